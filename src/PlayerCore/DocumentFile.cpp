@@ -1,0 +1,119 @@
+#include "DocumentFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarl {
+
+const char* describe(WriteError error) {
+    switch (error) {
+    case WriteError::none: return "ok";
+    case WriteError::createFolder: return "cannot create the folder";
+    case WriteError::createTemporary: return "cannot create the temporary file";
+    case WriteError::write: return "cannot write the temporary file";
+    case WriteError::flush: return "cannot flush the temporary file";
+    case WriteError::rename: return "cannot replace the document";
+    }
+    return "unknown";
+}
+
+namespace DocumentFile {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return std::move(buffer).str();
+}
+
+WriteError write(const fs::path& path, std::string_view bytes) {
+    std::error_code ec;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    fs::create_directories(folder, ec);
+    if (ec && !fs::is_directory(folder)) {
+        return WriteError::createFolder;
+    }
+    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return WriteError::createTemporary;
+    }
+    const fs::path temporary(pattern);
+    auto fail = [&](WriteError error) {
+        ::close(fd);
+        fs::remove(temporary, ec);
+        return error;
+    };
+    // New documents get the usual rw-r--r-- (mkstemp makes 0600); an existing one keeps its mode.
+    struct stat existing {};
+    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail(WriteError::write);
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        return fail(WriteError::flush);
+    }
+    if (::close(fd) != 0) {
+        fs::remove(temporary, ec);
+        return WriteError::flush;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        fs::remove(temporary, ec);
+        return WriteError::rename;
+    }
+    return WriteError::none;
+}
+
+fs::path damagedName(const fs::path& path, std::chrono::system_clock::time_point now) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = path.filename().string();
+    if (name.size() > 5 && name.ends_with(".json")) {
+        name.resize(name.size() - 5);
+    }
+    return path.parent_path() / (name + ".damaged-" + stamp + ".json");
+}
+
+std::optional<fs::path> moveAside(const fs::path& path, std::chrono::system_clock::time_point now) {
+    fs::path target = damagedName(path, now);
+    // Never replace an earlier damaged copy made in the same second.
+    for (int n = 2; fs::exists(target) && n < 100; ++n) {
+        target = damagedName(path, now);
+        target.replace_filename(target.stem().string() + "-" + std::to_string(n) + ".json");
+    }
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return target;
+}
+
+} // namespace DocumentFile
+
+} // namespace quarl

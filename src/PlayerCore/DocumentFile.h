@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarl {
+
+// How a document write ended.
+enum class WriteError { none, createFolder, createTemporary, write, flush, rename };
+
+const char* describe(WriteError error);
+
+// Reading, writing and setting aside of the player's JSON documents.
+namespace DocumentFile {
+
+// Reads the whole file; nothing when it is missing or unreadable.
+std::optional<std::string> read(const std::filesystem::path& path);
+
+// Writes atomically: creates the folder with its parents, writes a temporary file in the same
+// folder, flushes it to disk, then renames it over the target. The target is untouched on failure.
+WriteError write(const std::filesystem::path& path, std::string_view bytes);
+
+// The name a damaged document is moved to: "<name>.damaged-yyyyMMdd-HHmmss.json" beside it
+// (the local time of `now`; `<name>` is the file name without ".json").
+std::filesystem::path damagedName(const std::filesystem::path& path, std::chrono::system_clock::time_point now);
+
+// Moves an undecodable document aside so no later save can overwrite it. Returns the new path,
+// or nothing when the move failed (the caller must then not overwrite the document).
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path,
+                                               std::chrono::system_clock::time_point now =
+                                                   std::chrono::system_clock::now());
+
+} // namespace DocumentFile
+
+} // namespace quarl

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarl {
+
+// A URL value: either a local file ("file:///…") or any other absolute URL (a stream).
+// Holds the parsed parts; `path()` is the percent-decoded path, as file lists identify items by it.
+class Url {
+public:
+    Url() = default;
+
+    // Parses an absolute URL text ("scheme:…"). Returns nothing when the text has no valid scheme.
+    static std::optional<Url> parse(std::string_view text);
+    // A file URL for an absolute local path (relative paths are taken as they are).
+    static Url fromFilePath(std::string_view path);
+
+    bool isEmpty() const { return scheme_.empty(); }
+    bool isFileUrl() const { return scheme_ == "file"; }
+    const std::string& scheme() const { return scheme_; }
+    const std::string& host() const { return host_; }
+    // Percent-decoded path part (without scheme, host, query or fragment).
+    std::string path() const;
+    const std::string& encodedPath() const { return encodedPath_; }
+    const std::optional<std::string>& query() const { return query_; }
+    const std::optional<std::string>& fragment() const { return fragment_; }
+
+    // The URL's absolute text, as it was parsed or built (file URLs percent-encode their path).
+    const std::string& absoluteString() const { return text_; }
+
+    // Last component of the decoded path ("" for "/" or an empty path).
+    std::string lastPathComponent() const;
+    // Text after the last "." of the last path component; empty when there is none.
+    std::string pathExtension() const;
+    // The last path component without its extension.
+    std::string baseName() const;
+    // The decoded path of the folder that holds this URL's last component.
+    std::string deletingLastPathComponent() const;
+
+    bool operator==(const Url& other) const { return text_ == other.text_; }
+    bool operator<(const Url& other) const { return text_ < other.text_; }
+
+private:
+    std::string text_;
+    std::string scheme_;
+    std::string host_;
+    std::string encodedPath_;
+    std::optional<std::string> query_;
+    std::optional<std::string> fragment_;
+};
+
+namespace percent {
+// Encodes every byte outside the URL-path character set (RFC 3986 pchar plus "/").
+std::string encodePath(std::string_view text);
+// Encodes every byte outside the unreserved set (for query values).
+std::string encodeComponent(std::string_view text);
+// Decodes "%XX" sequences; malformed sequences are kept as they are.
+std::string decode(std::string_view text);
+} // namespace percent
+
+} // namespace quarl
+
+template <> struct std::hash<quarl::Url> {
+    size_t operator()(const quarl::Url& url) const noexcept { return std::hash<std::string>{}(url.absoluteString()); }
+};
