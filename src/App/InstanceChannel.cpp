@@ -1,0 +1,196 @@
+#include "InstanceChannel.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarl {
+
+namespace {
+
+// A folder only this user can enter, or nothing.
+std::optional<QString> privateFolder() {
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString folder;
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
+        folder = runtime + QStringLiteral("/QuarlPlayer");
+    } else {
+        folder = QDir::tempPath() + QStringLiteral("/quarlplayer-%1").arg(static_cast<qulonglong>(getuid()));
+    }
+    QByteArray native = QFile::encodeName(folder);
+    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
+        return std::nullopt;
+    }
+    if ((st.st_mode & 0077) != 0 && chmod(native.constData(), 0700) != 0) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+bool peerIsSameUser(const QLocalSocket& socket) {
+    struct ucred cred {};
+    socklen_t len = sizeof(cred);
+    int fd = static_cast<int>(socket.socketDescriptor());
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
+        return false;
+    }
+    return cred.uid == getuid();
+}
+
+} // namespace
+
+InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {
+    connect(&server_, &QLocalServer::newConnection, this, &InstanceChannel::accept);
+}
+
+InstanceChannel::~InstanceChannel() { server_.close(); }
+
+std::optional<QString> InstanceChannel::socketPath(const Scope& scope) {
+    QString name = QStringLiteral("instance.sock");
+    if (scope.sandbox) {
+        QString key = !scope.sessionPath.isEmpty() ? QFileInfo(scope.sessionPath).absoluteFilePath()
+                      : !scope.testOut.isEmpty()   ? QFileInfo(scope.testOut).absoluteFilePath()
+                                                   : QString();
+        if (key.isEmpty()) {
+            return std::nullopt;
+        }
+        QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+        name = QStringLiteral("sandbox-%1.sock").arg(QString::fromLatin1(hash));
+    }
+    auto folder = privateFolder();
+    if (!folder) {
+        return std::nullopt;
+    }
+    return *folder + QLatin1Char('/') + name;
+}
+
+QByteArray InstanceChannel::encode(const QStringList& paths) {
+    QJsonObject object;
+    object.insert(QStringLiteral("open"), QJsonArray::fromStringList(paths));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+std::optional<QStringList> InstanceChannel::decode(const QByteArray& message) {
+    QJsonParseError error{};
+    QJsonDocument doc = QJsonDocument::fromJson(message.trimmed(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        return std::nullopt;
+    }
+    QJsonValue open = doc.object().value(QStringLiteral("open"));
+    if (!open.isArray()) {
+        return std::nullopt;
+    }
+    QStringList paths;
+    for (const QJsonValue& value : open.toArray()) {
+        // Only absolute local paths; anything else in the message is refused.
+        if (!value.isString()) {
+            return std::nullopt;
+        }
+        QString path = value.toString();
+        if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) {
+            return std::nullopt;
+        }
+        paths << path;
+    }
+    return paths;
+}
+
+bool InstanceChannel::forward(const QString& socketPath, const QStringList& paths, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(timeoutMs)) {
+        return false;
+    }
+    if (!peerIsSameUser(socket)) {
+        return false;
+    }
+    socket.write(encode(paths));
+    if (!socket.waitForBytesWritten(timeoutMs)) {
+        return false;
+    }
+    // The running instance answers once it has taken the files.
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs)) {
+            return false;
+        }
+    }
+    return socket.readLine().trimmed() == "ok";
+}
+
+bool InstanceChannel::listen(const QString& socketPath) {
+    // Bound in place (no socket options), so a second bind on a live socket fails instead of
+    // replacing it; the folder is private to the user already.
+    if (server_.listen(socketPath)) {
+        return true;
+    }
+    if (server_.serverError() != QAbstractSocket::AddressInUseError) {
+        return false;
+    }
+    // A socket file is there: a live instance answers it, a stale one (after a crash) does not.
+    QLocalSocket probe;
+    probe.connectToServer(socketPath);
+    if (probe.waitForConnected(500)) {
+        return false;
+    }
+    QLocalServer::removeServer(socketPath);
+    return server_.listen(socketPath);
+}
+
+void InstanceChannel::accept() {
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        if (!peerIsSameUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        QPointer<QLocalSocket> guard(socket);
+        auto buffer = std::make_shared<QByteArray>();
+        // A peer that never finishes its message is dropped.
+        QTimer::singleShot(5000, socket, [guard] {
+            if (guard) {
+                guard->abort();
+            }
+        });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, guard, buffer] {
+            if (!guard) {
+                return;
+            }
+            buffer->append(guard->readAll());
+            if (buffer->size() > maxMessageBytes) {
+                guard->abort();
+                return;
+            }
+            int end = buffer->indexOf('\n');
+            if (end < 0) {
+                return;
+            }
+            auto paths = decode(buffer->left(end));
+            if (!paths) {
+                guard->abort();
+                return;
+            }
+            guard->write("ok\n");
+            guard->flush();
+            guard->disconnectFromServer();
+            emit received(*paths);
+        });
+    }
+}
+
+} // namespace quarl

@@ -1,0 +1,82 @@
+#include "InstanceChannel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace quarl;
+
+TEST(InstanceChannel, MessagesCarryAbsolutePathsOnly) {
+    QStringList paths{QStringLiteral("/m/a b.flac"), QStringLiteral("/音乐/歌.mp3")};
+    auto decoded = InstanceChannel::decode(InstanceChannel::encode(paths));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, paths);
+    EXPECT_EQ(InstanceChannel::decode(InstanceChannel::encode({})), QStringList{});
+    EXPECT_FALSE(InstanceChannel::decode(R"({"open":["relative.mp3"]})"));
+    EXPECT_FALSE(InstanceChannel::decode(R"({"open":[3]})"));
+    EXPECT_FALSE(InstanceChannel::decode(R"({"close":[]})"));
+    EXPECT_FALSE(InstanceChannel::decode("garbage"));
+}
+
+TEST(InstanceChannel, SandboxedRunsGetTheirOwnSocket) {
+    InstanceChannel::Scope user;
+    InstanceChannel::Scope a{true, QStringLiteral("/t/run1/session.json"), {}};
+    InstanceChannel::Scope b{true, QStringLiteral("/t/run2/session.json"), {}};
+    InstanceChannel::Scope lone{true, {}, {}};
+    auto userPath = InstanceChannel::socketPath(user);
+    auto aPath = InstanceChannel::socketPath(a);
+    auto bPath = InstanceChannel::socketPath(b);
+    ASSERT_TRUE(userPath && aPath && bPath);
+    EXPECT_NE(*userPath, *aPath);
+    EXPECT_NE(*aPath, *bPath);
+    EXPECT_EQ(aPath, InstanceChannel::socketPath(a));
+    EXPECT_FALSE(InstanceChannel::socketPath(lone));
+}
+
+TEST(InstanceChannel, ASecondLaunchHandsItsFilesToTheFirst) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("i.sock"));
+    InstanceChannel first;
+    ASSERT_TRUE(first.listen(path));
+    InstanceChannel rival;
+    EXPECT_FALSE(rival.listen(path));
+
+    QStringList got;
+    bool received = false;
+    QObject::connect(&first, &InstanceChannel::received, [&](const QStringList& paths) {
+        got = paths;
+        received = true;
+    });
+    // The second launch blocks while it forwards, so it runs on a thread of its own here.
+    std::atomic<bool> forwarded{false};
+    QThread* sender = QThread::create([&] { forwarded = InstanceChannel::forward(path, {QStringLiteral("/m/c.flac")}); });
+    sender->start();
+    QElapsedTimer timer;
+    timer.start();
+    while ((!received || !sender->isFinished()) && timer.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    sender->wait();
+    delete sender;
+    EXPECT_TRUE(forwarded);
+    EXPECT_EQ(got, QStringList{QStringLiteral("/m/c.flac")});
+}
+
+TEST(InstanceChannel, StaleSocketIsTakenOverAndNobodyAnswersAnEmptyOne) {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("s.sock"));
+    EXPECT_FALSE(InstanceChannel::forward(path, {}, 300));
+    {
+        InstanceChannel crashed;
+        ASSERT_TRUE(crashed.listen(path));
+    }
+    InstanceChannel next;
+    EXPECT_TRUE(next.listen(path));
+}

@@ -1,0 +1,52 @@
+#include "ManualClock.h"
+#include "OpenBatcher.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+
+namespace {
+QUrl file(const char* path) { return QUrl::fromLocalFile(QString::fromUtf8(path)); }
+} // namespace
+
+TEST(OpenBatcher, OneBurstAfterLaunchBecomesOneOpenCall) {
+    ManualClock clock(0);
+    std::vector<QList<QUrl>> calls;
+    OpenBatcher batcher(clock, [&](const QList<QUrl>& urls) { calls.push_back(urls); });
+    EXPECT_TRUE(batcher.finishLaunching().isEmpty());
+
+    batcher.receive({file("/m/1.flac"), file("/m/2.flac"), file("/m/3.flac")});
+    clock.advance(0.1);
+    batcher.receive({file("/m/4.flac")});
+    clock.advance(0.149);
+    EXPECT_TRUE(calls.empty());
+    clock.advance(0.001);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (QList<QUrl>{file("/m/1.flac"), file("/m/2.flac"), file("/m/3.flac"), file("/m/4.flac")}));
+    EXPECT_TRUE(batcher.pending().isEmpty());
+}
+
+TEST(OpenBatcher, FilesBeforeLaunchWaitForTheLaunchSequence) {
+    ManualClock clock(0);
+    int calls = 0;
+    OpenBatcher batcher(clock, [&](const QList<QUrl>&) { ++calls; });
+    batcher.receive({file("/m/a.mp3")});
+    batcher.receive({file("/m/b.mp3")});
+    clock.advance(1);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(clock.scheduledCount(), 0u);
+    EXPECT_EQ(batcher.finishLaunching(), (QList<QUrl>{file("/m/a.mp3"), file("/m/b.mp3")}));
+    clock.advance(1);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(OpenBatcher, WebAddressesAreDroppedAndOpenNothing) {
+    ManualClock clock(0);
+    int calls = 0;
+    OpenBatcher batcher(clock, [&](const QList<QUrl>&) { ++calls; });
+    batcher.finishLaunching();
+    batcher.receive({QUrl(QStringLiteral("https://example.org/stream.mp3"))});
+    clock.advance(1);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(batcher.pending().isEmpty());
+}
