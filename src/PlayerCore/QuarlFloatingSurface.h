@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quarl {
+
+// The authoritative list of the surfaces drawn with the floating variant. Nothing branches on it; a
+// new floating surface gets its case here. The raw value is the case name.
+class QuarlFloatingSurface {
+public:
+    enum Value : uint8_t {
+        hud,                  // the HUD message
+        themePopover,         // the theme pop-over of the theme button
+        equalizerSavePopover, // the pop-over that saves an equalizer preset
+        loopEditor,           // the A-B loop card
+        speedPitchPanel,      // the speed and pitch card
+        subtitleSearchPanel,  // the subtitle search card
+        autoEqPanel,          // the headphone-correction card
+        shortcutsOverlay,     // the keyboard-shortcut overlay
+        dropOverlayPrompt,    // the prompt shown while files are dragged over the window
+        asrProgressCapsule,   // the speech-recognition progress capsule
+    };
+
+    constexpr QuarlFloatingSurface() = default; // hud
+    constexpr QuarlFloatingSurface(Value value) : value_(value) {}
+    constexpr operator Value() const { return value_; }
+
+    static constexpr std::array<QuarlFloatingSurface, 10> allCases() {
+        return {hud,          themePopover,        equalizerSavePopover, loopEditor,       speedPitchPanel,
+                subtitleSearchPanel, autoEqPanel, shortcutsOverlay,     dropOverlayPrompt, asrProgressCapsule};
+    }
+    static std::optional<QuarlFloatingSurface> fromRawValue(std::string_view raw);
+    std::string_view rawValue() const;
+
+private:
+    Value value_ = hud;
+};
+
+} // namespace quarl
+
+template <> struct std::hash<quarl::QuarlFloatingSurface> {
+    std::size_t operator()(quarl::QuarlFloatingSurface surface) const noexcept {
+        return std::hash<std::string_view>{}(surface.rawValue());
+    }
+};
