@@ -31,7 +31,9 @@ std::string CoverRerollBook::seed(std::string_view base) const {
     return out;
 }
 
-std::string CoverRerollBook::reroll(const std::string& base) { return reroll(base, systemRandom); }
+std::string CoverRerollBook::reroll(const std::string& base) {
+    return reroll(base, systemRandom);
+}
 
 std::string CoverRerollBook::reroll(const std::string& base, const std::function<uint64_t()>& random) {
     const auto existing = nonces.find(base);

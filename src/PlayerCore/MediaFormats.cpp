@@ -5,39 +5,39 @@
 namespace quarl::MediaFormats {
 
 const ExtensionSet& audio() {
-    static const ExtensionSet set{
-        "mp3", "mp2",  "m4a", "m4b", "aac",  "alac",  "caf", "flac", "wav", "wave", "w64",
-        "rf64", "bwf", "aif", "aiff", "aifc", "ogg",  "oga", "opus", "spx", "ape",  "mac",
-        "wv",  "tta",  "tak", "mpc", "mp+",  "wma",   "dsf", "dff",  "dsd", "ac3",  "eac3",
-        "dts", "dtshd", "mka", "amr", "awb", "au",    "snd", "ra",   "mid", "midi", "mod",
-        "xm",  "it",   "s3m", "shn", "ofr",  "weba",  "thd", "mlp",  "cue"};
+    static const ExtensionSet set{"mp3",  "mp2", "m4a",  "m4b", "aac",  "alac", "caf",  "flac",  "wav",
+                                  "wave", "w64", "rf64", "bwf", "aif",  "aiff", "aifc", "ogg",   "oga",
+                                  "opus", "spx", "ape",  "mac", "wv",   "tta",  "tak",  "mpc",   "mp+",
+                                  "wma",  "dsf", "dff",  "dsd", "ac3",  "eac3", "dts",  "dtshd", "mka",
+                                  "amr",  "awb", "au",   "snd", "ra",   "mid",  "midi", "mod",   "xm",
+                                  "it",   "s3m", "shn",  "ofr", "weba", "thd",  "mlp",  "cue"};
     return set;
 }
 
 const ExtensionSet& video() {
-    static const ExtensionSet set{
-        "mp4", "m4v", "mov", "qt",  "mkv",  "mk3d", "webm", "avi", "divx", "flv", "f4v", "wmv",
-        "asf", "ts",  "m2ts", "mts", "m2t", "tp",   "trp",  "mpg", "mpeg", "mpe", "m1v", "m2v",
-        "vob", "evo", "3gp", "3g2", "ogv",  "ogm",  "rm",   "rmvb", "dv",  "mxf", "nut", "y4m",
-        "h264", "264", "hevc", "h265", "265", "av1", "ivf",  "obu", "vp9",  "gif", "apng"};
+    static const ExtensionSet set{"mp4",  "m4v",  "mov", "qt",  "mkv",  "mk3d", "webm", "avi", "divx", "flv",
+                                  "f4v",  "wmv",  "asf", "ts",  "m2ts", "mts",  "m2t",  "tp",  "trp",  "mpg",
+                                  "mpeg", "mpe",  "m1v", "m2v", "vob",  "evo",  "3gp",  "3g2", "ogv",  "ogm",
+                                  "rm",   "rmvb", "dv",  "mxf", "nut",  "y4m",  "h264", "264", "hevc", "h265",
+                                  "265",  "av1",  "ivf", "obu", "vp9",  "gif",  "apng"};
     return set;
 }
 
 const ExtensionSet& subtitles() {
-    static const ExtensionSet set{"srt", "ass", "ssa",     "vtt",  "sub",  "idx", "sup",
+    static const ExtensionSet set{"srt", "ass",  "ssa",     "vtt",  "sub",  "idx", "sup",
                                   "smi", "sami", "lrc_sub", "ttml", "dfxp", "usf", "jss"};
     return set;
 }
 
 const std::vector<std::string>& coverNames() {
-    static const std::vector<std::string> names{"cover",   "folder",  "front", "album",   "albumart",
+    static const std::vector<std::string> names{"cover",         "folder",  "front", "album",   "albumart",
                                                 "albumartsmall", "artwork", "封面",  "专辑封面"};
     return names;
 }
 
 const std::vector<std::string>& imageExts() {
-    static const std::vector<std::string> exts{"jpg", "jpeg", "png", "webp", "heic",
-                                               "avif", "bmp", "tif", "tiff", "gif"};
+    static const std::vector<std::string> exts{"jpg",  "jpeg", "png", "webp", "heic",
+                                               "avif", "bmp",  "tif", "tiff", "gif"};
     return exts;
 }
 

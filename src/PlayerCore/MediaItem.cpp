@@ -68,7 +68,9 @@ std::string MediaItem::idOf(const Url& url) {
     return isAscii(id) ? id : text::nfc(id);
 }
 
-std::string MediaItem::id() const { return idOf(url); }
+std::string MediaItem::id() const {
+    return idOf(url);
+}
 
 std::optional<std::string> MediaItem::knownArtist() const {
     if (artist && !artist->empty()) {
@@ -77,7 +79,9 @@ std::optional<std::string> MediaItem::knownArtist() const {
     return artistFromFilename(url);
 }
 
-std::string MediaItem::displayArtist() const { return knownArtist().value_or("未知艺人"); }
+std::string MediaItem::displayArtist() const {
+    return knownArtist().value_or("未知艺人");
+}
 
 std::string MediaItem::baseCoverSeed() const {
     if (album && !album->empty()) {
@@ -86,7 +90,9 @@ std::string MediaItem::baseCoverSeed() const {
     return "track|" + title + "|" + displayArtist();
 }
 
-std::string MediaItem::coverSeed() const { return CoverRerolls::shared().seed(baseCoverSeed()); }
+std::string MediaItem::coverSeed() const {
+    return CoverRerolls::shared().seed(baseCoverSeed());
+}
 
 std::string MediaItem::titleFromFilename(const Url& url) {
     std::string base = url.baseName();
@@ -125,7 +131,9 @@ bool MediaItem::operator==(const MediaItem& other) const {
 
 namespace {
 
-void combine(size_t& seed, size_t value) { seed ^= value + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2); }
+void combine(size_t& seed, size_t value) {
+    seed ^= value + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2);
+}
 
 template <typename T> size_t hashOptional(const std::optional<T>& value) {
     return value ? std::hash<T>{}(*value) * 31 + 1 : 0;

@@ -31,8 +31,10 @@ struct MediaItem {
     explicit MediaItem(Url url, std::optional<MediaKind> kind = std::nullopt,
                        std::optional<std::string> title = std::nullopt,
                        std::optional<std::string> artist = std::nullopt,
-                       std::optional<std::string> album = std::nullopt, std::optional<double> duration = std::nullopt,
-                       std::optional<int> trackNumber = std::nullopt, std::optional<int> discNumber = std::nullopt,
+                       std::optional<std::string> album = std::nullopt,
+                       std::optional<double> duration = std::nullopt,
+                       std::optional<int> trackNumber = std::nullopt,
+                       std::optional<int> discNumber = std::nullopt,
                        std::optional<std::string> formatLine = std::nullopt);
 
     // The item's identity in every list: for a file URL its decoded path, for any other URL its
@@ -58,7 +60,8 @@ struct MediaItem {
     static std::optional<std::string> artistFromFilename(const Url& url);
 
     // Strict reading of the JSON form: nothing when a required member is missing or ill-typed,
-    // the url does not parse, or the kind is unknown.
+    // the url does not parse, or the kind is unknown. An optional member that is null counts as
+    // absent; unknown members are ignored.
     template <typename BasicJson> static std::optional<MediaItem> fromJson(const BasicJson& json);
 
     // Equal only when all nine fields are equal.
@@ -99,7 +102,7 @@ template <typename Int, typename BasicJson> std::optional<Int> jsonInteger(const
 template <typename BasicJson>
 std::optional<std::string> optionalString(const BasicJson& json, const char* key, bool& ok) {
     const auto found = json.find(key);
-    if (found == json.end()) {
+    if (found == json.end() || found->is_null()) {
         return std::nullopt;
     }
     if (!found->is_string()) {
@@ -163,14 +166,14 @@ template <typename BasicJson> std::optional<MediaItem> MediaItem::fromJson(const
     item.artist = detail::optionalString(json, "artist", ok);
     item.album = detail::optionalString(json, "album", ok);
     item.formatLine = detail::optionalString(json, "formatLine", ok);
-    if (const auto d = json.find("duration"); d != json.end()) {
+    if (const auto d = json.find("duration"); d != json.end() && !d->is_null()) {
         if (!d->is_number()) {
             return std::nullopt;
         }
         item.duration = d->template get<double>();
     }
     auto readInteger = [&](const char* key, std::optional<int>& field) {
-        if (const auto n = json.find(key); n != json.end()) {
+        if (const auto n = json.find(key); n != json.end() && !n->is_null()) {
             field = detail::jsonInteger<int>(*n);
             ok = ok && field.has_value();
         }

@@ -4,8 +4,10 @@ namespace quarl {
 
 std::string_view toString(MediaKind kind) {
     switch (kind) {
-    case MediaKind::audio: return "audio";
-    case MediaKind::video: return "video";
+    case MediaKind::audio:
+        return "audio";
+    case MediaKind::video:
+        return "video";
     }
     return "audio";
 }

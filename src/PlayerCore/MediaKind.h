@@ -15,7 +15,9 @@ std::string_view toString(MediaKind kind);
 // The kind for its text form; nothing for any other text.
 std::optional<MediaKind> mediaKindFromString(std::string_view text);
 
-template <typename BasicJson> void to_json(BasicJson& json, MediaKind kind) { json = std::string(toString(kind)); }
+template <typename BasicJson> void to_json(BasicJson& json, MediaKind kind) {
+    json = std::string(toString(kind));
+}
 
 template <typename BasicJson> void from_json(const BasicJson& json, MediaKind& kind) {
     if (!json.is_string()) {

@@ -30,7 +30,9 @@ private:
     fs::path path_;
 };
 
-void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::vector<fs::path> damagedFiles(const fs::path& folder) {
     std::vector<fs::path> found;
@@ -75,8 +77,9 @@ TEST(CoverRerollBook, DocumentFormAndExactNonces) {
     EXPECT_EQ(book.encode(), R"({"nonces":{"album|歌|人":1,"track|T|A":18446744073709551615}})");
     EXPECT_EQ(CoverRerollBook::decode(book.encode()), book);
     EXPECT_EQ(CoverRerollBook::decode(R"({"nonces":{}})"), CoverRerollBook{});
-    for (const char* bad : {"", "{}", "[]", R"({"nonces":[]})", R"({"nonces":{"a":-1}})", R"({"nonces":{"a":1.5}})",
-                            R"({"nonces":{"a":"1"}})", R"({"nonces":{"a":18446744073709551616}})"}) {
+    for (const char* bad :
+         {"", "{}", "[]", R"({"nonces":[]})", R"({"nonces":{"a":-1}})", R"({"nonces":{"a":1.5}})",
+          R"({"nonces":{"a":"1"}})", R"({"nonces":{"a":18446744073709551616}})"}) {
         EXPECT_FALSE(CoverRerollBook::decode(bad)) << bad;
     }
 }

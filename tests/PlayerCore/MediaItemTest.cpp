@@ -1,5 +1,5 @@
-#include "CoverRerolls.h"
 #include "MediaItem.h"
+#include "CoverRerolls.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +11,9 @@ using namespace quarl;
 
 namespace {
 
-Url file(const std::string& path) { return Url::fromFilePath(path); }
+Url file(const std::string& path) {
+    return Url::fromFilePath(path);
+}
 
 struct NameCase {
     std::string file;
@@ -20,7 +22,9 @@ struct NameCase {
     MediaKind kind;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class FileNameRules : public ::testing::TestWithParam<NameCase> {};
 
@@ -36,7 +40,8 @@ TEST_P(FileNameRules, TitleArtistAndKindComeFromTheName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, FileNameRules,
-    ::testing::Values(NameCase{"03 - Some Artist - Song_Title.flac", "Song Title", "Some Artist", MediaKind::audio},
+    ::testing::Values(NameCase{"03 - Some Artist - Song_Title.flac", "Song Title", "Some Artist",
+                               MediaKind::audio},
                       NameCase{"01.Intro.mp3", "Intro", std::nullopt, MediaKind::audio},
                       NameCase{"1、Intro.wav", "Intro", std::nullopt, MediaKind::audio},
                       NameCase{"2024 Live.mp4", "2024 Live", std::nullopt, MediaKind::video},
@@ -132,7 +137,8 @@ TEST(MediaItem, EqualityAndHashCoverEveryField) {
 }
 
 TEST(MediaItem, JsonRoundTripKeepsFieldsAndOrder) {
-    const MediaItem item(file("/音乐/A B.flac"), MediaKind::audio, "T", "A", "L", 241.5, 3, 1, "FLAC 44.1 kHz");
+    const MediaItem item(file("/音乐/A B.flac"), MediaKind::audio, "T", "A", "L", 241.5, 3, 1,
+                         "FLAC 44.1 kHz");
     const nlohmann::ordered_json ordered = item;
     EXPECT_EQ(ordered.dump(), R"({"url":"file:///%E9%9F%B3%E4%B9%90/A%20B.flac","kind":"audio","title":"T",)"
                               R"("artist":"A","album":"L","duration":241.5,"trackNumber":3,"discNumber":1,)"
@@ -153,7 +159,10 @@ TEST(MediaItem, DecodingIsStrict) {
     const auto decode = [](const char* text) { return MediaItem::fromJson(nlohmann::json::parse(text)); };
     EXPECT_TRUE(decode(R"({"url":"file:///a.mp3","kind":"audio","title":"a","extra":1})"));
     EXPECT_EQ(decode(R"({"url":"file:///a.mp3","kind":"audio","title":"a"})")->artist, std::nullopt);
-    EXPECT_EQ(decode(R"({"url":"file:///a.mp3","kind":"audio","title":"a","trackNumber":4.0})")->trackNumber, 4);
+    EXPECT_EQ(decode(R"({"url":"file:///a.mp3","kind":"audio","title":"a","artist":null})")->artist,
+              std::nullopt);
+    EXPECT_EQ(decode(R"({"url":"file:///a.mp3","kind":"audio","title":"a","trackNumber":4.0})")->trackNumber,
+              4);
     const char* bad[] = {
         R"({"url":"file:///a.mp3","kind":"audio"})",
         R"({"url":"file:///a.mp3","title":"a"})",
@@ -161,7 +170,6 @@ TEST(MediaItem, DecodingIsStrict) {
         R"({"url":"file:///a.mp3","kind":"picture","title":"a"})",
         R"({"url":"not a url","kind":"audio","title":"a"})",
         R"({"url":"file:///a.mp3","kind":"audio","title":7})",
-        R"({"url":"file:///a.mp3","kind":"audio","title":"a","artist":null})",
         R"({"url":"file:///a.mp3","kind":"audio","title":"a","duration":"12"})",
         R"({"url":"file:///a.mp3","kind":"audio","title":"a","duration":true})",
         R"({"url":"file:///a.mp3","kind":"audio","title":"a","trackNumber":1.5})",

@@ -1,0 +1,323 @@
+#include "PlayQueue.h"
+
+#include <unordered_set>
+
+namespace quarl {
+
+namespace {
+
+uint64_t xorshift(uint64_t x) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+}
+
+bool isPermutation(const std::vector<int>& order, size_t count) {
+    if (order.size() != count) {
+        return false;
+    }
+    std::vector<bool> seen(count, false);
+    for (const int position : order) {
+        if (position < 0 || static_cast<size_t>(position) >= count || seen[static_cast<size_t>(position)]) {
+            return false;
+        }
+        seen[static_cast<size_t>(position)] = true;
+    }
+    return true;
+}
+
+} // namespace
+
+PlayQueue PlayQueue::restored(std::vector<MediaItem> items, std::optional<int> currentIndex,
+                              RepeatMode repeatMode, bool shuffle, std::vector<int> order, uint64_t seed) {
+    PlayQueue queue;
+    queue.items_ = std::move(items);
+    queue.repeatMode_ = repeatMode;
+    queue.shuffle_ = shuffle;
+    queue.order_ = std::move(order);
+    queue.seed_ = seed;
+    if (queue.items_.empty()) {
+        queue.currentIndex_.reset();
+    } else if (currentIndex) {
+        queue.currentIndex_ = std::clamp(*currentIndex, 0, queue.count() - 1);
+    }
+    if (!shuffle || queue.items_.empty()) {
+        queue.order_.clear();
+    } else if (!isPermutation(queue.order_, queue.items_.size())) {
+        queue.rebuildOrder();
+    }
+    return queue;
+}
+
+std::optional<MediaItem> PlayQueue::current() const {
+    if (!currentIndex_ || *currentIndex_ < 0 || *currentIndex_ >= count()) {
+        return std::nullopt;
+    }
+    return items_[static_cast<size_t>(*currentIndex_)];
+}
+
+std::optional<std::string> PlayQueue::currentId() const {
+    if (!currentIndex_ || *currentIndex_ < 0 || *currentIndex_ >= count()) {
+        return std::nullopt;
+    }
+    return items_[static_cast<size_t>(*currentIndex_)].id();
+}
+
+int PlayQueue::positionOf(const std::string& id) const {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].id() == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void PlayQueue::refind(const std::optional<std::string>& id) {
+    if (!id) {
+        currentIndex_.reset();
+        return;
+    }
+    const int position = positionOf(*id);
+    currentIndex_ = position < 0 ? std::nullopt : std::optional<int>(position);
+}
+
+void PlayQueue::rebuildOrder() {
+    if (!shuffle_ || items_.empty()) {
+        order_.clear();
+        return;
+    }
+    const size_t n = items_.size();
+    std::vector<int> rest;
+    rest.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (!currentIndex_ || static_cast<size_t>(*currentIndex_) != i) {
+            rest.push_back(static_cast<int>(i));
+        }
+    }
+    uint64_t x = seed_ + static_cast<uint64_t>(n) * 0x2545F4914F6CDD1DULL;
+    for (size_t i = rest.size() > 0 ? rest.size() - 1 : 0; i >= 1; --i) {
+        x = xorshift(x);
+        const size_t j = static_cast<size_t>(x % static_cast<uint64_t>(i + 1));
+        if (j != i) {
+            std::swap(rest[i], rest[j]);
+        }
+    }
+    order_.clear();
+    order_.reserve(n);
+    if (currentIndex_) {
+        order_.push_back(*currentIndex_);
+    }
+    order_.insert(order_.end(), rest.begin(), rest.end());
+    seed_ = x;
+}
+
+void PlayQueue::replace(std::vector<MediaItem> items, int startAt) {
+    items_ = std::move(items);
+    currentIndex_ = items_.empty() ? std::nullopt : std::optional<int>(std::clamp(startAt, 0, count() - 1));
+    rebuildOrder();
+}
+
+std::optional<int> PlayQueue::append(const std::vector<MediaItem>& items) {
+    if (items.empty()) {
+        return std::nullopt;
+    }
+    std::unordered_set<std::string> queued;
+    queued.reserve(items_.size());
+    for (const MediaItem& item : items_) {
+        queued.insert(item.id());
+    }
+    const int first = count();
+    for (const MediaItem& item : items) {
+        if (!queued.contains(item.id())) {
+            items_.push_back(item);
+        }
+    }
+    if (count() == first) {
+        const int position = positionOf(items.front().id());
+        return position < 0 ? std::nullopt : std::optional<int>(position);
+    }
+    if (!currentIndex_) {
+        currentIndex_ = first;
+    }
+    rebuildOrder();
+    return first;
+}
+
+std::optional<int> PlayQueue::insert(const std::vector<MediaItem>& items, int at) {
+    if (items.empty()) {
+        return std::nullopt;
+    }
+    const auto id = currentId();
+    std::unordered_set<std::string> ids;
+    std::vector<MediaItem> unique;
+    for (const MediaItem& item : items) {
+        if (ids.insert(item.id()).second) {
+            unique.push_back(item);
+        }
+    }
+    const int requested = std::clamp(at, 0, count());
+    int p = requested;
+    std::vector<MediaItem> kept;
+    kept.reserve(items_.size() + unique.size());
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (ids.contains(items_[i].id())) {
+            if (static_cast<int>(i) < requested) {
+                --p;
+            }
+        } else {
+            kept.push_back(std::move(items_[i]));
+        }
+    }
+    kept.insert(kept.begin() + p, std::make_move_iterator(unique.begin()),
+                std::make_move_iterator(unique.end()));
+    items_ = std::move(kept);
+    if (id) {
+        refind(id);
+    } else {
+        currentIndex_ = p;
+    }
+    rebuildOrder();
+    return p;
+}
+
+void PlayQueue::select(int position) {
+    if (position >= 0 && position < count()) {
+        currentIndex_ = position;
+    }
+}
+
+void PlayQueue::remove(int at) {
+    if (at < 0 || at >= count()) {
+        return;
+    }
+    items_.erase(items_.begin() + at);
+    if (currentIndex_) {
+        const int c = *currentIndex_;
+        if (items_.empty()) {
+            currentIndex_.reset();
+        } else if (at < c) {
+            currentIndex_ = c - 1;
+        } else if (at == c) {
+            currentIndex_ = std::min(at, count() - 1);
+        }
+    }
+    rebuildOrder();
+}
+
+void PlayQueue::move(int from, int to) {
+    if (from < 0 || from >= count() || to < 0 || to > count()) {
+        return;
+    }
+    const auto id = currentId();
+    if (from < to) {
+        --to;
+    }
+    // Removing at `from` and inserting at `to` is a rotation of the range between them.
+    if (from < to) {
+        std::rotate(items_.begin() + from, items_.begin() + from + 1, items_.begin() + to + 1);
+    } else if (to < from) {
+        std::rotate(items_.begin() + to, items_.begin() + from, items_.begin() + from + 1);
+    }
+    refind(id);
+    rebuildOrder();
+}
+
+void PlayQueue::reverse() {
+    const auto id = currentId();
+    std::reverse(items_.begin(), items_.end());
+    refind(id);
+    rebuildOrder();
+}
+
+void PlayQueue::scramble(uint64_t seed) {
+    const auto id = currentId();
+    if (items_.size() >= 2) {
+        uint64_t x = seed | 1;
+        for (size_t l = items_.size(); l >= 2; --l) {
+            x = xorshift(x);
+            const size_t j = static_cast<size_t>(x % static_cast<uint64_t>(l));
+            if (j != l - 1) {
+                std::swap(items_[l - 1], items_[j]);
+            }
+        }
+    }
+    refind(id);
+    rebuildOrder();
+}
+
+void PlayQueue::update(const MediaItem& item) {
+    const int position = positionOf(item.id());
+    if (position >= 0) {
+        items_[static_cast<size_t>(position)] = item;
+    }
+}
+
+void PlayQueue::setShuffle(bool on) {
+    shuffle_ = on;
+    rebuildOrder();
+}
+
+std::optional<int> PlayQueue::nextIndex(bool manual) const {
+    if (!currentIndex_ || items_.empty()) {
+        return std::nullopt;
+    }
+    const int c = *currentIndex_;
+    if (c < 0 || c >= count()) {
+        return std::nullopt;
+    }
+    if (repeatMode_ == RepeatMode::one && !manual) {
+        return c;
+    }
+    const int n = count();
+    std::optional<int> result;
+    if (shuffle_) {
+        const auto it = std::find(order_.begin(), order_.end(), c);
+        if (it == order_.end()) {
+            return std::nullopt;
+        }
+        if (it + 1 != order_.end()) {
+            result = *(it + 1);
+        } else if (repeatMode_ != RepeatMode::off) {
+            result = order_.front();
+        }
+    } else {
+        if (c + 1 < n) {
+            result = c + 1;
+        } else if (repeatMode_ != RepeatMode::off) {
+            result = 0;
+        }
+    }
+    // The order is a permutation after every operation; never hand out a position outside the items.
+    if (result && (*result < 0 || *result >= n)) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<int> PlayQueue::previousIndex() const {
+    if (!currentIndex_ || items_.empty()) {
+        return std::nullopt;
+    }
+    const int c = *currentIndex_;
+    if (c < 0 || c >= count()) {
+        return std::nullopt;
+    }
+    const int n = count();
+    if (shuffle_) {
+        const auto it = std::find(order_.begin(), order_.end(), c);
+        if (it == order_.end()) {
+            return std::nullopt;
+        }
+        const int result = it != order_.begin()             ? *(it - 1)
+                           : repeatMode_ != RepeatMode::off ? order_.back()
+                                                            : c;
+        return result >= 0 && result < n ? std::optional<int>(result) : std::nullopt;
+    }
+    if (c > 0) {
+        return c - 1;
+    }
+    return repeatMode_ != RepeatMode::off ? n - 1 : c;
+}
+
+} // namespace quarl
