@@ -1,0 +1,115 @@
+#pragma once
+
+// Helpers for the document tests: private temporary folders and a python3 child process that
+// reads a written document with its own json module.
+
+#include "DocumentFile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace quarl::documenttest {
+
+// A private folder (mkdtemp, 0700), removed with everything in it at the end of the test.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quarl-doc-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path_.empty()) {
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct ProcessResult {
+    int status = -1;
+    std::string output; // stdout and stderr together
+};
+
+// Runs `python3 <script> <document>` with the script text written beside the document.
+inline ProcessResult runPython(const TempFolder& folder, const std::string& script,
+                               const std::filesystem::path& document) {
+    const std::filesystem::path scriptPath = folder / "check.py";
+    writeFile(scriptPath, script);
+    const std::string command = "python3 '" + scriptPath.string() + "' '" + document.string() + "' 2>&1";
+    ProcessResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        return result;
+    }
+    std::array<char, 4096> buffer{};
+    size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        result.output.append(buffer.data(), n);
+    }
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// The damaged copies ("<name>.damaged-….json") in a folder.
+inline std::vector<std::filesystem::path> damagedCopies(const std::filesystem::path& folder, const std::string& base) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(base + ".damaged-") && name.ends_with(".json")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+} // namespace quarl::documenttest
+
+namespace quarl::documenttest {
+
+// Makes moving `document` aside fail during the next few seconds: every name the move could
+// take is already a folder (renaming a file over a folder fails, for root too).
+inline void blockMoveAside(const std::filesystem::path& document) {
+    const auto now = std::chrono::system_clock::now();
+    for (int s = -1; s <= 6; ++s) {
+        const auto when = now + std::chrono::seconds(s);
+        const std::filesystem::path first = DocumentFile::damagedName(document, when);
+        std::filesystem::create_directory(first);
+        for (int n = 2; n < 100; ++n) {
+            std::filesystem::path other = first;
+            other.replace_filename(first.stem().string() + "-" + std::to_string(n) + ".json");
+            std::filesystem::create_directory(other);
+        }
+    }
+}
+
+} // namespace quarl::documenttest
