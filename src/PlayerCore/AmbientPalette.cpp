@@ -59,7 +59,8 @@ AmbientPalette AmbientPalette::extract(const std::vector<uint8_t>& rgba, int wid
 AmbientPalette AmbientPalette::extract(const uint8_t* rgba, std::size_t byteCount, int width, int height) {
     std::vector<OKLab> points;
     if (width > 0 && height > 0) {
-        points.reserve(std::min(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), byteCount / 4));
+        points.reserve(
+            std::min(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), byteCount / 4));
     }
     for (std::size_t i = 0; rgba != nullptr && i + 4 <= byteCount; i += 4) {
         if (rgba[i + 3] / 255.0 > 0.5) {
@@ -138,13 +139,13 @@ AmbientPalette AmbientPalette::softLight() const {
             .rgb();
     };
 
-    return AmbientPalette{
-        role(p, 1.12, 0.32, 0.46, 1.65, 0.11, 0.16, h1),
-        role(s, 1.18, 0.52, 0.68, 1.75, 0.14, 0.19, h2),
-        role(t, 1.16, 0.68, 0.82, 1.7, 0.13, 0.18, h3),
-        quarlTint,
-        role(a, 1.0, 0.78, 0.88, 1.45, 0.14, 0.20, a.hue()),
-    };
+    AmbientPalette soft;
+    soft.primary = role(p, 1.12, 0.32, 0.46, 1.65, 0.11, 0.16, h1);
+    soft.secondary = role(s, 1.18, 0.52, 0.68, 1.75, 0.14, 0.19, h2);
+    soft.tertiary = role(t, 1.16, 0.68, 0.82, 1.7, 0.13, 0.18, h3);
+    soft.quarlTint = quarlTint;
+    soft.accent = role(a, 1.0, 0.78, 0.88, 1.45, 0.14, 0.20, a.hue());
+    return soft;
 }
 
 void to_json(nlohmann::json& json, const AmbientPalette& palette) {
@@ -163,7 +164,8 @@ void from_json(const nlohmann::json& json, AmbientPalette& palette) {
 
 } // namespace quarl
 
-std::size_t std::hash<quarl::AmbientPalette>::operator()(const quarl::AmbientPalette& palette) const noexcept {
+std::size_t
+std::hash<quarl::AmbientPalette>::operator()(const quarl::AmbientPalette& palette) const noexcept {
     std::size_t seed = 0;
     for (const quarl::RGB& colour :
          {palette.primary, palette.secondary, palette.tertiary, palette.quarlTint, palette.accent}) {

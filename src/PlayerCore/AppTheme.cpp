@@ -262,7 +262,9 @@ AmbientPalette surfacePalette(AppTheme look, const AmbientPalette& coverPalette)
     return coverPalette.softLight();
 }
 
-void to_json(nlohmann::json& json, const AppTheme& theme) { json = std::string(theme.rawValue()); }
+void to_json(nlohmann::json& json, const AppTheme& theme) {
+    json = std::string(theme.rawValue());
+}
 
 void from_json(const nlohmann::json& json, AppTheme& theme) {
     const auto parsed = AppTheme::fromRawValue(json.get<std::string>());

@@ -45,9 +45,9 @@ public:
     static constexpr std::size_t caseCount = 19;
     // Every theme in declaration order.
     static constexpr std::array<AppTheme, caseCount> allCases() {
-        return {system,  white,    black,    followCover, midnight, mistViolet, celadon,
-                duskAmber, deepSea, sakura,  moss,        sandGold, moonGrey,   inkBlue,
-                rouge,   aurora,   smoke,    varel,       zhuqing};
+        return {system,    white,   black,  followCover, midnight, mistViolet, celadon,
+                duskAmber, deepSea, sakura, moss,        sandGold, moonGrey,   inkBlue,
+                rouge,     aurora,  smoke,  varel,       zhuqing};
     }
 
     // Exact, case-sensitive raw values only.

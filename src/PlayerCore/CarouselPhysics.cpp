@@ -21,14 +21,18 @@ constexpr double restBeforeRelease = 0.08;
 constexpr double overscrollVelocityFactor = 0.35;
 constexpr double edgeBumpVelocity = 2.6;
 
-int64_t nearest(double x) { return roundToInt<int64_t>(x); }
+int64_t nearest(double x) {
+    return roundToInt<int64_t>(x);
+}
 
 int clampIndex(int64_t index, int maxIndex) {
     return static_cast<int>(std::min<int64_t>(maxIndex, std::max<int64_t>(index, 0)));
 }
 
 // Undoes the rubber band for a displayed overscroll y (cards, dimension 1).
-double unband(double y) { return (1 / (1 - std::min(y, 0.999)) - 1) / RubberBand::coefficient; }
+double unband(double y) {
+    return (1 / (1 - std::min(y, 0.999)) - 1) / RubberBand::coefficient;
+}
 
 } // namespace
 
@@ -37,9 +41,13 @@ CarouselPhysics::CarouselPhysics(int count, int index) : count_(std::max(count, 
     position_ = target_;
 }
 
-int CarouselPhysics::maxIndex() const { return std::max(count_ - 1, 0); }
+int CarouselPhysics::maxIndex() const {
+    return std::max(count_ - 1, 0);
+}
 
-int CarouselPhysics::centeredIndex() const { return clampIndex(nearest(position_), maxIndex()); }
+int CarouselPhysics::centeredIndex() const {
+    return clampIndex(nearest(position_), maxIndex());
+}
 
 void CarouselPhysics::setCount(int count, std::optional<int> keeping) {
     count_ = std::max(count, 0);
@@ -100,7 +108,8 @@ void CarouselPhysics::endDrag(double time) {
     }
     const int64_t projected = nearest(p + projection);
     const int64_t base = nearest(p);
-    const int64_t limited = std::min<int64_t>(base + maxFlingCards_, std::max<int64_t>(base - maxFlingCards_, projected));
+    const int64_t limited =
+        std::min<int64_t>(base + maxFlingCards_, std::max<int64_t>(base - maxFlingCards_, projected));
     target_ = clampIndex(limited, m);
     velocity_ = v;
     params_ = SpringParameters::carouselSnap;

@@ -11,8 +11,8 @@ constexpr RangeColour amber{0.98, 0.72, 0.16};
 constexpr double catchBeforeA = 0.8;
 } // namespace
 
-LoopScrubHit hit(bool editorOpen, bool /*optionHeld*/, double t0, std::optional<double> a, std::optional<double> b,
-                 double /*duration*/, double grab) {
+LoopScrubHit hit(bool editorOpen, bool /*optionHeld*/, double t0, std::optional<double> a,
+                 std::optional<double> b, double /*duration*/, double grab) {
     if (!editorOpen) {
         return LoopScrubHit::seek();
     }
@@ -60,7 +60,9 @@ double progressFraction(double position, double duration, std::optional<Loop> lo
     return std::min(std::max(shown / duration, 0.0), 1.0);
 }
 
-double displayedDuration(double original, std::optional<Loop> /*loop*/) { return original; }
+double displayedDuration(double original, std::optional<Loop> /*loop*/) {
+    return original;
+}
 
 RangeColour rangeRGB(double r, double g, double b) {
     const double max = std::max({r, g, b});
@@ -83,6 +85,8 @@ RangeColour rangeRGB(double r, double g, double b) {
     return hue >= 80 && hue <= 300 ? amber : cyan;
 }
 
-bool cursorIndicatesSelect(bool optionHeld) { return optionHeld; }
+bool cursorIndicatesSelect(bool optionHeld) {
+    return optionHeld;
+}
 
 } // namespace quarl::LoopScrub

@@ -42,8 +42,8 @@ inline constexpr double minInterval = 0.2;
 
 // What a press at `t0` starts: seeking while the loop editor is closed; with both ends set, the A
 // handle, then the B handle, when the press lies strictly within `grab` of it; else a new selection.
-LoopScrubHit hit(bool editorOpen, bool optionHeld, double t0, std::optional<double> a, std::optional<double> b,
-                 double duration, double grab);
+LoopScrubHit hit(bool editorOpen, bool optionHeld, double t0, std::optional<double> a,
+                 std::optional<double> b, double duration, double grab);
 
 // The dragged range ordered and clamped to the track (no upper bound while the duration is unknown);
 // none when it is shorter than `minInterval`.

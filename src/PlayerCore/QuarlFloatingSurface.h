@@ -30,8 +30,16 @@ public:
     constexpr operator Value() const { return value_; }
 
     static constexpr std::array<QuarlFloatingSurface, 10> allCases() {
-        return {hud,          themePopover,        equalizerSavePopover, loopEditor,       speedPitchPanel,
-                subtitleSearchPanel, autoEqPanel, shortcutsOverlay,     dropOverlayPrompt, asrProgressCapsule};
+        return {hud,
+                themePopover,
+                equalizerSavePopover,
+                loopEditor,
+                speedPitchPanel,
+                subtitleSearchPanel,
+                autoEqPanel,
+                shortcutsOverlay,
+                dropOverlayPrompt,
+                asrProgressCapsule};
     }
     static std::optional<QuarlFloatingSurface> fromRawValue(std::string_view raw);
     std::string_view rawValue() const;

@@ -17,15 +17,25 @@ bool showsApplicationHeader(bool videoStageOpen, bool mini, bool nowPlaying) {
     return !isImmersiveVideo(false, videoStageOpen, mini, nowPlaying);
 }
 
-bool showsPlayChrome(bool, bool, bool) { return true; }
+bool showsPlayChrome(bool, bool, bool) {
+    return true;
+}
 
-bool showsTitleOverlay(bool, bool) { return false; }
+bool showsTitleOverlay(bool, bool) {
+    return false;
+}
 
-Padding stagePadding(bool, bool) { return {0, 0}; }
+Padding stagePadding(bool, bool) {
+    return {0, 0};
+}
 
-double stageCornerRadius(bool fullscreen, bool mini) { return mini && !fullscreen ? miniCornerRadius : 0; }
+double stageCornerRadius(bool fullscreen, bool mini) {
+    return mini && !fullscreen ? miniCornerRadius : 0;
+}
 
-bool showsDecorativeBorder(bool fullscreen, bool mini) { return mini && !fullscreen; }
+bool showsDecorativeBorder(bool fullscreen, bool mini) {
+    return mini && !fullscreen;
+}
 
 VideoFit fitted(double containerWidth, double containerHeight, double aspect) {
     const double a = aspect >= narrowestAspect ? aspect : narrowestAspect;

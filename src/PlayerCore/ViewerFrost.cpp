@@ -45,7 +45,9 @@ Layout layout(double w, double h) {
     return out;
 }
 
-double blurRadius(double forWidth) { return forWidth > 0 ? forWidth / designWidth * blurRadiusAtDesign : 0; }
+double blurRadius(double forWidth) {
+    return forWidth > 0 ? forWidth / designWidth * blurRadiusAtDesign : 0;
+}
 
 double breathEnvelope(double time, bool playing, bool reduceMotion) {
     if (reduceMotion || !playing) {
@@ -70,13 +72,16 @@ ContentBox contentBox(const std::vector<double>& columnMeans, double threshold) 
     return {static_cast<int>(firstIndex), static_cast<int>(lastIndex - firstIndex + 1)};
 }
 
-AmbientPalette fallbackPalette(AppTheme theme, bool systemDark, const std::optional<AmbientPalette>& coverPalette) {
+AmbientPalette fallbackPalette(AppTheme theme, bool systemDark,
+                               const std::optional<AmbientPalette>& coverPalette) {
     const AppTheme look = theme.resolved(systemDark);
     const std::optional<AmbientPalette> palette = look.followsCover() ? coverPalette : look.palette();
     return palette.value_or(AmbientPalette::fallback);
 }
 
-bool usesThemeFallbackBackground(bool isDefaultCover, bool hasCoverImage) { return isDefaultCover || !hasCoverImage; }
+bool usesThemeFallbackBackground(bool isDefaultCover, bool hasCoverImage) {
+    return isDefaultCover || !hasCoverImage;
+}
 
 double progressHitHeight(const Layout& layout, double windowHeight) {
     const double space = windowHeight - layout.progress.y;
@@ -100,9 +105,11 @@ std::vector<NamedRect> foregroundRects(const Layout& layout, double windowHeight
     return {
         {"cover", layout.cover.x, layout.cover.y, layout.cover.size, layout.cover.size},
         {"title", layout.title.x, layout.title.y, std::max(2 * layout.titleSize, 80.0), layout.titleSize},
-        {"artist", layout.artist.x, layout.artist.y, std::max(4 * layout.artistSize, 80.0), layout.artistSize},
+        {"artist", layout.artist.x, layout.artist.y, std::max(4 * layout.artistSize, 80.0),
+         layout.artistSize},
         {"album", layout.album.x, layout.album.y, std::max(4 * layout.albumSize, 80.0), layout.albumSize},
-        {"controls", layout.controlRow.x, layout.controlRow.y, layout.controlRow.width, layout.controlRow.height},
+        {"controls", layout.controlRow.x, layout.controlRow.y, layout.controlRow.width,
+         layout.controlRow.height},
         {"progress", layout.progress.x, layout.progress.y, layout.progress.width,
          progressHitHeight(layout, windowHeight)},
     };

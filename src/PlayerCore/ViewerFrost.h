@@ -87,9 +87,9 @@ struct ContentBox {
 inline constexpr double designWidth = 1920;
 inline constexpr double designHeight = 1080;
 inline constexpr double blurRadiusAtDesign = 128;
-inline constexpr double veilBase = 0.16;   // dark veil over the backdrop at rest
-inline constexpr double veilBreath = 0.02; // extra veil at the top of a breath
-inline constexpr double breathPeriod = 18; // seconds per breath
+inline constexpr double veilBase = 0.16;            // dark veil over the backdrop at rest
+inline constexpr double veilBreath = 0.02;          // extra veil at the top of a breath
+inline constexpr double breathPeriod = 18;          // seconds per breath
 inline constexpr double cornerRatio = 527.0 / 9100; // cover corner radius per side
 inline constexpr double progressThickness = 3;
 inline constexpr double progressThumbRadius = 5;
@@ -98,7 +98,7 @@ inline constexpr double albumSizeAtDesign = 22;
 inline constexpr double iconAtDesign = 44;
 inline constexpr double controlGapAtDesign = 18;
 inline constexpr double washHeightAtDesign = 360;
-inline constexpr double washAlpha = 56.0 / 255; // black at the bottom of the wash, clear at its top
+inline constexpr double washAlpha = 56.0 / 255;    // black at the bottom of the wash, clear at its top
 inline constexpr double nearBlackLuma = 8.0 / 255; // column brightness above which a column is picture
 
 // The design canvas fitted into the window: centred horizontally, standing on the bottom edge.
@@ -118,7 +118,8 @@ ContentBox contentBox(const std::vector<double>& columnMeans, double threshold);
 
 // The palette the backdrop uses when no cover colours apply: the theme's own palette (system standing
 // for black or white by the appearance), the cover palette for followCover, else the fallback.
-AmbientPalette fallbackPalette(AppTheme theme, bool systemDark, const std::optional<AmbientPalette>& coverPalette);
+AmbientPalette fallbackPalette(AppTheme theme, bool systemDark,
+                               const std::optional<AmbientPalette>& coverPalette);
 
 // The backdrop is drawn from the fallback palette for a generated cover or when there is no image.
 bool usesThemeFallbackBackground(bool isDefaultCover, bool hasCoverImage);

@@ -26,11 +26,14 @@ std::vector<uint8_t> pixels(std::initializer_list<std::pair<Pixel, int>> runs) {
     return bytes;
 }
 
-bool isGrey(const RGB& c) { return std::abs(c.r - c.g) < 1e-6 && std::abs(c.g - c.b) < 1e-6; }
+bool isGrey(const RGB& c) {
+    return std::abs(c.r - c.g) < 1e-6 && std::abs(c.g - c.b) < 1e-6;
+}
 
 // The role colour the extraction builds from a source: lightness band, chroma cap × 0.92, own hue.
 RGB role(const OKLab& source, double lo, double hi, double cap) {
-    return OKLab::lch(std::clamp(source.L, lo, hi), std::min(source.chroma(), cap) * 0.92, source.hue()).rgb();
+    return OKLab::lch(std::clamp(source.L, lo, hi), std::min(source.chroma(), cap) * 0.92, source.hue())
+        .rgb();
 }
 
 void expectNear(const RGB& actual, const RGB& expected, const char* what) {
@@ -55,7 +58,8 @@ TEST(AmbientPalette, TooFewOpaquePixelsGiveTheFallback) {
     const Pixel red{200, 40, 40, 255};
     EXPECT_EQ(AmbientPalette::extract({}, 0, 0), AmbientPalette::fallback);
     EXPECT_EQ(AmbientPalette::extract(pixels({{{200, 40, 40, 127}, 64}}), 8, 8), AmbientPalette::fallback);
-    EXPECT_EQ(AmbientPalette::extract(pixels({{red, 7}, {{0, 0, 0, 0}, 50}}), 57, 1), AmbientPalette::fallback);
+    EXPECT_EQ(AmbientPalette::extract(pixels({{red, 7}, {{0, 0, 0, 0}, 50}}), 57, 1),
+              AmbientPalette::fallback);
     EXPECT_NE(AmbientPalette::extract(pixels({{red, 8}}), 8, 1), AmbientPalette::fallback);
     // Alpha 128 is just above one half and counts.
     EXPECT_NE(AmbientPalette::extract(pixels({{{200, 40, 40, 128}, 8}}), 8, 1), AmbientPalette::fallback);
@@ -75,7 +79,8 @@ TEST(AmbientPalette, TrailingBytesAreIgnored) {
 
 TEST(AmbientPalette, FlatColour) {
     const RGB colour = RGB::fromHex(0x3A7FC0);
-    const AmbientPalette palette = AmbientPalette::extract(pixels({{{0x3A, 0x7F, 0xC0, 255}, 48 * 48}}), 48, 48);
+    const AmbientPalette palette =
+        AmbientPalette::extract(pixels({{{0x3A, 0x7F, 0xC0, 255}, 48 * 48}}), 48, 48);
 
     // One cluster: the secondary is the colour turned by 0.6 radians of hue, the tertiary the
     // midpoint of both sources, the accent the colour itself.
@@ -98,7 +103,8 @@ TEST(AmbientPalette, BlackAndWhiteGivesGreys) {
     const Pixel black{0, 0, 0, 255};
     const Pixel white{255, 255, 255, 255};
     for (const bool moreBlack : {true, false}) {
-        const auto bytes = moreBlack ? pixels({{black, 60}, {white, 40}}) : pixels({{black, 40}, {white, 60}});
+        const auto bytes =
+            moreBlack ? pixels({{black, 60}, {white, 40}}) : pixels({{black, 40}, {white, 60}});
         const AmbientPalette palette = AmbientPalette::extract(bytes, 10, 10);
         for (const RGB& c :
              {palette.primary, palette.secondary, palette.tertiary, palette.quarlTint, palette.accent}) {
@@ -122,7 +128,8 @@ TEST(AmbientPalette, TwoColoursTakeTheirRoles) {
     // 70 % brick red, 30 % cornflower blue, fully opaque, plus transparent pixels that must not count.
     const RGB red = RGB::fromHex(0xC03828);
     const RGB blue = RGB::fromHex(0x4068D8);
-    const auto bytes = pixels({{{0xC0, 0x38, 0x28, 255}, 700}, {{0x40, 0x68, 0xD8, 255}, 300}, {{0, 255, 0, 20}, 500}});
+    const auto bytes =
+        pixels({{{0xC0, 0x38, 0x28, 255}, 700}, {{0x40, 0x68, 0xD8, 255}, 300}, {{0, 255, 0, 20}, 500}});
     const AmbientPalette palette = AmbientPalette::extract(bytes, 40, 40);
 
     const OKLab r(red);
@@ -205,13 +212,15 @@ TEST(AmbientPalette, SoftLightHueRules) {
         {-3.0, 3.0, 0.0, true, true},   // no wrap-around: −3 and 3 count as far apart
     };
     for (const Case& c : cases) {
-        const AmbientPalette palette{at(0.3, c.hp), at(0.5, c.hs), at(0.65, c.ht), RGB(1, 1, 1), at(0.8, 0.5)};
+        const AmbientPalette palette{at(0.3, c.hp), at(0.5, c.hs), at(0.65, c.ht), RGB(1, 1, 1),
+                                     at(0.8, 0.5)};
         const OKLab p(palette.primary), s(palette.secondary), t(palette.tertiary), a(palette.accent);
         const double h1 = p.hue();
         const double h2 = c.ownH2 ? s.hue() : h1 + 0.48;
         const double h3 = c.ownH3 ? t.hue() : h1 + 0.92;
         const AmbientPalette soft = palette.softLight();
-        const std::string where = std::to_string(c.hp) + " " + std::to_string(c.hs) + " " + std::to_string(c.ht);
+        const std::string where =
+            std::to_string(c.hp) + " " + std::to_string(c.hs) + " " + std::to_string(c.ht);
         expectNear(soft.primary,
                    OKLab::lch(limit(p.L * 1.12, 0.32, 0.46), limit(p.chroma() * 1.65, 0.11, 0.16), h1).rgb(),
                    where.c_str());

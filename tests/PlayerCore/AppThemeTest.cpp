@@ -15,14 +15,29 @@ TEST(AppTheme, CasesNamesAndSubtitles) {
     EXPECT_EQ(all.front(), AppTheme::system);
     EXPECT_EQ(all.back(), AppTheme::zhuqing);
 
-    const std::vector<std::string> raws = {"system",   "white",    "black",   "followCover", "midnight",
-                                           "mistViolet", "celadon", "duskAmber", "deepSea",   "sakura",
-                                           "moss",     "sandGold", "moonGrey", "inkBlue",     "rouge",
-                                           "aurora",   "smoke",    "varel",   "zhuqing"};
-    const std::vector<std::string> names = {"默认（跟随系统）", "白",   "黑",   "跟随封面", "纯黑夜间",
-                                            "雾紫",             "青瓷", "暮橙", "深海",     "樱粉",
-                                            "苔绿",             "沙金", "月白", "黛蓝",     "丹霓",
-                                            "极光",             "烟岚", "瓦蕊", "朱青"};
+    const std::vector<std::string> raws = {"system",     "white",    "black",     "followCover", "midnight",
+                                           "mistViolet", "celadon",  "duskAmber", "deepSea",     "sakura",
+                                           "moss",       "sandGold", "moonGrey",  "inkBlue",     "rouge",
+                                           "aurora",     "smoke",    "varel",     "zhuqing"};
+    const std::vector<std::string> names = {"默认（跟随系统）",
+                                            "白",
+                                            "黑",
+                                            "跟随封面",
+                                            "纯黑夜间",
+                                            "雾紫",
+                                            "青瓷",
+                                            "暮橙",
+                                            "深海",
+                                            "樱粉",
+                                            "苔绿",
+                                            "沙金",
+                                            "月白",
+                                            "黛蓝",
+                                            "丹霓",
+                                            "极光",
+                                            "烟岚",
+                                            "瓦蕊",
+                                            "朱青"};
     std::set<std::string> subtitles;
     for (std::size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(all[i].rawValue(), raws[i]);
@@ -86,11 +101,12 @@ TEST(AppTheme, Palettes) {
     }
 
     auto hexes = [](const AmbientPalette& p) {
-        return std::vector<std::string>{p.primary.hex(), p.secondary.hex(), p.tertiary.hex(), p.quarlTint.hex(),
-                                        p.accent.hex()};
+        return std::vector<std::string>{p.primary.hex(), p.secondary.hex(), p.tertiary.hex(),
+                                        p.quarlTint.hex(), p.accent.hex()};
     };
     using Hexes = std::vector<std::string>;
-    EXPECT_EQ(hexes(*AppTheme(AppTheme::white).palette()), (Hexes{"#E6E7EB", "#EFF0F3", "#FAFAFC", "#FFFFFF", "#2C2C30"}));
+    EXPECT_EQ(hexes(*AppTheme(AppTheme::white).palette()),
+              (Hexes{"#E6E7EB", "#EFF0F3", "#FAFAFC", "#FFFFFF", "#2C2C30"}));
     EXPECT_EQ(hexes(*black.palette()), (Hexes{"#121214", "#1E1F22", "#34363B", "#9A9BA1", "#F0F0F2"}));
     EXPECT_EQ(hexes(*AppTheme(AppTheme::zhuqing).palette()),
               (Hexes{"#065279", "#177CB0", "#C3272B", "#D6ECF0", "#FF2121"}));

@@ -137,7 +137,7 @@ TEST(CarouselPhysics, FlingCases) {
         const char* what;
         int count;
         int start;
-        double speed;      // cards per second of the drag
+        double speed; // cards per second of the drag
         int steps;
         double step;       // seconds per drag sample
         double releaseGap; // seconds between the last sample and the release

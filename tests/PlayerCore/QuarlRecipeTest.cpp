@@ -1,7 +1,7 @@
+#include "QuarlRecipe.h"
 #include "ObsidianChrome.h"
 #include "QuarlFloatingSurface.h"
 #include "QuarlNativeChromeNotUnified.h"
-#include "QuarlRecipe.h"
 #include "QuarlSurfaceVariant.h"
 
 #include <gtest/gtest.h>
@@ -96,9 +96,10 @@ TEST(QuarlSurfaceCatalogues, ListTheirCasesInOrder) {
         floating.emplace_back(surface.rawValue());
         EXPECT_EQ(QuarlFloatingSurface::fromRawValue(surface.rawValue()), surface);
     }
-    EXPECT_EQ(floating, (std::vector<std::string>{"hud", "themePopover", "equalizerSavePopover", "loopEditor",
-                                                  "speedPitchPanel", "subtitleSearchPanel", "autoEqPanel",
-                                                  "shortcutsOverlay", "dropOverlayPrompt", "asrProgressCapsule"}));
+    EXPECT_EQ(floating,
+              (std::vector<std::string>{"hud", "themePopover", "equalizerSavePopover", "loopEditor",
+                                        "speedPitchPanel", "subtitleSearchPanel", "autoEqPanel",
+                                        "shortcutsOverlay", "dropOverlayPrompt", "asrProgressCapsule"}));
     EXPECT_FALSE(QuarlFloatingSurface::fromRawValue("HUD"));
 
     std::vector<std::string> native;
@@ -106,8 +107,8 @@ TEST(QuarlSurfaceCatalogues, ListTheirCasesInOrder) {
         native.emplace_back(chrome.rawValue());
         EXPECT_EQ(QuarlNativeChromeNotUnified::fromRawValue(chrome.rawValue()), chrome);
     }
-    EXPECT_EQ(native, (std::vector<std::string>{"aspectRatioMenu", "trackMenu", "outputDeviceMenu", "contextMenus",
-                                                "openPanel", "alerts"}));
+    EXPECT_EQ(native, (std::vector<std::string>{"aspectRatioMenu", "trackMenu", "outputDeviceMenu",
+                                                "contextMenus", "openPanel", "alerts"}));
     EXPECT_FALSE(QuarlNativeChromeNotUnified::fromRawValue(""));
 }
 

@@ -7,8 +7,8 @@
 using namespace quarl;
 
 TEST(ScanMath, RateGrowsWithTheHoldTime) {
-    const std::pair<double, double> cases[] = {{0, 2},    {1.19, 2}, {1.2, 4},  {2.5, 8}, {3.99, 8},
-                                               {4, 16},   {5.99, 16}, {6, 32},  {60, 32}};
+    const std::pair<double, double> cases[] = {{0, 2},  {1.19, 2},  {1.2, 4}, {2.5, 8}, {3.99, 8},
+                                               {4, 16}, {5.99, 16}, {6, 32},  {60, 32}};
     for (const auto& [held, rate] : cases) {
         EXPECT_EQ(ScanMath::rate(held), rate) << held;
     }

@@ -1,5 +1,5 @@
-#include "RubberBand.h"
 #include "Spring.h"
+#include "RubberBand.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +117,8 @@ TEST(Spring, UndampedSpringNeverSettles) {
     for (int i = 0; i < 1000; ++i) {
         state = Spring::step(state, 0, undamped, 0.0013);
     }
-    EXPECT_NEAR(state.value * state.value + std::pow(state.velocity / (2 * std::numbers::pi / 0.01), 2), 1, 1e-9);
+    EXPECT_NEAR(state.value * state.value + std::pow(state.velocity / (2 * std::numbers::pi / 0.01), 2), 1,
+                1e-9);
 }
 
 TEST(RubberBand, WorkedValues) {

@@ -12,15 +12,17 @@ namespace {
 using Order = std::vector<AppTheme>;
 using Raw = std::vector<std::string>;
 
-Raw names(const Order& order) { return ThemeOrder::rawValues(order); }
+Raw names(const Order& order) {
+    return ThemeOrder::rawValues(order);
+}
 
 } // namespace
 
 TEST(ThemeOrder, DefaultOrder) {
     EXPECT_EQ(names(ThemeOrder::defaultOrder()),
-              (Raw{"system", "followCover", "white", "black", "midnight", "mistViolet", "celadon", "duskAmber",
-                   "deepSea", "sakura", "moss", "sandGold", "moonGrey", "inkBlue", "rouge", "aurora", "smoke",
-                   "varel", "zhuqing"}));
+              (Raw{"system", "followCover", "white", "black", "midnight", "mistViolet", "celadon",
+                   "duskAmber", "deepSea", "sakura", "moss", "sandGold", "moonGrey", "inkBlue", "rouge",
+                   "aurora", "smoke", "varel", "zhuqing"}));
     EXPECT_EQ(ThemeOrder::head.size(), 4u);
     EXPECT_EQ(ThemeOrder::head[1], AppTheme::followCover);
 }
@@ -97,7 +99,8 @@ TEST(ThemeOrder, MoveDraggedTheme) {
     const Order partial{AppTheme::white, AppTheme::black};
     EXPECT_EQ(ThemeOrder::move(partial, AppTheme::white, AppTheme::varel), partial);
     EXPECT_EQ(ThemeOrder::move(partial, AppTheme::varel, AppTheme::white), partial);
-    EXPECT_EQ(ThemeOrder::move(partial, AppTheme::black, AppTheme::white), (Order{AppTheme::black, AppTheme::white}));
+    EXPECT_EQ(ThemeOrder::move(partial, AppTheme::black, AppTheme::white),
+              (Order{AppTheme::black, AppTheme::white}));
 }
 
 TEST(ThemeOrder, RawValuesRoundTripThroughResolve) {

@@ -17,10 +17,10 @@ TEST(VideoLayout, FittedLetterboxesAndCentres) {
         {1920, 1080, 16.0 / 9, {0, 0, 1920, 1080, 0, 0, 0, 0}},
         {1000, 1000, 2.39, {0, scopeMargin, 1000, scopeHeight, scopeMargin, scopeMargin, 0, 0}},
         {800, 1200, 16.0 / 9, {0, 375, 800, 450, 375, 375, 0, 0}},
-        {100, 100, 0.1, {35, 0, 30, 100, 0, 0, 35, 35}},        // aspect raised to 0.3
+        {100, 100, 0.1, {35, 0, 30, 100, 0, 0, 35, 35}}, // aspect raised to 0.3
         {100, 100, std::nan(""), {35, 0, 30, 100, 0, 0, 35, 35}},
-        {1000, 500, 1, {250, 0, 500, 500, 0, 0, 250, 250}},     // pillarbox
-        {-50, 100, 1, {0, 50, 0, 0, 50, 50, 0, 0}},             // negative side counts as 0
+        {1000, 500, 1, {250, 0, 500, 500, 0, 0, 250, 250}}, // pillarbox
+        {-50, 100, 1, {0, 50, 0, 0, 50, 50, 0, 0}},         // negative side counts as 0
     };
     for (const Case& c : cases) {
         const VideoFit fit = VideoLayout::fitted(c.w, c.h, c.aspect);

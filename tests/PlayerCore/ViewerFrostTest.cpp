@@ -62,10 +62,8 @@ TEST(ViewerFrost, LayoutScalesIntoOtherWindows) {
         double w, h, scale, originX, originY;
     };
     const Case cases[] = {
-        {1280, 800, 2.0 / 3, 0, 80},
-        {1000, 1000, 1000.0 / 1920, 0, 437.5},
-        {3840, 1080, 1, 960, 0},
-        {1920, 1400, 1, 0, 320},
+        {1280, 800, 2.0 / 3, 0, 80}, {1000, 1000, 1000.0 / 1920, 0, 437.5},
+        {3840, 1080, 1, 960, 0},     {1920, 1400, 1, 0, 320},
         {3840, 2160, 2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -156,7 +154,8 @@ TEST(ViewerFrost, ContentBox) {
     EXPECT_EQ(VF::contentBox({0, 0, 0, 0, 0, 0}, t), (VF::ContentBox{0, 6}));
     EXPECT_EQ(VF::contentBox({}, t), (VF::ContentBox{0, 0}));
     EXPECT_EQ(VF::contentBox({0.5, 0, 0, 0.2}, t), (VF::ContentBox{0, 4}));
-    EXPECT_EQ(VF::contentBox({0, t, 0.1, std::nan(""), t}, t), (VF::ContentBox{2, 1})); // at the threshold is black
+    EXPECT_EQ(VF::contentBox({0, t, 0.1, std::nan(""), t}, t),
+              (VF::ContentBox{2, 1})); // at the threshold is black
     EXPECT_EQ(VF::contentBox({std::nan(""), std::nan("")}, t), (VF::ContentBox{0, 2}));
     EXPECT_DOUBLE_EQ(VF::nearBlackLuma, 0.031372549019607843);
 }
@@ -171,7 +170,8 @@ TEST(ViewerFrost, FallbackPalette) {
     EXPECT_EQ(VF::fallbackPalette(AppTheme::followCover, false, cover), cover);
     EXPECT_EQ(VF::fallbackPalette(AppTheme::followCover, true, std::nullopt), AmbientPalette::fallback);
     EXPECT_EQ(VF::fallbackPalette(AppTheme::sakura, true, cover), *AppTheme(AppTheme::sakura).palette());
-    EXPECT_EQ(VF::fallbackPalette(AppTheme::midnight, false, std::nullopt), *AppTheme(AppTheme::midnight).palette());
+    EXPECT_EQ(VF::fallbackPalette(AppTheme::midnight, false, std::nullopt),
+              *AppTheme(AppTheme::midnight).palette());
 
     EXPECT_TRUE(VF::usesThemeFallbackBackground(true, true));
     EXPECT_TRUE(VF::usesThemeFallbackBackground(false, false));
