@@ -1,0 +1,212 @@
+#include "PlaylistFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace quarl;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Url lists = Url::fromFilePath("/Lists");
+
+std::vector<std::string> paths(const std::vector<Url>& urls) {
+    std::vector<std::string> out;
+    for (const Url& url : urls) {
+        out.push_back(url.isFileUrl() ? url.path() : url.absoluteString());
+    }
+    return out;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "playlist-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Runs a program with an argument list (no shell), its output to `output`; returns the exit status.
+int run(const std::vector<std::string>& args, const fs::path& output) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return -1;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+size_t occurrences(const std::string& text, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(PlaylistFile, WritesExtendedM3u) {
+    EXPECT_EQ(PlaylistFile::m3u8({}), "#EXTM3U\n");
+    const MediaItem full(Url::fromFilePath("/Music/t.flac"), std::nullopt, "T", "A", std::nullopt, 241.5);
+    const MediaItem bare(Url::fromFilePath("/Music/My Song #1.mp3"), std::nullopt, "T");
+    MediaItem emptyArtist = bare;
+    emptyArtist.artist = "";
+    emptyArtist.duration = std::numeric_limits<double>::infinity();
+    // The artist in the file name is not a tag and is not written.
+    const MediaItem nameArtist(Url::fromFilePath("/Music/Band - Tune.mp3"));
+    const MediaItem stream(*Url::parse("https://radio.example/live.mp3?id=3"), std::nullopt, "Live",
+                           "Station", std::nullopt, -0.4);
+    MediaItem artistOnly = full;
+    artistOnly.title = "";
+    EXPECT_EQ(PlaylistFile::m3u8({full, bare, emptyArtist, nameArtist, stream, artistOnly}),
+              "#EXTM3U\n"
+              "#EXTINF:242,A - T\n/Music/t.flac\n"
+              "#EXTINF:-1,T\n/Music/My Song #1.mp3\n"
+              "#EXTINF:-1,T\n/Music/My Song #1.mp3\n"
+              "#EXTINF:-1,Tune\n/Music/Band - Tune.mp3\n"
+              "#EXTINF:0,Station - Live\nhttps://radio.example/live.mp3?id=3\n"
+              "#EXTINF:242,A\n/Music/t.flac\n");
+}
+
+TEST(PlaylistFile, TagsAndNamesCannotInjectEntries) {
+    MediaItem tagged(Url::fromFilePath("/Music/a.mp3"), std::nullopt,
+                     "One\nTwo\r\n/etc/passwd\u0085x\u2028y\u2029z\vw\fv", "Art\rist");
+    const MediaItem badName(Url::fromFilePath("/Music/evil\n/etc/shadow.mp3"));
+    const MediaItem badSeparator(Url::fromFilePath("/Music/evil\u2028x.mp3"));
+    const MediaItem after(Url::fromFilePath("/Music/b.mp3"), std::nullopt, "B");
+    const std::string text = PlaylistFile::m3u8({tagged, badName, badSeparator, after});
+    EXPECT_EQ(text, "#EXTM3U\n"
+                    "#EXTINF:-1,Art ist - One Two /etc/passwd x y z w v\n/Music/a.mp3\n"
+                    "#EXTINF:-1,B\n/Music/b.mp3\n");
+    EXPECT_EQ(paths(PlaylistFile::parse(text, lists)),
+              (std::vector<std::string>{"/Music/a.mp3", "/Music/b.mp3"}));
+}
+
+TEST(PlaylistFile, ReadsBomCrlfM3uFixture) {
+    const std::string text = readFile(fs::path(QUARL_TEST_FIXTURES) / "bom-crlf.m3u");
+    ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF#EXTM3U\r\n"));
+    const std::vector<std::string> expected{"/Music/a.mp3", "/Lists/sub/b 1.flac",
+                                            "https://radio.example/live?id=3&x=y", "/Music/My Song.mp3"};
+    EXPECT_EQ(paths(PlaylistFile::parse(text, lists)), expected);
+    // The same list with plain line feeds and no byte-order mark reads the same.
+    std::string plain = text.substr(3);
+    std::erase(plain, '\r');
+    EXPECT_EQ(paths(PlaylistFile::parse(plain, lists)), expected);
+}
+
+TEST(PlaylistFile, ReadsPlsFixtureWithoutItsDescriptionKeys) {
+    const std::string text = readFile(fs::path(QUARL_TEST_FIXTURES) / "station.pls");
+    EXPECT_EQ(
+        paths(PlaylistFile::parse(text, lists)),
+        (std::vector<std::string>{"/Music/a.mp3", "http://radio.example/stream", "/Lists/relative/c.ogg"}));
+}
+
+TEST(PlaylistFile, EntryRules) {
+    const struct {
+        const char* text;
+        std::vector<std::string> result;
+    } cases[] = {
+        {"File3=/Music/a.mp3", {"/Music/a.mp3"}},
+        {"FILE3=/Music/a.mp3", {"/Music/a.mp3"}},
+        {"Title3=Song\nLength3=200\nNumberOfEntries=1\nVersion=2", {}},
+        {"Title1=AC/DC\ntitle12=a/b\nLENGTH2=1/2\nversion=2/3\nnumberofentries=1/1", {}},
+        {"File1=", {}},
+        {"Filex=/a.mp3", {"/Lists/Filex=/a.mp3"}},
+        {"Other=1", {}},
+        {"https://h.example/a.mp3?id=3", {"https://h.example/a.mp3?id=3"}},
+        {"HTTP://h.example/a.mp3", {"HTTP://h.example/a.mp3"}},
+        {"file:///Music/My%20Song.mp3", {"/Music/My Song.mp3"}},
+        {"file://server/Music/x.mp3", {"/Music/x.mp3"}},
+        {"rtsp://cam.example/feed", {"/Lists/rtsp://cam.example/feed"}},
+        {"sub/a.mp3", {"/Lists/sub/a.mp3"}},
+        {"../a.mp3", {"/Lists/../a.mp3"}},
+        {"a%20b.mp3", {"/Lists/a%20b.mp3"}},
+        {"/abs/x.mp3", {"/abs/x.mp3"}},
+        {"  \t/abs/x.mp3\u3000", {"/abs/x.mp3"}},
+        {"#EXTM3U\n#EXTINF:1,x\n# comment\n[playlist]", {}},
+        {"a.mp3\na.mp3", {"/Lists/a.mp3", "/Lists/a.mp3"}},
+        {"a.mp3\u2028b.mp3\u0085c.mp3\vd.mp3\fe.mp3\u2029f.mp3\rg.mp3",
+         {"/Lists/a.mp3", "/Lists/b.mp3", "/Lists/c.mp3", "/Lists/d.mp3", "/Lists/e.mp3", "/Lists/f.mp3",
+          "/Lists/g.mp3"}},
+        {"\xEF\xBB\xBF/a.mp3\n\xEF\xBB\xBF/b.mp3", {"/a.mp3", "/b.mp3"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(paths(PlaylistFile::parse(c.text, lists)), c.result) << c.text;
+    }
+    EXPECT_EQ(paths(PlaylistFile::parse("a.mp3", Url::fromFilePath("/Lists/"))),
+              (std::vector<std::string>{"/Lists/a.mp3"}));
+}
+
+TEST(PlaylistFile, ExportedListPlaysThroughInMpv) {
+    TempFolder temp;
+    const fs::path log = temp.path() / "tool.log";
+    std::vector<MediaItem> items;
+    for (const std::string name : {"01 first.wav", "第二 首 #2.wav", "third'quote.wav"}) {
+        const fs::path media = temp.path() / name;
+        ASSERT_EQ(run({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                       "sine=frequency=440:duration=0.25", "-ac", "1", media.string()},
+                      log),
+                  0)
+            << readFile(log);
+        MediaItem item(Url::fromFilePath(media.string()), std::nullopt, std::nullopt, "Artist\nwith break",
+                       std::nullopt, 0.25);
+        items.push_back(item);
+    }
+    const fs::path list = temp.path() / "list.m3u8";
+    std::ofstream(list, std::ios::binary) << PlaylistFile::m3u8(items);
+
+    const fs::path mpvLog = temp.path() / "mpv.log";
+    const int status = run({"mpv", "--no-config", "--ao=null", "--ao-null-untimed", "--vo=null",
+                            "--really-quiet", "--log-file=" + mpvLog.string(), "--", list.string()},
+                           log);
+    EXPECT_EQ(status, 0) << readFile(log);
+    const std::string played = readFile(mpvLog);
+    for (const MediaItem& item : items) {
+        EXPECT_NE(played.find("Playing: " + item.url.path()), std::string::npos) << item.url.path();
+    }
+    // Every entry reached its end (reason 0 is the end of the file), and nothing else was played.
+    EXPECT_EQ(occurrences(played, "finished playback, success (reason 0)"), items.size()) << played;
+    EXPECT_EQ(occurrences(played, "Playing: "), items.size()) << played;
+}
