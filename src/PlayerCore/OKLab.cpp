@@ -19,7 +19,7 @@ OKLab::OKLab(const RGB& color) {
     b = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
 }
 
-RGB OKLab::rgb() const {
+RGB OKLab::linearRGB() const {
     const double l1 = L + 0.3963377774 * a + 0.2158037573 * b;
     const double m1 = L - 0.1055613458 * a - 0.0638541728 * b;
     const double s1 = L - 0.0894841775 * a - 1.2914855480 * b;
@@ -31,7 +31,12 @@ RGB OKLab::rgb() const {
     const double lg = -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s;
     const double lb = -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s;
 
-    return RGB(linearToSrgb(lr), linearToSrgb(lg), linearToSrgb(lb)).clamped();
+    return RGB(lr, lg, lb);
+}
+
+RGB OKLab::rgb() const {
+    const RGB linear = linearRGB();
+    return RGB(linearToSrgb(linear.r), linearToSrgb(linear.g), linearToSrgb(linear.b)).clamped();
 }
 
 double OKLab::chroma() const { return std::sqrt(a * a + b * b); }

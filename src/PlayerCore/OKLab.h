@@ -21,6 +21,8 @@ struct OKLab {
 
     // Back to gamma-encoded sRGB, clamped channel by channel to 0…1.
     RGB rgb() const;
+    // Linear-light sRGB channels, neither gamma-encoded nor clamped.
+    RGB linearRGB() const;
 
     double chroma() const;
     // atan2(b, a) in radians.

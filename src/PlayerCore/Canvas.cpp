@@ -1,0 +1,138 @@
+#include "Canvas.h"
+
+#include "FastSRGB.h"
+
+#include <algorithm>
+
+namespace quarl {
+
+using namespace covermath;
+
+Canvas::Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& rows)
+    : n(std::max(side, 0)), spec(coverSpec), rng(coverSpec.hash ^ 0x5EEDC0DEULL), executor(&rows) {
+    const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    L.assign(count, 0.0);
+    A.assign(count, 0.0);
+    B.assign(count, 0.0);
+    px = n > 0 ? 1.0 / n : 0.0;
+    const auto& palette = spec.richPalette();
+    const std::array<uint32_t, 4> colours{palette.base, palette.a, palette.b, palette.c};
+    for (std::size_t k = 0; k < 4; ++k) {
+        pal[k] = OKLab(RGB::fromHex(colours[k]));
+    }
+}
+
+namespace {
+
+// Columns are blurred in groups: a group walks down the rows with one running sum per column, which
+// keeps memory access row by row. Each column still sees exactly the additions of the one-line rule.
+constexpr int columnGroup = 64;
+
+void blurRow(const double* v, double* out, int n, int r) {
+    const int first = std::min(n - 1, r);
+    double sum = 0;
+    for (int k = 0; k <= first; ++k) {
+        sum += v[k];
+    }
+    int count = first + 1;
+    for (int i = 0; i < n; ++i) {
+        out[i] = sum / count;
+        if (i - r >= 0) {
+            sum -= v[i - r];
+            count -= 1;
+        }
+        if (i + r + 1 < n) {
+            sum += v[i + r + 1];
+            count += 1;
+        }
+    }
+}
+
+void blurColumns(const std::vector<double>& in, std::vector<double>& out, int n, int r, int group) {
+    const int j0 = group * columnGroup;
+    const int width = std::min(columnGroup, n - j0);
+    std::array<double, columnGroup> sums{};
+    const auto stride = static_cast<std::size_t>(n);
+    auto at = [&](int i, int c) { return static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j0 + c); };
+    const int first = std::min(n - 1, r);
+    for (int k = 0; k <= first; ++k) {
+        for (int c = 0; c < width; ++c) {
+            sums[static_cast<std::size_t>(c)] += in[at(k, c)];
+        }
+    }
+    int count = first + 1;
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < width; ++c) {
+            out[at(i, c)] = sums[static_cast<std::size_t>(c)] / count;
+        }
+        if (i - r >= 0) {
+            for (int c = 0; c < width; ++c) {
+                sums[static_cast<std::size_t>(c)] -= in[at(i - r, c)];
+            }
+            count -= 1;
+        }
+        if (i + r + 1 < n) {
+            for (int c = 0; c < width; ++c) {
+                sums[static_cast<std::size_t>(c)] += in[at(i + r + 1, c)];
+            }
+            count += 1;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<double> Canvas::boxBlur(const std::vector<double>& plane, int n, int r, const RowExecutor& executor) {
+    if (n <= 0) {
+        return {};
+    }
+    r = std::max(r, 0);
+    const auto stride = static_cast<std::size_t>(n);
+    std::vector<double> result = plane;
+    std::vector<double> work(plane.size());
+    const int groups = (n + columnGroup - 1) / columnGroup;
+    for (int pass = 0; pass < 3; ++pass) {
+        forEachRow(executor, n, [&](int i) {
+            blurRow(result.data() + static_cast<std::size_t>(i) * stride,
+                    work.data() + static_cast<std::size_t>(i) * stride, n, r);
+        });
+        auto column = [&](int g) { blurColumns(work, result, n, r, g); };
+        if (n >= parallelRowThreshold) {
+            executor.forEach(groups, column);
+        } else {
+            for (int g = 0; g < groups; ++g) {
+                column(g);
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<uint8_t> Canvas::finish(double grain, double vignette) const {
+    const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    std::vector<uint8_t> out(count * 4, 255);
+    const auto& lut = FastSRGB::lut();
+    forRows([&](int i) {
+        SplitMix64 grainRng(grainRowState(spec.grainSeed, i));
+        const double y = centre(i);
+        const double dy = y - 0.5;
+        for (int j = 0; j < n; ++j) {
+            const double u1 = grainRng.unit();
+            const double u2 = grainRng.unit();
+            const double u3 = grainRng.unit();
+            const double noise = grain * (((u1 + u2) + u3 - 1.5) * 2);
+            const double dx = centre(j) - 0.5;
+            const double t = clamp01((dx * dx + dy * dy - 0.12) * 2);
+            const double s = t * t * (3 - 2 * t);
+            const std::size_t at = index(i, j);
+            const RGB linear = OKLab(L[at] * (1 - vignette * s) + noise, A[at], B[at]).linearRGB();
+            uint8_t* pixel = out.data() + at * 4;
+            pixel[0] = FastSRGB::byte(lut, linear.r);
+            pixel[1] = FastSRGB::byte(lut, linear.g);
+            pixel[2] = FastSRGB::byte(lut, linear.b);
+        }
+    });
+    return out;
+}
+
+} // namespace quarl

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quarl {
+
+// 64-bit FNV-1a over the bytes of a UTF-8 text. The empty text gives the offset basis.
+constexpr uint64_t fnv1a64(std::string_view text) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (char c : text) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+} // namespace quarl

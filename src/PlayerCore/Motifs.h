@@ -1,0 +1,17 @@
+#pragma once
+
+#include "DefaultCoverSpec.h"
+#include "RowExecutor.h"
+
+#include <vector>
+
+namespace quarl {
+
+// The one decoration of the soft default cover, drawn over its colour field in place. Samples read
+// a copy of the field taken before drawing, so rows can be drawn in any order.
+struct Motifs {
+    static void draw(const DefaultCoverSpec& spec, int n, std::vector<double>& L, std::vector<double>& A,
+                     std::vector<double>& B, const RowExecutor& executor = serialExecutor());
+};
+
+} // namespace quarl
