@@ -179,8 +179,8 @@ void Canvas::vinyl() {
                                  0.12 * std::pow(std::abs(std::cos(theta - 0.35)), 12);
             const double rr = (U - 0.992 * R) / (4.5 * pixel);
             const double rim = std::exp(-(rr * rr));
-            OKLab discColour(gap + 0.16 * rim + ((0.5 * g + 0.5) * 0.042 + 0.1 + sheen), A1.a * (0.5 * sheen + 0.08),
-                             A1.b * (0.5 * sheen + 0.08));
+            OKLab discColour(gap + 0.16 * rim + ((0.5 * g + 0.5) * 0.042 + 0.1 + sheen),
+                             A1.a * (0.5 * sheen + 0.08), A1.b * (0.5 * sheen + 0.08));
             if (U <= C + 2 * v) {
                 const double k = clamp01((C - U) / v + 0.5);
                 const double e = std::abs(U - 0.84 * C);
@@ -194,7 +194,8 @@ void Canvas::vinyl() {
                     labelA = labelA * (1 - 0.45 * q);
                     labelB = labelB * (1 - 0.45 * q);
                 }
-                discColour = OKLab(discColour.L + k * (labelL - discColour.L), discColour.a + k * (labelA - discColour.a),
+                discColour = OKLab(discColour.L + k * (labelL - discColour.L),
+                                   discColour.a + k * (labelA - discColour.a),
                                    discColour.b + k * (labelB - discColour.b));
             }
             if (U <= h + 2 * v) {

@@ -22,8 +22,9 @@ void Canvas::mesh() {
         OKLab colour;
     };
     std::array<Point, 5> points{};
-    const std::array<OKLab, 5> colours{tone(0.72, 1.6, pal[1]), tone(0.86, 1.1, pal[2]), tone(0.54, 1.7, pal[3]),
-                                       tone(0.34, 1.6, pal[0]), tone(0.8, 1.5, mid(pal[1], pal[2]))};
+    const std::array<OKLab, 5> colours{tone(0.72, 1.6, pal[1]), tone(0.86, 1.1, pal[2]),
+                                       tone(0.54, 1.7, pal[3]), tone(0.34, 1.6, pal[0]),
+                                       tone(0.8, 1.5, mid(pal[1], pal[2]))};
     const std::array<std::array<double, 4>, 5> ranges{{{0.1, 0.3, 0.05, 0.3},
                                                        {0.6, 0.35, 0.1, 0.3},
                                                        {0.55, 0.4, 0.6, 0.35},
@@ -77,7 +78,7 @@ void Canvas::contour() {
     const double m = 9 + 6 * rng.unit();
     const double o = 6 * rng.unit();
 
-    std::vector<double> height(L.size());
+    CoverPlane height(L.size());
     forRows([&](int i) {
         const double y = centre(i);
         for (int j = 0; j < n; ++j) {
@@ -107,7 +108,8 @@ void Canvas::contour() {
             const double J = roundHalfAway(v);
             const bool major = std::fmod(J, 5.0) == 0;
             const double gx = (height[at + 1] - height[at - 1]) / 2;
-            const double gy = (height[at + static_cast<std::size_t>(n)] - height[at - static_cast<std::size_t>(n)]) / 2;
+            const double gy =
+                (height[at + static_cast<std::size_t>(n)] - height[at - static_cast<std::size_t>(n)]) / 2;
             const double g = std::sqrt(gx * gx + gy * gy);
             const double K = D * (major ? 1.4 : 0.8) + 0.5 - std::abs(v - J) / std::max(g, 1e-6);
             if (K <= 0) {
@@ -155,7 +157,8 @@ void Canvas::ripple() {
 }
 
 void Canvas::wave() {
-    const std::array<OKLab, 3> bands{tone(0.72, 1.65, pal[1]), tone(0.58, 1.65, pal[3]), tone(0.9, 1.35, pal[2])};
+    const std::array<OKLab, 3> bands{tone(0.72, 1.65, pal[1]), tone(0.58, 1.65, pal[3]),
+                                     tone(0.9, 1.35, pal[2])};
     const double f1 = 2 + 2.5 * rng.unit();
     const double f2 = 3 + 3 * rng.unit();
     const double p1 = 6.28 * rng.unit();
@@ -223,7 +226,8 @@ void Canvas::prismBurst() {
             const double line = std::exp(-(le * le));
             const double facet = (dy <= 0 ? 0.09 : -0.05) + (dx >= 0 ? 0.08 : -0.04);
             const OKLab target = lerp(c, C3, 0.25);
-            const double l = std::min(c.L + g * (std::min(c.L + 0.14 + facet, 0.96) - c.L) + 0.3 * line, 0.99);
+            const double l =
+                std::min(c.L + g * (std::min(c.L + 0.14 + facet, 0.96) - c.L) + 0.3 * line, 0.99);
             c = OKLab(l, c.a + g * (target.a - c.a), c.b + g * (target.b - c.b));
         }
         return c;

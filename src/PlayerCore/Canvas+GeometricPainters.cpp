@@ -12,8 +12,8 @@ void Canvas::bauhaus() {
     const OKLab ground(0.93, 0.25 * pal[2].a, 0.25 * pal[2].b + 0.006);
     fill([&](double, double) { return ground; });
 
-    const std::array<OKLab, 4> colours{tone(0.66, 1.5, pal[1]), tone(0.5, 1.5, pal[3]), tone(0.26, 1.4, pal[0]),
-                                       tone(0.8, 1.6, pal[2])};
+    const std::array<OKLab, 4> colours{tone(0.66, 1.5, pal[1]), tone(0.5, 1.5, pal[3]),
+                                       tone(0.26, 1.4, pal[0]), tone(0.8, 1.6, pal[2])};
     const double s = 0.86 / 3;
     const double g = 0.04 * s;
     for (int r = 0; r < 3; ++r) {
@@ -31,7 +31,8 @@ void Canvas::bauhaus() {
             case 0: {
                 const double kx = x0 + ((bits & 1) != 0 ? s : 0);
                 const double ky = y0 + ((bits & 2) != 0 ? s : 0);
-                shape([=](double x, double y) { return std::fmax(disc(x, y, kx, ky, s - g), box(x, y)); }, colour);
+                shape([=](double x, double y) { return std::max(disc(x, y, kx, ky, s - g), box(x, y)); },
+                      colour);
                 break;
             }
             case 1:
@@ -41,11 +42,13 @@ void Canvas::bauhaus() {
                 const double R = s / 2 - g;
                 if ((bits & 1) == 0) {
                     const double base = y0 + s - g;
-                    shape([=](double x, double y) { return std::fmax(disc(x, y, x0 + s / 2, base, R), y - base); },
+                    shape([=](double x,
+                              double y) { return std::max(disc(x, y, x0 + s / 2, base, R), y - base); },
                           colour);
                 } else {
-                    shape([=](double x, double y) { return std::fmax(disc(x, y, cx, cy, R), x - (x0 + s / 2)); },
-                          colour);
+                    shape(
+                        [=](double x, double y) { return std::max(disc(x, y, cx, cy, R), x - (x0 + s / 2)); },
+                        colour);
                 }
                 break;
             }
@@ -59,13 +62,14 @@ void Canvas::bauhaus() {
                         const double u = (x - x0) / s;
                         const double v = (y - y0) / s;
                         const double t = falling ? v - u : u + v - 1;
-                        return std::fmax(t * s * 0.7, box(x, y));
+                        return std::max(t * s * 0.7, box(x, y));
                     },
                     colour);
                 break;
             }
             default:
-                shape([=](double x, double y) { return std::abs(length(x - cx, y - cy) - 0.32 * s) - 0.05 * s; },
+                shape([=](double x,
+                          double y) { return std::abs(length(x - cx, y - cy) - 0.32 * s) - 0.05 * s; },
                       colour);
                 break;
             }
@@ -95,16 +99,17 @@ void Canvas::swiss(bool light) {
             const double f = 3 * t - D;
             const OKLab& from = ramp[static_cast<std::size_t>(D)];
             const OKLab& to = ramp[static_cast<std::size_t>(D + 1)];
-            const OKLab colour(light ? 0.52 + 0.36 * t : 0.38 + 0.45 * (1 - t), 1.5 * (from.a + (to.a - from.a) * f),
-                               1.5 * (from.b + (to.b - from.b) * f));
+            const OKLab colour(light ? 0.52 + 0.36 * t : 0.38 + 0.45 * (1 - t),
+                               1.5 * (from.a + (to.a - from.a) * f), 1.5 * (from.b + (to.b - from.b) * f));
             const uint64_t kind = rng.next() % 7;
             if (kind == 0) {
                 shape([=](double x, double y) { return disc(x, y, cx, cy, S / 2); }, colour);
             } else if (kind == 1) {
-                shape([=](double x, double y) {
-                    return std::abs(rbox(x, y, cx, cy, S / 2 - 0.006, S / 2 - 0.006, 0.22 * S)) - 0.004;
-                },
-                      0.9, 1, colour);
+                shape(
+                    [=](double x, double y) {
+                        return std::abs(rbox(x, y, cx, cy, S / 2 - 0.006, S / 2 - 0.006, 0.22 * S)) - 0.004;
+                    },
+                    0.9, 1, colour);
             } else {
                 shape([=](double x, double y) { return rbox(x, y, cx, cy, S / 2, S / 2, 0.22 * S); }, colour);
             }
@@ -116,7 +121,8 @@ void Canvas::swiss(bool light) {
 }
 
 void Canvas::memphis(bool light) {
-    const OKLab ground = light ? OKLab(0.95, 0.18 * pal[2].a, 0.22 * pal[2].b + 0.008) : tone(0.17, 1.35, pal[0]);
+    const OKLab ground =
+        light ? OKLab(0.95, 0.18 * pal[2].a, 0.22 * pal[2].b + 0.008) : tone(0.17, 1.35, pal[0]);
     fill([&](double, double) { return ground; });
 
     const OKLab C1 = tone(light ? 0.64 : 0.74, 1.75, pal[1]);
@@ -176,9 +182,9 @@ void Canvas::memphis(bool light) {
                 const double across = std::abs((y - cy) * cosT - (x - cx) * sinT);
                 const double qx = along - h + w;
                 const double qy = across;
-                const double mx = std::fmax(qx, 0.0);
-                const double my = std::fmax(qy, 0.0);
-                return std::fmin(std::fmax(qx, qy), 0.0) + std::sqrt(mx * mx + my * my) - w;
+                const double mx = std::max(qx, 0.0);
+                const double my = std::max(qy, 0.0);
+                return std::min(std::max(qx, qy), 0.0) + std::sqrt(mx * mx + my * my) - w;
             },
             stickColours[static_cast<std::size_t>(i & 3)]);
     }

@@ -10,7 +10,8 @@ using namespace covermath;
 
 void Canvas::fluted() {
     Canvas field(n, spec, *executor);
-    const std::array<OKLab, 3> colours{tone(0.72, 1.5, pal[1]), tone(0.86, 1.3, pal[2]), tone(0.55, 1.6, pal[3])};
+    const std::array<OKLab, 3> colours{tone(0.72, 1.5, pal[1]), tone(0.86, 1.3, pal[2]),
+                                       tone(0.55, 1.6, pal[3])};
     const std::size_t blobCount = std::min<std::size_t>(spec.blobs.size(), 3);
     field.fill([&](double x, double y) {
         OKLab c = tone(0.28, 1.5, pal[0]);
@@ -37,7 +38,8 @@ void Canvas::fluted() {
             const std::size_t source = index(i, P);
             const double h = (t + 0.72) / 0.07;
             const std::size_t at = index(i, j);
-            L[at] = (0.5 - t) * 0.045 * 0.6 + field.L[source] - 0.05 * std::pow(t, 6) + 0.1 * std::exp(-(h * h));
+            L[at] =
+                (0.5 - t) * 0.045 * 0.6 + field.L[source] - 0.05 * std::pow(t, 6) + 0.1 * std::exp(-(h * h));
             A[at] = 0.95 * field.A[source];
             B[at] = 0.95 * field.B[source];
         }
@@ -45,9 +47,12 @@ void Canvas::fluted() {
 }
 
 void Canvas::stainedQuarl() {
-    const std::array<OKLab, 6> tones{tone(0.32, 1.55, pal[0]), tone(0.68, 1.65, pal[1]),
-                                     tone(0.84, 1.35, pal[2]), tone(0.54, 1.65, pal[3]),
-                                     tone(0.76, 1.55, mid(pal[1], pal[2])), tone(0.6, 1.6, mid(pal[1], pal[3]))};
+    const std::array<OKLab, 6> tones{tone(0.32, 1.55, pal[0]),
+                                     tone(0.68, 1.65, pal[1]),
+                                     tone(0.84, 1.35, pal[2]),
+                                     tone(0.54, 1.65, pal[3]),
+                                     tone(0.76, 1.55, mid(pal[1], pal[2])),
+                                     tone(0.6, 1.6, mid(pal[1], pal[3]))};
     struct Seed {
         double x, y;
         OKLab colour;
@@ -107,7 +112,8 @@ void Canvas::grainDuotone() {
         const OKLab c = lerp(inner, outer, smoothstep(d / (0.9 * R)));
         return lerp(c, edge, smoothstep(d / 0.95));
     });
-    shape([=](double x, double y) { return disc(x, y, cx, cy, 0.42 * R); }, 0.85, 1.5, tone(0.95, 0.8, pal[2]));
+    shape([=](double x, double y) { return disc(x, y, cx, cy, 0.42 * R); }, 0.85, 1.5,
+          tone(0.95, 0.8, pal[2]));
 }
 
 void Canvas::monogram(bool light) {

@@ -48,12 +48,14 @@ void blurRow(const double* v, double* out, int n, int r) {
     }
 }
 
-void blurColumns(const std::vector<double>& in, std::vector<double>& out, int n, int r, int group) {
+void blurColumns(const CoverPlane& in, CoverPlane& out, int n, int r, int group) {
     const int j0 = group * columnGroup;
     const int width = std::min(columnGroup, n - j0);
     std::array<double, columnGroup> sums{};
     const auto stride = static_cast<std::size_t>(n);
-    auto at = [&](int i, int c) { return static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j0 + c); };
+    auto at = [&](int i, int c) {
+        return static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j0 + c);
+    };
     const int first = std::min(n - 1, r);
     for (int k = 0; k <= first; ++k) {
         for (int c = 0; c < width; ++c) {
@@ -82,14 +84,20 @@ void blurColumns(const std::vector<double>& in, std::vector<double>& out, int n,
 
 } // namespace
 
-std::vector<double> Canvas::boxBlur(const std::vector<double>& plane, int n, int r, const RowExecutor& executor) {
+CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecutor& executor) {
+    CoverPlane work;
+    return boxBlur(plane, n, r, executor, work);
+}
+
+CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecutor& executor,
+                           CoverPlane& work) {
     if (n <= 0) {
         return {};
     }
     r = std::max(r, 0);
     const auto stride = static_cast<std::size_t>(n);
-    std::vector<double> result = plane;
-    std::vector<double> work(plane.size());
+    CoverPlane result = plane;
+    work.resize(plane.size());
     const int groups = (n + columnGroup - 1) / columnGroup;
     for (int pass = 0; pass < 3; ++pass) {
         forEachRow(executor, n, [&](int i) {
@@ -108,9 +116,9 @@ std::vector<double> Canvas::boxBlur(const std::vector<double>& plane, int n, int
     return result;
 }
 
-std::vector<uint8_t> Canvas::finish(double grain, double vignette) const {
+CoverBytes Canvas::finish(double grain, double vignette) const {
     const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    std::vector<uint8_t> out(count * 4, 255);
+    CoverBytes out(count * 4, 255);
     const auto& lut = FastSRGB::lut();
     forRows([&](int i) {
         SplitMix64 grainRng(grainRowState(spec.grainSeed, i));

@@ -2,6 +2,7 @@
 
 #include "CoverMath.h"
 #include "DefaultCoverSpec.h"
+#include "HugePageAllocator.h"
 #include "OKLab.h"
 #include "RowExecutor.h"
 #include "SplitMix64.h"
@@ -21,9 +22,9 @@ namespace quarl {
 struct Canvas {
     int n = 0;
     DefaultCoverSpec spec;
-    std::vector<double> L;
-    std::vector<double> A;
-    std::vector<double> B;
+    CoverPlane L;
+    CoverPlane A;
+    CoverPlane B;
     SplitMix64 rng;
     double px = 0;
     std::array<OKLab, 4> pal;
@@ -87,9 +88,11 @@ struct Canvas {
     void quarl(double lift, std::optional<int> blur, double edge, double shadow, Sdf&& sdf) {
         // Without a radius the pane still frosts a little: one pixel.
         const int radius = blur ? *blur : 1;
-        const std::vector<double> bL = boxBlur(L, n, radius, *executor);
-        const std::vector<double> bA = boxBlur(A, n, radius, *executor);
-        const std::vector<double> bB = boxBlur(B, n, radius, *executor);
+        CoverPlane work;
+        const CoverPlane bL = boxBlur(L, n, radius, *executor, work);
+        const CoverPlane bA = boxBlur(A, n, radius, *executor, work);
+        const CoverPlane bB = boxBlur(B, n, radius, *executor, work);
+        work = CoverPlane();
         forRows([&](int i) {
             const double y = centre(i);
             const double sheen = 0.03 * covermath::clamp01(0.5 - 0.9 * (y - 0.5));
@@ -102,7 +105,7 @@ struct Canvas {
                 const double cov = covermath::clamp01(0.5 - d / px);
                 const std::size_t at = index(i, j);
                 if (d <= 0) {
-                    const double k = std::fmin(0.95 * cov, 1.0);
+                    const double k = std::min(0.95 * cov, 1.0);
                     L[at] = L[at] + k * (sheen + (lift + bL[at]) - L[at]);
                     A[at] = A[at] + k * (0.86 * bA[at] - A[at]);
                     B[at] = B[at] + k * (0.86 * bB[at] - B[at]);
@@ -120,11 +123,14 @@ struct Canvas {
 
     // Three passes of a running-mean blur of radius r, each along the rows and then the columns;
     // near the borders only the values inside the picture are averaged.
-    static std::vector<double> boxBlur(const std::vector<double>& plane, int n, int r,
-                                       const RowExecutor& executor = serialExecutor());
+    static CoverPlane boxBlur(const CoverPlane& plane, int n, int r,
+                              const RowExecutor& executor = serialExecutor());
+    // The same, with a work plane the caller keeps between blurs.
+    static CoverPlane boxBlur(const CoverPlane& plane, int n, int r, const RowExecutor& executor,
+                              CoverPlane& work);
 
     // Grain and vignette, then 8-bit sRGB bytes with alpha 255. Changes nothing.
-    std::vector<uint8_t> finish(double grain, double vignette) const;
+    CoverBytes finish(double grain, double vignette) const;
 
     // Painters: each changes the planes and draws from rng in its fixed order.
     void bauhaus();

@@ -2,6 +2,7 @@
 
 #include "OKLab.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Small shared formulas of the default-cover renderers. Each is written exactly as the pictures need
@@ -21,17 +22,27 @@ inline double smoothstep(double t) {
     return v * v * (3 - 2 * v);
 }
 
-inline double length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+inline double length(double dx, double dy) {
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 // Colour with lightness l and the palette colour's a and b scaled by k.
-inline OKLab tone(double l, double k, const OKLab& p) { return OKLab(l, k * p.a, k * p.b); }
+inline OKLab tone(double l, double k, const OKLab& p) {
+    return OKLab(l, k * p.a, k * p.b);
+}
 
-inline OKLab mid(const OKLab& p, const OKLab& q) { return p.mix(q, 0.5); }
+inline OKLab mid(const OKLab& p, const OKLab& q) {
+    return p.mix(q, 0.5);
+}
 
-inline OKLab lerp(const OKLab& c, const OKLab& t, double w) { return c.mix(t, w); }
+inline OKLab lerp(const OKLab& c, const OKLab& t, double w) {
+    return c.mix(t, w);
+}
 
 // Distance to a disc of radius r centred at (cx, cy).
-inline double disc(double x, double y, double cx, double cy, double r) { return length(x - cx, y - cy) - r; }
+inline double disc(double x, double y, double cx, double cy, double r) {
+    return length(x - cx, y - cy) - r;
+}
 
 // Distance to a rectangle centred at (cx, cy) with half sides hx, hy and corner radius rho.
 inline double rbox(double x, double y, double cx, double cy, double hx, double hy, double rho) {
@@ -39,7 +50,7 @@ inline double rbox(double x, double y, double cx, double cy, double hx, double h
     const double qy = std::abs(y - cy) - hy + rho;
     const double mx = qx > 0 ? qx : 0;
     const double my = qy > 0 ? qy : 0;
-    const double inner = std::fmax(qx, qy);
+    const double inner = std::max(qx, qy);
     return (inner < 0 ? inner : 0) + std::sqrt(mx * mx + my * my) - rho;
 }
 

@@ -13,8 +13,7 @@ namespace quarl {
 
 using namespace covermath;
 
-std::vector<uint8_t> DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size,
-                                                  const RowExecutor& executor) {
+CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, const RowExecutor& executor) {
     if (size <= 0) {
         return {};
     }
@@ -33,9 +32,9 @@ std::vector<uint8_t> DefaultCoverRenderer::render(const DefaultCoverSpec& spec, 
     // A hand-built spec may carry fewer blobs; the missing ones simply add no colour.
     const std::size_t blobCount = std::min<std::size_t>(spec.blobs.size(), 3);
 
-    std::vector<double> L(count);
-    std::vector<double> A(count);
-    std::vector<double> B(count);
+    CoverPlane L(count);
+    CoverPlane A(count);
+    CoverPlane B(count);
 
     forEachRow(executor, n, [&](int i) {
         const double y = (i + 0.5) * s;
@@ -50,7 +49,8 @@ std::vector<uint8_t> DefaultCoverRenderer::render(const DefaultCoverSpec& spec, 
                 const auto& blob = spec.blobs[k];
                 const double dy = y - blob.y;
                 const double dx = x - blob.x;
-                const double w = std::exp((dy * dy + dx * dx) * (-1 / (blob.r * blob.r)) * 2.4) * strengths[k];
+                const double w =
+                    std::exp((dy * dy + dx * dx) * (-1 / (blob.r * blob.r)) * 2.4) * strengths[k];
                 l = l + w * (colours[k].L - l);
                 a = a + w * (colours[k].a - a);
                 b = b + w * (colours[k].b - b);
@@ -63,7 +63,7 @@ std::vector<uint8_t> DefaultCoverRenderer::render(const DefaultCoverSpec& spec, 
 
     Motifs::draw(spec, n, L, A, B, executor);
 
-    std::vector<uint8_t> out(count * 4);
+    CoverBytes out(count * 4);
     const auto& lut = FastSRGB::lut();
     const double lowerSpan = 1 - 0.55;
     forEachRow(executor, n, [&](int i) {
@@ -96,8 +96,8 @@ std::vector<uint8_t> DefaultCoverRenderer::render(const DefaultCoverSpec& spec, 
 
 namespace quarl {
 
-std::vector<uint8_t> DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
-                                                  const RowExecutor& executor) {
+CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
+                                        const RowExecutor& executor) {
     if (style == DefaultCoverStyle::softQuarl) {
         return render(spec, size, executor);
     }

@@ -2,6 +2,7 @@
 
 #include "DefaultCoverSpec.h"
 #include "DefaultCoverStyle.h"
+#include "HugePageAllocator.h"
 #include "RowExecutor.h"
 
 #include <cstdint>
@@ -14,12 +15,12 @@ namespace quarl {
 // the rows.
 struct DefaultCoverRenderer {
     // The soft style: colour fields, one motif, vignette, darkened lower edge and grain.
-    static std::vector<uint8_t> render(const DefaultCoverSpec& spec, int size,
-                                       const RowExecutor& executor = serialExecutor());
+    static CoverBytes render(const DefaultCoverSpec& spec, int size,
+                             const RowExecutor& executor = serialExecutor());
 
     // Any style: the soft renderer for softQuarl, otherwise the style's painter on a canvas.
-    static std::vector<uint8_t> render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
-                                       const RowExecutor& executor = serialExecutor());
+    static CoverBytes render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
+                             const RowExecutor& executor = serialExecutor());
 };
 
 } // namespace quarl

@@ -8,7 +8,9 @@ namespace quarl {
 
 namespace {
 
-double threeDecimals(double value) { return roundHalfAway(value * 1000.0) / 1000.0; }
+double threeDecimals(double value) {
+    return roundHalfAway(value * 1000.0) / 1000.0;
+}
 
 constexpr std::array<std::array<double, 2>, 3> blobAnchors{{{0.22, 0.25}, {0.78, 0.35}, {0.45, 0.82}}};
 
@@ -56,7 +58,8 @@ const std::array<DefaultCoverSpec::Palette, DefaultCoverSpec::paletteCount>& Def
     return table;
 }
 
-const std::array<DefaultCoverSpec::Palette, DefaultCoverSpec::richPaletteCount>& DefaultCoverSpec::richPalettes() {
+const std::array<DefaultCoverSpec::Palette, DefaultCoverSpec::richPaletteCount>&
+DefaultCoverSpec::richPalettes() {
     static const std::array<Palette, richPaletteCount> table{{
         {"雾紫电光", 0x1D1138, 0x8B5CF6, 0xE0C3FC, 0x4F46E5},
         {"青瓷冰玉", 0x0F2929, 0x2DD4BF, 0xCCFBF1, 0x0EA5E9},
@@ -95,8 +98,8 @@ const std::array<DefaultCoverSpec::Palette, DefaultCoverSpec::richPaletteCount>&
 }
 
 const std::array<DefaultCoverSpec::Motif, DefaultCoverSpec::motifCount>& DefaultCoverSpec::allMotifs() {
-    static constexpr std::array<Motif, motifCount> all{Motif::aurora,  Motif::ring,  Motif::horizon,
-                                                        Motif::arc,     Motif::panes, Motif::orb};
+    static constexpr std::array<Motif, motifCount> all{Motif::aurora, Motif::ring,  Motif::horizon,
+                                                       Motif::arc,    Motif::panes, Motif::orb};
     return all;
 }
 
@@ -165,7 +168,9 @@ void from_json(const nlohmann::json& json, DefaultCoverSpec::Palette& palette) {
     palette.c = static_cast<uint32_t>(unsignedField(json, "c", limit));
 }
 
-void to_json(nlohmann::json& json, DefaultCoverSpec::Motif motif) { json = static_cast<int>(motif); }
+void to_json(nlohmann::json& json, DefaultCoverSpec::Motif motif) {
+    json = static_cast<int>(motif);
+}
 
 void from_json(const nlohmann::json& json, DefaultCoverSpec::Motif& motif) {
     if (!json.is_number_integer()) {
@@ -179,16 +184,11 @@ void from_json(const nlohmann::json& json, DefaultCoverSpec::Motif& motif) {
 }
 
 void to_json(nlohmann::json& json, const DefaultCoverSpec& spec) {
-    json = nlohmann::json{{"seed", spec.seed},
-                          {"hash", spec.hash},
-                          {"paletteIndex", spec.paletteIndex},
-                          {"motif", spec.motif},
-                          {"angle", spec.angle},
-                          {"blobs", spec.blobs},
-                          {"motifX", spec.motifX},
-                          {"motifY", spec.motifY},
-                          {"motifSize", spec.motifSize},
-                          {"grainSeed", spec.grainSeed}};
+    json = nlohmann::json{
+        {"seed", spec.seed},          {"hash", spec.hash},     {"paletteIndex", spec.paletteIndex},
+        {"motif", spec.motif},        {"angle", spec.angle},   {"blobs", spec.blobs},
+        {"motifX", spec.motifX},      {"motifY", spec.motifY}, {"motifSize", spec.motifSize},
+        {"grainSeed", spec.grainSeed}};
 }
 
 void from_json(const nlohmann::json& json, DefaultCoverSpec& spec) {
@@ -206,7 +206,8 @@ void from_json(const nlohmann::json& json, DefaultCoverSpec& spec) {
     decoded.motifX = numberField(json, "motifX");
     decoded.motifY = numberField(json, "motifY");
     decoded.motifSize = numberField(json, "motifSize");
-    decoded.grainSeed = static_cast<uint32_t>(unsignedField(json, "grainSeed", std::numeric_limits<uint32_t>::max()));
+    decoded.grainSeed =
+        static_cast<uint32_t>(unsignedField(json, "grainSeed", std::numeric_limits<uint32_t>::max()));
     spec = std::move(decoded);
 }
 

@@ -123,7 +123,9 @@ std::vector<DefaultCoverStyle> assign(const std::vector<std::string>& seeds) {
 
 } // namespace coverstyle
 
-void to_json(nlohmann::json& json, DefaultCoverStyle style) { json = coverstyle::rawValue(style); }
+void to_json(nlohmann::json& json, DefaultCoverStyle style) {
+    json = coverstyle::rawValue(style);
+}
 
 void from_json(const nlohmann::json& json, DefaultCoverStyle& style) {
     if (!json.is_number_integer()) {

@@ -41,7 +41,9 @@ inline constexpr int count = 18;
 // All styles in raw-value order.
 const std::array<DefaultCoverStyle, count>& allCases();
 
-constexpr int rawValue(DefaultCoverStyle style) { return static_cast<int>(style); }
+constexpr int rawValue(DefaultCoverStyle style) {
+    return static_cast<int>(style);
+}
 std::optional<DefaultCoverStyle> fromRawValue(int64_t raw);
 
 // The Chinese display name.
@@ -51,7 +53,9 @@ std::string_view name(DefaultCoverStyle style);
 bool isLight(DefaultCoverStyle style, const DefaultCoverSpec& spec);
 
 // The light flag of a spec: bit 60 of its hash is 0.
-constexpr bool lightFlag(const DefaultCoverSpec& spec) { return ((spec.hash >> 60) & 1) == 0; }
+constexpr bool lightFlag(const DefaultCoverSpec& spec) {
+    return ((spec.hash >> 60) & 1) == 0;
+}
 
 // All eighteen styles in the seed's own order of preference.
 std::array<DefaultCoverStyle, count> preference(std::string_view seed);

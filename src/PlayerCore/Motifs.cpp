@@ -16,9 +16,9 @@ namespace {
 struct Field {
     int n;
     double s;
-    const std::vector<double>& L;
-    const std::vector<double>& A;
-    const std::vector<double>& B;
+    const CoverPlane& L;
+    const CoverPlane& A;
+    const CoverPlane& B;
 
     std::size_t index(double px, double py) const {
         auto cell = [this](double v) {
@@ -48,7 +48,9 @@ double rim(double dx, double dy) {
     return 0.35 + 0.65 * t;
 }
 
-double shade(double k, double lift, double gain) { return lift + gain * std::pow(k, 1.8) - 0.025 * (1 - k); }
+double shade(double k, double lift, double gain) {
+    return lift + gain * std::pow(k, 1.8) - 0.025 * (1 - k);
+}
 
 struct Pixel {
     double& L;
@@ -194,14 +196,14 @@ void orb(const DefaultCoverSpec& spec, const Field& f, double x, double y, Pixel
 
 } // namespace
 
-void Motifs::draw(const DefaultCoverSpec& spec, int n, std::vector<double>& L, std::vector<double>& A,
-                  std::vector<double>& B, const RowExecutor& executor) {
+void Motifs::draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane& A, CoverPlane& B,
+                  const RowExecutor& executor) {
     if (n <= 0) {
         return;
     }
-    const std::vector<double> copyL = L;
-    const std::vector<double> copyA = A;
-    const std::vector<double> copyB = B;
+    const CoverPlane copyL = L;
+    const CoverPlane copyA = A;
+    const CoverPlane copyB = B;
     const Field field{n, 1.0 / n, copyL, copyA, copyB};
     const double s = field.s;
     const auto motif = spec.motif;

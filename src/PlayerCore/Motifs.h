@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DefaultCoverSpec.h"
+#include "HugePageAllocator.h"
 #include "RowExecutor.h"
 
 #include <vector>
@@ -10,8 +11,8 @@ namespace quarl {
 // The one decoration of the soft default cover, drawn over its colour field in place. Samples read
 // a copy of the field taken before drawing, so rows can be drawn in any order.
 struct Motifs {
-    static void draw(const DefaultCoverSpec& spec, int n, std::vector<double>& L, std::vector<double>& A,
-                     std::vector<double>& B, const RowExecutor& executor = serialExecutor());
+    static void draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane& A, CoverPlane& B,
+                     const RowExecutor& executor = serialExecutor());
 };
 
 } // namespace quarl

@@ -39,11 +39,17 @@ RGB OKLab::rgb() const {
     return RGB(linearToSrgb(linear.r), linearToSrgb(linear.g), linearToSrgb(linear.b)).clamped();
 }
 
-double OKLab::chroma() const { return std::sqrt(a * a + b * b); }
+double OKLab::chroma() const {
+    return std::sqrt(a * a + b * b);
+}
 
-double OKLab::hue() const { return std::atan2(b, a); }
+double OKLab::hue() const {
+    return std::atan2(b, a);
+}
 
-OKLab OKLab::lch(double lightness, double C, double h) { return OKLab(lightness, C * std::cos(h), C * std::sin(h)); }
+OKLab OKLab::lch(double lightness, double C, double h) {
+    return OKLab(lightness, C * std::cos(h), C * std::sin(h));
+}
 
 OKLab OKLab::mix(const OKLab& other, double t) const {
     return OKLab(L + (other.L - L) * t, a + (other.a - a) * t, b + (other.b - b) * t);

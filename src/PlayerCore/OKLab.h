@@ -39,6 +39,4 @@ struct OKLab {
 
 } // namespace quarl
 
-template <> struct std::hash<quarl::OKLab> {
-    std::size_t operator()(const quarl::OKLab& c) const noexcept;
-};
+template <> struct std::hash<quarl::OKLab> { std::size_t operator()(const quarl::OKLab& c) const noexcept; };

@@ -9,7 +9,9 @@ namespace quarl {
 
 namespace {
 
-int channelByte(double c) { return roundToInt<int>(c * 255.0); }
+int channelByte(double c) {
+    return roundToInt<int>(c * 255.0);
+}
 
 } // namespace
 
@@ -33,9 +35,13 @@ RGB RGB::clamped() const {
     return RGB(clamp(r), clamp(g), clamp(b));
 }
 
-double srgbToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double srgbToLinear(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 
-double linearToSrgb(double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055; }
+double linearToSrgb(double c) {
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+}
 
 double RGB::luminance() const {
     return 0.2126 * srgbToLinear(r) + 0.7152 * srgbToLinear(g) + 0.0722 * srgbToLinear(b);

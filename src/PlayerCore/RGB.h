@@ -48,6 +48,4 @@ void from_json(const nlohmann::json& json, RGB& color);
 
 } // namespace quarl
 
-template <> struct std::hash<quarl::RGB> {
-    std::size_t operator()(const quarl::RGB& c) const noexcept;
-};
+template <> struct std::hash<quarl::RGB> { std::size_t operator()(const quarl::RGB& c) const noexcept; };

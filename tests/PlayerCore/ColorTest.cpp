@@ -131,7 +131,8 @@ TEST(KMeans, CoincidingStartsGoToLowestIndexAndEmptyCentresAreLeftOut) {
 
 TEST(KMeans, StartingCentresAreSliceMiddlesOfStableLightnessOrder) {
     // With one pass and k equal to the number of points every point keeps its own centre.
-    const std::vector<OKLab> points{OKLab(0.5, 0.1, 0), OKLab(0.1, 0, 0), OKLab(0.5, -0.1, 0), OKLab(0.9, 0, 0)};
+    const std::vector<OKLab> points{OKLab(0.5, 0.1, 0), OKLab(0.1, 0, 0), OKLab(0.5, -0.1, 0),
+                                    OKLab(0.9, 0, 0)};
     const auto clusters = KMeans::run(points, 4, 1);
     ASSERT_EQ(clusters.size(), 4u);
     EXPECT_EQ(clusters[0].center, points[1]);

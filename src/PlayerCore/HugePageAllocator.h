@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace quarl {
+
+namespace hugepages {
+// Large blocks are aligned to 2 MiB and offered to the kernel for transparent huge pages: a cover
+// plane of 3840 × 3840 doubles otherwise costs tens of thousands of page faults on first touch.
+void* allocate(std::size_t bytes);
+void release(void* block, std::size_t bytes) noexcept;
+} // namespace hugepages
+
+template <typename T> struct HugePageAllocator {
+    using value_type = T;
+
+    HugePageAllocator() = default;
+    template <typename U> HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count) {
+        if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
+            throw std::bad_array_new_length();
+        }
+        return static_cast<T*>(hugepages::allocate(count * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t count) noexcept { hugepages::release(block, count * sizeof(T)); }
+
+    template <typename U> friend bool operator==(const HugePageAllocator&, const HugePageAllocator<U>&) {
+        return true;
+    }
+};
+
+// One plane of a cover picture: n × n doubles, row-major.
+using CoverPlane = std::vector<double, HugePageAllocator<double>>;
+// A rendered cover: n × n × 4 bytes of 8-bit sRGB with alpha.
+using CoverBytes = std::vector<uint8_t, HugePageAllocator<uint8_t>>;
+
+} // namespace quarl
