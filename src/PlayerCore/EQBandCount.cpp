@@ -44,11 +44,18 @@ std::string EQBandCount::label(double hz) {
         if (k >= 10) {
             return numtext::fixed(k, 0) + "k";
         }
-        std::string text = numtext::fixed(k, 1) + "k";
-        for (size_t at = text.find(".0k"); at != std::string::npos; at = text.find(".0k", at)) {
-            text.replace(at, 3, "k");
+        const std::string text = numtext::fixed(k, 1) + "k";
+        // Every ".0k" becomes "k" ("1.0k" → "1k").
+        std::string result;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text.compare(i, 3, ".0k") == 0) {
+                result += 'k';
+                i += 2;
+            } else {
+                result += text[i];
+            }
         }
-        return text;
+        return result;
     }
     if (hz >= 100) {
         return numtext::fixed(roundHalfAway(hz / 5) * 5, 0);
