@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QQuickItem>
+
+namespace quarl {
+
+class FrameClock;
+
+// An invisible item for the main window's root view: when it joins a window it attaches the shared
+// frame clock to that window's frames, and again whenever the window moves to another screen.
+// It takes no space and no input.
+class FrameClockAnchor : public QQuickItem {
+    Q_OBJECT
+public:
+    explicit FrameClockAnchor(QQuickItem* parent = nullptr);
+    // An anchor for another clock than the shared one.
+    FrameClockAnchor(FrameClock& clock, QQuickItem* parent = nullptr);
+
+    // Registers the item for QML as FrameClockAnchor in the module "QuarlPlayer.System" 1.0.
+    static void registerType();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    void attachTo(QQuickWindow* window);
+
+    FrameClock& clock_;
+    QMetaObject::Connection screenConnection_;
+};
+
+} // namespace quarl

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QDBusContext>
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quarl {
+
+class MprisPlayerAdaptor;
+
+// The system's media controls: the player as an MPRIS2 media player on the session bus. Remote
+// commands (media keys, the desktop's Now Playing controls, playerctl) reach the handlers on the
+// main thread, after the caller has been answered; `update` and `clear` publish what is playing.
+// The bridge holds no player state beyond what it publishes.
+class NowPlayingBridge : public QObject, public QDBusContext {
+    Q_OBJECT
+public:
+    struct Handlers {
+        std::function<void()> play;
+        std::function<void()> pause;
+        std::function<void()> toggle;
+        std::function<void()> next;
+        std::function<void()> previous;
+        std::function<void(double seconds)> seek; // to a position from the start
+        std::function<void(double seconds)> skip; // by a signed offset: +15 or -15
+    };
+
+    static constexpr double skipInterval = 15;
+    static constexpr double minimumRate = 0.25;
+    static constexpr double maximumRate = 4.0;
+    static QString baseBusName() { return QStringLiteral("org.mpris.MediaPlayer2.QuarlPlayer"); }
+    // The base name with the instance suffix MPRIS allows: ".instance<pid>".
+    static QString instanceBusName();
+
+    // Takes the base bus name; in the test sandbox or self-test mode, or when another instance holds
+    // the base name, the instance name.
+    explicit NowPlayingBridge(Handlers handlers, QObject* parent = nullptr);
+    // Takes the given bus name.
+    NowPlayingBridge(Handlers handlers, const QString& busName, QObject* parent = nullptr);
+    ~NowPlayingBridge() override;
+
+    // Replaces the whole published information: the track (identified by `itemId`, or by its title
+    // when that is empty), its position and rate, and the playback state (playing or paused).
+    // Absent or empty artist and album, and an absent or non-finite duration, are left out. A
+    // non-null artwork is published as a file URL of a private copy.
+    void update(const std::string& title, const std::optional<std::string>& artist,
+                const std::optional<std::string>& album, std::optional<double> duration, double position,
+                double rate, bool isPlaying, bool isVideo, const QImage& artwork,
+                const std::string& itemId = {});
+    // Removes the information: the state reads stopped.
+    void clear();
+
+    bool isRegistered() const { return registered_; }
+    QString busName() const { return busName_; }
+
+    // What the bus sees.
+    QString playbackStatus() const;
+    QVariantMap metadata() const;
+    qlonglong positionMicroseconds() const;
+    double rate() const { return rate_; }
+    QDBusObjectPath trackId() const { return trackId_; }
+    std::optional<std::filesystem::path> artworkFile() const;
+
+    // Requests from bus peers, validated; the matching handler runs later on this object's thread.
+    void requestPlay();
+    void requestPause();
+    void requestToggle();
+    void requestNext();
+    void requestPrevious();
+    // A relative seek: its sign picks a skip of +15 or -15 seconds; 0 does nothing.
+    void requestSeekBy(qlonglong offsetMicroseconds);
+    // Honoured only for the current track and a position within it.
+    void requestSetPosition(const QDBusObjectPath& track, qlonglong positionMicroseconds);
+    // Opening addresses from the bus is refused with an error answer.
+    void refuseOpenUri();
+
+private:
+    void registerOnBus(const QString& busName);
+    void dispatch(const std::function<void()>& handler);
+    void publishChanges(const QString& oldStatus, const QVariantMap& oldMetadata, double oldRate);
+    QString writeArtwork(const QImage& artwork);
+    double currentPosition() const;
+
+    Handlers handlers_;
+    MprisPlayerAdaptor* player_ = nullptr;
+    QString busName_;
+    bool registered_ = false;
+
+    bool hasItem_ = false;
+    bool playing_ = false;
+    std::string itemKey_;
+    quint64 trackNumber_ = 0;
+    QDBusObjectPath trackId_;
+    QVariantMap metadata_;
+    std::optional<double> duration_;
+    double position_ = 0;
+    double rate_ = 1.0;
+    QElapsedTimer positionClock_;
+
+    std::filesystem::path artFolder_;
+    std::filesystem::path artFile_;
+    qint64 artKey_ = 0;
+    quint64 artNumber_ = 0;
+};
+
+} // namespace quarl
