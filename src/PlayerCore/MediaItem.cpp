@@ -21,6 +21,83 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
+bool isValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t length = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The same text as Url::path() (malformed escapes kept), copied in runs between escapes: ids are
+// computed for every item whenever a list is searched, so this must be cheap.
+std::string decodedPath(const std::string& encoded) {
+    std::string out;
+    out.reserve(encoded.size());
+    size_t from = 0;
+    for (size_t at = encoded.find('%'); at != std::string::npos; at = encoded.find('%', at + 1)) {
+        if (at + 2 >= encoded.size()) {
+            break;
+        }
+        const int high = hexDigit(encoded[at + 1]);
+        const int low = hexDigit(encoded[at + 2]);
+        if (high < 0 || low < 0) {
+            continue;
+        }
+        out.append(encoded, from, at - from);
+        out.push_back(static_cast<char>(high * 16 + low));
+        from = at + 3;
+        at += 2;
+    }
+    out.append(encoded, from, std::string::npos);
+    return out;
+}
+
 // Removes one leading track number with its separator ("03 - ", "1、", "01.").
 std::string withoutTrackPrefix(const std::string& text) {
     static const text::Regex prefix(R"(^\s*\d{1,3}\s*[-.、 ]\s*)");
@@ -64,8 +141,9 @@ MediaItem::MediaItem(Url url_, std::optional<MediaKind> kind_, std::optional<std
 }
 
 std::string MediaItem::idOf(const Url& url) {
-    std::string id = url.isFileUrl() ? url.path() : url.absoluteString();
-    return isAscii(id) ? id : text::nfc(id);
+    std::string id = url.isFileUrl() ? decodedPath(url.encodedPath()) : url.absoluteString();
+    // Normalising would turn every invalid byte into U+FFFD and so merge different file names.
+    return isAscii(id) || !isValidUtf8(id) ? id : text::nfc(id);
 }
 
 std::string MediaItem::id() const {

@@ -122,19 +122,27 @@ std::optional<int> PlayQueue::append(const std::vector<MediaItem>& items) {
     if (items.empty()) {
         return std::nullopt;
     }
+    // Only the given ids are hashed; the queue is scanned once for those already in it.
+    std::vector<std::string> givenIds;
+    givenIds.reserve(items.size());
+    for (const MediaItem& item : items) {
+        givenIds.push_back(item.id());
+    }
+    const std::unordered_set<std::string> given(givenIds.begin(), givenIds.end());
     std::unordered_set<std::string> queued;
-    queued.reserve(items_.size());
     for (const MediaItem& item : items_) {
-        queued.insert(item.id());
+        if (std::string id = item.id(); given.contains(id)) {
+            queued.insert(std::move(id));
+        }
     }
     const int first = count();
-    for (const MediaItem& item : items) {
-        if (!queued.contains(item.id())) {
-            items_.push_back(item);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!queued.contains(givenIds[i])) {
+            items_.push_back(items[i]);
         }
     }
     if (count() == first) {
-        const int position = positionOf(items.front().id());
+        const int position = positionOf(givenIds.front());
         return position < 0 ? std::nullopt : std::optional<int>(position);
     }
     if (!currentIndex_) {
@@ -151,31 +159,50 @@ std::optional<int> PlayQueue::insert(const std::vector<MediaItem>& items, int at
     const auto id = currentId();
     std::unordered_set<std::string> ids;
     std::vector<MediaItem> unique;
+    std::optional<size_t> currentAmongInserted;
     for (const MediaItem& item : items) {
-        if (ids.insert(item.id()).second) {
+        std::string itemId = item.id();
+        if (ids.insert(itemId).second) {
+            if (id && !currentAmongInserted && itemId == *id) {
+                currentAmongInserted = unique.size();
+            }
             unique.push_back(item);
         }
     }
     const int requested = std::clamp(at, 0, count());
     int p = requested;
-    std::vector<MediaItem> kept;
-    kept.reserve(items_.size() + unique.size());
+    // Remove the older copies in place, keeping the others in order, and note where the first
+    // remaining item with the current id ends up (so the current item is re-found in this pass).
+    size_t kept = 0;
+    std::optional<size_t> currentAmongKept;
     for (size_t i = 0; i < items_.size(); ++i) {
-        if (ids.contains(items_[i].id())) {
+        std::string itemId = items_[i].id();
+        if (ids.contains(itemId)) {
             if (static_cast<int>(i) < requested) {
                 --p;
             }
-        } else {
-            kept.push_back(std::move(items_[i]));
+            continue;
         }
+        if (id && !currentAmongKept && itemId == *id) {
+            currentAmongKept = kept;
+        }
+        if (kept != i) {
+            items_[kept] = std::move(items_[i]);
+        }
+        ++kept;
     }
-    kept.insert(kept.begin() + p, std::make_move_iterator(unique.begin()),
-                std::make_move_iterator(unique.end()));
-    items_ = std::move(kept);
-    if (id) {
-        refind(id);
-    } else {
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
+    items_.insert(items_.begin() + p, std::make_move_iterator(unique.begin()),
+                  std::make_move_iterator(unique.end()));
+    if (!id) {
         currentIndex_ = p;
+    } else if (currentAmongInserted) {
+        currentIndex_ = p + static_cast<int>(*currentAmongInserted);
+    } else if (currentAmongKept) {
+        const int position = static_cast<int>(*currentAmongKept);
+        currentIndex_ = position < p ? position : position + static_cast<int>(unique.size());
+    } else {
+        currentIndex_.reset();
     }
     rebuildOrder();
     return p;

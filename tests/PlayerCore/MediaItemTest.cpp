@@ -105,6 +105,17 @@ TEST(MediaItem, IdentityIsThePathForFilesAndTheWholeTextForStreams) {
     EXPECT_NE(s1.id(), s3.id());
     EXPECT_EQ(s1.id(), "https://one.example/live.mp3?id=1");
 
+    // The id decodes like Url::path(), malformed escapes included.
+    for (const char* text : {"file:///a%20b", "file:///%", "file:///x%4", "file:///%zz%41", "file:///%%41%",
+                             "file:///%E6%AD%8C", "file:///a%2Fb"}) {
+        const Url url = *Url::parse(text);
+        EXPECT_EQ(MediaItem::idOf(url), url.path()) << text;
+    }
+    // Names that are not UTF-8 stay distinct instead of collapsing into U+FFFD.
+    EXPECT_NE(MediaItem::idOf(*Url::parse("file:///m/%FE.mp3")),
+              MediaItem::idOf(*Url::parse("file:///m/%FF.mp3")));
+    EXPECT_EQ(MediaItem::idOf(*Url::parse("file:///m/%FE.mp3")), std::string("/m/") + char(0xFE) + ".mp3");
+
     // Composed and decomposed spellings of one name are one item.
     EXPECT_EQ(MediaItem(file("/m/caf\u00e9.mp3")).id(), MediaItem(file("/m/cafe\u0301.mp3")).id());
 }

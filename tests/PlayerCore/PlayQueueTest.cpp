@@ -163,6 +163,17 @@ TEST(PlayQueue, AppendAndInsert) {
     EXPECT_EQ(names(four), "bcad");
     EXPECT_EQ(four.currentIndex(), 1);
 
+    // With repeated paths (appended together) the current item is re-found at the first of them.
+    PlayQueue repeated;
+    repeated.append({item("a"), item("b"), item("b")});
+    repeated.select(2);
+    EXPECT_EQ(repeated.insert({item("x")}, 0), 0);
+    EXPECT_EQ(names(repeated), "xabb");
+    EXPECT_EQ(repeated.currentIndex(), 2);
+    EXPECT_EQ(repeated.insert({item("y"), item("b")}, 4), 2);
+    EXPECT_EQ(names(repeated), "xayb");
+    EXPECT_EQ(repeated.currentIndex(), 3);
+
     PlayQueue noCurrent = queueOf("abc", std::nullopt);
     EXPECT_EQ(noCurrent.insert({item("y"), item("z")}, -4), 0);
     EXPECT_EQ(names(noCurrent), "yzabc");
