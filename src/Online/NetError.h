@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QString>
+
+namespace quarl {
+
+// Why a request through the network gate failed. The first nine are the connectivity failures that
+// open the gate's offline window.
+enum class NetErrorCode {
+    notConnectedToInternet,
+    networkConnectionLost,
+    cannotFindHost,
+    cannotConnectToHost,
+    dnsLookupFailed,
+    timedOut,
+    internationalRoamingOff,
+    dataNotAllowed,
+    secureConnectionFailed,
+    cancelled,
+    unsupportedURL,     // not an http or https address
+    redirectNotAllowed, // a redirect to a less safe scheme, or to anything but http(s)
+    tooManyRedirects,
+    dataLengthExceedsMaximum, // the body passed the request's size cap
+    badServerResponse,
+    other
+};
+
+const char* describe(NetErrorCode code);
+
+struct NetError {
+    NetErrorCode code = NetErrorCode::other;
+    QString message;
+
+    // One of the nine connectivity failures.
+    bool isOffline() const;
+
+    // The failure a network reply error stands for (transport errors only; HTTP statuses are answers).
+    static NetErrorCode codeFor(QNetworkReply::NetworkError error);
+};
+
+} // namespace quarl
