@@ -1,4 +1,7 @@
 #include "NowPlayingBridge.h"
+#include "MprisPlayerAdaptor.h"
+#include "Prefs.h"
+#include "TempFolder.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -210,6 +213,40 @@ TEST_F(NowPlayingBridgeTest, SameItemKeepsItsTrackIdentity) {
     // A paused player still publishes its speed: MPRIS has no zero rate.
     playSong(false, 1.5);
     EXPECT_EQ(bridge->rate(), 1.5);
+}
+
+TEST_F(NowPlayingBridgeTest, JumpsOfTheSameTrackAreAnnouncedAsSeeks) {
+    auto* adaptor = bridge->findChild<MprisPlayerAdaptor*>();
+    ASSERT_TRUE(adaptor);
+    std::vector<qlonglong> seeked;
+    QObject::connect(adaptor, &MprisPlayerAdaptor::Seeked,
+                     [&](qlonglong position) { seeked.push_back(position); });
+    playSong(false);
+    playSong(false); // same place: no seek
+    EXPECT_TRUE(seeked.empty());
+    bridge->update("晴天", std::nullopt, std::nullopt, 269.5, 120.0, 1, false, false, QImage(),
+                   "/music/qingtian.m4a");
+    EXPECT_EQ(seeked, std::vector<qlonglong>{120'000'000});
+    // Another track is announced by its metadata, not as a seek.
+    bridge->update("Other", std::nullopt, std::nullopt, 100.0, 50.0, 1, false, false, QImage(),
+                   "/music/other.mp3");
+    EXPECT_EQ(seeked.size(), 1u);
+}
+
+TEST(NowPlayingBridgeNameTest, TestRunsTakeTheInstanceName) {
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        GTEST_SKIP() << "no session bus";
+    }
+    TempFolder dir;
+    Prefs::install(LaunchArguments::parse(std::vector<std::string>{"app", "-testSandbox", "YES"}),
+                   dir / "preferences.json");
+    if (!Prefs::sandbox()) {
+        GTEST_SKIP() << "the shared preferences were set up without the sandbox in this process";
+    }
+    NowPlayingBridge bridge(NowPlayingBridge::Handlers{});
+    EXPECT_TRUE(bridge.isRegistered());
+    EXPECT_EQ(bridge.busName(), NowPlayingBridge::instanceBusName());
+    EXPECT_TRUE(bridge.busName().startsWith("org.mpris.MediaPlayer2.QuarlPlayer.instance"));
 }
 
 } // namespace
