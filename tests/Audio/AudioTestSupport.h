@@ -1,0 +1,61 @@
+#pragma once
+
+#include "LoopSeam.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct mpv_handle;
+
+namespace quarl::audiotest {
+
+// A private temporary folder (mode 0700), removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+bool writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path);
+
+// A sine at `hz` with the given amplitude, the same on every channel, interleaved.
+std::vector<float> tone(double hz, double seconds, int rate, int channels, float amplitude = 0.5f);
+// One channel of interleaved samples, optionally a range of frames [from, to).
+std::vector<float> channel(const LoopSeam::Audio& audio, int c, double fromSeconds = 0,
+                           double toSeconds = 1e9);
+// RMS level in dB full scale (−inf for silence).
+double levelDb(std::span<const float> mono);
+// The strongest frequency of a mono signal, from a Hann-windowed FFT with parabolic interpolation.
+double peakFrequency(std::span<const float> mono, int rate);
+
+struct EngineOption {
+    std::string name;
+    std::string value;
+};
+
+struct Render {
+    std::optional<LoopSeam::Audio> audio; // nothing when the engine failed or wrote no readable WAV
+    std::string log;                      // the engine's warnings and errors, one per line
+};
+
+// Renders `input` through libmpv with ao=pcm into 32-bit float WAV and reads the result. `options`
+// are engine options set before start (af, speed). With `onStart`, the file starts paused, the
+// callback runs once playback has started (the audio chain exists), and then playback resumes.
+Render renderWithEngine(const TempDir& dir, const std::filesystem::path& input,
+                        const std::vector<EngineOption>& options,
+                        const std::function<void(mpv_handle*)>& onStart = {});
+
+} // namespace quarl::audiotest

@@ -1,0 +1,123 @@
+// The filter texts as the installed libmpv (0.35 here) runs them, measured on rendered tones.
+
+#include "AudioTestSupport.h"
+#include "ChannelMode.h"
+#include "EQState.h"
+#include "MPVEqualizerGraph.h"
+#include "SpeedPitch.h"
+#include "WAVWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quarl;
+using namespace quarl::audiotest;
+using MPVEqualizerGraph::Form;
+
+namespace {
+
+std::filesystem::path writeTone(const TempDir& dir, const std::string& name,
+                                const std::vector<float>& samples, int channels, int rate) {
+    const auto path = dir / name;
+    EXPECT_TRUE(writeFile(path, WAVWriter::float32(samples, channels, rate)));
+    return path;
+}
+
+// The engine says so when it drops a filter it cannot build; the render then runs without it.
+void expectFiltersBuilt(const Render& render) {
+    EXPECT_EQ(render.log.find("Disabling filter"), std::string::npos) << render.log;
+    EXPECT_EQ(render.log.find("rror"), std::string::npos) << render.log;
+}
+
+// The level of the steady middle of a rendered tone, away from the filters' settling.
+double renderedLevel(const TempDir& dir, const std::filesystem::path& input, const std::string& af) {
+    const Render render = renderWithEngine(dir, input, {{"af", af}});
+    EXPECT_TRUE(render.audio) << render.log;
+    expectFiltersBuilt(render);
+    return render.audio ? levelDb(channel(*render.audio, 0, 0.2, 0.5)) : -INFINITY;
+}
+
+} // namespace
+
+TEST(EqualizerRender, SixDecibelBandRaisesItsCentreBySixDecibels) {
+    TempDir dir;
+    const int rate = 48000;
+    for (const Form form : {Form::singleGraph, Form::perStage}) {
+        for (const EQBandCount count : EQBandCount::allCases()) {
+            const int band = count == EQBandCount::sixteen ? 9 : 14;
+            const double centre = count.frequencies()[static_cast<size_t>(band)];
+            const auto samples = tone(centre, 0.6, rate, 2);
+            const double input = levelDb(tone(centre, 0.3, rate, 1));
+            const auto path = writeTone(dir, "tone.wav", samples, 2, rate);
+            EQState state(true, count, std::nullopt, 0, std::nullopt);
+            state.setGain(6, band);
+            const double boosted = renderedLevel(dir, path, MPVEqualizerGraph::filterString(state, form));
+            EXPECT_NEAR(boosted - input, 6.0, 0.5)
+                << "form " << int(form) << ", " << count.rawValue() << " bands";
+            // Off, the same graph leaves the tone as it is (mix 0, preamp 0 dB).
+            state.enabled = false;
+            state.preamp = -6;
+            const double off = renderedLevel(dir, path, MPVEqualizerGraph::filterString(state, form));
+            EXPECT_NEAR(off - input, 0.0, 0.1)
+                << "form " << int(form) << ", " << count.rawValue() << " bands";
+        }
+    }
+}
+
+TEST(EqualizerRender, PreampLowersTheWholeSignal) {
+    TempDir dir;
+    const auto path = writeTone(dir, "tone.wav", tone(440, 0.6, 44100, 2), 2, 44100);
+    const EQState lowered(true, EQBandCount::sixteen, std::nullopt, -7.5, std::nullopt);
+    const double after = renderedLevel(dir, path, MPVEqualizerGraph::filterString(lowered, Form::perStage));
+    EXPECT_NEAR(after - levelDb(tone(440, 0.3, 44100, 1)), -7.5, 0.1);
+}
+
+TEST(ChannelRender, SwapExchangesLeftAndRight) {
+    TempDir dir;
+    const int rate = 48000;
+    // Left: a 440 Hz tone; right: silence.
+    std::vector<float> samples = tone(440, 0.6, rate, 2);
+    for (size_t i = 1; i < samples.size(); i += 2) {
+        samples[i] = 0;
+    }
+    const auto path = writeTone(dir, "left.wav", samples, 2, rate);
+    const Render render = renderWithEngine(
+        dir, path, {{"af", ChannelMode::audioFilter(EQState(), ChannelMode::swap, Form::perStage)}});
+    ASSERT_TRUE(render.audio) << render.log;
+    expectFiltersBuilt(render);
+    ASSERT_EQ(render.audio->channels, 2);
+    EXPECT_LT(levelDb(channel(*render.audio, 0, 0.1, 0.5)), -80);
+    EXPECT_NEAR(levelDb(channel(*render.audio, 1, 0.1, 0.5)), levelDb(tone(440, 0.3, rate, 1)), 0.2);
+    EXPECT_NEAR(peakFrequency(channel(*render.audio, 1, 0.1, 0.5), render.audio->rate), 440, 2);
+}
+
+TEST(PitchRender, TwelveSemitonesDoubleTheFrequencyAtTheSameLength) {
+    TempDir dir;
+    const int rate = 48000;
+    const double seconds = 1.5;
+    const auto path = writeTone(dir, "a440.wav", tone(440, seconds, rate, 1), 1, rate);
+    const auto af = SpeedPitch::filter(12, 0);
+    ASSERT_TRUE(af);
+    const Render render = renderWithEngine(dir, path, {{"af", *af}});
+    ASSERT_TRUE(render.audio) << render.log;
+    expectFiltersBuilt(render);
+    const auto& audio = *render.audio;
+    const double duration = double(audio.samples.size()) / audio.channels / audio.rate;
+    EXPECT_NEAR(duration, seconds, 0.05);
+    EXPECT_NEAR(peakFrequency(channel(audio, 0, 0.3, 1.2), audio.rate), 880, 2);
+}
+
+TEST(SpeedRender, DoubleSpeedHalvesTheDurationAndKeepsThePitch) {
+    TempDir dir;
+    const int rate = 48000;
+    const double seconds = 1.5;
+    const auto path = writeTone(dir, "a440.wav", tone(440, seconds, rate, 1), 1, rate);
+    const Render render =
+        renderWithEngine(dir, path, {{"speed", std::to_string(SpeedPitch::clampSpeed(2.0))}});
+    ASSERT_TRUE(render.audio) << render.log;
+    const auto& audio = *render.audio;
+    const double duration = double(audio.samples.size()) / audio.channels / audio.rate;
+    EXPECT_NEAR(duration, seconds / 2, 0.03);
+    EXPECT_NEAR(peakFrequency(channel(audio, 0, 0.1, 0.6), audio.rate), 440, 2);
+}
