@@ -39,8 +39,9 @@ SessionState makeSession() {
     session.eq.enabled = true;
     session.eq.setGain(3.5, 4);
     for (int i = 0; i < 200; ++i) {
-        session.resume.record("/home/user/Videos/" + std::to_string(i) + ".mkv|1234567|1700000000", 600.5, 3600,
-                              MediaKind::video, DocumentJson::fromSecondsSince1970(1'700'000'000.0 + i));
+        session.resume.record("/home/user/Videos/" + std::to_string(i) + ".mkv|1234567|1700000000", 600.5,
+                              3600, MediaKind::video,
+                              DocumentJson::fromSecondsSince1970(1'700'000'000.0 + i));
     }
     session.lastPosition = 42.5;
     return session;
@@ -90,7 +91,8 @@ void SessionRoundTrip(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         std::string text = SessionStore::encode(session);
         std::optional<SessionState> decoded = SessionStore::decode(text);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         best = std::min(best, elapsed);
         benchmark::DoNotOptimize(decoded);
     }

@@ -25,13 +25,14 @@ constexpr std::array<FieldName, 8> textFields{{{&CustomTagEntry::title, "title"}
                                                {&CustomTagEntry::genre, "genre"},
                                                {&CustomTagEntry::coverFile, "coverFile"}}};
 
-constexpr std::array<std::pair<TextField, const char*>, 7> tagKeys{{{&CustomTagEntry::title, "title"},
-                                                                    {&CustomTagEntry::artist, "artist"},
-                                                                    {&CustomTagEntry::album, "album"},
-                                                                    {&CustomTagEntry::albumArtist, "album_artist"},
-                                                                    {&CustomTagEntry::track, "track"},
-                                                                    {&CustomTagEntry::year, "date"},
-                                                                    {&CustomTagEntry::genre, "genre"}}};
+constexpr std::array<std::pair<TextField, const char*>, 7> tagKeys{
+    {{&CustomTagEntry::title, "title"},
+     {&CustomTagEntry::artist, "artist"},
+     {&CustomTagEntry::album, "album"},
+     {&CustomTagEntry::albumArtist, "album_artist"},
+     {&CustomTagEntry::track, "track"},
+     {&CustomTagEntry::year, "date"},
+     {&CustomTagEntry::genre, "genre"}}};
 
 } // namespace
 

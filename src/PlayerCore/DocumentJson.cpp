@@ -24,8 +24,12 @@ template <typename Json> void appendValue(std::string& out, const Json& value, L
     char buffer[32];
     switch (value.type()) {
     case value_t::null:
-    case value_t::discarded: out += "null"; return;
-    case value_t::boolean: out += value.template get<bool>() ? "true" : "false"; return;
+    case value_t::discarded:
+        out += "null";
+        return;
+    case value_t::boolean:
+        out += value.template get<bool>() ? "true" : "false";
+        return;
     case value_t::number_integer: {
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, value.template get<int64_t>());
         out.append(buffer, r.ptr);
@@ -36,9 +40,15 @@ template <typename Json> void appendValue(std::string& out, const Json& value, L
         out.append(buffer, r.ptr);
         return;
     }
-    case value_t::number_float: appendNumber(out, value.template get<double>()); return;
-    case value_t::string: appendString(out, value.template get_ref<const std::string&>()); return;
-    case value_t::binary: out += "[]"; return;
+    case value_t::number_float:
+        appendNumber(out, value.template get<double>());
+        return;
+    case value_t::string:
+        appendString(out, value.template get_ref<const std::string&>());
+        return;
+    case value_t::binary:
+        out += "[]";
+        return;
     case value_t::array: {
         if (value.empty()) {
             out += "[]";
@@ -172,13 +182,27 @@ void appendString(std::string& out, std::string_view text) {
             continue;
         }
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 out += "\\u00";
@@ -255,13 +279,21 @@ constexpr int64_t epoch2001Seconds = 978307200;
 
 } // namespace
 
-double secondsSince1970(TimePoint time) { return secondsSince(time, 0); }
+double secondsSince1970(TimePoint time) {
+    return secondsSince(time, 0);
+}
 
-TimePoint fromSecondsSince1970(double seconds) { return fromSecondsSince(seconds, 0); }
+TimePoint fromSecondsSince1970(double seconds) {
+    return fromSecondsSince(seconds, 0);
+}
 
-double secondsSince2001(TimePoint time) { return secondsSince(time, epoch2001Seconds); }
+double secondsSince2001(TimePoint time) {
+    return secondsSince(time, epoch2001Seconds);
+}
 
-TimePoint fromSecondsSince2001(double seconds) { return fromSecondsSince(seconds, epoch2001Seconds); }
+TimePoint fromSecondsSince2001(double seconds) {
+    return fromSecondsSince(seconds, epoch2001Seconds);
+}
 
 const nlohmann::json* member(const nlohmann::json& object, std::string_view name) {
     if (!object.is_object()) {

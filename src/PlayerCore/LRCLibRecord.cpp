@@ -21,13 +21,9 @@ std::optional<LRCLibRecord> LRCLibRecord::fromJson(const nlohmann::json& json) {
         !syncedLyrics.ok) {
         return std::nullopt;
     }
-    return LRCLibRecord{*value,
-                        std::move(trackName.value),
-                        std::move(artistName.value),
-                        std::move(albumName.value),
-                        duration.value,
-                        instrumental.value,
-                        std::move(syncedLyrics.value)};
+    return LRCLibRecord{
+        *value,         std::move(trackName.value), std::move(artistName.value),  std::move(albumName.value),
+        duration.value, instrumental.value,         std::move(syncedLyrics.value)};
 }
 
 std::optional<LRCLibRecord> LRCLibRecord::decode(std::string_view body) {

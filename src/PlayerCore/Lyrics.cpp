@@ -41,7 +41,9 @@ double digitsValue(std::string_view digits) {
     return value;
 }
 
-size_t digitCount(std::string_view digits) { return text::toUtf32(digits).size(); }
+size_t digitCount(std::string_view digits) {
+    return text::toUtf32(digits).size();
+}
 
 bool startsWithOffsetTag(std::string_view line) {
     constexpr std::string_view tag = "[offset:";
@@ -91,7 +93,8 @@ Lyrics Lyrics::parse(std::string_view text) {
         for (const auto& tag : tags) {
             double seconds = digitsValue(*tag.groups[1]) * 60 + digitsValue(*tag.groups[2]);
             if (tag.groups[3]) {
-                seconds += digitsValue(*tag.groups[3]) / std::pow(10.0, static_cast<double>(digitCount(*tag.groups[3])));
+                seconds += digitsValue(*tag.groups[3]) /
+                           std::pow(10.0, static_cast<double>(digitCount(*tag.groups[3])));
             }
             seconds -= offset;
             result.lines.push_back({seconds < 0 ? 0.0 : seconds, words});

@@ -10,7 +10,7 @@ namespace quarl {
 // The words of a song: timed lines from LRC text (synced), or the plain lines of any other text.
 struct Lyrics {
     struct Line {
-        double time = 0; // seconds from the start of the track, never negative; 0 for plain lyrics
+        double time = 0;  // seconds from the start of the track, never negative; 0 for plain lyrics
         std::string text; // without time tags, trimmed of spaces and tabs; may be empty for a timed line
 
         bool operator==(const Line&) const = default;

@@ -6,7 +6,9 @@
 
 namespace quarl {
 
-std::string PlayHistoryBook::key(const Url& url) { return url.isFileUrl() ? url.path() : url.absoluteString(); }
+std::string PlayHistoryBook::key(const Url& url) {
+    return url.isFileUrl() ? url.path() : url.absoluteString();
+}
 
 void PlayHistoryBook::record(const Url& url, std::string title, std::optional<std::string> artist,
                              DocumentJson::TimePoint at) {

@@ -47,8 +47,8 @@ std::optional<std::string> PlaylistLibrary::clean(std::string_view name) {
     return text::truncateGraphemes(trimmed, maxNameLength);
 }
 
-std::string PlaylistLibrary::create(const std::optional<std::string>& name, const std::vector<MediaItem>& items,
-                                    DocumentJson::TimePoint now) {
+std::string PlaylistLibrary::create(const std::optional<std::string>& name,
+                                    const std::vector<MediaItem>& items, DocumentJson::TimePoint now) {
     std::vector<MediaItem> unique;
     std::unordered_set<std::string> seen;
     for (const MediaItem& item : items) {

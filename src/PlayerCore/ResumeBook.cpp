@@ -49,8 +49,9 @@ void ResumeBook::record(std::string_view key, double position, double duration, 
     const size_t excess = entries.size() - static_cast<size_t>(maxEntries);
     std::partial_sort(byAge.begin(), byAge.begin() + static_cast<std::ptrdiff_t>(excess), byAge.end(),
                       [](const auto& a, const auto& b) {
-                          return a->second.updatedAt != b->second.updatedAt ? a->second.updatedAt < b->second.updatedAt
-                                                                            : a->first < b->first;
+                          return a->second.updatedAt != b->second.updatedAt
+                                     ? a->second.updatedAt < b->second.updatedAt
+                                     : a->first < b->first;
                       });
     for (size_t i = 0; i < excess; ++i) {
         entries.erase(byAge[i]);
@@ -93,7 +94,8 @@ std::optional<ResumeBook> ResumeBook::fromJson(const nlohmann::json& json) {
         if (!position || !duration || !updatedAt) {
             return std::nullopt;
         }
-        book.entries[text::nfc(it.key())] = Entry{*position, *duration, DocumentJson::fromSecondsSince1970(*updatedAt)};
+        book.entries[text::nfc(it.key())] =
+            Entry{*position, *duration, DocumentJson::fromSecondsSince1970(*updatedAt)};
     }
     return book;
 }

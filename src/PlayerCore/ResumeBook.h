@@ -35,7 +35,8 @@ struct ResumeBook {
     // Stores, replaces or removes the key's entry by the keeping rules; prunes the oldest entries
     // beyond `maxEntries` after a store. A non-finite or non-positive duration, or a non-finite
     // position, leaves the book unchanged.
-    void record(std::string_view key, double position, double duration, MediaKind kind, DocumentJson::TimePoint now);
+    void record(std::string_view key, double position, double duration, MediaKind kind,
+                DocumentJson::TimePoint now);
 
     // The stored position of the key, or nothing.
     std::optional<double> position(std::string_view key) const;

@@ -16,7 +16,8 @@ struct UserPlaylist {
     DocumentJson::TimePoint createdAt; // whole seconds
 
     // `createdAt` is rounded down to a whole second.
-    UserPlaylist(std::string id, std::string name, std::vector<MediaItem> items, DocumentJson::TimePoint createdAt);
+    UserPlaylist(std::string id, std::string name, std::vector<MediaItem> items,
+                 DocumentJson::TimePoint createdAt);
 
     // The sum of the known durations in seconds (unknown or non-finite ones count nothing).
     double totalDuration() const;

@@ -42,8 +42,8 @@ TEST(CustomTagBook, CoverFileNamesAreOnlyThePlayersOwn) {
     for (const char* good : {"14695981039346656037-1.png", "1-18446744073709551615.jpg"}) {
         EXPECT_TRUE(CustomTagBook::isCoverFileName(good)) << good;
     }
-    for (const char* bad : {"", "../1-2.png", "1-2.png/..", "/etc/passwd", "1-2.gif", "1-.png", "-2.png", "a-2.png",
-                            "1-2.png.png", "1-2", "123456789012345678901-2.png"}) {
+    for (const char* bad : {"", "../1-2.png", "1-2.png/..", "/etc/passwd", "1-2.gif", "1-.png", "-2.png",
+                            "a-2.png", "1-2.png.png", "1-2", "123456789012345678901-2.png"}) {
         EXPECT_FALSE(CustomTagBook::isCoverFileName(bad)) << bad;
     }
 }
@@ -86,7 +86,8 @@ TEST(CustomTagBook, DocumentIsSortedAndPrettyPrintedAndReadsBack) {
 TEST(CustomTagBook, DamagedDocumentIsMovedAsideAndGivesAnEmptyBook) {
     TempFolder folder;
     const auto path = folder / "custom-tags.json";
-    const std::string damaged = R"({"entries":{"/a.ogg":{"coverRemoved":true},"/b.ogg":{"title":"no flag"}}})";
+    const std::string damaged =
+        R"({"entries":{"/a.ogg":{"coverRemoved":true},"/b.ogg":{"title":"no flag"}}})";
     writeFile(path, damaged);
     const auto loaded = CustomTagBook::load(path);
     EXPECT_EQ(loaded.status, LoadStatus::movedAside);

@@ -15,11 +15,11 @@ TEST(DocumentJson, NumberForms) {
         const char* text;
     };
     const double inf = std::numeric_limits<double>::infinity();
-    for (const Case& c : {Case{80.0, "80"}, Case{0.0, "0"}, Case{-0.0, "0"}, Case{0.1, "0.1"}, Case{-2.5, "-2.5"},
-                          Case{1700000000.0, "1700000000"}, Case{1700000000.5, "1700000000.5"},
-                          Case{0.0001, "0.0001"}, Case{0.00001, "1e-05"}, Case{1e300, "1e+300"},
-                          Case{9007199254740992.0, "9.007199254740992e+15"}, Case{31.698, "31.698"},
-                          Case{std::nan(""), "0"}, Case{inf, "0"}, Case{-inf, "0"}}) {
+    for (const Case& c :
+         {Case{80.0, "80"}, Case{0.0, "0"}, Case{-0.0, "0"}, Case{0.1, "0.1"}, Case{-2.5, "-2.5"},
+          Case{1700000000.0, "1700000000"}, Case{1700000000.5, "1700000000.5"}, Case{0.0001, "0.0001"},
+          Case{0.00001, "1e-05"}, Case{1e300, "1e+300"}, Case{9007199254740992.0, "9.007199254740992e+15"},
+          Case{31.698, "31.698"}, Case{std::nan(""), "0"}, Case{inf, "0"}, Case{-inf, "0"}}) {
         std::string out;
         DocumentJson::appendNumber(out, c.value);
         EXPECT_EQ(out, c.text) << c.value;
@@ -64,7 +64,8 @@ TEST(DocumentJson, TimesKeepTheirFractionAndClampFarValues) {
 }
 
 TEST(DocumentJson, IntegersMustBeWholeAndInRange) {
-    const auto doc = DocumentJson::parse(R"({"a":3,"b":3.0,"c":3.5,"d":"3","e":18446744073709551615,"f":-9})");
+    const auto doc =
+        DocumentJson::parse(R"({"a":3,"b":3.0,"c":3.5,"d":"3","e":18446744073709551615,"f":-9})");
     ASSERT_TRUE(doc);
     EXPECT_EQ(DocumentJson::integerMember(*doc, "a"), 3);
     EXPECT_EQ(DocumentJson::integerMember(*doc, "b"), 3);

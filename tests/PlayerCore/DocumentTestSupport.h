@@ -81,7 +81,8 @@ inline ProcessResult runPython(const TempFolder& folder, const std::string& scri
 }
 
 // The damaged copies ("<name>.damaged-….json") in a folder.
-inline std::vector<std::filesystem::path> damagedCopies(const std::filesystem::path& folder, const std::string& base) {
+inline std::vector<std::filesystem::path> damagedCopies(const std::filesystem::path& folder,
+                                                        const std::string& base) {
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();

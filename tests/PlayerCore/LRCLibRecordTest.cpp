@@ -17,7 +17,8 @@ TEST(LRCLibRecord, DecodesTheServiceAnswer) {
         R"({"id":3396226,"trackName":"晴天","artistName":"周杰伦","albumName":null,"duration":269,
             "instrumental":false,"plainLyrics":"x","syncedLyrics":"[00:01.00]故事"})");
     ASSERT_TRUE(record);
-    EXPECT_EQ(*record, (LRCLibRecord{3396226, "晴天", "周杰伦", std::nullopt, 269.0, false, "[00:01.00]故事"}));
+    EXPECT_EQ(*record,
+              (LRCLibRecord{3396226, "晴天", "周杰伦", std::nullopt, 269.0, false, "[00:01.00]故事"}));
     const auto minimal = LRCLibRecord::decode(R"({"id":-1})");
     ASSERT_TRUE(minimal);
     LRCLibRecord expected;

@@ -28,9 +28,9 @@ TEST_P(LyricsTimed, ParsesTagsOffsetsAndOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LyricsTimed,
-    testing::Values(TimedCase{"[00:12.34]Hello", {{12.34, "Hello"}}},
-                    TimedCase{"[01:02:5]x", {{62.5, "x"}}}, TimedCase{"[1:2]x", {{62, "x"}}},
-                    TimedCase{"[00:75.00]x", {{75, "x"}}}, TimedCase{"[123:00]x", {{7380, "x"}}},
+    testing::Values(TimedCase{"[00:12.34]Hello", {{12.34, "Hello"}}}, TimedCase{"[01:02:5]x", {{62.5, "x"}}},
+                    TimedCase{"[1:2]x", {{62, "x"}}}, TimedCase{"[00:75.00]x", {{75, "x"}}},
+                    TimedCase{"[123:00]x", {{7380, "x"}}},
                     TimedCase{"[00:01.05]a\n[00:01.050]b", {{1.05, "a"}, {1.05, "b"}}},
                     TimedCase{"[00:10.00][00:20.00]Chorus", {{10, "Chorus"}, {20, "Chorus"}}},
                     TimedCase{"Intro [00:05.00]Hi", {{5, "Hi"}}},
@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Lyrics, TextWithoutTimeTagsIsPlain) {
     const Lyrics lyrics = Lyrics::parse("[ti:Title]\n  first words \n\n\u3000second\t\n[0:00.1234]x");
     EXPECT_FALSE(lyrics.isSynced);
-    const std::vector<Lyrics::Line> expected{{0, "[ti:Title]"}, {0, "first words"}, {0, "second"},
-                                             {0, "[0:00.1234]x"}};
+    const std::vector<Lyrics::Line> expected{
+        {0, "[ti:Title]"}, {0, "first words"}, {0, "second"}, {0, "[0:00.1234]x"}};
     EXPECT_EQ(lyrics.lines, expected);
     EXPECT_FALSE(lyrics.index(100));
 }

@@ -1,5 +1,5 @@
-#include "EmptyProjectLayout.h"
 #include "PlayHistoryBook.h"
+#include "EmptyProjectLayout.h"
 
 #include "DocumentTestSupport.h"
 
@@ -12,7 +12,9 @@ namespace {
 
 const DocumentJson::TimePoint t0 = DocumentJson::fromSecondsSince1970(1'700'000'000);
 
-Url file(const std::string& path) { return Url::fromFilePath(path); }
+Url file(const std::string& path) {
+    return Url::fromFilePath(path);
+}
 
 TEST(PlayHistoryBook, RecordingAgainMovesTheEntryToTheFront) {
     PlayHistoryBook book;
@@ -40,7 +42,8 @@ TEST(PlayHistoryBook, CanonicallyEquivalentPathsAreOneEntry) {
 TEST(PlayHistoryBook, KeepsTheHundredNewest) {
     PlayHistoryBook book;
     for (int i = 0; i < 101; ++i) {
-        book.record(file("/m/" + std::to_string(i) + ".mp3"), "t", std::nullopt, t0 + std::chrono::seconds(i));
+        book.record(file("/m/" + std::to_string(i) + ".mp3"), "t", std::nullopt,
+                    t0 + std::chrono::seconds(i));
     }
     ASSERT_EQ(book.items.size(), PlayHistoryBook::limit);
     EXPECT_EQ(book.items.front().path, "/m/100.mp3");
@@ -58,10 +61,10 @@ TEST(PlayHistoryBook, KeysAndLocations) {
         bool isFile;
         const char* location; // the URL's path for files, its text otherwise
     };
-    for (const Case& c : {Case{"/Music/a b.mp3", true, "/Music/a b.mp3"},
-                          Case{"https://radio.example.org:8000/live?x=1", false,
-                               "https://radio.example.org:8000/live?x=1"},
-                          Case{"relative name.mp3", true, "relative name.mp3"}}) {
+    for (const Case& c :
+         {Case{"/Music/a b.mp3", true, "/Music/a b.mp3"},
+          Case{"https://radio.example.org:8000/live?x=1", false, "https://radio.example.org:8000/live?x=1"},
+          Case{"relative name.mp3", true, "relative name.mp3"}}) {
         const Url url = PlayHistoryItem(c.path, "t", std::nullopt, t0).url();
         EXPECT_EQ(url.isFileUrl(), c.isFile) << c.path;
         EXPECT_EQ(c.isFile ? url.path() : url.absoluteString(), c.location) << c.path;

@@ -77,7 +77,8 @@ TEST_P(PlayHistoryDamaged, IsMovedAsideBeforeTheNextSave) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayHistoryDamaged,
     testing::Values(DamagedCase{"noPlayedAt", R"({"items":[{"path":"/a.mp3","title":"a"}]})"},
-                    DamagedCase{"artistNotText", R"({"items":[{"path":"/a.mp3","title":"a","artist":3,"playedAt":1}]})"},
+                    DamagedCase{"artistNotText",
+                                R"({"items":[{"path":"/a.mp3","title":"a","artist":3,"playedAt":1}]})"},
                     DamagedCase{"noItems", R"({})"}, DamagedCase{"truncated", R"({"items":[{"path":"/a)"},
                     DamagedCase{"empty", ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlayHistoryStore, ToleratesNullArtistAndUnknownMembers) {
     TempFolder folder;
     const auto path = folder / "play-history.json";
-    writeFile(path, R"({"items":[{"playedAt":0.5,"title":"a","artist":null,"path":"/a.mp3","x":[1]}],"v":2})");
+    writeFile(path,
+              R"({"items":[{"playedAt":0.5,"title":"a","artist":null,"path":"/a.mp3","x":[1]}],"v":2})");
     const auto loaded = PlayHistoryStore::load(path);
     ASSERT_EQ(loaded.status, LoadStatus::loaded);
     ASSERT_EQ(loaded.value.items.size(), 1u);

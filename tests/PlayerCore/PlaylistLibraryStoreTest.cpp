@@ -21,8 +21,8 @@ TEST(PlaylistLibraryStore, WritesSortedIndentedWholeSecondsAndReadsBack) {
     const auto path = folder / "support" / "playlists.json";
     ASSERT_EQ(PlaylistLibraryStore::save(library, path), WriteError::none);
     const std::string text = readFile(path);
-    EXPECT_TRUE(text.starts_with("{\n  \"lists\" : [\n    {\n      \"createdAt\" : 1700000000,\n      \"id\" : \"" + id +
-                                 "\",\n"))
+    EXPECT_TRUE(text.starts_with(
+        "{\n  \"lists\" : [\n    {\n      \"createdAt\" : 1700000000,\n      \"id\" : \"" + id + "\",\n"))
         << text;
 
     const auto python = runPython(folder, R"(
@@ -68,7 +68,9 @@ TEST(PlaylistLibraryStore, MissingFileGivesAnEmptyLibrary) {
 TEST(PlaylistLibraryStore, KeepsAStoredVersionAndLowerCaseIds) {
     TempFolder folder;
     const auto path = folder / "playlists.json";
-    writeFile(path, R"({"version":7,"lists":[{"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","name":"n","items":[],"createdAt":5.5}]})");
+    writeFile(
+        path,
+        R"({"version":7,"lists":[{"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","name":"n","items":[],"createdAt":5.5}]})");
     const auto loaded = PlaylistLibraryStore::load(path);
     ASSERT_EQ(loaded.status, LoadStatus::loaded);
     EXPECT_EQ(loaded.value.version, 7);
@@ -102,12 +104,13 @@ TEST_P(PlaylistLibraryDamaged, IsMovedAsideUnderItsDamagedName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlaylistLibraryDamaged,
-    testing::Values(DamagedCase{"onlyVersion", R"({"version":1})"},
-                    DamagedCase{"badId", R"({"version":1,"lists":[{"id":"x","name":"n","items":[],"createdAt":1}]})"},
-                    DamagedCase{"itemWithoutTitle",
-                                R"({"version":1,"lists":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"n",)"
-                                R"("items":[{"url":"file:///a.mp3","kind":"audio"}],"createdAt":1}]})"},
-                    DamagedCase{"notJson", "\x01garbage"}),
+    testing::Values(
+        DamagedCase{"onlyVersion", R"({"version":1})"},
+        DamagedCase{"badId", R"({"version":1,"lists":[{"id":"x","name":"n","items":[],"createdAt":1}]})"},
+        DamagedCase{"itemWithoutTitle",
+                    R"({"version":1,"lists":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"n",)"
+                    R"("items":[{"url":"file:///a.mp3","kind":"audio"}],"createdAt":1}]})"},
+        DamagedCase{"notJson", "\x01garbage"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlaylistLibraryStore, DamagedFileThatCannotBeMovedMustNotBeOverwritten) {
@@ -124,7 +127,8 @@ TEST(PlaylistLibraryStore, DamagedFileThatCannotBeMovedMustNotBeOverwritten) {
 TEST(PlaylistLibraryStore, SaveIntoAFileInsteadOfAFolderFails) {
     TempFolder folder;
     writeFile(folder / "plain", "x");
-    EXPECT_NE(PlaylistLibraryStore::save(PlaylistLibrary(), folder / "plain" / "playlists.json"), WriteError::none);
+    EXPECT_NE(PlaylistLibraryStore::save(PlaylistLibrary(), folder / "plain" / "playlists.json"),
+              WriteError::none);
 }
 
 } // namespace

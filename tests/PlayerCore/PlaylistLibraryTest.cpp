@@ -58,7 +58,8 @@ TEST(PlaylistLibrary, CleaningNames) {
 
 TEST(PlaylistLibrary, CreateKeepsEachPathOnceAndFloorsTheTime) {
     PlaylistLibrary library;
-    const std::string id = library.create(std::string("Mix"), {item("/a"), item("/b"), item("/a", "again")}, t0);
+    const std::string id =
+        library.create(std::string("Mix"), {item("/a"), item("/b"), item("/a", "again")}, t0);
     EXPECT_EQ(paths(library, id), (std::vector<std::string>{"/a", "/b"}));
     EXPECT_EQ(library.list(id)->items[0].title, "a");
     EXPECT_EQ(DocumentJson::secondsSince1970(library.list(id)->createdAt), 1700000000.0);
@@ -91,10 +92,10 @@ TEST(PlaylistLibrary, MoveAndRemoveRows) {
         int to;
         std::vector<std::string> result;
     };
-    for (const Case& c : {Case{0, 3, {"/b", "/c", "/a"}}, Case{2, 0, {"/c", "/a", "/b"}},
-                          Case{0, 4, {"/a", "/b", "/c"}}, Case{3, 0, {"/a", "/b", "/c"}},
-                          Case{1, 1, {"/a", "/b", "/c"}}, Case{1, 2, {"/a", "/b", "/c"}},
-                          Case{-1, 0, {"/a", "/b", "/c"}}}) {
+    for (const Case& c :
+         {Case{0, 3, {"/b", "/c", "/a"}}, Case{2, 0, {"/c", "/a", "/b"}}, Case{0, 4, {"/a", "/b", "/c"}},
+          Case{3, 0, {"/a", "/b", "/c"}}, Case{1, 1, {"/a", "/b", "/c"}}, Case{1, 2, {"/a", "/b", "/c"}},
+          Case{-1, 0, {"/a", "/b", "/c"}}}) {
         PlaylistLibrary library;
         const std::string id = library.create(std::nullopt, {item("/a"), item("/b"), item("/c")}, t0);
         library.move(c.from, c.to, id);

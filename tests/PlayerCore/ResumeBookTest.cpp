@@ -62,8 +62,8 @@ TEST(ResumeBook, UnusableNumbersLeaveTheBookUnchanged) {
         double position;
         double duration;
     };
-    for (const Case c : {Case{60, 0}, Case{60, -10}, Case{60, inf}, Case{60, nan}, Case{nan, 300}, Case{inf, 300},
-                         Case{-inf, 300}}) {
+    for (const Case c : {Case{60, 0}, Case{60, -10}, Case{60, inf}, Case{60, nan}, Case{nan, 300},
+                         Case{inf, 300}, Case{-inf, 300}}) {
         ResumeBook book;
         book.record("k", 60, 300, MediaKind::video, t0);
         const ResumeBook before = book;
@@ -111,9 +111,12 @@ TEST(ResumeBook, CanonicallyEquivalentKeysFindOneEntry) {
 TEST(ResumeBook, JsonRoundTripAndStrictReading) {
     ResumeBook book;
     book.maxEntries = 7;
-    book.record("/m/a.mkv|1|2", 60.5, 300, MediaKind::video, DocumentJson::fromSecondsSince1970(1700000000.25));
+    book.record("/m/a.mkv|1|2", 60.5, 300, MediaKind::video,
+                DocumentJson::fromSecondsSince1970(1700000000.25));
     const nlohmann::json json = book.toJson();
-    EXPECT_EQ(json.dump(), R"({"entries":{"/m/a.mkv|1|2":{"duration":300.0,"position":60.5,"updatedAt":1700000000.25}},"maxEntries":7})");
+    EXPECT_EQ(
+        json.dump(),
+        R"({"entries":{"/m/a.mkv|1|2":{"duration":300.0,"position":60.5,"updatedAt":1700000000.25}},"maxEntries":7})");
     EXPECT_EQ(ResumeBook::fromJson(json), book);
 
     for (const char* bad : {R"({"entries":{}})", R"({"maxEntries":5})", R"({"entries":[],"maxEntries":5})",

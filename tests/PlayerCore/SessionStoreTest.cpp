@@ -51,7 +51,8 @@ TEST(SessionStore, DocumentIsCompactSortedAndReadByPython) {
     const auto path = folder / "new" / "folder" / "session.json";
     ASSERT_EQ(SessionStore::save(session, path), WriteError::none);
     const std::string text = readFile(path);
-    EXPECT_TRUE(text.starts_with(R"({"customPresets":[{"id":"custom-1","isBuiltIn":false,"name":"Mine","points":[)"))
+    EXPECT_TRUE(
+        text.starts_with(R"({"customPresets":[{"id":"custom-1","isBuiltIn":false,"name":"Mine","points":[)"))
         << text.substr(0, 120);
     EXPECT_EQ(text.find('\n'), std::string::npos);
 
@@ -134,7 +135,8 @@ TEST(SessionStore, NonFiniteNumbersAreCleanedNeverNullAndTheSaveSucceeds) {
 TEST(SessionStore, FailedSaveIsReportedAndKeepsThePreviousDocument) {
     TempFolder folder;
     writeFile(folder / "plain", "x");
-    EXPECT_EQ(SessionStore::save(SessionState(), folder / "plain" / "session.json"), WriteError::createFolder);
+    EXPECT_EQ(SessionStore::save(SessionState(), folder / "plain" / "session.json"),
+              WriteError::createFolder);
     EXPECT_EQ(readFile(folder / "plain"), "x");
 }
 
@@ -150,18 +152,21 @@ TEST(SessionStore, UndecodableDocumentsAreMovedAsideAndGiveTheDefault) {
         {"emptyObject", "{}"},
         {"noLastPosition", withoutMember(full, "lastPosition")},
         {"noQueue", withoutMember(full, "queue")},
-        {"unknownRepeatMode", [&] {
+        {"unknownRepeatMode",
+         [&] {
              auto json = nlohmann::json::parse(full);
              json["queue"]["repeatMode"] = "sometimes";
              return json.dump();
          }()},
-        {"resumeEntryWithoutTime", [&] {
+        {"resumeEntryWithoutTime",
+         [&] {
              auto json = nlohmann::json::parse(full);
              json["resume"]["entries"]["/Music/long.mkv|1|2"].erase("updatedAt");
              return json.dump();
          }()},
         {"truncated", full.substr(0, full.size() / 2)},
-        {"negativeSeed", [&] {
+        {"negativeSeed",
+         [&] {
              auto json = nlohmann::json::parse(full);
              json["queue"]["seed"] = -1;
              return json.dump();
