@@ -1,0 +1,181 @@
+// Offline runs: private, short-lived libmpv instances that decode audio into WAV files.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QtGlobal>
+
+#include "FilterSwapSchedule.h"
+#include "MPVEngine.h"
+
+namespace quarl {
+
+namespace {
+
+enum class Outcome { finished, failed, timedOut, cancelled };
+
+bool onGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// Removes a file; true when no file is left at the path.
+bool removeFile(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return !std::filesystem::exists(path, error);
+}
+
+std::string fixed6(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f", value);
+    return buffer;
+}
+
+void setOptions(mpv_handle* handle, const MPVEngine::OptionList& options) {
+    for (const auto& [name, value] : options) {
+        mpv_set_option_string(handle, name.c_str(), value.c_str());
+    }
+}
+
+// The common frame of both renders: checks, a fresh output, a started instance, the load, the
+// caller's wait loop, the teardown and the verdict.
+template <typename Wait>
+bool runOffline(const char* what, const std::string& input, const std::string& output,
+                const MPVEngine::OptionList& options, Wait&& wait) {
+    if (onGuiThread()) {
+        qWarning("%s: offline renders block; not run on the GUI thread", what);
+        return false;
+    }
+    // The output is removed before rendering, so it must never be the input itself.
+    if (input.empty() || output.empty() || sameFile(input, output)) {
+        return false;
+    }
+    if (!removeFile(output)) {
+        return false;
+    }
+    mpv_handle* handle = mpv_create();
+    if (handle == nullptr) {
+        return false;
+    }
+    setOptions(handle, options);
+    if (mpv_initialize(handle) < 0) {
+        mpv_destroy(handle);
+        return false;
+    }
+    const char* load[] = {"loadfile", input.c_str(), nullptr};
+    mpv_command(handle, load);
+    const Outcome outcome = wait(handle);
+    // Terminating closes the PCM output, which completes the WAV header.
+    mpv_terminate_destroy(handle);
+
+    if (outcome == Outcome::finished && fileExists(output)) {
+        return true;
+    }
+    removeFile(output); // a partial or empty file is no result
+    return false;
+}
+
+// The outcome of one event, or nothing for events that do not end the run.
+std::optional<Outcome> outcomeOf(const mpv_event* event) {
+    switch (event->event_id) {
+    case MPV_EVENT_SHUTDOWN:
+        return Outcome::failed;
+    case MPV_EVENT_END_FILE: {
+        const auto* record = static_cast<const mpv_event_end_file*>(event->data);
+        // Only the real end of the input counts; an error (a missing or unreadable input) does not.
+        return MPVEngine::endFileReason(record) == "eof" ? Outcome::finished : Outcome::failed;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+bool MPVEngine::renderOffline(const std::string& input, const std::string& output, const OptionList& options,
+                              double timeout, const CancelToken* cancel) {
+    OptionList all{
+        {"config", "no"},     {"terminal", "no"},     {"vo", "null"},          {"video", "no"},
+        {"sub", "no"},        {"load-scripts", "no"}, {"ytdl", "no"},          {"hr-seek", "yes"},
+        {"ao", "pcm"},        {"ao-pcm-file", output}, {"ao-pcm-waveheader", "yes"}, {"audio-format", "float"},
+    };
+    all.insert(all.end(), options.begin(), options.end());
+    const double limit = std::isnan(timeout) ? 0.0 : timeout;
+
+    return runOffline("renderOffline", input, output, all, [&](mpv_handle* handle) {
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            if (cancel != nullptr && cancel->isCancelled()) {
+                return Outcome::cancelled;
+            }
+            const double elapsed = secondsSince(start);
+            if (elapsed >= limit) {
+                return Outcome::timedOut;
+            }
+            const mpv_event* event = mpv_wait_event(handle, std::min(0.5, limit - elapsed));
+            if (const auto outcome = outcomeOf(event)) {
+                return *outcome;
+            }
+        }
+    });
+}
+
+bool MPVEngine::renderOfflineAFSwap(const std::string& input, const std::string& output, double start,
+                                    double length, const std::string& initialAF,
+                                    std::vector<std::pair<double, std::string>> swaps, const CancelToken* cancel) {
+    if (!std::isfinite(start) || !std::isfinite(length)) {
+        return false;
+    }
+    const OptionList all{
+        {"config", "no"},          {"terminal", "no"},       {"vo", "null"},      {"video", "no"},
+        {"sub", "no"},             {"load-scripts", "no"},   {"ytdl", "no"},      {"ao", "pcm"},
+        {"ao-pcm-file", output},   {"ao-pcm-waveheader", "yes"}, {"audio-format", "float"},
+        {"start", fixed6(start)},  {"length", fixed6(length)}, {"af", initialAF},
+    };
+    FilterSwapSchedule schedule(std::move(swaps));
+
+    return runOffline("renderOfflineAFSwap", input, output, all, [&](mpv_handle* handle) {
+        constexpr double limit = 20.0;
+        const auto begin = std::chrono::steady_clock::now();
+        while (secondsSince(begin) < limit) {
+            if (cancel != nullptr && cancel->isCancelled()) {
+                return Outcome::cancelled;
+            }
+            const mpv_event* event = mpv_wait_event(handle, 0.002);
+            if (const auto outcome = outcomeOf(event)) {
+                return *outcome;
+            }
+            // ao=pcm runs far ahead of real time, so swaps land at or after their times, never before.
+            double pts = 0;
+            if (!schedule.empty() && mpv_get_property(handle, "audio-pts", MPV_FORMAT_DOUBLE, &pts) >= 0) {
+                if (const auto filter = schedule.takeDue(pts)) {
+                    mpv_set_property_string(handle, "af", filter->c_str());
+                }
+            }
+        }
+        return Outcome::timedOut;
+    });
+}
+
+} // namespace quarl

@@ -1,0 +1,539 @@
+#include "MPVEngine.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include <QMetaObject>
+
+#include "Numbers.h"
+#include "SerialQueue.h"
+
+namespace quarl {
+
+namespace {
+
+// Frees a text that libmpv allocated.
+struct MPVFree {
+    void operator()(char* text) const { mpv_free(text); }
+};
+using MPVText = std::unique_ptr<char, MPVFree>;
+
+std::vector<const char*> argumentArray(const std::vector<std::string>& args) {
+    std::vector<const char*> array;
+    array.reserve(args.size() + 1);
+    for (const std::string& arg : args) {
+        array.push_back(arg.c_str());
+    }
+    array.push_back(nullptr);
+    return array;
+}
+
+MPVPropertyValue convertProperty(const mpv_event_property& property) {
+    if (property.data == nullptr) {
+        return MPVPropertyValue::none();
+    }
+    switch (property.format) {
+    case MPV_FORMAT_STRING: {
+        const char* text = *static_cast<char**>(property.data);
+        return text ? MPVPropertyValue::ofString(text) : MPVPropertyValue::none();
+    }
+    case MPV_FORMAT_FLAG:
+        return MPVPropertyValue::ofFlag(*static_cast<int*>(property.data) != 0);
+    case MPV_FORMAT_INT64:
+        return MPVPropertyValue::ofInt(*static_cast<int64_t*>(property.data));
+    case MPV_FORMAT_DOUBLE:
+        return MPVPropertyValue::ofDouble(*static_cast<double*>(property.data));
+    default:
+        return MPVPropertyValue::none();
+    }
+}
+
+} // namespace
+
+const std::vector<MPVEngine::FixedOption>& MPVEngine::fixedOptions() {
+    static const std::vector<FixedOption> options{
+        {"config", "no", {}},
+        {"terminal", "no", {}},
+        {"idle", "yes", {}},
+        {"input-default-bindings", "no", {}},
+        {"input-vo-keyboard", "no", {}},
+        {"input-media-keys", "no", {}},
+        {"osc", "no", {}},
+        {"load-stats-overlay", "no", {}},
+        {"load-console", "no", "load-osd-console"},
+        {"load-select", "no", {}},
+        {"load-positioning", "no", {}},
+        {"load-commands", "no", {}},
+        {"load-context-menu", "no", {}},
+        {"load-auto-profiles", "no", {}},
+        {"osd-level", "0", {}},
+        {"ytdl", "no", {}},
+        // No user scripts either: the engine runs with scripts, web-video lookup and config files off.
+        {"load-scripts", "no", {}},
+        {"keep-open", "no", {}},
+        {"prefetch-playlist", "yes", {}},
+        {"gapless-audio", "weak", {}},
+        {"audio-display", "no", {}},
+        {"volume-max", "150", {}},
+        {"audio-pitch-correction", "yes", {}},
+        {"replaygain", "no", {}},
+        {"resume-playback", "no", {}},
+        {"save-position-on-quit", "no", {}},
+        {"demuxer-max-bytes", "150MiB", {}},
+        {"cache", "auto", {}},
+        {"vo", "libmpv", {}},
+        {"hwdec", "auto-safe", {}},
+        {"hwdec-codecs", "all", {}},
+        {"scale", "ewa_lanczossharp", {}},
+        {"cscale", "ewa_lanczossharp", {}},
+        {"dscale", "mitchell", {}},
+        {"correct-downscaling", "yes", {}},
+        {"linear-downscaling", "yes", {}},
+        {"sigmoid-upscaling", "yes", {}},
+        {"tscale", "oversample", {}},
+        {"deband", "yes", {}},
+        {"dither-depth", "auto", {}},
+        {"keepaspect", "yes", {}},
+        {"background-color", "#000000", "background"},
+        {"sub-auto", "fuzzy", {}},
+        {"sub-file-paths", "subs:Subs:subtitles:Subtitles:字幕", {}},
+        {"slang", "chs,sc,zh-Hans,zh-CN,zh,chi,zho,cht,zh-Hant,eng,en", {}},
+        {"alang", "zh,chi,zho,ja,jpn,en,eng", {}},
+        {"sub-codepage", "auto", {}},
+        {"sub-font", "Noto Sans CJK SC", {}},
+        {"sub-font-size", "46", {}},
+        {"sub-bold", "no", {}},
+        {"sub-border-size", "2.4", {}},
+        {"sub-shadow-offset", "1", {}},
+        {"sub-shadow-color", "#80000000", {}},
+        {"sub-margin-y", "48", {}},
+        {"sub-ass-override", "no", {}},
+        {"audio-channels", "stereo,5.1,7.1", {}},
+        {"audio-format", "float", {}},
+    };
+    return options;
+}
+
+const std::vector<std::pair<std::string_view, mpv_format>>& MPVEngine::observedProperties() {
+    static const std::vector<std::pair<std::string_view, mpv_format>> properties{
+        {"pause", MPV_FORMAT_FLAG},
+        {"time-pos", MPV_FORMAT_DOUBLE},
+        {"duration", MPV_FORMAT_DOUBLE},
+        {"volume", MPV_FORMAT_DOUBLE},
+        {"mute", MPV_FORMAT_FLAG},
+        {"speed", MPV_FORMAT_DOUBLE},
+        {"idle-active", MPV_FORMAT_FLAG},
+        {"paused-for-cache", MPV_FORMAT_FLAG},
+        {"track-list/count", MPV_FORMAT_INT64},
+        {"aid", MPV_FORMAT_STRING},
+        {"sid", MPV_FORMAT_STRING},
+        {"video-out-params/aspect", MPV_FORMAT_DOUBLE},
+        {"audio-params/samplerate", MPV_FORMAT_INT64},
+        {"path", MPV_FORMAT_STRING},
+    };
+    return properties;
+}
+
+MPVEngine::MPVEngine(Settings settings, QObject* parent)
+    : QObject(parent), queue_(std::make_unique<SerialQueue>(QStringLiteral("kelmo.mpv.events"))),
+      logStart_(std::chrono::steady_clock::now()), capabilities_(MPVCapabilities::ofLoadedLibrary()) {
+    mpv_handle* handle = mpv_create();
+    if (handle == nullptr) {
+        return;
+    }
+    applyOptions(handle, settings);
+    if (mpv_initialize(handle) < 0) {
+        mpv_destroy(handle);
+        return;
+    }
+    if (!settings.logFile.empty()) {
+        // "w" empties an existing file; "e" keeps the descriptor out of child processes.
+        logFile_.reset(std::fopen(settings.logFile.c_str(), "wbe"));
+        mpv_request_log_messages(handle, "v");
+    }
+    for (const auto& [name, format] : observedProperties()) {
+        mpv_observe_property(handle, 0, std::string(name).c_str(), format);
+    }
+    handle_.store(handle, std::memory_order_release);
+    mpv_set_wakeup_callback(handle, &MPVEngine::onWakeup, this);
+}
+
+MPVEngine::~MPVEngine() { shutdown(); }
+
+void MPVEngine::applyOptions(mpv_handle* handle, const Settings& settings) {
+    for (const FixedOption& option : fixedOptions()) {
+        const std::string value(option.value);
+        int result = mpv_set_option_string(handle, std::string(option.name).c_str(), value.c_str());
+        if (result == MPV_ERROR_OPTION_NOT_FOUND && !option.olderName.empty()) {
+            result = mpv_set_option_string(handle, std::string(option.olderName).c_str(), value.c_str());
+        }
+        if (result == MPV_ERROR_OPTION_NOT_FOUND) {
+            unsupportedOptions_.emplace_back(option.name);
+        }
+    }
+    mpv_set_option_string(handle, "af", settings.initialAudioFilter.c_str());
+    for (const auto& [name, value] : settings.extraOptions) {
+        mpv_set_option_string(handle, name.c_str(), value.c_str());
+    }
+}
+
+// ---- Event pump ----
+
+void MPVEngine::onWakeup(void* context) {
+    if (context != nullptr) {
+        static_cast<MPVEngine*>(context)->drainEvents();
+    }
+}
+
+void MPVEngine::drainEvents() {
+    // The queue belongs to the engine and finishes before the engine is gone.
+    queue_->async([this] { pump(); });
+}
+
+void MPVEngine::pump() {
+    mpv_handle* handle = this->handle();
+    if (handle == nullptr) {
+        return;
+    }
+    for (;;) {
+        mpv_event* event = mpv_wait_event(handle, 0);
+        switch (event->event_id) {
+        case MPV_EVENT_NONE:
+            return;
+        case MPV_EVENT_SHUTDOWN:
+            deliver(Event::shutdown());
+            return;
+        case MPV_EVENT_LOG_MESSAGE:
+            if (event->data != nullptr) {
+                writeLog(*static_cast<mpv_event_log_message*>(event->data));
+            }
+            break;
+        case MPV_EVENT_END_FILE:
+            deliver(Event::endFile(endFileReason(static_cast<mpv_event_end_file*>(event->data))));
+            break;
+        case MPV_EVENT_FILE_LOADED: {
+            MPVText path(mpv_get_property_string(handle, "path"));
+            deliver(Event::fileLoaded(path ? std::string(path.get()) : std::string()));
+            break;
+        }
+        case MPV_EVENT_IDLE:
+            deliver(Event::idle());
+            break;
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* property = static_cast<mpv_event_property*>(event->data);
+            if (property != nullptr && property->name != nullptr) {
+                deliver(Event::property(property->name, convertProperty(*property)));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void MPVEngine::deliver(Event event) {
+    {
+        std::lock_guard lock(outboxMutex_);
+        outbox_.push_back(std::move(event));
+    }
+    QMetaObject::invokeMethod(this, [this] { deliverNext(); }, Qt::QueuedConnection);
+}
+
+void MPVEngine::deliverNext() {
+    std::optional<Event> event;
+    {
+        std::lock_guard lock(outboxMutex_);
+        if (outbox_.empty()) {
+            return;
+        }
+        event = std::move(outbox_.front());
+        outbox_.pop_front();
+    }
+    if (onEvent) {
+        // A copy, so that the handler may replace onEvent or release the engine while it runs.
+        const auto handler = onEvent;
+        handler(*event);
+    }
+}
+
+void MPVEngine::writeLog(const mpv_event_log_message& message) {
+    if (!logFile_ || message.prefix == nullptr || message.level == nullptr || message.text == nullptr) {
+        return;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - logStart_).count();
+    const std::string line = logLine(seconds, message.level, message.prefix, message.text);
+    std::fwrite(line.data(), 1, line.size(), logFile_.get());
+    std::fflush(logFile_.get());
+}
+
+// ---- Commands and queries ----
+
+void MPVEngine::load(const Url& url, std::optional<double> start, const std::string& mode) {
+    if (handle() == nullptr) {
+        return;
+    }
+    const std::string target = url.isFileUrl() ? url.path() : url.absoluteString();
+    command(loadfileArguments(target, mode, start, capabilities_));
+}
+
+void MPVEngine::command(const std::vector<std::string>& args) {
+    mpv_handle* handle = this->handle();
+    if (handle == nullptr) {
+        return;
+    }
+    auto array = argumentArray(args);
+    mpv_command(handle, array.data());
+}
+
+void MPVEngine::commandAsync(const std::vector<std::string>& args) {
+    mpv_handle* handle = this->handle();
+    if (handle == nullptr) {
+        return;
+    }
+    auto array = argumentArray(args);
+    mpv_command_async(handle, 0, array.data());
+}
+
+std::optional<std::string> MPVEngine::getString(const std::string& name) const {
+    mpv_handle* handle = this->handle();
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    MPVText text(mpv_get_property_string(handle, name.c_str()));
+    if (!text) {
+        return std::nullopt;
+    }
+    return std::string(text.get());
+}
+
+std::optional<double> MPVEngine::getDouble(const std::string& name) const {
+    mpv_handle* handle = this->handle();
+    double value = 0;
+    if (handle == nullptr || mpv_get_property(handle, name.c_str(), MPV_FORMAT_DOUBLE, &value) < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<bool> MPVEngine::getFlag(const std::string& name) const {
+    mpv_handle* handle = this->handle();
+    int value = 0;
+    if (handle == nullptr || mpv_get_property(handle, name.c_str(), MPV_FORMAT_FLAG, &value) < 0) {
+        return std::nullopt;
+    }
+    return value != 0;
+}
+
+std::optional<int64_t> MPVEngine::getInt(const std::string& name) const {
+    mpv_handle* handle = this->handle();
+    int64_t value = 0;
+    if (handle == nullptr || mpv_get_property(handle, name.c_str(), MPV_FORMAT_INT64, &value) < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool MPVEngine::setFlag(const std::string& name, bool value) {
+    mpv_handle* handle = this->handle();
+    int flag = value ? 1 : 0;
+    return handle != nullptr && mpv_set_property(handle, name.c_str(), MPV_FORMAT_FLAG, &flag) >= 0;
+}
+
+bool MPVEngine::setDouble(const std::string& name, double value) {
+    mpv_handle* handle = this->handle();
+    if (handle == nullptr || !std::isfinite(value)) {
+        return false;
+    }
+    return mpv_set_property(handle, name.c_str(), MPV_FORMAT_DOUBLE, &value) >= 0;
+}
+
+bool MPVEngine::setString(const std::string& name, const std::string& value) {
+    mpv_handle* handle = this->handle();
+    return handle != nullptr && mpv_set_property_string(handle, name.c_str(), value.c_str()) >= 0;
+}
+
+std::vector<MPVEngine::Track> MPVEngine::tracks() const {
+    std::vector<Track> list;
+    const auto count = getInt("track-list/count");
+    if (!count || *count <= 0) {
+        return list;
+    }
+    for (int64_t index = 0; index < *count; ++index) {
+        const std::string prefix = "track-list/" + std::to_string(index) + "/";
+        const auto type = getString(prefix + "type");
+        const auto kind = type ? MPVTrack::kindFromRawValue(*type) : std::nullopt;
+        if (!kind) {
+            continue;
+        }
+        const auto id = getInt(prefix + "id");
+        if (!id) {
+            continue;
+        }
+        Track track;
+        track.id = *id;
+        track.kind = *kind;
+        track.title = getString(prefix + "title");
+        track.lang = getString(prefix + "lang");
+        track.codec = getString(prefix + "codec");
+        track.isExternal = getFlag(prefix + "external").value_or(false);
+        track.isSelected = getFlag(prefix + "selected").value_or(false);
+        track.isAlbumArt = getFlag(prefix + "albumart").value_or(false);
+        list.push_back(std::move(track));
+    }
+    return list;
+}
+
+std::optional<QImage> MPVEngine::screenshotRaw(const std::string& flags) const {
+    mpv_handle* handle = this->handle();
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    mpv_node items[2];
+    items[0].format = MPV_FORMAT_STRING;
+    items[0].u.string = const_cast<char*>("screenshot-raw");
+    items[1].format = MPV_FORMAT_STRING;
+    items[1].u.string = const_cast<char*>(flags.c_str());
+    mpv_node_list list{2, items, nullptr};
+    mpv_node args;
+    args.format = MPV_FORMAT_NODE_ARRAY;
+    args.u.list = &list;
+
+    mpv_node result;
+    std::memset(&result, 0, sizeof result);
+    if (mpv_command_node(handle, &args, &result) < 0) {
+        return std::nullopt;
+    }
+    std::optional<QImage> image;
+    if (result.format == MPV_FORMAT_NODE_MAP && result.u.list != nullptr) {
+        int64_t width = 0, height = 0, stride = 0;
+        std::string format = "bgr0";
+        const void* data = nullptr;
+        size_t size = 0;
+        const mpv_node_list* map = result.u.list;
+        for (int i = 0; i < map->num; ++i) {
+            const std::string_view key = map->keys[i] ? map->keys[i] : "";
+            const mpv_node& value = map->values[i];
+            if (value.format == MPV_FORMAT_INT64) {
+                if (key == "w") {
+                    width = value.u.int64;
+                } else if (key == "h") {
+                    height = value.u.int64;
+                } else if (key == "stride") {
+                    stride = value.u.int64;
+                }
+            } else if (value.format == MPV_FORMAT_STRING && key == "format" && value.u.string) {
+                format = value.u.string;
+            } else if (value.format == MPV_FORMAT_BYTE_ARRAY && key == "data" && value.u.ba) {
+                data = value.u.ba->data;
+                size = value.u.ba->size;
+            }
+        }
+        image = imageFromRawScreenshot(width, height, stride, format, data, size);
+    }
+    mpv_free_node_contents(&result);
+    return image;
+}
+
+void MPVEngine::shutdown() {
+    mpv_handle* handle = this->handle();
+    if (handle == nullptr) {
+        return;
+    }
+    // After this returns libmpv calls no wakeup any more; pump blocks that start now return at once.
+    mpv_set_wakeup_callback(handle, nullptr, nullptr);
+    handle_.store(nullptr, std::memory_order_release);
+    queue_->sync([this, handle] {
+        mpv_terminate_destroy(handle);
+        logFile_.reset();
+    });
+}
+
+// ---- Pure helpers ----
+
+std::vector<std::string> MPVEngine::loadfileArguments(const std::string& target, const std::string& mode,
+                                                      std::optional<double> start, const Capabilities& caps) {
+    std::vector<std::string> args{"loadfile", target, mode};
+    if (start && std::isfinite(*start) && *start > 0) {
+        if (caps.loadfileIndex) {
+            args.emplace_back("-1");
+        }
+        args.push_back("start=" + startText(*start));
+    }
+    return args;
+}
+
+std::string MPVEngine::startText(double seconds) {
+    std::string text = numtext::shortest(seconds);
+    if (text.find_first_not_of("-0123456789") == std::string::npos) {
+        text += ".0";
+    }
+    return text;
+}
+
+std::string MPVEngine::endFileReason(const mpv_event_end_file* record) {
+    if (record == nullptr) {
+        return "eof";
+    }
+    switch (record->reason) {
+    case MPV_END_FILE_REASON_EOF:
+        return "eof";
+    case MPV_END_FILE_REASON_STOP:
+        return "stop";
+    case MPV_END_FILE_REASON_ERROR:
+        return "error";
+    case MPV_END_FILE_REASON_REDIRECT:
+        return "redirect";
+    default:
+        return "quit";
+    }
+}
+
+std::string MPVEngine::logLine(double seconds, std::string_view level, std::string_view prefix,
+                               std::string_view text) {
+    std::string line = "[" + numtext::fixed(seconds, 3) + "][";
+    line += level;
+    line += "][";
+    line += prefix;
+    line += "] ";
+    line += text;
+    return line;
+}
+
+std::optional<QImage> MPVEngine::imageFromRawScreenshot(int64_t width, int64_t height, int64_t stride,
+                                                        std::string_view format, const void* data,
+                                                        size_t size) {
+    constexpr int64_t maxSide = std::numeric_limits<int>::max() / 4;
+    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || data == nullptr || size == 0) {
+        return std::nullopt;
+    }
+    if (stride < width * 4 || stride > std::numeric_limits<int64_t>::max() / height) {
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(height * stride) > size) {
+        return std::nullopt;
+    }
+    // 32-bit little-endian pixels with the alpha byte first: memory order B, G, R, A.
+    const QImage::Format imageFormat =
+        format == "bgra" ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage view(static_cast<const uchar*>(data), static_cast<int>(width), static_cast<int>(height),
+                      static_cast<qsizetype>(stride), imageFormat);
+    QImage copy = view.copy();
+    if (copy.isNull()) {
+        return std::nullopt;
+    }
+    if (imageFormat == QImage::Format_RGB32) {
+        // The fourth byte is padding here; Qt expects it to be opaque.
+        for (int y = 0; y < copy.height(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(copy.scanLine(y));
+            for (int x = 0; x < copy.width(); ++x) {
+                row[x] |= 0xff000000u;
+            }
+        }
+    }
+    return copy;
+}
+
+} // namespace quarl

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <QImage>
+#include <QObject>
+
+#include <mpv/client.h>
+
+#include "CancelToken.h"
+#include "MPVCapabilities.h"
+#include "MPVEvent.h"
+#include "MPVPropertyValue.h"
+#include "MPVTrack.h"
+#include "Url.h"
+
+namespace quarl {
+
+class SerialQueue;
+
+// The one bridge between the player and libmpv: creates and configures the client handle, pumps
+// its events on the "kelmo.mpv.events" thread and hands each one to the GUI thread, and offers the
+// commands and queries the controller uses. The engine never interprets what it reports.
+//
+// Threads: the engine is created, used and destroyed on the GUI thread. `onEvent` is always called
+// there, one event per event-loop turn, in libmpv's order. libmpv's wakeup callback only queues a
+// drain on the event thread; the log file belongs to that thread.
+//
+// Shutdown order: a video layer attached to `handle()` must free its render context before
+// `shutdown()` (or the destructor) runs.
+class MPVEngine : public QObject {
+    Q_OBJECT
+
+public:
+    using Track = MPVTrack;
+    using PropertyValue = MPVPropertyValue;
+    using Event = MPVEvent;
+    using Capabilities = MPVCapabilities;
+    // Ordered (name, value) option pairs.
+    using OptionList = std::vector<std::pair<std::string, std::string>>;
+
+    struct Settings {
+        // The "af" option, unchanged (may be empty): the equalizer's filter chain at start.
+        std::string initialAudioFilter;
+        // The file named by the "mpvLogFile" launch switch; empty means no log.
+        std::string logFile;
+        // Options set after the fixed ones, in order (headless runs set "vo" and "ao" to "null").
+        OptionList extraOptions;
+    };
+
+    // One of the fixed start-up options. When libmpv does not know `name`, `olderName` (if any) is
+    // the same option under the name mpv 0.35 uses.
+    struct FixedOption {
+        std::string_view name;
+        std::string_view value;
+        std::string_view olderName;
+    };
+    // The fixed options in the order they are set ("af" follows them, then the extra options).
+    static const std::vector<FixedOption>& fixedOptions();
+    // The observed properties and their formats, in the order they are observed.
+    static const std::vector<std::pair<std::string_view, mpv_format>>& observedProperties();
+
+    explicit MPVEngine(Settings settings, QObject* parent = nullptr);
+    ~MPVEngine() override;
+
+    MPVEngine(const MPVEngine&) = delete;
+    MPVEngine& operator=(const MPVEngine&) = delete;
+
+    // Set by the controller right after creation; called on the GUI thread.
+    std::function<void(const Event&)> onEvent;
+
+    // The libmpv handle from a successful start until shutdown(); null when creation or start-up
+    // failed. Callers may read and write properties on it directly.
+    mpv_handle* handle() const { return handle_.load(std::memory_order_acquire); }
+    const Capabilities& capabilities() const { return capabilities_; }
+    // Fixed options this libmpv knows under no name (listed once at creation).
+    const std::vector<std::string>& unsupportedOptions() const { return unsupportedOptions_; }
+
+    // "loadfile" with the file's path (file URLs) or the URL's text, the mode, and for a start above
+    // 0 the option "start=…" (after the index "-1" where libmpv takes one).
+    void load(const Url& url, std::optional<double> start, const std::string& mode);
+    // One command, synchronously; the result code is not reported.
+    void command(const std::vector<std::string>& args);
+    // One command without waiting; its completion is not reported.
+    void commandAsync(const std::vector<std::string>& args);
+
+    std::optional<std::string> getString(const std::string& name) const;
+    std::optional<double> getDouble(const std::string& name) const;
+    std::optional<bool> getFlag(const std::string& name) const;
+    std::optional<int64_t> getInt(const std::string& name) const;
+    // Property writes; false without a handle or when libmpv refuses. A double that is not finite
+    // is never sent.
+    bool setFlag(const std::string& name, bool value);
+    bool setDouble(const std::string& name, double value);
+    bool setString(const std::string& name, const std::string& value);
+
+    // The current track list in libmpv's order.
+    std::vector<Track> tracks() const;
+    // The current frame as "screenshot-raw" gives it ("subtitles" or "video" flags).
+    std::optional<QImage> screenshotRaw(const std::string& flags) const;
+
+    // Stops libmpv for good: removes the wakeup callback, clears the handle and terminates libmpv
+    // on the event thread, waiting for a drain that runs. A second call does nothing.
+    void shutdown();
+
+    // ---- Offline runs: each a private, short-lived libmpv on the calling (worker) thread. ----
+
+    // Decodes `input` into a WAV file at `output` (32-bit float unless the options say otherwise),
+    // the caller's options applied after the fixed ones. True only when libmpv reached the input's
+    // end ("eof") within `timeout` seconds and wrote a fresh output; the output is removed first and
+    // again on failure. Refused on the GUI thread.
+    static bool renderOffline(const std::string& input, const std::string& output, const OptionList& options,
+                              double timeout, const CancelToken* cancel = nullptr);
+    // Renders the window [start, start + length] of `input`, replacing the whole audio filter chain
+    // at the given playback times (swaps applied in time order). Limited to 20 s; true like
+    // renderOffline.
+    static bool renderOfflineAFSwap(const std::string& input, const std::string& output, double start,
+                                    double length, const std::string& initialAF,
+                                    std::vector<std::pair<double, std::string>> swaps,
+                                    const CancelToken* cancel = nullptr);
+
+    // ---- Pure helpers, public for tests. ----
+
+    static std::vector<std::string> loadfileArguments(const std::string& target, const std::string& mode,
+                                                      std::optional<double> start, const Capabilities& caps);
+    // The shortest text that reads back as the same number, with ".0" for whole numbers.
+    static std::string startText(double seconds);
+    // libmpv's end-of-file reason as text; an event without its record counts as "eof".
+    static std::string endFileReason(const mpv_event_end_file* record);
+    // "[%.3f][level][prefix] " followed by the message text.
+    static std::string logLine(double seconds, std::string_view level, std::string_view prefix,
+                               std::string_view text);
+    // The checked image of a "screenshot-raw" result: no image for a non-positive size, a stride
+    // below width × 4, no data, or data shorter than height × stride.
+    static std::optional<QImage> imageFromRawScreenshot(int64_t width, int64_t height, int64_t stride,
+                                                        std::string_view format, const void* data,
+                                                        size_t size);
+
+private:
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
+    static void onWakeup(void* context);
+    void drainEvents();
+    void pump();
+    void deliver(Event event);
+    void deliverNext();
+    void writeLog(const mpv_event_log_message& message);
+    void applyOptions(mpv_handle* handle, const Settings& settings);
+
+    std::unique_ptr<SerialQueue> queue_;
+    std::atomic<mpv_handle*> handle_{nullptr};
+    std::unique_ptr<std::FILE, FileCloser> logFile_; // event thread only once running
+    std::chrono::steady_clock::time_point logStart_;
+    Capabilities capabilities_;
+    std::vector<std::string> unsupportedOptions_;
+
+    std::mutex outboxMutex_;
+    std::deque<Event> outbox_;
+};
+
+} // namespace quarl

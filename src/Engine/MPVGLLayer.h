@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <qopengl.h>
+
+#include <mpv/client.h>
+#include <mpv/render_gl.h>
+
+class QOffscreenSurface;
+class QOpenGLContext;
+
+namespace quarl {
+
+class SerialQueue;
+class VideoFrameExchange;
+
+// The layer libmpv draws video into through its OpenGL render API. It owns an OpenGL context
+// (sharing objects with Qt Quick's contexts) and a render thread, "kelmo.mpv.render", on which
+// every redraw, frame probe, snapshot and the freeing of the render context run. Redraws are asked
+// for by libmpv's update callback; at most one waits at any time. Drawn frames go to the video
+// surface through a VideoFrameExchange.
+//
+// Because the layer has its own context, the render context exists from attach() on, whether or
+// not the surface is on screen yet, so the first "loadfile" always finds it.
+//
+// Locks: `displayLock` (recursive) is held around every draw, snapshot and the freeing of the
+// render context; the pending-draw lock is never held while drawing.
+class MPVGLLayer : public QObject {
+    Q_OBJECT
+
+public:
+    // (width, height, black samples, samples) of each drawn frame larger than 8 × 8 pixels.
+    using FrameProbe = std::function<void(int width, int height, int black, int samples)>;
+
+    // Creates the OpenGL context and the render thread; GUI thread only. The application must have
+    // called VideoSurfaceView::prepareGraphics() before it was constructed.
+    explicit MPVGLLayer(QObject* parent = nullptr);
+    // Frees the render context if that has not happened yet, then stops the render thread.
+    ~MPVGLLayer() override;
+
+    // False when no OpenGL context could be made; the layer then never draws.
+    bool isValid() const { return context_ != nullptr; }
+
+    // Creates the render context on the engine's handle and installs the update callback; waits
+    // for it. Call once, before the first file is loaded. On failure the system log gets
+    // "mpv_render_context_create 失败 <code>" and the layer draws black.
+    bool attach(mpv_handle* handle);
+    // Removes the update callback and frees the render context, on the render thread, under
+    // `displayLock`. Must run before the engine shuts down; a second call does nothing.
+    void releaseRenderContext();
+    bool hasRenderContext() const;
+
+    // Asks for one redraw; any thread. False when a redraw is already waiting (then no new one is
+    // queued).
+    bool requestDraw();
+
+    // The current frame rendered off screen at that size, top row first; no image for a size below
+    // 1 or above 16384, without a render context, or when the framebuffer cannot be made.
+    std::optional<QImage> snapshot(int width, int height);
+
+    // Installs or (with an empty function) removes the frame probe; any thread. When it returns, no
+    // call of the previous probe is running or will start. The probe runs on the render thread and
+    // must not wait for the thread that sets it.
+    void setFrameProbe(FrameProbe probe);
+
+    // The drawn frames, for the surface's renderer.
+    const std::shared_ptr<VideoFrameExchange>& frames() const { return frames_; }
+
+    // The 5 × 5 sample points of the frame probe: x = trunc((0.12 + 0.19 i) × width),
+    // y = trunc((0.12 + 0.19 j) × height), i outer, j inner.
+    static std::array<std::pair<int, int>, 25> samplePoints(int width, int height);
+    static bool isBlackSample(uint8_t red, uint8_t green, uint8_t blue) {
+        return red <= 11 && green <= 11 && blue <= 11;
+    }
+    // The black samples of the bound read framebuffer (needs a current OpenGL context).
+    static int countBlack(int width, int height);
+
+signals:
+    // A new frame is ready for the surface (emitted on the render thread).
+    void frameSwapped();
+
+private:
+    struct Buffer {
+        GLuint texture = 0;
+        GLuint framebuffer = 0;
+        QSize size;
+        GLsync ready = nullptr;
+    };
+
+    static void onRenderUpdate(void* context);
+    static void* procAddress(void* context, const char* name);
+
+    bool makeCurrent();
+    void draw();
+    void freeRenderContextLocked();
+    bool ensureBuffer(Buffer& buffer, QSize size);
+    void deleteBuffers();
+
+    std::unique_ptr<QOffscreenSurface> surface_;
+    std::unique_ptr<QOpenGLContext> context_; // lives on the render thread
+    std::unique_ptr<SerialQueue> queue_;
+    std::shared_ptr<VideoFrameExchange> frames_;
+
+    mutable std::recursive_mutex displayLock_;
+    mpv_render_context* renderContext_ = nullptr; // guarded by displayLock_
+    Buffer buffers_[2];                           // render thread only
+
+    std::mutex probeMutex_;
+    FrameProbe frameProbe_;
+
+    std::mutex pendingMutex_;
+    bool drawPending_ = false;
+};
+
+} // namespace quarl

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace quarl {
+
+// A property value as the engine reads it: one case per libmpv format it reads, or none (no value
+// at the moment, or a format the engine does not read).
+class MPVPropertyValue {
+public:
+    MPVPropertyValue() = default;
+
+    static MPVPropertyValue none() { return {}; }
+    static MPVPropertyValue ofDouble(double value) { return MPVPropertyValue(Storage(std::in_place_index<1>, value)); }
+    static MPVPropertyValue ofFlag(bool value) { return MPVPropertyValue(Storage(std::in_place_index<2>, value)); }
+    static MPVPropertyValue ofInt(int64_t value) { return MPVPropertyValue(Storage(std::in_place_index<3>, value)); }
+    static MPVPropertyValue ofString(std::string value) {
+        return MPVPropertyValue(Storage(std::in_place_index<4>, std::move(value)));
+    }
+
+    bool isNone() const { return storage_.index() == 0; }
+    std::optional<double> asDouble() const;
+    std::optional<bool> asFlag() const;
+    std::optional<int64_t> asInt() const;
+    std::optional<std::string> asString() const;
+
+    friend bool operator==(const MPVPropertyValue&, const MPVPropertyValue&) = default;
+
+private:
+    using Storage = std::variant<std::monostate, double, bool, int64_t, std::string>;
+    explicit MPVPropertyValue(Storage storage) : storage_(std::move(storage)) {}
+
+    Storage storage_;
+};
+
+inline std::optional<double> MPVPropertyValue::asDouble() const {
+    if (const auto* value = std::get_if<1>(&storage_)) {
+        return *value;
+    }
+    return std::nullopt;
+}
+
+inline std::optional<bool> MPVPropertyValue::asFlag() const {
+    if (const auto* value = std::get_if<2>(&storage_)) {
+        return *value;
+    }
+    return std::nullopt;
+}
+
+inline std::optional<int64_t> MPVPropertyValue::asInt() const {
+    if (const auto* value = std::get_if<3>(&storage_)) {
+        return *value;
+    }
+    return std::nullopt;
+}
+
+inline std::optional<std::string> MPVPropertyValue::asString() const {
+    if (const auto* value = std::get_if<4>(&storage_)) {
+        return *value;
+    }
+    return std::nullopt;
+}
+
+} // namespace quarl

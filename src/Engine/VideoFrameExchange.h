@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include <QSize>
+#include <qopengl.h>
+
+namespace quarl {
+
+// Hands the video layer's drawn frames to the Qt Quick renderer that shows them. The layer draws
+// into two textures of its own OpenGL context, which shares objects with Qt Quick's contexts; the
+// renderer samples the front one. Fences order the two contexts: the layer's "ready" fence is
+// waited on before a frame is read, the renderer's "read" fence before its texture is drawn again.
+// The exchange itself makes no OpenGL calls: each side creates and deletes its own fences.
+class VideoFrameExchange {
+public:
+    struct Frame {
+        GLuint texture = 0;
+        QSize size;
+        GLsync ready = nullptr; // signalled when the frame is complete
+    };
+
+    // Renderer side: calls `reader` with the front frame (texture 0 when there is none) while the
+    // layer cannot publish. `reader` returns the fence it placed after its reads (or null); the
+    // fence it replaces is returned so that the renderer can delete it.
+    template <typename Reader> GLsync read(Reader&& reader) {
+        std::lock_guard lock(mutex_);
+        const Frame frame = front_ >= 0 ? frames_[front_] : Frame{};
+        GLsync fence = reader(frame);
+        if (front_ < 0) {
+            return fence;
+        }
+        GLsync replaced = readFences_[front_];
+        readFences_[front_] = fence;
+        return replaced;
+    }
+
+    // Layer side: the buffer to draw next (never the front one).
+    int backIndex() const;
+    // Layer side: takes the renderer's last read fence of a buffer (null when there is none).
+    GLsync takeReadFence(int index);
+    // Layer side: makes a drawn buffer the front frame.
+    void publish(int index, const Frame& frame);
+    // Layer side: forgets every frame (before the textures are deleted).
+    void clear();
+
+    // The pixel size the renderer shows the video at; a change calls the size handler.
+    void setTargetSize(QSize size);
+    QSize targetSize() const;
+    // Installed by the layer, removed before it goes away; called under the exchange's lock.
+    void setSizeHandler(std::function<void()> handler);
+
+private:
+    mutable std::mutex mutex_;
+    Frame frames_[2];
+    GLsync readFences_[2] = {nullptr, nullptr};
+    int front_ = -1;
+    QSize targetSize_;
+    std::function<void()> sizeHandler_;
+};
+
+} // namespace quarl

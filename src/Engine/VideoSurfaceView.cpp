@@ -1,0 +1,196 @@
+#include "VideoSurfaceView.h"
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEasingCurve>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QQuickWindow>
+#include <QVariantAnimation>
+
+#include "MPVGLLayer.h"
+#include "SurfaceMotion.h"
+#include "VideoSurfaceRenderer.h"
+
+namespace quarl {
+
+namespace {
+
+qreal cornerEasing(qreal progress) { return SurfaceMotion::cornerProgress(progress); }
+qreal blurEasing(qreal progress) { return SurfaceMotion::blurProgress(progress); }
+
+int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
+
+} // namespace
+
+void VideoSurfaceView::prepareGraphics() {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+VideoSurfaceView::VideoSurfaceView(QQuickItem* parent)
+    : QQuickFramebufferObject(parent), glLayer_(new MPVGLLayer(this)), cornerAnimation_(new QVariantAnimation(this)),
+      blurAnimation_(new QVariantAnimation(this)) {
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    setFlag(ItemAcceptsDrops, true);
+    connect(glLayer_, &MPVGLLayer::frameSwapped, this, &QQuickItem::update, Qt::QueuedConnection);
+
+    QEasingCurve spring;
+    spring.setCustomType(&cornerEasing);
+    cornerAnimation_->setEasingCurve(spring);
+    connect(cornerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        presentedCorner_ = value.toReal();
+        update();
+    });
+
+    QEasingCurve easeInOut;
+    easeInOut.setCustomType(&blurEasing);
+    blurAnimation_->setEasingCurve(easeInOut);
+    connect(blurAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        presentedBlur_ = value.toReal();
+        update();
+    });
+    connect(blurAnimation_, &QVariantAnimation::finished, this, &VideoSurfaceView::blurFinished);
+}
+
+VideoSurfaceView::~VideoSurfaceView() = default;
+
+QQuickFramebufferObject::Renderer* VideoSurfaceView::createRenderer() const {
+    return new VideoSurfaceRenderer(glLayer_->frames());
+}
+
+void VideoSurfaceView::setCornerRadius(qreal radius, bool animated) {
+    if (!std::isfinite(radius)) {
+        return;
+    }
+    radius = std::max<qreal>(radius, 0);
+    cornerAnimation_->stop();
+    if (animated) {
+        cornerAnimation_->setStartValue(presentedCorner_);
+        cornerAnimation_->setEndValue(radius);
+        cornerAnimation_->setDuration(milliseconds(SurfaceMotion::cornerSettlingDuration()));
+        cornerAnimation_->start();
+    } else {
+        presentedCorner_ = radius;
+    }
+    if (radius != cornerRadius_) {
+        cornerRadius_ = radius;
+        emit cornerRadiusChanged();
+    }
+    update();
+}
+
+void VideoSurfaceView::setBlur(qreal radius, qreal duration) {
+    if (!std::isfinite(radius)) {
+        return;
+    }
+    radius = std::max<qreal>(radius, 0);
+    if (radius == blurNow_) {
+        return;
+    }
+    const qreal previous = blurNow_;
+    blurNow_ = radius;
+    emit blurRadiusChanged();
+    if (!blurFilter_) {
+        blurFilter_ = true;
+        presentedBlur_ = previous;
+    }
+    blurAnimation_->stop();
+    if (!(duration > 0) || !std::isfinite(duration)) {
+        presentedBlur_ = radius;
+        blurFinished();
+        return;
+    }
+    blurAnimation_->setStartValue(presentedBlur_);
+    blurAnimation_->setEndValue(radius);
+    blurAnimation_->setDuration(std::max(1, milliseconds(duration)));
+    blurAnimation_->start();
+}
+
+void VideoSurfaceView::blurFinished() {
+    // Cleared and not asked for again meanwhile: the blur goes away entirely.
+    if (blurNow_ == 0) {
+        blurFilter_ = false;
+        presentedBlur_ = 0;
+    }
+    update();
+}
+
+QList<QUrl> VideoSurfaceView::fileURLs(const QMimeData* mime) {
+    QList<QUrl> files;
+    if (mime == nullptr || !mime->hasUrls()) {
+        return files;
+    }
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) {
+            files.push_back(url);
+        }
+    }
+    return files;
+}
+
+void VideoSurfaceView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && menuProvider) {
+        if (std::unique_ptr<QMenu> menu = menuProvider()) {
+            QMenu* shown = menu.release();
+            connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
+            shown->popup(event->globalPosition().toPoint());
+            event->accept();
+            return;
+        }
+    }
+    // Single clicks belong to what lies beneath the video; double clicks arrive on their own.
+    event->ignore();
+}
+
+void VideoSurfaceView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onDoubleClick) {
+        onDoubleClick();
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void VideoSurfaceView::hover(bool hovering) {
+    if (onDragHover) {
+        onDragHover(hovering);
+    }
+}
+
+void VideoSurfaceView::dragEnterEvent(QDragEnterEvent* event) {
+    if (fileURLs(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    hover(true);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void VideoSurfaceView::dragMoveEvent(QDragMoveEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void VideoSurfaceView::dragLeaveEvent(QDragLeaveEvent*) { hover(false); }
+
+void VideoSurfaceView::dropEvent(QDropEvent* event) {
+    const QList<QUrl> files = fileURLs(event->mimeData());
+    hover(false);
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    if (onDropURLs) {
+        onDropURLs(files);
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+} // namespace quarl

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QList>
+#include <QQuickFramebufferObject>
+#include <QUrl>
+
+class QMenu;
+class QMimeData;
+class QVariantAnimation;
+
+namespace quarl {
+
+class MPVGLLayer;
+
+// The Qt Quick item that shows the video: it draws the video layer's frames (MPVGLLayer) with the
+// surface's rounded corners and, while a card covers it, a Gaussian blur. It passes double clicks,
+// right clicks and dropped local files to the controller through four handlers.
+//
+// The controller creates exactly one surface and keeps it for the life of the process; the views
+// place it with VideoSurfaceRepresentable, which moves this one item between their slots.
+class VideoSurfaceView : public QQuickFramebufferObject {
+    Q_OBJECT
+    // The corner radius asked for last (the model value); the animation runs toward it.
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius NOTIFY cornerRadiusChanged)
+    // The blur radius asked for last.
+    Q_PROPERTY(qreal blurRadius READ blurRadius NOTIFY blurRadiusChanged)
+
+public:
+    explicit VideoSurfaceView(QQuickItem* parent = nullptr);
+    ~VideoSurfaceView() override;
+
+    // Call before the application object exists: forces Qt Quick onto OpenGL and lets its contexts
+    // share objects with the video layer's context.
+    static void prepareGraphics();
+
+    MPVGLLayer& glLayer() const { return *glLayer_; }
+
+    // Called on a double click.
+    std::function<void()> onDoubleClick;
+    // Asked for the right-click menu; the surface shows and then deletes it. No menu: nothing shown.
+    std::function<std::unique_ptr<QMenu>()> menuProvider;
+    // Told when a drag with files starts (true) or stops (false) hovering the surface.
+    std::function<void(bool)> onDragHover;
+    // Given the dropped local file URLs, in the drag's order.
+    std::function<void(const QList<QUrl>&)> onDropURLs;
+
+    // Sets the corner radius (logical pixels), with the corner spring when animated.
+    Q_INVOKABLE void setCornerRadius(qreal radius, bool animated);
+    // Animates the blur to `radius` (0 removes it) over `duration` seconds, ease in and out. A
+    // radius equal to the one asked for last does nothing.
+    Q_INVOKABLE void setBlur(qreal radius, qreal duration);
+
+    qreal cornerRadius() const { return cornerRadius_; }
+    qreal presentedCornerRadius() const { return presentedCorner_; }
+    qreal blurRadius() const { return blurNow_; }
+    qreal presentedBlurRadius() const { return presentedBlur_; }
+    // The blur exists only while a blur is shown or fading out.
+    bool hasBlurFilter() const { return blurFilter_; }
+
+    // The local file URLs a drag carries (folders included), in order; empty when there are none.
+    static QList<QUrl> fileURLs(const QMimeData* mime);
+
+    Renderer* createRenderer() const override;
+
+signals:
+    void cornerRadiusChanged();
+    void blurRadiusChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    friend class VideoSurfaceRenderer;
+
+    void hover(bool hovering);
+    void blurFinished();
+
+    MPVGLLayer* glLayer_; // child object
+    QVariantAnimation* cornerAnimation_;
+    QVariantAnimation* blurAnimation_;
+    qreal cornerRadius_ = 0;
+    qreal presentedCorner_ = 0;
+    qreal blurNow_ = 0;
+    qreal presentedBlur_ = 0;
+    bool blurFilter_ = false;
+};
+
+} // namespace quarl

@@ -1,0 +1,174 @@
+// Offline renders on generated tones, run on worker threads as the player runs them; the written
+// WAV files are checked with ffprobe.
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "FilterSwapSchedule.h"
+#include "MPVEngine.h"
+#include "TestSupport.h"
+
+using namespace quarl;
+using namespace quarl::test;
+
+namespace {
+
+template <typename Job> auto onWorker(Job job) { return std::async(std::launch::async, std::move(job)).get(); }
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A source that decodes for hours: cancels and time limits are what end these renders.
+const std::string kEndless = "av://lavfi:sine=frequency=300:sample_rate=48000:duration=36000";
+
+} // namespace
+
+TEST(OfflineRender, WritesFloatWavByDefault) {
+    const std::string input = tone(1.0, 44100, 2);
+    const std::string output = scratchPath("float.wav");
+    ASSERT_TRUE(onWorker([&] { return MPVEngine::renderOffline(input, output, {}, 20); }));
+    const auto facts = probeAudio(output);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->codec, "pcm_f32le");
+    EXPECT_EQ(facts->channels, 2);
+    EXPECT_EQ(facts->rate, 44100);
+    const auto wav = readFloatWav(output);
+    ASSERT_TRUE(wav);
+    EXPECT_NEAR(double(wav->samples.size()) / (2 * 44100), 1.0, 0.05);
+    EXPECT_GT(rms(*wav, 0.2, 0.8), 0.05);
+}
+
+TEST(OfflineRender, CallerOptionsReplaceTheFixedOnes) {
+    const std::string input = tone(1.0, 44100, 2);
+    // The speech recogniser's input: 16 kHz mono 16-bit.
+    const std::string speech = scratchPath("speech.wav");
+    ASSERT_TRUE(onWorker([&] {
+        return MPVEngine::renderOffline(
+            input, speech, {{"audio-format", "s16"}, {"audio-channels", "mono"}, {"audio-samplerate", "16000"}}, 20);
+    }));
+    auto facts = probeAudio(speech);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->codec, "pcm_s16le");
+    EXPECT_EQ(facts->channels, 1);
+    EXPECT_EQ(facts->rate, 16000);
+
+    // The chorus analysis: mono 22050 Hz floats without any filter.
+    const std::string sections = scratchPath("sections.wav");
+    ASSERT_TRUE(onWorker([&] {
+        return MPVEngine::renderOffline(input, sections,
+                                        {{"audio-channels", "mono"}, {"audio-samplerate", "22050"}, {"af", ""}}, 20);
+    }));
+    facts = probeAudio(sections);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->codec, "pcm_f32le");
+    EXPECT_EQ(facts->channels, 1);
+    EXPECT_EQ(facts->rate, 22050);
+
+    // A window of the file.
+    const std::string window = scratchPath("window.wav");
+    ASSERT_TRUE(onWorker([&] {
+        return MPVEngine::renderOffline(input, window, {{"start", "0.250000"}, {"length", "0.500000"}}, 20);
+    }));
+    const auto wav = readFloatWav(window);
+    ASSERT_TRUE(wav);
+    EXPECT_NEAR(double(wav->samples.size()) / (2 * 44100), 0.5, 0.03);
+}
+
+TEST(OfflineRender, MissingInputFailsAndNoStaleOutputRemains) {
+    const std::string output = scratchPath("stale.wav");
+    ASSERT_TRUE(onWorker([&] { return MPVEngine::renderOffline(tone(0.5), output, {}, 20); }));
+    ASSERT_TRUE(exists(output));
+    // The earlier output must not pass for the result of a render that found no input.
+    EXPECT_FALSE(onWorker([&] { return MPVEngine::renderOffline(scratchPath("missing.flac"), output, {}, 20); }));
+    EXPECT_FALSE(exists(output));
+    // A file that is no media fails the same way.
+    const std::string junk = scratchPath("junk.mp3");
+    std::ofstream(junk) << "not audio at all";
+    EXPECT_FALSE(onWorker([&] { return MPVEngine::renderOffline(junk, output, {}, 20); }));
+    EXPECT_FALSE(exists(output));
+}
+
+TEST(OfflineRender, NeverOverwritesItsInput) {
+    const std::string input = scratchPath("keep.wav");
+    std::filesystem::copy_file(tone(0.5), input, std::filesystem::copy_options::overwrite_existing);
+    const auto size = std::filesystem::file_size(input);
+    EXPECT_FALSE(onWorker([&] { return MPVEngine::renderOffline(input, input, {}, 20); }));
+    ASSERT_TRUE(exists(input));
+    EXPECT_EQ(std::filesystem::file_size(input), size);
+}
+
+TEST(OfflineRender, CancelStopsWithinOnePoll) {
+    const std::string output = scratchPath("cancelled.wav");
+    CancelToken token;
+    auto render = std::async(std::launch::async, [&] { return MPVEngine::renderOffline(kEndless, output, {}, 600, &token); });
+    ASSERT_TRUE(waitFor([&] { return exists(output); }, 10000)); // it is running
+    const auto cancelled = std::chrono::steady_clock::now();
+    token.cancel();
+    // One poll is 0.5 s; the generous bound only tells a stopped render from one that runs on.
+    ASSERT_EQ(render.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(render.get());
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(5));
+    EXPECT_FALSE(exists(output));
+}
+
+TEST(OfflineRender, TimeLimitFails) {
+    const std::string output = scratchPath("timeout.wav");
+    EXPECT_FALSE(onWorker([&] { return MPVEngine::renderOffline(kEndless, output, {}, 0.7); }));
+    EXPECT_FALSE(exists(output));
+}
+
+TEST(OfflineRender, RefusedOnTheGuiThread) {
+    const std::string output = scratchPath("gui.wav");
+    EXPECT_FALSE(MPVEngine::renderOffline(tone(0.5), output, {}, 20));
+    EXPECT_FALSE(exists(output));
+}
+
+TEST(OfflineRender, FilterSwapsNeverLandBeforeTheirTime) {
+    const std::string input = tone(3.0, 8000, 1);
+    const std::string output = scratchPath("swaps.wav");
+    const std::vector<std::pair<double, std::string>> swaps{{2.0, "lavfi=[volume=1]"}, {1.5, "lavfi=[volume=0.5]"}};
+    ASSERT_TRUE(onWorker(
+        [&] { return MPVEngine::renderOfflineAFSwap(input, output, 0, 3.0, "lavfi=[volume=0]", swaps); }));
+    const auto facts = probeAudio(output);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->codec, "pcm_f32le");
+    const auto wav = readFloatWav(output);
+    ASSERT_TRUE(wav);
+    EXPECT_NEAR(double(wav->samples.size()) / 8000, 3.0, 0.05);
+    // The initial filter holds until the first swap's time. (PCM output runs far ahead of real
+    // time, so libmpv reports the playback time late and swaps land late, sometimes after the end.)
+    EXPECT_LT(rms(*wav, 0.0, 1.45), 1e-6);
+}
+
+TEST(FilterSwapSchedule, TimeOrderOneSwapPerTurn) {
+    FilterSwapSchedule schedule({{2.0, "c"}, {1.0, "a"}, {1.0, "b"}, {0.5, "first"}});
+    EXPECT_EQ(schedule.takeDue(0.4), std::nullopt);
+    EXPECT_EQ(schedule.takeDue(5.0), "first"); // one per turn, even when several are due
+    EXPECT_EQ(schedule.takeDue(5.0), "a");     // equal times keep their given order
+    EXPECT_EQ(schedule.takeDue(1.0), "b");
+    EXPECT_EQ(schedule.takeDue(1.9), std::nullopt);
+    EXPECT_EQ(schedule.takeDue(std::nan("")), std::nullopt);
+    EXPECT_FALSE(schedule.empty());
+    EXPECT_EQ(schedule.takeDue(2.0), "c");
+    EXPECT_TRUE(schedule.empty());
+    EXPECT_EQ(schedule.takeDue(9.0), std::nullopt);
+}
+
+TEST(OfflineRender, FilterSwapRenderFailsForAMissingInputAndOnCancel) {
+    const std::string output = scratchPath("swap-missing.wav");
+    EXPECT_FALSE(onWorker([&] {
+        return MPVEngine::renderOfflineAFSwap(scratchPath("missing.wav"), output, 0, 1, "", {});
+    }));
+    EXPECT_FALSE(exists(output));
+    CancelToken token;
+    token.cancel();
+    EXPECT_FALSE(onWorker([&] { return MPVEngine::renderOfflineAFSwap(kEndless, output, 0, 600, "", {}, &token); }));
+    EXPECT_FALSE(exists(output));
+}

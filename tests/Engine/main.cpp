@@ -1,0 +1,34 @@
+// Test entry: Qt Quick is forced onto OpenGL before the application exists, then one QApplication
+// serves every test (headless engine tests use its event loop, surface tests its windows).
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "VideoSurfaceView.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) {
+            listing = true;
+        }
+    }
+    if (listing) {
+        return RUN_ALL_TESTS(); // test discovery needs no display
+    }
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1); // the surface tests skip themselves then
+    }
+    quarl::VideoSurfaceView::prepareGraphics();
+    QApplication app(argc, argv);
+    // libmpv needs the C numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+    return RUN_ALL_TESTS();
+}
