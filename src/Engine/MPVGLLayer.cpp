@@ -232,7 +232,7 @@ void MPVGLLayer::draw() {
     f->glViewport(0, 0, size.width(), size.height());
     if (renderContext_ != nullptr) {
         mpv_opengl_fbo target{static_cast<int>(buffer.framebuffer), size.width(), size.height(), 0};
-        int flip = 1; // the texture is shown the OpenGL way up, bottom row first
+        int flip = 0; // top row first: Qt Quick shows the surface's texture that way up
         int block = 0;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_OPENGL_FBO, &target},
@@ -250,7 +250,7 @@ void MPVGLLayer::draw() {
         std::lock_guard probeLock(probeMutex_);
         if (frameProbe_) {
             f->glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
-            const int black = countBlack(size.width(), size.height());
+            const int black = countBlack(size.width(), size.height(), true);
             f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
             frameProbe_(size.width(), size.height(), black, 25);
         }
@@ -339,13 +339,13 @@ std::array<std::pair<int, int>, 25> MPVGLLayer::samplePoints(int width, int heig
     return points;
 }
 
-int MPVGLLayer::countBlack(int width, int height) {
+int MPVGLLayer::countBlack(int width, int height, bool topRowFirst) {
     auto* f = gl();
     f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
     int black = 0;
     for (const auto& [x, y] : samplePoints(width, height)) {
         uint8_t pixel[4] = {0, 0, 0, 0};
-        f->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        f->glReadPixels(x, topRowFirst ? height - 1 - y : y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         if (isBlackSample(pixel[0], pixel[1], pixel[2])) {
             ++black;
         }

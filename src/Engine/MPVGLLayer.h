@@ -82,8 +82,9 @@ public:
     static bool isBlackSample(uint8_t red, uint8_t green, uint8_t blue) {
         return red <= 11 && green <= 11 && blue <= 11;
     }
-    // The black samples of the bound read framebuffer (needs a current OpenGL context).
-    static int countBlack(int width, int height);
+    // The black samples of the bound read framebuffer (needs a current OpenGL context); y counts
+    // from the picture's bottom, so a framebuffer holding the picture top row first is read mirrored.
+    static int countBlack(int width, int height, bool topRowFirst = false);
 
 signals:
     // A new frame is ready for the surface (emitted on the render thread).

@@ -6,10 +6,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEasingCurve>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QVariantAnimation>
 
 #include "MPVGLLayer.h"
@@ -134,25 +136,46 @@ QList<QUrl> VideoSurfaceView::fileURLs(const QMimeData* mime) {
 }
 
 void VideoSurfaceView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton && menuProvider) {
-        if (std::unique_ptr<QMenu> menu = menuProvider()) {
+    if (event->button() == Qt::RightButton) {
+        lastLeftPress_.reset();
+        if (std::unique_ptr<QMenu> menu = menuProvider ? menuProvider() : nullptr) {
             QMenu* shown = menu.release();
             connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
             shown->popup(event->globalPosition().toPoint());
             event->accept();
             return;
         }
+        event->ignore();
+        return;
     }
-    // Single clicks belong to what lies beneath the video; double clicks arrive on their own.
+    if (event->button() == Qt::LeftButton && isSecondClick(*event)) {
+        // The second press of a double click; a third press starts over, so a triple click
+        // toggles only once.
+        lastLeftPress_.reset();
+        if (onDoubleClick) {
+            onDoubleClick();
+            event->accept();
+            return;
+        }
+    }
+    // Single clicks belong to what lies beneath the video.
     event->ignore();
 }
 
-void VideoSurfaceView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && onDoubleClick) {
-        onDoubleClick();
-        event->accept();
-        return;
+bool VideoSurfaceView::isSecondClick(const QMouseEvent& event) {
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const bool second = lastLeftPress_ &&
+                        event.timestamp() - lastLeftPress_->time <= ulong(hints->mouseDoubleClickInterval()) &&
+                        (event.position() - lastLeftPress_->position).manhattanLength() <= hints->startDragDistance();
+    if (!second) {
+        lastLeftPress_ = Press{event.timestamp(), event.position()};
     }
+    return second;
+}
+
+void VideoSurfaceView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Double clicks are recognised from the presses themselves (they reach this item even though
+    // single presses are passed on); the synthesised event would count them twice.
     event->ignore();
 }
 

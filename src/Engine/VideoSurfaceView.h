@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QList>
+#include <QPointF>
 #include <QQuickFramebufferObject>
 #include <QUrl>
 
@@ -80,6 +82,12 @@ protected:
 private:
     friend class VideoSurfaceRenderer;
 
+    struct Press {
+        ulong time;
+        QPointF position;
+    };
+
+    bool isSecondClick(const QMouseEvent& event);
     void hover(bool hovering);
     void blurFinished();
 
@@ -91,6 +99,7 @@ private:
     qreal blurNow_ = 0;
     qreal presentedBlur_ = 0;
     bool blurFilter_ = false;
+    std::optional<Press> lastLeftPress_;
 };
 
 } // namespace quarl
