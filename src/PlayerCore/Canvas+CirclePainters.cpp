@@ -226,7 +226,9 @@ void Canvas::retroSun() {
     const double F = std::max(1.4 * px / (2 * R) * 14, 1e-4);
     const double pixel = px;
 
-    fill([=](double x, double y) {
+    const auto ripples = perLine([&](double x) { return std::sin(18 * x + psi); });
+    const auto shimmer = perLine([&](double x) { return 0.9 * std::cos(34 * x - psi); });
+    fillCells([&](int, int j, double x, double y) {
         if (y <= H) {
             const double t = y / H;
             OKLab c = t < 0.55 ? lerp(K0, K1, t / 0.55) : lerp(K1, K2, (t - 0.55) / 0.45);
@@ -249,9 +251,9 @@ void Canvas::retroSun() {
             return c;
         }
         const double g = (y - H) / (1 - H);
-        const double q = std::sin(18 * x + psi);
+        const double q = ripples[static_cast<std::size_t>(j)];
         const double r1 = std::sin(68 * g + 1.3 * q);
-        const double r2 = std::sin(165 * g - 0.9 * std::cos(34 * x - psi));
+        const double r2 = std::sin(165 * g - shimmer[static_cast<std::size_t>(j)]);
         const double tex = std::pow(0.7 * (0.5 * r1 + 0.5) + 0.3 * (0.5 * r2 + 0.5), 1.35);
         OKLab c = lerp(K1, K0, std::min(1.15 * g, 1.0));
         const double spread = std::abs(x - sx) / (0.38 * g + 0.14);

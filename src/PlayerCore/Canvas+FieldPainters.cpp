@@ -39,9 +39,11 @@ void Canvas::mesh() {
     const double f2 = 2 + 2 * rng.unit();
     const double psi = 6.28 * rng.unit();
 
-    fill([&](double x, double y) {
-        const double wx = x + 0.07 * std::sin(psi + f1 * pi * y);
-        const double wy = y + 0.07 * std::sin(0.7 * psi + f2 * pi * x);
+    const auto warpX = perLine([&](double y) { return 0.07 * std::sin(psi + f1 * pi * y); });
+    const auto warpY = perLine([&](double x) { return 0.07 * std::sin(0.7 * psi + f2 * pi * x); });
+    fillCells([&](int i, int j, double x, double y) {
+        const double wx = x + warpX[static_cast<std::size_t>(i)];
+        const double wy = y + warpY[static_cast<std::size_t>(j)];
         double total = 0;
         double l = 0;
         double a = 0;
@@ -166,18 +168,30 @@ void Canvas::wave() {
     const double s = std::max(1.6 * px, 1e-6);
     const double pixel = px;
 
-    fill([&](double x, double y) {
+    // The crest lines and band colours depend on x alone.
+    std::array<std::vector<double>, 7> crests;
+    std::array<std::vector<OKLab>, 7> bandColours;
+    for (int i = 0; i < 7; ++i) {
+        const double k = static_cast<double>(i) / 6;
+        const double amp = 0.065 + 0.035 * std::sin(3.14 * k);
+        crests[static_cast<std::size_t>(i)] = perLine([&](double x) {
+            return 0.6 * k + 0.18 + amp * std::sin(p1 + f1 * pi * x + 1.15 * k) +
+                   0.45 * amp * std::cos(p2 + f2 * pi * x - 0.8 * k);
+        });
+        auto& colours = bandColours[static_cast<std::size_t>(i)];
+        for (int j = 0; j < n; ++j) {
+            colours.push_back(lerp(bands[static_cast<std::size_t>(i % 3)], bands[2], 0.35 * centre(j)));
+        }
+    }
+
+    fillCells([&](int, int j, double, double y) {
         OKLab c = tone(0.14 + 0.06 * (1 - y), 1.35, pal[0]);
-        for (int i = 0; i < 7; ++i) {
-            const double k = static_cast<double>(i) / 6;
-            const double amp = 0.065 + 0.035 * std::sin(3.14 * k);
-            const double yc = 0.6 * k + 0.18 + amp * std::sin(p1 + f1 * pi * x + 1.15 * k) +
-                              0.45 * amp * std::cos(p2 + f2 * pi * x - 0.8 * k);
-            const double d = y - yc;
+        for (std::size_t i = 0; i < 7; ++i) {
+            const double d = y - crests[i][static_cast<std::size_t>(j)];
             if (d <= -0.025) {
                 continue;
             }
-            const OKLab band = lerp(bands[static_cast<std::size_t>(i % 3)], bands[2], 0.35 * x);
+            const OKLab& band = bandColours[i][static_cast<std::size_t>(j)];
             const double cov = 0.94 * smoothstep((s + d) / (2 * s));
             const double e1 = d / (2.6 * pixel);
             const double e2 = d / 0.007;
@@ -250,15 +264,17 @@ void Canvas::checkerWarp(bool light) {
     const double phi = 6.28 * rng.unit();
     const double e = std::max(4.2 * k * px, 0.004);
 
-    fill([&](double x, double y) {
+    const auto wobbleY = perLine([&](double y) { return a * std::sin(6 * y + phi); });
+    const auto wobbleX = perLine([&](double x) { return a * std::cos(6 * x - phi); });
+    fillCells([&](int i, int j, double x, double y) {
         const double dx = x - cx;
         const double dy = y - cy;
         const double r = std::sqrt(dx * dx + dy * dy);
         const double beta = sigma * std::exp(-2.2 * r);
         const double cosB = std::cos(beta);
         const double sinB = std::sin(beta);
-        const double N = std::sin(k * pi * (dx * cosB - dy * sinB + a * std::sin(6 * y + phi)));
-        const double M = std::sin(k * pi * (dx * sinB + dy * cosB + a * std::cos(6 * x - phi)));
+        const double N = std::sin(k * pi * (dx * cosB - dy * sinB + wobbleY[static_cast<std::size_t>(i)]));
+        const double M = std::sin(k * pi * (dx * sinB + dy * cosB + wobbleX[static_cast<std::size_t>(j)]));
         const double t = smoothstep((e + N * M) / (2 * e));
         const OKLab tile = lerp(T0, T1, clamp01(0.6 * x + 0.4 * y));
         const OKLab c = lerp(ground, tile, t);

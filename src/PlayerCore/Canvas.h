@@ -43,16 +43,30 @@ struct Canvas {
 
     // Sets every pixel to colour(x, y).
     template <typename ColourFn> void fill(ColourFn&& colour) {
+        fillCells([&](int, int, double x, double y) { return colour(x, y); });
+    }
+
+    // Sets every pixel to colour(i, j, x, y), for painters that keep values per row or column.
+    template <typename ColourFn> void fillCells(ColourFn&& colour) {
         forRows([&](int i) {
             const double y = centre(i);
             for (int j = 0; j < n; ++j) {
-                const OKLab c = colour(centre(j), y);
+                const OKLab c = colour(i, j, centre(j), y);
                 const std::size_t at = index(i, j);
                 L[at] = c.L;
                 A[at] = c.a;
                 B[at] = c.b;
             }
         });
+    }
+
+    // f(centre(k)) for k = 0 … n − 1: terms of a colour function that depend on x or y alone.
+    template <typename Fn> std::vector<double> perLine(Fn&& f) const {
+        std::vector<double> values(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            values[static_cast<std::size_t>(k)] = f(centre(k));
+        }
+        return values;
     }
 
     // Blends an anti-aliased shape given by its signed distance (negative inside) into the planes.
