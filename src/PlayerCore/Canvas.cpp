@@ -11,9 +11,19 @@ using namespace covermath;
 Canvas::Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& rows)
     : n(std::max(side, 0)), spec(coverSpec), rng(coverSpec.hash ^ 0x5EEDC0DEULL), executor(&rows) {
     const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    L.assign(count, 0.0);
-    A.assign(count, 0.0);
-    B.assign(count, 0.0);
+    L.resize(count);
+    A.resize(count);
+    B.resize(count);
+    forRows([this](int i) {
+        const std::size_t first = index(i, 0);
+        const std::size_t last = first + static_cast<std::size_t>(n);
+        std::fill(L.begin() + static_cast<std::ptrdiff_t>(first),
+                  L.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
+        std::fill(A.begin() + static_cast<std::ptrdiff_t>(first),
+                  A.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
+        std::fill(B.begin() + static_cast<std::ptrdiff_t>(first),
+                  B.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
+    });
     px = n > 0 ? 1.0 / n : 0.0;
     const auto& palette = spec.richPalette();
     const std::array<uint32_t, 4> colours{palette.base, palette.a, palette.b, palette.c};
@@ -96,12 +106,13 @@ CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecu
     }
     r = std::max(r, 0);
     const auto stride = static_cast<std::size_t>(n);
-    CoverPlane result = plane;
+    CoverPlane result(plane.size());
     work.resize(plane.size());
     const int groups = (n + columnGroup - 1) / columnGroup;
     for (int pass = 0; pass < 3; ++pass) {
+        const double* input = pass == 0 ? plane.data() : result.data();
         forEachRow(executor, n, [&](int i) {
-            blurRow(result.data() + static_cast<std::size_t>(i) * stride,
+            blurRow(input + static_cast<std::size_t>(i) * stride,
                     work.data() + static_cast<std::size_t>(i) * stride, n, r);
         });
         auto column = [&](int g) { blurColumns(work, result, n, r, g); };
@@ -118,7 +129,7 @@ CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecu
 
 CoverBytes Canvas::finish(double grain, double vignette) const {
     const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    CoverBytes out(count * 4, 255);
+    CoverBytes out(count * 4);
     const auto& lut = FastSRGB::lut();
     forRows([&](int i) {
         SplitMix64 grainRng(grainRowState(spec.grainSeed, i));
@@ -138,6 +149,7 @@ CoverBytes Canvas::finish(double grain, double vignette) const {
             pixel[0] = FastSRGB::byte(lut, linear.r);
             pixel[1] = FastSRGB::byte(lut, linear.g);
             pixel[2] = FastSRGB::byte(lut, linear.b);
+            pixel[3] = 255;
         }
     });
     return out;

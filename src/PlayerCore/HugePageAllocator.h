@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace quarl {
@@ -27,6 +28,14 @@ template <typename T> struct HugePageAllocator {
         return static_cast<T*>(hugepages::allocate(count * sizeof(T)));
     }
     void deallocate(T* block, std::size_t count) noexcept { hugepages::release(block, count * sizeof(T)); }
+
+    // Sized construction leaves the values unset: the renderers write every value of a plane in their
+    // parallel row loops, so the pages are first touched (and zeroed by the kernel) there and not in
+    // one serial pass. Values given explicitly, as in CoverPlane(n, 0.0), are stored as usual.
+    template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
 
     template <typename U> friend bool operator==(const HugePageAllocator&, const HugePageAllocator<U>&) {
         return true;

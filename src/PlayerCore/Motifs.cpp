@@ -201,9 +201,17 @@ void Motifs::draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane
     if (n <= 0) {
         return;
     }
-    const CoverPlane copyL = L;
-    const CoverPlane copyA = A;
-    const CoverPlane copyB = B;
+    const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    CoverPlane copyL(count);
+    CoverPlane copyA(count);
+    CoverPlane copyB(count);
+    forEachRow(executor, n, [&](int i) {
+        const auto first =
+            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * static_cast<std::size_t>(n));
+        std::copy_n(L.begin() + first, n, copyL.begin() + first);
+        std::copy_n(A.begin() + first, n, copyA.begin() + first);
+        std::copy_n(B.begin() + first, n, copyB.begin() + first);
+    });
     const Field field{n, 1.0 / n, copyL, copyA, copyB};
     const double s = field.s;
     const auto motif = spec.motif;
