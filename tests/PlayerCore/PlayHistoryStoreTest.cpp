@@ -34,6 +34,8 @@ assert pairs[1] == ['path', 'title', 'playedAt'], pairs
 assert first['path'] == '/Music/\u6674\u5929 "x".mp3' and first['artist'] == 'Jay'
 assert first['playedAt'] == 721692800.25, first['playedAt']
 assert isinstance(second['playedAt'], int) and second['playedAt'] == 1699999000 - 978307200, second
+# compact, unsorted, numbers as Python writes them
+assert json.dumps(doc, separators=(',', ':'), ensure_ascii=False) == open(sys.argv[1], encoding='utf-8').read()
 print('ok')
 )",
                                   path);

@@ -188,6 +188,31 @@ TEST(SessionStore, UndecodableDocumentsAreMovedAsideAndGiveTheDefault) {
     }
 }
 
+TEST(SessionStore, FixtureWithAnUntitledItemIsSetAsideWhole) {
+    TempFolder folder;
+    const auto path = folder / "session.json";
+    const std::string fixture =
+        readFile(std::filesystem::path(QUARL_TEST_FIXTURES) / "session-item-without-title.json");
+    ASSERT_FALSE(fixture.empty());
+    writeFile(path, fixture);
+    const auto loaded = SessionStore::load(path);
+    EXPECT_EQ(loaded.status, LoadStatus::movedAside);
+    EXPECT_EQ(loaded.value, SessionState()); // nothing of the file is taken over, not even the volume
+    ASSERT_TRUE(loaded.movedTo);
+    EXPECT_EQ(readFile(*loaded.movedTo), fixture);
+}
+
+TEST(SessionStore, FolderInPlaceOfTheDocumentIsLeftAlone) {
+    TempFolder folder;
+    const auto path = folder / "session.json";
+    std::filesystem::create_directory(path);
+    const auto loaded = SessionStore::load(path);
+    EXPECT_EQ(loaded.status, LoadStatus::unreadable);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_TRUE(damagedCopies(folder.path(), "session").empty());
+    EXPECT_NE(SessionStore::save(SessionState(), path), WriteError::none);
+}
+
 TEST(SessionStore, DamagedDocumentThatCannotBeMovedIsKept) {
     TempFolder folder;
     const auto path = folder / "session.json";
