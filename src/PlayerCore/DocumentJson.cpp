@@ -56,7 +56,7 @@ template <typename Json> void appendValue(std::string& out, const Json& value, L
         }
         out.push_back('[');
         bool first = true;
-        for (const auto& element : value) {
+        for (const auto& element : value.template get_ref<const typename Json::array_t&>()) {
             if (!first) {
                 out.push_back(',');
             }
@@ -79,7 +79,7 @@ template <typename Json> void appendValue(std::string& out, const Json& value, L
         }
         out.push_back('{');
         bool first = true;
-        for (auto it = value.begin(); it != value.end(); ++it) {
+        for (const auto& [name, member] : value.template get_ref<const typename Json::object_t&>()) {
             if (!first) {
                 out.push_back(',');
             }
@@ -87,9 +87,9 @@ template <typename Json> void appendValue(std::string& out, const Json& value, L
             if (indented) {
                 appendIndent(out, depth + 1);
             }
-            appendString(out, it.key());
+            appendString(out, name);
             out += indented ? " : " : ":";
-            appendValue(out, it.value(), layout, depth + 1);
+            appendValue(out, member, layout, depth + 1);
         }
         if (indented) {
             appendIndent(out, depth);
@@ -169,18 +169,27 @@ void appendString(std::string& out, std::string_view text) {
     out.push_back('"');
     size_t i = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            const size_t length = utf8SequenceLength(text, i);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
+        // Copy the longest run that needs no escaping in one go.
+        const size_t runStart = i;
+        while (i < text.size()) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
                 ++i;
-            } else {
-                out.append(text.substr(i, length));
+            } else if (c >= 0x80) {
+                const size_t length = utf8SequenceLength(text, i);
+                if (length == 0) {
+                    break;
+                }
                 i += length;
+            } else {
+                break;
             }
-            continue;
         }
+        out.append(text.data() + runStart, i - runStart);
+        if (i >= text.size()) {
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
         case '"':
             out += "\\\"";
@@ -209,7 +218,7 @@ void appendString(std::string& out, std::string_view text) {
                 out.push_back(hex[c >> 4]);
                 out.push_back(hex[c & 0xF]);
             } else {
-                out.push_back(static_cast<char>(c));
+                out += "\xEF\xBF\xBD"; // a byte that is not valid UTF-8
             }
         }
         ++i;
