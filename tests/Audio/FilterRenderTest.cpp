@@ -1,6 +1,7 @@
 // The filter texts as the installed libmpv (0.35 here) runs them, measured on rendered tones.
 
 #include "AudioTestSupport.h"
+#include "AutoEq.h"
 #include "ChannelMode.h"
 #include "EQState.h"
 #include "MPVEqualizerGraph.h"
@@ -28,6 +29,7 @@ std::filesystem::path writeTone(const TempDir& dir, const std::string& name,
 void expectFiltersBuilt(const Render& render) {
     EXPECT_EQ(render.log.find("Disabling filter"), std::string::npos) << render.log;
     EXPECT_EQ(render.log.find("rror"), std::string::npos) << render.log;
+    EXPECT_EQ(render.log.find("failed"), std::string::npos) << render.log;
 }
 
 // The level of the steady middle of a rendered tone, away from the filters' settling.
@@ -120,4 +122,28 @@ TEST(SpeedRender, DoubleSpeedHalvesTheDurationAndKeepsThePitch) {
     const double duration = double(audio.samples.size()) / audio.channels / audio.rate;
     EXPECT_NEAR(duration, seconds / 2, 0.03);
     EXPECT_NEAR(peakFrequency(channel(audio, 0, 0.1, 0.6), audio.rate), 440, 2);
+}
+
+TEST(AutoEqRender, CorrectionTextIsAcceptedByFirequalizer) {
+    TempDir dir;
+    const int rate = 48000;
+    const auto path = writeTone(dir, "tone.wav", tone(1000, 0.8, rate, 2), 2, rate);
+    const double input = levelDb(tone(1000, 0.3, rate, 1));
+    auto flatCurve = [](double db, int points) {
+        std::vector<EQPreset::Point> p;
+        for (int i = 0; i < points; ++i) {
+            p.push_back({20 * std::pow(1000.0, i / double(points - 1)), db});
+        }
+        return AutoEq::Curve(p);
+    };
+    // A cut everywhere: no pre-gain, the curve lowers the tone.
+    const Render cut = renderWithEngine(dir, path, {{"af", AutoEq::filter(flatCurve(-6, 10), 1)}});
+    ASSERT_TRUE(cut.audio) << cut.log;
+    expectFiltersBuilt(cut);
+    EXPECT_NEAR(levelDb(channel(*cut.audio, 0, 0.3, 0.7)) - input, -6, 0.5);
+    // A boost everywhere, as a long (resampled) curve at half strength: the pre-gain takes it back.
+    const Render boost = renderWithEngine(dir, path, {{"af", AutoEq::filter(flatCurve(8, 120), 0.5)}});
+    ASSERT_TRUE(boost.audio) << boost.log;
+    expectFiltersBuilt(boost);
+    EXPECT_NEAR(levelDb(channel(*boost.audio, 0, 0.3, 0.7)) - input, 0, 0.5);
 }
