@@ -18,6 +18,7 @@ packages=(
   nlohmann-json3-dev libicu-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth libgl1-mesa-dri dbus dbus-daemon playerctl
+  libfftw3-dev # FFTW: only the reference of the FFT benchmark
   # fonts
   fonts-noto-cjk
 )

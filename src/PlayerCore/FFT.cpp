@@ -11,6 +11,10 @@ bool forward(std::vector<float>& re, std::vector<float>& im) {
     if (re.size() == 1) {
         return true;
     }
+    if (const FFTPlan* plan = FFTPlan::shared(re.size())) {
+        plan->forward(re.data(), im.data());
+        return true;
+    }
     const FFTPlan plan(re.size());
     if (!plan.isValid()) {
         return false;

@@ -1,7 +1,10 @@
 #include "FFTPlan.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace quarl {
 
@@ -14,16 +17,17 @@ bool isPowerOfTwo(size_t n) {
 }
 
 typedef float Vec4 __attribute__((vector_size(16)));
+typedef float Vec8 __attribute__((vector_size(32)));
 
-inline Vec4 load(const float* p) {
-    Vec4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+#if defined(__x86_64__) && defined(__GNUC__)
+bool hasAVX2() {
+    return __builtin_cpu_supports("avx2");
 }
-
-inline void store(float* p, Vec4 v) {
-    std::memcpy(p, &v, sizeof v);
+#else
+bool hasAVX2() {
+    return false;
 }
+#endif
 
 } // namespace
 
@@ -49,6 +53,21 @@ FFTPlan::FFTPlan(size_t n) {
             wi = ni;
         }
     }
+}
+
+const FFTPlan* FFTPlan::shared(size_t n) {
+    if (!isPowerOfTwo(n) || n > (size_t{1} << maxSharedLog2)) {
+        return nullptr;
+    }
+    size_t log2 = 0;
+    while ((size_t{1} << log2) < n) {
+        ++log2;
+    }
+    // Built on first use and never changed: immutable tables, as safe to share as constants.
+    static std::array<std::once_flag, maxSharedLog2 + 1> once;
+    static std::array<std::unique_ptr<const FFTPlan>, maxSharedLog2 + 1> plans;
+    std::call_once(once[log2], [&] { plans[log2] = std::make_unique<const FFTPlan>(n); });
+    return plans[log2].get();
 }
 
 FFTPlan FFTPlan::withTableTwiddles(size_t n) {
@@ -78,6 +97,7 @@ FFTPlan FFTPlan::withTableTwiddles(size_t n) {
 
 void FFTPlan::prepare(size_t n) {
     n_ = n;
+    wide_ = hasAVX2();
     reversal_.assign(n, 0);
     twiddleRe_.assign(n - 1, 0);
     twiddleIm_.assign(n - 1, 0);
@@ -105,53 +125,129 @@ void FFTPlan::forward(float* re, float* im) const {
     butterflies(re, im);
 }
 
-void FFTPlan::butterflies(float* __restrict re, float* __restrict im) const {
-    const size_t n = n_;
-    const float* twRe = twiddleRe_.data();
-    const float* twIm = twiddleIm_.data();
-    // Every butterfly computes t = w × x_v, x_v = x_u − t, x_u = x_u + t with the stage's twiddle
-    // for its offset j; the order of the blocks and offsets does not change any value.
-    for (size_t len = 2; len <= n; len *= 2) {
+namespace {
+
+// One butterfly: t = w × x_v, x_v = x_u − t, x_u = x_u + t.
+inline void butterfly(float* re, float* im, size_t u, size_t v, float wr, float wi) {
+    const float tr = wr * re[v] - wi * im[v];
+    const float ti = wr * im[v] + wi * re[v];
+    re[v] = re[u] - tr;
+    im[v] = im[u] - ti;
+    re[u] = re[u] + tr;
+    im[u] = im[u] + ti;
+}
+
+// The stages of length 2 and 4 together, one group of four values at a time.
+inline void firstStages(float* re, float* im, size_t n, const float* twRe, const float* twIm) {
+    if (n == 2) {
+        butterfly(re, im, 0, 1, twRe[0], twIm[0]);
+        return;
+    }
+    const float w2r = twRe[0];
+    const float w2i = twIm[0];
+    const float w40r = twRe[1];
+    const float w40i = twIm[1];
+    const float w41r = twRe[2];
+    const float w41i = twIm[2];
+    for (size_t l = 0; l < n; l += 4) {
+        float* r = re + l;
+        float* i = im + l;
+        butterfly(r, i, 0, 1, w2r, w2i);
+        butterfly(r, i, 2, 3, w2r, w2i);
+        butterfly(r, i, 0, 2, w40r, w40i);
+        butterfly(r, i, 1, 3, w41r, w41i);
+    }
+}
+
+// Vectors go by reference: no vector is passed by value across a function boundary.
+template <typename Vec> __attribute__((always_inline)) inline void loadVec(Vec& v, const float* p) {
+    std::memcpy(&v, p, sizeof v);
+}
+
+template <typename Vec> __attribute__((always_inline)) inline void storeVec(float* p, const Vec& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Butterflies of one stage, `lanes` offsets at a time (half a multiple of lanes).
+template <typename Vec, size_t lanes>
+__attribute__((always_inline)) inline void vectorStage(float* __restrict re, float* __restrict im, size_t n,
+                                                       size_t half, const float* twRe, const float* twIm) {
+    const size_t len = 2 * half;
+    for (size_t l = 0; l < n; l += len) {
+        float* ur = re + l;
+        float* ui = im + l;
+        float* vr = ur + half;
+        float* vi = ui + half;
+        for (size_t j = 0; j < half; j += lanes) {
+            Vec wr, wi, xr, xi, ar, ai;
+            loadVec(wr, twRe + j);
+            loadVec(wi, twIm + j);
+            loadVec(xr, vr + j);
+            loadVec(xi, vi + j);
+            loadVec(ar, ur + j);
+            loadVec(ai, ui + j);
+            const Vec tr = wr * xr - wi * xi;
+            const Vec ti = wr * xi + wi * xr;
+            const Vec br = ar - tr;
+            const Vec bi = ai - ti;
+            const Vec cr = ar + tr;
+            const Vec ci = ai + ti;
+            storeVec(vr + j, br);
+            storeVec(vi + j, bi);
+            storeVec(ur + j, cr);
+            storeVec(ui + j, ci);
+        }
+    }
+}
+
+// The stages from length 8 on, with the stage twiddles laid out one stage after another.
+template <typename Wide, size_t wideLanes>
+__attribute__((always_inline)) inline void laterStages(float* re, float* im, size_t n, const float* twRe,
+                                                       const float* twIm) {
+    for (size_t len = 8; len <= n; len *= 2) {
         const size_t half = len / 2;
-        if (half < 4) {
-            for (size_t l = 0; l < n; l += len) {
-                for (size_t j = 0; j < half; ++j) {
-                    const size_t u = l + j;
-                    const size_t v = u + half;
-                    const float wr = twRe[j];
-                    const float wi = twIm[j];
-                    const float tr = wr * re[v] - wi * im[v];
-                    const float ti = wr * im[v] + wi * re[v];
-                    re[v] = re[u] - tr;
-                    im[v] = im[u] - ti;
-                    re[u] = re[u] + tr;
-                    im[u] = im[u] + ti;
-                }
-            }
+        if (half % wideLanes == 0) {
+            vectorStage<Wide, wideLanes>(re, im, n, half, twRe, twIm);
         } else {
-            for (size_t l = 0; l < n; l += len) {
-                float* ur = re + l;
-                float* ui = im + l;
-                float* vr = ur + half;
-                float* vi = ui + half;
-                for (size_t j = 0; j < half; j += 4) {
-                    const Vec4 wr = load(twRe + j);
-                    const Vec4 wi = load(twIm + j);
-                    const Vec4 xr = load(vr + j);
-                    const Vec4 xi = load(vi + j);
-                    const Vec4 tr = wr * xr - wi * xi;
-                    const Vec4 ti = wr * xi + wi * xr;
-                    const Vec4 ar = load(ur + j);
-                    const Vec4 ai = load(ui + j);
-                    store(vr + j, ar - tr);
-                    store(vi + j, ai - ti);
-                    store(ur + j, ar + tr);
-                    store(ui + j, ai + ti);
-                }
-            }
+            vectorStage<Vec4, 4>(re, im, n, half, twRe, twIm);
         }
         twRe += half;
         twIm += half;
+    }
+}
+
+void laterStagesPortable(float* re, float* im, size_t n, const float* twRe, const float* twIm) {
+    laterStages<Vec4, 4>(re, im, n, twRe, twIm);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void laterStagesAVX2(float* re, float* im, size_t n, const float* twRe,
+                                                     const float* twIm) {
+    laterStages<Vec8, 8>(re, im, n, twRe, twIm);
+}
+#else
+void laterStagesAVX2(float* re, float* im, size_t n, const float* twRe, const float* twIm) {
+    laterStagesPortable(re, im, n, twRe, twIm);
+}
+#endif
+
+} // namespace
+
+void FFTPlan::butterflies(float* re, float* im) const {
+    // Every butterfly computes the same products and sums as the plain stage-by-stage loops; only
+    // the order of independent butterflies differs, so the values are the same on every machine
+    // (no fused multiply-add: the arithmetic is the plain IEEE single precision one).
+    if (n_ < 2) {
+        return;
+    }
+    firstStages(re, im, n_, twiddleRe_.data(), twiddleIm_.data());
+    if (n_ >= 8) {
+        // Stages 2 and 4 hold 1 + 2 twiddles.
+        if (wide_) {
+            laterStagesAVX2(re, im, n_, twiddleRe_.data() + 3, twiddleIm_.data() + 3);
+        } else {
+            laterStagesPortable(re, im, n_, twiddleRe_.data() + 3, twiddleIm_.data() + 3);
+        }
     }
 }
 

@@ -19,6 +19,10 @@ public:
     // The twiddles of stage `len`, index m, are read from the table cos/sin(−6.283185·k/n),
     // k = m·n/len (the whole-track spectrum's form).
     static FFTPlan withTableTwiddles(size_t n);
+    // The plan of `FFTPlan(n)` for sizes up to 2^16, built once on first use and shared read-only;
+    // nothing for other sizes.
+    static const FFTPlan* shared(size_t n);
+    static constexpr size_t maxSharedLog2 = 16;
 
     size_t size() const { return n_; }
     bool isValid() const { return n_ > 0; }
@@ -35,6 +39,7 @@ private:
     void prepare(size_t n);
 
     size_t n_ = 0;
+    bool wide_ = false; // the processor has 256-bit vectors (AVX2)
     std::vector<uint32_t> reversal_;
     std::vector<std::pair<uint32_t, uint32_t>> swaps_;
     // Stage after stage (len = 2, 4 … n), len/2 twiddles each: n − 1 values in all.
