@@ -21,46 +21,6 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-bool isValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) {
-            return false;
-        }
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -143,7 +103,7 @@ MediaItem::MediaItem(Url url_, std::optional<MediaKind> kind_, std::optional<std
 std::string MediaItem::idOf(const Url& url) {
     std::string id = url.isFileUrl() ? decodedPath(url.encodedPath()) : url.absoluteString();
     // Normalising would turn every invalid byte into U+FFFD and so merge different file names.
-    return isAscii(id) || !isValidUtf8(id) ? id : text::nfc(id);
+    return isAscii(id) || !text::isValidUtf8(id) ? id : text::nfc(id);
 }
 
 std::string MediaItem::id() const {

@@ -34,6 +34,9 @@ size_t graphemeCount(std::string_view text);
 // The first `count` grapheme clusters of the text.
 std::string truncateGraphemes(std::string_view text, size_t count);
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(std::string_view text);
+
 // Decodes UTF-8 to code points and back.
 std::u32string toUtf32(std::string_view text);
 std::string fromUtf32(std::u32string_view text);

@@ -1,6 +1,7 @@
 #include "UserDefaults.h"
 
 #include "DocumentFile.h"
+#include "UnicodeText.h"
 
 #include <QByteArray>
 
@@ -13,46 +14,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-bool isValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) {
-            return false;
-        }
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
 
 std::optional<PrefValue> fromJson(const json& value) {
     if (value.is_boolean()) {
@@ -102,14 +63,14 @@ std::optional<json> toJson(const PrefValue& value) {
                 }
                 return json(v);
             } else if constexpr (std::is_same_v<T, std::string>) {
-                if (!isValidUtf8(v)) {
+                if (!text::isValidUtf8(v)) {
                     return std::nullopt;
                 }
                 return json(v);
             } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
                 json array = json::array();
                 for (const auto& text : v) {
-                    if (!isValidUtf8(text)) {
+                    if (!text::isValidUtf8(text)) {
                         return std::nullopt;
                     }
                     array.push_back(text);
@@ -208,7 +169,7 @@ std::optional<double> UserDefaults::number(std::string_view key) const {
 
 bool UserDefaults::set(const std::optional<PrefValue>& value, std::string_view key) {
     const std::string k(key);
-    if (!isValidUtf8(k)) {
+    if (!text::isValidUtf8(k)) {
         return false;
     }
     std::lock_guard lock(mutex_);

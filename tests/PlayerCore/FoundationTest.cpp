@@ -119,6 +119,15 @@ TEST(UnicodeText, UnicodeRegexClasses) {
     EXPECT_FALSE(text::Regex("(").isValid());
 }
 
+TEST(UnicodeText, Utf8Validation) {
+    EXPECT_TRUE(text::isValidUtf8("plain ascii"));
+    EXPECT_TRUE(text::isValidUtf8("歌 \U0001F3B5"));
+    for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE6\xAD", "\x80",
+                            "\xFF"}) {
+        EXPECT_FALSE(text::isValidUtf8(bad)) << bad;
+    }
+}
+
 TEST(UnicodeText, NaturalOrder) {
     EXPECT_LT(text::naturalCompare("Track 2", "Track 10"), 0);
     EXPECT_GT(text::naturalCompare("b", "a"), 0);
