@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Window
 
+// The main window until the full root view arrives: the video picture, a plain status line
+// (title, time, the HUD message) and a window-wide drop target for files.
 Window {
     id: mainWindow
     objectName: "main"
@@ -8,5 +10,100 @@ Window {
     width: 1540
     height: 660
     visible: true
-    color: "#101014"
+    color: "#000000"
+    flags: Qt.Window | Qt.FramelessWindowHint
+
+    required property var player
+    required property var app
+
+    Item {
+        id: videoSlot
+        objectName: "videoSlot"
+        anchors.fill: parent
+        visible: mainWindow.player.isVideo
+
+        Component.onCompleted: {
+            const surface = mainWindow.player.videoSurface
+            if (surface) {
+                surface.parent = videoSlot
+                surface.anchors.fill = videoSlot
+            }
+        }
+    }
+
+    // The top strip moves the frameless window; the cross closes it (by the close setting).
+    MouseArea {
+        id: dragStrip
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 36
+        onPressed: mainWindow.startSystemMove()
+    }
+
+    Text {
+        anchors { right: parent.right; top: parent.top; margins: 10 }
+        text: "×"
+        color: "#c8c8d0"
+        font.pixelSize: 18
+        textFormat: Text.PlainText
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -6
+            onClicked: mainWindow.close()
+        }
+    }
+
+    Rectangle {
+        id: statusBar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 44
+        color: "#cc101014"
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            spacing: 18
+
+            Text {
+                objectName: "statusTitle"
+                text: mainWindow.player.title.length > 0 ? mainWindow.player.title : "丹霓"
+                color: "#f0f0f4"
+                font.pixelSize: 15
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                width: Math.min(implicitWidth, mainWindow.width * 0.5)
+            }
+            Text {
+                objectName: "statusTime"
+                text: mainWindow.player.timeText
+                color: "#a8a8b4"
+                font.pixelSize: 15
+                textFormat: Text.PlainText
+            }
+            Text {
+                objectName: "statusHud"
+                text: mainWindow.player.hudText
+                color: "#ffd27a"
+                font.pixelSize: 15
+                textFormat: Text.PlainText
+            }
+        }
+    }
+
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: function (drop) {
+            const files = []
+            for (let i = 0; i < drop.urls.length; ++i) {
+                const url = drop.urls[i].toString()
+                if (url.startsWith("file:"))
+                    files.push(drop.urls[i])
+            }
+            if (files.length > 0) {
+                mainWindow.app.openDropped(files)
+                drop.accept(Qt.CopyAction)
+            }
+        }
+    }
 }

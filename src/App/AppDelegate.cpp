@@ -1,0 +1,208 @@
+#include "AppDelegate.h"
+
+#include "EQPreset.h"
+#include "MainWindowDelegate.h"
+#include "Numbers.h"
+#include "PlayerController.h"
+#include "PreferenceStore.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QWindow>
+
+#include <cmath>
+
+namespace quarl {
+
+namespace {
+
+bool isMainWindow(const QWindow* window) {
+    return window && window->objectName().startsWith(QStringLiteral("main"));
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)),
+      batcher_(*services_.clock, [this](const QList<QUrl>& urls) { player().openUrls(urls, true); }) {}
+
+AppDelegate::~AppDelegate() { *alive_ = false; }
+
+PlayerController& AppDelegate::player() {
+    if (!player_) {
+        player_ = services_.makePlayer();
+    }
+    return *player_;
+}
+
+void AppDelegate::receive(const QList<QUrl>& urls) { batcher_.receive(urls); }
+
+void AppDelegate::openDropped(const QList<QUrl>& urls) { player().openUrls(urls, true); }
+
+void AppDelegate::applicationDidFinishLaunching() {
+    // 1. The whole application is dark (the palette is set by the entry before any window).
+    // 2.–3. Key and mouse monitors arrive with the keyboard feature.
+    // 4. From now on `receive` batches opened files itself.
+    QList<QUrl> waiting = batcher_.finishLaunching();
+    // 5. Launch switches.
+    applyLaunchSwitches();
+    // 6. The files that started the application.
+    if (!waiting.isEmpty()) {
+        player().openUrls(waiting, true);
+    }
+    // 8. The main window's look, once the launch handler has returned.
+    QPointer<AppDelegate> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) {
+                self->styleWindows();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void AppDelegate::applyLaunchSwitches() {
+    PlayerController& controller = player();
+    const LaunchSwitches& s = services_.switches;
+    if (s.startTab) {
+        if (auto tab = mainTabFromRaw(*s.startTab); tab && *tab != controller.tab()) {
+            controller.setTab(*tab);
+        }
+    }
+    if (s.startTheme) {
+        controller.setThemeByName(*s.startTheme);
+    }
+    if (s.startMuted && !controller.muted()) {
+        controller.toggleMute();
+    }
+    if (s.applyPreset) {
+        std::optional<EQPreset> chosen;
+        for (const EQPreset& preset : EQPreset::builtIns()) {
+            if (preset.id == *s.applyPreset) {
+                chosen = preset;
+                break;
+            }
+        }
+        if (!chosen) {
+            for (const EQPreset& preset : controller.customPresets()) {
+                if (preset.id == *s.applyPreset) {
+                    chosen = preset;
+                    break;
+                }
+            }
+        }
+        if (chosen) {
+            std::weak_ptr<bool> alive = alive_;
+            services_.clock->after(1.0, [this, alive, preset = *chosen] {
+                if (!alive.expired() && player_) {
+                    player_->applyPreset(preset);
+                }
+            });
+        }
+    }
+    if (s.startLifted) {
+        std::weak_ptr<bool> alive = alive_;
+        services_.clock->after(1.5, [this, alive] {
+            if (!alive.expired() && player_ && !player_->isLifted()) {
+                player_->setLifted(true);
+            }
+        });
+    }
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
+    if (hasVisibleWindows) {
+        return true;
+    }
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (isMainWindow(window)) {
+            if (window->windowStates() & Qt::WindowMinimized) {
+                window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+            }
+            window->show();
+            window->raise();
+            window->requestActivate();
+            break;
+        }
+    }
+    return true;
+}
+
+bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {
+    return player().closeAction() == WindowCloseAction::quit;
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (terminated_) {
+        return;
+    }
+    terminated_ = true;
+    if (player_) {
+        // 1.–2. The resume position, the session and the history, at once.
+        player_->saveResumeForCurrent();
+        player_->saveNow();
+    }
+    // 3. No frame may be drawn once the render context is gone, and it must go before the engine.
+    if (services_.releaseVideo) {
+        services_.releaseVideo();
+    }
+    // 4. The engine last.
+    if (player_ && player_->engine()) {
+        player_->engine()->shutdown();
+    }
+}
+
+void AppDelegate::terminate() {
+    applicationWillTerminate();
+    emit quitRequested();
+}
+
+void AppDelegate::styleWindows() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!isMainWindow(window)) {
+            continue;
+        }
+        // Frameless and full-bleed on black; the window draws its own top bar.
+        window->setFlags(window->flags() | Qt::FramelessWindowHint | Qt::Window);
+        if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
+            quick->setColor(Qt::black);
+        }
+        if (!mainWindowDelegate_) {
+            mainWindowDelegate_ = std::make_unique<MainWindowDelegate>(&player(), this);
+        }
+        mainWindowDelegate_->attach(window);
+        adopt21x9IfUntouched(window);
+    }
+}
+
+void AppDelegate::adopt21x9IfUntouched(QWindow* window) {
+    if (!isMainWindow(window)) {
+        return;
+    }
+    PreferenceStore& prefs = *services_.prefs;
+    if (prefs.flag("adopted21x9") == std::optional<bool>(true)) {
+        return;
+    }
+    prefs.setFlag("adopted21x9", true);
+    QRect frame = window->geometry();
+    if (std::abs(frame.width() - 1180) >= 1 || std::abs(frame.height() - 760) >= 1) {
+        return;
+    }
+    QScreen* screen = window->screen();
+    if ((window->windowStates() & Qt::WindowFullScreen) || !screen) {
+        return;
+    }
+    QRect visible = screen->availableGeometry();
+    if (visible.width() < 1540 || visible.height() < 660) {
+        return;
+    }
+    double midX = visible.x() + visible.width() / 2.0;
+    double midY = visible.y() + visible.height() / 2.0;
+    int x = roundToInt<int>(midX - 770);
+    int y = roundToInt<int>(midY - 330);
+    window->setGeometry(x, y, 1540, 660);
+}
+
+} // namespace quarl

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Clock.h"
+#include "OpenBatcher.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QWindow;
+
+namespace quarl {
+
+class MainWindowDelegate;
+class PlayerController;
+class PreferenceStore;
+
+// The launch switches of a run, read from the standard user defaults.
+struct LaunchSwitches {
+    std::optional<std::string> startTab;
+    std::optional<std::string> startTheme; // only given in sandbox mode
+    bool startMuted = false;               // only in sandbox mode
+    std::optional<std::string> applyPreset;
+    bool startLifted = false;
+};
+
+// The application's delegate: owns the one controller (created on first use), batches the files
+// the system hands over, applies the launch switches, styles the main window and takes the
+// player down in a safe order when the application ends.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        Clock* clock = nullptr;
+        PreferenceStore* prefs = nullptr;
+        std::function<std::unique_ptr<PlayerController>()> makePlayer;
+        // Frees the video layer's render context (on the render thread, under its locks).
+        std::function<void()> releaseVideo;
+        LaunchSwitches switches;
+    };
+
+    explicit AppDelegate(Services services, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    PlayerController& player();
+    bool hasPlayer() const { return player_ != nullptr; }
+
+    // Files opened from the file manager, a second launch or the window.
+    Q_INVOKABLE void receive(const QList<QUrl>& urls);
+    // Files dropped on the window: opened and played at once.
+    Q_INVOKABLE void openDropped(const QList<QUrl>& urls);
+
+    void applicationDidFinishLaunching();
+    // Brings the main window back (a second launch without files).
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    bool applicationShouldTerminateAfterLastWindowClosed();
+    // Saves and takes the engine down; runs once, whatever calls it first.
+    void applicationWillTerminate();
+    bool didTerminate() const { return terminated_; }
+
+    // The one way the application ends: the menu, the close button, SIGTERM and SIGINT.
+    Q_INVOKABLE void terminate();
+
+    void styleWindows();
+    void adopt21x9IfUntouched(QWindow* window);
+
+    bool didLaunch() const { return batcher_.didLaunch(); }
+
+signals:
+    // The application should quit its event loop (after `applicationWillTerminate`).
+    void quitRequested();
+
+private:
+    void applyLaunchSwitches();
+
+    Services services_;
+    std::unique_ptr<PlayerController> player_;
+    std::unique_ptr<MainWindowDelegate> mainWindowDelegate_;
+    OpenBatcher batcher_;
+    bool terminated_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace quarl

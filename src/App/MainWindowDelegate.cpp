@@ -1,0 +1,48 @@
+#include "MainWindowDelegate.h"
+
+#include "AppDelegate.h"
+#include "PlayerController.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+
+namespace quarl {
+
+MainWindowDelegate::MainWindowDelegate(PlayerController* player, AppDelegate* app)
+    : QObject(nullptr), player_(player), app_(app) {}
+
+void MainWindowDelegate::attach(QWindow* window) {
+    if (!window || window->property("quarlCloseDelegate").toBool()) {
+        return;
+    }
+    window->setProperty("quarlCloseDelegate", true);
+    window->installEventFilter(this);
+}
+
+bool MainWindowDelegate::windowShouldClose(QWindow* window) {
+    if (!player_) {
+        return true;
+    }
+    if (player_->closeAction() == WindowCloseAction::quit) {
+        if (app_) {
+            app_->terminate();
+        }
+        return true;
+    }
+    window->showMinimized();
+    return false;
+}
+
+bool MainWindowDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
+            if (!windowShouldClose(window)) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace quarl

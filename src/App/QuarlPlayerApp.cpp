@@ -1,0 +1,168 @@
+#include "QuarlPlayerApp.h"
+
+#include "AppDelegate.h"
+#include "BundleInfo.h"
+#include "InstanceChannel.h"
+#include "PlayerRuntime.h"
+#include "SystemClock.h"
+#include "TerminationSignals.h"
+#include "UpdateTestMarker.h"
+
+#include "LaunchArguments.h"
+#include "Prefs.h"
+#include "TestHooks.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPalette>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QStyleFactory>
+
+#include <clocale>
+#include <unistd.h>
+
+namespace quarl {
+
+namespace {
+
+// The QML engine loads only the application's own resources and local files.
+class LocalOnlyInterceptor final : public QQmlAbstractUrlInterceptor {
+public:
+    QUrl intercept(const QUrl& url, DataType) override {
+        const QString scheme = url.scheme();
+        if (scheme.isEmpty() || scheme == QLatin1String("qrc") || scheme == QLatin1String("file")) {
+            return url;
+        }
+        return QUrl();
+    }
+};
+
+QString executableFolder() {
+    QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    return exe.symLinkTarget().isEmpty() ? QDir::currentPath() : QFileInfo(exe.symLinkTarget()).absolutePath();
+}
+
+// The dark look of the application's own widgets (menus, dialogs), whatever the desktop uses.
+void forceDarkAppearance(QApplication& app) {
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 34));
+    dark.setColor(QPalette::WindowText, QColor(236, 236, 240));
+    dark.setColor(QPalette::Base, QColor(22, 22, 26));
+    dark.setColor(QPalette::AlternateBase, QColor(36, 36, 42));
+    dark.setColor(QPalette::ToolTipBase, QColor(44, 44, 50));
+    dark.setColor(QPalette::ToolTipText, QColor(236, 236, 240));
+    dark.setColor(QPalette::Text, QColor(236, 236, 240));
+    dark.setColor(QPalette::Button, QColor(40, 40, 46));
+    dark.setColor(QPalette::ButtonText, QColor(236, 236, 240));
+    dark.setColor(QPalette::Highlight, QColor(90, 110, 200));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 128));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 128));
+    app.setPalette(dark);
+}
+
+QStringList absolutePaths(const std::vector<std::string>& files) {
+    QStringList paths;
+    for (const std::string& file : files) {
+        QString path = QString::fromStdString(file);
+        if (path.startsWith(QStringLiteral("file:"))) {
+            path = QUrl(path).toLocalFile();
+        }
+        if (path.isEmpty()) {
+            continue;
+        }
+        paths << QFileInfo(path).absoluteFilePath();
+    }
+    return paths;
+}
+
+QList<QUrl> fileUrls(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    return urls;
+}
+
+} // namespace
+
+int QuarlPlayerApp::run(int argc, char** argv) {
+    // Launch arguments first: switches go to the user defaults, files follow "--".
+    static LaunchArguments arguments = LaunchArguments::parse(argc, argv);
+    Prefs::install(arguments);
+
+    BundleInfo bundle = BundleInfo::load(executableFolder());
+    if (UpdateTestMarker::applies(bundle, TestHooks::active())) {
+        UpdateTestMarker::write(bundle, static_cast<qint64>(::getpid()), QDateTime::currentDateTime());
+        return 0;
+    }
+
+    // Qt Quick renders through OpenGL so the engine can draw into it.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QApplication app(arguments.qtArgc(), arguments.qtArgv());
+    QApplication::setApplicationName(QStringLiteral("QuarlPlayer"));
+    QApplication::setApplicationDisplayName(QStringLiteral("丹霓"));
+    QApplication::setOrganizationDomain(QStringLiteral("kelmo.com"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    // libmpv needs the C numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+    forceDarkAppearance(app);
+
+    // One player per user (per sandbox in test runs): a later launch hands its files over.
+    const QStringList files = absolutePaths(arguments.files());
+    InstanceChannel::Scope scope;
+    scope.sandbox = Prefs::sandbox();
+    scope.sessionPath = QString::fromStdString(Prefs::sessionPath().value_or(std::string()));
+    scope.testOut = QString::fromStdString(Prefs::standard().string("testOut").value_or(std::string()));
+    InstanceChannel channel;
+    if (auto socket = InstanceChannel::socketPath(scope)) {
+        if (InstanceChannel::forward(*socket, files)) {
+            return 0;
+        }
+        channel.listen(*socket);
+    }
+
+    PlayerRuntime runtime;
+    AppDelegate delegate(runtime.delegateServices());
+    TerminationSignals signals;
+    QObject::connect(&signals, &TerminationSignals::terminationRequested, &delegate, &AppDelegate::terminate);
+    QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    QObject::connect(&channel, &InstanceChannel::received, &delegate, [&delegate](const QStringList& paths) {
+        if (paths.isEmpty()) {
+            delegate.applicationShouldHandleReopen(false);
+        } else {
+            delegate.receive(fileUrls(paths));
+        }
+    });
+    if (!files.isEmpty()) {
+        delegate.receive(fileUrls(files));
+    }
+
+    QQmlApplicationEngine engine;
+    LocalOnlyInterceptor interceptor;
+    engine.addUrlInterceptor(&interceptor);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    PlayerController& player = delegate.player();
+    runtime.connectWindows(player, delegate);
+    engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)},
+                                 {QStringLiteral("app"), QVariant::fromValue(&delegate)}});
+    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/App/qml/Main.qml")));
+    engine.setInitialProperties({});
+    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/App/qml/Settings.qml")));
+    runtime.windowsLoaded(engine);
+
+    delegate.applicationDidFinishLaunching();
+    const int status = app.exec();
+    delegate.applicationWillTerminate();
+    return status;
+}
+
+} // namespace quarl

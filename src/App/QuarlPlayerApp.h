@@ -1,0 +1,14 @@
+#pragma once
+
+namespace quarl {
+
+// The application description: reads the launch arguments, serves the update-test copy, keeps
+// the player a single instance, builds the application with its main and settings windows and
+// runs it until it ends through the delegate's termination path.
+class QuarlPlayerApp {
+public:
+    // Process entry; returns the exit status.
+    static int run(int argc, char** argv);
+};
+
+} // namespace quarl

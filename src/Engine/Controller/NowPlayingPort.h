@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quarl {
+
+// The remote commands of the desktop (media keys, MPRIS) the controller answers.
+struct NowPlayingHandlers {
+    std::function<void()> play;
+    std::function<void()> pause;
+    std::function<void()> toggle;
+    std::function<void()> next;
+    std::function<void()> previous;
+    std::function<void(double)> seek; // absolute position in seconds
+    std::function<void(double)> skip; // signed offset in seconds
+};
+
+// What the controller publishes as the system's Now Playing information.
+struct NowPlayingInfo {
+    std::string title;
+    std::optional<std::string> artist;
+    std::optional<std::string> album;
+    std::optional<double> duration;
+    double position = 0;
+    double rate = 1.0;
+    bool isPlaying = false;
+    bool isVideo = false;
+    QImage artwork;
+    std::string itemId; // the item's identity, so the desktop can tell tracks apart
+};
+
+// The Now Playing bridge as the controller sees it.
+class NowPlayingPort {
+public:
+    virtual ~NowPlayingPort() = default;
+    virtual void update(const NowPlayingInfo& info) = 0;
+    virtual void clear() = 0;
+};
+
+} // namespace quarl

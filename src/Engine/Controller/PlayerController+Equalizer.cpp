@@ -1,0 +1,168 @@
+// Equalizer commands: the on/off ramp, gains, preamp, reset, band count and presets; the audio
+// filter chain.
+#include "PlayerController.h"
+
+#include "MPVEqualizerGraph.h"
+#include "SpeedPitch.h"
+#include "UnicodeText.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quarl {
+
+std::string PlayerController::audioFilterString() const {
+    std::string chain = ChannelModeFilter::audioFilter(eq_, channelMode_);
+    auto append = [&chain](const std::string& stage) {
+        if (stage.empty()) {
+            return;
+        }
+        if (!chain.empty()) {
+            chain += ",";
+        }
+        chain += stage;
+    };
+    if (pitchSemitones_ != 0 || pitchCents_ != 0) {
+        append(SpeedPitch::filter(pitchSemitones_, pitchCents_));
+    }
+    return chain;
+}
+
+void PlayerController::sendEqualizerRamp(bool on, int bands, double preamp, double t) {
+    if (!engine_) {
+        return;
+    }
+    double m = on ? t : 1.0 - t;
+    double level = m * m * (3.0 - 2.0 * m);
+    for (int band = 0; band < bands; ++band) {
+        engine_->commandAsync(MPVEqualizerGraph::mixCommand(band, level));
+    }
+    engine_->commandAsync(MPVEqualizerGraph::preampCommand(preamp * level));
+}
+
+void PlayerController::setEQEnabled(bool enabled) {
+    if (enabled == eq_.enabled) {
+        return;
+    }
+    eq_.enabled = enabled;
+    emit eqChanged();
+    if (eqRampID_) {
+        frames_.unsubscribe(*eqRampID_);
+    }
+    const double start = clock_.now();
+    const int bands = static_cast<int>(eq_.gains.size());
+    const double preamp = eq_.preamp;
+    auto lastStep = std::make_shared<int>(-1);
+    QPointer<PlayerController> self(this);
+    eqRampID_ = frames_.subscribe([self, start, bands, preamp, enabled, lastStep](double, double) {
+        if (!self) {
+            return false;
+        }
+        double t = std::min((self->clock_.now() - start) / 0.16, 1.0);
+        int step = static_cast<int>(std::floor(t * 10));
+        if (step != *lastStep) {
+            *lastStep = step;
+            self->sendEqualizerRamp(enabled, bands, preamp, t);
+        }
+        return t < 1.0;
+    });
+    scheduleSave();
+}
+
+void PlayerController::setEQGain(double db, int band) {
+    if (band < 0 || band >= static_cast<int>(eq_.gains.size()) || !std::isfinite(db)) {
+        return;
+    }
+    eq_.setGain(db, band);
+    emit eqChanged();
+    if (engine_) {
+        engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)]));
+    }
+    scheduleSave();
+}
+
+void PlayerController::setPreamp(double db) {
+    if (!std::isfinite(db)) {
+        return;
+    }
+    eq_.preamp = std::clamp(db, -12.0, 6.0);
+    emit eqChanged();
+    if (eq_.enabled && engine_) {
+        engine_->commandAsync(MPVEqualizerGraph::preampCommand(eq_.preamp));
+    }
+    scheduleSave();
+}
+
+void PlayerController::resetEQ() {
+    eq_.reset();
+    emit eqChanged();
+    if (engine_) {
+        for (int band = 0; band < static_cast<int>(eq_.gains.size()); ++band) {
+            engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, 0));
+        }
+        engine_->commandAsync(MPVEqualizerGraph::preampCommand(0));
+    }
+    scheduleSave();
+}
+
+void PlayerController::setBandCount(EQBandCount count) {
+    if (count == eq_.bandCount) {
+        return;
+    }
+    eq_.switchBandCount(count);
+    emit eqChanged();
+    if (engine_) {
+        engine_->setString("af", audioFilterString());
+    }
+    scheduleSave();
+}
+
+void PlayerController::applyPreset(const EQPreset& preset) {
+    eq_.gains = preset.gains(eq_.bandCount);
+    eq_.presetID = preset.id;
+    emit eqChanged();
+    if (engine_) {
+        for (int band = 0; band < static_cast<int>(eq_.gains.size()); ++band) {
+            engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)]));
+        }
+    }
+    if (!eq_.enabled) {
+        setEQEnabled(true);
+    }
+    scheduleSave();
+}
+
+void PlayerController::savePreset(const std::string& name) {
+    std::string trimmed = text::trimSpaces(name);
+    if (trimmed.empty()) {
+        return;
+    }
+    EQPreset preset = EQPreset::custom(trimmed, eq_.frequencies(), eq_.gains);
+    bool update = std::any_of(customPresets_.begin(), customPresets_.end(),
+                              [&](const EQPreset& p) { return !p.isBuiltIn && p.name == trimmed; });
+    customPresets_.erase(std::remove_if(customPresets_.begin(), customPresets_.end(),
+                                        [&](const EQPreset& p) { return !p.isBuiltIn && p.name == trimmed; }),
+                         customPresets_.end());
+    customPresets_.push_back(preset);
+    emit customPresetsChanged();
+    eq_.presetID = preset.id;
+    emit eqChanged();
+    showHUD("checkmark.circle", (update ? "已更新预设「" : "已保存预设「") + trimmed + "」");
+    scheduleSave();
+}
+
+void PlayerController::deletePreset(const EQPreset& preset) {
+    customPresets_.erase(std::remove_if(customPresets_.begin(), customPresets_.end(),
+                                        [&](const EQPreset& p) { return p.id == preset.id; }),
+                         customPresets_.end());
+    emit customPresetsChanged();
+    if (eq_.presetID == preset.id) {
+        eq_.presetID.reset();
+        emit eqChanged();
+    }
+    scheduleSave();
+}
+
+} // namespace quarl

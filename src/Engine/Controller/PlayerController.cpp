@@ -1,0 +1,333 @@
+#include "PlayerController.h"
+
+#include "CoverRerollBook.h"
+#include "CoverRerolls.h"
+#include "DisplayAwake.h"
+#include "LaunchPolicy.h"
+#include "MPVEqualizerGraph.h"
+#include "PlayHistoryStore.h"
+#include "PlaylistLibraryStore.h"
+#include "SessionStore.h"
+#include "TimeFormat.h"
+
+#include <QPointer>
+#include <QQuickItem>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quarl {
+
+namespace {
+
+// The equalizer a new controller starts with: off, 16 flat bands, preset "flat".
+EQState initialEqualizer() {
+    EQState state;
+    state.enabled = false;
+    state.bandCount = EQBandCount::sixteen;
+    state.gains.assign(16, 0.0);
+    state.preamp = 0;
+    state.presetID = std::string("flat");
+    return state;
+}
+
+bool gainsFitBandCount(const EQState& state) {
+    size_t expected = state.bandCount == EQBandCount::sixteen ? 16 : 32;
+    return state.gains.size() == expected;
+}
+
+} // namespace
+
+PlayerController::PlayerController(PlayerEnvironment environment, QObject* parent)
+    : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
+      prefs_(*env_.prefs) {
+    // 1. Initial values and preferences; the objects the controller owns.
+    eq_ = initialEqualizer();
+    readPreferences();
+    systemDark_ = env_.readSystemDark ? env_.readSystemDark() : false;
+    videoSurface_ = env_.videoSurface;
+    displayAwake_ = std::move(env_.displayAwake);
+
+    // 2. Where the documents live.
+    places_ = DocumentPlaces::resolve(env_.places);
+
+    // 3. The session, prepared for the start-up mode.
+    SessionState loaded = SessionStore::load(places_.session);
+    const bool resumeQueue = env_.places.sessionPath.has_value() || startupMode_ == StartupMode::resume;
+    if (!resumeQueue && !loaded.queue.items().empty()) {
+        savedQueueSnapshot_ = loaded.queue;
+    }
+    session_ = LaunchPolicy::preparedSession(loaded, resumeQueue);
+
+    // 4. The play history.
+    if (places_.history) {
+        playHistory_ = PlayHistoryStore::load(*places_.history);
+    }
+    // 5. The queue.
+    queue_ = session_.queue;
+    // 6. User playlists (a damaged file is moved aside by the store).
+    library_ = PlaylistLibraryStore::load(places_.library);
+    // 7. Generated-cover rerolls.
+    CoverRerolls::shared().set(CoverRerollBook::load(places_.rerolls));
+
+    // 9. Volume, mute and the equalizer from the session.
+    volume_ = std::clamp(finiteOr(session_.volume, 80.0), 0.0, 100.0);
+    muted_ = session_.muted;
+    eq_ = gainsFitBandCount(session_.eq) ? session_.eq : initialEqualizer();
+    customPresets_ = session_.customPresets;
+
+    // 10.–12. The engine, its video layer and its events.
+    if (env_.makeEngine) {
+        engine_ = env_.makeEngine(MPVEqualizerGraph::filterString(eq_, engineNeedsPerBandEqualizerHint()));
+    }
+    if (engine_) {
+        QPointer<PlayerController> self(this);
+        engine_->setEventHandler([self](const PlaybackEngine::Event& event) {
+            if (self) {
+                self->handle(event);
+            }
+        });
+        // 13. The restored volume and mute.
+        if (engine_->hasHandle()) {
+            engine_->setDouble("volume", volume_);
+            engine_->setFlag("mute", muted_);
+        }
+    }
+
+    // 16. The system's remote commands.
+    if (env_.makeNowPlaying) {
+        QPointer<PlayerController> self(this);
+        NowPlayingHandlers handlers;
+        handlers.play = [self] {
+            if (self) {
+                self->play();
+            }
+        };
+        handlers.pause = [self] {
+            if (self && self->engine_) {
+                self->engine_->setFlag("pause", true);
+            }
+        };
+        handlers.toggle = [self] {
+            if (!self) {
+                return;
+            }
+            if (self->isPlaying_) {
+                if (self->engine_) {
+                    self->engine_->setFlag("pause", true);
+                }
+            } else {
+                self->play();
+            }
+        };
+        handlers.next = [self] {
+            if (self) {
+                self->next();
+            }
+        };
+        handlers.previous = [self] {
+            if (self) {
+                self->previous();
+            }
+        };
+        handlers.seek = [self](double position) {
+            if (self) {
+                self->seekTo(position);
+            }
+        };
+        handlers.skip = [self](double delta) {
+            if (self) {
+                self->seekBy(delta);
+            }
+        };
+        nowPlaying_ = env_.makeNowPlaying(std::move(handlers));
+    }
+
+    // 17. The carousel on the queue.
+    carousel_ = CarouselPhysics(static_cast<int>(queue_.items().size()), queue_.currentIndex().value_or(0));
+    lastTimeText_ = timeText();
+}
+
+PlayerController::~PlayerController() {
+    *alive_ = false;
+    cancelTask(saveWork_);
+    cancelTask(historySaveWork_);
+    cancelTask(hudWork_);
+    if (clockID_) {
+        frames_.unsubscribe(*clockID_);
+    }
+    if (eqRampID_) {
+        frames_.unsubscribe(*eqRampID_);
+    }
+    if (carouselClockID_) {
+        frames_.unsubscribe(*carouselClockID_);
+    }
+    if (displayAwake_ && activityHeld_) {
+        displayAwake_->end();
+    }
+}
+
+void PlayerController::readPreferences() {
+    lyricsEnabled_ = prefs_.flag("lyricsAutoSearch").value_or(false);
+    onlineCoversEnabled_ = prefs_.flag("onlineCovers").value_or(true);
+    iTunesCoversEnabled_ = prefs_.flag("onlineCoversITunes").value_or(false);
+    startupMode_ = prefs_.text("startupMode") == std::optional<std::string>("resume") ? StartupMode::resume
+                                                                                     : StartupMode::fresh;
+    closeAction_ = prefs_.text("windowCloseAction") == std::optional<std::string>("minimize")
+                       ? WindowCloseAction::minimize
+                       : WindowCloseAction::quit;
+    seekStepSeconds_ = 15;
+    if (auto step = prefs_.number("seekStepSeconds")) {
+        if (*step == 5 || *step == 10 || *step == 15 || *step == 30) {
+            seekStepSeconds_ = *step;
+        }
+    }
+    loopSeamAlign_ = prefs_.flag("loopSeamAlign").value_or(true);
+    autoEqEnabled_ = prefs_.flag("autoEqEnabled").value_or(false);
+    if (auto strength = prefs_.number("autoEqStrength"); strength && std::isfinite(*strength)) {
+        autoEqStrength_ = *strength;
+    } else {
+        autoEqStrength_ = 1.0;
+    }
+    recent_ = prefs_.recent();
+}
+
+// ---- Computed values ----
+
+const MediaItem* PlayerController::current() const {
+    auto index = queue_.currentIndex();
+    if (!index || *index < 0 || *index >= static_cast<int>(queue_.items().size())) {
+        return nullptr;
+    }
+    return &queue_.items()[static_cast<size_t>(*index)];
+}
+
+bool PlayerController::isVideo() const {
+    const MediaItem* item = current();
+    return item && item->kind == MediaKind::video;
+}
+
+std::vector<PlaybackEngine::Track> PlayerController::audioTracks() const {
+    std::vector<PlaybackEngine::Track> list;
+    std::copy_if(tracks_.begin(), tracks_.end(), std::back_inserter(list),
+                 [](const PlaybackEngine::Track& t) { return t.kind == MPVEngine::Track::Kind::audio; });
+    return list;
+}
+
+std::vector<PlaybackEngine::Track> PlayerController::subtitleTracks() const {
+    std::vector<PlaybackEngine::Track> list;
+    std::copy_if(tracks_.begin(), tracks_.end(), std::back_inserter(list),
+                 [](const PlaybackEngine::Track& t) { return t.kind == MPVEngine::Track::Kind::sub; });
+    return list;
+}
+
+QString PlayerController::currentTitle() const {
+    const MediaItem* item = current();
+    return item ? QString::fromStdString(item->title) : QString();
+}
+
+QString PlayerController::timeText() const {
+    return QString::fromStdString(TimeFormat::clock(position_) + " / " + TimeFormat::clock(duration_));
+}
+
+QString PlayerController::hudText() const { return hud_ ? QString::fromStdString(hud_->text) : QString(); }
+
+QString PlayerController::hudSymbol() const { return hud_ ? QString::fromStdString(hud_->symbol) : QString(); }
+
+int PlayerController::queueCount() const { return static_cast<int>(queue_.items().size()); }
+
+void PlayerController::emitTimeText() {
+    QString text = timeText();
+    if (text != lastTimeText_) {
+        lastTimeText_ = text;
+        emit timeTextChanged();
+    }
+}
+
+void PlayerController::setPosition(double seconds) {
+    if (assign(position_, seconds, &PlayerController::positionChanged)) {
+        emitTimeText();
+    }
+}
+
+void PlayerController::setDuration(std::optional<double> seconds) {
+    if (assign(duration_, seconds, &PlayerController::durationChanged)) {
+        emitTimeText();
+    }
+}
+
+void PlayerController::setIsPlaying(bool playing) { assign(isPlaying_, playing, &PlayerController::isPlayingChanged); }
+
+void PlayerController::setHasMedia(bool hasMedia) {
+    assign(hasMedia_, hasMedia, &PlayerController::hasMediaChanged);
+    // The parameter cards that need media follow it; they arrive with the card stack.
+}
+
+// ---- Settings with their own preference ----
+
+void PlayerController::setStartupMode(StartupMode mode) {
+    assign(startupMode_, mode, &PlayerController::startupModeChanged);
+    prefs_.setText("startupMode", std::string(rawValue(startupMode_)));
+}
+
+void PlayerController::setCloseAction(WindowCloseAction action) {
+    assign(closeAction_, action, &PlayerController::closeActionChanged);
+    prefs_.setText("windowCloseAction", std::string(rawValue(closeAction_)));
+}
+
+void PlayerController::setSeekStepSeconds(double seconds) {
+    assign(seekStepSeconds_, seconds, &PlayerController::seekStepSecondsChanged);
+    prefs_.setNumber("seekStepSeconds", seekStepSeconds_);
+}
+
+void PlayerController::setLoopSeamAlign(bool align) {
+    assign(loopSeamAlign_, align, &PlayerController::loopSeamAlignChanged);
+    prefs_.setFlag("loopSeamAlign", loopSeamAlign_);
+}
+
+void PlayerController::setTab(MainTab tab) { assign(tab_, tab, &PlayerController::tabChanged); }
+
+void PlayerController::setLifted(bool lifted) { assign(isLifted_, lifted, &PlayerController::isLiftedChanged); }
+
+void PlayerController::setVideoDropTargeted(bool hovering) {
+    assign(videoDropTargeted_, hovering, &PlayerController::videoDropTargetedChanged);
+}
+
+// ---- HUD ----
+
+void PlayerController::showHUD(const std::string& symbol, const std::string& text) {
+    hud_ = HUDMessage::make(symbol, text);
+    emit hudChanged();
+    hudWork_.cancel();
+    QPointer<PlayerController> self(this);
+    hudWork_ = after(1.3, [self] {
+        if (self) {
+            self->assign(self->hud_, std::optional<HUDMessage>(), &PlayerController::hudChanged);
+        }
+    });
+}
+
+DelayTask PlayerController::after(double seconds, std::function<void()> body) {
+    return clock_.after(seconds, std::move(body));
+}
+
+// ---- Stage ----
+
+void PlayerController::enterVideoStage() {
+    if (!isVideo() || !videoStageDismissed_) {
+        return;
+    }
+    videoStageEnteredAt_ = clock_.now();
+    assign(videoStageDismissed_, false, &PlayerController::videoStageDismissedChanged);
+}
+
+void PlayerController::toggleFullScreen() { emit fullScreenToggleRequested(); }
+
+// ---- Hooks of later features ----
+
+void PlayerController::ensureDetails(const MediaItem&) {}
+void PlayerController::updatePaletteForCurrent() {}
+void PlayerController::prefetchAround(int) {}
+void PlayerController::attachSavedSubtitles() {}
+
+} // namespace quarl

@@ -1,0 +1,417 @@
+#pragma once
+
+#include "AudioDevice.h"
+#include "Clock.h"
+#include "DocumentPlaces.h"
+#include "FrameTicker.h"
+#include "HUDMessage.h"
+#include "MainTab.h"
+#include "NowPlayingPort.h"
+#include "ParamCard.h"
+#include "PlaybackEngine.h"
+#include "PreferenceStore.h"
+#include "StartupMode.h"
+#include "WindowCloseAction.h"
+
+#include "CarouselPhysics.h"
+#include "ChannelMode.h"
+#include "EQPreset.h"
+#include "EQState.h"
+#include "MediaItem.h"
+#include "PlayHistoryBook.h"
+#include "PlayQueue.h"
+#include "PlaylistLibrary.h"
+#include "SessionState.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QQuickItem;
+
+namespace quarl {
+
+class DisplayAwake;
+
+// What the controller is built from. The running application passes the real engine, frame
+// clock, Now Playing bridge and preferences; the tests pass recording fakes.
+struct PlayerEnvironment {
+    Clock* clock = nullptr;
+    FrameTicker* frames = nullptr;
+    PreferenceStore* prefs = nullptr;
+    // Makes the engine with its initial audio filter chain (and attaches the video layer).
+    std::function<std::unique_ptr<PlaybackEngine>(const std::string& initialAudioFilter)> makeEngine;
+    // Makes the Now Playing bridge with the remote-command handlers; may be empty (no bridge).
+    std::function<std::unique_ptr<NowPlayingPort>(NowPlayingHandlers)> makeNowPlaying;
+    std::unique_ptr<DisplayAwake> displayAwake;
+    // The video picture item shown by the windows (none in headless runs).
+    QQuickItem* videoSurface = nullptr;
+    DocumentPlaces::Inputs places;
+    std::function<bool()> readSystemDark;
+    bool selfTest = false;
+};
+
+// The one observable object that holds the player's state and carries its commands. Lives on
+// the main thread. Every observable value has a change signal that fires only when an assigned
+// value differs (in-place changes always fire); views read the values and call the commands.
+class PlayerController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ currentTitle NOTIFY queueChanged)
+    Q_PROPERTY(bool hasMedia READ hasMedia NOTIFY hasMediaChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool isVideo READ isVideo NOTIFY queueChanged)
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    Q_PROPERTY(double durationSeconds READ durationSeconds NOTIFY durationChanged)
+    Q_PROPERTY(QString timeText READ timeText NOTIFY timeTextChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ muted NOTIFY mutedChanged)
+    Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
+    Q_PROPERTY(QString hudText READ hudText NOTIFY hudChanged)
+    Q_PROPERTY(QString hudSymbol READ hudSymbol NOTIFY hudChanged)
+    Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
+    Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
+    Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
+
+public:
+    using AudioDevice = quarl::AudioDevice;
+
+    explicit PlayerController(PlayerEnvironment environment, QObject* parent = nullptr);
+    ~PlayerController() override;
+
+    PlayerController(const PlayerController&) = delete;
+    PlayerController& operator=(const PlayerController&) = delete;
+
+    // ---- State (read) ----
+    const PlayQueue& queue() const { return queue_; }
+    const MediaItem* current() const;
+    bool isVideo() const;
+    bool isPlaying() const { return isPlaying_; }
+    bool hasMedia() const { return hasMedia_; }
+    double position() const { return position_; }
+    const std::optional<double>& duration() const { return duration_; }
+    double volume() const { return volume_; }
+    bool muted() const { return muted_; }
+    double speed() const { return speed_; }
+    const std::vector<PlaybackEngine::Track>& tracks() const { return tracks_; }
+    std::vector<PlaybackEngine::Track> audioTracks() const;
+    std::vector<PlaybackEngine::Track> subtitleTracks() const;
+    double videoAspect() const { return videoAspect_; }
+    bool isBuffering() const { return isBuffering_; }
+
+    const EQState& eq() const { return eq_; }
+    const std::vector<EQPreset>& customPresets() const { return customPresets_; }
+    int pitchSemitones() const { return pitchSemitones_; }
+    int pitchCents() const { return pitchCents_; }
+    ChannelMode channelMode() const { return channelMode_; }
+    bool autoEqEnabled() const { return autoEqEnabled_; }
+    double autoEqStrength() const { return autoEqStrength_; }
+
+    const std::optional<double>& abA() const { return abA_; }
+    const std::optional<double>& abB() const { return abB_; }
+
+    const std::optional<HUDMessage>& hud() const { return hud_; }
+    MainTab tab() const { return tab_; }
+    bool chromeVisible() const { return chromeVisible_; }
+    bool isLifted() const { return isLifted_; }
+    bool isScrubbing() const { return isScrubbing_; }
+    bool videoStageDismissed() const { return videoStageDismissed_; }
+    bool videoStageOpen() const { return isVideo() && !videoStageDismissed_; }
+    bool videoDropTargeted() const { return videoDropTargeted_; }
+    const CarouselPhysics& carousel() const { return carousel_; }
+    bool systemDark() const { return systemDark_; }
+
+    const std::vector<Url>& recent() const { return recent_; }
+    const PlayHistoryBook& playHistory() const { return playHistory_; }
+    const PlaylistLibrary& library() const { return library_; }
+    bool lyricsEnabled() const { return lyricsEnabled_; }
+    bool onlineCoversEnabled() const { return onlineCoversEnabled_; }
+    bool iTunesCoversEnabled() const { return iTunesCoversEnabled_; }
+
+    StartupMode startupMode() const { return startupMode_; }
+    WindowCloseAction closeAction() const { return closeAction_; }
+    double seekStepSeconds() const { return seekStepSeconds_; }
+    bool loopSeamAlign() const { return loopSeamAlign_; }
+
+    const SessionState& session() const { return session_; }
+    const DocumentPlaces& places() const { return places_; }
+    PlaybackEngine* engine() const { return engine_.get(); }
+    QQuickItem* videoSurface() const { return videoSurface_; }
+
+    // ---- Settings with their own preference (every write stores it) ----
+    void setStartupMode(StartupMode mode);
+    void setCloseAction(WindowCloseAction action);
+    void setSeekStepSeconds(double seconds);
+    void setLoopSeamAlign(bool align);
+    void setTab(MainTab tab);
+    void setLifted(bool lifted);
+    void setVideoDropTargeted(bool hovering);
+
+    // ---- Documents and delayed work ----
+    void scheduleSave();
+    void saveNow();
+    void scheduleHistorySave();
+    void saveHistoryNow();
+    void saveResumeForCurrent();
+    // Path, size and modification time of the item's file: the key of its resume position.
+    static std::string fileKey(const MediaItem& item);
+    DelayTask after(double seconds, std::function<void()> body);
+
+    // ---- Engine events ----
+    void handle(const PlaybackEngine::Event& event);
+    void refreshLookahead();
+    void refreshTracks();
+    void refreshTracksSoon();
+    void pushNowPlaying();
+
+    // ---- Transport ----
+    void play(int index, std::optional<double> from);
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void togglePlay();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void seekTo(double seconds);
+    Q_INVOKABLE void seekBy(double delta);
+    void beginScrub();
+    void scrub(double seconds);
+    void endScrub(double seconds);
+    void cancelScrub();
+    Q_INVOKABLE void setVolume(double volume, bool showsHUD);
+    Q_INVOKABLE void setMuted(bool muted);
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void setSpeed(double speed, bool hud);
+    Q_INVOKABLE void cycleRepeat();
+    Q_INVOKABLE void toggleShuffle();
+    void showHUD(const std::string& symbol, const std::string& text);
+
+    // ---- Output devices ----
+    std::vector<AudioDevice> audioDevices();
+    std::string currentAudioDevice() const;
+    void selectAudioDevice(const AudioDevice& device);
+
+    // ---- Opening files and editing the queue ----
+    void open(const std::vector<Url>& urls, bool playNow);
+    Q_INVOKABLE void openUrls(const QList<QUrl>& urls, bool playNow);
+    static std::vector<Url> expand(const std::vector<Url>& urls);
+    void loadPlaylist(const Url& url);
+    Q_INVOKABLE void presentOpenPanel(bool folders);
+    Q_INVOKABLE void presentSubtitlePanel();
+    void selectSubtitle(std::optional<int> track);
+    void selectAudioTrack(int track);
+    void remove(int index);
+    void move(const std::vector<int>& indexes, int to);
+    Q_INVOKABLE void clearQueue();
+    void revealInFinder(const MediaItem& item);
+    void noteRecent(const std::vector<Url>& urls);
+    void notePlayed(const MediaItem& item);
+    void promoteToVideoIfNeeded();
+
+    // ---- Equalizer ----
+    void setEQEnabled(bool enabled);
+    void setEQGain(double db, int band);
+    void setPreamp(double db);
+    void resetEQ();
+    void setBandCount(EQBandCount count);
+    void applyPreset(const EQPreset& preset);
+    void savePreset(const std::string& name);
+    void deletePreset(const EQPreset& preset);
+    // The whole "af" chain for the current equalizer, channel mode and pitch.
+    std::string audioFilterString() const;
+
+    // ---- Carousel and stage ----
+    void syncCarouselCount();
+    void runCarousel();
+    void enterVideoStage();
+    Q_INVOKABLE void toggleFullScreen();
+
+    // Values for the views.
+    QString currentTitle() const;
+    double durationSeconds() const { return duration_.value_or(0.0); }
+    QString timeText() const;
+    QString hudText() const;
+    QString hudSymbol() const;
+    int queueCount() const;
+
+signals:
+    void queueChanged();
+    void isPlayingChanged();
+    void hasMediaChanged();
+    void positionChanged();
+    void durationChanged();
+    void timeTextChanged();
+    void volumeChanged();
+    void mutedChanged();
+    void speedChanged();
+    void tracksChanged();
+    void videoAspectChanged();
+    void isBufferingChanged();
+    void eqChanged();
+    void customPresetsChanged();
+    void pitchChanged();
+    void abLoopChanged();
+    void hudChanged();
+    void tabChanged();
+    void chromeVisibleChanged();
+    void isLiftedChanged();
+    void isScrubbingChanged();
+    void videoStageDismissedChanged();
+    void videoDropTargetedChanged();
+    void carouselChanged();
+    void systemDarkChanged();
+    void recentChanged();
+    void playHistoryChanged();
+    void libraryChanged();
+    void startupModeChanged();
+    void closeActionChanged();
+    void seekStepSecondsChanged();
+    void loopSeamAlignChanged();
+    // The window asked to enter or leave full screen (the application's window does it).
+    void fullScreenToggleRequested();
+    // The file manager should show this file (the application does it outside the self-test).
+    void revealRequested(const QString& path);
+    // An open panel is wanted (the application shows it and answers through openUrls).
+    void openPanelRequested(bool folders);
+    void subtitlePanelRequested();
+
+private:
+    template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
+        if (field == value) {
+            field = std::move(value);
+            return false;
+        }
+        field = std::move(value);
+        (this->*signal)();
+        return true;
+    }
+
+    void readPreferences();
+    void setPosition(double seconds);
+    void setDuration(std::optional<double> seconds);
+    void setIsPlaying(bool playing);
+    void setHasMedia(bool hasMedia);
+    void startClock();
+    void stopClock();
+    // Ends the clock's subscription and leaves the shown position where it is.
+    void stopClockKeepingPosition();
+    void applyDisplayAwakeRule();
+    void handleFileLoaded(const std::string& path);
+    void handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value);
+    void handleIdle();
+    bool recoverFromDeviceFailure();
+    std::vector<AudioDevice> readAudioDevices();
+    void sendEqualizerRamp(bool on, int bands, double preamp, double level);
+    void addSubtitleFile(const Url& url);
+    void emitTimeText();
+
+    // Hooks of the item-details and carousel-settle features (tags, covers, palette); they do
+    // nothing until those features are added.
+    void ensureDetails(const MediaItem& item);
+    void updatePaletteForCurrent();
+    void prefetchAround(int index);
+    void attachSavedSubtitles();
+
+    PlayerEnvironment env_;
+    Clock& clock_;
+    FrameTicker& frames_;
+    PreferenceStore& prefs_;
+    std::unique_ptr<PlaybackEngine> engine_;
+    std::unique_ptr<NowPlayingPort> nowPlaying_;
+    std::unique_ptr<DisplayAwake> displayAwake_;
+    QQuickItem* videoSurface_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    // Transport and engine mirror.
+    PlayQueue queue_;
+    bool isPlaying_ = false;
+    bool hasMedia_ = false;
+    double position_ = 0;
+    std::optional<double> duration_;
+    double volume_ = 80;
+    bool muted_ = false;
+    double speed_ = 1.0;
+    std::vector<PlaybackEngine::Track> tracks_;
+    double videoAspect_ = 16.0 / 9.0;
+    bool isBuffering_ = false;
+    double basePos_ = 0;
+    double baseTime_ = 0;
+    std::optional<std::string> clockID_;
+    std::optional<double> pendingStart_;
+    double lastResumeSave_ = 0;
+    bool activityHeld_ = false;
+    struct DeviceCache {
+        double at;
+        std::vector<AudioDevice> list;
+        std::string current;
+    };
+    std::optional<DeviceCache> deviceCache_;
+    struct DeviceSwitch {
+        std::string prev;
+        int index;
+        double pos;
+        bool paused;
+        double until;
+    };
+    std::optional<DeviceSwitch> deviceSwitch_;
+    bool scanVolumeOverride_ = false;
+
+    // Audio.
+    EQState eq_;
+    std::vector<EQPreset> customPresets_;
+    std::optional<std::string> eqRampID_;
+    int pitchSemitones_ = 0;
+    int pitchCents_ = 0;
+    ChannelMode channelMode_ = ChannelMode::stereo;
+    bool autoEqEnabled_ = false;
+    double autoEqStrength_ = 1.0;
+
+    // A-B loop.
+    std::optional<double> abA_;
+    std::optional<double> abB_;
+
+    // Interface shell.
+    std::optional<HUDMessage> hud_;
+    DelayTask hudWork_;
+    MainTab tab_ = MainTab::nowPlaying;
+    bool chromeVisible_ = true;
+    bool isLifted_ = false;
+    bool isScrubbing_ = false;
+    std::optional<double> scrubOrigin_;
+    bool videoStageDismissed_ = false;
+    double videoStageEnteredAt_ = 0;
+    bool videoDropTargeted_ = false;
+    CarouselPhysics carousel_{0, 0};
+    std::optional<std::string> carouselClockID_;
+    bool systemDark_ = false;
+
+    // Library and preferences.
+    std::vector<Url> recent_;
+    PlayHistoryBook playHistory_;
+    PlaylistLibrary library_;
+    bool lyricsEnabled_ = false;
+    bool onlineCoversEnabled_ = true;
+    bool iTunesCoversEnabled_ = false;
+    StartupMode startupMode_ = StartupMode::fresh;
+    WindowCloseAction closeAction_ = WindowCloseAction::quit;
+    double seekStepSeconds_ = 15;
+    bool loopSeamAlign_ = true;
+
+    // Documents and saving.
+    DocumentPlaces places_;
+    SessionState session_;
+    DelayTask saveWork_;
+    DelayTask historySaveWork_;
+    std::optional<PlayQueue> savedQueueSnapshot_;
+    bool userModifiedQueueInSession_ = false;
+    QString lastTimeText_;
+};
+
+} // namespace quarl

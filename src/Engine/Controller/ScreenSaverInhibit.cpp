@@ -1,0 +1,68 @@
+#include "ScreenSaverInhibit.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace quarl {
+
+namespace {
+const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
+const QString interface = QStringLiteral("org.freedesktop.ScreenSaver");
+} // namespace
+
+ScreenSaverInhibit::ScreenSaverInhibit(QObject* parent) : QObject(parent) {}
+
+ScreenSaverInhibit::~ScreenSaverInhibit() { end(); }
+
+void ScreenSaverInhibit::begin(const std::string& reason) {
+    if (hold_) {
+        return;
+    }
+    auto hold = std::make_shared<Hold>();
+    hold_ = hold;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Inhibit"));
+    call << QStringLiteral("QuarlPlayer") << QString::fromStdString(reason);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, hold](QDBusPendingCallWatcher* w) {
+        QDBusPendingReply<uint> reply = *w;
+        w->deleteLater();
+        if (reply.isError()) {
+            return;
+        }
+        if (hold->wanted) {
+            hold->cookie = reply.value();
+        } else {
+            release(reply.value());
+        }
+    });
+}
+
+void ScreenSaverInhibit::end() {
+    if (!hold_) {
+        return;
+    }
+    hold_->wanted = false;
+    if (hold_->cookie) {
+        release(*hold_->cookie);
+    }
+    hold_.reset();
+}
+
+void ScreenSaverInhibit::release(uint cookie) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("UnInhibit"));
+    call << cookie;
+    bus.asyncCall(call);
+}
+
+} // namespace quarl
