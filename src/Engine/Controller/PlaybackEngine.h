@@ -1,6 +1,8 @@
 #pragma once
 
-#include "MPVEngine.h"
+#include "MPVEvent.h"
+#include "MPVPropertyValue.h"
+#include "MPVTrack.h"
 #include "Url.h"
 
 #include <functional>
@@ -16,9 +18,9 @@ namespace quarl {
 // command and write is skipped and every read fails.
 class PlaybackEngine {
 public:
-    using Event = MPVEngine::Event;
-    using Track = MPVEngine::Track;
-    using PropertyValue = MPVEngine::PropertyValue;
+    using Event = MPVEvent;
+    using Track = MPVTrack;
+    using PropertyValue = MPVPropertyValue;
     using EventHandler = std::function<void(const Event&)>;
 
     virtual ~PlaybackEngine() = default;
@@ -37,8 +39,6 @@ public:
     virtual std::vector<Track> tracks() = 0;
     // Events arrive on the main thread, one at a time, in the engine's order.
     virtual void setEventHandler(EventHandler handler) = 0;
-    // Whether the running libmpv needs one labelled filter per equalizer band for live changes.
-    virtual bool needsPerBandEqualizer() const = 0;
     // Ends the engine for good (the application does it at quit, after the video layer let go).
     virtual void shutdown() = 0;
 };

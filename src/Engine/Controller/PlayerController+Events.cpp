@@ -28,21 +28,21 @@ std::optional<double> numberOf(const PlaybackEngine::PropertyValue& value) {
 
 void PlayerController::handle(const PlaybackEngine::Event& event) {
     switch (event.kind) {
-    case PlaybackEngine::Event::Kind::fileLoaded:
-        handleFileLoaded(event.path);
+    case MPVEvent::Kind::fileLoaded:
+        handleFileLoaded(event.path());
         break;
-    case PlaybackEngine::Event::Kind::endFile:
-        if (event.reason == "error" && !recoverFromDeviceFailure()) {
+    case MPVEvent::Kind::endFile:
+        if (event.reason() == "error" && !recoverFromDeviceFailure()) {
             showHUD("exclamationmark.triangle", "这个文件无法播放");
         }
         break;
-    case PlaybackEngine::Event::Kind::property:
-        handleProperty(event.name, event.value);
+    case MPVEvent::Kind::property:
+        handleProperty(event.name(), event.value);
         break;
-    case PlaybackEngine::Event::Kind::idle:
+    case MPVEvent::Kind::idle:
         handleIdle();
         break;
-    case PlaybackEngine::Event::Kind::shutdown:
+    case MPVEvent::Kind::shutdown:
         break;
     }
 }
@@ -293,7 +293,7 @@ void PlayerController::promoteToVideoIfNeeded() {
         return;
     }
     bool hasPicture = std::any_of(tracks_.begin(), tracks_.end(), [](const PlaybackEngine::Track& t) {
-        return t.kind == MPVEngine::Track::Kind::video && !t.isAlbumArt;
+        return t.kind == MPVTrack::Kind::video && !t.isAlbumArt;
     });
     if (!hasPicture) {
         return;

@@ -8,6 +8,7 @@
 #include "PlayHistoryStore.h"
 #include "PlaylistLibraryStore.h"
 #include "SessionStore.h"
+#include "ThemeOrder.h"
 #include "TimeFormat.h"
 
 #include <QPointer>
@@ -190,6 +191,8 @@ void PlayerController::readPreferences() {
         autoEqStrength_ = 1.0;
     }
     recent_ = prefs_.recent();
+    theme_ = AppTheme::fromRawValue(prefs_.text("theme").value_or("")).value_or(AppTheme::system);
+    themeOrder_ = ThemeOrder::resolve(prefs_.texts("themeOrder"));
 }
 
 // ---- Computed values ----
@@ -210,14 +213,14 @@ bool PlayerController::isVideo() const {
 std::vector<PlaybackEngine::Track> PlayerController::audioTracks() const {
     std::vector<PlaybackEngine::Track> list;
     std::copy_if(tracks_.begin(), tracks_.end(), std::back_inserter(list),
-                 [](const PlaybackEngine::Track& t) { return t.kind == MPVEngine::Track::Kind::audio; });
+                 [](const PlaybackEngine::Track& t) { return t.kind == MPVTrack::Kind::audio; });
     return list;
 }
 
 std::vector<PlaybackEngine::Track> PlayerController::subtitleTracks() const {
     std::vector<PlaybackEngine::Track> list;
     std::copy_if(tracks_.begin(), tracks_.end(), std::back_inserter(list),
-                 [](const PlaybackEngine::Track& t) { return t.kind == MPVEngine::Track::Kind::sub; });
+                 [](const PlaybackEngine::Track& t) { return t.kind == MPVTrack::Kind::sub; });
     return list;
 }
 
@@ -291,6 +294,27 @@ void PlayerController::setLifted(bool lifted) { assign(isLifted_, lifted, &Playe
 
 void PlayerController::setVideoDropTargeted(bool hovering) {
     assign(videoDropTargeted_, hovering, &PlayerController::videoDropTargetedChanged);
+}
+
+void PlayerController::setTheme(AppTheme theme) {
+    if (theme == theme_) {
+        return;
+    }
+    theme_ = theme;
+    emit themeChanged();
+    prefs_.setText("theme", std::string(theme_.rawValue()));
+}
+
+void PlayerController::setThemeByName(const std::string& name) {
+    if (auto theme = AppTheme::fromRawValue(name)) {
+        setTheme(*theme);
+    }
+}
+
+void PlayerController::setSystemDark(bool dark) {
+    if (assign(systemDark_, dark, &PlayerController::systemDarkChanged)) {
+        updatePaletteForCurrent();
+    }
 }
 
 // ---- HUD ----

@@ -13,6 +13,7 @@
 #include "StartupMode.h"
 #include "WindowCloseAction.h"
 
+#include "AppTheme.h"
 #include "CarouselPhysics.h"
 #include "ChannelMode.h"
 #include "EQPreset.h"
@@ -58,6 +59,8 @@ struct PlayerEnvironment {
     DocumentPlaces::Inputs places;
     std::function<bool()> readSystemDark;
     bool selfTest = false;
+    // The running libmpv changes equalizer bands live only with one labelled graph per band.
+    bool perBandEqualizer = false;
 };
 
 // The one observable object that holds the player's state and carries its commands. Lives on
@@ -128,6 +131,10 @@ public:
     bool videoDropTargeted() const { return videoDropTargeted_; }
     const CarouselPhysics& carousel() const { return carousel_; }
     bool systemDark() const { return systemDark_; }
+    AppTheme theme() const { return theme_; }
+    // The theme in effect: `system` follows the system's dark setting.
+    AppTheme look() const { return theme_.resolved(systemDark_); }
+    const std::vector<AppTheme>& themeOrder() const { return themeOrder_; }
 
     const std::vector<Url>& recent() const { return recent_; }
     const PlayHistoryBook& playHistory() const { return playHistory_; }
@@ -154,6 +161,12 @@ public:
     void setTab(MainTab tab);
     void setLifted(bool lifted);
     void setVideoDropTargeted(bool hovering);
+    // Changes the theme and stores it; the same theme again does nothing.
+    void setTheme(AppTheme theme);
+    // The theme whose raw value is `name`; any other text is ignored.
+    void setThemeByName(const std::string& name);
+    // The system's dark setting changed (the appearance watcher calls this).
+    void setSystemDark(bool dark);
 
     // ---- Documents and delayed work ----
     void scheduleSave();
@@ -267,6 +280,7 @@ signals:
     void videoDropTargetedChanged();
     void carouselChanged();
     void systemDarkChanged();
+    void themeChanged();
     void recentChanged();
     void playHistoryChanged();
     void libraryChanged();
@@ -391,6 +405,8 @@ private:
     CarouselPhysics carousel_{0, 0};
     std::optional<std::string> carouselClockID_;
     bool systemDark_ = false;
+    AppTheme theme_ = AppTheme::system;
+    std::vector<AppTheme> themeOrder_;
 
     // Library and preferences.
     std::vector<Url> recent_;
@@ -410,6 +426,9 @@ private:
     DelayTask saveWork_;
     DelayTask historySaveWork_;
     std::optional<PlayQueue> savedQueueSnapshot_;
+    // False when a damaged document could not be moved aside: it is never overwritten.
+    bool sessionMayOverwrite_ = true;
+    bool historyMayOverwrite_ = true;
     bool userModifiedQueueInSession_ = false;
     QString lastTimeText_;
 };

@@ -41,7 +41,6 @@ public:
     std::map<std::string, std::string> strings;
     std::vector<Track> trackList;
     EventHandler handler;
-    bool perBand = false;
     int shutdowns = 0;
 
     bool hasHandle() const override { return handle; }
@@ -68,7 +67,6 @@ public:
     std::optional<std::string> getString(const std::string& name) override { return find(strings, name); }
     std::vector<Track> tracks() override { return handle ? trackList : std::vector<Track>{}; }
     void setEventHandler(EventHandler h) override { handler = std::move(h); }
-    bool needsPerBandEqualizer() const override { return perBand; }
     void shutdown() override { ++shutdowns; }
 
     // The last value written to a property, if any.

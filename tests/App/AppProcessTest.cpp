@@ -1,0 +1,208 @@
+// The whole player as a process on an X display: launching with files, a second launch, quitting
+// and relaunching, and the desktop's media controls (playerctl over MPRIS).
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+class PlayerProcessTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QProcess>> processes;
+
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            GTEST_SKIP() << "needs an X display (./test.sh starts one)";
+        }
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+            GTEST_SKIP() << "needs a session bus (./test.sh runs under dbus-run-session)";
+        }
+        ASSERT_TRUE(dir.isValid());
+        // Sound goes to ALSA's null device: the test machine has no sound card.
+        QFile asound(dir.filePath(QStringLiteral("asound.conf")));
+        ASSERT_TRUE(asound.open(QIODevice::WriteOnly));
+        asound.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
+        asound.close();
+        for (const char* folder : {"runtime", "config", "data", "cache"}) {
+            QDir(dir.path()).mkpath(QString::fromLatin1(folder));
+        }
+        QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
+                                                                           QFileDevice::WriteOwner |
+                                                                           QFileDevice::ExeOwner);
+    }
+
+    void TearDown() override {
+        for (auto& p : processes) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    QString sessionPath() const { return dir.filePath(QStringLiteral("s/session.json")); }
+
+    // A 200 s tone, long enough for its position to be remembered.
+    QString tone(const QString& name, int frequency) {
+        QString path = dir.filePath(name);
+        int rc = QProcess::execute(QStringLiteral("ffmpeg"),
+                                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("sine=frequency=%1:duration=200:sample_rate=8000").arg(frequency),
+                                    path});
+        EXPECT_EQ(rc, 0);
+        return path;
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ALSA_CONFIG_PATH"), dir.filePath(QStringLiteral("asound.conf")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    QProcess& launch(const QStringList& files, const QStringList& extra = {}) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList args{QStringLiteral("-testSandbox"), QStringLiteral("1"), QStringLiteral("-sessionPath"),
+                         sessionPath()};
+        args << extra << QStringLiteral("--") << files;
+        process->start(QStringLiteral(QUARL_PLAYER_EXE), args);
+        EXPECT_TRUE(process->waitForStarted(10000));
+        processes.push_back(std::move(process));
+        return *processes.back();
+    }
+
+    static QString playerctl(const QProcess& player, const QStringList& args) {
+        QProcess ctl;
+        QStringList all{QStringLiteral("-p"), QStringLiteral("QuarlPlayer.instance%1").arg(player.processId())};
+        all << args;
+        ctl.start(QStringLiteral("playerctl"), all);
+        ctl.waitForFinished(5000);
+        return QString::fromUtf8(ctl.readAllStandardOutput()).trimmed();
+    }
+
+    template <typename Done> static bool waitFor(Done done, int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > timeoutMs) {
+                return false;
+            }
+            QThread::msleep(100);
+        }
+        return true;
+    }
+
+    static bool quit(QProcess& player) {
+        ::kill(static_cast<pid_t>(player.processId()), SIGTERM);
+        return player.waitForFinished(15000) && player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
+    }
+
+    QJsonObject session() const {
+        QFile file(sessionPath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    void seedSession(double volume) {
+        QDir().mkpath(dir.filePath(QStringLiteral("s")));
+        QFile file(sessionPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QJsonObject root = session();
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("volume"), volume}}).toJson());
+    }
+};
+
+} // namespace
+
+TEST_F(PlayerProcessTest, LaunchWithTwoFilesPlaysBothAndShowsTheTitle) {
+    QString a = tone(QStringLiteral("Alpha Tone.flac"), 440);
+    QString b = tone(QStringLiteral("Beta Tone.flac"), 660);
+    QProcess& player = launch({a, b});
+    ASSERT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
+                                     QStringLiteral("Alpha Tone"); },
+                        20000));
+    EXPECT_EQ(playerctl(player, {QStringLiteral("status")}), QStringLiteral("Playing"));
+    playerctl(player, {QStringLiteral("next")});
+    EXPECT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
+                                     QStringLiteral("Beta Tone"); },
+                        10000));
+    ASSERT_TRUE(quit(player));
+    QJsonObject saved = session();
+    EXPECT_EQ(saved.value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray().size(), 2);
+}
+
+TEST_F(PlayerProcessTest, ASecondLaunchAddsItsFileToTheRunningPlayer) {
+    QString a = tone(QStringLiteral("Alpha Tone.flac"), 440);
+    QString c = tone(QStringLiteral("Gamma Tone.flac"), 880);
+    QProcess& player = launch({a});
+    ASSERT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); },
+                        20000));
+    QProcess& second = launch({c});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
+                                     QStringLiteral("Gamma Tone"); },
+                        10000));
+    ASSERT_TRUE(quit(player));
+    auto items = session().value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), 2);
+}
+
+TEST_F(PlayerProcessTest, QuitAndRelaunchRestoresQueueItemPositionAndVolume) {
+    QString a = tone(QStringLiteral("Alpha Tone.flac"), 440);
+    QString b = tone(QStringLiteral("Beta Tone.flac"), 660);
+    seedSession(37);
+    QProcess& first = launch({a, b}, {QStringLiteral("-startMuted"), QStringLiteral("1")});
+    ASSERT_TRUE(waitFor([&] { return playerctl(first, {QStringLiteral("status")}) == QStringLiteral("Playing"); },
+                        20000));
+    playerctl(first, {QStringLiteral("next")});
+    ASSERT_TRUE(waitFor([&] { return playerctl(first, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
+                                     QStringLiteral("Beta Tone"); },
+                        10000));
+    playerctl(first, {QStringLiteral("pause")});
+    playerctl(first, {QStringLiteral("position"), QStringLiteral("42")});
+    ASSERT_TRUE(waitFor([&] { return playerctl(first, {QStringLiteral("position")}).toDouble() > 41; }, 10000));
+    ASSERT_TRUE(quit(first));
+
+    QJsonObject saved = session();
+    QJsonObject queue = saved.value(QStringLiteral("queue")).toObject();
+    EXPECT_EQ(queue.value(QStringLiteral("items")).toArray().size(), 2);
+    EXPECT_EQ(queue.value(QStringLiteral("currentIndex")).toInt(-1), 1);
+    EXPECT_DOUBLE_EQ(saved.value(QStringLiteral("volume")).toDouble(), 37);
+    EXPECT_TRUE(saved.value(QStringLiteral("muted")).toBool());
+
+    // Opening the current file again plays it from where it was left.
+    QProcess& second = launch({b});
+    ASSERT_TRUE(waitFor([&] { return playerctl(second, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
+                                     QStringLiteral("Beta Tone"); },
+                        20000));
+    double position = playerctl(second, {QStringLiteral("position")}).toDouble();
+    EXPECT_GE(position, 41.0);
+    EXPECT_LT(position, 60.0);
+    ASSERT_TRUE(quit(second));
+    QJsonObject again = session();
+    EXPECT_EQ(again.value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray().size(), 2);
+    EXPECT_DOUBLE_EQ(again.value(QStringLiteral("volume")).toDouble(), 37);
+}
