@@ -3,10 +3,13 @@
 #include "AppDelegate.h"
 #include "BundleInfo.h"
 #include "InstanceChannel.h"
+#include "PlayerController.h"
 #include "PlayerRuntime.h"
 #include "SystemClock.h"
 #include "TerminationSignals.h"
 #include "UpdateTestMarker.h"
+#include "VideoSurfaceRepresentable.h"
+#include "VideoSurfaceView.h"
 
 #include "LaunchArguments.h"
 #include "Prefs.h"
@@ -102,8 +105,8 @@ int QuarlPlayerApp::run(int argc, char** argv) {
         return 0;
     }
 
-    // Qt Quick renders through OpenGL so the engine can draw into it.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // Qt Quick renders through OpenGL, sharing objects with the video layer's context.
+    VideoSurfaceView::prepareGraphics();
     QApplication app(arguments.qtArgc(), arguments.qtArgv());
     QApplication::setApplicationName(QStringLiteral("QuarlPlayer"));
     QApplication::setApplicationDisplayName(QStringLiteral("丹霓"));
@@ -129,8 +132,8 @@ int QuarlPlayerApp::run(int argc, char** argv) {
 
     PlayerRuntime runtime;
     AppDelegate delegate(runtime.delegateServices());
-    TerminationSignals signals;
-    QObject::connect(&signals, &TerminationSignals::terminationRequested, &delegate, &AppDelegate::terminate);
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &delegate, &AppDelegate::terminate);
     QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QObject::connect(&channel, &InstanceChannel::received, &delegate, [&delegate](const QStringList& paths) {
@@ -144,6 +147,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
         delegate.receive(fileUrls(files));
     }
 
+    VideoSurfaceRepresentable::registerQmlTypes();
     QQmlApplicationEngine engine;
     LocalOnlyInterceptor interceptor;
     engine.addUrlInterceptor(&interceptor);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import QuarlPlayer.Engine 1.0
 
 // The main window until the full root view arrives: the video picture, a plain status line
 // (title, time, the HUD message) and a window-wide drop target for files.
@@ -16,19 +17,12 @@ Window {
     required property var player
     required property var app
 
-    Item {
+    VideoSurfaceRepresentable {
         id: videoSlot
         objectName: "videoSlot"
         anchors.fill: parent
         visible: mainWindow.player.isVideo
-
-        Component.onCompleted: {
-            const surface = mainWindow.player.videoSurface
-            if (surface) {
-                surface.parent = videoSlot
-                surface.anchors.fill = videoSlot
-            }
-        }
+        surface: mainWindow.player.videoSurface
     }
 
     // The top strip moves the frameless window; the cross closes it (by the close setting).

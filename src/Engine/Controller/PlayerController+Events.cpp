@@ -172,7 +172,7 @@ void PlayerController::refreshLookahead() {
         return;
     }
     engine_->command({"playlist-clear"});
-    if (queue_.repeatMode == RepeatMode::one) {
+    if (queue_.repeatMode() == RepeatMode::one) {
         engine_->setString("loop-file", "inf");
         return;
     }
@@ -183,7 +183,7 @@ void PlayerController::refreshLookahead() {
         engine_->command({"loadfile", item.url.isFileUrl() ? item.url.path() : item.url.absoluteString(), "append"});
         return;
     }
-    if (next && queue_.items().size() == 1 && queue_.repeatMode == RepeatMode::all) {
+    if (next && queue_.items().size() == 1 && queue_.repeatMode() == RepeatMode::all) {
         engine_->setString("loop-file", "inf");
     }
 }

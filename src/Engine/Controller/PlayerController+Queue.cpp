@@ -4,6 +4,7 @@
 #include "MediaFormats.h"
 #include "Numbers.h"
 #include "PlaylistFile.h"
+#include "TestHooks.h"
 #include "UnicodeText.h"
 
 #include <QPointer>
@@ -221,6 +222,14 @@ void PlayerController::addSubtitleFile(const Url& url) {
     }
 }
 
+void PlayerController::loadSubtitleFile(const Url& url, bool rereadTracks) {
+    addSubtitleFile(url);
+    if (rereadTracks) {
+        refreshTracksSoon();
+    }
+    showHUD("captions.bubble", "已加载字幕");
+}
+
 void PlayerController::selectSubtitle(std::optional<int> track) {
     if (engine_) {
         engine_->setString("sid", track ? numtext::integer(*track) : std::string("no"));
@@ -311,6 +320,7 @@ void PlayerController::revealInFinder(const MediaItem& item) {
         return;
     }
     if (env_.selfTest) {
+        TestHooks::log("reveal " + item.url.path());
         showHUD("folder", "在文件管理器中显示");
         return;
     }

@@ -32,7 +32,7 @@ void PlayerController::saveNow() {
     if (!userModifiedQueueInSession_ && queue_.items().empty() && savedQueueSnapshot_) {
         // A fresh start left untouched writes the previous run's queue back.
         PlayQueue snapshot = *savedQueueSnapshot_;
-        snapshot.repeatMode = queue_.repeatMode;
+        snapshot.setRepeatMode(queue_.repeatMode());
         snapshot.setShuffle(queue_.shuffle());
         session_.queue = snapshot;
     } else {
@@ -43,6 +43,12 @@ void PlayerController::saveNow() {
     session_.eq = eq_;
     session_.customPresets = customPresets_;
     session_.lastPosition = std::isfinite(position_) ? position_ : 0.0;
+    if (!sessionMayOverwrite_) {
+        qWarning().noquote() << "session not saved: the damaged document could not be moved aside:"
+                             << QString::fromStdString(places_.session.string());
+        saveHistoryNow();
+        return;
+    }
     // A failed write is reported in the log; the next change saves again.
     if (auto error = SessionStore::save(session_, places_.session); error != WriteError::none) {
         qWarning().noquote() << "session save failed:" << QString::fromStdString(places_.session.string())
@@ -66,6 +72,11 @@ void PlayerController::saveHistoryNow() {
     if (!places_.history) {
         return;
     }
+    if (!historyMayOverwrite_) {
+        qWarning().noquote() << "play history not saved: the damaged document could not be moved aside:"
+                             << QString::fromStdString(places_.history->string());
+        return;
+    }
     if (auto error = PlayHistoryStore::save(playHistory_, *places_.history); error != WriteError::none) {
         qWarning().noquote() << "play history save failed:" << QString::fromStdString(places_.history->string())
                              << describe(error);
@@ -84,11 +95,11 @@ void PlayerController::saveResumeForCurrent() {
 std::string PlayerController::fileKey(const MediaItem& item) {
     const std::string path = item.url.path();
     std::optional<int64_t> size;
-    std::optional<int64_t> modified;
+    std::optional<DocumentJson::TimePoint> modified;
     struct stat st {};
     if (item.url.isFileUrl() && ::stat(path.c_str(), &st) == 0) {
         size = static_cast<int64_t>(st.st_size);
-        modified = static_cast<int64_t>(st.st_mtim.tv_sec);
+        modified = DocumentJson::TimePoint(std::chrono::seconds(st.st_mtim.tv_sec));
     }
     return ResumeBook::key(path, size, modified);
 }

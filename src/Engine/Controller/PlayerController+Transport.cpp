@@ -221,10 +221,10 @@ void PlayerController::setSpeed(double speed, bool hud) {
 }
 
 void PlayerController::cycleRepeat() {
-    queue_.repeatMode = next(queue_.repeatMode);
+    queue_.setRepeatMode(quarl::next(queue_.repeatMode()));
     emit queueChanged();
     refreshLookahead();
-    showHUD(queue_.repeatMode == RepeatMode::one ? "repeat.1" : "repeat", label(queue_.repeatMode));
+    showHUD(queue_.repeatMode() == RepeatMode::one ? "repeat.1" : "repeat", std::string(label(queue_.repeatMode())));
     scheduleSave();
 }
 

@@ -5,6 +5,7 @@
 #include "DisplayAwake.h"
 #include "LaunchPolicy.h"
 #include "MPVEqualizerGraph.h"
+#include "Numbers.h"
 #include "PlayHistoryStore.h"
 #include "PlaylistLibraryStore.h"
 #include "SessionStore.h"
@@ -33,8 +34,7 @@ EQState initialEqualizer() {
 }
 
 bool gainsFitBandCount(const EQState& state) {
-    size_t expected = state.bandCount == EQBandCount::sixteen ? 16 : 32;
-    return state.gains.size() == expected;
+    return state.gains.size() == static_cast<size_t>(state.bandCount.rawValue());
 }
 
 } // namespace
@@ -53,7 +53,9 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     places_ = DocumentPlaces::resolve(env_.places);
 
     // 3. The session, prepared for the start-up mode.
-    SessionState loaded = SessionStore::load(places_.session);
+    Loaded<SessionState> loadedSession = SessionStore::load(places_.session);
+    sessionMayOverwrite_ = loadedSession.mayOverwrite();
+    const SessionState& loaded = loadedSession.value;
     const bool resumeQueue = env_.places.sessionPath.has_value() || startupMode_ == StartupMode::resume;
     if (!resumeQueue && !loaded.queue.items().empty()) {
         savedQueueSnapshot_ = loaded.queue;
@@ -62,12 +64,14 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 
     // 4. The play history.
     if (places_.history) {
-        playHistory_ = PlayHistoryStore::load(*places_.history);
+        Loaded<PlayHistoryBook> history = PlayHistoryStore::load(*places_.history);
+        historyMayOverwrite_ = history.mayOverwrite();
+        playHistory_ = std::move(history.value);
     }
     // 5. The queue.
     queue_ = session_.queue;
     // 6. User playlists (a damaged file is moved aside by the store).
-    library_ = PlaylistLibraryStore::load(places_.library);
+    library_ = PlaylistLibraryStore::load(places_.library).value;
     // 7. Generated-cover rerolls.
     CoverRerolls::shared().set(CoverRerollBook::load(places_.rerolls));
 
@@ -79,7 +83,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 
     // 10.–12. The engine, its video layer and its events.
     if (env_.makeEngine) {
-        engine_ = env_.makeEngine(MPVEqualizerGraph::filterString(eq_, engineNeedsPerBandEqualizerHint()));
+        engine_ = env_.makeEngine(MPVEqualizerGraph::filterString(eq_, env_.perBandEqualizer));
     }
     if (engine_) {
         QPointer<PlayerController> self(this);
@@ -325,8 +329,9 @@ void PlayerController::showHUD(const std::string& symbol, const std::string& tex
     hudWork_.cancel();
     QPointer<PlayerController> self(this);
     hudWork_ = after(1.3, [self] {
-        if (self) {
-            self->assign(self->hud_, std::optional<HUDMessage>(), &PlayerController::hudChanged);
+        if (self && self->hud_) {
+            self->hud_.reset();
+            emit self->hudChanged();
         }
     });
 }
@@ -346,6 +351,13 @@ void PlayerController::enterVideoStage() {
 }
 
 void PlayerController::toggleFullScreen() { emit fullScreenToggleRequested(); }
+
+void PlayerController::videoDoubleClicked() {
+    if (clock_.now() - videoStageEnteredAt_ <= 0.6) {
+        return;
+    }
+    toggleFullScreen();
+}
 
 // ---- Hooks of later features ----
 

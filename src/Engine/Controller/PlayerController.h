@@ -26,6 +26,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -37,7 +38,6 @@
 #include <string>
 #include <vector>
 
-class QQuickItem;
 
 namespace quarl {
 
@@ -218,6 +218,9 @@ public:
     void loadPlaylist(const Url& url);
     Q_INVOKABLE void presentOpenPanel(bool folders);
     Q_INVOKABLE void presentSubtitlePanel();
+    // A subtitle file chosen in the subtitle panel (or answered by the self-test): added and
+    // selected; `rereadTracks` re-reads the track list 0.15 s later.
+    void loadSubtitleFile(const Url& url, bool rereadTracks);
     void selectSubtitle(std::optional<int> track);
     void selectAudioTrack(int track);
     void remove(int index);
@@ -245,6 +248,8 @@ public:
     void runCarousel();
     void enterVideoStage();
     Q_INVOKABLE void toggleFullScreen();
+    // A double click on the video: full screen, unless the stage opened 0.6 s ago or less.
+    void videoDoubleClicked();
 
     // Values for the views.
     QString currentTitle() const;

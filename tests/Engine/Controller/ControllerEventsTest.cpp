@@ -44,8 +44,7 @@ TEST(ControllerEvents, GaplessAdvanceFollowsTheEngineWithoutReloading) {
     auto& c = *p.h.controller;
     auto& e = *p.h.engine;
     c.handle(property("time-pos", 150));
-    c.handle(flagProperty("pause", true)); // the position is now exactly 150
-    c.handle(flagProperty("pause", false));
+    p.h.frames.frame(1.0 / 120, p.h.clock.now()); // the clock shows the reported position
     e.clearRecords();
     size_t nowPlayingUpdates = p.h.nowPlaying->updates.size();
     p.h.send(fileLoaded(p.files[1].path()));
@@ -101,7 +100,10 @@ TEST(ControllerEvents, EndOfTheQueueWithRepeatOffGoesIdle) {
     ASSERT_FALSE(p.h.nowPlaying->updates.empty());
     EXPECT_FALSE(p.h.nowPlaying->updates.back().isPlaying);
     EXPECT_EQ(p.h.nowPlaying->updates.back().title, "t1");
-    EXPECT_EQ(p.h.frames.count(), 0u) << "the position clock stopped";
+    double stopped = c.position();
+    p.h.clock.advance(5);
+    p.h.frames.frame(1.0 / 120, p.h.clock.now());
+    EXPECT_DOUBLE_EQ(c.position(), stopped) << "the position clock stopped";
 }
 
 TEST(ControllerEvents, PropertyReportsAreMappedAndOutOfRangeValuesIgnored) {
@@ -154,11 +156,16 @@ TEST(ControllerEvents, ResumePositionIsRecordedEveryTenSecondsOfPlay) {
     Playing p;
     auto& c = *p.h.controller;
     auto key = PlayerController::fileKey(MediaItem(p.files[0]));
-    p.h.send(property("time-pos", 9));
+    // The first report is far from the last record (0 s): it records the shown position, 0 s,
+    // which is too early to keep.
+    p.h.send(property("time-pos", 30));
     EXPECT_FALSE(c.session().resume.position(key));
-    p.h.send(property("time-pos", 11));
-    p.h.frames.frame(0.01, p.h.clock.now());
-    EXPECT_NEAR(c.session().resume.position(key).value_or(-1), 11, 0.05);
+    p.h.frames.frame(1.0 / 120, p.h.clock.now());
+    p.h.send(property("time-pos", 35)); // within 10 s of the last record: nothing
+    EXPECT_FALSE(c.session().resume.position(key));
+    p.h.frames.frame(1.0 / 120, p.h.clock.now());
+    p.h.send(property("time-pos", 45));
+    EXPECT_NEAR(c.session().resume.position(key).value_or(-1), 35, 1e-9);
 }
 
 TEST(ControllerEvents, AnUnplayableFileSaysSo) {
@@ -175,6 +182,8 @@ TEST(ControllerEvents, OnlyAPlayingVideoKeepsTheDisplayAwake) {
     c.open({h.file("song.mp3")}, true);
     EXPECT_EQ(h.awake->begins, 0);
     c.open({h.file("film.mp4")}, true);
+    EXPECT_EQ(h.awake->begins, 0) << "already playing: the rule waits for the file to load";
+    h.send(fileLoaded(h.path("film.mp4").string()));
     EXPECT_EQ(h.awake->begins, 1);
     EXPECT_EQ(h.awake->reason, "正在播放视频");
     h.send(flagProperty("pause", true));

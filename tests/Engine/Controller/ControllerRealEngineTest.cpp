@@ -39,7 +39,7 @@ struct RealEngine {
     MPVEngine* mpv = nullptr;
     std::vector<PlaybackEngine::Event> events;
 
-    explicit RealEngine(const std::string& pacing = "") {
+    RealEngine() {
         pcm = h.path("out.wav");
     }
 
@@ -136,7 +136,7 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
         r.h.controller.reset();
     }
     // Write the stored position the way a previous run leaves it.
-    SessionState session = SessionStore::load(r.h.path("support/session.json"));
+    SessionState session = SessionStore::load(r.h.path("support/session.json")).value;
     ASSERT_EQ(session.queue.items().size(), 1u);
     session.resume.record(PlayerController::fileKey(session.queue.items()[0]), 62, 200, MediaKind::audio,
                           std::chrono::system_clock::now());

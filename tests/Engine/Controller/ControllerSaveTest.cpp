@@ -12,7 +12,7 @@ using namespace quarl::testing;
 
 namespace {
 
-bool exists(const std::filesystem::path& p) { return std::filesystem::exists(p); }
+bool fileExists(const std::filesystem::path& p) { return std::filesystem::exists(p); }
 
 QStringList captured;
 void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message) { captured << message; }
@@ -30,12 +30,12 @@ TEST(ControllerSave, TenQuickChangesWriteTheSessionOnceASecondAfterTheLast) {
     }
     // The last call came at +0.45 s; its save is due at +1.45 s.
     h.clock.advance(0.95);
-    EXPECT_FALSE(exists(session));
+    EXPECT_FALSE(fileExists(session));
     h.clock.advance(0.06);
-    ASSERT_TRUE(exists(session));
+    ASSERT_TRUE(fileExists(session));
     std::filesystem::remove(session);
     h.clock.advance(10);
-    EXPECT_FALSE(exists(session)) << "only one write for the whole burst";
+    EXPECT_FALSE(fileExists(session)) << "only one write for the whole burst";
 }
 
 TEST(ControllerSave, SaveNowWritesTheHistoryAndCancelsItsPendingSave) {
@@ -44,14 +44,14 @@ TEST(ControllerSave, SaveNowWritesTheHistoryAndCancelsItsPendingSave) {
     ASSERT_TRUE(c.places().history);
     const auto history = *c.places().history;
     c.notePlayed(MediaItem(h.file("a.mp3")));
-    EXPECT_FALSE(exists(history));
+    EXPECT_FALSE(fileExists(history));
     c.saveNow();
-    EXPECT_TRUE(exists(history));
-    EXPECT_TRUE(exists(c.places().session));
+    EXPECT_TRUE(fileExists(history));
+    EXPECT_TRUE(fileExists(c.places().session));
     std::filesystem::remove(history);
     h.clock.advance(1);
-    EXPECT_FALSE(exists(history)) << "the pending 0.4 s history save was cancelled";
-    EXPECT_EQ(PlayHistoryStore::load(h.path("support/play-history.json")).items.size(), 0u);
+    EXPECT_FALSE(fileExists(history)) << "the pending 0.4 s history save was cancelled";
+    EXPECT_EQ(PlayHistoryStore::load(h.path("support/play-history.json")).value.items.size(), 0u);
 }
 
 TEST(ControllerSave, HistoryIsSavedFourTenthsOfASecondAfterAPlay) {
@@ -60,10 +60,10 @@ TEST(ControllerSave, HistoryIsSavedFourTenthsOfASecondAfterAPlay) {
     c.open({h.file("a.mp3")}, true);
     const auto history = *c.places().history;
     h.clock.advance(0.39);
-    EXPECT_FALSE(exists(history));
+    EXPECT_FALSE(fileExists(history));
     h.clock.advance(0.02);
-    EXPECT_TRUE(exists(history));
-    EXPECT_EQ(PlayHistoryStore::load(history).items.size(), 1u);
+    EXPECT_TRUE(fileExists(history));
+    EXPECT_EQ(PlayHistoryStore::load(history).value.items.size(), 1u);
 }
 
 TEST(ControllerSave, FreshStartWritesTheStoredQueueBackUntilTheUserFillsTheQueue) {
@@ -78,7 +78,7 @@ TEST(ControllerSave, FreshStartWritesTheStoredQueueBackUntilTheUserFillsTheQueue
     EXPECT_TRUE(c.queue().isEmpty());
     c.cycleRepeat(); // all → one
     c.saveNow();
-    SessionState stored = SessionStore::load(c.places().session);
+    SessionState stored = SessionStore::load(c.places().session).value;
     ASSERT_EQ(stored.queue.items().size(), 2u);
     EXPECT_EQ(stored.queue.repeatMode(), RepeatMode::one);
 
@@ -86,7 +86,7 @@ TEST(ControllerSave, FreshStartWritesTheStoredQueueBackUntilTheUserFillsTheQueue
     c.saveNow();
     c.clearQueue();
     c.saveNow();
-    EXPECT_TRUE(SessionStore::load(c.places().session).queue.items().empty()) << "the snapshot is gone for good";
+    EXPECT_TRUE(SessionStore::load(c.places().session).value.queue.items().empty()) << "the snapshot is gone for good";
 }
 
 TEST(ControllerSave, ResumeStartUpBringsTheQueueBackAndVolumeFollowsTheSession) {
@@ -141,8 +141,8 @@ TEST(ControllerSave, AFailedSaveIsLoggedAndTheNextChangeSavesAgain) {
     std::filesystem::remove(blocked);
     c.setVolume(41, false);
     h.clock.advance(1.1);
-    EXPECT_TRUE(exists(blocked / "session.json"));
-    EXPECT_DOUBLE_EQ(SessionStore::load(blocked / "session.json").volume, 41);
+    EXPECT_TRUE(fileExists(blocked / "session.json"));
+    EXPECT_DOUBLE_EQ(SessionStore::load(blocked / "session.json").value.volume, 41);
 }
 
 TEST(ControllerSave, SandboxRunNeverTouchesTheUsersSession) {
@@ -151,8 +151,8 @@ TEST(ControllerSave, SandboxRunNeverTouchesTheUsersSession) {
     auto& c = h.make();
     c.setVolume(12, false);
     c.saveNow();
-    EXPECT_FALSE(exists(h.path("support/session.json")));
-    EXPECT_TRUE(exists(h.path("sandbox/session.json")));
+    EXPECT_FALSE(fileExists(h.path("support/session.json")));
+    EXPECT_TRUE(fileExists(h.path("sandbox/session.json")));
     EXPECT_FALSE(c.places().history);
 }
 

@@ -1,5 +1,7 @@
 #include "ControllerHarness.h"
 
+#include "SessionStore.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -100,7 +102,7 @@ TEST(ControllerState, ARestoredEqualizerWithTheWrongNumberOfGainsIsReplaced) {
     }
     // Damage the stored equalizer: 5 gains for 16 bands.
     h.controller.reset();
-    SessionState session = SessionStore::load(h.path("support/session.json"));
+    SessionState session = SessionStore::load(h.path("support/session.json")).value;
     session.eq.gains.resize(5);
     ASSERT_EQ(SessionStore::save(session, h.path("support/session.json")), WriteError::none);
     auto& c = h.make();

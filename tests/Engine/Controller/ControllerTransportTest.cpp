@@ -31,7 +31,7 @@ TEST(ControllerTransport, PlayStartsAtTheResumePositionUnlessAStartIsGiven) {
     Queue3 q;
     auto& c = q.c();
     c.handle(property("time-pos", 95));
-    c.handle(flagProperty("pause", true));
+    q.h.frames.frame(1.0 / 120, q.h.clock.now());
     c.play(1, std::nullopt); // leaves a at 95 s
     q.h.engine->clearRecords();
     c.play(0, std::nullopt);

@@ -1,0 +1,232 @@
+#include "PlayerRuntime.h"
+
+#include "DesktopAppearance.h"
+#include "DocumentPlaces.h"
+#include "FrameClock.h"
+#include "FrameClockTicker.h"
+#include "MPVCapabilities.h"
+#include "MPVEngine.h"
+#include "MPVEngineAdapter.h"
+#include "MPVGLLayer.h"
+#include "NowPlayingBridgePort.h"
+#include "PlayerController.h"
+#include "Prefs.h"
+#include "PrefsPreferenceStore.h"
+#include "ScreenSaverInhibit.h"
+#include "SystemClock.h"
+#include "TestHooks.h"
+#include "UnicodeText.h"
+#include "VideoSurfaceView.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QWindow>
+
+#include <unistd.h>
+
+namespace quarl {
+
+namespace {
+
+std::filesystem::path supportFolder() {
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) {
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return std::filesystem::path((data + QStringLiteral("/QuarlPlayer")).toStdString());
+}
+
+bool readSystemDark() {
+    // A given "AppleInterfaceStyle" (the launch switch of scripted runs) wins over the desktop.
+    if (auto style = Prefs::appleInterfaceStyle()) {
+        return text::lowercased(*style) == "dark";
+    }
+    return DesktopAppearance::readDark().value_or(false);
+}
+
+QWindow* mainWindow() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName().startsWith(QStringLiteral("main"))) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// Shows a file in the file manager (FileManager1), or opens its folder when none answers.
+void revealFile(const QString& path) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    }
+}
+
+} // namespace
+
+PlayerRuntime::PlayerRuntime()
+    : frames_(std::make_unique<FrameClockTicker>(FrameClock::shared())),
+      prefs_(std::make_unique<PrefsPreferenceStore>()) {}
+
+PlayerRuntime::~PlayerRuntime() = default;
+
+AppDelegate::Services PlayerRuntime::delegateServices() {
+    AppDelegate::Services services;
+    services.clock = &SystemClock::shared();
+    services.prefs = prefs_.get();
+    services.makePlayer = [this] { return makePlayer(); };
+    services.releaseVideo = [this] { releaseVideo(); };
+    services.switches.startTab = Prefs::startTab();
+    services.switches.startTheme = Prefs::startTheme();
+    services.switches.startMuted = Prefs::startMuted();
+    services.switches.applyPreset = Prefs::applyPreset();
+    services.switches.startLifted = Prefs::startLifted();
+    return services;
+}
+
+std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
+    surfaceOwner_ = std::make_unique<VideoSurfaceView>();
+    surface_ = surfaceOwner_.get();
+
+    PlayerEnvironment env;
+    env.clock = &SystemClock::shared();
+    env.frames = frames_.get();
+    env.prefs = prefs_.get();
+    env.videoSurface = surface_;
+    env.selfTest = TestHooks::active();
+    env.perBandEqualizer = MPVCapabilities::ofLoadedLibrary().needsPerBandEqualizerGraphs();
+    env.readSystemDark = readSystemDark;
+    env.displayAwake = std::make_unique<ScreenSaverInhibit>();
+    env.places.supportFolder = supportFolder();
+    env.places.sessionPath = Prefs::sessionPath();
+    env.places.playHistoryPath = Prefs::playHistoryPath();
+    env.places.sandbox = Prefs::sandbox();
+    env.places.sandboxFolder =
+        DocumentPlaces::sandboxFolderFor(QDir::tempPath().toStdString(), static_cast<long long>(::getpid()));
+    VideoSurfaceView* surface = surface_;
+    env.makeEngine = [surface](const std::string& initialAudioFilter) -> std::unique_ptr<PlaybackEngine> {
+        MPVEngine::Settings settings;
+        settings.initialAudioFilter = initialAudioFilter;
+        settings.logFile = Prefs::mpvLogFile().value_or(std::string());
+        auto engine = std::make_unique<MPVEngine>(std::move(settings));
+        // The render context must exist before the first file is loaded.
+        if (engine->handle()) {
+            surface->glLayer().attach(engine->handle());
+        }
+        return std::make_unique<MPVEngineAdapter>(std::move(engine));
+    };
+    env.makeNowPlaying = [](NowPlayingHandlers handlers) -> std::unique_ptr<NowPlayingPort> {
+        return std::make_unique<NowPlayingBridgePort>(std::move(handlers));
+    };
+
+    auto player = std::make_unique<PlayerController>(std::move(env));
+
+    // The video surface's handlers hold the controller weakly.
+    QPointer<PlayerController> weak(player.get());
+    surface_->onDoubleClick = [weak] {
+        if (weak) {
+            weak->videoDoubleClicked();
+        }
+    };
+    surface_->onDragHover = [weak](bool hovering) {
+        if (weak) {
+            weak->setVideoDropTargeted(hovering);
+        }
+    };
+    surface_->onDropURLs = [weak](const QList<QUrl>& urls) {
+        if (weak) {
+            weak->openUrls(urls, true);
+        }
+    };
+
+    auto* appearance = new DesktopAppearance(player.get());
+    QObject::connect(appearance, &DesktopAppearance::darkChanged, player.get(), [weak](bool dark) {
+        if (weak && !Prefs::appleInterfaceStyle()) {
+            weak->setSystemDark(dark);
+        }
+    });
+    return player;
+}
+
+void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
+    QObject::connect(&player, &PlayerController::fullScreenToggleRequested, &player, [] {
+        if (QWindow* window = mainWindow()) {
+            if (window->windowStates() & Qt::WindowFullScreen) {
+                window->showNormal();
+            } else {
+                window->showFullScreen();
+            }
+        }
+    });
+    QObject::connect(&player, &PlayerController::revealRequested, &player, [](const QString& path) { revealFile(path); });
+    QPointer<PlayerController> weak(&player);
+    QObject::connect(&player, &PlayerController::openPanelRequested, &player, [weak](bool folders) {
+        if (!weak) {
+            return;
+        }
+        if (TestHooks::active()) {
+            if (auto answer = TestHooks::openPanel(folders)) {
+                if (!answer->empty()) {
+                    weak->open(*answer, true);
+                }
+                return;
+            }
+        }
+        QFileDialog dialog(nullptr, QString(), QDir::homePath());
+        dialog.setFileMode(folders ? QFileDialog::Directory : QFileDialog::ExistingFiles);
+        if (folders) {
+            dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        }
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("播放"));
+        dialog.setWindowTitle(folders ? QStringLiteral("选择一个或多个文件夹，里面的音乐和视频会全部加入播放列表")
+                                      : QStringLiteral("选择音乐或视频文件"));
+        if (dialog.exec() == QDialog::Accepted && weak) {
+            weak->openUrls(dialog.selectedUrls(), true);
+        }
+    });
+    QObject::connect(&player, &PlayerController::subtitlePanelRequested, &player, [weak] {
+        if (!weak) {
+            return;
+        }
+        if (TestHooks::active()) {
+            if (auto file = TestHooks::subtitleFile()) {
+                weak->loadSubtitleFile(*file, true);
+            }
+            return;
+        }
+        QFileDialog dialog(nullptr, QString(), QDir::homePath());
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("加载字幕"));
+        if (dialog.exec() == QDialog::Accepted && weak && !dialog.selectedUrls().isEmpty()) {
+            QUrl url = dialog.selectedUrls().first();
+            if (url.isLocalFile()) {
+                weak->loadSubtitleFile(Url::fromFilePath(url.toLocalFile().toStdString()), false);
+            }
+        }
+    });
+}
+
+void PlayerRuntime::windowsLoaded(QQmlApplicationEngine&) {
+    if (auto* window = qobject_cast<QQuickWindow*>(mainWindow())) {
+        FrameClock::shared().attach(window);
+    }
+}
+
+void PlayerRuntime::releaseVideo() {
+    if (surface_) {
+        surface_->glLayer().releaseRenderContext();
+    }
+}
+
+} // namespace quarl
