@@ -4,7 +4,7 @@
 #include "DocumentPlaces.h"
 #include "FrameClock.h"
 #include "FrameClockTicker.h"
-#include "MPVCapabilities.h"
+#include "MPVEqualizerGraph.h"
 #include "MPVEngine.h"
 #include "MPVEngineAdapter.h"
 #include "MPVGLLayer.h"
@@ -105,7 +105,7 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     env.prefs = prefs_.get();
     env.videoSurface = surface_;
     env.selfTest = TestHooks::active();
-    env.perBandEqualizer = MPVCapabilities::ofLoadedLibrary().needsPerBandEqualizerGraphs();
+    env.equalizerForm = MPVEqualizerGraph::formForClientApiVersion(mpv_client_api_version());
     env.readSystemDark = readSystemDark;
     env.displayAwake = std::make_unique<ScreenSaverInhibit>();
     env.places.supportFolder = supportFolder();

@@ -1,5 +1,7 @@
 // The whole player as a process on an X display: launching with files, a second launch, quitting
 // and relaunching, and the desktop's media controls (playerctl over MPRIS).
+#include "SessionStore.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -125,12 +127,11 @@ protected:
         return QJsonDocument::fromJson(file.readAll()).object();
     }
 
+    // A session of an earlier run with only its volume changed.
     void seedSession(double volume) {
-        QDir().mkpath(dir.filePath(QStringLiteral("s")));
-        QFile file(sessionPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QJsonObject root = session();
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("volume"), volume}}).toJson());
+        quarl::SessionState state;
+        state.volume = volume;
+        ASSERT_EQ(quarl::SessionStore::save(state, sessionPath().toStdString()), quarl::WriteError::none);
     }
 };
 

@@ -3,7 +3,10 @@
 #include "PlayerController.h"
 
 #include "MPVEqualizerGraph.h"
+#if __has_include("SpeedPitch.h")
 #include "SpeedPitch.h"
+#define QUARL_HAS_SPEED_PITCH 1
+#endif
 #include "UnicodeText.h"
 
 #include <QPointer>
@@ -14,8 +17,8 @@
 namespace quarl {
 
 std::string PlayerController::audioFilterString() const {
-    std::string chain = ChannelModeFilter::audioFilter(eq_, channelMode_);
-    auto append = [&chain](const std::string& stage) {
+    std::string chain = ChannelMode::audioFilter(eq_, channelMode_, env_.equalizerForm);
+    [[maybe_unused]] auto append = [&chain](const std::string& stage) {
         if (stage.empty()) {
             return;
         }
@@ -24,9 +27,11 @@ std::string PlayerController::audioFilterString() const {
         }
         chain += stage;
     };
+#ifdef QUARL_HAS_SPEED_PITCH
     if (pitchSemitones_ != 0 || pitchCents_ != 0) {
         append(SpeedPitch::filter(pitchSemitones_, pitchCents_));
     }
+#endif
     return chain;
 }
 
@@ -37,9 +42,9 @@ void PlayerController::sendEqualizerRamp(bool on, int bands, double preamp, doub
     double m = on ? t : 1.0 - t;
     double level = m * m * (3.0 - 2.0 * m);
     for (int band = 0; band < bands; ++band) {
-        engine_->commandAsync(MPVEqualizerGraph::mixCommand(band, level));
+        engine_->commandAsync(MPVEqualizerGraph::mixCommand(band, level, env_.equalizerForm));
     }
-    engine_->commandAsync(MPVEqualizerGraph::preampCommand(preamp * level));
+    engine_->commandAsync(MPVEqualizerGraph::preampCommand(preamp * level, env_.equalizerForm));
 }
 
 void PlayerController::setEQEnabled(bool enabled) {
@@ -78,7 +83,7 @@ void PlayerController::setEQGain(double db, int band) {
     eq_.setGain(db, band);
     emit eqChanged();
     if (engine_) {
-        engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)]));
+        engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)], env_.equalizerForm));
     }
     scheduleSave();
 }
@@ -90,7 +95,7 @@ void PlayerController::setPreamp(double db) {
     eq_.preamp = std::clamp(db, -12.0, 6.0);
     emit eqChanged();
     if (eq_.enabled && engine_) {
-        engine_->commandAsync(MPVEqualizerGraph::preampCommand(eq_.preamp));
+        engine_->commandAsync(MPVEqualizerGraph::preampCommand(eq_.preamp, env_.equalizerForm));
     }
     scheduleSave();
 }
@@ -100,9 +105,9 @@ void PlayerController::resetEQ() {
     emit eqChanged();
     if (engine_) {
         for (int band = 0; band < static_cast<int>(eq_.gains.size()); ++band) {
-            engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, 0));
+            engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, 0, env_.equalizerForm));
         }
-        engine_->commandAsync(MPVEqualizerGraph::preampCommand(0));
+        engine_->commandAsync(MPVEqualizerGraph::preampCommand(0, env_.equalizerForm));
     }
     scheduleSave();
 }
@@ -125,7 +130,7 @@ void PlayerController::applyPreset(const EQPreset& preset) {
     emit eqChanged();
     if (engine_) {
         for (int band = 0; band < static_cast<int>(eq_.gains.size()); ++band) {
-            engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)]));
+            engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)], env_.equalizerForm));
         }
     }
     if (!eq_.enabled) {
@@ -154,11 +159,13 @@ void PlayerController::savePreset(const std::string& name) {
 }
 
 void PlayerController::deletePreset(const EQPreset& preset) {
+    // The preset may be one of the list's own elements: keep its id before erasing.
+    const std::string id = preset.id;
     customPresets_.erase(std::remove_if(customPresets_.begin(), customPresets_.end(),
-                                        [&](const EQPreset& p) { return p.id == preset.id; }),
+                                        [&](const EQPreset& p) { return p.id == id; }),
                          customPresets_.end());
     emit customPresetsChanged();
-    if (eq_.presetID == preset.id) {
+    if (eq_.presetID == id) {
         eq_.presetID.reset();
         emit eqChanged();
     }

@@ -2,7 +2,10 @@
 #include "PlayerController.h"
 
 #include "Numbers.h"
+#if __has_include("SpeedPitch.h")
 #include "SpeedPitch.h"
+#define QUARL_HAS_SPEED_PITCH 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -216,7 +219,12 @@ void PlayerController::setSpeed(double speed, bool hud) {
         engine_->setDouble("speed", x);
     }
     if (hud) {
-        showHUD("speedometer", x == 1.0 ? "正常速度（100%）" : "速度 " + SpeedPitch::speedText(x) + "（音高不变）");
+#ifdef QUARL_HAS_SPEED_PITCH
+        std::string percent = SpeedPitch::speedText(x);
+#else
+        std::string percent = numtext::integer(roundToInt<long long>(x * 100)) + "%";
+#endif
+        showHUD("speedometer", x == 1.0 ? "正常速度（100%）" : "速度 " + percent + "（音高不变）");
     }
 }
 

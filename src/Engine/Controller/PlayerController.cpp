@@ -83,7 +83,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 
     // 10.–12. The engine, its video layer and its events.
     if (env_.makeEngine) {
-        engine_ = env_.makeEngine(MPVEqualizerGraph::filterString(eq_, env_.perBandEqualizer));
+        engine_ = env_.makeEngine(MPVEqualizerGraph::filterString(eq_, env_.equalizerForm));
     }
     if (engine_) {
         QPointer<PlayerController> self(this);

@@ -18,6 +18,7 @@
 #include "ChannelMode.h"
 #include "EQPreset.h"
 #include "EQState.h"
+#include "MPVEqualizerGraph.h"
 #include "MediaItem.h"
 #include "PlayHistoryBook.h"
 #include "PlayQueue.h"
@@ -59,8 +60,9 @@ struct PlayerEnvironment {
     DocumentPlaces::Inputs places;
     std::function<bool()> readSystemDark;
     bool selfTest = false;
-    // The running libmpv changes equalizer bands live only with one labelled graph per band.
-    bool perBandEqualizer = false;
+    // The equalizer graph form the running libmpv can change live (one labelled filter per stage
+    // on libmpv 0.35).
+    MPVEqualizerGraph::Form equalizerForm = MPVEqualizerGraph::Form::singleGraph;
 };
 
 // The one observable object that holds the player's state and carries its commands. Lives on

@@ -93,6 +93,7 @@ TEST(ControllerRealEngine, TwoFilesCutFromOneSinePlayWithoutAGap) {
     // append the next file, as a sound card would.
     auto& c = r.make("lavfi=[arealtime=speed=3]");
     ASSERT_NE(r.mpv->handle(), nullptr);
+    c.setVolume(100, false); // the engine's volume curve would scale the samples otherwise
     c.cycleRepeat();
     c.cycleRepeat(); // repeat off: the queue ends after b
     c.open({Url::fromFilePath(r.h.path("a.wav").string()), Url::fromFilePath(r.h.path("b.wav").string())}, true);
@@ -105,7 +106,8 @@ TEST(ControllerRealEngine, TwoFilesCutFromOneSinePlayWithoutAGap) {
     ASSERT_TRUE(out);
     ASSERT_EQ(out->channels, 2);
     ASSERT_EQ(out->rate, rate);
-    ASSERT_GE(out->samples.size(), whole.samples.size()) << "samples are missing at the boundary";
+    // Not one sample more or less: no gap and no overlap at the boundary.
+    ASSERT_EQ(out->samples.size(), whole.samples.size());
     double worst = 0;
     size_t worstAt = 0;
     for (size_t i = 0; i < whole.samples.size(); ++i) {

@@ -29,9 +29,9 @@ TEST(ControllerSave, TenQuickChangesWriteTheSessionOnceASecondAfterTheLast) {
         h.clock.advance(0.05);
     }
     // The last call came at +0.45 s; its save is due at +1.45 s.
-    h.clock.advance(0.95);
+    h.clock.advance(0.94);
     EXPECT_FALSE(fileExists(session));
-    h.clock.advance(0.06);
+    h.clock.advance(0.02);
     ASSERT_TRUE(fileExists(session));
     std::filesystem::remove(session);
     h.clock.advance(10);
