@@ -19,6 +19,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth libgl1-mesa-dri dbus dbus-daemon playerctl
   libfftw3-dev # FFTW: only the reference of the FFT benchmark
+  pulseaudio # a null sound output for the player's process tests
   # fonts
   fonts-noto-cjk
 )
