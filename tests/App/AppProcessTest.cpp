@@ -23,6 +23,7 @@ namespace {
 class PlayerProcessTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
+    QProcess pulse;
     std::vector<std::unique_ptr<QProcess>> processes;
 
     void SetUp() override {
@@ -33,17 +34,24 @@ protected:
             GTEST_SKIP() << "needs a session bus (./test.sh runs under dbus-run-session)";
         }
         ASSERT_TRUE(dir.isValid());
-        // Sound goes to ALSA's null device: the test machine has no sound card.
-        QFile asound(dir.filePath(QStringLiteral("asound.conf")));
-        ASSERT_TRUE(asound.open(QIODevice::WriteOnly));
-        asound.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
-        asound.close();
-        for (const char* folder : {"runtime", "config", "data", "cache"}) {
+        for (const char* folder : {"runtime", "config", "data", "cache", "pulse"}) {
             QDir(dir.path()).mkpath(QString::fromLatin1(folder));
         }
-        QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
-                                                                           QFileDevice::WriteOwner |
-                                                                           QFileDevice::ExeOwner);
+        QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // The test machine has no sound card: a private sound server plays into a null sink, in
+        // real time, as a card would.
+        pulse.setProcessEnvironment(pulseEnvironment(QProcessEnvironment::systemEnvironment()));
+        pulse.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        pulse.start(QStringLiteral("pulseaudio"),
+                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                     QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
+                     QStringLiteral("--load=module-null-sink sink_name=quarl_null"),
+                     QStringLiteral("--load=module-native-protocol-unix")});
+        if (!pulse.waitForStarted(5000)) {
+            GTEST_SKIP() << "needs pulseaudio for a null sound output (tools/deps.sh installs it)";
+        }
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(dir.filePath(QStringLiteral("pulse/native"))); }, 10000));
     }
 
     void TearDown() override {
@@ -53,25 +61,35 @@ protected:
                 p->waitForFinished(5000);
             }
         }
+        if (pulse.state() != QProcess::NotRunning) {
+            pulse.kill();
+            pulse.waitForFinished(5000);
+        }
+    }
+
+    QProcessEnvironment pulseEnvironment(QProcessEnvironment env) const {
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir.filePath(QStringLiteral("pulse")));
+        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + dir.filePath(QStringLiteral("pulse/native")));
+        return env;
     }
 
     QString sessionPath() const { return dir.filePath(QStringLiteral("s/session.json")); }
 
-    // A 200 s tone, long enough for its position to be remembered.
-    QString tone(const QString& name, int frequency) {
+    // A tone; 200 s is long enough for its position to be remembered.
+    QString tone(const QString& name, int frequency, int seconds = 200) {
         QString path = dir.filePath(name);
         int rc = QProcess::execute(QStringLiteral("ffmpeg"),
                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
                                     QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                    QStringLiteral("sine=frequency=%1:duration=200:sample_rate=8000").arg(frequency),
+                                    QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=8000").arg(frequency).arg(seconds),
                                     path});
         EXPECT_EQ(rc, 0);
         return path;
     }
 
     QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ALSA_CONFIG_PATH"), dir.filePath(QStringLiteral("asound.conf")));
+        QProcessEnvironment env = pulseEnvironment(QProcessEnvironment::systemEnvironment());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
@@ -138,17 +156,18 @@ protected:
 } // namespace
 
 TEST_F(PlayerProcessTest, LaunchWithTwoFilesPlaysBothAndShowsTheTitle) {
-    QString a = tone(QStringLiteral("Alpha Tone.flac"), 440);
-    QString b = tone(QStringLiteral("Beta Tone.flac"), 660);
+    QString a = tone(QStringLiteral("Alpha Tone.flac"), 440, 3);
+    QString b = tone(QStringLiteral("Beta Tone.flac"), 660, 3);
     QProcess& player = launch({a, b});
     ASSERT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
                                      QStringLiteral("Alpha Tone"); },
                         20000));
     EXPECT_EQ(playerctl(player, {QStringLiteral("status")}), QStringLiteral("Playing"));
-    playerctl(player, {QStringLiteral("next")});
+    // The first file ends and playback goes on with the second by itself.
     EXPECT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
                                      QStringLiteral("Beta Tone"); },
-                        10000));
+                        15000));
+    EXPECT_EQ(playerctl(player, {QStringLiteral("status")}), QStringLiteral("Playing"));
     ASSERT_TRUE(quit(player));
     QJsonObject saved = session();
     EXPECT_EQ(saved.value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray().size(), 2);

@@ -3,10 +3,7 @@
 #include "PlayerController.h"
 
 #include "MPVEqualizerGraph.h"
-#if __has_include("SpeedPitch.h")
 #include "SpeedPitch.h"
-#define QUARL_HAS_SPEED_PITCH 1
-#endif
 #include "UnicodeText.h"
 
 #include <QPointer>
@@ -18,7 +15,7 @@ namespace quarl {
 
 std::string PlayerController::audioFilterString() const {
     std::string chain = ChannelMode::audioFilter(eq_, channelMode_, env_.equalizerForm);
-    [[maybe_unused]] auto append = [&chain](const std::string& stage) {
+    auto append = [&chain](const std::string& stage) {
         if (stage.empty()) {
             return;
         }
@@ -27,11 +24,9 @@ std::string PlayerController::audioFilterString() const {
         }
         chain += stage;
     };
-#ifdef QUARL_HAS_SPEED_PITCH
-    if (pitchSemitones_ != 0 || pitchCents_ != 0) {
-        append(SpeedPitch::filter(pitchSemitones_, pitchCents_));
+    if (auto pitch = SpeedPitch::filter(pitchSemitones_, pitchCents_)) {
+        append(*pitch);
     }
-#endif
     return chain;
 }
 

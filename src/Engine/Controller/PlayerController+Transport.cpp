@@ -2,10 +2,7 @@
 #include "PlayerController.h"
 
 #include "Numbers.h"
-#if __has_include("SpeedPitch.h")
 #include "SpeedPitch.h"
-#define QUARL_HAS_SPEED_PITCH 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -213,18 +210,13 @@ void PlayerController::setSpeed(double speed, bool hud) {
     if (!std::isfinite(speed)) {
         return;
     }
-    double x = std::clamp(roundHalfAway(speed * 100) / 100, 0.25, 4.0);
+    double x = SpeedPitch::clampSpeed(speed);
     assign(speed_, x, &PlayerController::speedChanged);
     if (engine_) {
         engine_->setDouble("speed", x);
     }
     if (hud) {
-#ifdef QUARL_HAS_SPEED_PITCH
-        std::string percent = SpeedPitch::speedText(x);
-#else
-        std::string percent = numtext::integer(roundToInt<long long>(x * 100)) + "%";
-#endif
-        showHUD("speedometer", x == 1.0 ? "正常速度（100%）" : "速度 " + percent + "（音高不变）");
+        showHUD("speedometer", x == 1.0 ? "正常速度（100%）" : "速度 " + SpeedPitch::speedText(x) + "（音高不变）");
     }
 }
 
