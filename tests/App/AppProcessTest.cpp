@@ -41,7 +41,11 @@ protected:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // The test machine has no sound card: a private sound server plays into a null sink, in
         // real time, as a card would.
-        pulse.setProcessEnvironment(pulseEnvironment(QProcessEnvironment::systemEnvironment()));
+        // Off the session bus, so that the servers of tests running side by side do not compete for
+        // its name.
+        QProcessEnvironment pulseEnv = pulseEnvironment(QProcessEnvironment::systemEnvironment());
+        pulseEnv.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        pulse.setProcessEnvironment(pulseEnv);
         pulse.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         pulse.start(QStringLiteral("pulseaudio"),
                     {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
