@@ -55,21 +55,24 @@ AudioSpectrum AudioSpectrum::analyze(std::span<const float> x, int sampleRate, d
     std::vector<float> values(frames * bandCount);
     std::array<float, frameSize> re{};
     std::array<float, frameSize> im{};
+    std::array<float, frameSize / 2> power{};
+    const auto topBin = static_cast<size_t>(bins.back().second);
     float largest = 0;
     for (size_t f = 0; f < frames; ++f) {
         const float* frame = x.data() + f * hop;
         for (size_t k = 0; k < frameSize; ++k) {
-            const uint32_t at = plan.reversed(k);
-            re[at] = frame[k] * window[k];
-            im[at] = 0;
+            re[plan.reversed(k)] = frame[k] * window[k];
         }
+        im.fill(0);
         plan.butterflies(re.data(), im.data());
+        for (size_t k = 1; k <= topBin; ++k) {
+            power[k] = re[k] * re[k] + im[k] * im[k];
+        }
         float* out = &values[f * bandCount];
         for (size_t b = 0; b < bandCount; ++b) {
             float peak = 0;
             for (int k = bins[b].first; k <= bins[b].second; ++k) {
-                peak = std::max(peak, re[static_cast<size_t>(k)] * re[static_cast<size_t>(k)] +
-                                          im[static_cast<size_t>(k)] * im[static_cast<size_t>(k)]);
+                peak = std::max(peak, power[static_cast<size_t>(k)]);
             }
             out[b] = std::log1p(std::sqrt(peak) * weights[b]);
             largest = std::max(largest, out[b]);

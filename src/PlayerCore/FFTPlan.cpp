@@ -137,7 +137,40 @@ inline void butterfly(float* re, float* im, size_t u, size_t v, float wr, float 
     im[u] = im[u] + ti;
 }
 
-// The stages of length 2 and 4 together, one group of four values at a time.
+// One butterfly on four lanes at once, the twiddle the same in every lane.
+inline void butterfly4(Vec4& ur, Vec4& ui, Vec4& vr, Vec4& vi, float wRe, float wIm) {
+    const Vec4 wr = {wRe, wRe, wRe, wRe};
+    const Vec4 wi = {wIm, wIm, wIm, wIm};
+    const Vec4 tr = wr * vr - wi * vi;
+    const Vec4 ti = wr * vi + wi * vr;
+    vr = ur - tr;
+    vi = ui - ti;
+    ur = ur + tr;
+    ui = ui + ti;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+typedef int Mask4 __attribute__((vector_size(16)));
+
+// Rows of four consecutive values to columns and back (a transpose is its own inverse).
+inline void transpose(Vec4& a, Vec4& b, Vec4& c, Vec4& d) {
+    const Vec4 t0 = __builtin_shuffle(a, b, Mask4{0, 4, 1, 5});
+    const Vec4 t1 = __builtin_shuffle(a, b, Mask4{2, 6, 3, 7});
+    const Vec4 t2 = __builtin_shuffle(c, d, Mask4{0, 4, 1, 5});
+    const Vec4 t3 = __builtin_shuffle(c, d, Mask4{2, 6, 3, 7});
+    a = __builtin_shuffle(t0, t2, Mask4{0, 1, 4, 5});
+    b = __builtin_shuffle(t0, t2, Mask4{2, 3, 6, 7});
+    c = __builtin_shuffle(t1, t3, Mask4{0, 1, 4, 5});
+    d = __builtin_shuffle(t1, t3, Mask4{2, 3, 6, 7});
+}
+constexpr bool canTranspose = true;
+#else
+inline void transpose(Vec4&, Vec4&, Vec4&, Vec4&) {}
+constexpr bool canTranspose = false;
+#endif
+
+// The stages of length 2 and 4 together, group of four values by group of four values; four
+// groups at a time, each in a lane, where the size allows.
 inline void firstStages(float* re, float* im, size_t n, const float* twRe, const float* twIm) {
     if (n == 2) {
         butterfly(re, im, 0, 1, twRe[0], twIm[0]);
@@ -149,7 +182,26 @@ inline void firstStages(float* re, float* im, size_t n, const float* twRe, const
     const float w40i = twIm[1];
     const float w41r = twRe[2];
     const float w41i = twIm[2];
-    for (size_t l = 0; l < n; l += 4) {
+    size_t l = 0;
+    if (canTranspose) {
+        for (; l + 16 <= n; l += 16) {
+            Vec4 r[4];
+            Vec4 i[4];
+            std::memcpy(r, re + l, sizeof r);
+            std::memcpy(i, im + l, sizeof i);
+            transpose(r[0], r[1], r[2], r[3]);
+            transpose(i[0], i[1], i[2], i[3]);
+            butterfly4(r[0], i[0], r[1], i[1], w2r, w2i);
+            butterfly4(r[2], i[2], r[3], i[3], w2r, w2i);
+            butterfly4(r[0], i[0], r[2], i[2], w40r, w40i);
+            butterfly4(r[1], i[1], r[3], i[3], w41r, w41i);
+            transpose(r[0], r[1], r[2], r[3]);
+            transpose(i[0], i[1], i[2], i[3]);
+            std::memcpy(re + l, r, sizeof r);
+            std::memcpy(im + l, i, sizeof i);
+        }
+    }
+    for (; l < n; l += 4) {
         float* r = re + l;
         float* i = im + l;
         butterfly(r, i, 0, 1, w2r, w2i);
