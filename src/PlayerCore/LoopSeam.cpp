@@ -1,5 +1,8 @@
 #include "LoopSeam.h"
 
+#include "Numbers.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -133,6 +136,36 @@ float seamJump(std::span<const float> a, std::span<const float> b, int channels,
         jump = std::max(jump, std::fabs(a[ia + c] - b[ib + c]));
     }
     return jump;
+}
+
+double excerptStart(double point) {
+    return std::max(point - window, 0.0);
+}
+
+std::optional<LoopSeamResult> align(const Audio& excerptA, const Audio& excerptB, double a, double b) {
+    if (excerptA.channels != excerptB.channels || excerptA.rate != excerptB.rate || excerptA.channels <= 0 ||
+        excerptA.rate <= 0 || !std::isfinite(a) || !std::isfinite(b)) {
+        return std::nullopt;
+    }
+    const auto splice = bestSplice(excerptA.samples, excerptB.samples, excerptA.channels);
+    if (!splice) {
+        return std::nullopt;
+    }
+    const int channels = excerptA.channels;
+    const double rate = excerptA.rate;
+    const double sA = excerptStart(a);
+    const double sB = excerptStart(b);
+    const long long framesA = static_cast<long long>(excerptA.samples.size()) / channels;
+    const long long framesB = static_cast<long long>(excerptB.samples.size()) / channels;
+    // The user's points as frame indices, clamped before they index anything.
+    const long long iA = std::clamp(roundToInt<long long>(rate * (a - sA)), 0LL, framesA - 1);
+    const long long iB = std::clamp(roundToInt<long long>(rate * (b - sB)), 0LL, framesB);
+    const float jumpBefore =
+        seamJump(excerptA.samples, excerptB.samples, channels, static_cast<int>(iA), static_cast<int>(iB));
+    const float jumpAfter = seamJump(excerptA.samples, excerptB.samples, channels, splice->i, splice->j);
+    const double newA = sA + splice->i / rate;
+    const double newB = sB + splice->j / rate;
+    return LoopSeamResult{newA, newB, (newA - a) * 1000, (newB - b) * 1000, jumpBefore, jumpAfter};
 }
 
 } // namespace quarl::LoopSeam

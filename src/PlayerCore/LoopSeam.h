@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoopSeamResult.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -46,5 +48,17 @@ std::optional<Splice> bestSplice(std::span<const float> a, std::span<const float
 // the jump) and frame j − 1 of `b` (the last frame before it); 0 when j ≤ 0, channels ≤ 0 or either
 // frame lies outside its array.
 float seamJump(std::span<const float> a, std::span<const float> b, int channels, int i, int j);
+
+// Where the excerpt before a loop point starts: `window` seconds earlier, not before 0.
+double excerptStart(double point);
+// How long each excerpt is: 2 × window + 0.002 s (26 ms).
+inline constexpr double excerptDuration = 2 * window + 0.002;
+
+// The alignment of a loop from A to B, given the excerpts that start at excerptStart(a) and
+// excerptStart(b): the requested points as frame indices (rounded, halves away from zero, and
+// clamped into the excerpts), the best splice, the jumps at both seams and the new points.
+// Nothing when the excerpts differ in channel count or rate, a point is not finite, or the splice
+// search finds nothing.
+std::optional<LoopSeamResult> align(const Audio& excerptA, const Audio& excerptB, double a, double b);
 
 } // namespace quarl::LoopSeam

@@ -83,3 +83,46 @@ TEST(LoopSeamResult, FieldWiseEquality) {
     EXPECT_EQ(r, (LoopSeamResult{1.5, 3.0, -2.0, 0.5, 0.3, 0.01}));
     EXPECT_NE(r, (LoopSeamResult{1.5, 3.0, -2.0, 0.5, 0.3, 0.02}));
 }
+
+TEST(LoopSeam, AlignMovesBothPointsToTheBestSplice) {
+    // A 300 Hz stereo tone; B requested 1.3 ms past a whole number of periods after A.
+    const int rate = 48000;
+    auto excerpt = [&](double point) {
+        LoopSeam::Audio audio;
+        audio.channels = 2;
+        audio.rate = rate;
+        const double start = LoopSeam::excerptStart(point);
+        const int frames = static_cast<int>(std::lround(LoopSeam::excerptDuration * rate));
+        for (int f = 0; f < frames; ++f) {
+            const double t = start + double(f) / rate;
+            for (int c = 0; c < 2; ++c) {
+                audio.samples.push_back(static_cast<float>(0.7 * std::sin(2 * M_PI * 300 * t + c)));
+            }
+        }
+        return audio;
+    };
+    const double a = 2.0;
+    const double b = 2.0 + 50.0 / 300 + 0.0013;
+    const auto result = LoopSeam::align(excerpt(a), excerpt(b), a, b);
+    ASSERT_TRUE(result);
+    EXPECT_GT(result->jumpBefore, 0.1);
+    EXPECT_LT(result->jumpAfter, result->jumpBefore / 4);
+    EXPECT_NEAR(result->shiftA, (result->a - a) * 1000, 1e-9);
+    EXPECT_NEAR(result->shiftB, (result->b - b) * 1000, 1e-9);
+    EXPECT_LE(std::abs(result->shiftA), 14.0);
+    EXPECT_LE(std::abs(result->shiftB), 14.0);
+    // The new loop length is a whole number of periods, give or take a frame.
+    const double periods = (result->b - result->a) * 300;
+    EXPECT_NEAR(periods, std::round(periods), 300.0 / rate * 1.01);
+
+    // Mismatched formats, absurd points or too little audio give nothing, never a wild index.
+    auto other = excerpt(b);
+    other.rate = 44100;
+    EXPECT_FALSE(LoopSeam::align(excerpt(a), other, a, b));
+    EXPECT_FALSE(LoopSeam::align(excerpt(a), excerpt(b), a, std::nan("")));
+    LoopSeam::Audio tiny{std::vector<float>(8, 0.0f), 2, rate};
+    EXPECT_FALSE(LoopSeam::align(tiny, tiny, a, b));
+    const auto farPoint = LoopSeam::align(excerpt(a), excerpt(b), a, 1e300);
+    ASSERT_TRUE(farPoint); // the requested index is clamped into the excerpt
+    EXPECT_EQ(LoopSeam::excerptStart(0.005), 0);
+}
