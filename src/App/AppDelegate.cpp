@@ -186,23 +186,27 @@ void AppDelegate::adopt21x9IfUntouched(QWindow* window) {
         return;
     }
     prefs.setFlag("adopted21x9", true);
-    QRect frame = window->geometry();
-    if (std::abs(frame.width() - 1180) >= 1 || std::abs(frame.height() - 760) >= 1) {
-        return;
-    }
     QScreen* screen = window->screen();
-    if ((window->windowStates() & Qt::WindowFullScreen) || !screen) {
-        return;
+    auto frame = adoptedFrame(window->geometry(), (window->windowStates() & Qt::WindowFullScreen) != 0,
+                              screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt);
+    if (frame) {
+        window->setGeometry(*frame);
     }
-    QRect visible = screen->availableGeometry();
-    if (visible.width() < 1540 || visible.height() < 660) {
-        return;
+}
+
+std::optional<QRect> AppDelegate::adoptedFrame(const QRect& frame, bool fullScreen, std::optional<QRect> visible) {
+    if (std::abs(frame.width() - 1180) >= 1 || std::abs(frame.height() - 760) >= 1) {
+        return std::nullopt;
     }
-    double midX = visible.x() + visible.width() / 2.0;
-    double midY = visible.y() + visible.height() / 2.0;
-    int x = roundToInt<int>(midX - 770);
-    int y = roundToInt<int>(midY - 330);
-    window->setGeometry(x, y, 1540, 660);
+    if (fullScreen || !visible) {
+        return std::nullopt;
+    }
+    if (visible->width() < 1540 || visible->height() < 660) {
+        return std::nullopt;
+    }
+    double midX = visible->x() + visible->width() / 2.0;
+    double midY = visible->y() + visible->height() / 2.0;
+    return QRect(roundToInt<int>(midX - 770), roundToInt<int>(midY - 330), 1540, 660);
 }
 
 } // namespace quarl

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QUrl>
 
 #include <functional>
@@ -69,6 +70,10 @@ public:
 
     void styleWindows();
     void adopt21x9IfUntouched(QWindow* window);
+    // The 21:9 frame for a window still at the old default of 1180 × 760: 1540 × 660 centred on the
+    // screen's visible frame, on whole points; nothing in full screen, without a screen, or on a
+    // visible frame smaller than 1540 × 660.
+    static std::optional<QRect> adoptedFrame(const QRect& frame, bool fullScreen, std::optional<QRect> visible);
 
     bool didLaunch() const { return batcher_.didLaunch(); }
 

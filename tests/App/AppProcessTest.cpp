@@ -136,8 +136,9 @@ protected:
         return true;
     }
 
-    static bool quit(QProcess& player) {
-        ::kill(static_cast<pid_t>(player.processId()), SIGTERM);
+    // Ends the player as a desktop logout (SIGTERM) or Ctrl+C (SIGINT) does.
+    static bool quit(QProcess& player, int signal = SIGTERM) {
+        ::kill(static_cast<pid_t>(player.processId()), signal);
         return player.waitForFinished(15000) && player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
     }
 
@@ -189,7 +190,7 @@ TEST_F(PlayerProcessTest, ASecondLaunchAddsItsFileToTheRunningPlayer) {
     EXPECT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
                                      QStringLiteral("Gamma Tone"); },
                         10000));
-    ASSERT_TRUE(quit(player));
+    ASSERT_TRUE(quit(player, SIGINT)) << "Ctrl+C ends the player through the same path as quitting";
     auto items = session().value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray();
     ASSERT_EQ(items.size(), 2);
 }

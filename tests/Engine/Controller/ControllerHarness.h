@@ -184,6 +184,12 @@ public:
     }
 
     PlayerController& make() {
+        controller = build();
+        return *controller;
+    }
+
+    // A controller over this harness's fakes, owned by the caller.
+    std::unique_ptr<PlayerController> build() {
         PlayerEnvironment env;
         env.clock = &clock;
         env.frames = &frames;
@@ -203,8 +209,7 @@ public:
         };
         env.displayAwake = std::make_unique<FakeDisplayAwake>(awake);
         env.places = places;
-        controller = std::make_unique<PlayerController>(std::move(env));
-        return *controller;
+        return std::make_unique<PlayerController>(std::move(env));
     }
 
     NowPlayingHandlers remote;

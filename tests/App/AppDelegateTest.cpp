@@ -1,0 +1,133 @@
+#include "AppDelegate.h"
+
+#include "../Engine/Controller/ControllerHarness.h"
+
+#include "EQPreset.h"
+#include "SessionStore.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+struct Delegate {
+    Harness h;
+    std::vector<std::string> steps;
+    std::unique_ptr<AppDelegate> app;
+
+    explicit Delegate(LaunchSwitches switches = {}) {
+        AppDelegate::Services services;
+        services.clock = &h.clock;
+        services.prefs = &h.prefs;
+        services.makePlayer = [this] { return h.build(); };
+        services.releaseVideo = [this] {
+            steps.push_back(std::filesystem::exists(h.path("support/session.json")) ? "video (session saved)"
+                                                                                    : "video (nothing saved)");
+        };
+        services.switches = std::move(switches);
+        app = std::make_unique<AppDelegate>(std::move(services));
+    }
+    PlayerController& player() { return app->player(); }
+};
+
+} // namespace
+
+TEST(AppDelegate, FilesThatStartedTheApplicationOpenOnceAtLaunch) {
+    Delegate d;
+    Url a = d.h.file("a.mp3");
+    Url b = d.h.file("b.mp3");
+    d.app->receive({QUrl::fromLocalFile(QString::fromStdString(a.path()))});
+    d.app->receive({QUrl::fromLocalFile(QString::fromStdString(b.path()))});
+    EXPECT_EQ(d.player().queueCount(), 0);
+    d.app->applicationDidFinishLaunching();
+    EXPECT_EQ(d.player().queueCount(), 2);
+    EXPECT_EQ(d.player().hud()->text, "已添加 2 项");
+    EXPECT_TRUE(d.player().hasMedia());
+
+    // After launch a burst is batched: one open 0.15 s after the last arrival.
+    Url c = d.h.file("c.mp3");
+    d.app->receive({QUrl::fromLocalFile(QString::fromStdString(c.path()))});
+    EXPECT_EQ(d.player().queueCount(), 2);
+    d.h.clock.advance(0.16);
+    EXPECT_EQ(d.player().queueCount(), 3);
+}
+
+TEST(AppDelegate, LaunchSwitchesApplyExactlyAndOnTime) {
+    LaunchSwitches switches;
+    switches.startTab = "equalizer";
+    switches.startTheme = "midnight";
+    switches.startMuted = true;
+    switches.applyPreset = EQPreset::builtIns().at(2).id;
+    switches.startLifted = true;
+    Delegate d(switches);
+    d.app->applicationDidFinishLaunching();
+    auto& c = d.player();
+    EXPECT_EQ(c.tab(), MainTab::equalizer);
+    EXPECT_EQ(c.theme(), AppTheme::midnight);
+    EXPECT_EQ(d.h.prefs.text("theme"), std::optional<std::string>("midnight"));
+    EXPECT_TRUE(c.muted());
+    EXPECT_EQ(c.hud()->text, "静音");
+    d.h.clock.advance(0.99);
+    EXPECT_NE(c.eq().presetID, std::optional<std::string>(switches.applyPreset));
+    d.h.clock.advance(0.02);
+    EXPECT_EQ(c.eq().presetID, std::optional<std::string>(switches.applyPreset));
+    EXPECT_FALSE(c.isLifted());
+    d.h.clock.advance(0.5);
+    EXPECT_TRUE(c.isLifted());
+}
+
+TEST(AppDelegate, SwitchesThatNameNothingAreIgnored) {
+    LaunchSwitches switches;
+    switches.startTab = "Equalizer";
+    switches.startTheme = "Midnight";
+    switches.applyPreset = "no-such-preset";
+    Delegate d(switches);
+    d.app->applicationDidFinishLaunching();
+    auto& c = d.player();
+    EXPECT_EQ(c.tab(), MainTab::nowPlaying);
+    EXPECT_EQ(c.theme(), AppTheme::system);
+    EXPECT_FALSE(d.h.prefs.contains("theme"));
+    d.h.clock.advance(2);
+    EXPECT_EQ(c.eq().presetID, std::optional<std::string>("flat"));
+    EXPECT_FALSE(c.eq().enabled);
+}
+
+TEST(AppDelegate, ShutdownSavesFirstThenFreesTheVideoThenEndsTheEngine) {
+    Delegate d;
+    d.app->applicationDidFinishLaunching();
+    auto& c = d.player();
+    c.open({d.h.file("long.flac")}, true);
+    d.h.engine->doubles["duration"] = 300;
+    c.handle(fileLoaded(d.h.path("long.flac").string()));
+    c.seekTo(120);
+    d.h.clock.advance(0.05);
+    ASSERT_FALSE(std::filesystem::exists(d.h.path("support/session.json")));
+    d.app->terminate();
+    d.app->applicationWillTerminate(); // the quit that follows runs it again: nothing happens
+    EXPECT_EQ(d.steps, (std::vector<std::string>{"video (session saved)"}));
+    EXPECT_EQ(d.h.engine->shutdowns, 1);
+    SessionState saved = SessionStore::load(d.h.path("support/session.json")).value;
+    EXPECT_EQ(saved.queue.items().size(), 1u);
+    EXPECT_EQ(saved.resume.position(PlayerController::fileKey(saved.queue.items()[0])), std::optional<double>(120));
+    EXPECT_TRUE(std::filesystem::exists(d.h.path("support/play-history.json")));
+}
+
+TEST(AppDelegate, CloseQuitsOnlyWhenTheSettingSaysQuit) {
+    Delegate d;
+    EXPECT_TRUE(d.app->applicationShouldTerminateAfterLastWindowClosed());
+    d.player().setCloseAction(WindowCloseAction::minimize);
+    EXPECT_FALSE(d.app->applicationShouldTerminateAfterLastWindowClosed());
+}
+
+TEST(AppDelegate, TheOldDefaultWindowIsAdoptedTo21By9OnLargeScreens) {
+    const QRect old(100, 100, 1180, 760);
+    EXPECT_EQ(AppDelegate::adoptedFrame(old, false, QRect(0, 0, 1920, 1050)), QRect(190, 195, 1540, 660));
+    // Odd sizes centre on whole points, halves away from zero.
+    EXPECT_EQ(AppDelegate::adoptedFrame(old, false, QRect(0, 25, 1541, 1001)), QRect(1, 196, 1540, 660));
+    EXPECT_EQ(AppDelegate::adoptedFrame(QRect(0, 0, 1300, 800), false, QRect(0, 0, 1920, 1080)), std::nullopt);
+    EXPECT_EQ(AppDelegate::adoptedFrame(old, false, QRect(0, 0, 1440, 900)), std::nullopt);
+    EXPECT_EQ(AppDelegate::adoptedFrame(old, true, QRect(0, 0, 1920, 1080)), std::nullopt);
+    EXPECT_EQ(AppDelegate::adoptedFrame(old, false, std::nullopt), std::nullopt);
+}
