@@ -30,46 +30,6 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t extra = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) {
-            return false; // cut off
-        }
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
 // Decodes %HH escapes; nothing when an escape is malformed or the bytes are no valid UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text) {
     std::string out;
@@ -90,7 +50,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
-    if (!isValidUtf8(out)) {
+    if (!text::isValidUtf8(out)) {
         return std::nullopt;
     }
     return out;
