@@ -27,7 +27,9 @@ AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       batcher_(*services_.clock, [this](const QList<QUrl>& urls) { player().openUrls(urls, true); }) {}
 
-AppDelegate::~AppDelegate() { *alive_ = false; }
+AppDelegate::~AppDelegate() {
+    *alive_ = false;
+}
 
 PlayerController& AppDelegate::player() {
     if (!player_) {
@@ -36,9 +38,13 @@ PlayerController& AppDelegate::player() {
     return *player_;
 }
 
-void AppDelegate::receive(const QList<QUrl>& urls) { batcher_.receive(urls); }
+void AppDelegate::receive(const QList<QUrl>& urls) {
+    batcher_.receive(urls);
+}
 
-void AppDelegate::openDropped(const QList<QUrl>& urls) { player().openUrls(urls, true); }
+void AppDelegate::openDropped(const QList<QUrl>& urls) {
+    player().openUrls(urls, true);
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     // 1. The whole application is dark (the palette is set by the entry before any window).
@@ -194,7 +200,8 @@ void AppDelegate::adopt21x9IfUntouched(QWindow* window) {
     }
 }
 
-std::optional<QRect> AppDelegate::adoptedFrame(const QRect& frame, bool fullScreen, std::optional<QRect> visible) {
+std::optional<QRect> AppDelegate::adoptedFrame(const QRect& frame, bool fullScreen,
+                                               std::optional<QRect> visible) {
     if (std::abs(frame.width() - 1180) >= 1 || std::abs(frame.height() - 760) >= 1) {
         return std::nullopt;
     }

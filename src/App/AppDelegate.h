@@ -73,7 +73,8 @@ public:
     // The 21:9 frame for a window still at the old default of 1180 × 760: 1540 × 660 centred on the
     // screen's visible frame, on whole points; nothing in full screen, without a screen, or on a
     // visible frame smaller than 1540 × 660.
-    static std::optional<QRect> adoptedFrame(const QRect& frame, bool fullScreen, std::optional<QRect> visible);
+    static std::optional<QRect> adoptedFrame(const QRect& frame, bool fullScreen,
+                                             std::optional<QRect> visible);
 
     bool didLaunch() const { return batcher_.didLaunch(); }
 

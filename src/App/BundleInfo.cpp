@@ -18,7 +18,8 @@ BundleInfo BundleInfo::load(const QString& applicationDir) {
     if (!info.keys.contains(QStringLiteral("CFBundleShortVersionString"))) {
         info.keys.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUARL_VERSION));
     }
-    info.identifier = info.text(QStringLiteral("CFBundleIdentifier")).value_or(QString::fromLatin1(defaultIdentifier));
+    info.identifier =
+        info.text(QStringLiteral("CFBundleIdentifier")).value_or(QString::fromLatin1(defaultIdentifier));
     return info;
 }
 

@@ -58,7 +58,9 @@ InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {
     connect(&server_, &QLocalServer::newConnection, this, &InstanceChannel::accept);
 }
 
-InstanceChannel::~InstanceChannel() { server_.close(); }
+InstanceChannel::~InstanceChannel() {
+    server_.close();
+}
 
 std::optional<QString> InstanceChannel::socketPath(const Scope& scope) {
     QString name = QStringLiteral("instance.sock");

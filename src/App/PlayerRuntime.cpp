@@ -4,9 +4,9 @@
 #include "DocumentPlaces.h"
 #include "FrameClock.h"
 #include "FrameClockTicker.h"
-#include "MPVEqualizerGraph.h"
 #include "MPVEngine.h"
 #include "MPVEngineAdapter.h"
+#include "MPVEqualizerGraph.h"
 #include "MPVGLLayer.h"
 #include "NowPlayingBridgePort.h"
 #include "PlayerController.h"
@@ -169,7 +169,8 @@ void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
             }
         }
     });
-    QObject::connect(&player, &PlayerController::revealRequested, &player, [](const QString& path) { revealFile(path); });
+    QObject::connect(&player, &PlayerController::revealRequested, &player,
+                     [](const QString& path) { revealFile(path); });
     QPointer<PlayerController> weak(&player);
     QObject::connect(&player, &PlayerController::openPanelRequested, &player, [weak](bool folders) {
         if (!weak) {
@@ -189,8 +190,9 @@ void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
             dialog.setOption(QFileDialog::ShowDirsOnly, true);
         }
         dialog.setLabelText(QFileDialog::Accept, QStringLiteral("播放"));
-        dialog.setWindowTitle(folders ? QStringLiteral("选择一个或多个文件夹，里面的音乐和视频会全部加入播放列表")
-                                      : QStringLiteral("选择音乐或视频文件"));
+        dialog.setWindowTitle(folders
+                                  ? QStringLiteral("选择一个或多个文件夹，里面的音乐和视频会全部加入播放列表")
+                                  : QStringLiteral("选择音乐或视频文件"));
         if (dialog.exec() == QDialog::Accepted && weak) {
             weak->openUrls(dialog.selectedUrls(), true);
         }

@@ -46,7 +46,8 @@ public:
 
 QString executableFolder() {
     QFileInfo exe(QStringLiteral("/proc/self/exe"));
-    return exe.symLinkTarget().isEmpty() ? QDir::currentPath() : QFileInfo(exe.symLinkTarget()).absolutePath();
+    return exe.symLinkTarget().isEmpty() ? QDir::currentPath()
+                                         : QFileInfo(exe.symLinkTarget()).absolutePath();
 }
 
 // The dark look of the application's own widgets (menus, dialogs), whatever the desktop uses.
@@ -133,8 +134,10 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     PlayerRuntime runtime;
     AppDelegate delegate(runtime.delegateServices());
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &delegate, &AppDelegate::terminate);
-    QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &delegate,
+                     &AppDelegate::terminate);
+    QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QObject::connect(&channel, &InstanceChannel::received, &delegate, [&delegate](const QStringList& paths) {
         if (paths.isEmpty()) {

@@ -1,3 +1,5 @@
 #include "QuarlPlayerApp.h"
 
-int main(int argc, char* argv[]) { return quarl::QuarlPlayerApp::run(argc, argv); }
+int main(int argc, char* argv[]) {
+    return quarl::QuarlPlayerApp::run(argc, argv);
+}

@@ -23,8 +23,9 @@ struct Delegate {
         services.prefs = &h.prefs;
         services.makePlayer = [this] { return h.build(); };
         services.releaseVideo = [this] {
-            steps.push_back(std::filesystem::exists(h.path("support/session.json")) ? "video (session saved)"
-                                                                                    : "video (nothing saved)");
+            steps.push_back(std::filesystem::exists(h.path("support/session.json"))
+                                ? "video (session saved)"
+                                : "video (nothing saved)");
         };
         services.switches = std::move(switches);
         app = std::make_unique<AppDelegate>(std::move(services));
@@ -110,7 +111,8 @@ TEST(AppDelegate, ShutdownSavesFirstThenFreesTheVideoThenEndsTheEngine) {
     EXPECT_EQ(d.h.engine->shutdowns, 1);
     SessionState saved = SessionStore::load(d.h.path("support/session.json")).value;
     EXPECT_EQ(saved.queue.items().size(), 1u);
-    EXPECT_EQ(saved.resume.position(PlayerController::fileKey(saved.queue.items()[0])), std::optional<double>(120));
+    EXPECT_EQ(saved.resume.position(PlayerController::fileKey(saved.queue.items()[0])),
+              std::optional<double>(120));
     EXPECT_TRUE(std::filesystem::exists(d.h.path("support/play-history.json")));
 }
 
@@ -126,7 +128,8 @@ TEST(AppDelegate, TheOldDefaultWindowIsAdoptedTo21By9OnLargeScreens) {
     EXPECT_EQ(AppDelegate::adoptedFrame(old, false, QRect(0, 0, 1920, 1050)), QRect(190, 195, 1540, 660));
     // Odd sizes centre on whole points, halves away from zero.
     EXPECT_EQ(AppDelegate::adoptedFrame(old, false, QRect(0, 25, 1541, 1001)), QRect(1, 196, 1540, 660));
-    EXPECT_EQ(AppDelegate::adoptedFrame(QRect(0, 0, 1300, 800), false, QRect(0, 0, 1920, 1080)), std::nullopt);
+    EXPECT_EQ(AppDelegate::adoptedFrame(QRect(0, 0, 1300, 800), false, QRect(0, 0, 1920, 1080)),
+              std::nullopt);
     EXPECT_EQ(AppDelegate::adoptedFrame(old, false, QRect(0, 0, 1440, 900)), std::nullopt);
     EXPECT_EQ(AppDelegate::adoptedFrame(old, true, QRect(0, 0, 1920, 1080)), std::nullopt);
     EXPECT_EQ(AppDelegate::adoptedFrame(old, false, std::nullopt), std::nullopt);

@@ -48,14 +48,16 @@ protected:
         pulse.setProcessEnvironment(pulseEnv);
         pulse.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         pulse.start(QStringLiteral("pulseaudio"),
-                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                     QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
+                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                     QStringLiteral("--log-level=error"),
                      QStringLiteral("--load=module-null-sink sink_name=quarl_null"),
                      QStringLiteral("--load=module-native-protocol-unix")});
         if (!pulse.waitForStarted(5000)) {
             GTEST_SKIP() << "needs pulseaudio for a null sound output (tools/deps.sh installs it)";
         }
-        ASSERT_TRUE(waitFor([&] { return QFile::exists(dir.filePath(QStringLiteral("pulse/native"))); }, 10000));
+        ASSERT_TRUE(
+            waitFor([&] { return QFile::exists(dir.filePath(QStringLiteral("pulse/native"))); }, 10000));
     }
 
     void TearDown() override {
@@ -74,7 +76,8 @@ protected:
     QProcessEnvironment pulseEnvironment(QProcessEnvironment env) const {
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir.filePath(QStringLiteral("pulse")));
-        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + dir.filePath(QStringLiteral("pulse/native")));
+        env.insert(QStringLiteral("PULSE_SERVER"),
+                   QStringLiteral("unix:") + dir.filePath(QStringLiteral("pulse/native")));
         return env;
     }
 
@@ -83,11 +86,12 @@ protected:
     // A tone; 200 s is long enough for its position to be remembered.
     QString tone(const QString& name, int frequency, int seconds = 200) {
         QString path = dir.filePath(name);
-        int rc = QProcess::execute(QStringLiteral("ffmpeg"),
-                                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                                    QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                    QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=8000").arg(frequency).arg(seconds),
-                                    path});
+        int rc = QProcess::execute(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"),
+             QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=8000").arg(frequency).arg(seconds),
+             path});
         EXPECT_EQ(rc, 0);
         return path;
     }
@@ -117,7 +121,8 @@ protected:
 
     static QString playerctl(const QProcess& player, const QStringList& args) {
         QProcess ctl;
-        QStringList all{QStringLiteral("-p"), QStringLiteral("QuarlPlayer.instance%1").arg(player.processId())};
+        QStringList all{QStringLiteral("-p"),
+                        QStringLiteral("QuarlPlayer.instance%1").arg(player.processId())};
         all << args;
         ctl.start(QStringLiteral("playerctl"), all);
         ctl.waitForFinished(5000);
@@ -139,7 +144,8 @@ protected:
     // Ends the player as a desktop logout (SIGTERM) or Ctrl+C (SIGINT) does.
     static bool quit(QProcess& player, int signal = SIGTERM) {
         ::kill(static_cast<pid_t>(player.processId()), signal);
-        return player.waitForFinished(15000) && player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
+        return player.waitForFinished(15000) && player.exitStatus() == QProcess::NormalExit &&
+               player.exitCode() == 0;
     }
 
     QJsonObject session() const {
@@ -164,32 +170,42 @@ TEST_F(PlayerProcessTest, LaunchWithTwoFilesPlaysBothAndShowsTheTitle) {
     QString a = tone(QStringLiteral("Alpha Tone.flac"), 440, 3);
     QString b = tone(QStringLiteral("Beta Tone.flac"), 660, 3);
     QProcess& player = launch({a, b});
-    ASSERT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
-                                     QStringLiteral("Alpha Tone"); },
-                        20000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
+                   QStringLiteral("Alpha Tone");
+        },
+        20000));
     EXPECT_EQ(playerctl(player, {QStringLiteral("status")}), QStringLiteral("Playing"));
     // The first file ends and playback goes on with the second by itself.
-    EXPECT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
-                                     QStringLiteral("Beta Tone"); },
-                        15000));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
+                   QStringLiteral("Beta Tone");
+        },
+        15000));
     EXPECT_EQ(playerctl(player, {QStringLiteral("status")}), QStringLiteral("Playing"));
     ASSERT_TRUE(quit(player));
     QJsonObject saved = session();
-    EXPECT_EQ(saved.value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray().size(), 2);
+    EXPECT_EQ(saved.value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray().size(),
+              2);
 }
 
 TEST_F(PlayerProcessTest, ASecondLaunchAddsItsFileToTheRunningPlayer) {
     QString a = tone(QStringLiteral("Alpha Tone.flac"), 440);
     QString c = tone(QStringLiteral("Gamma Tone.flac"), 880);
     QProcess& player = launch({a});
-    ASSERT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); },
-                        20000));
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, 20000));
     QProcess& second = launch({c});
     ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
-                                     QStringLiteral("Gamma Tone"); },
-                        10000));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
+                   QStringLiteral("Gamma Tone");
+        },
+        10000));
     ASSERT_TRUE(quit(player, SIGINT)) << "Ctrl+C ends the player through the same path as quitting";
     auto items = session().value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray();
     ASSERT_EQ(items.size(), 2);
@@ -200,15 +216,19 @@ TEST_F(PlayerProcessTest, QuitAndRelaunchRestoresQueueItemPositionAndVolume) {
     QString b = tone(QStringLiteral("Beta Tone.flac"), 660);
     seedSession(37);
     QProcess& first = launch({a, b}, {QStringLiteral("-startMuted"), QStringLiteral("1")});
-    ASSERT_TRUE(waitFor([&] { return playerctl(first, {QStringLiteral("status")}) == QStringLiteral("Playing"); },
-                        20000));
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(first, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, 20000));
     playerctl(first, {QStringLiteral("next")});
-    ASSERT_TRUE(waitFor([&] { return playerctl(first, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
-                                     QStringLiteral("Beta Tone"); },
-                        10000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return playerctl(first, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
+                   QStringLiteral("Beta Tone");
+        },
+        10000));
     playerctl(first, {QStringLiteral("pause")});
     playerctl(first, {QStringLiteral("position"), QStringLiteral("42")});
-    ASSERT_TRUE(waitFor([&] { return playerctl(first, {QStringLiteral("position")}).toDouble() > 41; }, 10000));
+    ASSERT_TRUE(
+        waitFor([&] { return playerctl(first, {QStringLiteral("position")}).toDouble() > 41; }, 10000));
     ASSERT_TRUE(quit(first));
 
     QJsonObject saved = session();
@@ -220,14 +240,18 @@ TEST_F(PlayerProcessTest, QuitAndRelaunchRestoresQueueItemPositionAndVolume) {
 
     // Opening the current file again plays it from where it was left.
     QProcess& second = launch({b});
-    ASSERT_TRUE(waitFor([&] { return playerctl(second, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
-                                     QStringLiteral("Beta Tone"); },
-                        20000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return playerctl(second, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
+                   QStringLiteral("Beta Tone");
+        },
+        20000));
     double position = playerctl(second, {QStringLiteral("position")}).toDouble();
     EXPECT_GE(position, 41.0);
     EXPECT_LT(position, 60.0);
     ASSERT_TRUE(quit(second));
     QJsonObject again = session();
-    EXPECT_EQ(again.value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray().size(), 2);
+    EXPECT_EQ(again.value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray().size(),
+              2);
     EXPECT_DOUBLE_EQ(again.value(QStringLiteral("volume")).toDouble(), 37);
 }

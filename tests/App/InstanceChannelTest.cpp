@@ -56,7 +56,8 @@ TEST(InstanceChannel, ASecondLaunchHandsItsFilesToTheFirst) {
     });
     // The second launch blocks while it forwards, so it runs on a thread of its own here.
     std::atomic<bool> forwarded{false};
-    QThread* sender = QThread::create([&] { forwarded = InstanceChannel::forward(path, {QStringLiteral("/m/c.flac")}); });
+    QThread* sender =
+        QThread::create([&] { forwarded = InstanceChannel::forward(path, {QStringLiteral("/m/c.flac")}); });
     sender->start();
     QElapsedTimer timer;
     timer.start();

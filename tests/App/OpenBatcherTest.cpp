@@ -1,12 +1,14 @@
-#include "ManualClock.h"
 #include "OpenBatcher.h"
+#include "ManualClock.h"
 
 #include <gtest/gtest.h>
 
 using namespace quarl;
 
 namespace {
-QUrl file(const char* path) { return QUrl::fromLocalFile(QString::fromUtf8(path)); }
+QUrl file(const char* path) {
+    return QUrl::fromLocalFile(QString::fromUtf8(path));
+}
 } // namespace
 
 TEST(OpenBatcher, OneBurstAfterLaunchBecomesOneOpenCall) {
@@ -22,7 +24,8 @@ TEST(OpenBatcher, OneBurstAfterLaunchBecomesOneOpenCall) {
     EXPECT_TRUE(calls.empty());
     clock.advance(0.001);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], (QList<QUrl>{file("/m/1.flac"), file("/m/2.flac"), file("/m/3.flac"), file("/m/4.flac")}));
+    EXPECT_EQ(calls[0],
+              (QList<QUrl>{file("/m/1.flac"), file("/m/2.flac"), file("/m/3.flac"), file("/m/4.flac")}));
     EXPECT_TRUE(batcher.pending().isEmpty());
 }
 

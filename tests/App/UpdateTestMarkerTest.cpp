@@ -23,9 +23,10 @@ TEST(UpdateTestMarker, WritesTheRelaunchLineToTheNamedFile) {
     QFile infoFile(dir.filePath(QStringLiteral("Info.json")));
     ASSERT_TRUE(infoFile.open(QIODevice::WriteOnly));
     QString marker = dir.filePath(QStringLiteral("marker.txt"));
-    QJsonObject keys{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.kelmo.quarlplayer.updatetest")},
-                     {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.1")},
-                     {QStringLiteral("VarelUpdateTestMarker"), marker}};
+    QJsonObject keys{
+        {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.kelmo.quarlplayer.updatetest")},
+        {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.1")},
+        {QStringLiteral("VarelUpdateTestMarker"), marker}};
     infoFile.write(QJsonDocument(keys).toJson());
     infoFile.close();
 
@@ -36,7 +37,8 @@ TEST(UpdateTestMarker, WritesTheRelaunchLineToTheNamedFile) {
     QFile written(marker);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()),
-              QStringLiteral("relaunched version=2.1 build=? pid=77 path=%1 at=2024-05-01 12:00:05 +0000\n").arg(dir.path()));
+              QStringLiteral("relaunched version=2.1 build=? pid=77 path=%1 at=2024-05-01 12:00:05 +0000\n")
+                  .arg(dir.path()));
 }
 
 TEST(UpdateTestMarker, NoInfoFileMeansTheBuiltInIdentity) {

@@ -12,8 +12,8 @@ namespace {
 constexpr std::array<std::string_view, 3> families{"pipewire", "pulse", "alsa"};
 
 bool inFamily(std::string_view id, std::string_view family) {
-    return id == family || (id.size() > family.size() && id.substr(0, family.size()) == family &&
-                            id[family.size()] == '/');
+    return id == family ||
+           (id.size() > family.size() && id.substr(0, family.size()) == family && id[family.size()] == '/');
 }
 
 } // namespace

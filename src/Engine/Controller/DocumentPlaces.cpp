@@ -2,7 +2,8 @@
 
 namespace quarl {
 
-std::filesystem::path DocumentPlaces::sandboxFolderFor(const std::filesystem::path& tempFolder, long long pid) {
+std::filesystem::path DocumentPlaces::sandboxFolderFor(const std::filesystem::path& tempFolder,
+                                                       long long pid) {
     return tempFolder / ("varel-sandbox-" + std::to_string(pid));
 }
 

@@ -17,11 +17,11 @@ struct DocumentPlaces {
     std::filesystem::path customCovers; // folder
 
     struct Inputs {
-        std::filesystem::path supportFolder;         // the user's support folder ("…/QuarlPlayer")
-        std::optional<std::string> sessionPath;      // launch switch "sessionPath", present even when empty
-        std::optional<std::string> playHistoryPath;  // launch switch "playHistoryPath"
-        bool sandbox = false;                        // test sandbox mode
-        std::filesystem::path sandboxFolder;         // per-process folder in the temporary folder
+        std::filesystem::path supportFolder;        // the user's support folder ("…/QuarlPlayer")
+        std::optional<std::string> sessionPath;     // launch switch "sessionPath", present even when empty
+        std::optional<std::string> playHistoryPath; // launch switch "playHistoryPath"
+        bool sandbox = false;                       // test sandbox mode
+        std::filesystem::path sandboxFolder;        // per-process folder in the temporary folder
     };
 
     // With "sessionPath" the other documents sit beside the session, named after it

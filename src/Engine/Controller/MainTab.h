@@ -9,7 +9,8 @@ namespace quarl {
 // The three tabs of the main window.
 enum class MainTab { nowPlaying, playlist, equalizer };
 
-inline constexpr std::array<MainTab, 3> allMainTabs{MainTab::nowPlaying, MainTab::playlist, MainTab::equalizer};
+inline constexpr std::array<MainTab, 3> allMainTabs{MainTab::nowPlaying, MainTab::playlist,
+                                                    MainTab::equalizer};
 
 constexpr std::string_view rawValue(MainTab tab) {
     switch (tab) {

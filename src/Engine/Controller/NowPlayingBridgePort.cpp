@@ -19,10 +19,12 @@ NowPlayingBridgePort::NowPlayingBridgePort(NowPlayingHandlers handlers) {
 NowPlayingBridgePort::~NowPlayingBridgePort() = default;
 
 void NowPlayingBridgePort::update(const NowPlayingInfo& info) {
-    bridge_->update(info.title, info.artist, info.album, info.duration, info.position, info.rate, info.isPlaying,
-                    info.isVideo, info.artwork, info.itemId);
+    bridge_->update(info.title, info.artist, info.album, info.duration, info.position, info.rate,
+                    info.isPlaying, info.isVideo, info.artwork, info.itemId);
 }
 
-void NowPlayingBridgePort::clear() { bridge_->clear(); }
+void NowPlayingBridgePort::clear() {
+    bridge_->clear();
+}
 
 } // namespace quarl

@@ -2,6 +2,7 @@
 // filter chain.
 #include "PlayerController.h"
 
+#include "AutoEq.h"
 #include "MPVEqualizerGraph.h"
 #include "SpeedPitch.h"
 #include "UnicodeText.h"
@@ -24,6 +25,9 @@ std::string PlayerController::audioFilterString() const {
         }
         chain += stage;
     };
+    if (autoEqEnabled_ && autoEqCurve_) {
+        append(AutoEq::filter(*autoEqCurve_, autoEqStrength_));
+    }
     if (auto pitch = SpeedPitch::filter(pitchSemitones_, pitchCents_)) {
         append(*pitch);
     }
@@ -78,7 +82,8 @@ void PlayerController::setEQGain(double db, int band) {
     eq_.setGain(db, band);
     emit eqChanged();
     if (engine_) {
-        engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)], env_.equalizerForm));
+        engine_->commandAsync(
+            MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)], env_.equalizerForm));
     }
     scheduleSave();
 }
@@ -125,7 +130,8 @@ void PlayerController::applyPreset(const EQPreset& preset) {
     emit eqChanged();
     if (engine_) {
         for (int band = 0; band < static_cast<int>(eq_.gains.size()); ++band) {
-            engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)], env_.equalizerForm));
+            engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)],
+                                                                 env_.equalizerForm));
         }
     }
     if (!eq_.enabled) {

@@ -50,7 +50,8 @@ void PlayerController::handle(const PlaybackEngine::Event& event) {
 void PlayerController::handleFileLoaded(const std::string& path) {
     // 1. A loaded file found elsewhere in the queue is the appended next item: catch up.
     const auto& items = queue_.items();
-    auto found = std::find_if(items.begin(), items.end(), [&](const MediaItem& item) { return item.url.path() == path; });
+    auto found = std::find_if(items.begin(), items.end(),
+                              [&](const MediaItem& item) { return item.url.path() == path; });
     if (found != items.end()) {
         int index = static_cast<int>(found - items.begin());
         if (queue_.currentIndex() != index) {
@@ -180,7 +181,8 @@ void PlayerController::refreshLookahead() {
     std::optional<int> next = queue_.nextIndex(false);
     if (next && queue_.currentIndex() != next) {
         const MediaItem& item = queue_.items()[static_cast<size_t>(*next)];
-        engine_->command({"loadfile", item.url.isFileUrl() ? item.url.path() : item.url.absoluteString(), "append"});
+        engine_->command(
+            {"loadfile", item.url.isFileUrl() ? item.url.path() : item.url.absoluteString(), "append"});
         return;
     }
     if (next && queue_.items().size() == 1 && queue_.repeatMode() == RepeatMode::all) {

@@ -158,7 +158,8 @@ void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
         showHUD("checkmark.circle", items.size() == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
     } else {
         std::string count = numtext::integer(static_cast<long long>(after - before));
-        showHUD("plus.circle", playNow ? "已添加 " + count + " 项" : "已添加 " + count + " 项 · 在卡片和列表的最后");
+        showHUD("plus.circle",
+                playNow ? "已添加 " + count + " 项" : "已添加 " + count + " 项 · 在卡片和列表的最后");
     }
     scheduleSave();
 }
@@ -212,9 +213,13 @@ void PlayerController::loadPlaylist(const Url& url) {
     scheduleSave();
 }
 
-void PlayerController::presentOpenPanel(bool folders) { emit openPanelRequested(folders); }
+void PlayerController::presentOpenPanel(bool folders) {
+    emit openPanelRequested(folders);
+}
 
-void PlayerController::presentSubtitlePanel() { emit subtitlePanelRequested(); }
+void PlayerController::presentSubtitlePanel() {
+    emit subtitlePanelRequested();
+}
 
 void PlayerController::addSubtitleFile(const Url& url) {
     if (engine_) {

@@ -78,8 +78,8 @@ void PlayerController::saveHistoryNow() {
         return;
     }
     if (auto error = PlayHistoryStore::save(playHistory_, *places_.history); error != WriteError::none) {
-        qWarning().noquote() << "play history save failed:" << QString::fromStdString(places_.history->string())
-                             << describe(error);
+        qWarning().noquote() << "play history save failed:"
+                             << QString::fromStdString(places_.history->string()) << describe(error);
     }
 }
 
@@ -88,7 +88,8 @@ void PlayerController::saveResumeForCurrent() {
     if (!item || !duration_) {
         return;
     }
-    session_.resume.record(fileKey(*item), position_, *duration_, item->kind, std::chrono::system_clock::now());
+    session_.resume.record(fileKey(*item), position_, *duration_, item->kind,
+                           std::chrono::system_clock::now());
     scheduleSave();
 }
 

@@ -184,7 +184,8 @@ void PlayerController::setVolume(double volume, bool showsHUD) {
         setMuted(false);
     }
     if (showsHUD) {
-        showHUD(v == 0 ? "speaker.slash" : "speaker.wave.2", "音量 " + numtext::integer(roundToInt<long long>(v)) + "%");
+        showHUD(v == 0 ? "speaker.slash" : "speaker.wave.2",
+                "音量 " + numtext::integer(roundToInt<long long>(v)) + "%");
     }
     scheduleSave();
 }
@@ -216,7 +217,8 @@ void PlayerController::setSpeed(double speed, bool hud) {
         engine_->setDouble("speed", x);
     }
     if (hud) {
-        showHUD("speedometer", x == 1.0 ? "正常速度（100%）" : "速度 " + SpeedPitch::speedText(x) + "（音高不变）");
+        showHUD("speedometer",
+                x == 1.0 ? "正常速度（100%）" : "速度 " + SpeedPitch::speedText(x) + "（音高不变）");
     }
 }
 
@@ -224,7 +226,8 @@ void PlayerController::cycleRepeat() {
     queue_.setRepeatMode(quarl::next(queue_.repeatMode()));
     emit queueChanged();
     refreshLookahead();
-    showHUD(queue_.repeatMode() == RepeatMode::one ? "repeat.1" : "repeat", std::string(label(queue_.repeatMode())));
+    showHUD(queue_.repeatMode() == RepeatMode::one ? "repeat.1" : "repeat",
+            std::string(label(queue_.repeatMode())));
     scheduleSave();
 }
 

@@ -2,6 +2,8 @@
 
 #include "CoverRerollBook.h"
 #include "CoverRerolls.h"
+#include "CustomTagBook.h"
+#include "CustomTags.h"
 #include "DisplayAwake.h"
 #include "LaunchPolicy.h"
 #include "MPVEqualizerGraph.h"
@@ -74,6 +76,9 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     library_ = PlaylistLibraryStore::load(places_.library).value;
     // 7. Generated-cover rerolls.
     CoverRerolls::shared().set(CoverRerollBook::load(places_.rerolls));
+
+    // 8. Per-file tag overrides and their covers.
+    CustomTags::shared().configure(CustomTagBook::load(places_.customTags).value, places_.customCovers);
 
     // 9. Volume, mute and the equalizer from the session.
     volume_ = std::clamp(finiteOr(session_.volume, 80.0), 0.0, 100.0);
@@ -177,7 +182,7 @@ void PlayerController::readPreferences() {
     onlineCoversEnabled_ = prefs_.flag("onlineCovers").value_or(true);
     iTunesCoversEnabled_ = prefs_.flag("onlineCoversITunes").value_or(false);
     startupMode_ = prefs_.text("startupMode") == std::optional<std::string>("resume") ? StartupMode::resume
-                                                                                     : StartupMode::fresh;
+                                                                                      : StartupMode::fresh;
     closeAction_ = prefs_.text("windowCloseAction") == std::optional<std::string>("minimize")
                        ? WindowCloseAction::minimize
                        : WindowCloseAction::quit;
@@ -193,6 +198,35 @@ void PlayerController::readPreferences() {
         autoEqStrength_ = *strength;
     } else {
         autoEqStrength_ = 1.0;
+    }
+    // The headphone correction: JSON documents stored as data; one that does not decode is missing.
+    auto decode = [this](const char* key) -> std::optional<nlohmann::json> {
+        auto data = prefs_.data(key);
+        if (!data) {
+            return std::nullopt;
+        }
+        nlohmann::json json = nlohmann::json::parse(*data, nullptr, false);
+        return json.is_discarded() ? std::nullopt : std::optional<nlohmann::json>(std::move(json));
+    };
+    if (auto json = decode("autoEqEntry")) {
+        autoEqEntry_ = AutoEq::Entry::fromJson(*json);
+    }
+    if (auto json = decode("autoEqCurve")) {
+        autoEqCurve_ = AutoEq::Curve::fromJson(*json);
+    }
+    if (auto json = decode("autoEqRecent"); json && json->is_array()) {
+        std::vector<AutoEq::Entry> list;
+        bool ok = true;
+        for (const auto& element : *json) {
+            auto entry = AutoEq::Entry::fromJson(element);
+            ok = ok && entry.has_value();
+            if (entry) {
+                list.push_back(std::move(*entry));
+            }
+        }
+        if (ok) {
+            autoEqRecent_ = std::move(list);
+        }
     }
     recent_ = prefs_.recent();
     theme_ = AppTheme::fromRawValue(prefs_.text("theme").value_or("")).value_or(AppTheme::system);
@@ -237,11 +271,17 @@ QString PlayerController::timeText() const {
     return QString::fromStdString(TimeFormat::clock(position_) + " / " + TimeFormat::clock(duration_));
 }
 
-QString PlayerController::hudText() const { return hud_ ? QString::fromStdString(hud_->text) : QString(); }
+QString PlayerController::hudText() const {
+    return hud_ ? QString::fromStdString(hud_->text) : QString();
+}
 
-QString PlayerController::hudSymbol() const { return hud_ ? QString::fromStdString(hud_->symbol) : QString(); }
+QString PlayerController::hudSymbol() const {
+    return hud_ ? QString::fromStdString(hud_->symbol) : QString();
+}
 
-int PlayerController::queueCount() const { return static_cast<int>(queue_.items().size()); }
+int PlayerController::queueCount() const {
+    return static_cast<int>(queue_.items().size());
+}
 
 void PlayerController::emitTimeText() {
     QString text = timeText();
@@ -263,7 +303,9 @@ void PlayerController::setDuration(std::optional<double> seconds) {
     }
 }
 
-void PlayerController::setIsPlaying(bool playing) { assign(isPlaying_, playing, &PlayerController::isPlayingChanged); }
+void PlayerController::setIsPlaying(bool playing) {
+    assign(isPlaying_, playing, &PlayerController::isPlayingChanged);
+}
 
 void PlayerController::setHasMedia(bool hasMedia) {
     assign(hasMedia_, hasMedia, &PlayerController::hasMediaChanged);
@@ -292,9 +334,13 @@ void PlayerController::setLoopSeamAlign(bool align) {
     prefs_.setFlag("loopSeamAlign", loopSeamAlign_);
 }
 
-void PlayerController::setTab(MainTab tab) { assign(tab_, tab, &PlayerController::tabChanged); }
+void PlayerController::setTab(MainTab tab) {
+    assign(tab_, tab, &PlayerController::tabChanged);
+}
 
-void PlayerController::setLifted(bool lifted) { assign(isLifted_, lifted, &PlayerController::isLiftedChanged); }
+void PlayerController::setLifted(bool lifted) {
+    assign(isLifted_, lifted, &PlayerController::isLiftedChanged);
+}
 
 void PlayerController::setVideoDropTargeted(bool hovering) {
     assign(videoDropTargeted_, hovering, &PlayerController::videoDropTargetedChanged);
@@ -350,7 +396,9 @@ void PlayerController::enterVideoStage() {
     assign(videoStageDismissed_, false, &PlayerController::videoStageDismissedChanged);
 }
 
-void PlayerController::toggleFullScreen() { emit fullScreenToggleRequested(); }
+void PlayerController::toggleFullScreen() {
+    emit fullScreenToggleRequested();
+}
 
 void PlayerController::videoDoubleClicked() {
     if (clock_.now() - videoStageEnteredAt_ <= 0.6) {

@@ -14,6 +14,8 @@
 #include "WindowCloseAction.h"
 
 #include "AppTheme.h"
+#include "AutoEqCurve.h"
+#include "AutoEqEntry.h"
 #include "CarouselPhysics.h"
 #include "ChannelMode.h"
 #include "EQPreset.h"
@@ -38,7 +40,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
 
 namespace quarl {
 
@@ -119,6 +120,9 @@ public:
     ChannelMode channelMode() const { return channelMode_; }
     bool autoEqEnabled() const { return autoEqEnabled_; }
     double autoEqStrength() const { return autoEqStrength_; }
+    const std::optional<AutoEq::Entry>& autoEqEntry() const { return autoEqEntry_; }
+    const std::optional<AutoEq::Curve>& autoEqCurve() const { return autoEqCurve_; }
+    const std::vector<AutoEq::Entry>& autoEqRecent() const { return autoEqRecent_; }
 
     const std::optional<double>& abA() const { return abA_; }
     const std::optional<double>& abB() const { return abB_; }
@@ -393,6 +397,9 @@ private:
     ChannelMode channelMode_ = ChannelMode::stereo;
     bool autoEqEnabled_ = false;
     double autoEqStrength_ = 1.0;
+    std::optional<AutoEq::Entry> autoEqEntry_;
+    std::optional<AutoEq::Curve> autoEqCurve_;
+    std::vector<AutoEq::Entry> autoEqRecent_;
 
     // A-B loop.
     std::optional<double> abA_;

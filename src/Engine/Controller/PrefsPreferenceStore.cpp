@@ -53,9 +53,13 @@ std::optional<std::string> PrefsPreferenceStore::data(const std::string& key) co
     return value ? std::optional<std::string>(value->bytes) : std::nullopt;
 }
 
-void PrefsPreferenceStore::setFlag(const std::string& key, bool value) { Prefs::set(PrefValue(value), key); }
+void PrefsPreferenceStore::setFlag(const std::string& key, bool value) {
+    Prefs::set(PrefValue(value), key);
+}
 
-void PrefsPreferenceStore::setNumber(const std::string& key, double value) { Prefs::set(PrefValue(value), key); }
+void PrefsPreferenceStore::setNumber(const std::string& key, double value) {
+    Prefs::set(PrefValue(value), key);
+}
 
 void PrefsPreferenceStore::setText(const std::string& key, const std::string& value) {
     Prefs::set(PrefValue(value), key);
@@ -65,6 +69,8 @@ void PrefsPreferenceStore::setTexts(const std::string& key, const std::vector<st
     Prefs::set(PrefValue(value), key);
 }
 
-void PrefsPreferenceStore::remove(const std::string& key) { Prefs::set(std::nullopt, key); }
+void PrefsPreferenceStore::remove(const std::string& key) {
+    Prefs::set(std::nullopt, key);
+}
 
 } // namespace quarl

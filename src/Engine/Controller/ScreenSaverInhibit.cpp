@@ -15,7 +15,9 @@ const QString interface = QStringLiteral("org.freedesktop.ScreenSaver");
 
 ScreenSaverInhibit::ScreenSaverInhibit(QObject* parent) : QObject(parent) {}
 
-ScreenSaverInhibit::~ScreenSaverInhibit() { end(); }
+ScreenSaverInhibit::~ScreenSaverInhibit() {
+    end();
+}
 
 void ScreenSaverInhibit::begin(const std::string& reason) {
     if (hold_) {

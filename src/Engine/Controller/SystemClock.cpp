@@ -6,7 +6,9 @@
 
 namespace quarl {
 
-SystemClock::SystemClock() { elapsed_.start(); }
+SystemClock::SystemClock() {
+    elapsed_.start();
+}
 
 SystemClock::~SystemClock() = default;
 
@@ -15,7 +17,9 @@ SystemClock& SystemClock::shared() {
     return clock;
 }
 
-double SystemClock::now() const { return static_cast<double>(elapsed_.nsecsElapsed()) / 1e9; }
+double SystemClock::now() const {
+    return static_cast<double>(elapsed_.nsecsElapsed()) / 1e9;
+}
 
 void SystemClock::schedule(double seconds, std::function<void()> fire) {
     // Whole milliseconds, rounded up so a body never runs before its delay has passed.

@@ -13,7 +13,7 @@ using namespace quarl::testing;
 namespace {
 
 struct Ramp {
-    std::vector<double> mixes;   // one per batch (all bands carry the same level)
+    std::vector<double> mixes; // one per batch (all bands carry the same level)
     std::vector<std::string> preamps;
 };
 

@@ -2,9 +2,15 @@
 
 namespace quarl::testing {
 
-PlaybackEngine::Event fileLoaded(const std::string& path) { return MPVEvent::fileLoaded(path); }
-PlaybackEngine::Event endFile(const std::string& reason) { return MPVEvent::endFile(reason); }
-PlaybackEngine::Event idle() { return MPVEvent::idle(); }
+PlaybackEngine::Event fileLoaded(const std::string& path) {
+    return MPVEvent::fileLoaded(path);
+}
+PlaybackEngine::Event endFile(const std::string& reason) {
+    return MPVEvent::endFile(reason);
+}
+PlaybackEngine::Event idle() {
+    return MPVEvent::idle();
+}
 PlaybackEngine::Event property(const std::string& name, double value) {
     return MPVEvent::property(name, MPVPropertyValue::ofDouble(value));
 }
@@ -14,7 +20,9 @@ PlaybackEngine::Event flagProperty(const std::string& name, bool value) {
 PlaybackEngine::Event textProperty(const std::string& name, const std::string& value) {
     return MPVEvent::property(name, MPVPropertyValue::ofString(value));
 }
-PlaybackEngine::Event noneProperty(const std::string& name) { return MPVEvent::property(name, MPVPropertyValue::none()); }
+PlaybackEngine::Event noneProperty(const std::string& name) {
+    return MPVEvent::property(name, MPVPropertyValue::none());
+}
 
 PlaybackEngine::Track track(int64_t id, MPVTrack::Kind kind, bool albumArt) {
     MPVTrack t;

@@ -91,7 +91,8 @@ private:
             writes.emplace_back(name, Written(std::move(value)));
         }
     }
-    template <typename T> std::optional<T> find(const std::map<std::string, T>& table, const std::string& name) const {
+    template <typename T>
+    std::optional<T> find(const std::map<std::string, T>& table, const std::string& name) const {
         if (!handle) {
             return std::nullopt;
         }

@@ -39,9 +39,7 @@ struct RealEngine {
     MPVEngine* mpv = nullptr;
     std::vector<PlaybackEngine::Event> events;
 
-    RealEngine() {
-        pcm = h.path("out.wav");
-    }
+    RealEngine() { pcm = h.path("out.wav"); }
 
     PlayerController& make(const std::string& afSuffix) {
         PlayerEnvironment env;
@@ -96,7 +94,8 @@ TEST(ControllerRealEngine, TwoFilesCutFromOneSinePlayWithoutAGap) {
     c.setVolume(100, false); // the engine's volume curve would scale the samples otherwise
     c.cycleRepeat();
     c.cycleRepeat(); // repeat off: the queue ends after b
-    c.open({Url::fromFilePath(r.h.path("a.wav").string()), Url::fromFilePath(r.h.path("b.wav").string())}, true);
+    c.open({Url::fromFilePath(r.h.path("a.wav").string()), Url::fromFilePath(r.h.path("b.wav").string())},
+           true);
     ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(1); }, 20000))
         << "the controller never followed the gapless advance";
     ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";

@@ -12,10 +12,14 @@ using namespace quarl::testing;
 
 namespace {
 
-bool fileExists(const std::filesystem::path& p) { return std::filesystem::exists(p); }
+bool fileExists(const std::filesystem::path& p) {
+    return std::filesystem::exists(p);
+}
 
 QStringList captured;
-void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message) { captured << message; }
+void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message) {
+    captured << message;
+}
 
 } // namespace
 
@@ -86,7 +90,8 @@ TEST(ControllerSave, FreshStartWritesTheStoredQueueBackUntilTheUserFillsTheQueue
     c.saveNow();
     c.clearQueue();
     c.saveNow();
-    EXPECT_TRUE(SessionStore::load(c.places().session).value.queue.items().empty()) << "the snapshot is gone for good";
+    EXPECT_TRUE(SessionStore::load(c.places().session).value.queue.items().empty())
+        << "the snapshot is gone for good";
 }
 
 TEST(ControllerSave, ResumeStartUpBringsTheQueueBackAndVolumeFollowsTheSession) {

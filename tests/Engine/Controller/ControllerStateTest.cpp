@@ -1,5 +1,6 @@
 #include "ControllerHarness.h"
 
+#include "MPVEqualizerGraph.h"
 #include "SessionStore.h"
 
 #include <QSignalSpy>
@@ -108,4 +109,27 @@ TEST(ControllerState, ARestoredEqualizerWithTheWrongNumberOfGainsIsReplaced) {
     auto& c = h.make();
     EXPECT_EQ(c.eq().gains, std::vector<double>(16, 0.0));
     EXPECT_EQ(c.eq().presetID, std::optional<std::string>("flat"));
+}
+
+TEST(ControllerState, HeadphoneCorrectionIsRestoredFromItsPreferencesAndJoinsTheChain) {
+    Harness h;
+    h.prefs.setData("autoEqEntry", "{not json");
+    h.prefs.setData("autoEqRecent",
+                    R"js([{"name":"HD 600","source":"oratory1990","path":"oratory1990/HD 600"}])js");
+    h.prefs.setData("autoEqCurve", R"js({"points":[{"hz":100,"db":3},{"hz":1000,"db":-2}]})js");
+    h.prefs.setFlag("autoEqEnabled", true);
+    h.prefs.setNumber("autoEqStrength", 0.5);
+    auto& c = h.make();
+    EXPECT_FALSE(c.autoEqEntry());
+    ASSERT_EQ(c.autoEqRecent().size(), 1u) << "a broken entry does not stop the recent list";
+    EXPECT_EQ(c.autoEqRecent()[0].name, "HD 600");
+    ASSERT_TRUE(c.autoEqCurve());
+    std::string chain = c.audioFilterString();
+    EXPECT_EQ(chain.rfind(MPVEqualizerGraph::filterString(c.eq()), 0), 0u) << "the equalizer comes first";
+    EXPECT_NE(chain.find(",@kelmoautoeq:"), std::string::npos);
+
+    Harness off;
+    off.prefs.setData("autoEqCurve", R"js({"points":[{"hz":100,"db":3}]})js");
+    auto& plain = off.make(); // correction off: the chain is the equalizer alone
+    EXPECT_EQ(plain.audioFilterString(), MPVEqualizerGraph::filterString(plain.eq()));
 }

@@ -118,8 +118,9 @@ TEST(ControllerTransport, SeekKeepsInsideTheTrack) {
         double expected;
         std::string text;
     };
-    for (const Case& k : {Case{200, 500, 199.75, "199.75"}, Case{200, -5, 0, "0"}, Case{std::nullopt, -5, 0, "0"},
-                          Case{std::nullopt, 500, 500, "500"}, Case{200, 12.5, 12.5, "12.5"}}) {
+    for (const Case& k :
+         {Case{200, 500, 199.75, "199.75"}, Case{200, -5, 0, "0"}, Case{std::nullopt, -5, 0, "0"},
+          Case{std::nullopt, 500, 500, "500"}, Case{200, 12.5, 12.5, "12.5"}}) {
         Harness h;
         auto& c = h.make();
         c.open({h.file("a.mp3")}, true);

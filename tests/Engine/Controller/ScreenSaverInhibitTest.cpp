@@ -59,8 +59,10 @@ TEST(ScreenSaverInhibit, HoldsAndReleasesThroughTheDesktop) {
         inhibit.end();
         ASSERT_TRUE(spin([&] { return saver.calls.size() >= 4; }));
     }
-    EXPECT_EQ(saver.calls, (QStringList{QStringLiteral("Inhibit QuarlPlayer 正在播放视频"), QStringLiteral("UnInhibit 7"),
-                                        QStringLiteral("Inhibit QuarlPlayer 正在播放视频"), QStringLiteral("UnInhibit 7")}));
+    EXPECT_EQ(
+        saver.calls,
+        (QStringList{QStringLiteral("Inhibit QuarlPlayer 正在播放视频"), QStringLiteral("UnInhibit 7"),
+                     QStringLiteral("Inhibit QuarlPlayer 正在播放视频"), QStringLiteral("UnInhibit 7")}));
     bus.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
     bus.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
 }

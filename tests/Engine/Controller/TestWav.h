@@ -33,7 +33,8 @@ struct Wav {
         return v;
     }
     static uint16_t u16(const std::string& b, size_t at) {
-        return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+        return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
+                                     (static_cast<unsigned char>(b[at + 1]) << 8));
     }
 
     bool write(const std::filesystem::path& path) const {
@@ -79,7 +80,8 @@ struct Wav {
                 // WAVE_FORMAT_EXTENSIBLE carries the real format in its sub-format GUID.
                 isFloat = bits == 32 && (format == 3 || format == 0xFFFE);
             } else if (id == "data") {
-                size_t end = (size == 0 || size == 0xFFFFFFFFu || body + size > b.size()) ? b.size() : body + size;
+                size_t end =
+                    (size == 0 || size == 0xFFFFFFFFu || body + size > b.size()) ? b.size() : body + size;
                 if (!isFloat) {
                     return std::nullopt;
                 }
