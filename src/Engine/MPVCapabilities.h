@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MPVEqualizerGraph.h"
+
 namespace quarl {
 
 // What the loaded libmpv's commands accept, decided by its client API version, so that one build
@@ -16,9 +18,11 @@ struct MPVCapabilities {
     // The capabilities of the libmpv this process runs with (mpv_client_api_version()).
     static MPVCapabilities ofLoadedLibrary();
 
-    // Live per-band equalizer changes need one labelled graph per band when af-command cannot
-    // address one filter inside a graph.
-    bool needsPerBandEqualizerGraphs() const { return !afCommandTarget; }
+    // The equalizer filter form this engine can change live: one graph whose filters af-command
+    // addresses by target, or, without a target, one labelled filter per stage.
+    MPVEqualizerGraph::Form equalizerGraphForm() const {
+        return afCommandTarget ? MPVEqualizerGraph::Form::singleGraph : MPVEqualizerGraph::Form::perStage;
+    }
 
     friend bool operator==(const MPVCapabilities&, const MPVCapabilities&) = default;
 };

@@ -5,12 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QtGlobal>
 
+#include "AnalysisTempFile.h"
 #include "FilterSwapSchedule.h"
 #include "MPVEngine.h"
 
@@ -176,6 +179,25 @@ bool MPVEngine::renderOfflineAFSwap(const std::string& input, const std::string&
         }
         return Outcome::timedOut;
     });
+}
+
+std::optional<LoopSeam::Audio> MPVEngine::extractPCM(const std::string& input, double start, double duration,
+                                                     const CancelToken* cancel) {
+    if (!std::isfinite(duration) || duration <= 0) {
+        return std::nullopt;
+    }
+    const double from = std::isfinite(start) ? std::max(start, 0.0) : 0.0;
+    const auto file = AnalysisTempFile::create("varel-seam-");
+    if (!file) {
+        return std::nullopt;
+    }
+    const OptionList options{{"start", fixed6(from)}, {"length", fixed6(duration)}, {"af", ""}};
+    if (!renderOffline(input, file->path(), options, 8, cancel)) {
+        return std::nullopt;
+    }
+    std::ifstream in(file->path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoopSeam::readWAV(bytes);
 }
 
 } // namespace quarl

@@ -20,6 +20,7 @@
 #include <mpv/client.h>
 
 #include "CancelToken.h"
+#include "LoopSeam.h"
 #include "MPVCapabilities.h"
 #include "MPVEvent.h"
 #include "MPVPropertyValue.h"
@@ -130,6 +131,12 @@ public:
                                     double length, const std::string& initialAF,
                                     std::vector<std::pair<double, std::string>> swaps,
                                     const CancelToken* cancel = nullptr);
+
+    // The decoded samples of [start, start + duration] of `input` (a start below 0, or not a
+    // number, counts as 0): renders into "varel-seam-<UUID>.wav" in a private temporary folder
+    // (8 s limit), reads it and removes the folder in every case. Nothing on any failure.
+    static std::optional<LoopSeam::Audio> extractPCM(const std::string& input, double start, double duration,
+                                                     const CancelToken* cancel = nullptr);
 
     // ---- Pure helpers, public for tests. ----
 

@@ -113,7 +113,8 @@ TEST(MPVCapabilities, ByClientApiVersion) {
     };
     EXPECT_FALSE(at(2, 0).loadfileIndex);
     EXPECT_FALSE(at(2, 0).afCommandTarget);
-    EXPECT_TRUE(at(2, 0).needsPerBandEqualizerGraphs());
+    EXPECT_EQ(at(2, 0).equalizerGraphForm(), MPVEqualizerGraph::Form::perStage);
+    EXPECT_EQ(at(2, 2).equalizerGraphForm(), MPVEqualizerGraph::Form::singleGraph);
     EXPECT_FALSE(at(2, 2).loadfileIndex);
     EXPECT_TRUE(at(2, 2).afCommandTarget);
     EXPECT_TRUE(at(2, 3).loadfileIndex);

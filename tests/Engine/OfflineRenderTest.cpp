@@ -2,6 +2,7 @@
 // WAV files are checked with ffprobe.
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -171,4 +172,62 @@ TEST(OfflineRender, FilterSwapRenderFailsForAMissingInputAndOnCancel) {
     token.cancel();
     EXPECT_FALSE(onWorker([&] { return MPVEngine::renderOfflineAFSwap(kEndless, output, 0, 600, "", {}, &token); }));
     EXPECT_FALSE(exists(output));
+}
+
+namespace {
+
+// Runs `job` with the system's temporary folder pointed at a fresh private folder, and returns
+// what is left in that folder afterwards.
+template <typename Job> std::vector<std::string> leftoversOf(Job job) {
+    const std::string tmp = scratchPath("tmp-" + std::to_string(std::rand()));
+    std::filesystem::create_directories(tmp);
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(tmp));
+    job();
+    qputenv("TMPDIR", previous);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp)) {
+        left.push_back(entry.path().filename().string());
+    }
+    return left;
+}
+
+} // namespace
+
+TEST(ExtractPCM, DecodesAWindowAndLeavesNothingBehind) {
+    const std::string input = tone(2.0, 48000, 2);
+    std::optional<LoopSeam::Audio> audio;
+    EXPECT_TRUE(leftoversOf([&] { audio = onWorker([&] { return MPVEngine::extractPCM(input, 0.5, 0.25); }); })
+                    .empty());
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->channels, 2);
+    EXPECT_EQ(audio->rate, 48000);
+    EXPECT_NEAR(double(audio->samples.size()) / (2 * 48000), 0.25, 0.01);
+
+    // A negative start, or one that is not a number, decodes from the beginning.
+    for (double start : {-3.0, std::nan("")}) {
+        const auto fromStart = onWorker([&] { return MPVEngine::extractPCM(input, start, 0.1); });
+        ASSERT_TRUE(fromStart) << start;
+        EXPECT_NEAR(double(fromStart->samples.size()) / (2 * 48000), 0.1, 0.01);
+        // The sine starts at phase 0: the very first sample is silent.
+        EXPECT_NEAR(fromStart->samples[0], 0.0f, 0.01f);
+    }
+}
+
+TEST(ExtractPCM, FailuresAndCancelLeaveNothingBehind) {
+    std::optional<LoopSeam::Audio> audio = LoopSeam::Audio{};
+    EXPECT_TRUE(leftoversOf([&] {
+                    audio = onWorker([&] { return MPVEngine::extractPCM(scratchPath("missing.wav"), 0, 1); });
+                }).empty());
+    EXPECT_FALSE(audio);
+
+    CancelToken token;
+    token.cancel();
+    audio = LoopSeam::Audio{};
+    EXPECT_TRUE(leftoversOf([&] { audio = onWorker([&] { return MPVEngine::extractPCM(kEndless, 0, 600, &token); }); })
+                    .empty());
+    EXPECT_FALSE(audio);
+
+    EXPECT_FALSE(onWorker([&] { return MPVEngine::extractPCM(tone(0.5), 0, 0); }));
+    EXPECT_FALSE(onWorker([&] { return MPVEngine::extractPCM(tone(0.5), 0, std::nan("")); }));
 }
