@@ -17,7 +17,7 @@
 namespace quarl {
 
 // The working surface of the seventeen painted default-cover styles: three OKLab planes of n × n
-// doubles (row-major, row 0 at the top), the spec's rich palette and the painters' own generator.
+// doubles (row-major, row 0 at the top), the DefaultCoverSpec's rich palette and the painters' own generator.
 // Pixel (i, j) has its centre at x = (j + 0.5) / n, y = (i + 0.5) / n, y downwards.
 struct Canvas {
     int n = 0;

@@ -50,7 +50,7 @@ TEST(DefaultCoverSpec, EmptySeedGivesWorkedValues) {
 
 TEST(DefaultCoverSpec, MakeConsumesSeventeenDraws) {
     // The generator's state advances by one fixed step per draw, so the 18th value of the stream is
-    // what a generator at the spec's hash gives after seventeen draws.
+    // what a generator at the DefaultCoverSpec hash gives after seventeen draws.
     const auto spec = DefaultCoverSpec::make("album|Blue|Miles");
     SplitMix64 rng(spec.hash);
     for (int i = 0; i < 16; ++i) {
