@@ -1,6 +1,7 @@
 #include "AutoEq.h"
 
 #include "UnicodeText.h"
+#include "Url.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -17,19 +18,6 @@ namespace quarl::AutoEq {
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Decodes %HH escapes; nothing when an escape is malformed or the bytes are no valid UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text) {
     std::string out;
@@ -42,8 +30,8 @@ std::optional<std::string> percentDecoded(std::string_view text) {
         if (i + 2 >= text.size()) {
             return std::nullopt;
         }
-        const int hi = hexValue(text[i + 1]);
-        const int lo = hexValue(text[i + 2]);
+        const int hi = percent::hexValue(text[i + 1]);
+        const int lo = percent::hexValue(text[i + 2]);
         if (hi < 0 || lo < 0) {
             return std::nullopt;
         }

@@ -3,6 +3,7 @@
 #include "CoverRerolls.h"
 #include "MediaFormats.h"
 #include "UnicodeText.h"
+#include "Url.h"
 
 #include <cstring>
 #include <functional>
@@ -21,19 +22,6 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The same text as Url::path() (malformed escapes kept), copied in runs between escapes: ids are
 // computed for every item whenever a list is searched, so this must be cheap.
 std::string decodedPath(const std::string& encoded) {
@@ -44,8 +32,8 @@ std::string decodedPath(const std::string& encoded) {
         if (at + 2 >= encoded.size()) {
             break;
         }
-        const int high = hexDigit(encoded[at + 1]);
-        const int low = hexDigit(encoded[at + 2]);
+        const int high = percent::hexValue(encoded[at + 1]);
+        const int low = percent::hexValue(encoded[at + 2]);
         if (high < 0 || low < 0) {
             continue;
         }

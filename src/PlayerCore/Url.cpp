@@ -48,16 +48,16 @@ template <typename Keep> std::string encodeWith(std::string_view text, Keep keep
     return out;
 }
 
+} // namespace
+
+namespace percent {
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
-
-namespace percent {
 
 std::string encodePath(std::string_view text) { return encodeWith(text, isPathChar); }
 

@@ -56,6 +56,8 @@ namespace percent {
 std::string encodePath(std::string_view text);
 // Encodes every byte outside the unreserved set (for query values).
 std::string encodeComponent(std::string_view text);
+// The value of one hexadecimal digit, or -1.
+int hexValue(char c);
 // Decodes "%XX" sequences; malformed sequences are kept as they are.
 std::string decode(std::string_view text);
 } // namespace percent
