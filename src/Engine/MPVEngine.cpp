@@ -5,10 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#include <QMetaObject>
-
 #include "Numbers.h"
 #include "SerialQueue.h"
+#include "ThreadWakeup.h"
 
 namespace quarl {
 
@@ -137,7 +136,8 @@ const std::vector<std::pair<std::string_view, mpv_format>>& MPVEngine::observedP
 }
 
 MPVEngine::MPVEngine(Settings settings, QObject* parent)
-    : QObject(parent), queue_(std::make_unique<SerialQueue>(QStringLiteral("kelmo.mpv.events"))),
+    : QObject(parent), wakeup_(std::make_unique<ThreadWakeup>([this] { deliverNext(); })),
+      queue_(std::make_unique<SerialQueue>(QStringLiteral("kelmo.mpv.events"))),
       logStart_(std::chrono::steady_clock::now()), capabilities_(MPVCapabilities::ofLoadedLibrary()) {
     mpv_handle* handle = mpv_create();
     if (handle == nullptr) {
@@ -239,11 +239,13 @@ void MPVEngine::deliver(Event event) {
         std::lock_guard lock(outboxMutex_);
         outbox_.push_back(std::move(event));
     }
-    QMetaObject::invokeMethod(this, [this] { deliverNext(); }, Qt::QueuedConnection);
+    wakeup_->wake();
 }
 
 void MPVEngine::deliverNext() {
+    // One event per turn of the GUI event loop, in libmpv's order.
     std::optional<Event> event;
+    bool more = false;
     {
         std::lock_guard lock(outboxMutex_);
         if (outbox_.empty()) {
@@ -251,6 +253,10 @@ void MPVEngine::deliverNext() {
         }
         event = std::move(outbox_.front());
         outbox_.pop_front();
+        more = !outbox_.empty();
+    }
+    if (more) {
+        wakeup_->wake();
     }
     if (onEvent) {
         // A copy, so that the handler may replace onEvent or release the engine while it runs.

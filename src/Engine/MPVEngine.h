@@ -30,6 +30,7 @@
 namespace quarl {
 
 class SerialQueue;
+class ThreadWakeup;
 
 // The one bridge between the player and libmpv: creates and configures the client handle, pumps
 // its events on the "kelmo.mpv.events" thread and hands each one to the GUI thread, and offers the
@@ -37,7 +38,8 @@ class SerialQueue;
 //
 // Threads: the engine is created, used and destroyed on the GUI thread. `onEvent` is always called
 // there, one event per event-loop turn, in libmpv's order. libmpv's wakeup callback only queues a
-// drain on the event thread; the log file belongs to that thread.
+// drain on the event thread; the log file belongs to that thread. Events cross to the GUI thread
+// through a locked outbox and a ThreadWakeup.
 //
 // Shutdown order: a video layer attached to `handle()` must free its render context before
 // `shutdown()` (or the destructor) runs.
@@ -168,6 +170,8 @@ private:
     void writeLog(const mpv_event_log_message& message);
     void applyOptions(mpv_handle* handle, const Settings& settings);
 
+    // Declared first, destroyed last: the event thread wakes it until the queue has ended.
+    std::unique_ptr<ThreadWakeup> wakeup_;
     std::unique_ptr<SerialQueue> queue_;
     std::atomic<mpv_handle*> handle_{nullptr};
     std::unique_ptr<std::FILE, FileCloser> logFile_; // event thread only once running

@@ -265,7 +265,10 @@ void MPVGLLayer::draw() {
     }
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     frames_->publish(index, {buffer.texture, buffer.size, buffer.ready});
-    emit frameSwapped();
+    std::lock_guard probeLock(probeMutex_);
+    if (frameHandler_) {
+        frameHandler_();
+    }
 }
 
 std::optional<QImage> MPVGLLayer::snapshot(int width, int height) {
@@ -319,6 +322,11 @@ std::optional<QImage> MPVGLLayer::snapshot(int width, int height) {
         f->glDeleteTextures(1, &texture);
     });
     return image;
+}
+
+void MPVGLLayer::setFrameHandler(std::function<void()> handler) {
+    std::lock_guard probeLock(probeMutex_);
+    frameHandler_ = std::move(handler);
 }
 
 void MPVGLLayer::setFrameProbe(FrameProbe probe) {

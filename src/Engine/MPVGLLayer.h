@@ -86,9 +86,8 @@ public:
     // from the picture's bottom, so a framebuffer holding the picture top row first is read mirrored.
     static int countBlack(int width, int height, bool topRowFirst = false);
 
-signals:
-    // A new frame is ready for the surface (emitted on the render thread).
-    void frameSwapped();
+    // Called on the render thread after each new frame; install and remove like the probe.
+    void setFrameHandler(std::function<void()> handler);
 
 private:
     struct Buffer {
@@ -118,6 +117,7 @@ private:
 
     std::mutex probeMutex_;
     FrameProbe frameProbe_;
+    std::function<void()> frameHandler_; // guarded by probeMutex_
 
     std::mutex pendingMutex_;
     bool drawPending_ = false;

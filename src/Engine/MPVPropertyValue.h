@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace quarl {
@@ -14,12 +16,10 @@ public:
     MPVPropertyValue() = default;
 
     static MPVPropertyValue none() { return {}; }
-    static MPVPropertyValue ofDouble(double value) { return MPVPropertyValue(Storage(std::in_place_index<1>, value)); }
-    static MPVPropertyValue ofFlag(bool value) { return MPVPropertyValue(Storage(std::in_place_index<2>, value)); }
-    static MPVPropertyValue ofInt(int64_t value) { return MPVPropertyValue(Storage(std::in_place_index<3>, value)); }
-    static MPVPropertyValue ofString(std::string value) {
-        return MPVPropertyValue(Storage(std::in_place_index<4>, std::move(value)));
-    }
+    static MPVPropertyValue ofDouble(double value) { return make<1>(value); }
+    static MPVPropertyValue ofFlag(bool value) { return make<2>(value); }
+    static MPVPropertyValue ofInt(int64_t value) { return make<3>(value); }
+    static MPVPropertyValue ofString(std::string value) { return make<4>(std::move(value)); }
 
     bool isNone() const { return storage_.index() == 0; }
     std::optional<double> asDouble() const;
@@ -31,7 +31,13 @@ public:
 
 private:
     using Storage = std::variant<std::monostate, double, bool, int64_t, std::string>;
-    explicit MPVPropertyValue(Storage storage) : storage_(std::move(storage)) {}
+
+    // Built in place (moving a whole variant with a text alternative trips up GCC 12's warnings).
+    template <size_t Index, typename Value> static MPVPropertyValue make(Value&& value) {
+        MPVPropertyValue result;
+        result.storage_.template emplace<Index>(std::forward<Value>(value));
+        return result;
+    }
 
     Storage storage_;
 };

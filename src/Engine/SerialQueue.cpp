@@ -17,6 +17,9 @@ SerialQueue::~SerialQueue() {
     }
     wake_.notify_all();
     thread_->wait();
+    // The thread's last step released mutex_; taking it once more orders everything the thread did
+    // before this object goes away in a way thread checkers can see (QThread::wait's cannot).
+    std::lock_guard lock(mutex_);
 }
 
 void SerialQueue::async(std::function<void()> task) {

@@ -16,6 +16,7 @@
 
 #include "MPVGLLayer.h"
 #include "SurfaceMotion.h"
+#include "ThreadWakeup.h"
 #include "VideoSurfaceRenderer.h"
 
 namespace quarl {
@@ -36,10 +37,10 @@ void VideoSurfaceView::prepareGraphics() {
 
 VideoSurfaceView::VideoSurfaceView(QQuickItem* parent)
     : QQuickFramebufferObject(parent), glLayer_(new MPVGLLayer(this)), cornerAnimation_(new QVariantAnimation(this)),
-      blurAnimation_(new QVariantAnimation(this)) {
+      blurAnimation_(new QVariantAnimation(this)), frameWakeup_(std::make_unique<ThreadWakeup>([this] { update(); })) {
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     setFlag(ItemAcceptsDrops, true);
-    connect(glLayer_, &MPVGLLayer::frameSwapped, this, &QQuickItem::update, Qt::QueuedConnection);
+    glLayer_->setFrameHandler([this] { frameWakeup_->wake(); });
 
     QEasingCurve spring;
     spring.setCustomType(&cornerEasing);
@@ -59,7 +60,10 @@ VideoSurfaceView::VideoSurfaceView(QQuickItem* parent)
     connect(blurAnimation_, &QVariantAnimation::finished, this, &VideoSurfaceView::blurFinished);
 }
 
-VideoSurfaceView::~VideoSurfaceView() = default;
+VideoSurfaceView::~VideoSurfaceView() {
+    // The layer outlives this body (it is a child object); it must stop waking us first.
+    glLayer_->setFrameHandler({});
+}
 
 QQuickFramebufferObject::Renderer* VideoSurfaceView::createRenderer() const {
     return new VideoSurfaceRenderer(glLayer_->frames());

@@ -16,6 +16,7 @@ class QVariantAnimation;
 namespace quarl {
 
 class MPVGLLayer;
+class ThreadWakeup;
 
 // The Qt Quick item that shows the video: it draws the video layer's frames (MPVGLLayer) with the
 // surface's rounded corners and, while a card covers it, a Gaussian blur. It passes double clicks,
@@ -100,6 +101,7 @@ private:
     qreal presentedBlur_ = 0;
     bool blurFilter_ = false;
     std::optional<Press> lastLeftPress_;
+    std::unique_ptr<ThreadWakeup> frameWakeup_; // new frames from the render thread
 };
 
 } // namespace quarl

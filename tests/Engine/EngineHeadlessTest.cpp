@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -179,11 +179,11 @@ TEST(EngineHeadless, LogFileLinesHaveTheirForm) {
         ASSERT_TRUE(waitFor([&] { return recorder.has(MPVEvent::Kind::endFile); }, 10000));
     }
     std::ifstream in(log);
-    const std::regex form(R"(^\[\d+\.\d{3}\]\[(fatal|error|warn|info|status|v)\]\[[^\]]+\] .*)");
+    const QRegularExpression form(R"(^\[\d+\.\d{3}\]\[(fatal|error|warn|info|status|v)\]\[[^\]]+\] .*$)");
     int lines = 0;
     for (std::string line; std::getline(in, line);) {
         ++lines;
-        EXPECT_TRUE(std::regex_match(line, form)) << line;
+        EXPECT_TRUE(form.match(QString::fromStdString(line)).hasMatch()) << line;
     }
     EXPECT_GT(lines, 5);
 }

@@ -33,15 +33,18 @@ struct ProbeFrame {
     int width, height, black, samples;
 };
 
-// Collects what the frame probe reports, from the render thread.
+// Collects what the frame probe reports, from the render thread. Installed for its lifetime: the
+// probe is removed before the log goes away (removal waits for a call in progress).
 class ProbeLog {
 public:
-    MPVGLLayer::FrameProbe probe() {
-        return [this](int w, int h, int black, int samples) {
+    explicit ProbeLog(MPVGLLayer& layer) : layer_(layer) {
+        layer_.setFrameProbe([this](int w, int h, int black, int samples) {
             std::lock_guard lock(mutex_);
             frames_.push_back({w, h, black, samples});
-        };
+        });
     }
+    ~ProbeLog() { layer_.setFrameProbe({}); }
+
     std::vector<ProbeFrame> frames() const {
         std::lock_guard lock(mutex_);
         return frames_;
@@ -49,6 +52,7 @@ public:
     size_t size() const { return frames().size(); }
 
 private:
+    MPVGLLayer& layer_;
     mutable std::mutex mutex_;
     std::vector<ProbeFrame> frames_;
 };
@@ -143,8 +147,7 @@ protected:
 };
 
 TEST_F(VideoSurface, TestPatternShowsInTheWindowWithoutBlackSamples) {
-    ProbeLog log;
-    surface_->glLayer().setFrameProbe(log.probe());
+    ProbeLog log(surface_->glLayer());
     startEngine();
     play(videoClip("pattern.mkv", "testsrc2=size=640x360:rate=25", 6));
 
@@ -171,8 +174,7 @@ TEST_F(VideoSurface, TestPatternShowsInTheWindowWithoutBlackSamples) {
 }
 
 TEST_F(VideoSurface, BlackClipSamplesOnlyBlack) {
-    ProbeLog log;
-    surface_->glLayer().setFrameProbe(log.probe());
+    ProbeLog log(surface_->glLayer());
     MPVEngine& engine = startEngine();
     play(videoClip("black.mkv", "color=c=black:size=640x360:rate=25", 4));
     ASSERT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) > 0.5; }, 10000));
@@ -185,8 +187,7 @@ TEST_F(VideoSurface, BlackClipSamplesOnlyBlack) {
 }
 
 TEST_F(VideoSurface, WithoutARenderContextTheSurfaceIsBlack) {
-    ProbeLog log;
-    surface_->glLayer().setFrameProbe(log.probe());
+    ProbeLog log(surface_->glLayer());
     surface_->glLayer().requestDraw();
     ASSERT_TRUE(waitFor([&] { return log.size() > 0; }, 5000));
     EXPECT_EQ(log.frames().back().black, 25);
@@ -249,6 +250,7 @@ TEST_F(VideoSurface, AFloodOfRedrawRequestsQueuesOne) {
     QTest::qWait(200);
     // The held draw, then the one queued meanwhile (and at most what the window itself asked for).
     EXPECT_LE(draws.load(), before + 3);
+    surface_->glLayer().setFrameProbe({}); // before the probe's state goes out of scope
 }
 
 TEST_F(VideoSurface, CornersAreClippedAndTheSpringSettles) {

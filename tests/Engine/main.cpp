@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1); // the surface tests skip themselves then
     }
+#if defined(__SANITIZE_THREAD__)
+    // GLib is not built with the thread sanitizer; Qt's own event dispatcher keeps it out of the way.
+    setenv("QT_NO_GLIB", "1", 1);
+#endif
     quarl::VideoSurfaceView::prepareGraphics();
     QApplication app(argc, argv);
     // libmpv needs the C numeric locale.
