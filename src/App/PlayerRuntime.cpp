@@ -4,9 +4,9 @@
 #include "DocumentPlaces.h"
 #include "FrameClock.h"
 #include "FrameClockTicker.h"
+#include "MPVCapabilities.h"
 #include "MPVEngine.h"
 #include "MPVEngineAdapter.h"
-#include "MPVEqualizerGraph.h"
 #include "MPVGLLayer.h"
 #include "NowPlayingBridgePort.h"
 #include "PlayerController.h"
@@ -105,7 +105,7 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     env.prefs = prefs_.get();
     env.videoSurface = surface_;
     env.selfTest = TestHooks::active();
-    env.equalizerForm = MPVEqualizerGraph::formForClientApiVersion(mpv_client_api_version());
+    env.equalizerForm = MPVCapabilities::ofLoadedLibrary().equalizerGraphForm();
     env.readSystemDark = readSystemDark;
     env.displayAwake = std::make_unique<ScreenSaverInhibit>();
     env.places.supportFolder = supportFolder();

@@ -26,12 +26,6 @@ std::string preampOptions(const EQState& state) {
 
 } // namespace
 
-Form formForClientApiVersion(unsigned long version) {
-    const unsigned long major = version >> 16;
-    const unsigned long minor = version & 0xffff;
-    return major > 2 || (major == 2 && minor >= 1) ? Form::singleGraph : Form::perStage;
-}
-
 std::string preampLabel() {
     return std::string(label) + "-pre";
 }

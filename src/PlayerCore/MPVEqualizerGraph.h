@@ -25,11 +25,6 @@ enum class Form { singleGraph, perStage };
 // "kelmoeq": the label of the graph (the prefix of every stage's label in the per-stage form).
 inline constexpr std::string_view label = "kelmoeq";
 
-// The form an engine understands, from its client API version (mpv_client_api_version(): major in
-// the upper 16 bits). The target argument of "af-command" arrived with client API 2.1 (mpv 0.36);
-// older engines get the per-stage form.
-Form formForClientApiVersion(unsigned long version);
-
 // The label of a stage in the per-stage form: "kelmoeq-pre" and "kelmoeq-b" + band.
 std::string preampLabel();
 std::string bandLabel(int band);

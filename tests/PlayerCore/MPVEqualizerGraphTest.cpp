@@ -107,10 +107,3 @@ TEST(MPVEqualizerGraph, NumberText) {
         EXPECT_EQ(MPVEqualizerGraph::fmt(value), text) << value;
     }
 }
-
-TEST(MPVEqualizerGraph, FormFollowsTheClientApiVersion) {
-    EXPECT_EQ(MPVEqualizerGraph::formForClientApiVersion(0x00020000), Form::perStage); // mpv 0.35
-    EXPECT_EQ(MPVEqualizerGraph::formForClientApiVersion(0x00010073), Form::perStage);
-    EXPECT_EQ(MPVEqualizerGraph::formForClientApiVersion(0x00020001), Form::singleGraph);
-    EXPECT_EQ(MPVEqualizerGraph::formForClientApiVersion(0x00030000), Form::singleGraph);
-}
