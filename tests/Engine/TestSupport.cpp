@@ -102,7 +102,9 @@ const std::string& scratchDir() {
     return path;
 }
 
-std::string scratchPath(const std::string& name) { return scratchDir() + "/" + name; }
+std::string scratchPath(const std::string& name) {
+    return scratchDir() + "/" + name;
+}
 
 std::string media(const std::string& name, const QStringList& arguments) {
     const std::string path = scratchPath(name);
@@ -121,17 +123,22 @@ std::string tone(double seconds, int rate, int channels) {
     const QString duration = QString::number(seconds);
     const std::string name = "tone-" + std::to_string(static_cast<int>(seconds * 1000)) + "ms-" +
                              std::to_string(rate) + "-" + std::to_string(channels) + ".wav";
-    return media(name, {"-f", "lavfi", "-i", QString("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(duration),
+    return media(name, {"-f", "lavfi", "-i",
+                        QString("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(duration),
                         "-ac", QString::number(channels), "-c:a", "pcm_s16le"});
 }
 
 std::string videoClip(const std::string& name, const QString& lavfiSource, double seconds) {
-    return media(name, {"-f", "lavfi", "-i", lavfiSource + QString(":duration=%1").arg(seconds), "-f", "lavfi", "-i",
-                        QString("anullsrc=r=44100:cl=stereo:d=%1").arg(seconds), "-shortest", "-c:v", "ffv1",
-                        "-pix_fmt", "yuv444p", "-c:a", "flac"});
+    return media(name, {"-f", "lavfi", "-i", lavfiSource + QString(":duration=%1").arg(seconds), "-f",
+                        "lavfi", "-i", QString("anullsrc=r=44100:cl=stereo:d=%1").arg(seconds), "-shortest",
+                        "-c:v", "ffv1", "-pix_fmt", "yuv444p", "-c:a", "flac"});
 }
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // Sanitized builds run several times slower, the software renderer most of all.
+    milliseconds *= 4;
+#endif
     return QTest::qWaitFor(condition, milliseconds);
 }
 

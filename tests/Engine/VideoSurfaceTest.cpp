@@ -57,16 +57,24 @@ private:
     std::vector<ProbeFrame> frames_;
 };
 
-bool isGreen(QRgb c) { return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60; }
-bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 40 && qBlue(c) < 40; }
-bool isBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 40 && qGreen(c) < 40; }
-bool isBlack(QRgb c) { return qRed(c) <= 11 && qGreen(c) <= 11 && qBlue(c) <= 11; }
+bool isGreen(QRgb c) {
+    return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60;
+}
+bool isRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 40 && qBlue(c) < 40;
+}
+bool isBlue(QRgb c) {
+    return qBlue(c) > 200 && qRed(c) < 40 && qGreen(c) < 40;
+}
+bool isBlack(QRgb c) {
+    return qRed(c) <= 11 && qGreen(c) <= 11 && qBlue(c) <= 11;
+}
 
 std::string redOverBlue() {
     return media("red-over-blue.mkv",
                  {"-f", "lavfi", "-i", "color=c=red:size=320x90:rate=10:duration=6", "-f", "lavfi", "-i",
-                  "color=c=blue:size=320x90:rate=10:duration=6", "-filter_complex", "[0][1]vstack", "-c:v", "ffv1",
-                  "-pix_fmt", "yuv444p"});
+                  "color=c=blue:size=320x90:rate=10:duration=6", "-filter_complex", "[0][1]vstack", "-c:v",
+                  "ffv1", "-pix_fmt", "yuv444p"});
 }
 
 } // namespace
@@ -149,13 +157,15 @@ protected:
 TEST_F(VideoSurface, TestPatternShowsInTheWindowWithoutBlackSamples) {
     ProbeLog log(surface_->glLayer());
     startEngine();
-    play(videoClip("pattern.mkv", "testsrc2=size=640x360:rate=25", 6));
+    play(videoClip("pattern.mkv", "testsrc2=size=640x360:rate=25", 12));
 
     // Once the picture is up, every drawn frame samples no black point.
-    ASSERT_TRUE(waitFor([&] {
-        const auto frames = log.frames();
-        return !frames.empty() && frames.back().black == 0;
-    }, 10000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto frames = log.frames();
+            return !frames.empty() && frames.back().black == 0;
+        },
+        10000));
     const size_t shown = log.size();
     ASSERT_TRUE(waitFor([&] { return log.size() >= shown + 10; }, 10000));
     const auto frames = log.frames();
@@ -176,7 +186,7 @@ TEST_F(VideoSurface, TestPatternShowsInTheWindowWithoutBlackSamples) {
 TEST_F(VideoSurface, BlackClipSamplesOnlyBlack) {
     ProbeLog log(surface_->glLayer());
     MPVEngine& engine = startEngine();
-    play(videoClip("black.mkv", "color=c=black:size=640x360:rate=25", 4));
+    play(videoClip("black.mkv", "color=c=black:size=640x360:rate=25", 10));
     ASSERT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) > 0.5; }, 10000));
     const size_t now = log.size();
     ASSERT_TRUE(waitFor([&] { return log.size() >= now + 5; }, 10000));
@@ -192,10 +202,12 @@ TEST_F(VideoSurface, WithoutARenderContextTheSurfaceIsBlack) {
     ASSERT_TRUE(waitFor([&] { return log.size() > 0; }, 5000));
     EXPECT_EQ(log.frames().back().black, 25);
     EXPECT_FALSE(surface_->glLayer().snapshot(64, 36)); // nothing attached yet
-    ASSERT_TRUE(waitFor([&] {
-        const QImage image = grab();
-        return isBlack(image.pixel(320, 180));
-    }, 5000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage image = grab();
+            return isBlack(image.pixel(320, 180));
+        },
+        5000));
     EXPECT_TRUE(isBlack(grab().pixel(5, 5)));
 }
 
@@ -204,10 +216,12 @@ TEST_F(VideoSurface, SnapshotHasTheSourceColoursTopRowFirst) {
     play(redOverBlue());
     engine.setFlag("pause", true);
     std::optional<QImage> shot;
-    ASSERT_TRUE(waitFor([&] {
-        shot = surface_->glLayer().snapshot(64, 36);
-        return shot && isRed(shot->pixel(32, 4)) && isBlue(shot->pixel(32, 31));
-    }, 5000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            shot = surface_->glLayer().snapshot(64, 36);
+            return shot && isRed(shot->pixel(32, 4)) && isBlue(shot->pixel(32, 31));
+        },
+        5000));
     EXPECT_EQ(shot->size(), QSize(64, 36));
     EXPECT_EQ(qAlpha(shot->pixel(0, 0)), 255);
     EXPECT_TRUE(isRed(shot->pixel(2, 2)));
@@ -257,10 +271,12 @@ TEST_F(VideoSurface, CornersAreClippedAndTheSpringSettles) {
     startEngine();
     play(redOverBlue());
     surface_->setCornerRadius(60, false);
-    ASSERT_TRUE(waitFor([&] {
-        const QImage image = grab();
-        return isGreen(image.pixel(2, 2)) && isRed(image.pixel(320, 60));
-    }, 5000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage image = grab();
+            return isGreen(image.pixel(2, 2)) && isRed(image.pixel(320, 60));
+        },
+        5000));
     const QImage image = grab();
     EXPECT_TRUE(isGreen(image.pixel(637, 357)));
     EXPECT_TRUE(isBlue(image.pixel(320, 300)));
@@ -269,10 +285,15 @@ TEST_F(VideoSurface, CornersAreClippedAndTheSpringSettles) {
     // The slot animates toward its radius; differences of half a pixel or less are ignored.
     slot_->setCornerRadius(20);
     EXPECT_EQ(surface_->cornerRadius(), 20);
-    QTest::qWait(40);
-    EXPECT_GT(surface_->presentedCornerRadius(), 20);
-    EXPECT_LT(surface_->presentedCornerRadius(), 60);
-    ASSERT_TRUE(waitFor([&] { return surface_->presentedCornerRadius() == 20; }, 3000));
+    bool passedBetween = false; // it moves through the values in between rather than jumping
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const qreal presented = surface_->presentedCornerRadius();
+            passedBetween = passedBetween || (presented > 20 && presented < 60);
+            return presented == 20;
+        },
+        3000));
+    EXPECT_TRUE(passedBetween);
     slot_->setCornerRadius(20.4);
     EXPECT_EQ(surface_->cornerRadius(), 20);
 }
@@ -293,10 +314,12 @@ TEST_F(VideoSurface, BlurComesAndGoes) {
     EXPECT_TRUE(surface_->hasBlurFilter());
     EXPECT_EQ(surface_->presentedBlurRadius(), 0);
     ASSERT_TRUE(waitFor([&] { return surface_->presentedBlurRadius() == 6; }, 3000));
-    ASSERT_TRUE(waitFor([&] {
-        const QRgb mixed = grab().pixel(320, 175);
-        return qBlue(mixed) > 20 && qRed(mixed) > 100;
-    }, 3000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QRgb mixed = grab().pixel(320, 175);
+            return qBlue(mixed) > 20 && qRed(mixed) > 100;
+        },
+        3000));
 
     surface_->setBlur(0, 0.28);
     EXPECT_TRUE(surface_->hasBlurFilter()); // still fading out
@@ -352,7 +375,8 @@ TEST_F(VideoSurface, DoubleClickAndContextMenu) {
         return menu;
     };
     QTest::mouseClick(window_, Qt::RightButton, {}, QPoint(300, 100));
-    ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
+    ASSERT_TRUE(
+        waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
     QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QStringList titles;
     for (QAction* action : menu->actions()) {

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include "VideoSurfaceView.h"
@@ -29,6 +31,14 @@ int main(int argc, char** argv) {
 #if defined(__SANITIZE_THREAD__)
     // GLib is not built with the thread sanitizer; Qt's own event dispatcher keeps it out of the way.
     setenv("QT_NO_GLIB", "1", 1);
+    // Nor is libdbus: without a session bus Qt opens no accessibility connection and its thread.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+#endif
+#if defined(QUARL_RESIDENT_GL_DRIVER)
+    // Leak-checked builds: Mesa unloads this driver when the display closes, before the leak check
+    // runs, and the blocks its globals still point at would be reported. Never unloaded, they stay
+    // reachable.
+    dlopen(QUARL_RESIDENT_GL_DRIVER, RTLD_NOW | RTLD_NODELETE);
 #endif
     quarl::VideoSurfaceView::prepareGraphics();
     QApplication app(argc, argv);
