@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoopSeam.h"
+#include "TempFolder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,19 +15,8 @@ struct mpv_handle;
 
 namespace quarl::audiotest {
 
-// A private temporary folder (mode 0700), removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+// A private temporary folder, removed with everything in it.
+using TempDir = test::TempFolder;
 
 bool writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path);

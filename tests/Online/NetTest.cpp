@@ -3,6 +3,7 @@
 #include "NetGate.h"
 
 #include "Prefs.h"
+#include "TempFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -261,15 +262,13 @@ TEST(NetTest, OfflineCodesAndErrorMapping) {
 }
 
 TEST(NetTest, SimulationNeedsTheSandbox) {
-    char dir[] = "/tmp/quarl-onlinetest-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(dir));
+    const test::TempFolder dir;
     const auto arguments = LaunchArguments::parse(std::vector<std::string>{"app", "-simulateOffline", "YES"});
-    if (!Prefs::install(arguments, std::filesystem::path(dir) / "preferences.json")) {
+    if (!Prefs::install(arguments, dir / "preferences.json")) {
         GTEST_SKIP() << "the shared preferences were already used in this process";
     }
     EXPECT_FALSE(Prefs::sandbox());
     EXPECT_FALSE(Net::simulateOffline());
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

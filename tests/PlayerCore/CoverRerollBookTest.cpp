@@ -1,5 +1,6 @@
 #include "CoverRerollBook.h"
 #include "CoverRerolls.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,10 @@
 #include <vector>
 
 using namespace quarl;
+using quarl::test::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "rerolls-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void writeText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

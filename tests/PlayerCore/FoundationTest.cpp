@@ -4,6 +4,8 @@
 #include "Url.h"
 #include "Uuid.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,11 +77,10 @@ TEST(Numbers, StrictParser) {
         std::optional<double> withExponent;
     };
     const Case cases[] = {
-        {"12", 12, 12},       {"-3.5", -3.5, -3.5},    {"+0.25", 0.25, 0.25}, {".5", 0.5, 0.5},
-        {"5.", 5, 5},         {"1e3", {}, 1000},       {"2.5E-2", {}, 0.025}, {"", {}, {}},
-        {"-", {}, {}},        {".", {}, {}},           {" 1", {}, {}},        {"1 ", {}, {}},
-        {"0x10", {}, {}},     {"inf", {}, {}},         {"nan", {}, {}},       {"1,5", {}, {}},
-        {"1e999", {}, {}},    {"1e", {}, {}},          {"--1", {}, {}},       {"+-1", {}, {}},
+        {"12", 12, 12},    {"-3.5", -3.5, -3.5},  {"+0.25", 0.25, 0.25}, {".5", 0.5, 0.5}, {"5.", 5, 5},
+        {"1e3", {}, 1000}, {"2.5E-2", {}, 0.025}, {"", {}, {}},          {"-", {}, {}},    {".", {}, {}},
+        {" 1", {}, {}},    {"1 ", {}, {}},        {"0x10", {}, {}},      {"inf", {}, {}},  {"nan", {}, {}},
+        {"1,5", {}, {}},   {"1e999", {}, {}},     {"1e", {}, {}},        {"--1", {}, {}},  {"+-1", {}, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseNumber(c.text), c.decimal) << c.text;
@@ -122,8 +123,8 @@ TEST(UnicodeText, UnicodeRegexClasses) {
 TEST(UnicodeText, Utf8Validation) {
     EXPECT_TRUE(text::isValidUtf8("plain ascii"));
     EXPECT_TRUE(text::isValidUtf8("歌 \U0001F3B5"));
-    for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE6\xAD", "\x80",
-                            "\xFF"}) {
+    for (const char* bad :
+         {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE6\xAD", "\x80", "\xFF"}) {
         EXPECT_FALSE(text::isValidUtf8(bad)) << bad;
     }
 }
@@ -145,13 +146,8 @@ TEST(Uuid, VersionFourForm) {
 
 class DocumentFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quarl-doc-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    test::TempFolder folder;
+    const fs::path dir = folder.path();
 };
 
 TEST_F(DocumentFileTest, WritesAtomicallyIntoNewFolders) {

@@ -1,4 +1,5 @@
 #include "PlaylistFile.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 extern char** environ;
 
 using namespace quarl;
+using quarl::test::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,22 +36,6 @@ std::string readFile(const fs::path& path) {
     text << in.rdbuf();
     return text.str();
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "playlist-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Runs a program with an argument list (no shell), its output to `output`; returns the exit status.
 int run(const std::vector<std::string>& args, const fs::path& output) {

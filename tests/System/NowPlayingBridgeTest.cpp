@@ -19,6 +19,8 @@
 namespace quarl {
 namespace {
 
+using test::TempFolder;
+
 struct Outcome {
     int exitCode = -1;
     QString out;

@@ -16,6 +16,8 @@
 namespace quarl {
 namespace {
 
+using test::TempFolder;
+
 namespace fs = std::filesystem;
 
 void writeFile(const fs::path& path, const std::string& text) {

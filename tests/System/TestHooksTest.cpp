@@ -13,6 +13,8 @@
 namespace quarl {
 namespace {
 
+using test::TempFolder;
+
 namespace fs = std::filesystem;
 
 std::vector<std::string> lines(const fs::path& path) {
