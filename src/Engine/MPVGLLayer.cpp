@@ -18,7 +18,9 @@ constexpr int kMaxSnapshotSide = 16384;
 // Longest wait for the other context's fence; a lost fence must not hang the render thread.
 constexpr GLuint64 kFenceTimeoutNs = 500'000'000;
 
-QOpenGLExtraFunctions* gl() { return QOpenGLContext::currentContext()->extraFunctions(); }
+QOpenGLExtraFunctions* gl() {
+    return QOpenGLContext::currentContext()->extraFunctions();
+}
 
 GLint boundFramebuffer() {
     GLint framebuffer = 0;
@@ -74,7 +76,9 @@ MPVGLLayer::~MPVGLLayer() {
     queue_.reset(); // runs what is still queued (redraws find nothing to draw), then ends the thread
 }
 
-bool MPVGLLayer::makeCurrent() { return context_ && context_->makeCurrent(surface_.get()); }
+bool MPVGLLayer::makeCurrent() {
+    return context_ && context_->makeCurrent(surface_.get());
+}
 
 bool MPVGLLayer::attach(mpv_handle* handle) {
     if (handle == nullptr || !context_) {
@@ -214,6 +218,19 @@ void MPVGLLayer::deleteBuffers() {
     }
 }
 
+void MPVGLLayer::renderInto(GLuint framebuffer, int width, int height) {
+    mpv_opengl_fbo target{static_cast<int>(framebuffer), width, height, 0};
+    int flip = 0; // the picture's top row first
+    int block = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+        {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(renderContext_, params);
+}
+
 void MPVGLLayer::draw() {
     std::lock_guard display(displayLock_);
     const QSize size = frames_->targetSize();
@@ -231,16 +248,8 @@ void MPVGLLayer::draw() {
     f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
     f->glViewport(0, 0, size.width(), size.height());
     if (renderContext_ != nullptr) {
-        mpv_opengl_fbo target{static_cast<int>(buffer.framebuffer), size.width(), size.height(), 0};
-        int flip = 0; // top row first: Qt Quick shows the surface's texture that way up
-        int block = 0;
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_OPENGL_FBO, &target},
-            {MPV_RENDER_PARAM_FLIP_Y, &flip},
-            {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        mpv_render_context_render(renderContext_, params);
+        // Top row first: Qt Quick shows the surface's texture that way up.
+        renderInto(buffer.framebuffer, size.width(), size.height());
         f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
     } else {
         f->glClearColor(0, 0, 0, 1);
@@ -293,16 +302,7 @@ std::optional<QImage> MPVGLLayer::snapshot(int width, int height) {
         f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         if (f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            mpv_opengl_fbo target{static_cast<int>(framebuffer), width, height, 0};
-            int flip = 0; // rendered top row first, as the image wants it
-            int block = 0;
-            mpv_render_param params[] = {
-                {MPV_RENDER_PARAM_OPENGL_FBO, &target},
-                {MPV_RENDER_PARAM_FLIP_Y, &flip},
-                {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-                {MPV_RENDER_PARAM_INVALID, nullptr},
-            };
-            mpv_render_context_render(renderContext_, params);
+            renderInto(framebuffer, width, height); // top row first, as the image wants it
             QImage pixels(width, height, QImage::Format_RGBA8888);
             if (!pixels.isNull()) {
                 f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

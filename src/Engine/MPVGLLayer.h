@@ -102,6 +102,8 @@ private:
 
     bool makeCurrent();
     void draw();
+    // One frame of the render context into a framebuffer (displayLock_ held, context current).
+    void renderInto(GLuint framebuffer, int width, int height);
     void freeRenderContextLocked();
     bool ensureBuffer(Buffer& buffer, QSize size);
     void deleteBuffers();
