@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
-#include <cerrno>
+#include "ChildProcess.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -15,83 +16,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace quarl::test {
 
 namespace {
 
-struct ProgramResult {
-    bool ok = false; // exited normally with status 0
-    std::string output;
-    std::string errors;
-};
-
-// Runs a program with an argument list (no shell) and collects its output. A plain fork and exec:
-// Qt's process launcher shares the parent's memory until exec, which the thread sanitizer cannot
-// follow.
-ProgramResult runProgram(const std::string& program, const QStringList& arguments) {
+ChildResult runProgram(const std::string& program, const QStringList& arguments) {
     std::vector<std::string> args{program};
     for (const QString& argument : arguments) {
         args.push_back(argument.toStdString());
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        return {};
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        const int devnull = open("/dev/null", O_RDONLY);
-        dup2(devnull, STDIN_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    ProgramResult result;
-    if (pid < 0) {
-        close(out[0]);
-        close(err[0]);
-        return result;
-    }
-    // Read both pipes until they close.
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.output, &result.errors};
-    int openPipes = 2;
-    while (openPipes > 0) {
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) {
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
-                char buffer[4096];
-                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-                if (n > 0) {
-                    sinks[i]->append(buffer, static_cast<size_t>(n));
-                } else if (n == 0 || errno != EINTR) {
-                    close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --openPipes;
-                }
-            }
-        }
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return result;
+    return runChild(std::move(args));
 }
 
 } // namespace
@@ -114,8 +48,8 @@ std::string media(const std::string& name, const QStringList& arguments) {
     QStringList all{"-nostdin", "-v", "error", "-y"};
     all += arguments;
     all << QString::fromStdString(path);
-    const ProgramResult ffmpeg = runProgram("ffmpeg", all);
-    EXPECT_TRUE(ffmpeg.ok) << "ffmpeg failed for " << name << ": " << ffmpeg.errors;
+    const ChildResult ffmpeg = runProgram("ffmpeg", all);
+    EXPECT_TRUE(ffmpeg.ok()) << "ffmpeg failed for " << name << ": " << ffmpeg.errors;
     return path;
 }
 
@@ -143,11 +77,11 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds) {
 }
 
 std::optional<StreamFacts> probeAudio(const std::string& path) {
-    const ProgramResult ffprobe =
+    const ChildResult ffprobe =
         runProgram("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
                                "stream=codec_name,channels,sample_rate:format=duration", "-of",
                                "default=noprint_wrappers=1", QString::fromStdString(path)});
-    if (!ffprobe.ok) {
+    if (!ffprobe.ok()) {
         return std::nullopt;
     }
     std::map<std::string, std::string> values;

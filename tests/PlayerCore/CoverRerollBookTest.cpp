@@ -1,5 +1,6 @@
 #include "CoverRerollBook.h"
 #include "CoverRerolls.h"
+
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,18 +4,17 @@
 // reads a written document with its own json module.
 
 #include "DocumentFile.h"
+
+#include "ChildProcess.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace quarl::documenttest {
@@ -32,29 +31,14 @@ inline std::string readFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct ProcessResult {
-    int status = -1;
-    std::string output; // stdout and stderr together
-};
-
-// Runs `python3 <script> <document>` with the script text written beside the document.
-inline ProcessResult runPython(const TempFolder& folder, const std::string& script,
-                               const std::filesystem::path& document) {
+// Runs `python3 <script> <document>` with the script text written beside the document; the result's
+// output holds what it wrote to standard output and then to standard error.
+inline test::ChildResult runPython(const TempFolder& folder, const std::string& script,
+                                   const std::filesystem::path& document) {
     const std::filesystem::path scriptPath = folder / "check.py";
     writeFile(scriptPath, script);
-    const std::string command = "python3 '" + scriptPath.string() + "' '" + document.string() + "' 2>&1";
-    ProcessResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        return result;
-    }
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        result.output.append(buffer.data(), n);
-    }
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test::ChildResult result = test::runChild({"python3", scriptPath.string(), document.string()});
+    result.output += result.errors;
     return result;
 }
 

@@ -1,18 +1,15 @@
 #include "PlaylistFile.h"
+
+#include "ChildProcess.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
 
 using namespace quarl;
 using quarl::test::TempFolder;
@@ -35,31 +32,6 @@ std::string readFile(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Runs a program with an argument list (no shell), its output to `output`; returns the exit status.
-int run(const std::vector<std::string>& args, const fs::path& output) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 size_t occurrences(const std::string& text, const std::string& needle) {
@@ -167,15 +139,13 @@ TEST(PlaylistFile, EntryRules) {
 
 TEST(PlaylistFile, ExportedListPlaysThroughInMpv) {
     TempFolder temp;
-    const fs::path log = temp.path() / "tool.log";
     std::vector<MediaItem> items;
     for (const std::string name : {"01 first.wav", "第二 首 #2.wav", "third'quote.wav"}) {
         const fs::path media = temp.path() / name;
-        ASSERT_EQ(run({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
-                       "sine=frequency=440:duration=0.25", "-ac", "1", media.string()},
-                      log),
-                  0)
-            << readFile(log);
+        const test::ChildResult made =
+            test::runChild({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                            "sine=frequency=440:duration=0.25", "-ac", "1", media.string()});
+        ASSERT_TRUE(made.ok()) << made.errors;
         MediaItem item(Url::fromFilePath(media.string()), std::nullopt, std::nullopt, "Artist\nwith break",
                        std::nullopt, 0.25);
         items.push_back(item);
@@ -184,10 +154,10 @@ TEST(PlaylistFile, ExportedListPlaysThroughInMpv) {
     std::ofstream(list, std::ios::binary) << PlaylistFile::m3u8(items);
 
     const fs::path mpvLog = temp.path() / "mpv.log";
-    const int status = run({"mpv", "--no-config", "--ao=null", "--ao-null-untimed", "--vo=null",
-                            "--really-quiet", "--log-file=" + mpvLog.string(), "--", list.string()},
-                           log);
-    EXPECT_EQ(status, 0) << readFile(log);
+    const test::ChildResult mpv =
+        test::runChild({"mpv", "--no-config", "--ao=null", "--ao-null-untimed", "--vo=null", "--really-quiet",
+                        "--log-file=" + mpvLog.string(), "--", list.string()});
+    EXPECT_TRUE(mpv.ok()) << mpv.output << mpv.errors;
     const std::string played = readFile(mpvLog);
     for (const MediaItem& item : items) {
         EXPECT_NE(played.find("Playing: " + item.url.path()), std::string::npos) << item.url.path();
