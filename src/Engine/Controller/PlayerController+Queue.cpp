@@ -1,19 +1,16 @@
 // Opening files and editing the queue.
 #include "PlayerController.h"
 
+#include "DocumentFile.h"
 #include "MediaFormats.h"
 #include "Numbers.h"
 #include "PlaylistFile.h"
 #include "TestHooks.h"
 #include "UnicodeText.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace quarl {
 
@@ -33,24 +30,14 @@ bool isHidden(const std::filesystem::path& path) {
     return !name.empty() && name.front() == '.';
 }
 
-// Reads a text file as UTF-8, or as ISO Latin-1 when the bytes are no valid UTF-8.
+// Reads a text file as UTF-8 (a byte order mark included, the parser skips it), or as ISO Latin-1
+// when the bytes are no valid UTF-8.
 std::optional<std::string> readPlaylistText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    std::string text = bytes.str();
-    QByteArray raw = QByteArray::fromStdString(text);
-    QString decoded = QString::fromUtf8(raw);
-    if (decoded.toUtf8() == raw) {
+    std::optional<std::string> text = DocumentFile::read(path);
+    if (!text || text::isValidUtf8(*text)) {
         return text;
     }
-    return QString::fromLatin1(raw).toStdString();
+    return QString::fromLatin1(QByteArray::fromStdString(*text)).toStdString();
 }
 
 } // namespace

@@ -138,6 +138,26 @@ TEST(ControllerQueue, ASinglePlaylistFileBecomesTheQueue) {
     EXPECT_EQ(e.hud()->text, "列表里没有能播放的文件");
 }
 
+TEST(ControllerQueue, PlaylistTextIsReadAsUtf8WithOrWithoutAMarkElseAsLatin1) {
+    struct Case {
+        std::string text;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"\xEF\xBB\xBF#EXTM3U\n\xE6\xAD\x8C.mp3\n", "\xE6\xAD\x8C.mp3"}, // 歌.mp3 after a mark
+        {"#EXTM3U\n\xE6\xAD\x8C.mp3\n", "\xE6\xAD\x8C.mp3"},
+        {"#EXTM3U\ncaf\xE9.mp3\n", "caf\xC3\xA9.mp3"}, // café.mp3 in Latin-1
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        Harness h;
+        auto& c = h.make();
+        h.file("music/" + test.file);
+        c.open({h.file("music/list.m3u8", test.text)}, true);
+        EXPECT_EQ(titles(c), (std::vector<std::string>{test.file}));
+    }
+}
+
 TEST(ControllerQueue, RemovingTheCurrentRowPlaysTheNextFromTheStart) {
     Harness h;
     auto& c = h.make();
