@@ -93,32 +93,13 @@ std::optional<std::string> PrefStore::data(std::string_view key) const {
 }
 
 std::vector<Url> PrefStore::recent() const {
-    std::vector<Url> urls;
     const auto value = object("recent");
-    if (!value) {
-        return urls;
-    }
-    const auto* texts = std::get_if<std::vector<std::string>>(&*value);
-    if (!texts) {
-        return urls;
-    }
-    for (const auto& text : *texts) {
-        if (text.starts_with('/')) {
-            urls.push_back(Url::fromFilePath(text));
-        } else if (auto url = Url::parse(text)) {
-            urls.push_back(std::move(*url));
-        }
-    }
-    return urls;
+    const auto* texts = value ? std::get_if<std::vector<std::string>>(&*value) : nullptr;
+    return texts ? prefvalue::urlsFromTexts(*texts) : std::vector<Url>{};
 }
 
 void PrefStore::setRecent(const std::vector<Url>& urls) {
-    std::vector<std::string> texts;
-    texts.reserve(urls.size());
-    for (const auto& url : urls) {
-        texts.push_back(url.isFileUrl() ? url.path() : url.absoluteString());
-    }
-    set(PrefValue(std::move(texts)), "recent");
+    set(PrefValue(prefvalue::urlTexts(urls)), "recent");
 }
 
 std::string PrefStore::theme() const {

@@ -49,4 +49,25 @@ std::optional<std::string> asText(const PrefValue& value) {
     return std::nullopt;
 }
 
+std::vector<std::string> urlTexts(const std::vector<Url>& urls) {
+    std::vector<std::string> texts;
+    texts.reserve(urls.size());
+    for (const Url& url : urls) {
+        texts.push_back(url.isFileUrl() ? url.path() : url.absoluteString());
+    }
+    return texts;
+}
+
+std::vector<Url> urlsFromTexts(const std::vector<std::string>& texts) {
+    std::vector<Url> urls;
+    for (const std::string& text : texts) {
+        if (text.starts_with('/')) {
+            urls.push_back(Url::fromFilePath(text));
+        } else if (auto url = Url::parse(text)) {
+            urls.push_back(std::move(*url));
+        }
+    }
+    return urls;
+}
+
 } // namespace quarl::prefvalue

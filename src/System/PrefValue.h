@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Url.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +34,11 @@ std::optional<double> asNumber(const PrefValue& value);
 // Reading of a value as a text: a text as it is, a number as its shortest decimal text, a flag as
 // "1" or "0". Nothing for lists and data.
 std::optional<std::string> asText(const PrefValue& value);
+
+// The "recent" list as stored: file URLs as their paths, other URLs as their text. Reading turns a
+// text that begins with "/" into a file URL and parses any other; texts that are no URL are dropped.
+std::vector<std::string> urlTexts(const std::vector<Url>& urls);
+std::vector<Url> urlsFromTexts(const std::vector<std::string>& texts);
 
 } // namespace prefvalue
 
