@@ -151,8 +151,9 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     }
 
     VideoSurfaceRepresentable::registerQmlTypes();
-    QQmlApplicationEngine engine;
+    // The engine keeps a plain pointer to the interceptor: the interceptor must outlive it.
     LocalOnlyInterceptor interceptor;
+    QQmlApplicationEngine engine;
     engine.addUrlInterceptor(&interceptor);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
