@@ -20,6 +20,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -61,16 +62,33 @@ QWindow* mainWindow() {
     return nullptr;
 }
 
-// Shows a file in the file manager (FileManager1), or opens its folder when none answers.
-void revealFile(const QString& path) {
+// Shows a file in the file manager (FileManager1), or opens its folder when none answers. The
+// call is asynchronous, so a file manager that is slow to start never stalls the window; the
+// answer is dropped when `context` is gone.
+void revealFile(const QString& path, QObject* context) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
+    const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 2000);
+    auto openFolder = [path] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    };
+    // Without a session bus the call has already failed and no watcher would hear of it.
+    if (pending.isFinished()) {
+        if (pending.isError()) {
+            openFolder();
+        }
+        return;
     }
+    auto* watcher = new QDBusPendingCallWatcher(pending, context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [openFolder](QDBusPendingCallWatcher* answer) {
+                         answer->deleteLater();
+                         if (answer->isError()) {
+                             openFolder();
+                         }
+                     });
 }
 
 } // namespace
@@ -170,7 +188,7 @@ void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
         }
     });
     QObject::connect(&player, &PlayerController::revealRequested, &player,
-                     [](const QString& path) { revealFile(path); });
+                     [&player](const QString& path) { revealFile(path, &player); });
     QPointer<PlayerController> weak(&player);
     QObject::connect(&player, &PlayerController::openPanelRequested, &player, [weak](bool folders) {
         if (!weak) {
