@@ -201,20 +201,26 @@ void Motifs::draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane
     if (n <= 0) {
         return;
     }
-    const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    const auto motif = spec.motif;
+    // Only ring, arc and panes read the field away from the pixel they draw; the other motifs
+    // change each pixel from its own value and need no copy.
+    const bool samples = motif == DefaultCoverSpec::Motif::ring || motif == DefaultCoverSpec::Motif::arc ||
+                         motif == DefaultCoverSpec::Motif::panes;
+    const auto count = samples ? static_cast<std::size_t>(n) * static_cast<std::size_t>(n) : 0;
     CoverPlane copyL(count);
     CoverPlane copyA(count);
     CoverPlane copyB(count);
-    forEachRow(executor, n, [&](int i) {
-        const auto first =
-            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * static_cast<std::size_t>(n));
-        std::copy_n(L.begin() + first, n, copyL.begin() + first);
-        std::copy_n(A.begin() + first, n, copyA.begin() + first);
-        std::copy_n(B.begin() + first, n, copyB.begin() + first);
-    });
+    if (samples) {
+        forEachRow(executor, n, [&](int i) {
+            const auto first =
+                static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * static_cast<std::size_t>(n));
+            std::copy_n(L.begin() + first, n, copyL.begin() + first);
+            std::copy_n(A.begin() + first, n, copyA.begin() + first);
+            std::copy_n(B.begin() + first, n, copyB.begin() + first);
+        });
+    }
     const Field field{n, 1.0 / n, copyL, copyA, copyB};
     const double s = field.s;
-    const auto motif = spec.motif;
 
     forEachRow(executor, n, [&](int i) {
         const double y = (i + 0.5) * s;
