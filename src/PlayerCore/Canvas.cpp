@@ -136,20 +136,13 @@ CoverBytes Canvas::finish(double grain, double vignette) const {
         const double y = centre(i);
         const double dy = y - 0.5;
         for (int j = 0; j < n; ++j) {
-            const double u1 = grainRng.unit();
-            const double u2 = grainRng.unit();
-            const double u3 = grainRng.unit();
-            const double noise = grain * (((u1 + u2) + u3 - 1.5) * 2);
+            const double noise = grainNoise(grainRng, grain);
             const double dx = centre(j) - 0.5;
             const double t = clamp01((dx * dx + dy * dy - 0.12) * 2);
             const double s = t * t * (3 - 2 * t);
             const std::size_t at = index(i, j);
-            const RGB linear = OKLab(L[at] * (1 - vignette * s) + noise, A[at], B[at]).linearRGB();
-            uint8_t* pixel = out.data() + at * 4;
-            pixel[0] = FastSRGB::byte(lut, linear.r);
-            pixel[1] = FastSRGB::byte(lut, linear.g);
-            pixel[2] = FastSRGB::byte(lut, linear.b);
-            pixel[3] = 255;
+            FastSRGB::store(lut, OKLab(L[at] * (1 - vignette * s) + noise, A[at], B[at]).linearRGB(),
+                            out.data() + at * 4);
         }
     });
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OKLab.h"
+#include "SplitMix64.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,15 @@ inline double rbox(double x, double y, double cx, double cy, double hx, double h
 // Grain for a row: each row has its own generator so rows can be computed in any order.
 inline uint64_t grainRowState(uint32_t grainSeed, int row) {
     return static_cast<uint64_t>(grainSeed | 1u) ^ (static_cast<uint64_t>(row + 1) * 0x9E3779B97F4A7C15ULL);
+}
+
+// One grain value from three draws of the row's generator: between −3 and 3 times `amount`,
+// bunched around 0.
+inline double grainNoise(SplitMix64& rng, double amount) {
+    const double u1 = rng.unit();
+    const double u2 = rng.unit();
+    const double u3 = rng.unit();
+    return amount * ((u1 + u2 + u3 - 1.5) * 2);
 }
 
 } // namespace quarl::covermath

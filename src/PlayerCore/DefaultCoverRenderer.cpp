@@ -76,25 +76,14 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, 
             const double x = (j + 0.5) * s;
             const double v = ((x - 0.5) * (x - 0.5) + vy - 0.1) / 0.52;
             const double factor = 1 - 0.3 * smoothstep(v);
-            const double u1 = grainRng.unit();
-            const double u2 = grainRng.unit();
-            const double u3 = grainRng.unit();
-            const double grain = (u1 + u2 + u3 - 1.5) * 2 * 0.011;
+            const double grain = grainNoise(grainRng, 0.011);
             const std::size_t at = row + static_cast<std::size_t>(j);
-            const RGB linear = OKLab(L[at] * factor - M + grain, A[at], B[at]).linearRGB();
-            uint8_t* pixel = out.data() + at * 4;
-            pixel[0] = FastSRGB::byte(lut, linear.r);
-            pixel[1] = FastSRGB::byte(lut, linear.g);
-            pixel[2] = FastSRGB::byte(lut, linear.b);
-            pixel[3] = 255;
+            FastSRGB::store(lut, OKLab(L[at] * factor - M + grain, A[at], B[at]).linearRGB(),
+                            out.data() + at * 4);
         }
     });
     return out;
 }
-
-} // namespace quarl
-
-namespace quarl {
 
 CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
                                         const RowExecutor& executor) {

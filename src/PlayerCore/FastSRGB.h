@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RGB.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +24,14 @@ struct FastSRGB {
         return table[static_cast<std::size_t>(std::floor(c * 4096.0 + 0.5))];
     }
     static uint8_t byte(double c) { return byte(lut(), c); }
+
+    // A linear-light colour as 8-bit sRGB red, green and blue at `pixel`, then alpha 255.
+    static void store(const std::array<uint8_t, 4097>& table, const RGB& linear, uint8_t* pixel) {
+        pixel[0] = byte(table, linear.r);
+        pixel[1] = byte(table, linear.g);
+        pixel[2] = byte(table, linear.b);
+        pixel[3] = 255;
+    }
 };
 
 } // namespace quarl
