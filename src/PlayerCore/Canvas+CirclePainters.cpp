@@ -89,19 +89,13 @@ void Canvas::bokeh() {
     std::stable_sort(discs.begin(), discs.end(), [](const Light& p, const Light& q) { return p.r < q.r; });
 
     // The block of pixels each disc can reach, limited to the picture.
-    auto limit = [this](double v) {
-        if (!(v > 0)) {
-            return 0;
-        }
-        return v >= n - 1 ? n - 1 : static_cast<int>(v);
-    };
     for (Light& light : discs) {
         const double m = px * (1 + 60 * light.r);
         const double reach = light.r + 2.2 * m;
-        light.firstColumn = limit(std::floor((light.cx - reach) * n));
-        light.lastColumn = limit(std::ceil((light.cx + reach) * n));
-        light.firstRow = limit(std::floor((light.cy - reach) * n));
-        light.lastRow = limit(std::ceil((light.cy + reach) * n));
+        light.firstColumn = cellIndex(std::floor((light.cx - reach) * n), n);
+        light.lastColumn = cellIndex(std::ceil((light.cx + reach) * n), n);
+        light.firstRow = cellIndex(std::floor((light.cy - reach) * n), n);
+        light.lastRow = cellIndex(std::ceil((light.cy + reach) * n), n);
     }
 
     // Discs are painted in order over each other; every row applies all of them in that order, so the

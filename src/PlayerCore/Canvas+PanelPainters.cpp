@@ -33,9 +33,7 @@ void Canvas::fluted() {
             const double O = w * (std::floor(x / w) + 0.5);
             const double t = (x - O) / (w / 2);
             const double sx = O + (x - O) * (-0.8) + 0.02 * t;
-            const double column = sx * n;
-            const int P = !(column > 0) ? 0 : (column >= n - 1 ? n - 1 : static_cast<int>(column));
-            const std::size_t source = index(i, P);
+            const std::size_t source = index(i, cellIndex(sx * n, n));
             const double h = (t + 0.72) / 0.07;
             const std::size_t at = index(i, j);
             L[at] =

@@ -55,6 +55,15 @@ inline double rbox(double x, double y, double cx, double cy, double hx, double h
     return (inner < 0 ? inner : 0) + std::sqrt(mx * mx + my * my) - rho;
 }
 
+// A position measured in pixels as the index of the pixel it falls in, limited to 0 … n − 1;
+// NaN gives 0.
+inline int cellIndex(double v, int n) {
+    if (!(v > 0)) {
+        return 0;
+    }
+    return v >= n - 1 ? n - 1 : static_cast<int>(v);
+}
+
 // Grain for a row: each row has its own generator so rows can be computed in any order.
 inline uint64_t grainRowState(uint32_t grainSeed, int row) {
     return static_cast<uint64_t>(grainSeed | 1u) ^ (static_cast<uint64_t>(row + 1) * 0x9E3779B97F4A7C15ULL);

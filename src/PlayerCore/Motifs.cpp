@@ -21,18 +21,8 @@ struct Field {
     const CoverPlane& B;
 
     std::size_t index(double px, double py) const {
-        auto cell = [this](double v) {
-            const double scaled = v * n;
-            if (!(scaled > 0)) {
-                return 0;
-            }
-            if (scaled >= n - 1) {
-                return n - 1;
-            }
-            return static_cast<int>(scaled);
-        };
-        return static_cast<std::size_t>(cell(py)) * static_cast<std::size_t>(n) +
-               static_cast<std::size_t>(cell(px));
+        return static_cast<std::size_t>(cellIndex(py * n, n)) * static_cast<std::size_t>(n) +
+               static_cast<std::size_t>(cellIndex(px * n, n));
     }
 
     double cov(double d) const { return clamp01(0.5 - d / s); }
