@@ -52,7 +52,7 @@ int CarouselPhysics::centeredIndex() const {
 void CarouselPhysics::setCount(int count, std::optional<int> keeping) {
     count_ = std::max(count, 0);
     const int kept = keeping.value_or(target_);
-    target_ = count_ > 0 ? clampIndex(kept, count_ - 1) : 0;
+    target_ = clampIndex(kept, maxIndex());
     if (!isDragging_ && !isAnimating_) {
         position_ = target_;
     }
