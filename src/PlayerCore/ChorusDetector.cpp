@@ -72,6 +72,15 @@ Features features(std::span<const float> mono) {
         window[static_cast<size_t>(k)] = 0.5f - 0.5f * std::cos(twoPi * static_cast<float>(k) / 4095.0f);
     }
     const std::vector<int> classes = pitchClassMap();
+    // The bins of 60 … 5000 Hz, the ones that fold into a pitch class, form one range.
+    size_t firstBin = 0;
+    while (classes[firstBin] < 0) {
+        ++firstBin;
+    }
+    size_t endBin = classes.size();
+    while (classes[endBin - 1] < 0) {
+        --endBin;
+    }
     const FFTPlan plan(fftSize);
     const size_t frames = (x.size() - fftSize) / hop + 1;
     out.chroma.resize(frames);
@@ -81,20 +90,17 @@ Features features(std::span<const float> mono) {
     for (size_t t = 0; t < frames; ++t) {
         const float* frame = x.data() + t * hop;
         float sumSquares = 0;
-        for (int k = 0; k < fftSize; ++k) {
+        // Windowed straight into bit-reversed order, so the transform needs only its butterflies.
+        for (size_t k = 0; k < fftSize; ++k) {
             sumSquares += frame[k] * frame[k];
-            re[static_cast<size_t>(k)] = frame[k] * window[static_cast<size_t>(k)];
+            re[plan.reversed(k)] = frame[k] * window[k];
         }
         std::fill(im.begin(), im.end(), 0.0f);
         out.energy[t] = std::sqrt(sumSquares / static_cast<float>(fftSize));
-        plan.forward(re.data(), im.data());
+        plan.butterflies(re.data(), im.data());
         Chroma chroma{};
-        for (int k = 1; k < fftSize / 2; ++k) {
-            const int c = classes[static_cast<size_t>(k)];
-            if (c >= 0) {
-                chroma[static_cast<size_t>(c)] += re[static_cast<size_t>(k)] * re[static_cast<size_t>(k)] +
-                                                  im[static_cast<size_t>(k)] * im[static_cast<size_t>(k)];
-            }
+        for (size_t k = firstBin; k < endBin; ++k) {
+            chroma[static_cast<size_t>(classes[k])] += re[k] * re[k] + im[k] * im[k];
         }
         float norm = 0;
         for (float& v : chroma) {
