@@ -282,15 +282,7 @@ std::vector<Section> detect(const std::vector<Chroma>& chroma, const std::vector
         const int rep = static_cast<int>(occurrences.size());
         const float meanSim = simSum / static_cast<float>(std::max(matches, 1));
         const double dur = std::min(frameSec * (A.e - A.s), 30.0);
-        const int energyEnd = std::min(A.e, cnt);
-        float energyWeight = 0.4f;
-        if (A.s < energyEnd) {
-            float sum = 0;
-            for (int t = A.s; t < energyEnd; ++t) {
-                sum += energy[static_cast<size_t>(t)];
-            }
-            energyWeight = 0.4f + sum / static_cast<float>(energyEnd - A.s) / eMax;
-        }
+        const float energyWeight = 0.4f + meanEnergy(energy, A.s, std::min(A.e, cnt), eMax);
         const double score = static_cast<double>(energyWeight) * dur *
                              std::pow(static_cast<double>(rep), 0.7) * static_cast<double>(meanSim);
         scored.push_back({A, rep, score});
