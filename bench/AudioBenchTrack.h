@@ -4,6 +4,7 @@
 // chorus, a bridge) encoded to MP3 by FFmpeg, decoded by FFmpeg to the analyses' inputs, and the
 // time FFmpeg takes to decode the same 4 minutes to PCM, against which each analysis is measured.
 
+#include "../tests/Support/TempFolder.h"
 #include "WAVWriter.h"
 
 #include <algorithm>
@@ -58,17 +59,10 @@ inline std::string readText(const std::filesystem::path& path) {
 }
 
 struct Track {
-    std::filesystem::path folder;
-    std::filesystem::path mp3;
     std::vector<float> mono22050;  // the whole track, as the chorus and spectrum analyses read it
     std::vector<uint8_t> excerptA; // 26 ms of 48 kHz stereo float WAV before the loop start
     std::vector<uint8_t> excerptB; // and before the loop end
     double decodeSeconds = 0;      // FFmpeg decoding the 4 minutes to PCM (median of 3)
-
-    ~Track() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
 };
 
 // Verse, chorus and bridge melodies of 0.25 s notes with harmonics, a bass line and a kick drum.
@@ -124,12 +118,12 @@ inline std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-inline double decodeSeconds(const Track& track) {
-    const std::string err = (track.folder / "decode.log").string();
+inline double decodeSeconds(const std::filesystem::path& mp3, const std::filesystem::path& folder) {
+    const std::string err = (folder / "decode.log").string();
     std::vector<double> times;
     for (int k = 0; k < 3; ++k) {
         if (run({"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-v", "info", "-benchmark", "-i",
-                 track.mp3.string(), "-f", "f32le", "-y", "/dev/null"},
+                 mp3.string(), "-f", "f32le", "-y", "/dev/null"},
                 err) != 0) {
             throw std::runtime_error("ffmpeg decode failed");
         }
@@ -145,52 +139,51 @@ inline double decodeSeconds(const Track& track) {
     return times[1];
 }
 
+// Generates and encodes the song and decodes the analyses' inputs; the intermediate files live in a
+// private folder that is removed once the inputs are in memory.
+inline Track prepareTrack() {
+    const test::TempFolder work("quarl-bench");
+    Track t;
+    const auto wav = work / "song.wav";
+    {
+        const auto bytes = WAVWriter::pcm16(generateSong(44100), 2, 44100);
+        std::ofstream out(wav, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const auto mp3 = work / "song.mp3";
+    const std::string err = (work / "prepare.log").string();
+    if (run({"ffmpeg", "-nostdin", "-v", "error", "-i", wav.string(), "-c:a", "libmp3lame", "-b:a", "192k",
+             "-y", mp3.string()},
+            err) != 0) {
+        throw std::runtime_error("ffmpeg encode failed: " + readText(err));
+    }
+    const auto raw = work / "mono.f32";
+    if (run({"ffmpeg", "-nostdin", "-v", "error", "-i", mp3.string(), "-ac", "1", "-ar", "22050", "-f",
+             "f32le", "-y", raw.string()},
+            err) != 0) {
+        throw std::runtime_error("ffmpeg decode failed: " + readText(err));
+    }
+    const auto bytes = readBytes(raw);
+    t.mono22050.resize(bytes.size() / 4);
+    std::memcpy(t.mono22050.data(), bytes.data(), t.mono22050.size() * 4);
+    for (const auto& [start, out] : {std::pair{"60", &t.excerptA}, std::pair{"120", &t.excerptB}}) {
+        const auto excerpt = work / "excerpt.wav";
+        if (run({"ffmpeg", "-nostdin", "-v", "error", "-ss", start, "-t", "0.026", "-i", mp3.string(), "-ar",
+                 "48000", "-ac", "2", "-c:a", "pcm_f32le", "-y", excerpt.string()},
+                err) != 0) {
+            throw std::runtime_error("ffmpeg excerpt failed: " + readText(err));
+        }
+        *out = readBytes(excerpt);
+    }
+    t.decodeSeconds = decodeSeconds(mp3, work.path());
+    std::fprintf(stderr, "FFmpeg decodes the %.0f s MP3 to PCM in %.1f ms\n", trackSeconds,
+                 t.decodeSeconds * 1000);
+    return t;
+}
+
 inline const Track& track() {
-    static const Track* shared = [] {
-        auto* t = new Track;
-        std::string pattern = (std::filesystem::temp_directory_path() / "quarl-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        t->folder = pattern;
-        const auto wav = t->folder / "song.wav";
-        {
-            const auto bytes = WAVWriter::pcm16(generateSong(44100), 2, 44100);
-            std::ofstream out(wav, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        }
-        t->mp3 = t->folder / "song.mp3";
-        const std::string err = (t->folder / "prepare.log").string();
-        if (run({"ffmpeg", "-nostdin", "-v", "error", "-i", wav.string(), "-c:a", "libmp3lame", "-b:a",
-                 "192k", "-y", t->mp3.string()},
-                err) != 0) {
-            throw std::runtime_error("ffmpeg encode failed: " + readText(err));
-        }
-        const auto raw = t->folder / "mono.f32";
-        if (run({"ffmpeg", "-nostdin", "-v", "error", "-i", t->mp3.string(), "-ac", "1", "-ar", "22050", "-f",
-                 "f32le", "-y", raw.string()},
-                err) != 0) {
-            throw std::runtime_error("ffmpeg decode failed: " + readText(err));
-        }
-        const auto bytes = readBytes(raw);
-        t->mono22050.resize(bytes.size() / 4);
-        std::memcpy(t->mono22050.data(), bytes.data(), t->mono22050.size() * 4);
-        for (const auto& [start, out] : {std::pair{"60", &t->excerptA}, std::pair{"120", &t->excerptB}}) {
-            const auto excerpt = t->folder / "excerpt.wav";
-            if (run({"ffmpeg", "-nostdin", "-v", "error", "-ss", start, "-t", "0.026", "-i", t->mp3.string(),
-                     "-ar", "48000", "-ac", "2", "-c:a", "pcm_f32le", "-y", excerpt.string()},
-                    err) != 0) {
-                throw std::runtime_error("ffmpeg excerpt failed: " + readText(err));
-            }
-            *out = readBytes(excerpt);
-        }
-        t->decodeSeconds = decodeSeconds(*t);
-        std::fprintf(stderr, "FFmpeg decodes the %.0f s MP3 to PCM in %.1f ms\n", trackSeconds,
-                     t->decodeSeconds * 1000);
-        return t;
-    }();
-    return *shared;
+    static const Track shared = prepareTrack();
+    return shared;
 }
 
 } // namespace quarl::benchtrack
