@@ -47,7 +47,7 @@ void BM_FFTPlan(benchmark::State& state) {
 }
 BENCHMARK(BM_FFTPlan)->Arg(1024)->Arg(4096);
 
-// FFT::forward as one call, preparing its twiddles every time.
+// FFT::forward as one call, with the shared plan of its size.
 void BM_FFTForward(benchmark::State& state) {
     const auto n = static_cast<size_t>(state.range(0));
     const Signal input = makeSignal(n);
