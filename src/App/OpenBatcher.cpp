@@ -7,8 +7,8 @@ namespace quarl {
 
 OpenBatcher::OpenBatcher(Clock& clock, Sink sink) : clock_(clock), sink_(std::move(sink)) {}
 
+// The one pending hand-over is cancelled, so it never reaches a destroyed batcher.
 OpenBatcher::~OpenBatcher() {
-    *alive_ = false;
     openTask_.cancel();
 }
 
@@ -28,13 +28,7 @@ void OpenBatcher::receive(const QList<QUrl>& urls) {
         return;
     }
     openTask_.cancel();
-    std::weak_ptr<bool> alive = alive_;
-    openTask_ = clock_.after(batchDelay, [this, alive] {
-        if (alive.expired()) {
-            return;
-        }
-        flush();
-    });
+    openTask_ = clock_.after(batchDelay, [this] { flush(); });
 }
 
 QList<QUrl> OpenBatcher::finishLaunching() {

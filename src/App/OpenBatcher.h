@@ -42,7 +42,6 @@ private:
     QList<QUrl> pending_;
     bool didLaunch_ = false;
     DelayTask openTask_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace quarl

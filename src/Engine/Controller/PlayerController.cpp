@@ -159,7 +159,6 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 }
 
 PlayerController::~PlayerController() {
-    *alive_ = false;
     cancelTask(saveWork_);
     cancelTask(historySaveWork_);
     cancelTask(hudWork_);

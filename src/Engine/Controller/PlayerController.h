@@ -352,7 +352,6 @@ private:
     std::unique_ptr<NowPlayingPort> nowPlaying_;
     std::unique_ptr<DisplayAwake> displayAwake_;
     QQuickItem* videoSurface_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     // Transport and engine mirror.
     PlayQueue queue_;
