@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,12 +11,18 @@ namespace quarl {
 
 const char* describe(WriteError error) {
     switch (error) {
-    case WriteError::none: return "ok";
-    case WriteError::createFolder: return "cannot create the folder";
-    case WriteError::createTemporary: return "cannot create the temporary file";
-    case WriteError::write: return "cannot write the temporary file";
-    case WriteError::flush: return "cannot flush the temporary file";
-    case WriteError::rename: return "cannot replace the document";
+    case WriteError::none:
+        return "ok";
+    case WriteError::createFolder:
+        return "cannot create the folder";
+    case WriteError::createTemporary:
+        return "cannot create the temporary file";
+    case WriteError::write:
+        return "cannot write the temporary file";
+    case WriteError::flush:
+        return "cannot flush the temporary file";
+    case WriteError::rename:
+        return "cannot replace the document";
     }
     return "unknown";
 }
@@ -28,16 +32,33 @@ namespace DocumentFile {
 namespace fs = std::filesystem;
 
 std::optional<std::string> read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        bytes.reserve(static_cast<size_t>(info.st_size));
     }
-    return std::move(buffer).str();
+    // Every read error counts, so a folder (EISDIR) or a failing disk never reads as a short file.
+    char chunk[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 WriteError write(const fs::path& path, std::string_view bytes) {

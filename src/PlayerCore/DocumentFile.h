@@ -16,7 +16,7 @@ const char* describe(WriteError error);
 // Reading, writing and setting aside of the player's JSON documents.
 namespace DocumentFile {
 
-// Reads the whole file; nothing when it is missing or unreadable.
+// Reads the whole file; nothing when it is missing or unreadable (a folder, a read error).
 std::optional<std::string> read(const std::filesystem::path& path);
 
 // Writes atomically: creates the folder with its parents, writes a temporary file in the same
@@ -25,13 +25,14 @@ WriteError write(const std::filesystem::path& path, std::string_view bytes);
 
 // The name a damaged document is moved to: "<name>.damaged-yyyyMMdd-HHmmss.json" beside it
 // (the local time of `now`; `<name>` is the file name without ".json").
-std::filesystem::path damagedName(const std::filesystem::path& path, std::chrono::system_clock::time_point now);
+std::filesystem::path damagedName(const std::filesystem::path& path,
+                                  std::chrono::system_clock::time_point now);
 
 // Moves an undecodable document aside so no later save can overwrite it. Returns the new path,
 // or nothing when the move failed (the caller must then not overwrite the document).
-std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path,
-                                               std::chrono::system_clock::time_point now =
-                                                   std::chrono::system_clock::now());
+std::optional<std::filesystem::path>
+moveAside(const std::filesystem::path& path,
+          std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 } // namespace DocumentFile
 

@@ -240,9 +240,8 @@ std::optional<std::string> readDocument(const std::filesystem::path& path, LoadS
         status = LoadStatus::missing;
         return std::nullopt;
     }
-    // A folder in the document's place is not a damaged document: leave it alone.
-    std::optional<std::string> bytes =
-        std::filesystem::is_directory(path, ec) ? std::nullopt : DocumentFile::read(path);
+    // A folder in the document's place does not read, so it is never taken for a damaged document.
+    std::optional<std::string> bytes = DocumentFile::read(path);
     if (!bytes) {
         status = LoadStatus::unreadable;
     }

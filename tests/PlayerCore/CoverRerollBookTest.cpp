@@ -81,6 +81,18 @@ TEST(CoverRerollBook, LoadAndSave) {
     EXPECT_EQ(CoverRerollBook::load(path), book);
 }
 
+TEST(CoverRerollBook, FolderInTheDocumentsPlaceIsLeftAlone) {
+    TempFolder temp;
+    const fs::path path = temp.path() / "cover-rerolls.json";
+    fs::create_directory(path);
+    EXPECT_EQ(CoverRerollBook::load(path), CoverRerollBook{});
+    CoverRerollBook book;
+    book.nonces["k"] = 5;
+    EXPECT_NE(CoverRerollBook::save(book, path), WriteError::none);
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(damagedFiles(temp.path()).empty());
+}
+
 TEST(CoverRerollBook, DamagedDocumentIsMovedAsideNotOverwritten) {
     TempFolder temp;
     const fs::path path = temp.path() / "cover-rerolls.json";

@@ -173,6 +173,13 @@ TEST_F(DocumentFileTest, FailedWriteLeavesTheOldDocument) {
     EXPECT_FALSE(DocumentFile::read(dir / "missing.json"));
 }
 
+TEST_F(DocumentFileTest, FolderDoesNotReadAsAnEmptyDocument) {
+    fs::create_directory(dir / "folder.json");
+    EXPECT_FALSE(DocumentFile::read(dir / "folder.json"));
+    ASSERT_EQ(DocumentFile::write(dir / "empty.json", ""), WriteError::none);
+    EXPECT_EQ(DocumentFile::read(dir / "empty.json"), "");
+}
+
 TEST_F(DocumentFileTest, DamagedDocumentIsMovedAsideOnce) {
     const fs::path target = dir / "playlists.json";
     ASSERT_EQ(DocumentFile::write(target, "{broken"), WriteError::none);
