@@ -1,5 +1,6 @@
 #include "RGB.h"
 
+#include "CoverMath.h"
 #include "Numbers.h"
 
 #include <cmath>
@@ -23,16 +24,7 @@ std::string RGB::hex() const {
 }
 
 RGB RGB::clamped() const {
-    auto clamp = [](double c) {
-        if (c <= 0) {
-            return 0.0;
-        }
-        if (c > 1) {
-            return 1.0;
-        }
-        return c;
-    };
-    return RGB(clamp(r), clamp(g), clamp(b));
+    return RGB(covermath::clamp01(r), covermath::clamp01(g), covermath::clamp01(b));
 }
 
 double srgbToLinear(double c) {
