@@ -17,6 +17,43 @@ void sortByFrequency(std::vector<EQPreset::Point>& points) {
                      [](const EQPreset::Point& a, const EQPreset::Point& b) { return a.hz < b.hz; });
 }
 
+// The points over log2 frequency with their tangents, prepared once for reading many frequencies.
+class LogCurve {
+public:
+    explicit LogCurve(const std::vector<EQPreset::Point>& points) {
+        xs_.reserve(points.size());
+        ys_.reserve(points.size());
+        for (const auto& point : points) {
+            xs_.push_back(std::log2(point.hz));
+            ys_.push_back(point.db);
+        }
+        m_ = MonotoneCubic::tangents(xs_, ys_);
+    }
+
+    // The end gains outside the points, 0 without points.
+    double gain(double hz) const {
+        if (ys_.empty()) {
+            return 0;
+        }
+        if (ys_.size() == 1) {
+            return ys_.front();
+        }
+        const double x = std::log2(hz);
+        if (x <= xs_.front()) {
+            return ys_.front();
+        }
+        if (x >= xs_.back()) {
+            return ys_.back();
+        }
+        return MonotoneCubic::interpolate(xs_, ys_, m_, x);
+    }
+
+private:
+    std::vector<double> xs_;
+    std::vector<double> ys_;
+    std::vector<double> m_;
+};
+
 std::vector<EQPreset> makeBuiltIns() {
     using P = EQPreset::Point;
     return {
@@ -93,35 +130,15 @@ EQPreset EQPreset::custom(std::string name, const std::vector<double>& frequenci
 }
 
 double EQPreset::gain(double hz) const {
-    if (points.empty()) {
-        return 0;
-    }
-    if (points.size() == 1) {
-        return points.front().db;
-    }
-    const double x = std::log2(hz);
-    if (x <= std::log2(points.front().hz)) {
-        return points.front().db;
-    }
-    if (x >= std::log2(points.back().hz)) {
-        return points.back().db;
-    }
-    std::vector<double> xs;
-    std::vector<double> ys;
-    xs.reserve(points.size());
-    ys.reserve(points.size());
-    for (const auto& point : points) {
-        xs.push_back(std::log2(point.hz));
-        ys.push_back(point.db);
-    }
-    return MonotoneCubic::interpolate(xs, ys, x);
+    return LogCurve(points).gain(hz);
 }
 
 std::vector<double> EQPreset::gains(EQBandCount count) const {
+    const LogCurve curve(points);
     std::vector<double> result;
     result.reserve(count.frequencies().size());
     for (const double f : count.frequencies()) {
-        result.push_back(roundHalfAway(gain(f) * 10) / 10);
+        result.push_back(roundHalfAway(curve.gain(f) * 10) / 10);
     }
     return result;
 }

@@ -39,6 +39,11 @@ std::vector<double> tangents(const std::vector<double>& xs, const std::vector<do
 }
 
 double interpolate(const std::vector<double>& xs, const std::vector<double>& ys, double x) {
+    return interpolate(xs, ys, tangents(xs, ys), x);
+}
+
+double interpolate(const std::vector<double>& xs, const std::vector<double>& ys, const std::vector<double>& m,
+                   double x) {
     const size_t n = std::min(xs.size(), ys.size());
     if (n < 2) {
         return ys.empty() ? 0.0 : ys.front();
@@ -50,7 +55,6 @@ double interpolate(const std::vector<double>& xs, const std::vector<double>& ys,
             break;
         }
     }
-    const std::vector<double> m = tangents(xs, ys);
     const double h = xs[i + 1] - xs[i];
     if (h <= 0) {
         return ys[i];
