@@ -44,18 +44,12 @@ std::string EQBandCount::label(double hz) {
         if (k >= 10) {
             return numtext::fixed(k, 0) + "k";
         }
-        const std::string text = numtext::fixed(k, 1) + "k";
-        // Every ".0k" becomes "k" ("1.0k" → "1k").
-        std::string result;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text.compare(i, 3, ".0k") == 0) {
-                result += 'k';
-                i += 2;
-            } else {
-                result += text[i];
-            }
+        std::string text = numtext::fixed(k, 1);
+        // A whole number of kilohertz drops its ".0" ("1.0k" → "1k").
+        if (text.ends_with(".0")) {
+            text.resize(text.size() - 2);
         }
-        return result;
+        return text + "k";
     }
     if (hz >= 100) {
         return numtext::fixed(roundHalfAway(hz / 5) * 5, 0);
