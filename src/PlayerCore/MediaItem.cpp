@@ -5,7 +5,6 @@
 #include "UnicodeText.h"
 #include "Url.h"
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -20,30 +19,6 @@ bool isAscii(std::string_view text) {
         }
     }
     return true;
-}
-
-// The same text as Url::path() (malformed escapes kept), copied in runs between escapes: ids are
-// computed for every item whenever a list is searched, so this must be cheap.
-std::string decodedPath(const std::string& encoded) {
-    std::string out;
-    out.reserve(encoded.size());
-    size_t from = 0;
-    for (size_t at = encoded.find('%'); at != std::string::npos; at = encoded.find('%', at + 1)) {
-        if (at + 2 >= encoded.size()) {
-            break;
-        }
-        const int high = percent::hexValue(encoded[at + 1]);
-        const int low = percent::hexValue(encoded[at + 2]);
-        if (high < 0 || low < 0) {
-            continue;
-        }
-        out.append(encoded, from, at - from);
-        out.push_back(static_cast<char>(high * 16 + low));
-        from = at + 3;
-        at += 2;
-    }
-    out.append(encoded, from, std::string::npos);
-    return out;
 }
 
 // Removes one leading track number with its separator ("03 - ", "1、", "01.").
@@ -78,18 +53,12 @@ MediaItem::MediaItem(Url url_, std::optional<MediaKind> kind_, std::optional<std
                      std::optional<int> discNumber_, std::optional<std::string> formatLine_)
     : url(std::move(url_)), artist(std::move(artist_)), album(std::move(album_)), duration(duration_),
       trackNumber(trackNumber_), discNumber(discNumber_), formatLine(std::move(formatLine_)) {
-    if (kind_) {
-        kind = *kind_;
-    } else {
-        const std::string ext = MediaFormats::lowercasedName(url.pathExtension());
-        kind = !MediaFormats::audio().contains(ext) && MediaFormats::video().contains(ext) ? MediaKind::video
-                                                                                           : MediaKind::audio;
-    }
+    kind = kind_ ? *kind_ : MediaFormats::kind(url.pathExtension()).value_or(MediaKind::audio);
     title = title_ ? std::move(*title_) : titleFromFilename(url);
 }
 
 std::string MediaItem::idOf(const Url& url) {
-    std::string id = url.isFileUrl() ? decodedPath(url.encodedPath()) : url.absoluteString();
+    std::string id = url.isFileUrl() ? url.path() : url.absoluteString();
     // Normalising would turn every invalid byte into U+FFFD and so merge different file names.
     return isAscii(id) || !text::isValidUtf8(id) ? id : text::nfc(id);
 }

@@ -23,8 +23,20 @@ bool isPathChar(unsigned char c) {
         return true;
     }
     switch (c) {
-    case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+':
-    case ',': case ';': case '=': case ':': case '@': case '/':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+    case ':':
+    case '@':
+    case '/':
         return true;
     default:
         return false;
@@ -53,31 +65,44 @@ template <typename Keep> std::string encodeWith(std::string_view text, Keep keep
 namespace percent {
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-std::string encodePath(std::string_view text) { return encodeWith(text, isPathChar); }
+std::string encodePath(std::string_view text) {
+    return encodeWith(text, isPathChar);
+}
 
-std::string encodeComponent(std::string_view text) { return encodeWith(text, isUnreserved); }
+std::string encodeComponent(std::string_view text) {
+    return encodeWith(text, isUnreserved);
+}
 
 std::string decode(std::string_view text) {
+    // Copied in runs between escapes: item ids decode every file URL's path whenever a list is
+    // searched, so this must be cheap.
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
+    size_t from = 0;
+    for (size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
+        if (at + 2 >= text.size()) {
+            break;
         }
-        out.push_back(text[i]);
+        const int hi = hexValue(text[at + 1]);
+        const int lo = hexValue(text[at + 2]);
+        if (hi < 0 || lo < 0) {
+            continue;
+        }
+        out.append(text.substr(from, at - from));
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        from = at + 3;
+        at += 2;
     }
+    out.append(text.substr(from));
     return out;
 }
 
@@ -140,7 +165,9 @@ Url Url::fromFilePath(std::string_view path) {
     return url;
 }
 
-std::string Url::path() const { return percent::decode(encodedPath_); }
+std::string Url::path() const {
+    return percent::decode(encodedPath_);
+}
 
 std::string Url::lastPathComponent() const {
     std::string p = path();
