@@ -16,19 +16,20 @@ bool isLineBreak(char32_t c) {
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-// Splits at every line break character; "\r\n" gives an empty line between the two.
-std::vector<std::string> splitLines(std::string_view text) {
+// Splits at every line break character ("\r\n" gives an empty line between the two) and trims
+// each line of spaces and tabs.
+std::vector<std::string> trimmedLines(std::string_view text) {
     std::vector<std::string> lines;
     std::u32string current;
     for (const char32_t c : text::toUtf32(text)) {
         if (isLineBreak(c)) {
-            lines.push_back(text::fromUtf32(current));
+            lines.push_back(text::trimSpaces(text::fromUtf32(current)));
             current.clear();
         } else {
             current.push_back(c);
         }
     }
-    lines.push_back(text::fromUtf32(current));
+    lines.push_back(text::trimSpaces(text::fromUtf32(current)));
     return lines;
 }
 
@@ -79,8 +80,8 @@ const text::Regex& timeTag() {
 Lyrics Lyrics::parse(std::string_view text) {
     Lyrics result;
     double offset = 0;
-    for (const std::string& raw : splitLines(text)) {
-        const std::string line = text::trimSpaces(raw);
+    std::vector<std::string> lines = trimmedLines(text);
+    for (const std::string& line : lines) {
         if (startsWithOffsetTag(line)) {
             offset = offsetSeconds(line);
             continue;
@@ -106,8 +107,7 @@ Lyrics Lyrics::parse(std::string_view text) {
         result.isSynced = true;
         return result;
     }
-    for (const std::string& raw : splitLines(text)) {
-        std::string line = text::trimSpaces(raw);
+    for (std::string& line : lines) {
         if (!line.empty()) {
             result.lines.push_back({0.0, std::move(line)});
         }
