@@ -114,20 +114,13 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
             }
         };
         handlers.pause = [self] {
-            if (self && self->engine_) {
-                self->engine_->setFlag("pause", true);
+            if (self) {
+                self->pause();
             }
         };
         handlers.toggle = [self] {
-            if (!self) {
-                return;
-            }
-            if (self->isPlaying_) {
-                if (self->engine_) {
-                    self->engine_->setFlag("pause", true);
-                }
-            } else {
-                self->play();
+            if (self) {
+                self->togglePlay();
             }
         };
         handlers.next = [self] {
