@@ -1,6 +1,6 @@
 #include "CoverRerollBook.h"
 
-#include <nlohmann/json.hpp>
+#include "DocumentJson.h"
 
 #include <charconv>
 #include <random>
@@ -59,12 +59,9 @@ std::string CoverRerollBook::encode() const {
 }
 
 std::optional<CoverRerollBook> CoverRerollBook::decode(std::string_view text) {
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        return std::nullopt;
-    }
-    const auto found = document.find("nonces");
-    if (found == document.end() || !found->is_object()) {
+    const std::optional<nlohmann::json> document = DocumentJson::parse(text);
+    const nlohmann::json* found = document ? DocumentJson::member(*document, "nonces") : nullptr;
+    if (!found || !found->is_object()) {
         return std::nullopt;
     }
     CoverRerollBook book;
