@@ -121,13 +121,18 @@ fs::path damagedName(const fs::path& path, std::chrono::system_clock::time_point
 }
 
 std::optional<fs::path> moveAside(const fs::path& path, std::chrono::system_clock::time_point now) {
-    fs::path target = damagedName(path, now);
-    // Never replace an earlier damaged copy made in the same second.
-    for (int n = 2; fs::exists(target) && n < 100; ++n) {
-        target = damagedName(path, now);
-        target.replace_filename(target.stem().string() + "-" + std::to_string(n) + ".json");
-    }
+    const fs::path first = damagedName(path, now);
     std::error_code ec;
+    // Never replace an earlier damaged copy made in the same second: "-2" to "-99" are tried
+    // next, and when all are taken the document stays where it is.
+    fs::path target = first;
+    for (int n = 2; fs::exists(target, ec); ++n) {
+        if (n == 100) {
+            return std::nullopt;
+        }
+        target = first;
+        target.replace_filename(first.stem().string() + "-" + std::to_string(n) + ".json");
+    }
     fs::rename(path, target, ec);
     if (ec) {
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 using namespace quarl;
@@ -202,4 +203,22 @@ TEST_F(DocumentFileTest, DamagedDocumentIsMovedAsideOnce) {
     ASSERT_TRUE(second);
     EXPECT_NE(*second, *moved) << "an earlier damaged copy is never replaced";
     EXPECT_FALSE(DocumentFile::moveAside(dir / "missing.json", now));
+}
+
+TEST_F(DocumentFileTest, MoveAsideNeverReplacesAnEarlierCopy) {
+    const fs::path target = dir / "session.json";
+    const auto now = std::chrono::system_clock::now();
+    const fs::path first = DocumentFile::damagedName(target, now);
+    std::ofstream(first) << "copy 1";
+    for (int n = 2; n < 100; ++n) {
+        fs::path other = first;
+        other.replace_filename(first.stem().string() + "-" + std::to_string(n) + ".json");
+        std::ofstream(other) << "copy " << n;
+    }
+    ASSERT_EQ(DocumentFile::write(target, "{newest"), WriteError::none);
+    EXPECT_FALSE(DocumentFile::moveAside(target, now)) << "every name is taken";
+    EXPECT_EQ(DocumentFile::read(target), "{newest");
+    fs::path last = first;
+    last.replace_filename(first.stem().string() + "-99.json");
+    EXPECT_EQ(DocumentFile::read(last), "copy 99");
 }
