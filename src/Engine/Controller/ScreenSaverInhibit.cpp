@@ -1,5 +1,6 @@
 #include "ScreenSaverInhibit.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -11,6 +12,17 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString interface = QStringLiteral("org.freedesktop.ScreenSaver");
+
+void release(uint cookie) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("UnInhibit"));
+    call << cookie;
+    bus.asyncCall(call);
+}
+
 } // namespace
 
 ScreenSaverInhibit::ScreenSaverInhibit(QObject* parent) : QObject(parent) {}
@@ -31,8 +43,10 @@ void ScreenSaverInhibit::begin(const std::string& reason) {
     }
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Inhibit"));
     call << QStringLiteral("QuarlPlayer") << QString::fromStdString(reason);
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, hold](QDBusPendingCallWatcher* w) {
+    // The watcher belongs to the application, not to this object: a hold ended by the destructor
+    // before the desktop answered is still released when the cookie arrives.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), QCoreApplication::instance());
+    connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [hold](QDBusPendingCallWatcher* w) {
         QDBusPendingReply<uint> reply = *w;
         w->deleteLater();
         if (reply.isError()) {
@@ -55,16 +69,6 @@ void ScreenSaverInhibit::end() {
         release(*hold_->cookie);
     }
     hold_.reset();
-}
-
-void ScreenSaverInhibit::release(uint cookie) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        return;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("UnInhibit"));
-    call << cookie;
-    bus.asyncCall(call);
 }
 
 } // namespace quarl

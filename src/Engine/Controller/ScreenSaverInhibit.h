@@ -27,7 +27,6 @@ private:
         bool wanted = true;
         std::optional<uint> cookie;
     };
-    void release(uint cookie);
 
     std::shared_ptr<Hold> hold_;
 };

@@ -59,9 +59,16 @@ TEST(ScreenSaverInhibit, HoldsAndReleasesThroughTheDesktop) {
         inhibit.end();
         ASSERT_TRUE(spin([&] { return saver.calls.size() >= 4; }));
     }
+    {
+        // Destroyed before the desktop answered: the hold is still released.
+        ScreenSaverInhibit inhibit;
+        inhibit.begin("正在播放视频");
+    }
+    ASSERT_TRUE(spin([&] { return saver.calls.size() >= 6; }));
     EXPECT_EQ(
         saver.calls,
         (QStringList{QStringLiteral("Inhibit QuarlPlayer 正在播放视频"), QStringLiteral("UnInhibit 7"),
+                     QStringLiteral("Inhibit QuarlPlayer 正在播放视频"), QStringLiteral("UnInhibit 7"),
                      QStringLiteral("Inhibit QuarlPlayer 正在播放视频"), QStringLiteral("UnInhibit 7")}));
     bus.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
     bus.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
