@@ -1,4 +1,5 @@
 #include "Canvas.h"
+#include "CoverMath.h"
 #include "DefaultCoverRenderer.h"
 #include "FastSRGB.h"
 #include "ThreadRowExecutor.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -84,6 +86,39 @@ TEST(SoftCoverRenderer, EveryMotifDrawsSomethingDifferent) {
         seen[digest(DefaultCoverRenderer::render(spec, 96))] = static_cast<int>(motif);
     }
     EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST(SoftCoverRenderer, EveryMotifStaysTheSameAcrossBuilds) {
+    // Digests of 64-pixel soft covers of one seed, one per motif in raw-value order.
+    const std::array<uint64_t, DefaultCoverSpec::motifCount> expected{
+        0xace41e925d3832f2ULL, 0xb8b075a8deb26340ULL, 0x2dfb29380652835bULL,
+        0x3fd90b48622e639fULL, 0x07d3cc5dda2ae3c0ULL, 0x07dee49e97114a34ULL,
+    };
+    auto spec = DefaultCoverSpec::make("album|Golden|Reference");
+    for (auto motif : DefaultCoverSpec::allMotifs()) {
+        spec.motif = motif;
+        EXPECT_EQ(digest(DefaultCoverRenderer::render(spec, 64)), expected[static_cast<std::size_t>(motif)])
+            << "motif " << static_cast<int>(motif);
+    }
+}
+
+TEST(CoverMath, CellIndexTruncatesAndStaysInThePicture) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const std::array<std::pair<double, int>, 11> cases{{{nan, 0},
+                                                        {-infinity, 0},
+                                                        {-3.5, 0},
+                                                        {0.0, 0},
+                                                        {0.99, 0},
+                                                        {1.0, 1},
+                                                        {8.7, 8},
+                                                        {9.0, 9},
+                                                        {9.5, 9},
+                                                        {1e300, 9},
+                                                        {infinity, 9}}};
+    for (const auto& [position, cell] : cases) {
+        EXPECT_EQ(covermath::cellIndex(position, 10), cell) << position;
+    }
 }
 
 TEST(SoftCoverRenderer, GrainUsesSeedOrOne) {
