@@ -70,7 +70,11 @@ void PlayerController::setEQEnabled(bool enabled) {
             *lastStep = step;
             self->sendEqualizerRamp(enabled, bands, preamp, t);
         }
-        return t < 1.0;
+        if (t >= 1.0) {
+            self->eqRampID_.reset();
+            return false;
+        }
+        return true;
     });
     scheduleSave();
 }
