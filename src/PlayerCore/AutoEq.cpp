@@ -20,24 +20,13 @@ namespace {
 
 // Decodes %HH escapes; nothing when an escape is malformed or the bytes are no valid UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) {
+    for (size_t i = text.find('%'); i != std::string_view::npos; i = text.find('%', i + 1)) {
+        if (i + 2 >= text.size() || percent::hexValue(text[i + 1]) < 0 ||
+            percent::hexValue(text[i + 2]) < 0) {
             return std::nullopt;
         }
-        const int hi = percent::hexValue(text[i + 1]);
-        const int lo = percent::hexValue(text[i + 2]);
-        if (hi < 0 || lo < 0) {
-            return std::nullopt;
-        }
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
     }
+    std::string out = percent::decode(text);
     if (!text::isValidUtf8(out)) {
         return std::nullopt;
     }
