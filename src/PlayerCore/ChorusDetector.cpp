@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace quarl::ChorusDetector {
 
@@ -375,9 +376,9 @@ std::vector<Section> detect(const std::vector<Chroma>& chroma, const std::vector
     return sections;
 }
 
-std::vector<float> mixDown(const LoopSeam::Audio& audio) {
+std::vector<float> mixDown(LoopSeam::Audio audio) {
     if (audio.channels <= 1) {
-        return audio.samples;
+        return std::move(audio.samples);
     }
     const size_t ch = static_cast<size_t>(audio.channels);
     const size_t frames = audio.samples.size() / ch;
@@ -394,7 +395,7 @@ std::vector<float> mixDown(const LoopSeam::Audio& audio) {
 
 Analysis analyzeWAV(std::span<const uint8_t> wav, std::optional<double> duration) {
     Analysis analysis;
-    const auto audio = LoopSeam::readWAV(wav);
+    auto audio = LoopSeam::readWAV(wav);
     if (!audio) {
         analysis.failure = Failure::unreadableAudio;
         return analysis;
@@ -407,7 +408,7 @@ Analysis analyzeWAV(std::span<const uint8_t> wav, std::optional<double> duration
         analysis.failure = Failure::noAudio;
         return analysis;
     }
-    const Features f = features(mixDown(*audio));
+    const Features f = features(mixDown(std::move(*audio)));
     analysis.sections = detect(f.chroma, f.energy, 0.1, 8, 40, duration);
     return analysis;
 }

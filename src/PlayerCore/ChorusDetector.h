@@ -68,8 +68,9 @@ struct Analysis {
 // 40 s sections and the given duration.
 Analysis analyzeWAV(std::span<const uint8_t> wav, std::optional<double> duration);
 
-// Each whole frame becomes the mean of its channels; an incomplete last frame is dropped.
-std::vector<float> mixDown(const LoopSeam::Audio& audio);
+// Each whole frame becomes the mean of its channels; an incomplete last frame is dropped. Mono
+// samples are handed on as they are (moved, when the audio is passed as an rvalue).
+std::vector<float> mixDown(LoopSeam::Audio audio);
 
 // Steps of `detect`, open for tests.
 namespace internal {
