@@ -11,11 +11,6 @@
 
 namespace quarl {
 
-// JSON text of the player's documents, written the way the documents have always looked:
-// integral numbers without a fraction ("80", not "80.0"), other numbers in their shortest
-// round-trip form ("0.1", "1e-05"), unsigned 64-bit values with all their digits, UTF-8 kept as
-// it is, and either compact or indented by two blanks with one member per line ("name" : value).
-// Member order is the value's own: sorted for nlohmann::json, insertion order for ordered_json.
 // How reading a document ended.
 enum class LoadStatus {
     loaded,     // read and decoded
@@ -36,6 +31,11 @@ template <typename T> struct Loaded {
 
 namespace DocumentJson {
 
+// JSON text of the player's documents, written the way the documents have always looked:
+// integral numbers without a fraction ("80", not "80.0"), other numbers in their shortest
+// round-trip form ("0.1", "1e-05"), unsigned 64-bit values with all their digits, UTF-8 kept as
+// it is, and either compact or indented by two blanks with one member per line ("name" : value).
+// Member order is the value's own: sorted for nlohmann::json, insertion order for ordered_json.
 enum class Layout { compact, indented };
 
 std::string write(const nlohmann::json& value, Layout layout);
@@ -58,11 +58,6 @@ TimePoint fromSecondsSince1970(double seconds);
 double secondsSince2001(TimePoint time);
 TimePoint fromSecondsSince2001(double seconds);
 
-// Reads a document and decodes it with `decode` (JSON → optional value). A file that does not
-// decode is moved aside before anything can overwrite it; every failure yields `fallback`.
-template <typename T, typename Decode>
-Loaded<T> load(const std::filesystem::path& path, T fallback, Decode decode);
-
 // Typed reads of members; nothing when the member is missing or of another type.
 const nlohmann::json* member(const nlohmann::json& object, std::string_view name);
 std::optional<std::string> stringMember(const nlohmann::json& object, std::string_view name);
@@ -82,9 +77,13 @@ Optional<std::string> optionalString(const nlohmann::json& object, std::string_v
 Optional<double> optionalNumber(const nlohmann::json& object, std::string_view name);
 Optional<bool> optionalBool(const nlohmann::json& object, std::string_view name);
 
+// The steps of `load`: the document's bytes (setting `status` when there are none), and moving
+// an undecodable one aside (setting `status` to how that went).
 std::optional<std::string> readDocument(const std::filesystem::path& path, LoadStatus& status);
 std::optional<std::filesystem::path> setAside(const std::filesystem::path& path, LoadStatus& status);
 
+// Reads a document and decodes it with `decode` (JSON → optional value). A file that does not
+// decode is moved aside before anything can overwrite it; every failure yields `fallback`.
 template <typename T, typename Decode>
 Loaded<T> load(const std::filesystem::path& path, T fallback, Decode decode) {
     Loaded<T> result{std::move(fallback), LoadStatus::missing, std::nullopt};

@@ -10,7 +10,9 @@
 namespace quarl {
 
 // Rounds to the nearest whole number, halves away from zero (2.5 → 3, −2.5 → −3).
-inline double roundHalfAway(double value) { return std::round(value); }
+inline double roundHalfAway(double value) {
+    return std::round(value);
+}
 
 // Rounds to `decimals` places, halves away from zero.
 double roundHalfAway(double value, int decimals);
@@ -22,7 +24,8 @@ template <typename Int> Int clampToInt(double value, Int fallback = 0) {
         return fallback;
     }
     constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
-    // The largest double strictly below 2^bits; max() itself is not representable for 64-bit types.
+    // For 64-bit types max() is not representable and rounds up to 2^63, which the `>=` below
+    // sends to max(); every double under it converts.
     constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
     if (value <= lo) {
         return std::numeric_limits<Int>::min();
@@ -39,7 +42,9 @@ template <typename Int> Int roundToInt(double value, Int fallback = 0) {
 }
 
 // A finite value or `fallback`.
-inline double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+inline double finiteOr(double value, double fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
 
 // Locale-free number texts.
 namespace numtext {

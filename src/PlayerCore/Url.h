@@ -30,7 +30,7 @@ public:
     // The URL's absolute text, as it was parsed or built (file URLs percent-encode their path).
     const std::string& absoluteString() const { return text_; }
 
-    // Last component of the decoded path ("" for "/" or an empty path).
+    // Last component of the decoded path, trailing "/" ignored ("/" for the root, "" for an empty path).
     std::string lastPathComponent() const;
     // Text after the last "." of the last path component; empty when there is none.
     std::string pathExtension() const;
@@ -65,5 +65,7 @@ std::string decode(std::string_view text);
 } // namespace quarl
 
 template <> struct std::hash<quarl::Url> {
-    size_t operator()(const quarl::Url& url) const noexcept { return std::hash<std::string>{}(url.absoluteString()); }
+    size_t operator()(const quarl::Url& url) const noexcept {
+        return std::hash<std::string>{}(url.absoluteString());
+    }
 };
