@@ -109,6 +109,10 @@ void UserDefaults::load() {
     }
     const auto bytes = DocumentFile::read(file_);
     if (!bytes) {
+        // Only a missing file starts empty; one that is there but cannot be read is never written
+        // over, or its preferences would be replaced by the few set in this run.
+        std::error_code ec;
+        writable_ = fs::symlink_status(file_, ec).type() == fs::file_type::not_found;
         return;
     }
     json parsed = json::parse(*bytes, nullptr, false);

@@ -18,7 +18,8 @@ namespace quarl {
 //
 // The file is one JSON object from key to value: flags, numbers, texts and lists of texts as
 // themselves, data as {"data": "<base64>"}. Members of other forms are kept untouched when the
-// file is rewritten. A file that does not decode is moved aside before anything is written.
+// file is rewritten. A file that does not decode is moved aside before anything is written; one
+// that is there but cannot be read is left alone and not written this run.
 class UserDefaults {
 public:
     // "$XDG_CONFIG_HOME/QuarlPlayer/preferences.json", else the same under "~/.config".
@@ -61,7 +62,7 @@ private:
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     nlohmann::json stored_ = nlohmann::json::object();
-    bool writable_ = true; // false after a damaged file could not be moved aside
+    bool writable_ = true; // false when the file cannot be read or, damaged, not moved aside
 };
 
 } // namespace quarl

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <unistd.h>
 
 namespace quarl {
 namespace {
@@ -266,6 +267,33 @@ TEST(PrefsTest, DamagedFileIsMovedAsideBeforeAnyWrite) {
     }
     EXPECT_EQ(damaged, 1);
     EXPECT_EQ(UserDefaults({}, file).string("theme"), "forest");
+}
+
+TEST(PrefsTest, FileThatIsThereButUnreadableIsNeverWrittenOver) {
+    TempFolder dir;
+    // A link loop cannot be read by anyone; a file without read permission only stops other users
+    // than root.
+    const fs::path loop = dir / "loop.json";
+    fs::create_symlink(loop.filename(), loop);
+    {
+        UserDefaults defaults({}, loop);
+        EXPECT_FALSE(defaults.set(PrefValue(std::string("forest")), "theme"));
+        EXPECT_EQ(defaults.string("theme"), "forest"); // still in effect for this run
+    }
+    EXPECT_TRUE(fs::is_symlink(loop));
+    if (::geteuid() != 0) {
+        const fs::path locked = dir / "locked.json";
+        writeFile(locked, R"({"theme": "ocean"})");
+        fs::permissions(locked, fs::perms::none);
+        {
+            UserDefaults defaults({}, locked);
+            EXPECT_FALSE(defaults.set(PrefValue(true), "onlineCovers"));
+        }
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(readFile(locked), R"({"theme": "ocean"})");
+    }
+    // A missing file is simply created.
+    EXPECT_TRUE(UserDefaults({}, dir / "new" / "p.json").set(PrefValue(true), "onlineCovers"));
 }
 
 TEST(PrefsTest, RecentKeepsFileAndWebAddressesInOrderAndDropsInvalidTexts) {
