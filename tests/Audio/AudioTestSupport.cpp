@@ -42,6 +42,9 @@ std::vector<float> tone(double hz, double seconds, int rate, int channels, float
 }
 
 std::vector<float> channel(const LoopSeam::Audio& audio, int c, double fromSeconds, double toSeconds) {
+    if (c < 0 || c >= audio.channels) {
+        return {};
+    }
     const size_t ch = static_cast<size_t>(audio.channels);
     const size_t frames = audio.samples.size() / ch;
     const auto from =
@@ -63,6 +66,9 @@ double levelDb(std::span<const float> mono) {
 }
 
 double peakFrequency(std::span<const float> mono, int rate) {
+    if (mono.size() < 4) {
+        return NAN; // no bin above the first to pick
+    }
     size_t n = 1;
     while (n * 2 <= mono.size() && n < (size_t{1} << 16)) {
         n *= 2;

@@ -23,12 +23,15 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path);
 
 // A sine at `hz` with the given amplitude, the same on every channel, interleaved.
 std::vector<float> tone(double hz, double seconds, int rate, int channels, float amplitude = 0.5f);
-// One channel of interleaved samples, optionally a range of frames [from, to).
+// One channel of interleaved samples, optionally a range of frames [from, to); empty for a channel
+// the audio does not have.
 std::vector<float> channel(const LoopSeam::Audio& audio, int c, double fromSeconds = 0,
                            double toSeconds = 1e9);
 // RMS level in dB full scale (−inf for silence).
 double levelDb(std::span<const float> mono);
-// The strongest frequency of a mono signal, from a Hann-windowed FFT with parabolic interpolation.
+// The strongest frequency of a mono signal, from a Hann-windowed FFT with parabolic interpolation;
+// not a number for fewer than 4 samples, so that a short render fails its check instead of being
+// read past its end.
 double peakFrequency(std::span<const float> mono, int rate);
 
 struct EngineOption {
