@@ -5,9 +5,6 @@
 #include "HugePageAllocator.h"
 #include "RowExecutor.h"
 
-#include <cstdint>
-#include <vector>
-
 namespace quarl {
 
 // Paints generated default covers: side × side × 4 bytes of 8-bit sRGB, row-major from the top row,

@@ -4,8 +4,6 @@
 #include "HugePageAllocator.h"
 #include "RowExecutor.h"
 
-#include <vector>
-
 namespace quarl {
 
 // The one decoration of the soft default cover, drawn over its colour field in place. Samples read
