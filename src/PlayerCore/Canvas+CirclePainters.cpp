@@ -48,12 +48,12 @@ void Canvas::orbit(bool light) {
     }
 
     shape([=](double x, double y) { return disc(x, y, cx, cy, 0.055); },
-          light ? tone(0.62, 1.6, pal[1]) : tone(0.78, 1.5, pal[1]));
+          light ? tone(0.62, 1.6, pal[1]) : tone(0.78, 1.5, pal[1]), around(cx, cy, 0.055, 0.055));
     quarl(0.06, std::max(2, n / 60), 0.16, 0,
           [=](double x, double y) { return disc(x, y, cx - 0.012, cy - 0.012, 0.06); });
     for (const Planet& planet : planets) {
         shape([=](double x, double y) { return disc(x, y, planet.x, planet.y, planet.r); },
-              tone(light ? 0.55 : 0.8, 1.6, planet.colour));
+              tone(light ? 0.55 : 0.8, 1.6, planet.colour), around(planet.x, planet.y, planet.r, planet.r));
     }
 }
 

@@ -32,11 +32,12 @@ void Canvas::bauhaus() {
                 const double kx = x0 + ((bits & 1) != 0 ? s : 0);
                 const double ky = y0 + ((bits & 2) != 0 ? s : 0);
                 shape([=](double x, double y) { return std::max(disc(x, y, kx, ky, s - g), box(x, y)); },
-                      colour);
+                      colour, around(cx, cy, half, half));
                 break;
             }
             case 1:
-                shape([=](double x, double y) { return disc(x, y, cx, cy, s / 2 - 2 * g); }, colour);
+                shape([=](double x, double y) { return disc(x, y, cx, cy, s / 2 - 2 * g); }, colour,
+                      around(cx, cy, s / 2 - 2 * g, s / 2 - 2 * g));
                 break;
             case 2: {
                 const double R = s / 2 - g;
@@ -44,16 +45,17 @@ void Canvas::bauhaus() {
                     const double base = y0 + s - g;
                     shape([=](double x,
                               double y) { return std::max(disc(x, y, x0 + s / 2, base, R), y - base); },
-                          colour);
+                          colour, around(x0 + s / 2, base, R, R));
                 } else {
                     shape(
                         [=](double x, double y) { return std::max(disc(x, y, cx, cy, R), x - (x0 + s / 2)); },
-                        colour);
+                        colour, around(cx, cy, R, R));
                 }
                 break;
             }
             case 3:
-                shape([=](double x, double y) { return rbox(x, y, cx, cy, half, half, 0.02 * s); }, colour);
+                shape([=](double x, double y) { return rbox(x, y, cx, cy, half, half, 0.02 * s); }, colour,
+                      around(cx, cy, half, half));
                 break;
             case 4: {
                 const bool falling = (bits & 1) != 0;
@@ -64,13 +66,13 @@ void Canvas::bauhaus() {
                         const double t = falling ? v - u : u + v - 1;
                         return std::max(t * s * 0.7, box(x, y));
                     },
-                    colour);
+                    colour, around(cx, cy, half, half));
                 break;
             }
             default:
                 shape([=](double x,
                           double y) { return std::abs(length(x - cx, y - cy) - 0.32 * s) - 0.05 * s; },
-                      colour);
+                      colour, around(cx, cy, 0.37 * s, 0.37 * s));
                 break;
             }
         }
@@ -102,16 +104,18 @@ void Canvas::swiss(bool light) {
             const OKLab colour(light ? 0.52 + 0.36 * t : 0.38 + 0.45 * (1 - t),
                                1.5 * (from.a + (to.a - from.a) * f), 1.5 * (from.b + (to.b - from.b) * f));
             const uint64_t kind = rng.next() % 7;
+            const Bounds cell = around(cx, cy, S / 2, S / 2);
             if (kind == 0) {
-                shape([=](double x, double y) { return disc(x, y, cx, cy, S / 2); }, colour);
+                shape([=](double x, double y) { return disc(x, y, cx, cy, S / 2); }, colour, cell);
             } else if (kind == 1) {
                 shape(
                     [=](double x, double y) {
                         return std::abs(rbox(x, y, cx, cy, S / 2 - 0.006, S / 2 - 0.006, 0.22 * S)) - 0.004;
                     },
-                    0.9, 1, colour);
+                    0.9, 1, colour, cell);
             } else {
-                shape([=](double x, double y) { return rbox(x, y, cx, cy, S / 2, S / 2, 0.22 * S); }, colour);
+                shape([=](double x, double y) { return rbox(x, y, cx, cy, S / 2, S / 2, 0.22 * S); }, colour,
+                      cell);
             }
         }
     }
@@ -149,11 +153,13 @@ void Canvas::memphis(bool light) {
     const double discX = 0.34 + 0.34 * rng.unit();
     const double discY = 0.34 + 0.26 * rng.unit();
     const double discR = 0.2 + 0.08 * rng.unit();
-    shape([=](double x, double y) { return disc(x, y, discX, discY, discR); }, C1);
+    shape([=](double x, double y) { return disc(x, y, discX, discY, discR); }, C1,
+          around(discX, discY, discR, discR));
 
     const double ringX = 0.58 + 0.28 * (rng.unit() - 0.5);
     const double ringY = 0.48 + 0.22 * (rng.unit() - 0.5);
-    shape([=](double x, double y) { return std::abs(length(x - ringX, y - ringY) - 0.16) - 0.028; }, C3);
+    shape([=](double x, double y) { return std::abs(length(x - ringX, y - ringY) - 0.16) - 0.028; }, C3,
+          around(ringX, ringY, 0.188, 0.188));
 
     const double yc = 0.3 + 0.36 * rng.unit();
     const double k = 5 + 4 * rng.unit();
@@ -186,7 +192,7 @@ void Canvas::memphis(bool light) {
                 const double my = std::max(qy, 0.0);
                 return std::min(std::max(qx, qy), 0.0) + std::sqrt(mx * mx + my * my) - w;
             },
-            stickColours[static_cast<std::size_t>(i & 3)]);
+            stickColours[static_cast<std::size_t>(i & 3)], around(cx, cy, h, h));
     }
 }
 

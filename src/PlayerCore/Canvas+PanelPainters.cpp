@@ -111,7 +111,7 @@ void Canvas::grainDuotone() {
         return lerp(c, edge, smoothstep(d / 0.95));
     });
     shape([=](double x, double y) { return disc(x, y, cx, cy, 0.42 * R); }, 0.85, 1.5,
-          tone(0.95, 0.8, pal[2]));
+          tone(0.95, 0.8, pal[2]), around(cx, cy, 0.42 * R, 0.42 * R));
 }
 
 void Canvas::monogram(bool light) {

@@ -69,32 +69,37 @@ struct Canvas {
         return values;
     }
 
+    // A box x0 … x1 by y0 … y1 that holds a shape: at a point beyond it along x or y by some
+    // amount the shape's distance is at least that amount.
+    struct Bounds {
+        double x0, y0, x1, y1;
+    };
+    static Bounds around(double cx, double cy, double hx, double hy) {
+        return Bounds{cx - hx, cy - hy, cx + hx, cy + hy};
+    }
+
     // Blends an anti-aliased shape given by its signed distance (negative inside) into the planes.
     template <typename Sdf> void shape(Sdf&& sdf, double alpha, double soft, const OKLab& colour) {
-        const double width = px * soft;
+        shapeIn(sdf, alpha, soft, colour, 0, n - 1, 0, n - 1);
+    }
+    // The same, visiting only the pixels near the shape's bounds: the others are too far to change.
+    template <typename Sdf>
+    void shape(Sdf&& sdf, double alpha, double soft, const OKLab& colour, const Bounds& bounds) {
+        // One pixel more on each side than the reach, so that rounding never leaves a pixel out.
         const double reach = 2 * px * soft;
-        forRows([&](int i) {
-            const double y = centre(i);
-            for (int j = 0; j < n; ++j) {
-                const double d = sdf(centre(j), y);
-                if (d >= reach) {
-                    continue;
-                }
-                double k = alpha * covermath::clamp01(0.5 - d / width);
-                if (k > 1) {
-                    k = 1;
-                }
-                if (!(k > 0)) {
-                    continue;
-                }
-                const std::size_t at = index(i, j);
-                L[at] = L[at] + k * (colour.L - L[at]);
-                A[at] = A[at] + k * (colour.a - A[at]);
-                B[at] = B[at] + k * (colour.b - B[at]);
-            }
-        });
+        auto first = [this, reach](double v) {
+            return covermath::cellIndex(std::floor((v - reach) * n) - 1, n);
+        };
+        auto last = [this, reach](double v) {
+            return covermath::cellIndex(std::ceil((v + reach) * n) + 1, n);
+        };
+        shapeIn(sdf, alpha, soft, colour, first(bounds.y0), last(bounds.y1), first(bounds.x0),
+                last(bounds.x1));
     }
     template <typename Sdf> void shape(Sdf&& sdf, const OKLab& colour) { shape(sdf, 1, 1, colour); }
+    template <typename Sdf> void shape(Sdf&& sdf, const OKLab& colour, const Bounds& bounds) {
+        shape(sdf, 1, 1, colour, bounds);
+    }
 
     // A frosted pane: inside the shape the blurred, slightly desaturated picture under it, lifted and
     // rimmed with light; a soft drop shadow up to 0.08 outside it.
@@ -145,6 +150,37 @@ struct Canvas {
 
     // Grain and vignette, then 8-bit sRGB bytes with alpha 255. Changes nothing.
     CoverBytes finish(double grain, double vignette) const;
+
+    // shape() over rows firstRow … lastRow and columns firstColumn … lastColumn only.
+    template <typename Sdf>
+    void shapeIn(Sdf&& sdf, double alpha, double soft, const OKLab& colour, int firstRow, int lastRow,
+                 int firstColumn, int lastColumn) {
+        const double width = px * soft;
+        const double reach = 2 * px * soft;
+        forRows([&](int i) {
+            if (i < firstRow || i > lastRow) {
+                return;
+            }
+            const double y = centre(i);
+            for (int j = firstColumn; j <= lastColumn; ++j) {
+                const double d = sdf(centre(j), y);
+                if (d >= reach) {
+                    continue;
+                }
+                double k = alpha * covermath::clamp01(0.5 - d / width);
+                if (k > 1) {
+                    k = 1;
+                }
+                if (!(k > 0)) {
+                    continue;
+                }
+                const std::size_t at = index(i, j);
+                L[at] = L[at] + k * (colour.L - L[at]);
+                A[at] = A[at] + k * (colour.a - A[at]);
+                B[at] = B[at] + k * (colour.b - B[at]);
+            }
+        });
+    }
 
     // Painters: each changes the planes and draws from rng in its fixed order.
     void bauhaus();

@@ -274,6 +274,35 @@ TEST(Canvas, ShapeAlphaAndFullCover) {
     }
 }
 
+TEST(Canvas, BoundedShapesPaintWhatUnboundedOnesPaint) {
+    // Discs and boxes right at the edges, partly outside and soft: leaving out the pixels beyond the
+    // bounds must change nothing.
+    const auto spec = DefaultCoverSpec::make("bounds");
+    for (int n : {1, 2, 5, 31, 64}) {
+        Canvas whole(n, spec);
+        Canvas bounded(n, spec);
+        const auto ground = [](double x, double y) { return OKLab(0.2 + 0.5 * x, 0.1 * y, -0.05); };
+        whole.fill(ground);
+        bounded.fill(ground);
+        const std::array<std::array<double, 4>, 5> discs{{{0.5, 0.5, 0.2, 1},
+                                                          {0.0, 0.0, 0.07, 1.5},
+                                                          {1.02, 0.3, 0.1, 3},
+                                                          {0.3, 0.99, 0.01, 1},
+                                                          {0.61, 0.12, 0.004, 2}}};
+        for (const auto& [cx, cy, r, soft] : discs) {
+            const auto sdf = [=](double x, double y) { return covermath::disc(x, y, cx, cy, r); };
+            whole.shape(sdf, 0.8, soft, OKLab(0.9, 0.05, 0.02));
+            bounded.shape(sdf, 0.8, soft, OKLab(0.9, 0.05, 0.02), Canvas::around(cx, cy, r, r));
+        }
+        const auto box = [](double x, double y) { return covermath::rbox(x, y, 0.8, 0.75, 0.25, 0.1, 0.03); };
+        whole.shape(box, OKLab(0.4, -0.1, 0.1));
+        bounded.shape(box, OKLab(0.4, -0.1, 0.1), Canvas::around(0.8, 0.75, 0.25, 0.1));
+        EXPECT_EQ(whole.L, bounded.L) << n;
+        EXPECT_EQ(whole.A, bounded.A) << n;
+        EXPECT_EQ(whole.B, bounded.B) << n;
+    }
+}
+
 TEST(Canvas, StartStateAndPaletteFollowTheSpec) {
     auto spec = DefaultCoverSpec::make("p");
     const Canvas a(8, spec);
