@@ -58,9 +58,10 @@ std::string CoverRerollBook::encode() const {
     return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<CoverRerollBook> CoverRerollBook::decode(std::string_view text) {
-    const std::optional<nlohmann::json> document = DocumentJson::parse(text);
-    const nlohmann::json* found = document ? DocumentJson::member(*document, "nonces") : nullptr;
+namespace {
+
+std::optional<CoverRerollBook> fromDocument(const nlohmann::json& document) {
+    const nlohmann::json* found = DocumentJson::member(document, "nonces");
     if (!found || !found->is_object()) {
         return std::nullopt;
     }
@@ -75,16 +76,15 @@ std::optional<CoverRerollBook> CoverRerollBook::decode(std::string_view text) {
     return book;
 }
 
+} // namespace
+
+std::optional<CoverRerollBook> CoverRerollBook::decode(std::string_view text) {
+    const std::optional<nlohmann::json> document = DocumentJson::parse(text);
+    return document ? fromDocument(*document) : std::nullopt;
+}
+
 CoverRerollBook CoverRerollBook::load(const std::filesystem::path& path) {
-    const auto bytes = DocumentFile::read(path);
-    if (!bytes) {
-        return {};
-    }
-    if (auto book = decode(*bytes)) {
-        return std::move(*book);
-    }
-    DocumentFile::moveAside(path);
-    return {};
+    return DocumentJson::load(path, CoverRerollBook(), fromDocument).value;
 }
 
 WriteError CoverRerollBook::save(const CoverRerollBook& book, const std::filesystem::path& path) {
