@@ -1,7 +1,5 @@
 #include "PrefStore.h"
 
-#include <cmath>
-
 namespace quarl {
 
 PrefStore::PrefStore(UserDefaults& standard) : PrefStore(standard, sandboxFrom(standard)) {}
@@ -55,10 +53,9 @@ bool PrefStore::set(const std::optional<PrefValue>& value, std::string_view key)
     if (!sandbox_) {
         return standard_.set(value, key);
     }
-    if (value) {
-        if (const auto* d = std::get_if<double>(&*value); d && !std::isfinite(*d)) {
-            return false;
-        }
+    // The sandbox refuses what the preference file would refuse.
+    if (value && !UserDefaults::accepts(*value)) {
+        return false;
     }
     std::lock_guard lock(mutex_);
     if (!value) {

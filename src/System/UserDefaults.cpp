@@ -171,6 +171,10 @@ std::optional<double> UserDefaults::number(std::string_view key) const {
     return value ? prefvalue::asNumber(*value) : std::nullopt;
 }
 
+bool UserDefaults::accepts(const PrefValue& value) {
+    return toJson(value).has_value();
+}
+
 bool UserDefaults::set(const std::optional<PrefValue>& value, std::string_view key) {
     const std::string k(key);
     if (!text::isValidUtf8(k)) {

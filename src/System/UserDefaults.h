@@ -45,6 +45,8 @@ public:
     // non-finite numbers and texts that are not valid UTF-8; false also when the file cannot be
     // written (the value stays in effect for this run).
     bool set(const std::optional<PrefValue>& value, std::string_view key);
+    // Whether `set` takes the value: finite numbers, texts and lists of valid UTF-8, flags, data.
+    static bool accepts(const PrefValue& value);
 
     // The stored value alone, without the launch layer: the user's own preference.
     std::optional<PrefValue> storedObject(std::string_view key) const;

@@ -165,6 +165,12 @@ TEST(PrefsTest, SandboxStartsEmptyAndNeverWritesTheFile) {
     EXPECT_EQ(sandbox.autoEqEntry(), R"({"name":"HD 600"})");
     sandbox.set(std::nullopt, "theme");
     EXPECT_EQ(sandbox.theme(), "system");
+    // What the file would refuse, the sandbox refuses too.
+    EXPECT_FALSE(sandbox.set(PrefValue(std::numeric_limits<double>::infinity()), "seekStepSeconds"));
+    EXPECT_FALSE(sandbox.set(PrefValue(std::string("bad \xc3")), "theme"));
+    EXPECT_FALSE(sandbox.set(PrefValue(std::vector<std::string>{"ok", "bad \xc3"}), "themeOrder"));
+    EXPECT_EQ(sandbox.theme(), "system");
+    EXPECT_EQ(sandbox.seekStepSeconds(), 10);
 
     EXPECT_EQ(readFile(file), before);
     UserDefaults reread({}, file);
