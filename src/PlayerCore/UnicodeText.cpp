@@ -67,9 +67,9 @@ int compareWith(bool caseInsensitive, std::string_view a, std::string_view b) {
         return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
     }
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                                     icu::StringPiece(b.data(), static_cast<int32_t>(b.size())),
-                                                     status);
+    const UCollationResult r =
+        collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                              icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
     return r == UCOL_LESS ? -1 : (r == UCOL_EQUAL ? 0 : 1);
 }
 
@@ -90,11 +90,17 @@ std::string nfc(std::string_view text) {
     return U_SUCCESS(status) ? fromIcu(result) : std::string(text);
 }
 
-bool canonicallyEqual(std::string_view a, std::string_view b) { return a == b || nfc(a) == nfc(b); }
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    return a == b || nfc(a) == nfc(b);
+}
 
-bool isSpaceSeparator(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
+bool isSpaceSeparator(char32_t c) {
+    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
 
-std::string trimSpaces(std::string_view text) { return trimIf(text, isSpaceSeparator); }
+std::string trimSpaces(std::string_view text) {
+    return trimIf(text, isSpaceSeparator);
+}
 
 std::string trimWhitespace(std::string_view text) {
     return trimIf(text, [](char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; });
@@ -118,10 +124,25 @@ std::string caseFolded(std::string_view text) {
     return fromIcu(s);
 }
 
+namespace {
+
+// Creating a character break iterator costs several times more than walking a short text with
+// one, and names are measured in loops, so each thread keeps one. Nothing when ICU cannot make it.
+icu::BreakIterator* characterBreaks() {
+    thread_local const std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return iterator.get();
+}
+
+} // namespace
+
 size_t graphemeCount(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) {
+    icu::BreakIterator* it = characterBreaks();
+    if (!it) {
         return toUtf32(text).size();
     }
     const icu::UnicodeString s = toIcu(text);
@@ -135,12 +156,11 @@ size_t graphemeCount(std::string_view text) {
 }
 
 std::string truncateGraphemes(std::string_view text, size_t count) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    const icu::UnicodeString s = toIcu(text);
-    if (U_FAILURE(status)) {
+    icu::BreakIterator* it = characterBreaks();
+    if (!it) {
         return std::string(text);
     }
+    const icu::UnicodeString s = toIcu(text);
     it->setText(s);
     int32_t end = it->first();
     for (size_t i = 0; i < count; ++i) {
@@ -213,9 +233,13 @@ std::string fromUtf32(std::u32string_view text) {
     return fromIcu(s);
 }
 
-int naturalCompare(std::string_view a, std::string_view b) { return compareWith(false, a, b); }
+int naturalCompare(std::string_view a, std::string_view b) {
+    return compareWith(false, a, b);
+}
 
-int naturalCompareCaseInsensitive(std::string_view a, std::string_view b) { return compareWith(true, a, b); }
+int naturalCompareCaseInsensitive(std::string_view a, std::string_view b) {
+    return compareWith(true, a, b);
+}
 
 struct Regex::Impl {
     std::unique_ptr<icu::RegexPattern> pattern;
@@ -224,8 +248,8 @@ struct Regex::Impl {
 Regex::Regex(std::string_view pattern, bool caseInsensitive) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
-    std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(toIcu(pattern), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
+        toIcu(pattern), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
     if (U_SUCCESS(status) && compiled) {
         impl_ = std::make_unique<Impl>();
         impl_->pattern = std::move(compiled);
@@ -236,7 +260,9 @@ Regex::~Regex() = default;
 Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
-bool Regex::isValid() const { return impl_ != nullptr; }
+bool Regex::isValid() const {
+    return impl_ != nullptr;
+}
 
 namespace {
 
