@@ -4,6 +4,7 @@
 // chorus, a bridge) encoded to MP3 by FFmpeg, decoded by FFmpeg to the analyses' inputs, and the
 // time FFmpeg takes to decode the same 4 minutes to PCM, against which each analysis is measured.
 
+#include "../tests/Support/ChildProcess.h"
 #include "../tests/Support/TempFolder.h"
 #include "WAVWriter.h"
 
@@ -12,50 +13,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace quarl::benchtrack {
 
 inline constexpr double trackSeconds = 240;
 
-// Runs a program with an argument list; its stderr goes to `errPath`. Returns the exit status.
-inline int run(const std::vector<std::string>& args, const std::string& errPath) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    std::vector<char*> argv;
-    for (const auto& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
+// Runs FFmpeg with an argument list and returns what it wrote to standard error; throws with that
+// text when it fails.
+inline std::string ffmpeg(std::vector<std::string> args, const std::string& what) {
+    args.insert(args.begin(), {"ffmpeg", "-nostdin"});
+    const test::ChildResult result = test::runChild(std::move(args));
+    if (!result.ok()) {
+        throw std::runtime_error("ffmpeg " + what + " failed: " + result.errors);
     }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return result.errors;
 }
 
 struct Track {
@@ -118,17 +95,13 @@ inline std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-inline double decodeSeconds(const std::filesystem::path& mp3, const std::filesystem::path& folder) {
-    const std::string err = (folder / "decode.log").string();
+inline double decodeSeconds(const std::filesystem::path& mp3) {
     std::vector<double> times;
     for (int k = 0; k < 3; ++k) {
-        if (run({"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-v", "info", "-benchmark", "-i",
-                 mp3.string(), "-f", "f32le", "-y", "/dev/null"},
-                err) != 0) {
-            throw std::runtime_error("ffmpeg decode failed");
-        }
+        const std::string log = ffmpeg({"-hide_banner", "-nostats", "-v", "info", "-benchmark", "-i",
+                                        mp3.string(), "-f", "f32le", "-y", "/dev/null"},
+                                       "decode");
         // "bench: utime=…s stime=…s rtime=…s": the wall time of the decoding itself, without start-up.
-        const std::string log = readText(err);
         const size_t at = log.find("rtime=");
         if (at == std::string::npos) {
             throw std::runtime_error("no ffmpeg benchmark line");
@@ -151,31 +124,22 @@ inline Track prepareTrack() {
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     const auto mp3 = work / "song.mp3";
-    const std::string err = (work / "prepare.log").string();
-    if (run({"ffmpeg", "-nostdin", "-v", "error", "-i", wav.string(), "-c:a", "libmp3lame", "-b:a", "192k",
-             "-y", mp3.string()},
-            err) != 0) {
-        throw std::runtime_error("ffmpeg encode failed: " + readText(err));
-    }
+    ffmpeg({"-v", "error", "-i", wav.string(), "-c:a", "libmp3lame", "-b:a", "192k", "-y", mp3.string()},
+           "encode");
     const auto raw = work / "mono.f32";
-    if (run({"ffmpeg", "-nostdin", "-v", "error", "-i", mp3.string(), "-ac", "1", "-ar", "22050", "-f",
-             "f32le", "-y", raw.string()},
-            err) != 0) {
-        throw std::runtime_error("ffmpeg decode failed: " + readText(err));
-    }
+    ffmpeg({"-v", "error", "-i", mp3.string(), "-ac", "1", "-ar", "22050", "-f", "f32le", "-y", raw.string()},
+           "decode");
     const auto bytes = readBytes(raw);
     t.mono22050.resize(bytes.size() / 4);
     std::memcpy(t.mono22050.data(), bytes.data(), t.mono22050.size() * 4);
     for (const auto& [start, out] : {std::pair{"60", &t.excerptA}, std::pair{"120", &t.excerptB}}) {
         const auto excerpt = work / "excerpt.wav";
-        if (run({"ffmpeg", "-nostdin", "-v", "error", "-ss", start, "-t", "0.026", "-i", mp3.string(), "-ar",
-                 "48000", "-ac", "2", "-c:a", "pcm_f32le", "-y", excerpt.string()},
-                err) != 0) {
-            throw std::runtime_error("ffmpeg excerpt failed: " + readText(err));
-        }
+        ffmpeg({"-v", "error", "-ss", start, "-t", "0.026", "-i", mp3.string(), "-ar", "48000", "-ac", "2",
+                "-c:a", "pcm_f32le", "-y", excerpt.string()},
+               "excerpt");
         *out = readBytes(excerpt);
     }
-    t.decodeSeconds = decodeSeconds(mp3, work.path());
+    t.decodeSeconds = decodeSeconds(mp3);
     std::fprintf(stderr, "FFmpeg decodes the %.0f s MP3 to PCM in %.1f ms\n", trackSeconds,
                  t.decodeSeconds * 1000);
     return t;
