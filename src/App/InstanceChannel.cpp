@@ -1,7 +1,8 @@
 #include "InstanceChannel.h"
 
+#include "UserPrivateFolder.h"
+
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,37 +11,12 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <cerrno>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quarl {
 
 namespace {
-
-// A folder only this user can enter, or nothing.
-std::optional<QString> privateFolder() {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString folder;
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
-        folder = runtime + QStringLiteral("/QuarlPlayer");
-    } else {
-        folder = QDir::tempPath() + QStringLiteral("/quarlplayer-%1").arg(static_cast<qulonglong>(getuid()));
-    }
-    QByteArray native = QFile::encodeName(folder);
-    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
-        return std::nullopt;
-    }
-    if ((st.st_mode & 0077) != 0 && chmod(native.constData(), 0700) != 0) {
-        return std::nullopt;
-    }
-    return folder;
-}
 
 bool peerIsSameUser(const QLocalSocket& socket) {
     struct ucred cred {};
@@ -74,7 +50,7 @@ std::optional<QString> InstanceChannel::socketPath(const Scope& scope) {
         QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
         name = QStringLiteral("sandbox-%1.sock").arg(QString::fromLatin1(hash));
     }
-    auto folder = privateFolder();
+    auto folder = userPrivateFolder();
     if (!folder) {
         return std::nullopt;
     }

@@ -16,6 +16,7 @@
 #include "SystemClock.h"
 #include "TestHooks.h"
 #include "UnicodeText.h"
+#include "UserPrivateFolder.h"
 #include "VideoSurfaceView.h"
 
 #include <QDBusConnection>
@@ -23,6 +24,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -31,6 +33,7 @@
 #include <QStandardPaths>
 #include <QWindow>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace quarl {
@@ -43,6 +46,20 @@ std::filesystem::path supportFolder() {
         data = QDir::homePath() + QStringLiteral("/.local/share");
     }
     return std::filesystem::path((data + QStringLiteral("/QuarlPlayer")).toStdString());
+}
+
+// Where the per-process sandbox folder goes: this user's private folder, so that no other user can
+// take or redirect its predictable name in the shared temporary folder first; failing that, a fresh
+// private folder there.
+std::filesystem::path sandboxParent() {
+    if (const auto folder = userPrivateFolder()) {
+        return QFile::encodeName(*folder).toStdString();
+    }
+    std::string pattern = QFile::encodeName(QDir::tempPath()).toStdString() + "/varel-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) {
+        return pattern;
+    }
+    return QFile::encodeName(QDir::tempPath()).toStdString();
 }
 
 bool readSystemDark() {
@@ -130,8 +147,10 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     env.places.sessionPath = Prefs::sessionPath();
     env.places.playHistoryPath = Prefs::playHistoryPath();
     env.places.sandbox = Prefs::sandbox();
-    env.places.sandboxFolder =
-        DocumentPlaces::sandboxFolderFor(QDir::tempPath().toStdString(), static_cast<long long>(::getpid()));
+    if (env.places.sandbox) {
+        env.places.sandboxFolder =
+            DocumentPlaces::sandboxFolderFor(sandboxParent(), static_cast<long long>(::getpid()));
+    }
     VideoSurfaceView* surface = surface_;
     env.makeEngine = [surface](const std::string& initialAudioFilter) -> std::unique_ptr<PlaybackEngine> {
         MPVEngine::Settings settings;

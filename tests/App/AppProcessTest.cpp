@@ -255,3 +255,22 @@ TEST_F(PlayerProcessTest, QuitAndRelaunchRestoresQueueItemPositionAndVolume) {
               2);
     EXPECT_DOUBLE_EQ(again.value(QStringLiteral("volume")).toDouble(), 37);
 }
+
+TEST_F(PlayerProcessTest, TheSandboxSessionStaysInThePrivateRuntimeFolder) {
+    QString a = tone(QStringLiteral("Alpha Tone.flac"), 440, 3);
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(QUARL_PLAYER_EXE),
+                   {QStringLiteral("-testSandbox"), QStringLiteral("1"), QStringLiteral("--"), a});
+    ASSERT_TRUE(process->waitForStarted(10000));
+    processes.push_back(std::move(process));
+    QProcess& player = *processes.back();
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, 20000));
+    const QString name = QStringLiteral("varel-sandbox-%1").arg(player.processId());
+    ASSERT_TRUE(quit(player));
+    // Never under a name in the shared temporary folder that another user could have taken first.
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("runtime/QuarlPlayer/") + name + "/session.json")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QLatin1Char('/') + name));
+}
