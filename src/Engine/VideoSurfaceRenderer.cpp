@@ -10,6 +10,7 @@
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
 
+#include "Numbers.h"
 #include "VideoFrameExchange.h"
 #include "VideoSurfaceView.h"
 
@@ -29,8 +30,9 @@ ShaderDialect dialect() {
         return {"#version 150\n#define ATTRIBUTE in\n#define VARYING out\n",
                 "#version 150\n#define VARYING in\n#define TEXTURE texture\nout vec4 fragColor;\n"};
     }
-    return {"#version 120\n#define ATTRIBUTE attribute\n#define VARYING varying\n",
-            "#version 120\n#define VARYING varying\n#define TEXTURE texture2D\n#define fragColor gl_FragColor\n"};
+    return {
+        "#version 120\n#define ATTRIBUTE attribute\n#define VARYING varying\n",
+        "#version 120\n#define VARYING varying\n#define TEXTURE texture2D\n#define fragColor gl_FragColor\n"};
 }
 
 const char* kVertex = R"(
@@ -80,8 +82,9 @@ void main() {
 
 std::unique_ptr<QOpenGLShaderProgram> makeProgram(const ShaderDialect& dialect, const char* fragment) {
     auto program = std::make_unique<QOpenGLShaderProgram>();
-    const bool ok = program->addShaderFromSourceCode(QOpenGLShader::Vertex, dialect.vertexHeader + kVertex) &&
-                    program->addShaderFromSourceCode(QOpenGLShader::Fragment, dialect.fragmentHeader + fragment);
+    const bool ok =
+        program->addShaderFromSourceCode(QOpenGLShader::Vertex, dialect.vertexHeader + kVertex) &&
+        program->addShaderFromSourceCode(QOpenGLShader::Fragment, dialect.fragmentHeader + fragment);
     program->bindAttributeLocation("position", 0);
     if (!ok || !program->link()) {
         qWarning("VideoSurfaceRenderer: shader failed: %s", qPrintable(program->log()));
@@ -178,8 +181,8 @@ void VideoSurfaceRenderer::drawQuad(QOpenGLShaderProgram& program) {
     }
 }
 
-void VideoSurfaceRenderer::blurPass(unsigned source, QOpenGLFramebufferObject& target, float stepX, float stepY,
-                                    const BlurKernel& kernel) {
+void VideoSurfaceRenderer::blurPass(unsigned source, QOpenGLFramebufferObject& target, float stepX,
+                                    float stepY, const BlurKernel& kernel) {
     auto* f = QOpenGLContext::currentContext()->functions();
     target.bind();
     f->glViewport(0, 0, target.width(), target.height());
@@ -189,8 +192,10 @@ void VideoSurfaceRenderer::blurPass(unsigned source, QOpenGLFramebufferObject& t
     blurProgram_->setUniformValue("source", 0);
     blurProgram_->setUniformValue("texelStep", stepX, stepY);
     blurProgram_->setUniformValue("count", static_cast<int>(kernel.weights.size()));
-    blurProgram_->setUniformValueArray("offsets", kernel.offsets.data(), static_cast<int>(kernel.offsets.size()), 1);
-    blurProgram_->setUniformValueArray("weights", kernel.weights.data(), static_cast<int>(kernel.weights.size()), 1);
+    blurProgram_->setUniformValueArray("offsets", kernel.offsets.data(),
+                                       static_cast<int>(kernel.offsets.size()), 1);
+    blurProgram_->setUniformValueArray("weights", kernel.weights.data(),
+                                       static_cast<int>(kernel.weights.size()), 1);
     drawQuad(*blurProgram_);
     blurProgram_->release();
 }
@@ -258,7 +263,7 @@ VideoSurfaceRenderer::BlurKernel VideoSurfaceRenderer::blurKernel(double sigma, 
         return kernel;
     }
     // Reach out to 3 sigma, but no further than the taps allow (two texels per merged tap).
-    const int reach = std::min(static_cast<int>(std::ceil(3 * sigma)), 2 * (maxTaps - 1));
+    const int reach = std::min(clampToInt<int>(std::ceil(3 * sigma)), 2 * (maxTaps - 1));
     std::vector<double> discrete(reach + 1);
     double total = 0;
     for (int k = 0; k <= reach; ++k) {

@@ -20,9 +20,11 @@ using namespace quarl;
 
 TEST(LanguageName, NamesKnownCodesCaseInsensitively) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"zh-Hans", "中文"}, {"CHI", "中文"},      {"zh-HK", "繁体中文"}, {"cht", "繁体中文"}, {"en", "英语"},
-        {"JPN", "日语"},     {"ko", "韩语"},       {"fra", "法语"},      {"deu", "德语"},     {"es", "西班牙语"},
-        {"rus", "俄语"},     {"und", "未标注"},    {"pt-BR", "pt-BR"},   {"Klingon", "Klingon"}, {"", ""},
+        {"zh-Hans", "中文"}, {"CHI", "中文"},        {"zh-HK", "繁体中文"},
+        {"cht", "繁体中文"}, {"en", "英语"},         {"JPN", "日语"},
+        {"ko", "韩语"},      {"fra", "法语"},        {"deu", "德语"},
+        {"es", "西班牙语"},  {"rus", "俄语"},        {"und", "未标注"},
+        {"pt-BR", "pt-BR"},  {"Klingon", "Klingon"}, {"", ""},
     };
     for (const auto& [code, name] : cases) {
         EXPECT_EQ(LanguageName::display(code), name) << code;
@@ -78,8 +80,8 @@ TEST(MPVTrack, EqualityAndHashSeeEveryField) {
 
 TEST(MPVEngine, EndFileReasonTexts) {
     const std::vector<std::pair<mpv_end_file_reason, std::string>> cases{
-        {MPV_END_FILE_REASON_EOF, "eof"},     {MPV_END_FILE_REASON_STOP, "stop"},
-        {MPV_END_FILE_REASON_QUIT, "quit"},   {MPV_END_FILE_REASON_ERROR, "error"},
+        {MPV_END_FILE_REASON_EOF, "eof"},           {MPV_END_FILE_REASON_STOP, "stop"},
+        {MPV_END_FILE_REASON_QUIT, "quit"},         {MPV_END_FILE_REASON_ERROR, "error"},
         {MPV_END_FILE_REASON_REDIRECT, "redirect"}, {static_cast<mpv_end_file_reason>(42), "quit"},
     };
     for (const auto& [reason, text] : cases) {
@@ -99,7 +101,8 @@ TEST(MPVEngine, LoadfileArgumentsFollowTheLibraryVersion) {
     for (double start : {0.0, -3.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
         EXPECT_EQ(MPVEngine::loadfileArguments("/x", "replace", start, newer).size(), 3u) << start;
     }
-    EXPECT_EQ(MPVEngine::loadfileArguments("/x", "replace", 12.5, old), (Args{"loadfile", "/x", "replace", "start=12.5"}));
+    EXPECT_EQ(MPVEngine::loadfileArguments("/x", "replace", 12.5, old),
+              (Args{"loadfile", "/x", "replace", "start=12.5"}));
     EXPECT_EQ(MPVEngine::loadfileArguments("/x", "append", 12.5, newer),
               (Args{"loadfile", "/x", "append", "-1", "start=12.5"}));
     EXPECT_EQ(MPVEngine::startText(90), "90.0");
@@ -148,10 +151,13 @@ TEST(MPVEngine, RawScreenshotIsChecked) {
         int64_t w, h, stride;
         size_t size;
     } refused[] = {
-        {0, 2, 16, 32}, {2, 0, 16, 32}, {2, -1, 16, 32}, {2, 2, 7, 32},        // sizes, stride below width × 4
-        {2, 2, 16, 31},                                                        // data shorter than h × stride
-        {std::numeric_limits<int64_t>::max() / 2, 2, 16, 32},                  // width × 4 would overflow
-        {2, std::numeric_limits<int64_t>::max() / 8, 16, 32},                  // h × stride would overflow
+        {0, 2, 16, 32},
+        {2, 0, 16, 32},
+        {2, -1, 16, 32},
+        {2, 2, 7, 32},                                        // sizes, stride below width × 4
+        {2, 2, 16, 31},                                       // data shorter than h × stride
+        {std::numeric_limits<int64_t>::max() / 2, 2, 16, 32}, // width × 4 would overflow
+        {2, std::numeric_limits<int64_t>::max() / 8, 16, 32}, // h × stride would overflow
     };
     for (const auto& c : refused) {
         EXPECT_FALSE(MPVEngine::imageFromRawScreenshot(c.w, c.h, c.stride, "bgr0", data.data(), c.size))
@@ -208,7 +214,8 @@ TEST(SurfaceMotion, BlurEasesInAndOut) {
 }
 
 TEST(VideoSurfaceRenderer, BlurKernelIsNormalised) {
-    for (double sigma : {0.5, 3.0, 6.0, 12.0, 40.0}) {
+    // A huge or infinite sigma reaches as far as the taps allow and spreads evenly.
+    for (double sigma : {0.5, 3.0, 6.0, 12.0, 40.0, 1e12, std::numeric_limits<double>::infinity()}) {
         const auto kernel = VideoSurfaceRenderer::blurKernel(sigma, VideoSurfaceRenderer::kMaxBlurTaps);
         ASSERT_EQ(kernel.offsets.size(), kernel.weights.size());
         EXPECT_LE(kernel.weights.size(), size_t(VideoSurfaceRenderer::kMaxBlurTaps));
