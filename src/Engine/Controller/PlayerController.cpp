@@ -24,6 +24,24 @@ namespace quarl {
 
 namespace {
 
+// Remote-command handlers that call the controller only while it still exists.
+std::function<void()> whileAlive(QPointer<PlayerController> self, void (PlayerController::*method)()) {
+    return [self, method] {
+        if (self) {
+            (self.data()->*method)();
+        }
+    };
+}
+
+std::function<void(double)> whileAlive(QPointer<PlayerController> self,
+                                       void (PlayerController::*method)(double)) {
+    return [self, method](double value) {
+        if (self) {
+            (self.data()->*method)(value);
+        }
+    };
+}
+
 // The equalizer a new controller starts with: off, 16 flat bands, preset "flat".
 EQState initialEqualizer() {
     EQState state;
@@ -108,41 +126,13 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     if (env_.makeNowPlaying) {
         QPointer<PlayerController> self(this);
         NowPlayingHandlers handlers;
-        handlers.play = [self] {
-            if (self) {
-                self->play();
-            }
-        };
-        handlers.pause = [self] {
-            if (self) {
-                self->pause();
-            }
-        };
-        handlers.toggle = [self] {
-            if (self) {
-                self->togglePlay();
-            }
-        };
-        handlers.next = [self] {
-            if (self) {
-                self->next();
-            }
-        };
-        handlers.previous = [self] {
-            if (self) {
-                self->previous();
-            }
-        };
-        handlers.seek = [self](double position) {
-            if (self) {
-                self->seekTo(position);
-            }
-        };
-        handlers.skip = [self](double delta) {
-            if (self) {
-                self->seekBy(delta);
-            }
-        };
+        handlers.play = whileAlive(self, &PlayerController::play);
+        handlers.pause = whileAlive(self, &PlayerController::pause);
+        handlers.toggle = whileAlive(self, &PlayerController::togglePlay);
+        handlers.next = whileAlive(self, &PlayerController::next);
+        handlers.previous = whileAlive(self, &PlayerController::previous);
+        handlers.seek = whileAlive(self, &PlayerController::seekTo);
+        handlers.skip = whileAlive(self, &PlayerController::seekBy);
         nowPlaying_ = env_.makeNowPlaying(std::move(handlers));
     }
 
