@@ -4,9 +4,9 @@
 // chorus, a bridge) encoded to MP3 by FFmpeg, decoded by FFmpeg to the analyses' inputs, and the
 // time FFmpeg takes to decode the same 4 minutes to PCM, against which each analysis is measured.
 
-#include "../tests/Support/ChildProcess.h"
-#include "../tests/Support/TempFolder.h"
-#include "WAVWriter.h"
+#include "Support/ChildProcess.h"
+#include "Support/TempFolder.h"
+#include "PlayerCore/Analysis/WAVWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Chorus detection (features and detection) on a 4-minute track, against FFmpeg decoding the
 // same 4 minutes to PCM. Target: at most 1.0 × the decode time.
 
-#include "AudioBenchTrack.h"
-#include "ChorusDetector.h"
+#include "bench/AudioBenchTrack.h"
+#include "PlayerCore/Analysis/ChorusDetector.h"
 
 #include <benchmark/benchmark.h>
 

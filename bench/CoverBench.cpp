@@ -1,6 +1,6 @@
 // Generated covers at the production side of 3840 pixels, every style, on one thread and on eight.
-#include "../tests/PlayerCore/ThreadRowExecutor.h"
-#include "DefaultCoverRenderer.h"
+#include "Support/ThreadRowExecutor.h"
+#include "PlayerCore/Covers/DefaultCoverRenderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // FFT.forward at 1024 and 4096 points against FFTW's single-precision plan on the same split
 // (separate real and imaginary arrays) in-place layout. Target: at most twice FFTW's time.
 
-#include "FFT.h"
-#include "FFTPlan.h"
+#include "PlayerCore/Analysis/FFT.h"
+#include "PlayerCore/Analysis/FFTPlan.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -1,5 +1,5 @@
 // Play-queue operations on a queue of 100,000 items.
-#include "PlayQueue.h"
+#include "PlayerCore/Media/PlayQueue.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // their WAV data, the splice search over every pair of offsets and the two seam jumps; against
 // FFmpeg decoding the whole 4-minute track to PCM. Target: at most 0.2 × the decode time.
 
-#include "AudioBenchTrack.h"
-#include "LoopSeam.h"
+#include "bench/AudioBenchTrack.h"
+#include "PlayerCore/Analysis/LoopSeam.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Session document encode + decode with a 10,000-item queue, against Python's json module
 // dumping and loading the same document in the same run.
-#include "SessionStore.h"
+#include "PlayerCore/Documents/SessionStore.h"
 
 #include <benchmark/benchmark.h>
 

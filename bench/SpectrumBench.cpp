@@ -2,8 +2,8 @@
 // FFmpeg decoding the same 4 minutes to PCM. Target: at most 0.5 × the decode time. Also the
 // display-rate lookup.
 
-#include "AudioBenchTrack.h"
-#include "AudioSpectrum.h"
+#include "bench/AudioBenchTrack.h"
+#include "PlayerCore/Analysis/AudioSpectrum.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 //   contact-sheet OUT.png [SEED] [TILE]
 // Tiles run left to right, top to bottom in raw-value order, six to a row.
 
-#include "DefaultCoverRenderer.h"
-#include "ThreadRowExecutor.h"
+#include "PlayerCore/Covers/DefaultCoverRenderer.h"
+#include "Support/ThreadRowExecutor.h"
 
 #include <zlib.h>
 

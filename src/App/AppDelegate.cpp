@@ -1,10 +1,10 @@
-#include "AppDelegate.h"
+#include "App/AppDelegate.h"
 
-#include "EQPreset.h"
-#include "MainWindowDelegate.h"
-#include "Numbers.h"
-#include "PlayerController.h"
-#include "PreferenceStore.h"
+#include "PlayerCore/Audio/EQPreset.h"
+#include "App/MainWindowDelegate.h"
+#include "PlayerCore/Foundation/Numbers.h"
+#include "Player/PlayerController.h"
+#include "System/Prefs/PreferenceStore.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

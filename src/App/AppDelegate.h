@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Clock.h"
-#include "OpenBatcher.h"
+#include "System/Time/Clock.h"
+#include "App/OpenBatcher.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "BundleInfo.h"
+#include "App/BundleInfo.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "InstanceChannel.h"
+#include "App/InstanceChannel.h"
 
-#include "UserPrivateFolder.h"
+#include "System/Desktop/UserPrivateFolder.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

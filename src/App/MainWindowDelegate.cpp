@@ -1,7 +1,7 @@
-#include "MainWindowDelegate.h"
+#include "App/MainWindowDelegate.h"
 
-#include "AppDelegate.h"
-#include "PlayerController.h"
+#include "App/AppDelegate.h"
+#include "Player/PlayerController.h"
 
 #include <QCloseEvent>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "OpenBatcher.h"
+#include "App/OpenBatcher.h"
 
 #include <QStringList>
 #include <QtDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Clock.h"
+#include "System/Time/Clock.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppDelegate.h"
+#include "App/AppDelegate.h"
 
 #include <QObject>
 

@@ -1,19 +1,19 @@
-#include "QuarlPlayerApp.h"
+#include "App/QuarlPlayerApp.h"
 
-#include "AppDelegate.h"
-#include "BundleInfo.h"
-#include "InstanceChannel.h"
-#include "PlayerController.h"
-#include "PlayerRuntime.h"
-#include "SystemClock.h"
-#include "TerminationSignals.h"
-#include "UpdateTestMarker.h"
-#include "VideoSurfaceRepresentable.h"
-#include "VideoSurfaceView.h"
+#include "App/AppDelegate.h"
+#include "App/BundleInfo.h"
+#include "App/InstanceChannel.h"
+#include "Player/PlayerController.h"
+#include "App/PlayerRuntime.h"
+#include "System/Time/SystemClock.h"
+#include "App/TerminationSignals.h"
+#include "App/UpdateTestMarker.h"
+#include "Engine/Video/VideoSurfaceRepresentable.h"
+#include "Engine/Video/VideoSurfaceView.h"
 
-#include "LaunchArguments.h"
-#include "Prefs.h"
-#include "TestHooks.h"
+#include "System/Prefs/LaunchArguments.h"
+#include "System/Prefs/Prefs.h"
+#include "System/TestHooks/TestHooks.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "TerminationSignals.h"
+#include "App/TerminationSignals.h"
 
 #include <csignal>
 #include <fcntl.h>

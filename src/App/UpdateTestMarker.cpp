@@ -1,4 +1,4 @@
-#include "UpdateTestMarker.h"
+#include "App/UpdateTestMarker.h"
 
 #include <QSaveFile>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BundleInfo.h"
+#include "App/BundleInfo.h"
 
 #include <QDateTime>
 

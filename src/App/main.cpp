@@ -1,4 +1,4 @@
-#include "QuarlPlayerApp.h"
+#include "App/QuarlPlayerApp.h"
 
 int main(int argc, char* argv[]) {
     return quarl::QuarlPlayerApp::run(argc, argv);

@@ -1,9 +1,9 @@
-#include "AnalysisTempFile.h"
+#include "Engine/AnalysisTempFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "Uuid.h"
+#include "PlayerCore/Foundation/Uuid.h"
 
 namespace quarl {
 

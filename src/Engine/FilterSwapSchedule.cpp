@@ -1,4 +1,4 @@
-#include "FilterSwapSchedule.h"
+#include "Engine/FilterSwapSchedule.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "MPVCapabilities.h"
+#include "Engine/MPVCapabilities.h"
 
 #include <mpv/client.h>
 

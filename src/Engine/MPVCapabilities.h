@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MPVEqualizerGraph.h"
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
 
 namespace quarl {
 

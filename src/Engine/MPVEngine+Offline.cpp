@@ -13,9 +13,9 @@
 #include <QThread>
 #include <QtGlobal>
 
-#include "AnalysisTempFile.h"
-#include "FilterSwapSchedule.h"
-#include "MPVEngine.h"
+#include "Engine/AnalysisTempFile.h"
+#include "Engine/FilterSwapSchedule.h"
+#include "Engine/MPVEngine.h"
 
 namespace quarl {
 

@@ -1,13 +1,13 @@
-#include "MPVEngine.h"
+#include "Engine/MPVEngine.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include "Numbers.h"
-#include "SerialQueue.h"
-#include "ThreadWakeup.h"
+#include "PlayerCore/Foundation/Numbers.h"
+#include "Engine/Threads/SerialQueue.h"
+#include "Engine/Threads/ThreadWakeup.h"
 
 namespace quarl {
 

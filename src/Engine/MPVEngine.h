@@ -19,13 +19,13 @@
 
 #include <mpv/client.h>
 
-#include "CancelToken.h"
-#include "LoopSeam.h"
-#include "MPVCapabilities.h"
-#include "MPVEvent.h"
-#include "MPVPropertyValue.h"
-#include "MPVTrack.h"
-#include "Url.h"
+#include "Engine/Threads/CancelToken.h"
+#include "PlayerCore/Analysis/LoopSeam.h"
+#include "Engine/MPVCapabilities.h"
+#include "Engine/MPVEvent.h"
+#include "Engine/MPVPropertyValue.h"
+#include "Engine/MPVTrack.h"
+#include "PlayerCore/Foundation/Url.h"
 
 namespace quarl {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "MPVPropertyValue.h"
+#include "Engine/MPVPropertyValue.h"
 
 namespace quarl {
 

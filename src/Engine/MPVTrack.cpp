@@ -1,10 +1,10 @@
-#include "MPVTrack.h"
+#include "Engine/MPVTrack.h"
 
 #include <functional>
 #include <vector>
 
-#include "LanguageName.h"
-#include "UnicodeText.h"
+#include "PlayerCore/ViewMath/LanguageName.h"
+#include "PlayerCore/Foundation/UnicodeText.h"
 
 namespace quarl {
 

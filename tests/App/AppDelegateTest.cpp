@@ -1,9 +1,9 @@
-#include "AppDelegate.h"
+#include "App/AppDelegate.h"
 
-#include "../Engine/Controller/ControllerHarness.h"
+#include "Support/ControllerHarness.h"
 
-#include "EQPreset.h"
-#include "SessionStore.h"
+#include "PlayerCore/Audio/EQPreset.h"
+#include "PlayerCore/Documents/SessionStore.h"
 
 #include <gtest/gtest.h>
 

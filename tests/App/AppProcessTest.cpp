@@ -1,6 +1,6 @@
 // The whole player as a process on an X display: launching with files, a second launch, quitting
 // and relaunching, and the desktop's media controls (playerctl over MPRIS).
-#include "SessionStore.h"
+#include "PlayerCore/Documents/SessionStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "InstanceChannel.h"
+#include "App/InstanceChannel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

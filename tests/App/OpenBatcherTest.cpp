@@ -1,5 +1,5 @@
-#include "OpenBatcher.h"
-#include "ManualClock.h"
+#include "App/OpenBatcher.h"
+#include "Support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "AudioTestSupport.h"
+#include "Audio/AudioTestSupport.h"
 
-#include "FFT.h"
-#include "WAVWriter.h"
+#include "PlayerCore/Analysis/FFT.h"
+#include "PlayerCore/Analysis/WAVWriter.h"
 
 #include <gtest/gtest.h>
 #include <mpv/client.h>

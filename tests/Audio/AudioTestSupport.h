@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoopSeam.h"
-#include "TempFolder.h"
+#include "PlayerCore/Analysis/LoopSeam.h"
+#include "Support/TempFolder.h"
 
 #include <cstdint>
 #include <filesystem>

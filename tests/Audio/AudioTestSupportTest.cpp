@@ -1,7 +1,7 @@
 // The measurement helpers on signals too short or too narrow for them: a render that came out
 // short must fail its check, not read past its samples.
 
-#include "AudioTestSupport.h"
+#include "Audio/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The filter texts as the installed libmpv (0.35 here) runs them, measured on rendered tones.
 
-#include "AudioTestSupport.h"
-#include "AutoEq.h"
-#include "ChannelMode.h"
-#include "EQState.h"
-#include "MPVEqualizerGraph.h"
-#include "SpeedPitch.h"
-#include "WAVWriter.h"
+#include "Audio/AudioTestSupport.h"
+#include "PlayerCore/Audio/AutoEq.h"
+#include "PlayerCore/Audio/ChannelMode.h"
+#include "PlayerCore/Audio/EQState.h"
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
+#include "PlayerCore/Audio/SpeedPitch.h"
+#include "PlayerCore/Analysis/WAVWriter.h"
 
 #include <gtest/gtest.h>
 

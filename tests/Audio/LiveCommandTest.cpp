@@ -1,10 +1,10 @@
 // Live equalizer commands on the running engine. On libmpv 0.35 "af-command" has no target and
 // reports an error even when the filter took the change, so the proof is the rendered level.
 
-#include "AudioTestSupport.h"
-#include "EQState.h"
-#include "MPVEqualizerGraph.h"
-#include "WAVWriter.h"
+#include "Audio/AudioTestSupport.h"
+#include "PlayerCore/Audio/EQState.h"
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
+#include "PlayerCore/Analysis/WAVWriter.h"
 
 #include <gtest/gtest.h>
 #include <mpv/client.h>

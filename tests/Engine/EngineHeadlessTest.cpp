@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MPVEngine.h"
-#include "TestSupport.h"
+#include "Engine/MPVEngine.h"
+#include "Engine/TestSupport.h"
 
 using namespace quarl;
 using namespace quarl::test;

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "LanguageName.h"
-#include "MPVEngine.h"
-#include "MPVGLLayer.h"
-#include "SurfaceMotion.h"
-#include "VideoSurfaceRenderer.h"
+#include "PlayerCore/ViewMath/LanguageName.h"
+#include "Engine/MPVEngine.h"
+#include "Engine/Video/MPVGLLayer.h"
+#include "PlayerCore/ViewMath/SurfaceMotion.h"
+#include "Engine/Video/VideoSurfaceRenderer.h"
 
 using namespace quarl;
 

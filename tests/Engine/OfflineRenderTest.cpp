@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "FilterSwapSchedule.h"
-#include "MPVEngine.h"
-#include "TestSupport.h"
+#include "Engine/FilterSwapSchedule.h"
+#include "Engine/MPVEngine.h"
+#include "Engine/TestSupport.h"
 
 using namespace quarl;
 using namespace quarl::test;

@@ -1,6 +1,6 @@
-#include "TestSupport.h"
+#include "Engine/TestSupport.h"
 
-#include "ChildProcess.h"
+#include "Support/ChildProcess.h"
 
 #include <cmath>
 #include <cstring>

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "VideoSurfaceView.h"
+#include "Engine/Video/VideoSurfaceView.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

@@ -1,9 +1,9 @@
-#include "Net.h"
-#include "LoopbackServer.h"
-#include "NetGate.h"
+#include "Online/Net/Net.h"
+#include "Online/LoopbackServer.h"
+#include "Online/Net/NetGate.h"
 
-#include "Prefs.h"
-#include "TempFolder.h"
+#include "System/Prefs/Prefs.h"
+#include "Support/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Engine/MPVEvent.h"
+#include "Engine/MPVPropertyValue.h"
+#include "Engine/MPVTrack.h"
+#include "PlayerCore/Foundation/Url.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarl {
+
+// The media engine as the controller uses it: commands as argument arrays, typed property
+// writes and reads, the track list and the event stream. `MPVEngineAdapter` puts the real
+// libmpv engine behind it; the tests use a recording fake. Without a libmpv handle every
+// command and write is skipped and every read fails.
+class PlaybackEngine {
+public:
+    using Event = MPVEvent;
+    using Track = MPVTrack;
+    using PropertyValue = MPVPropertyValue;
+    using EventHandler = std::function<void(const Event&)>;
+
+    virtual ~PlaybackEngine() = default;
+
+    virtual bool hasHandle() const = 0;
+    // "loadfile" for a URL with an optional start and a mode ("replace", "append").
+    virtual void load(const Url& url, std::optional<double> start, const std::string& mode) = 0;
+    virtual void command(const std::vector<std::string>& args) = 0;
+    virtual void commandAsync(const std::vector<std::string>& args) = 0;
+    virtual void setFlag(const std::string& name, bool value) = 0;
+    virtual void setDouble(const std::string& name, double value) = 0;
+    virtual void setString(const std::string& name, const std::string& value) = 0;
+    virtual std::optional<bool> getFlag(const std::string& name) = 0;
+    virtual std::optional<double> getDouble(const std::string& name) = 0;
+    virtual std::optional<std::string> getString(const std::string& name) = 0;
+    virtual std::vector<Track> tracks() = 0;
+    // Events arrive on the main thread, one at a time, in the engine's order.
+    virtual void setEventHandler(EventHandler handler) = 0;
+    // Ends the engine for good (the application does it at quit, after the video layer let go).
+    virtual void shutdown() = 0;
+};
+
+} // namespace quarl

@@ -1,0 +1,364 @@
+#include "Engine/Video/MPVGLLayer.h"
+
+#include <vector>
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QtGlobal>
+
+#include "Engine/Threads/SerialQueue.h"
+#include "Engine/Video/VideoFrameExchange.h"
+
+namespace quarl {
+
+namespace {
+
+constexpr int kMaxSnapshotSide = 16384;
+// Longest wait for the other context's fence; a lost fence must not hang the render thread.
+constexpr GLuint64 kFenceTimeoutNs = 500'000'000;
+
+QOpenGLExtraFunctions* gl() {
+    return QOpenGLContext::currentContext()->extraFunctions();
+}
+
+GLint boundFramebuffer() {
+    GLint framebuffer = 0;
+    gl()->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    return framebuffer;
+}
+
+void waitAndDelete(GLsync fence) {
+    if (fence != nullptr) {
+        gl()->glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFenceTimeoutNs);
+        gl()->glDeleteSync(fence);
+    }
+}
+
+} // namespace
+
+MPVGLLayer::MPVGLLayer(QObject* parent)
+    : QObject(parent), queue_(std::make_unique<SerialQueue>(QStringLiteral("kelmo.mpv.render"))),
+      frames_(std::make_shared<VideoFrameExchange>()) {
+    QOpenGLContext* share = QOpenGLContext::globalShareContext();
+    if (share == nullptr) {
+        qWarning("MPVGLLayer: no shared OpenGL context; call VideoSurfaceView::prepareGraphics() first");
+    }
+    const QSurfaceFormat format = share ? share->format() : QSurfaceFormat::defaultFormat();
+    surface_ = std::make_unique<QOffscreenSurface>();
+    surface_->setFormat(format);
+    surface_->create();
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(format);
+    context->setShareContext(share);
+    if (!surface_->isValid() || !context->create()) {
+        qWarning("MPVGLLayer: no OpenGL context");
+        return;
+    }
+    context->moveToThread(queue_->thread());
+    context_ = std::move(context);
+    frames_->setSizeHandler([this] { requestDraw(); });
+}
+
+MPVGLLayer::~MPVGLLayer() {
+    frames_->setSizeHandler({});
+    releaseRenderContext();
+    if (context_) {
+        queue_->sync([this] {
+            if (makeCurrent()) {
+                frames_->clear();
+                deleteBuffers();
+                context_->doneCurrent();
+            }
+            context_.reset();
+        });
+    }
+    queue_.reset(); // runs what is still queued (redraws find nothing to draw), then ends the thread
+}
+
+bool MPVGLLayer::makeCurrent() {
+    return context_ && context_->makeCurrent(surface_.get());
+}
+
+bool MPVGLLayer::attach(mpv_handle* handle) {
+    if (handle == nullptr || !context_) {
+        return false;
+    }
+    bool attached = false;
+    queue_->sync([&] {
+        std::lock_guard display(displayLock_);
+        if (renderContext_ != nullptr || !makeCurrent()) {
+            return;
+        }
+        mpv_opengl_init_params glInit{&MPVGLLayer::procAddress, nullptr};
+        char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_API_TYPE, apiType},
+            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        mpv_render_context* renderContext = nullptr;
+        const int result = mpv_render_context_create(&renderContext, handle, params);
+        if (result < 0 || renderContext == nullptr) {
+            qWarning("mpv_render_context_create 失败 %d", result);
+            return;
+        }
+        renderContext_ = renderContext;
+        mpv_render_context_set_update_callback(renderContext_, &MPVGLLayer::onRenderUpdate, this);
+        attached = true;
+    });
+    return attached;
+}
+
+void MPVGLLayer::releaseRenderContext() {
+    if (!context_) {
+        return;
+    }
+    queue_->sync([this] {
+        std::lock_guard display(displayLock_);
+        freeRenderContextLocked();
+    });
+}
+
+void MPVGLLayer::freeRenderContextLocked() {
+    if (renderContext_ == nullptr) {
+        return;
+    }
+    // After this returns libmpv calls no update callback any more.
+    mpv_render_context_set_update_callback(renderContext_, nullptr, nullptr);
+    makeCurrent();
+    mpv_render_context_free(renderContext_);
+    renderContext_ = nullptr;
+}
+
+bool MPVGLLayer::hasRenderContext() const {
+    std::lock_guard display(displayLock_);
+    return renderContext_ != nullptr;
+}
+
+void MPVGLLayer::onRenderUpdate(void* context) {
+    if (context != nullptr) {
+        static_cast<MPVGLLayer*>(context)->requestDraw();
+    }
+}
+
+void* MPVGLLayer::procAddress(void*, const char* name) {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (name == nullptr || context == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(context->getProcAddress(QByteArray(name)));
+}
+
+bool MPVGLLayer::requestDraw() {
+    if (!context_) {
+        return false;
+    }
+    {
+        std::lock_guard pending(pendingMutex_);
+        if (drawPending_) {
+            return false;
+        }
+        drawPending_ = true;
+    }
+    queue_->async([this] {
+        {
+            std::lock_guard pending(pendingMutex_);
+            drawPending_ = false;
+        }
+        draw();
+    });
+    return true;
+}
+
+bool MPVGLLayer::ensureBuffer(Buffer& buffer, QSize size) {
+    if (buffer.texture != 0 && buffer.size == size) {
+        return true;
+    }
+    auto* f = gl();
+    if (buffer.framebuffer != 0) {
+        f->glDeleteFramebuffers(1, &buffer.framebuffer);
+    }
+    if (buffer.texture != 0) {
+        f->glDeleteTextures(1, &buffer.texture);
+    }
+    buffer = Buffer{0, 0, size, buffer.ready};
+    f->glGenTextures(1, &buffer.texture);
+    f->glBindTexture(GL_TEXTURE_2D, buffer.texture);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width(), size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                    nullptr);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    f->glGenFramebuffers(1, &buffer.framebuffer);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
+    f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffer.texture, 0);
+    return f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void MPVGLLayer::deleteBuffers() {
+    auto* f = gl();
+    for (int index = 0; index < 2; ++index) {
+        Buffer& buffer = buffers_[index];
+        if (GLsync fence = frames_->takeReadFence(index)) {
+            f->glDeleteSync(fence);
+        }
+        if (buffer.ready != nullptr) {
+            f->glDeleteSync(buffer.ready);
+        }
+        if (buffer.framebuffer != 0) {
+            f->glDeleteFramebuffers(1, &buffer.framebuffer);
+        }
+        if (buffer.texture != 0) {
+            f->glDeleteTextures(1, &buffer.texture);
+        }
+        buffer = Buffer{};
+    }
+}
+
+void MPVGLLayer::renderInto(GLuint framebuffer, int width, int height) {
+    mpv_opengl_fbo target{static_cast<int>(framebuffer), width, height, 0};
+    int flip = 0; // the picture's top row first
+    int block = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+        {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(renderContext_, params);
+}
+
+void MPVGLLayer::draw() {
+    std::lock_guard display(displayLock_);
+    const QSize size = frames_->targetSize();
+    if (size.width() <= 0 || size.height() <= 0 || !makeCurrent()) {
+        return;
+    }
+    auto* f = gl();
+    const int index = frames_->backIndex();
+    Buffer& buffer = buffers_[index];
+    // The renderer may still be reading this texture from the frame before last.
+    waitAndDelete(frames_->takeReadFence(index));
+    if (!ensureBuffer(buffer, size)) {
+        return;
+    }
+    f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
+    f->glViewport(0, 0, size.width(), size.height());
+    if (renderContext_ != nullptr) {
+        // Top row first: Qt Quick shows the surface's texture that way up.
+        renderInto(buffer.framebuffer, size.width(), size.height());
+        f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
+    } else {
+        f->glClearColor(0, 0, 0, 1);
+        f->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (size.width() > 8 && size.height() > 8) {
+        std::lock_guard probeLock(probeMutex_);
+        if (frameProbe_) {
+            f->glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
+            const int black = countBlack(size.width(), size.height(), true);
+            f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
+            frameProbe_(size.width(), size.height(), black, 25);
+        }
+    }
+    if (buffer.ready != nullptr) {
+        f->glDeleteSync(buffer.ready);
+    }
+    buffer.ready = f->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    f->glFlush();
+    if (renderContext_ != nullptr) {
+        mpv_render_context_report_swap(renderContext_);
+    }
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    frames_->publish(index, {buffer.texture, buffer.size, buffer.ready});
+    std::lock_guard probeLock(probeMutex_);
+    if (frameHandler_) {
+        frameHandler_();
+    }
+}
+
+std::optional<QImage> MPVGLLayer::snapshot(int width, int height) {
+    if (width < 1 || height < 1 || width > kMaxSnapshotSide || height > kMaxSnapshotSide || !context_) {
+        return std::nullopt;
+    }
+    std::optional<QImage> image;
+    queue_->sync([&] {
+        std::lock_guard display(displayLock_);
+        if (renderContext_ == nullptr || !makeCurrent()) {
+            return;
+        }
+        auto* f = gl();
+        const GLint previous = boundFramebuffer();
+        GLuint texture = 0;
+        GLuint framebuffer = 0;
+        f->glGenTextures(1, &texture);
+        f->glBindTexture(GL_TEXTURE_2D, texture);
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        f->glBindTexture(GL_TEXTURE_2D, 0);
+        f->glGenFramebuffers(1, &framebuffer);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        if (f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            renderInto(framebuffer, width, height); // top row first, as the image wants it
+            QImage pixels(width, height, QImage::Format_RGBA8888);
+            if (!pixels.isNull()) {
+                f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+                f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+                f->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bits());
+                for (int y = 0; y < height; ++y) {
+                    uchar* row = pixels.scanLine(y);
+                    for (int x = 0; x < width; ++x) {
+                        row[x * 4 + 3] = 255;
+                    }
+                }
+                image = pixels.convertToFormat(QImage::Format_RGBX8888);
+            }
+        }
+        f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        f->glDeleteFramebuffers(1, &framebuffer);
+        f->glDeleteTextures(1, &texture);
+    });
+    return image;
+}
+
+void MPVGLLayer::setFrameHandler(std::function<void()> handler) {
+    std::lock_guard probeLock(probeMutex_);
+    frameHandler_ = std::move(handler);
+}
+
+void MPVGLLayer::setFrameProbe(FrameProbe probe) {
+    std::lock_guard probeLock(probeMutex_);
+    frameProbe_ = std::move(probe);
+}
+
+std::array<std::pair<int, int>, 25> MPVGLLayer::samplePoints(int width, int height) {
+    std::array<std::pair<int, int>, 25> points{};
+    size_t n = 0;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            const int x = static_cast<int>((0.12 + 0.19 * i) * width);
+            const int y = static_cast<int>((0.12 + 0.19 * j) * height);
+            points[n++] = {x, y};
+        }
+    }
+    return points;
+}
+
+int MPVGLLayer::countBlack(int width, int height, bool topRowFirst) {
+    auto* f = gl();
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    int black = 0;
+    for (const auto& [x, y] : samplePoints(width, height)) {
+        uint8_t pixel[4] = {0, 0, 0, 0};
+        f->glReadPixels(x, topRowFirst ? height - 1 - y : y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        if (isBlackSample(pixel[0], pixel[1], pixel[2])) {
+            ++black;
+        }
+    }
+    return black;
+}
+
+} // namespace quarl

@@ -1,0 +1,51 @@
+#include "Engine/Video/VideoFrameExchange.h"
+
+namespace quarl {
+
+int VideoFrameExchange::backIndex() const {
+    std::lock_guard lock(mutex_);
+    return front_ == 0 ? 1 : 0;
+}
+
+GLsync VideoFrameExchange::takeReadFence(int index) {
+    std::lock_guard lock(mutex_);
+    GLsync fence = readFences_[index];
+    readFences_[index] = nullptr;
+    return fence;
+}
+
+void VideoFrameExchange::publish(int index, const Frame& frame) {
+    std::lock_guard lock(mutex_);
+    frames_[index] = frame;
+    front_ = index;
+}
+
+void VideoFrameExchange::clear() {
+    std::lock_guard lock(mutex_);
+    frames_[0] = Frame{};
+    frames_[1] = Frame{};
+    front_ = -1;
+}
+
+void VideoFrameExchange::setTargetSize(QSize size) {
+    std::lock_guard lock(mutex_);
+    if (size == targetSize_) {
+        return;
+    }
+    targetSize_ = size;
+    if (sizeHandler_) {
+        sizeHandler_();
+    }
+}
+
+QSize VideoFrameExchange::targetSize() const {
+    std::lock_guard lock(mutex_);
+    return targetSize_;
+}
+
+void VideoFrameExchange::setSizeHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    sizeHandler_ = std::move(handler);
+}
+
+} // namespace quarl

@@ -1,0 +1,223 @@
+#include "Engine/Video/VideoSurfaceView.h"
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEasingCurve>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QQuickWindow>
+#include <QStyleHints>
+#include <QVariantAnimation>
+
+#include "Engine/Video/MPVGLLayer.h"
+#include "PlayerCore/ViewMath/SurfaceMotion.h"
+#include "Engine/Threads/ThreadWakeup.h"
+#include "Engine/Video/VideoSurfaceRenderer.h"
+
+namespace quarl {
+
+namespace {
+
+qreal cornerEasing(qreal progress) { return SurfaceMotion::cornerProgress(progress); }
+qreal blurEasing(qreal progress) { return SurfaceMotion::blurProgress(progress); }
+
+int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
+
+} // namespace
+
+void VideoSurfaceView::prepareGraphics() {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+VideoSurfaceView::VideoSurfaceView(QQuickItem* parent)
+    : QQuickFramebufferObject(parent), glLayer_(new MPVGLLayer(this)), cornerAnimation_(new QVariantAnimation(this)),
+      blurAnimation_(new QVariantAnimation(this)), frameWakeup_(std::make_unique<ThreadWakeup>([this] { update(); })) {
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    setFlag(ItemAcceptsDrops, true);
+    glLayer_->setFrameHandler([this] { frameWakeup_->wake(); });
+
+    QEasingCurve spring;
+    spring.setCustomType(&cornerEasing);
+    cornerAnimation_->setEasingCurve(spring);
+    connect(cornerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        presentedCorner_ = value.toReal();
+        update();
+    });
+
+    QEasingCurve easeInOut;
+    easeInOut.setCustomType(&blurEasing);
+    blurAnimation_->setEasingCurve(easeInOut);
+    connect(blurAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        presentedBlur_ = value.toReal();
+        update();
+    });
+    connect(blurAnimation_, &QVariantAnimation::finished, this, &VideoSurfaceView::blurFinished);
+}
+
+VideoSurfaceView::~VideoSurfaceView() {
+    // The layer outlives this body (it is a child object); it must stop waking us first.
+    glLayer_->setFrameHandler({});
+}
+
+QQuickFramebufferObject::Renderer* VideoSurfaceView::createRenderer() const {
+    return new VideoSurfaceRenderer(glLayer_->frames());
+}
+
+void VideoSurfaceView::setCornerRadius(qreal radius, bool animated) {
+    if (!std::isfinite(radius)) {
+        return;
+    }
+    radius = std::max<qreal>(radius, 0);
+    cornerAnimation_->stop();
+    if (animated) {
+        cornerAnimation_->setStartValue(presentedCorner_);
+        cornerAnimation_->setEndValue(radius);
+        cornerAnimation_->setDuration(milliseconds(SurfaceMotion::cornerSettlingDuration()));
+        cornerAnimation_->start();
+    } else {
+        presentedCorner_ = radius;
+    }
+    if (radius != cornerRadius_) {
+        cornerRadius_ = radius;
+        emit cornerRadiusChanged();
+    }
+    update();
+}
+
+void VideoSurfaceView::setBlur(qreal radius, qreal duration) {
+    if (!std::isfinite(radius)) {
+        return;
+    }
+    radius = std::max<qreal>(radius, 0);
+    if (radius == blurNow_) {
+        return;
+    }
+    const qreal previous = blurNow_;
+    blurNow_ = radius;
+    emit blurRadiusChanged();
+    if (!blurFilter_) {
+        blurFilter_ = true;
+        presentedBlur_ = previous;
+    }
+    blurAnimation_->stop();
+    if (!(duration > 0) || !std::isfinite(duration)) {
+        presentedBlur_ = radius;
+        blurFinished();
+        return;
+    }
+    blurAnimation_->setStartValue(presentedBlur_);
+    blurAnimation_->setEndValue(radius);
+    blurAnimation_->setDuration(std::max(1, milliseconds(duration)));
+    blurAnimation_->start();
+}
+
+void VideoSurfaceView::blurFinished() {
+    // Cleared and not asked for again meanwhile: the blur goes away entirely.
+    if (blurNow_ == 0) {
+        blurFilter_ = false;
+        presentedBlur_ = 0;
+    }
+    update();
+}
+
+QList<QUrl> VideoSurfaceView::fileURLs(const QMimeData* mime) {
+    QList<QUrl> files;
+    if (mime == nullptr || !mime->hasUrls()) {
+        return files;
+    }
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) {
+            files.push_back(url);
+        }
+    }
+    return files;
+}
+
+void VideoSurfaceView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        lastLeftPress_.reset();
+        if (std::unique_ptr<QMenu> menu = menuProvider ? menuProvider() : nullptr) {
+            QMenu* shown = menu.release();
+            connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
+            shown->popup(event->globalPosition().toPoint());
+            event->accept();
+            return;
+        }
+        event->ignore();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && isSecondClick(*event)) {
+        // The second press of a double click; a third press starts over, so a triple click
+        // toggles only once.
+        lastLeftPress_.reset();
+        if (onDoubleClick) {
+            onDoubleClick();
+            event->accept();
+            return;
+        }
+    }
+    // Single clicks belong to what lies beneath the video.
+    event->ignore();
+}
+
+bool VideoSurfaceView::isSecondClick(const QMouseEvent& event) {
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const bool second = lastLeftPress_ &&
+                        event.timestamp() - lastLeftPress_->time <= ulong(hints->mouseDoubleClickInterval()) &&
+                        (event.position() - lastLeftPress_->position).manhattanLength() <= hints->startDragDistance();
+    if (!second) {
+        lastLeftPress_ = Press{event.timestamp(), event.position()};
+    }
+    return second;
+}
+
+void VideoSurfaceView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Double clicks are recognised from the presses themselves (they reach this item even though
+    // single presses are passed on); the synthesised event would count them twice.
+    event->ignore();
+}
+
+void VideoSurfaceView::hover(bool hovering) {
+    if (onDragHover) {
+        onDragHover(hovering);
+    }
+}
+
+void VideoSurfaceView::dragEnterEvent(QDragEnterEvent* event) {
+    if (fileURLs(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    hover(true);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void VideoSurfaceView::dragMoveEvent(QDragMoveEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void VideoSurfaceView::dragLeaveEvent(QDragLeaveEvent*) { hover(false); }
+
+void VideoSurfaceView::dropEvent(QDropEvent* event) {
+    const QList<QUrl> files = fileURLs(event->mimeData());
+    hover(false);
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    if (onDropURLs) {
+        onDropURLs(files);
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+} // namespace quarl

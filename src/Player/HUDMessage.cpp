@@ -1,0 +1,11 @@
+#include "Player/HUDMessage.h"
+
+#include "PlayerCore/Foundation/Uuid.h"
+
+namespace quarl {
+
+HUDMessage HUDMessage::make(std::string symbol, std::string text) {
+    return HUDMessage{makeUuid(), std::move(symbol), std::move(text)};
+}
+
+} // namespace quarl

@@ -1,0 +1,310 @@
+// Engine events, the position clock, the gapless look-ahead, the display-awake rule and the
+// Now Playing information.
+#include "Player/PlayerController.h"
+
+#include "System/Desktop/DisplayAwake.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quarl {
+
+namespace {
+
+// A value read as a number: a double, or an integer taken as a double.
+std::optional<double> numberOf(const PlaybackEngine::PropertyValue& value) {
+    if (auto d = value.asDouble()) {
+        return d;
+    }
+    if (auto i = value.asInt()) {
+        return static_cast<double>(*i);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void PlayerController::handle(const PlaybackEngine::Event& event) {
+    switch (event.kind) {
+    case MPVEvent::Kind::fileLoaded:
+        handleFileLoaded(event.path());
+        break;
+    case MPVEvent::Kind::endFile:
+        if (event.reason() == "error" && !recoverFromDeviceFailure()) {
+            showHUD("exclamationmark.triangle", "这个文件无法播放");
+        }
+        break;
+    case MPVEvent::Kind::property:
+        handleProperty(event.name(), event.value);
+        break;
+    case MPVEvent::Kind::idle:
+        handleIdle();
+        break;
+    case MPVEvent::Kind::shutdown:
+        break;
+    }
+}
+
+void PlayerController::handleFileLoaded(const std::string& path) {
+    // 1. A loaded file found elsewhere in the queue is the appended next item: catch up.
+    const auto& items = queue_.items();
+    auto found = std::find_if(items.begin(), items.end(),
+                              [&](const MediaItem& item) { return item.url.path() == path; });
+    if (found != items.end()) {
+        int index = static_cast<int>(found - items.begin());
+        if (queue_.currentIndex() != index) {
+            saveResumeForCurrent();
+            queue_.select(index);
+            emit queueChanged();
+            updatePaletteForCurrent();
+            setLifted(false);
+            if (!carousel_.isDragging()) {
+                carousel_.jump(index, true);
+                emit carouselChanged();
+                runCarousel();
+            }
+            if (const MediaItem* item = current()) {
+                ensureDetails(*item);
+            }
+            scheduleSave();
+        }
+    }
+    // 2.–4. Duration and position of the new file.
+    pendingStart_.reset();
+    std::optional<double> engineDuration = engine_ ? engine_->getDouble("duration") : std::nullopt;
+    if (engineDuration && std::isfinite(*engineDuration)) {
+        setDuration(engineDuration);
+    } else {
+        const MediaItem* item = current();
+        setDuration(item ? item->duration : std::nullopt);
+    }
+    std::optional<double> enginePosition = engine_ ? engine_->getDouble("time-pos") : std::nullopt;
+    setPosition(enginePosition && std::isfinite(*enginePosition) ? *enginePosition : 0.0);
+    basePos_ = position_;
+    baseTime_ = clock_.now();
+    // 5.–6. Tracks, and a network item with a real picture becomes a video.
+    refreshTracks();
+    promoteToVideoIfNeeded();
+    // 7. The A-B loop belongs to the previous file.
+    if (abA_ || abB_) {
+        abA_.reset();
+        abB_.reset();
+        emit abLoopChanged();
+    }
+    // 8.–11.
+    attachSavedSubtitles();
+    refreshLookahead();
+    applyDisplayAwakeRule();
+    pushNowPlaying();
+}
+
+void PlayerController::handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value) {
+    if (name == "pause") {
+        auto paused = value.asFlag();
+        setIsPlaying(paused == std::optional<bool>(false) && hasMedia_);
+        basePos_ = position_;
+        baseTime_ = clock_.now();
+        if (isPlaying_) {
+            startClock();
+        } else {
+            stopClock();
+            saveResumeForCurrent();
+            assign(chromeVisible_, true, &PlayerController::chromeVisibleChanged);
+        }
+        applyDisplayAwakeRule();
+        pushNowPlaying();
+    } else if (name == "time-pos") {
+        auto t = numberOf(value);
+        if (!t || !std::isfinite(*t) || isScrubbing_) {
+            return;
+        }
+        basePos_ = *t;
+        baseTime_ = clock_.now();
+        if (!isPlaying_) {
+            setPosition(*t);
+        }
+        if (std::abs(*t - lastResumeSave_) > 10) {
+            lastResumeSave_ = *t;
+            saveResumeForCurrent();
+        }
+    } else if (name == "duration") {
+        auto d = numberOf(value);
+        if (d && std::isfinite(*d) && *d > 0) {
+            setDuration(d);
+        }
+    } else if (name == "volume") {
+        auto v = numberOf(value);
+        if (!v || !std::isfinite(*v) || scanVolumeOverride_) {
+            return;
+        }
+        assign(volume_, std::min(*v, 100.0), &PlayerController::volumeChanged);
+    } else if (name == "mute") {
+        assign(muted_, value.asFlag().value_or(false), &PlayerController::mutedChanged);
+    } else if (name == "speed") {
+        auto s = numberOf(value);
+        assign(speed_, s && std::isfinite(*s) ? *s : 1.0, &PlayerController::speedChanged);
+    } else if (name == "paused-for-cache") {
+        assign(isBuffering_, value.asFlag().value_or(false), &PlayerController::isBufferingChanged);
+    } else if (name == "track-list/count" || name == "aid" || name == "sid") {
+        refreshTracks();
+    } else if (name == "video-out-params/aspect") {
+        auto a = numberOf(value);
+        if (a && std::isfinite(*a) && *a > 0.1) {
+            assign(videoAspect_, *a, &PlayerController::videoAspectChanged);
+        }
+    }
+}
+
+void PlayerController::handleIdle() {
+    std::optional<bool> idle = engine_ ? engine_->getFlag("idle-active") : std::nullopt;
+    if (idle != std::optional<bool>(true) || queue_.nextIndex(false)) {
+        return;
+    }
+    setIsPlaying(false);
+    stopClock();
+    applyDisplayAwakeRule();
+    pushNowPlaying();
+}
+
+void PlayerController::refreshLookahead() {
+    if (!hasMedia_ || !engine_) {
+        return;
+    }
+    engine_->command({"playlist-clear"});
+    if (queue_.repeatMode() == RepeatMode::one) {
+        engine_->setString("loop-file", "inf");
+        return;
+    }
+    engine_->setString("loop-file", "no");
+    std::optional<int> next = queue_.nextIndex(false);
+    if (next && queue_.currentIndex() != next) {
+        const MediaItem& item = queue_.items()[static_cast<size_t>(*next)];
+        engine_->command(
+            {"loadfile", item.url.isFileUrl() ? item.url.path() : item.url.absoluteString(), "append"});
+        return;
+    }
+    if (next && queue_.items().size() == 1 && queue_.repeatMode() == RepeatMode::all) {
+        engine_->setString("loop-file", "inf");
+    }
+}
+
+void PlayerController::refreshTracks() {
+    std::vector<PlaybackEngine::Track> list;
+    if (engine_) {
+        for (auto& track : engine_->tracks()) {
+            if (!track.isAlbumArt) {
+                list.push_back(std::move(track));
+            }
+        }
+    }
+    assign(tracks_, std::move(list), &PlayerController::tracksChanged);
+}
+
+void PlayerController::refreshTracksSoon() {
+    QPointer<PlayerController> self(this);
+    after(0.15, [self] {
+        if (self) {
+            self->refreshTracks();
+        }
+    });
+}
+
+void PlayerController::startClock() {
+    if (clockID_) {
+        return;
+    }
+    QPointer<PlayerController> self(this);
+    clockID_ = frames_.subscribe([self](double, double) {
+        if (!self) {
+            return false;
+        }
+        if (!self->isScrubbing_) {
+            double now = self->clock_.now();
+            double p = self->basePos_ + (now - self->baseTime_) * self->speed_;
+            if (self->duration_ && std::isfinite(*self->duration_) && p > *self->duration_) {
+                p = *self->duration_;
+            }
+            self->setPosition(p);
+        }
+        if (!self->isPlaying_) {
+            self->clockID_.reset();
+            return false;
+        }
+        return true;
+    });
+}
+
+void PlayerController::stopClock() {
+    if (clockID_) {
+        frames_.unsubscribe(*clockID_);
+    }
+    clockID_.reset();
+    setPosition(basePos_);
+}
+
+void PlayerController::stopClockKeepingPosition() {
+    if (clockID_) {
+        frames_.unsubscribe(*clockID_);
+    }
+    clockID_.reset();
+}
+
+void PlayerController::applyDisplayAwakeRule() {
+    if (isPlaying_ && isVideo()) {
+        if (!activityHeld_) {
+            activityHeld_ = true;
+            if (displayAwake_) {
+                displayAwake_->begin("正在播放视频");
+            }
+        }
+    } else if (activityHeld_) {
+        activityHeld_ = false;
+        if (displayAwake_) {
+            displayAwake_->end();
+        }
+    }
+}
+
+void PlayerController::pushNowPlaying() {
+    if (!nowPlaying_) {
+        return;
+    }
+    const MediaItem* item = current();
+    if (!item) {
+        nowPlaying_->clear();
+        return;
+    }
+    NowPlayingInfo info;
+    info.title = item->title;
+    info.artist = item->knownArtist();
+    info.album = item->album;
+    info.duration = duration_;
+    info.position = position_;
+    info.rate = speed_;
+    info.isPlaying = isPlaying_;
+    info.isVideo = item->kind == MediaKind::video;
+    info.itemId = item->id();
+    nowPlaying_->update(info);
+}
+
+void PlayerController::promoteToVideoIfNeeded() {
+    const MediaItem* item = current();
+    if (!item || item->kind != MediaKind::audio || item->url.isFileUrl()) {
+        return;
+    }
+    bool hasPicture = std::any_of(tracks_.begin(), tracks_.end(), [](const PlaybackEngine::Track& t) {
+        return t.kind == MPVTrack::Kind::video && !t.isAlbumArt;
+    });
+    if (!hasPicture) {
+        return;
+    }
+    MediaItem video = *item;
+    video.kind = MediaKind::video;
+    queue_.update(video);
+    emit queueChanged();
+    setTab(MainTab::nowPlaying);
+}
+
+} // namespace quarl

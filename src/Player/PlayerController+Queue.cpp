@@ -1,0 +1,345 @@
+// Opening files and editing the queue.
+#include "Player/PlayerController.h"
+
+#include "PlayerCore/Documents/DocumentFile.h"
+#include "PlayerCore/Media/MediaFormats.h"
+#include "PlayerCore/Foundation/Numbers.h"
+#include "PlayerCore/Media/PlaylistFile.h"
+#include "System/TestHooks/TestHooks.h"
+#include "PlayerCore/Foundation/UnicodeText.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+namespace quarl {
+
+namespace {
+
+bool isPlaylistFile(const Url& url) {
+    std::string ext = MediaFormats::lowercasedName(url.pathExtension());
+    return ext == "m3u8" || ext == "m3u" || ext == "pls";
+}
+
+bool isSubtitleFile(const Url& url) {
+    return MediaFormats::subtitles().count(MediaFormats::lowercasedName(url.pathExtension())) > 0;
+}
+
+bool isHidden(const std::filesystem::path& path) {
+    std::string name = path.filename().string();
+    return !name.empty() && name.front() == '.';
+}
+
+// Reads a text file as UTF-8 (a byte order mark included, the parser skips it), or as ISO Latin-1
+// when the bytes are no valid UTF-8.
+std::optional<std::string> readPlaylistText(const std::filesystem::path& path) {
+    std::optional<std::string> text = DocumentFile::read(path);
+    if (!text || text::isValidUtf8(*text)) {
+        return text;
+    }
+    return QString::fromLatin1(QByteArray::fromStdString(*text)).toStdString();
+}
+
+} // namespace
+
+std::vector<Url> PlayerController::expand(const std::vector<Url>& urls) {
+    namespace fs = std::filesystem;
+    std::vector<Url> result;
+    for (const Url& url : urls) {
+        if (!url.isFileUrl()) {
+            continue;
+        }
+        std::error_code ec;
+        fs::path path(url.path());
+        fs::file_status status = fs::status(path, ec);
+        if (ec || !fs::exists(status)) {
+            continue;
+        }
+        if (fs::is_directory(status)) {
+            std::vector<std::string> block;
+            fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec);
+            if (ec) {
+                continue;
+            }
+            for (fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
+                if (ec) {
+                    break;
+                }
+                if (isHidden(it->path())) {
+                    if (it->is_directory(ec)) {
+                        it.disable_recursion_pending();
+                    }
+                    continue;
+                }
+                Url file = Url::fromFilePath(it->path().string());
+                if (it->is_regular_file(ec) && MediaFormats::isPlayable(file)) {
+                    block.push_back(it->path().string());
+                }
+            }
+            std::stable_sort(block.begin(), block.end(), [](const std::string& a, const std::string& b) {
+                return text::naturalCompareCaseInsensitive(a, b) < 0;
+            });
+            for (const std::string& file : block) {
+                result.push_back(Url::fromFilePath(file));
+            }
+        } else if (MediaFormats::isPlayable(url)) {
+            result.push_back(url);
+        }
+    }
+    return result;
+}
+
+void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
+    // 1. A playlist file given alone is loaded as the queue.
+    auto playlist = std::find_if(urls.begin(), urls.end(), isPlaylistFile);
+    if (playlist != urls.end() && urls.size() == 1) {
+        loadPlaylist(*playlist);
+        return;
+    }
+    // 2.–3.
+    std::vector<Url> expanded = expand(urls);
+    std::vector<Url> subtitles;
+    std::copy_if(urls.begin(), urls.end(), std::back_inserter(subtitles), isSubtitleFile);
+    // 4. Nothing playable: subtitles for the playing video, or the message.
+    if (expanded.empty()) {
+        if (!subtitles.empty() && isVideo()) {
+            for (const Url& subtitle : subtitles) {
+                addSubtitleFile(subtitle);
+            }
+            showHUD("captions.bubble", "已加载字幕");
+        } else {
+            showHUD("exclamationmark.circle", "没有可播放的文件");
+        }
+        return;
+    }
+    // 5. The recent list.
+    std::vector<Url> recentUrls;
+    std::copy_if(urls.begin(), urls.end(), std::back_inserter(recentUrls),
+                 [](const Url& url) { return !isSubtitleFile(url); });
+    noteRecent(recentUrls);
+    // 6.–7. Items into the queue.
+    std::vector<MediaItem> items;
+    items.reserve(expanded.size());
+    for (const Url& url : expanded) {
+        items.emplace_back(url);
+    }
+    size_t before = queue_.items().size();
+    std::optional<int> start = queue_.append(items);
+    size_t after = queue_.items().size();
+    if (after != before) {
+        emit queueChanged();
+    }
+    // 8.–9.
+    syncCarouselCount();
+    for (size_t i = 0; i < items.size() && i < 24; ++i) {
+        ensureDetails(items[i]);
+    }
+    // 10.
+    if (playNow && start) {
+        play(*start, std::nullopt);
+    } else {
+        refreshLookahead();
+    }
+    // 11.
+    if (after == before) {
+        showHUD("checkmark.circle", items.size() == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
+    } else {
+        std::string count = numtext::integer(static_cast<long long>(after - before));
+        showHUD("plus.circle",
+                playNow ? "已添加 " + count + " 项" : "已添加 " + count + " 项 · 在卡片和列表的最后");
+    }
+    scheduleSave();
+}
+
+void PlayerController::openUrls(const QList<QUrl>& urls, bool playNow) {
+    std::vector<Url> list;
+    for (const QUrl& url : urls) {
+        // Only local files are opened this way.
+        if (url.isLocalFile()) {
+            list.push_back(Url::fromFilePath(url.toLocalFile().toStdString()));
+        }
+    }
+    open(list, playNow);
+}
+
+void PlayerController::loadPlaylist(const Url& url) {
+    auto text = url.isFileUrl() ? readPlaylistText(url.path()) : std::nullopt;
+    if (!text) {
+        showHUD("exclamationmark.triangle", "读不了这个列表");
+        return;
+    }
+    std::vector<Url> entries = PlaylistFile::parse(*text, Url::fromFilePath(url.deletingLastPathComponent()));
+    std::vector<Url> files;
+    std::vector<Url> others;
+    for (const Url& entry : entries) {
+        (entry.isFileUrl() ? files : others).push_back(entry);
+    }
+    std::vector<MediaItem> items;
+    for (const Url& file : expand(files)) {
+        items.emplace_back(file);
+    }
+    for (const Url& other : others) {
+        items.emplace_back(other, std::nullopt, other.lastPathComponent());
+    }
+    if (items.empty()) {
+        showHUD("exclamationmark.circle", "列表里没有能播放的文件");
+        return;
+    }
+    if (engine_) {
+        engine_->command({"stop"});
+    }
+    queue_.replace(items, 0);
+    emit queueChanged();
+    syncCarouselCount();
+    for (size_t i = 0; i < items.size() && i < 24; ++i) {
+        ensureDetails(items[i]);
+    }
+    play(0, 0.0);
+    showHUD("music.note.list", "已载入 " + numtext::integer(static_cast<long long>(items.size())) + " 项");
+    noteRecent({url});
+    scheduleSave();
+}
+
+void PlayerController::presentOpenPanel(bool folders) {
+    emit openPanelRequested(folders);
+}
+
+void PlayerController::presentSubtitlePanel() {
+    emit subtitlePanelRequested();
+}
+
+void PlayerController::addSubtitleFile(const Url& url) {
+    if (engine_) {
+        engine_->command({"sub-add", url.isFileUrl() ? url.path() : url.absoluteString(), "select"});
+    }
+}
+
+void PlayerController::loadSubtitleFile(const Url& url, bool rereadTracks) {
+    addSubtitleFile(url);
+    if (rereadTracks) {
+        refreshTracksSoon();
+    }
+    showHUD("captions.bubble", "已加载字幕");
+}
+
+void PlayerController::selectSubtitle(std::optional<int> track) {
+    if (engine_) {
+        engine_->setString("sid", track ? numtext::integer(*track) : std::string("no"));
+    }
+    refreshTracksSoon();
+}
+
+void PlayerController::selectAudioTrack(int track) {
+    if (engine_) {
+        engine_->setString("aid", numtext::integer(track));
+    }
+    refreshTracksSoon();
+}
+
+void PlayerController::remove(int index) {
+    std::optional<int> before = queue_.currentIndex();
+    size_t count = queue_.items().size();
+    queue_.remove(index);
+    if (queue_.items().size() != count) {
+        emit queueChanged();
+    }
+    syncCarouselCount();
+    if (!before || *before != index) {
+        refreshLookahead();
+    } else if (queue_.items().size() != count) {
+        if (!queue_.items().empty()) {
+            play(queue_.currentIndex().value_or(0), 0.0);
+        } else {
+            if (engine_) {
+                engine_->command({"stop"});
+            }
+            setHasMedia(false);
+            setIsPlaying(false);
+            stopClockKeepingPosition();
+            applyDisplayAwakeRule();
+            // Nothing is playing any more: the desktop's Now Playing display must not keep the
+            // removed item.
+            if (nowPlaying_) {
+                nowPlaying_->clear();
+            }
+        }
+    }
+    scheduleSave();
+}
+
+void PlayerController::move(const std::vector<int>& indexes, int to) {
+    if (indexes.empty()) {
+        return;
+    }
+    PlayQueue before = queue_;
+    queue_.move(indexes.front(), to);
+    if (!(queue_ == before)) {
+        emit queueChanged();
+    }
+    syncCarouselCount();
+    if (auto index = queue_.currentIndex()) {
+        carousel_.jump(*index, true);
+        emit carouselChanged();
+        runCarousel();
+    }
+    refreshLookahead();
+    scheduleSave();
+}
+
+void PlayerController::clearQueue() {
+    if (engine_) {
+        engine_->command({"stop"});
+    }
+    queue_.replace({}, 0);
+    emit queueChanged();
+    setHasMedia(false);
+    setIsPlaying(false);
+    stopClockKeepingPosition();
+    applyDisplayAwakeRule();
+    setDuration(std::nullopt);
+    basePos_ = 0;
+    setPosition(0);
+    syncCarouselCount();
+    if (nowPlaying_) {
+        nowPlaying_->clear();
+    }
+    scheduleSave();
+}
+
+void PlayerController::revealInFinder(const MediaItem& item) {
+    if (!item.url.isFileUrl()) {
+        showHUD("globe", "网络地址没有本地文件");
+        return;
+    }
+    if (env_.selfTest) {
+        TestHooks::log("reveal " + item.url.path());
+        showHUD("folder", "在文件管理器中显示");
+        return;
+    }
+    emit revealRequested(QString::fromStdString(item.url.path()));
+}
+
+void PlayerController::noteRecent(const std::vector<Url>& urls) {
+    if (urls.empty()) {
+        return;
+    }
+    std::vector<Url> list = recent_;
+    for (auto it = urls.rbegin(); it != urls.rend(); ++it) {
+        list.erase(std::remove(list.begin(), list.end(), *it), list.end());
+        list.insert(list.begin(), *it);
+    }
+    if (list.size() > 12) {
+        list.resize(12);
+    }
+    recent_ = std::move(list);
+    emit recentChanged();
+    prefs_.setRecent(recent_);
+}
+
+void PlayerController::notePlayed(const MediaItem& item) {
+    playHistory_.record(item.url, item.title, item.knownArtist(), std::chrono::system_clock::now());
+    emit playHistoryChanged();
+    scheduleHistorySave();
+}
+
+} // namespace quarl

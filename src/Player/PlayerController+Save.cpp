@@ -1,0 +1,108 @@
+// Saving the session and the play history, and the resume positions.
+#include "Player/PlayerController.h"
+
+#include "PlayerCore/Documents/PlayHistoryStore.h"
+#include "PlayerCore/Documents/ResumeBook.h"
+#include "PlayerCore/Documents/SessionStore.h"
+
+#include <QPointer>
+#include <QtDebug>
+
+#include <chrono>
+#include <sys/stat.h>
+
+namespace quarl {
+
+void PlayerController::scheduleSave() {
+    saveWork_.cancel();
+    QPointer<PlayerController> self(this);
+    saveWork_ = after(1.0, [self] {
+        if (self) {
+            self->saveNow();
+        }
+    });
+}
+
+void PlayerController::saveNow() {
+    cancelTask(saveWork_);
+    if (!queue_.items().empty()) {
+        userModifiedQueueInSession_ = true;
+        savedQueueSnapshot_.reset();
+    }
+    if (!userModifiedQueueInSession_ && queue_.items().empty() && savedQueueSnapshot_) {
+        // A fresh start left untouched writes the previous run's queue back.
+        PlayQueue snapshot = *savedQueueSnapshot_;
+        snapshot.setRepeatMode(queue_.repeatMode());
+        snapshot.setShuffle(queue_.shuffle());
+        session_.queue = snapshot;
+    } else {
+        session_.queue = queue_;
+    }
+    session_.volume = volume_;
+    session_.muted = muted_;
+    session_.eq = eq_;
+    session_.customPresets = customPresets_;
+    session_.lastPosition = std::isfinite(position_) ? position_ : 0.0;
+    if (!sessionMayOverwrite_) {
+        qWarning().noquote() << "session not saved: the damaged document could not be moved aside:"
+                             << QString::fromStdString(places_.session.string());
+        saveHistoryNow();
+        return;
+    }
+    // A failed write is reported in the log; the next change saves again.
+    if (auto error = SessionStore::save(session_, places_.session); error != WriteError::none) {
+        qWarning().noquote() << "session save failed:" << QString::fromStdString(places_.session.string())
+                             << describe(error);
+    }
+    saveHistoryNow();
+}
+
+void PlayerController::scheduleHistorySave() {
+    historySaveWork_.cancel();
+    QPointer<PlayerController> self(this);
+    historySaveWork_ = after(0.4, [self] {
+        if (self) {
+            self->saveHistoryNow();
+        }
+    });
+}
+
+void PlayerController::saveHistoryNow() {
+    cancelTask(historySaveWork_);
+    if (!places_.history) {
+        return;
+    }
+    if (!historyMayOverwrite_) {
+        qWarning().noquote() << "play history not saved: the damaged document could not be moved aside:"
+                             << QString::fromStdString(places_.history->string());
+        return;
+    }
+    if (auto error = PlayHistoryStore::save(playHistory_, *places_.history); error != WriteError::none) {
+        qWarning().noquote() << "play history save failed:"
+                             << QString::fromStdString(places_.history->string()) << describe(error);
+    }
+}
+
+void PlayerController::saveResumeForCurrent() {
+    const MediaItem* item = current();
+    if (!item || !duration_) {
+        return;
+    }
+    session_.resume.record(fileKey(*item), position_, *duration_, item->kind,
+                           std::chrono::system_clock::now());
+    scheduleSave();
+}
+
+std::string PlayerController::fileKey(const MediaItem& item) {
+    const std::string path = item.url.path();
+    std::optional<int64_t> size;
+    std::optional<DocumentJson::TimePoint> modified;
+    struct stat st {};
+    if (item.url.isFileUrl() && ::stat(path.c_str(), &st) == 0) {
+        size = static_cast<int64_t>(st.st_size);
+        modified = DocumentJson::TimePoint(std::chrono::seconds(st.st_mtim.tv_sec));
+    }
+    return ResumeBook::key(path, size, modified);
+}
+
+} // namespace quarl

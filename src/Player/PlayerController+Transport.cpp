@@ -1,0 +1,242 @@
+// Transport: start, pause, skip, seek, scrub, volume, mute, speed, repeat and shuffle.
+#include "Player/PlayerController.h"
+
+#include "PlayerCore/Foundation/Numbers.h"
+#include "PlayerCore/Audio/SpeedPitch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quarl {
+
+void PlayerController::play(int index, std::optional<double> from) {
+    // An index outside the queue starts nothing and leaves every state as it was.
+    if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
+        return;
+    }
+    saveResumeForCurrent();
+    queue_.select(index);
+    emit queueChanged();
+    const MediaItem item = queue_.items()[static_cast<size_t>(index)];
+    setHasMedia(true);
+    std::optional<double> start = from;
+    if (!start) {
+        start = session_.resume.position(fileKey(item));
+    }
+    if (start && !std::isfinite(*start)) {
+        start.reset();
+    }
+    pendingStart_ = start;
+    if (engine_) {
+        engine_->load(item.url, start, "replace");
+        engine_->setFlag("pause", false);
+    }
+    if (!isPlaying_) {
+        setIsPlaying(true);
+        startClock();
+        applyDisplayAwakeRule();
+    }
+    setPosition(start.value_or(0.0));
+    basePos_ = position_;
+    baseTime_ = clock_.now();
+    setDuration(item.duration);
+    setLifted(false);
+    if (item.kind == MediaKind::video) {
+        videoStageEnteredAt_ = clock_.now();
+        assign(videoStageDismissed_, false, &PlayerController::videoStageDismissedChanged);
+    }
+    ensureDetails(item);
+    updatePaletteForCurrent();
+    if (!carousel_.isDragging()) {
+        carousel_.jump(index, true);
+        emit carouselChanged();
+        runCarousel();
+    }
+    prefetchAround(index);
+    if (item.kind == MediaKind::video && tab_ != MainTab::nowPlaying) {
+        setTab(MainTab::nowPlaying);
+    }
+    notePlayed(item);
+    scheduleSave();
+}
+
+void PlayerController::play() {
+    enterVideoStage();
+    if (hasMedia_) {
+        std::optional<bool> idle = engine_ ? engine_->getFlag("idle-active") : std::nullopt;
+        if (idle != std::optional<bool>(true)) {
+            if (engine_) {
+                engine_->setFlag("pause", false);
+            }
+            return;
+        }
+    }
+    if (!queue_.items().empty()) {
+        play(queue_.currentIndex().value_or(0), 0.0);
+    }
+}
+
+void PlayerController::pause() {
+    if (engine_) {
+        engine_->setFlag("pause", true);
+    }
+}
+
+void PlayerController::togglePlay() {
+    if (isPlaying_) {
+        pause();
+    } else {
+        play();
+    }
+}
+
+void PlayerController::next() {
+    if (auto n = queue_.nextIndex(true)) {
+        play(*n, 0.0);
+        return;
+    }
+    carousel_.bumpEdge(+1);
+    emit carouselChanged();
+    runCarousel();
+}
+
+void PlayerController::previous() {
+    if (position_ > 3.0) {
+        seekTo(0);
+        return;
+    }
+    auto p = queue_.previousIndex();
+    if (p && queue_.currentIndex() != p) {
+        play(*p, 0.0);
+        return;
+    }
+    carousel_.bumpEdge(-1);
+    emit carouselChanged();
+    runCarousel();
+    seekTo(0);
+}
+
+void PlayerController::seekTo(double seconds) {
+    double target = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
+    if (duration_ && std::isfinite(*duration_)) {
+        target = std::min(target, std::max(*duration_ - 0.25, 0.0));
+    }
+    if (engine_) {
+        engine_->commandAsync({"seek", numtext::shortest(target), "absolute+exact"});
+    }
+    setPosition(target);
+    basePos_ = target;
+    baseTime_ = clock_.now();
+    pushNowPlaying();
+}
+
+void PlayerController::seekBy(double delta) {
+    if (!std::isfinite(delta)) {
+        return;
+    }
+    seekTo(position_ + delta);
+    std::string seconds = numtext::integer(clampToInt<long long>(std::abs(delta)));
+    if (delta > 0) {
+        showHUD("goforward", "快进 " + seconds + " 秒");
+    } else {
+        showHUD("gobackward", "快退 " + seconds + " 秒");
+    }
+}
+
+void PlayerController::beginScrub() {
+    scrubOrigin_ = position_;
+    assign(isScrubbing_, true, &PlayerController::isScrubbingChanged);
+}
+
+void PlayerController::scrub(double seconds) {
+    if (isScrubbing_ && std::isfinite(seconds)) {
+        setPosition(seconds);
+    }
+}
+
+void PlayerController::endScrub(double seconds) {
+    if (!isScrubbing_) {
+        return;
+    }
+    assign(isScrubbing_, false, &PlayerController::isScrubbingChanged);
+    scrubOrigin_.reset();
+    seekTo(seconds);
+}
+
+void PlayerController::cancelScrub() {
+    if (!isScrubbing_) {
+        return;
+    }
+    assign(isScrubbing_, false, &PlayerController::isScrubbingChanged);
+    if (scrubOrigin_) {
+        setPosition(*scrubOrigin_);
+    }
+    scrubOrigin_.reset();
+}
+
+void PlayerController::setVolume(double volume, bool showsHUD) {
+    double v = std::clamp(std::isfinite(volume) ? volume : volume_, 0.0, 100.0);
+    assign(volume_, v, &PlayerController::volumeChanged);
+    if (engine_) {
+        engine_->setDouble("volume", v);
+    }
+    if (muted_ && v > 0) {
+        setMuted(false);
+    }
+    if (showsHUD) {
+        showHUD(v == 0 ? "speaker.slash" : "speaker.wave.2",
+                "音量 " + numtext::integer(roundToInt<long long>(v)) + "%");
+    }
+    scheduleSave();
+}
+
+void PlayerController::setMuted(bool muted) {
+    assign(muted_, muted, &PlayerController::mutedChanged);
+    if (engine_) {
+        engine_->setFlag("mute", muted);
+    }
+    scheduleSave();
+}
+
+void PlayerController::toggleMute() {
+    setMuted(!muted_);
+    if (muted_) {
+        showHUD("speaker.slash", "静音");
+    } else {
+        showHUD("speaker.wave.2", "取消静音");
+    }
+}
+
+void PlayerController::setSpeed(double speed, bool hud) {
+    if (!std::isfinite(speed)) {
+        return;
+    }
+    double x = SpeedPitch::clampSpeed(speed);
+    assign(speed_, x, &PlayerController::speedChanged);
+    if (engine_) {
+        engine_->setDouble("speed", x);
+    }
+    if (hud) {
+        showHUD("speedometer",
+                x == 1.0 ? "正常速度（100%）" : "速度 " + SpeedPitch::speedText(x) + "（音高不变）");
+    }
+}
+
+void PlayerController::cycleRepeat() {
+    queue_.setRepeatMode(quarl::next(queue_.repeatMode()));
+    emit queueChanged();
+    refreshLookahead();
+    showHUD(queue_.repeatMode() == RepeatMode::one ? "repeat.1" : "repeat",
+            std::string(label(queue_.repeatMode())));
+    scheduleSave();
+}
+
+void PlayerController::toggleShuffle() {
+    queue_.setShuffle(!queue_.shuffle());
+    emit queueChanged();
+    refreshLookahead();
+    showHUD("shuffle", queue_.shuffle() ? "随机播放" : "顺序播放");
+    scheduleSave();
+}
+
+} // namespace quarl

@@ -1,0 +1,399 @@
+#include "Player/PlayerController.h"
+
+#include "PlayerCore/Covers/CoverRerollBook.h"
+#include "PlayerCore/Covers/CoverRerolls.h"
+#include "PlayerCore/Tags/CustomTagBook.h"
+#include "PlayerCore/Tags/CustomTags.h"
+#include "System/Desktop/DisplayAwake.h"
+#include "PlayerCore/Documents/LaunchPolicy.h"
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
+#include "PlayerCore/Foundation/Numbers.h"
+#include "PlayerCore/Documents/PlayHistoryStore.h"
+#include "PlayerCore/Documents/PlaylistLibraryStore.h"
+#include "PlayerCore/Documents/SessionStore.h"
+#include "PlayerCore/Style/ThemeOrder.h"
+#include "PlayerCore/Foundation/TimeFormat.h"
+
+#include <QPointer>
+#include <QQuickItem>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quarl {
+
+namespace {
+
+// Remote-command handlers that call the controller only while it still exists.
+std::function<void()> whileAlive(QPointer<PlayerController> self, void (PlayerController::*method)()) {
+    return [self, method] {
+        if (self) {
+            (self.data()->*method)();
+        }
+    };
+}
+
+std::function<void(double)> whileAlive(QPointer<PlayerController> self,
+                                       void (PlayerController::*method)(double)) {
+    return [self, method](double value) {
+        if (self) {
+            (self.data()->*method)(value);
+        }
+    };
+}
+
+// The equalizer a new controller starts with: off, 16 flat bands, preset "flat".
+EQState initialEqualizer() {
+    EQState state;
+    state.enabled = false;
+    state.bandCount = EQBandCount::sixteen;
+    state.gains.assign(16, 0.0);
+    state.preamp = 0;
+    state.presetID = std::string("flat");
+    return state;
+}
+
+bool gainsFitBandCount(const EQState& state) {
+    return state.gains.size() == static_cast<size_t>(state.bandCount.rawValue());
+}
+
+} // namespace
+
+PlayerController::PlayerController(PlayerEnvironment environment, QObject* parent)
+    : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
+      prefs_(*env_.prefs) {
+    // 1. Initial values and preferences; the objects the controller owns.
+    eq_ = initialEqualizer();
+    readPreferences();
+    systemDark_ = env_.readSystemDark ? env_.readSystemDark() : false;
+    videoSurface_ = env_.videoSurface;
+    displayAwake_ = std::move(env_.displayAwake);
+
+    // 2. Where the documents live.
+    places_ = DocumentPlaces::resolve(env_.places);
+
+    // 3. The session, prepared for the start-up mode.
+    Loaded<SessionState> loadedSession = SessionStore::load(places_.session);
+    sessionMayOverwrite_ = loadedSession.mayOverwrite();
+    const SessionState& loaded = loadedSession.value;
+    const bool resumeQueue = env_.places.sessionPath.has_value() || startupMode_ == StartupMode::resume;
+    if (!resumeQueue && !loaded.queue.items().empty()) {
+        savedQueueSnapshot_ = loaded.queue;
+    }
+    session_ = LaunchPolicy::preparedSession(loaded, resumeQueue);
+
+    // 4. The play history.
+    if (places_.history) {
+        Loaded<PlayHistoryBook> history = PlayHistoryStore::load(*places_.history);
+        historyMayOverwrite_ = history.mayOverwrite();
+        playHistory_ = std::move(history.value);
+    }
+    // 5. The queue.
+    queue_ = session_.queue;
+    // 6. User playlists (a damaged file is moved aside by the store).
+    library_ = PlaylistLibraryStore::load(places_.library).value;
+    // 7. Generated-cover rerolls.
+    CoverRerolls::shared().set(CoverRerollBook::load(places_.rerolls));
+
+    // 8. Per-file tag overrides and their covers.
+    CustomTags::shared().configure(CustomTagBook::load(places_.customTags).value, places_.customCovers);
+
+    // 9. Volume, mute and the equalizer from the session.
+    volume_ = std::clamp(finiteOr(session_.volume, 80.0), 0.0, 100.0);
+    muted_ = session_.muted;
+    eq_ = gainsFitBandCount(session_.eq) ? session_.eq : initialEqualizer();
+    customPresets_ = session_.customPresets;
+
+    // 10.–12. The engine, its video layer and its events.
+    if (env_.makeEngine) {
+        engine_ = env_.makeEngine(MPVEqualizerGraph::filterString(eq_, env_.equalizerForm));
+    }
+    if (engine_) {
+        QPointer<PlayerController> self(this);
+        engine_->setEventHandler([self](const PlaybackEngine::Event& event) {
+            if (self) {
+                self->handle(event);
+            }
+        });
+        // 13. The restored volume and mute.
+        if (engine_->hasHandle()) {
+            engine_->setDouble("volume", volume_);
+            engine_->setFlag("mute", muted_);
+        }
+    }
+
+    // 16. The system's remote commands.
+    if (env_.makeNowPlaying) {
+        QPointer<PlayerController> self(this);
+        NowPlayingHandlers handlers;
+        handlers.play = whileAlive(self, &PlayerController::play);
+        handlers.pause = whileAlive(self, &PlayerController::pause);
+        handlers.toggle = whileAlive(self, &PlayerController::togglePlay);
+        handlers.next = whileAlive(self, &PlayerController::next);
+        handlers.previous = whileAlive(self, &PlayerController::previous);
+        handlers.seek = whileAlive(self, &PlayerController::seekTo);
+        handlers.skip = whileAlive(self, &PlayerController::seekBy);
+        nowPlaying_ = env_.makeNowPlaying(std::move(handlers));
+    }
+
+    // 17. The carousel on the queue.
+    carousel_ = CarouselPhysics(static_cast<int>(queue_.items().size()), queue_.currentIndex().value_or(0));
+    lastTimeText_ = timeText();
+}
+
+PlayerController::~PlayerController() {
+    cancelTask(saveWork_);
+    cancelTask(historySaveWork_);
+    cancelTask(hudWork_);
+    if (clockID_) {
+        frames_.unsubscribe(*clockID_);
+    }
+    if (eqRampID_) {
+        frames_.unsubscribe(*eqRampID_);
+    }
+    if (carouselClockID_) {
+        frames_.unsubscribe(*carouselClockID_);
+    }
+    if (displayAwake_ && activityHeld_) {
+        displayAwake_->end();
+    }
+}
+
+void PlayerController::readPreferences() {
+    lyricsEnabled_ = prefs_.flag("lyricsAutoSearch").value_or(false);
+    onlineCoversEnabled_ = prefs_.flag("onlineCovers").value_or(true);
+    iTunesCoversEnabled_ = prefs_.flag("onlineCoversITunes").value_or(false);
+    startupMode_ = prefs_.text("startupMode") == std::optional<std::string>("resume") ? StartupMode::resume
+                                                                                      : StartupMode::fresh;
+    closeAction_ = prefs_.text("windowCloseAction") == std::optional<std::string>("minimize")
+                       ? WindowCloseAction::minimize
+                       : WindowCloseAction::quit;
+    seekStepSeconds_ = 15;
+    if (auto step = prefs_.number("seekStepSeconds")) {
+        if (*step == 5 || *step == 10 || *step == 15 || *step == 30) {
+            seekStepSeconds_ = *step;
+        }
+    }
+    loopSeamAlign_ = prefs_.flag("loopSeamAlign").value_or(true);
+    autoEqEnabled_ = prefs_.flag("autoEqEnabled").value_or(false);
+    if (auto strength = prefs_.number("autoEqStrength"); strength && std::isfinite(*strength)) {
+        autoEqStrength_ = *strength;
+    } else {
+        autoEqStrength_ = 1.0;
+    }
+    // The headphone correction: JSON documents stored as data; one that does not decode is missing.
+    auto decode = [this](const char* key) -> std::optional<nlohmann::json> {
+        auto data = prefs_.data(key);
+        if (!data) {
+            return std::nullopt;
+        }
+        nlohmann::json json = nlohmann::json::parse(*data, nullptr, false);
+        return json.is_discarded() ? std::nullopt : std::optional<nlohmann::json>(std::move(json));
+    };
+    if (auto json = decode("autoEqEntry")) {
+        autoEqEntry_ = AutoEq::Entry::fromJson(*json);
+    }
+    if (auto json = decode("autoEqCurve")) {
+        autoEqCurve_ = AutoEq::Curve::fromJson(*json);
+    }
+    if (auto json = decode("autoEqRecent"); json && json->is_array()) {
+        std::vector<AutoEq::Entry> list;
+        bool ok = true;
+        for (const auto& element : *json) {
+            auto entry = AutoEq::Entry::fromJson(element);
+            ok = ok && entry.has_value();
+            if (entry) {
+                list.push_back(std::move(*entry));
+            }
+        }
+        if (ok) {
+            autoEqRecent_ = std::move(list);
+        }
+    }
+    recent_ = prefs_.recent();
+    theme_ = AppTheme::fromRawValue(prefs_.text("theme").value_or("")).value_or(AppTheme::system);
+    themeOrder_ = ThemeOrder::resolve(prefs_.texts("themeOrder"));
+}
+
+// ---- Computed values ----
+
+const MediaItem* PlayerController::current() const {
+    auto index = queue_.currentIndex();
+    if (!index || *index < 0 || *index >= static_cast<int>(queue_.items().size())) {
+        return nullptr;
+    }
+    return &queue_.items()[static_cast<size_t>(*index)];
+}
+
+bool PlayerController::isVideo() const {
+    const MediaItem* item = current();
+    return item && item->kind == MediaKind::video;
+}
+
+std::vector<PlaybackEngine::Track> PlayerController::audioTracks() const {
+    std::vector<PlaybackEngine::Track> list;
+    std::copy_if(tracks_.begin(), tracks_.end(), std::back_inserter(list),
+                 [](const PlaybackEngine::Track& t) { return t.kind == MPVTrack::Kind::audio; });
+    return list;
+}
+
+std::vector<PlaybackEngine::Track> PlayerController::subtitleTracks() const {
+    std::vector<PlaybackEngine::Track> list;
+    std::copy_if(tracks_.begin(), tracks_.end(), std::back_inserter(list),
+                 [](const PlaybackEngine::Track& t) { return t.kind == MPVTrack::Kind::sub; });
+    return list;
+}
+
+QString PlayerController::currentTitle() const {
+    const MediaItem* item = current();
+    return item ? QString::fromStdString(item->title) : QString();
+}
+
+QString PlayerController::timeText() const {
+    return QString::fromStdString(TimeFormat::clock(position_) + " / " + TimeFormat::clock(duration_));
+}
+
+QString PlayerController::hudText() const {
+    return hud_ ? QString::fromStdString(hud_->text) : QString();
+}
+
+QString PlayerController::hudSymbol() const {
+    return hud_ ? QString::fromStdString(hud_->symbol) : QString();
+}
+
+int PlayerController::queueCount() const {
+    return static_cast<int>(queue_.items().size());
+}
+
+void PlayerController::emitTimeText() {
+    QString text = timeText();
+    if (text != lastTimeText_) {
+        lastTimeText_ = text;
+        emit timeTextChanged();
+    }
+}
+
+void PlayerController::setPosition(double seconds) {
+    if (assign(position_, seconds, &PlayerController::positionChanged)) {
+        emitTimeText();
+    }
+}
+
+void PlayerController::setDuration(std::optional<double> seconds) {
+    if (assign(duration_, seconds, &PlayerController::durationChanged)) {
+        emitTimeText();
+    }
+}
+
+void PlayerController::setIsPlaying(bool playing) {
+    assign(isPlaying_, playing, &PlayerController::isPlayingChanged);
+}
+
+void PlayerController::setHasMedia(bool hasMedia) {
+    assign(hasMedia_, hasMedia, &PlayerController::hasMediaChanged);
+    // The parameter cards that need media follow it; they arrive with the card stack.
+}
+
+// ---- Settings with their own preference ----
+
+void PlayerController::setStartupMode(StartupMode mode) {
+    assign(startupMode_, mode, &PlayerController::startupModeChanged);
+    prefs_.setText("startupMode", std::string(rawValue(startupMode_)));
+}
+
+void PlayerController::setCloseAction(WindowCloseAction action) {
+    assign(closeAction_, action, &PlayerController::closeActionChanged);
+    prefs_.setText("windowCloseAction", std::string(rawValue(closeAction_)));
+}
+
+void PlayerController::setSeekStepSeconds(double seconds) {
+    assign(seekStepSeconds_, seconds, &PlayerController::seekStepSecondsChanged);
+    prefs_.setNumber("seekStepSeconds", seekStepSeconds_);
+}
+
+void PlayerController::setLoopSeamAlign(bool align) {
+    assign(loopSeamAlign_, align, &PlayerController::loopSeamAlignChanged);
+    prefs_.setFlag("loopSeamAlign", loopSeamAlign_);
+}
+
+void PlayerController::setTab(MainTab tab) {
+    assign(tab_, tab, &PlayerController::tabChanged);
+}
+
+void PlayerController::setLifted(bool lifted) {
+    assign(isLifted_, lifted, &PlayerController::isLiftedChanged);
+}
+
+void PlayerController::setVideoDropTargeted(bool hovering) {
+    assign(videoDropTargeted_, hovering, &PlayerController::videoDropTargetedChanged);
+}
+
+void PlayerController::setTheme(AppTheme theme) {
+    if (theme == theme_) {
+        return;
+    }
+    theme_ = theme;
+    emit themeChanged();
+    prefs_.setText("theme", std::string(theme_.rawValue()));
+}
+
+void PlayerController::setThemeByName(const std::string& name) {
+    if (auto theme = AppTheme::fromRawValue(name)) {
+        setTheme(*theme);
+    }
+}
+
+void PlayerController::setSystemDark(bool dark) {
+    if (assign(systemDark_, dark, &PlayerController::systemDarkChanged)) {
+        updatePaletteForCurrent();
+    }
+}
+
+// ---- HUD ----
+
+void PlayerController::showHUD(const std::string& symbol, const std::string& text) {
+    hud_ = HUDMessage::make(symbol, text);
+    emit hudChanged();
+    hudWork_.cancel();
+    QPointer<PlayerController> self(this);
+    hudWork_ = after(1.3, [self] {
+        if (self && self->hud_) {
+            self->hud_.reset();
+            emit self->hudChanged();
+        }
+    });
+}
+
+DelayTask PlayerController::after(double seconds, std::function<void()> body) {
+    return clock_.after(seconds, std::move(body));
+}
+
+// ---- Stage ----
+
+void PlayerController::enterVideoStage() {
+    if (!isVideo() || !videoStageDismissed_) {
+        return;
+    }
+    videoStageEnteredAt_ = clock_.now();
+    assign(videoStageDismissed_, false, &PlayerController::videoStageDismissedChanged);
+}
+
+void PlayerController::toggleFullScreen() {
+    emit fullScreenToggleRequested();
+}
+
+void PlayerController::videoDoubleClicked() {
+    if (clock_.now() - videoStageEnteredAt_ <= 0.6) {
+        return;
+    }
+    toggleFullScreen();
+}
+
+// ---- Hooks of later features ----
+
+void PlayerController::ensureDetails(const MediaItem&) {}
+void PlayerController::updatePaletteForCurrent() {}
+void PlayerController::prefetchAround(int) {}
+void PlayerController::attachSavedSubtitles() {}
+
+} // namespace quarl

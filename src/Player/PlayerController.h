@@ -1,0 +1,449 @@
+#pragma once
+
+#include "Player/AudioDevice.h"
+#include "System/Time/Clock.h"
+#include "PlayerCore/Documents/DocumentPlaces.h"
+#include "System/Frames/FrameTicker.h"
+#include "Player/HUDMessage.h"
+#include "Player/MainTab.h"
+#include "System/Desktop/NowPlayingPort.h"
+#include "Player/ParamCard.h"
+#include "Engine/PlaybackEngine.h"
+#include "System/Prefs/PreferenceStore.h"
+#include "Player/StartupMode.h"
+#include "Player/WindowCloseAction.h"
+
+#include "PlayerCore/Style/AppTheme.h"
+#include "PlayerCore/Audio/AutoEqCurve.h"
+#include "PlayerCore/Audio/AutoEqEntry.h"
+#include "PlayerCore/ViewMath/CarouselPhysics.h"
+#include "PlayerCore/Audio/ChannelMode.h"
+#include "PlayerCore/Audio/EQPreset.h"
+#include "PlayerCore/Audio/EQState.h"
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
+#include "PlayerCore/Media/MediaItem.h"
+#include "PlayerCore/Documents/PlayHistoryBook.h"
+#include "PlayerCore/Media/PlayQueue.h"
+#include "PlayerCore/Documents/PlaylistLibrary.h"
+#include "PlayerCore/Documents/SessionState.h"
+
+#include <QList>
+#include <QObject>
+#include <QQuickItem>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarl {
+
+class DisplayAwake;
+
+// What the controller is built from. The running application passes the real engine, frame
+// clock, Now Playing bridge and preferences; the tests pass recording fakes.
+struct PlayerEnvironment {
+    Clock* clock = nullptr;
+    FrameTicker* frames = nullptr;
+    PreferenceStore* prefs = nullptr;
+    // Makes the engine with its initial audio filter chain (and attaches the video layer).
+    std::function<std::unique_ptr<PlaybackEngine>(const std::string& initialAudioFilter)> makeEngine;
+    // Makes the Now Playing bridge with the remote-command handlers; may be empty (no bridge).
+    std::function<std::unique_ptr<NowPlayingPort>(NowPlayingHandlers)> makeNowPlaying;
+    std::unique_ptr<DisplayAwake> displayAwake;
+    // The video picture item shown by the windows (none in headless runs).
+    QQuickItem* videoSurface = nullptr;
+    DocumentPlaces::Inputs places;
+    std::function<bool()> readSystemDark;
+    bool selfTest = false;
+    // The equalizer graph form the running libmpv can change live (one labelled filter per stage
+    // on libmpv 0.35).
+    MPVEqualizerGraph::Form equalizerForm = MPVEqualizerGraph::Form::singleGraph;
+};
+
+// The one observable object that holds the player's state and carries its commands. Lives on
+// the main thread. Every observable value has a change signal that fires only when an assigned
+// value differs (in-place changes always fire); views read the values and call the commands.
+class PlayerController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ currentTitle NOTIFY queueChanged)
+    Q_PROPERTY(bool hasMedia READ hasMedia NOTIFY hasMediaChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool isVideo READ isVideo NOTIFY queueChanged)
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    Q_PROPERTY(double durationSeconds READ durationSeconds NOTIFY durationChanged)
+    Q_PROPERTY(QString timeText READ timeText NOTIFY timeTextChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ muted NOTIFY mutedChanged)
+    Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
+    Q_PROPERTY(QString hudText READ hudText NOTIFY hudChanged)
+    Q_PROPERTY(QString hudSymbol READ hudSymbol NOTIFY hudChanged)
+    Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
+    Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
+    Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
+
+public:
+    using AudioDevice = quarl::AudioDevice;
+
+    explicit PlayerController(PlayerEnvironment environment, QObject* parent = nullptr);
+    ~PlayerController() override;
+
+    PlayerController(const PlayerController&) = delete;
+    PlayerController& operator=(const PlayerController&) = delete;
+
+    // ---- State (read) ----
+    const PlayQueue& queue() const { return queue_; }
+    const MediaItem* current() const;
+    bool isVideo() const;
+    bool isPlaying() const { return isPlaying_; }
+    bool hasMedia() const { return hasMedia_; }
+    double position() const { return position_; }
+    const std::optional<double>& duration() const { return duration_; }
+    double volume() const { return volume_; }
+    bool muted() const { return muted_; }
+    double speed() const { return speed_; }
+    const std::vector<PlaybackEngine::Track>& tracks() const { return tracks_; }
+    std::vector<PlaybackEngine::Track> audioTracks() const;
+    std::vector<PlaybackEngine::Track> subtitleTracks() const;
+    double videoAspect() const { return videoAspect_; }
+    bool isBuffering() const { return isBuffering_; }
+
+    const EQState& eq() const { return eq_; }
+    const std::vector<EQPreset>& customPresets() const { return customPresets_; }
+    int pitchSemitones() const { return pitchSemitones_; }
+    int pitchCents() const { return pitchCents_; }
+    ChannelMode channelMode() const { return channelMode_; }
+    bool autoEqEnabled() const { return autoEqEnabled_; }
+    double autoEqStrength() const { return autoEqStrength_; }
+    const std::optional<AutoEq::Entry>& autoEqEntry() const { return autoEqEntry_; }
+    const std::optional<AutoEq::Curve>& autoEqCurve() const { return autoEqCurve_; }
+    const std::vector<AutoEq::Entry>& autoEqRecent() const { return autoEqRecent_; }
+
+    const std::optional<double>& abA() const { return abA_; }
+    const std::optional<double>& abB() const { return abB_; }
+
+    const std::optional<HUDMessage>& hud() const { return hud_; }
+    MainTab tab() const { return tab_; }
+    bool chromeVisible() const { return chromeVisible_; }
+    bool isLifted() const { return isLifted_; }
+    bool isScrubbing() const { return isScrubbing_; }
+    bool videoStageDismissed() const { return videoStageDismissed_; }
+    bool videoStageOpen() const { return isVideo() && !videoStageDismissed_; }
+    bool videoDropTargeted() const { return videoDropTargeted_; }
+    const CarouselPhysics& carousel() const { return carousel_; }
+    bool systemDark() const { return systemDark_; }
+    AppTheme theme() const { return theme_; }
+    // The theme in effect: `system` follows the system's dark setting.
+    AppTheme look() const { return theme_.resolved(systemDark_); }
+    const std::vector<AppTheme>& themeOrder() const { return themeOrder_; }
+
+    const std::vector<Url>& recent() const { return recent_; }
+    const PlayHistoryBook& playHistory() const { return playHistory_; }
+    const PlaylistLibrary& library() const { return library_; }
+    bool lyricsEnabled() const { return lyricsEnabled_; }
+    bool onlineCoversEnabled() const { return onlineCoversEnabled_; }
+    bool iTunesCoversEnabled() const { return iTunesCoversEnabled_; }
+
+    StartupMode startupMode() const { return startupMode_; }
+    WindowCloseAction closeAction() const { return closeAction_; }
+    double seekStepSeconds() const { return seekStepSeconds_; }
+    bool loopSeamAlign() const { return loopSeamAlign_; }
+
+    const SessionState& session() const { return session_; }
+    const DocumentPlaces& places() const { return places_; }
+    PlaybackEngine* engine() const { return engine_.get(); }
+    QQuickItem* videoSurface() const { return videoSurface_; }
+
+    // ---- Settings with their own preference (every write stores it) ----
+    void setStartupMode(StartupMode mode);
+    void setCloseAction(WindowCloseAction action);
+    void setSeekStepSeconds(double seconds);
+    void setLoopSeamAlign(bool align);
+    void setTab(MainTab tab);
+    void setLifted(bool lifted);
+    void setVideoDropTargeted(bool hovering);
+    // Changes the theme and stores it; the same theme again does nothing.
+    void setTheme(AppTheme theme);
+    // The theme whose raw value is `name`; any other text is ignored.
+    void setThemeByName(const std::string& name);
+    // The system's dark setting changed (the appearance watcher calls this).
+    void setSystemDark(bool dark);
+
+    // ---- Documents and delayed work ----
+    void scheduleSave();
+    void saveNow();
+    void scheduleHistorySave();
+    void saveHistoryNow();
+    void saveResumeForCurrent();
+    // Path, size and modification time of the item's file: the key of its resume position.
+    static std::string fileKey(const MediaItem& item);
+    DelayTask after(double seconds, std::function<void()> body);
+
+    // ---- Engine events ----
+    void handle(const PlaybackEngine::Event& event);
+    void refreshLookahead();
+    void refreshTracks();
+    void refreshTracksSoon();
+    void pushNowPlaying();
+
+    // ---- Transport ----
+    void play(int index, std::optional<double> from);
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void togglePlay();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void seekTo(double seconds);
+    Q_INVOKABLE void seekBy(double delta);
+    void beginScrub();
+    void scrub(double seconds);
+    void endScrub(double seconds);
+    void cancelScrub();
+    Q_INVOKABLE void setVolume(double volume, bool showsHUD);
+    Q_INVOKABLE void setMuted(bool muted);
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void setSpeed(double speed, bool hud);
+    Q_INVOKABLE void cycleRepeat();
+    Q_INVOKABLE void toggleShuffle();
+    void showHUD(const std::string& symbol, const std::string& text);
+
+    // ---- Output devices ----
+    std::vector<AudioDevice> audioDevices();
+    std::string currentAudioDevice() const;
+    void selectAudioDevice(const AudioDevice& device);
+
+    // ---- Opening files and editing the queue ----
+    void open(const std::vector<Url>& urls, bool playNow);
+    Q_INVOKABLE void openUrls(const QList<QUrl>& urls, bool playNow);
+    static std::vector<Url> expand(const std::vector<Url>& urls);
+    void loadPlaylist(const Url& url);
+    Q_INVOKABLE void presentOpenPanel(bool folders);
+    Q_INVOKABLE void presentSubtitlePanel();
+    // A subtitle file chosen in the subtitle panel (or answered by the self-test): added and
+    // selected; `rereadTracks` re-reads the track list 0.15 s later.
+    void loadSubtitleFile(const Url& url, bool rereadTracks);
+    void selectSubtitle(std::optional<int> track);
+    void selectAudioTrack(int track);
+    void remove(int index);
+    void move(const std::vector<int>& indexes, int to);
+    Q_INVOKABLE void clearQueue();
+    void revealInFinder(const MediaItem& item);
+    void noteRecent(const std::vector<Url>& urls);
+    void notePlayed(const MediaItem& item);
+    void promoteToVideoIfNeeded();
+
+    // ---- Equalizer ----
+    void setEQEnabled(bool enabled);
+    void setEQGain(double db, int band);
+    void setPreamp(double db);
+    void resetEQ();
+    void setBandCount(EQBandCount count);
+    void applyPreset(const EQPreset& preset);
+    void savePreset(const std::string& name);
+    void deletePreset(const EQPreset& preset);
+    // The whole "af" chain for the current equalizer, channel mode and pitch.
+    std::string audioFilterString() const;
+
+    // ---- Carousel and stage ----
+    void syncCarouselCount();
+    void runCarousel();
+    void enterVideoStage();
+    Q_INVOKABLE void toggleFullScreen();
+    // A double click on the video: full screen, unless the stage opened 0.6 s ago or less.
+    void videoDoubleClicked();
+
+    // Values for the views.
+    QString currentTitle() const;
+    double durationSeconds() const { return duration_.value_or(0.0); }
+    QString timeText() const;
+    QString hudText() const;
+    QString hudSymbol() const;
+    int queueCount() const;
+
+signals:
+    void queueChanged();
+    void isPlayingChanged();
+    void hasMediaChanged();
+    void positionChanged();
+    void durationChanged();
+    void timeTextChanged();
+    void volumeChanged();
+    void mutedChanged();
+    void speedChanged();
+    void tracksChanged();
+    void videoAspectChanged();
+    void isBufferingChanged();
+    void eqChanged();
+    void customPresetsChanged();
+    void pitchChanged();
+    void abLoopChanged();
+    void hudChanged();
+    void tabChanged();
+    void chromeVisibleChanged();
+    void isLiftedChanged();
+    void isScrubbingChanged();
+    void videoStageDismissedChanged();
+    void videoDropTargetedChanged();
+    void carouselChanged();
+    void systemDarkChanged();
+    void themeChanged();
+    void recentChanged();
+    void playHistoryChanged();
+    void libraryChanged();
+    void startupModeChanged();
+    void closeActionChanged();
+    void seekStepSecondsChanged();
+    void loopSeamAlignChanged();
+    // The window asked to enter or leave full screen (the application's window does it).
+    void fullScreenToggleRequested();
+    // The file manager should show this file (the application does it outside the self-test).
+    void revealRequested(const QString& path);
+    // An open panel is wanted (the application shows it and answers through openUrls).
+    void openPanelRequested(bool folders);
+    void subtitlePanelRequested();
+
+private:
+    template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
+        if (field == value) {
+            field = std::move(value);
+            return false;
+        }
+        field = std::move(value);
+        (this->*signal)();
+        return true;
+    }
+
+    void readPreferences();
+    void setPosition(double seconds);
+    void setDuration(std::optional<double> seconds);
+    void setIsPlaying(bool playing);
+    void setHasMedia(bool hasMedia);
+    void startClock();
+    void stopClock();
+    // Ends the clock's subscription and leaves the shown position where it is.
+    void stopClockKeepingPosition();
+    void applyDisplayAwakeRule();
+    void handleFileLoaded(const std::string& path);
+    void handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value);
+    void handleIdle();
+    bool recoverFromDeviceFailure();
+    std::vector<AudioDevice> readAudioDevices();
+    void sendEqualizerRamp(bool on, int bands, double preamp, double level);
+    void addSubtitleFile(const Url& url);
+    void emitTimeText();
+
+    // Hooks of the item-details and carousel-settle features (tags, covers, palette); they do
+    // nothing until those features are added.
+    void ensureDetails(const MediaItem& item);
+    void updatePaletteForCurrent();
+    void prefetchAround(int index);
+    void attachSavedSubtitles();
+
+    PlayerEnvironment env_;
+    Clock& clock_;
+    FrameTicker& frames_;
+    PreferenceStore& prefs_;
+    std::unique_ptr<PlaybackEngine> engine_;
+    std::unique_ptr<NowPlayingPort> nowPlaying_;
+    std::unique_ptr<DisplayAwake> displayAwake_;
+    QQuickItem* videoSurface_ = nullptr;
+
+    // Transport and engine mirror.
+    PlayQueue queue_;
+    bool isPlaying_ = false;
+    bool hasMedia_ = false;
+    double position_ = 0;
+    std::optional<double> duration_;
+    double volume_ = 80;
+    bool muted_ = false;
+    double speed_ = 1.0;
+    std::vector<PlaybackEngine::Track> tracks_;
+    double videoAspect_ = 16.0 / 9.0;
+    bool isBuffering_ = false;
+    double basePos_ = 0;
+    double baseTime_ = 0;
+    std::optional<std::string> clockID_;
+    std::optional<double> pendingStart_;
+    double lastResumeSave_ = 0;
+    bool activityHeld_ = false;
+    struct DeviceCache {
+        double at;
+        std::vector<AudioDevice> list;
+        std::string current;
+    };
+    std::optional<DeviceCache> deviceCache_;
+    struct DeviceSwitch {
+        std::string prev;
+        int index;
+        double pos;
+        bool paused;
+        double until;
+    };
+    std::optional<DeviceSwitch> deviceSwitch_;
+    bool scanVolumeOverride_ = false;
+
+    // Audio.
+    EQState eq_;
+    std::vector<EQPreset> customPresets_;
+    std::optional<std::string> eqRampID_;
+    int pitchSemitones_ = 0;
+    int pitchCents_ = 0;
+    ChannelMode channelMode_ = ChannelMode::stereo;
+    bool autoEqEnabled_ = false;
+    double autoEqStrength_ = 1.0;
+    std::optional<AutoEq::Entry> autoEqEntry_;
+    std::optional<AutoEq::Curve> autoEqCurve_;
+    std::vector<AutoEq::Entry> autoEqRecent_;
+
+    // A-B loop.
+    std::optional<double> abA_;
+    std::optional<double> abB_;
+
+    // Interface shell.
+    std::optional<HUDMessage> hud_;
+    DelayTask hudWork_;
+    MainTab tab_ = MainTab::nowPlaying;
+    bool chromeVisible_ = true;
+    bool isLifted_ = false;
+    bool isScrubbing_ = false;
+    std::optional<double> scrubOrigin_;
+    bool videoStageDismissed_ = false;
+    double videoStageEnteredAt_ = 0;
+    bool videoDropTargeted_ = false;
+    CarouselPhysics carousel_{0, 0};
+    std::optional<std::string> carouselClockID_;
+    bool systemDark_ = false;
+    AppTheme theme_ = AppTheme::system;
+    std::vector<AppTheme> themeOrder_;
+
+    // Library and preferences.
+    std::vector<Url> recent_;
+    PlayHistoryBook playHistory_;
+    PlaylistLibrary library_;
+    bool lyricsEnabled_ = false;
+    bool onlineCoversEnabled_ = true;
+    bool iTunesCoversEnabled_ = false;
+    StartupMode startupMode_ = StartupMode::fresh;
+    WindowCloseAction closeAction_ = WindowCloseAction::quit;
+    double seekStepSeconds_ = 15;
+    bool loopSeamAlign_ = true;
+
+    // Documents and saving.
+    DocumentPlaces places_;
+    SessionState session_;
+    DelayTask saveWork_;
+    DelayTask historySaveWork_;
+    std::optional<PlayQueue> savedQueueSnapshot_;
+    // False when a damaged document could not be moved aside: it is never overwritten.
+    bool sessionMayOverwrite_ = true;
+    bool historyMayOverwrite_ = true;
+    bool userModifiedQueueInSession_ = false;
+    QString lastTimeText_;
+};
+
+} // namespace quarl

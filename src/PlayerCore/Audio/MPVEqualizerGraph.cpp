@@ -1,0 +1,93 @@
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
+
+#include "PlayerCore/Foundation/Numbers.h"
+
+#include <cmath>
+
+namespace quarl::MPVEqualizerGraph {
+
+namespace {
+
+std::string instanceName(int band) {
+    return "equalizer@b" + numtext::integer(band);
+}
+
+// The options of one band's peaking filter, shared by both forms.
+std::string bandOptions(const EQState& state, size_t band) {
+    const double frequency = state.frequencies()[band];
+    const double gain = band < state.gains.size() ? state.gains[band] : 0.0;
+    return "f=" + fmt(frequency) + ":t=o:w=" + fmt(state.bandCount.bandwidthOctaves()) + ":g=" + fmt(gain) +
+           ":m=" + (state.enabled ? "1" : "0") + ":r=f64";
+}
+
+std::string preampOptions(const EQState& state) {
+    return "volume=" + fmt(state.enabled ? state.preamp : 0.0) + "dB:precision=float";
+}
+
+} // namespace
+
+std::string preampLabel() {
+    return std::string(label) + "-pre";
+}
+
+std::string bandLabel(int band) {
+    return std::string(label) + "-b" + numtext::integer(band);
+}
+
+std::string filterString(const EQState& state, Form form) {
+    const size_t bands = state.frequencies().size();
+    std::string text;
+    if (form == Form::singleGraph) {
+        text = "@" + std::string(label) + ":lavfi=[volume@pre=" + preampOptions(state);
+        for (size_t i = 0; i < bands; ++i) {
+            text += "," + instanceName(static_cast<int>(i)) + "=" + bandOptions(state, i);
+        }
+        return text + "]";
+    }
+    text = "@" + preampLabel() + ":lavfi=[" + preampOptions(state) + "]";
+    for (size_t i = 0; i < bands; ++i) {
+        text += ",@" + bandLabel(static_cast<int>(i)) + ":lavfi=[equalizer=" + bandOptions(state, i) + "]";
+    }
+    return text;
+}
+
+std::vector<std::string> gainCommand(int band, double db, Form form) {
+    if (form == Form::singleGraph) {
+        return {"af-command", std::string(label), "gain", fmt(db), instanceName(band)};
+    }
+    return {"af-command", bandLabel(band), "gain", fmt(db)};
+}
+
+std::vector<std::string> mixCommand(int band, double mix, Form form) {
+    if (form == Form::singleGraph) {
+        return {"af-command", std::string(label), "mix", fmt(mix), instanceName(band)};
+    }
+    return {"af-command", bandLabel(band), "mix", fmt(mix)};
+}
+
+std::vector<std::string> preampCommand(double db, Form form) {
+    if (form == Form::singleGraph) {
+        return {"af-command", std::string(label), "volume", fmt(db) + "dB", "volume@pre"};
+    }
+    return {"af-command", preampLabel(), "volume", fmt(db) + "dB"};
+}
+
+std::string fmt(double value) {
+    if (!std::isfinite(value)) {
+        return "0";
+    }
+    const double x = roundHalfAway(value * 1000) / 1000;
+    if (!std::isfinite(x)) {
+        return "0";
+    }
+    if (x == std::round(x)) {
+        return numtext::fixed(x, 0);
+    }
+    std::string text = numtext::fixed(x, 3);
+    while (!text.empty() && text.back() == '0') {
+        text.pop_back();
+    }
+    return text;
+}
+
+} // namespace quarl::MPVEqualizerGraph

@@ -1,0 +1,59 @@
+#include "PlayerCore/Audio/SpeedPitch.h"
+
+#include "PlayerCore/Foundation/Numbers.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace quarl::SpeedPitch {
+
+namespace {
+
+std::string signedInteger(long long value) {
+    return (value > 0 ? "+" : "") + numtext::integer(value);
+}
+
+} // namespace
+
+double clampSpeed(double speed) {
+    if (std::isnan(speed)) {
+        return 1.0;
+    }
+    return speedRange.clamp(roundHalfAway(speed * 100) / 100);
+}
+
+double ratio(int semitones, int cents) {
+    return std::pow(2.0, semitones / 12.0 + cents / 1200.0);
+}
+
+std::optional<std::string> filter(int semitones, int cents) {
+    if (semitones == 0 && cents == 0) {
+        return std::nullopt;
+    }
+    const long long r = roundToInt<long long>(48000 * ratio(semitones, cents));
+    if (r <= 0) {
+        return std::nullopt;
+    }
+    const double tempo = 48000.0 / static_cast<double>(r);
+    char buffer[64];
+    const auto printed = std::to_chars(buffer, buffer + sizeof buffer, tempo, std::chars_format::fixed, 8);
+    return "@" + std::string(label) + ":lavfi=[aresample=48000,asetrate=" + numtext::integer(r) +
+           ",aresample=48000,atempo=" + std::string(buffer, printed.ptr) + "]";
+}
+
+std::string speedText(double speed) {
+    return numtext::integer(roundToInt<long long>(speed * 100)) + "%";
+}
+
+std::string pitchText(int semitones, int cents) {
+    std::string text;
+    if (semitones != 0) {
+        text = signedInteger(semitones) + " 半音";
+    }
+    if (cents != 0) {
+        text += (text.empty() ? "" : " ") + signedInteger(cents) + " 音分";
+    }
+    return text.empty() ? "原调" : text;
+}
+
+} // namespace quarl::SpeedPitch

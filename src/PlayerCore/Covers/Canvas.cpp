@@ -1,0 +1,151 @@
+#include "PlayerCore/Covers/Canvas.h"
+
+#include "PlayerCore/Covers/FastSRGB.h"
+
+#include <algorithm>
+
+namespace quarl {
+
+using namespace covermath;
+
+Canvas::Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& rows)
+    : n(std::max(side, 0)), spec(coverSpec), rng(coverSpec.hash ^ 0x5EEDC0DEULL), executor(&rows) {
+    const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    L.resize(count);
+    A.resize(count);
+    B.resize(count);
+    forRows([this](int i) {
+        const std::size_t first = index(i, 0);
+        const std::size_t last = first + static_cast<std::size_t>(n);
+        std::fill(L.begin() + static_cast<std::ptrdiff_t>(first),
+                  L.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
+        std::fill(A.begin() + static_cast<std::ptrdiff_t>(first),
+                  A.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
+        std::fill(B.begin() + static_cast<std::ptrdiff_t>(first),
+                  B.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
+    });
+    px = n > 0 ? 1.0 / n : 0.0;
+    const auto& palette = spec.richPalette();
+    const std::array<uint32_t, 4> colours{palette.base, palette.a, palette.b, palette.c};
+    for (std::size_t k = 0; k < 4; ++k) {
+        pal[k] = OKLab(RGB::fromHex(colours[k]));
+    }
+}
+
+namespace {
+
+// Columns are blurred in groups: a group walks down the rows with one running sum per column, which
+// keeps memory access row by row. Each column still sees exactly the additions of the one-line rule.
+constexpr int columnGroup = 64;
+
+void blurRow(const double* v, double* out, int n, int r) {
+    const int first = std::min(n - 1, r);
+    double sum = 0;
+    for (int k = 0; k <= first; ++k) {
+        sum += v[k];
+    }
+    int count = first + 1;
+    for (int i = 0; i < n; ++i) {
+        out[i] = sum / count;
+        if (i - r >= 0) {
+            sum -= v[i - r];
+            count -= 1;
+        }
+        if (i + r + 1 < n) {
+            sum += v[i + r + 1];
+            count += 1;
+        }
+    }
+}
+
+void blurColumns(const CoverPlane& in, CoverPlane& out, int n, int r, int group) {
+    const int j0 = group * columnGroup;
+    const int width = std::min(columnGroup, n - j0);
+    std::array<double, columnGroup> sums{};
+    const auto stride = static_cast<std::size_t>(n);
+    auto at = [&](int i, int c) {
+        return static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j0 + c);
+    };
+    const int first = std::min(n - 1, r);
+    for (int k = 0; k <= first; ++k) {
+        for (int c = 0; c < width; ++c) {
+            sums[static_cast<std::size_t>(c)] += in[at(k, c)];
+        }
+    }
+    int count = first + 1;
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < width; ++c) {
+            out[at(i, c)] = sums[static_cast<std::size_t>(c)] / count;
+        }
+        if (i - r >= 0) {
+            for (int c = 0; c < width; ++c) {
+                sums[static_cast<std::size_t>(c)] -= in[at(i - r, c)];
+            }
+            count -= 1;
+        }
+        if (i + r + 1 < n) {
+            for (int c = 0; c < width; ++c) {
+                sums[static_cast<std::size_t>(c)] += in[at(i + r + 1, c)];
+            }
+            count += 1;
+        }
+    }
+}
+
+} // namespace
+
+CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecutor& executor) {
+    CoverPlane work;
+    return boxBlur(plane, n, r, executor, work);
+}
+
+CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecutor& executor,
+                           CoverPlane& work) {
+    if (n <= 0) {
+        return {};
+    }
+    r = std::max(r, 0);
+    const auto stride = static_cast<std::size_t>(n);
+    CoverPlane result(plane.size());
+    work.resize(plane.size());
+    const int groups = (n + columnGroup - 1) / columnGroup;
+    for (int pass = 0; pass < 3; ++pass) {
+        const double* input = pass == 0 ? plane.data() : result.data();
+        forEachRow(executor, n, [&](int i) {
+            blurRow(input + static_cast<std::size_t>(i) * stride,
+                    work.data() + static_cast<std::size_t>(i) * stride, n, r);
+        });
+        auto column = [&](int g) { blurColumns(work, result, n, r, g); };
+        if (n >= parallelRowThreshold) {
+            executor.forEach(groups, column);
+        } else {
+            for (int g = 0; g < groups; ++g) {
+                column(g);
+            }
+        }
+    }
+    return result;
+}
+
+CoverBytes Canvas::finish(double grain, double vignette) const {
+    const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    CoverBytes out(count * 4);
+    const auto& lut = FastSRGB::lut();
+    forRows([&](int i) {
+        SplitMix64 grainRng(grainRowState(spec.grainSeed, i));
+        const double y = centre(i);
+        const double dy = y - 0.5;
+        for (int j = 0; j < n; ++j) {
+            const double noise = grainNoise(grainRng, grain);
+            const double dx = centre(j) - 0.5;
+            const double t = clamp01((dx * dx + dy * dy - 0.12) * 2);
+            const double s = t * t * (3 - 2 * t);
+            const std::size_t at = index(i, j);
+            FastSRGB::store(lut, OKLab(L[at] * (1 - vignette * s) + noise, A[at], B[at]).linearRGB(),
+                            out.data() + at * 4);
+        }
+    });
+    return out;
+}
+
+} // namespace quarl

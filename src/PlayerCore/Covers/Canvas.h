@@ -1,0 +1,205 @@
+#pragma once
+
+#include "PlayerCore/Covers/CoverMath.h"
+#include "PlayerCore/Covers/DefaultCoverSpec.h"
+#include "PlayerCore/Covers/HugePageAllocator.h"
+#include "PlayerCore/Style/OKLab.h"
+#include "PlayerCore/Covers/RowExecutor.h"
+#include "PlayerCore/Foundation/SplitMix64.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quarl {
+
+// The working surface of the seventeen painted default-cover styles: three OKLab planes of n × n
+// doubles (row-major, row 0 at the top), the DefaultCoverSpec's rich palette and the painters' own generator.
+// Pixel (i, j) has its centre at x = (j + 0.5) / n, y = (i + 0.5) / n, y downwards.
+struct Canvas {
+    int n = 0;
+    DefaultCoverSpec spec;
+    CoverPlane L;
+    CoverPlane A;
+    CoverPlane B;
+    SplitMix64 rng;
+    double px = 0;
+    std::array<OKLab, 4> pal;
+    // Runs the rows of sides of 512 and more; the result does not depend on it.
+    const RowExecutor* executor = &serialExecutor();
+
+    Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& rows = serialExecutor());
+
+    std::size_t index(int i, int j) const {
+        return static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j);
+    }
+    double centre(int k) const { return (k + 0.5) * px; }
+
+    // Runs body(i) for every row i, in parallel for large sides.
+    template <typename Body> void forRows(Body&& body) const { forEachRow(*executor, n, body); }
+
+    // Sets every pixel to colour(x, y).
+    template <typename ColourFn> void fill(ColourFn&& colour) {
+        fillCells([&](int, int, double x, double y) { return colour(x, y); });
+    }
+
+    // Sets every pixel to colour(i, j, x, y), for painters that keep values per row or column.
+    template <typename ColourFn> void fillCells(ColourFn&& colour) {
+        forRows([&](int i) {
+            const double y = centre(i);
+            for (int j = 0; j < n; ++j) {
+                const OKLab c = colour(i, j, centre(j), y);
+                const std::size_t at = index(i, j);
+                L[at] = c.L;
+                A[at] = c.a;
+                B[at] = c.b;
+            }
+        });
+    }
+
+    // f(centre(k)) for k = 0 … n − 1: terms of a colour function that depend on x or y alone.
+    template <typename Fn> std::vector<double> perLine(Fn&& f) const {
+        std::vector<double> values(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            values[static_cast<std::size_t>(k)] = f(centre(k));
+        }
+        return values;
+    }
+
+    // A box x0 … x1 by y0 … y1 that holds a shape: at a point beyond it along x or y by some
+    // amount the shape's distance is at least that amount.
+    struct Bounds {
+        double x0, y0, x1, y1;
+    };
+    static Bounds around(double cx, double cy, double hx, double hy) {
+        return Bounds{cx - hx, cy - hy, cx + hx, cy + hy};
+    }
+
+    // Blends an anti-aliased shape given by its signed distance (negative inside) into the planes.
+    template <typename Sdf> void shape(Sdf&& sdf, double alpha, double soft, const OKLab& colour) {
+        shapeIn(sdf, alpha, soft, colour, 0, n - 1, 0, n - 1);
+    }
+    // The same, visiting only the pixels near the shape's bounds: the others are too far to change.
+    template <typename Sdf>
+    void shape(Sdf&& sdf, double alpha, double soft, const OKLab& colour, const Bounds& bounds) {
+        // One pixel more on each side than the reach, so that rounding never leaves a pixel out.
+        const double reach = 2 * px * soft;
+        auto first = [this, reach](double v) {
+            return covermath::cellIndex(std::floor((v - reach) * n) - 1, n);
+        };
+        auto last = [this, reach](double v) {
+            return covermath::cellIndex(std::ceil((v + reach) * n) + 1, n);
+        };
+        shapeIn(sdf, alpha, soft, colour, first(bounds.y0), last(bounds.y1), first(bounds.x0),
+                last(bounds.x1));
+    }
+    template <typename Sdf> void shape(Sdf&& sdf, const OKLab& colour) { shape(sdf, 1, 1, colour); }
+    template <typename Sdf> void shape(Sdf&& sdf, const OKLab& colour, const Bounds& bounds) {
+        shape(sdf, 1, 1, colour, bounds);
+    }
+
+    // A frosted pane: inside the shape the blurred, slightly desaturated picture under it, lifted and
+    // rimmed with light; a soft drop shadow up to 0.08 outside it.
+    template <typename Sdf>
+    void quarl(double lift, std::optional<int> blur, double edge, double shadow, Sdf&& sdf) {
+        // Without a radius the pane still frosts a little: one pixel.
+        const int radius = blur ? *blur : 1;
+        CoverPlane work;
+        const CoverPlane bL = boxBlur(L, n, radius, *executor, work);
+        const CoverPlane bA = boxBlur(A, n, radius, *executor, work);
+        const CoverPlane bB = boxBlur(B, n, radius, *executor, work);
+        work = CoverPlane();
+        forRows([&](int i) {
+            const double y = centre(i);
+            const double sheen = 0.03 * covermath::clamp01(0.5 - 0.9 * (y - 0.5));
+            for (int j = 0; j < n; ++j) {
+                const double x = centre(j);
+                const double d = sdf(x, y);
+                if (d > 0.08) {
+                    continue;
+                }
+                const double cov = covermath::clamp01(0.5 - d / px);
+                const std::size_t at = index(i, j);
+                if (d <= 0) {
+                    const double k = std::min(0.95 * cov, 1.0);
+                    L[at] = L[at] + k * (sheen + (lift + bL[at]) - L[at]);
+                    A[at] = A[at] + k * (0.86 * bA[at] - A[at]);
+                    B[at] = B[at] + k * (0.86 * bB[at] - B[at]);
+                    const double r = (0.8 * px + d) / (1.8 * px);
+                    L[at] = L[at] + edge * std::exp(-(r * r));
+                } else {
+                    const double ds = sdf(x, y - 0.012);
+                    const double f = ds <= 0 ? 1 : std::exp(-ds / 0.035);
+                    const double g = ds < 0 ? 1 : 0.6;
+                    L[at] = L[at] - (1 - cov) * g * shadow * f;
+                }
+            }
+        });
+    }
+
+    // Three passes of a running-mean blur of radius r, each along the rows and then the columns;
+    // near the borders only the values inside the picture are averaged.
+    static CoverPlane boxBlur(const CoverPlane& plane, int n, int r,
+                              const RowExecutor& executor = serialExecutor());
+    // The same, with a work plane the caller keeps between blurs.
+    static CoverPlane boxBlur(const CoverPlane& plane, int n, int r, const RowExecutor& executor,
+                              CoverPlane& work);
+
+    // Grain and vignette, then 8-bit sRGB bytes with alpha 255. Changes nothing.
+    CoverBytes finish(double grain, double vignette) const;
+
+    // shape() over rows firstRow … lastRow and columns firstColumn … lastColumn only.
+    template <typename Sdf>
+    void shapeIn(Sdf&& sdf, double alpha, double soft, const OKLab& colour, int firstRow, int lastRow,
+                 int firstColumn, int lastColumn) {
+        const double width = px * soft;
+        const double reach = 2 * px * soft;
+        forRows([&](int i) {
+            if (i < firstRow || i > lastRow) {
+                return;
+            }
+            const double y = centre(i);
+            for (int j = firstColumn; j <= lastColumn; ++j) {
+                const double d = sdf(centre(j), y);
+                if (d >= reach) {
+                    continue;
+                }
+                double k = alpha * covermath::clamp01(0.5 - d / width);
+                if (k > 1) {
+                    k = 1;
+                }
+                if (!(k > 0)) {
+                    continue;
+                }
+                const std::size_t at = index(i, j);
+                L[at] = L[at] + k * (colour.L - L[at]);
+                A[at] = A[at] + k * (colour.a - A[at]);
+                B[at] = B[at] + k * (colour.b - B[at]);
+            }
+        });
+    }
+
+    // Painters: each changes the planes and draws from rng in its fixed order.
+    void bauhaus();
+    void swiss(bool light);
+    void memphis(bool light);
+    void orbit(bool light);
+    void bokeh();
+    void vinyl();
+    void retroSun();
+    void mesh();
+    void contour();
+    void ripple();
+    void wave();
+    void prismBurst();
+    void checkerWarp(bool light);
+    void fluted();
+    void stainedQuarl();
+    void grainDuotone();
+    void monogram(bool light);
+};
+
+} // namespace quarl

@@ -1,0 +1,31 @@
+#include "PlayerCore/Covers/CoverRerolls.h"
+
+namespace quarl {
+
+CoverRerolls& CoverRerolls::shared() {
+    static CoverRerolls holder;
+    return holder;
+}
+
+CoverRerollBook CoverRerolls::current() const {
+    std::lock_guard guard(lock_);
+    return book_;
+}
+
+void CoverRerolls::set(CoverRerollBook book) {
+    std::lock_guard guard(lock_);
+    book_ = std::move(book);
+}
+
+std::string CoverRerolls::seed(std::string_view base) const {
+    std::lock_guard guard(lock_);
+    return book_.seed(base);
+}
+
+CoverRerollBook CoverRerolls::reroll(const std::string& base) {
+    std::lock_guard guard(lock_);
+    book_.reroll(base);
+    return book_;
+}
+
+} // namespace quarl

@@ -1,0 +1,168 @@
+#include "PlayerCore/Covers/DefaultCoverRenderer.h"
+
+#include "PlayerCore/Covers/Canvas.h"
+#include "PlayerCore/Covers/CoverMath.h"
+#include "PlayerCore/Covers/FastSRGB.h"
+#include "PlayerCore/Covers/Motifs.h"
+
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+namespace quarl {
+
+using namespace covermath;
+
+CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, const RowExecutor& executor) {
+    if (size <= 0) {
+        return {};
+    }
+    const int n = size;
+    const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    const double s = 1.0 / n;
+
+    const auto& palette = spec.palette();
+    const OKLab base(RGB::fromHex(palette.base));
+    const std::array<OKLab, 3> colours{OKLab(RGB::fromHex(palette.a)), OKLab(RGB::fromHex(palette.b)),
+                                       OKLab(RGB::fromHex(palette.c))};
+    constexpr std::array<double, 3> strengths{0.92, 0.70, 0.85};
+    const double theta = spec.angle * std::numbers::pi / 180;
+    const double sinTheta = std::sin(theta);
+    const double cosTheta = std::cos(theta);
+    // A hand-built spec may carry fewer blobs; the missing ones simply add no colour.
+    const std::size_t blobCount = std::min<std::size_t>(spec.blobs.size(), 3);
+
+    CoverPlane L(count);
+    CoverPlane A(count);
+    CoverPlane B(count);
+
+    forEachRow(executor, n, [&](int i) {
+        const double y = (i + 0.5) * s;
+        const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
+        for (int j = 0; j < n; ++j) {
+            const double x = (j + 0.5) * s;
+            const double g = smoothstep(sinTheta * (y - 0.5) + cosTheta * (x - 0.5) + 0.5);
+            double l = base.L + 0.05 * g;
+            double a = base.a;
+            double b = base.b;
+            for (std::size_t k = 0; k < blobCount; ++k) {
+                const auto& blob = spec.blobs[k];
+                const double dy = y - blob.y;
+                const double dx = x - blob.x;
+                const double w =
+                    std::exp((dy * dy + dx * dx) * (-1 / (blob.r * blob.r)) * 2.4) * strengths[k];
+                l = l + w * (colours[k].L - l);
+                a = a + w * (colours[k].a - a);
+                b = b + w * (colours[k].b - b);
+            }
+            L[row + static_cast<std::size_t>(j)] = l;
+            A[row + static_cast<std::size_t>(j)] = a;
+            B[row + static_cast<std::size_t>(j)] = b;
+        }
+    });
+
+    Motifs::draw(spec, n, L, A, B, executor);
+
+    CoverBytes out(count * 4);
+    const auto& lut = FastSRGB::lut();
+    const double lowerSpan = 1 - 0.55;
+    forEachRow(executor, n, [&](int i) {
+        const double y = (i + 0.5) * s;
+        const double M = 0.1 * smoothstep((y - 0.55) / lowerSpan);
+        const double vy = (y - 0.5) * (y - 0.5);
+        SplitMix64 grainRng(grainRowState(spec.grainSeed, i));
+        const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
+        for (int j = 0; j < n; ++j) {
+            const double x = (j + 0.5) * s;
+            const double v = ((x - 0.5) * (x - 0.5) + vy - 0.1) / 0.52;
+            const double factor = 1 - 0.3 * smoothstep(v);
+            const double grain = grainNoise(grainRng, 0.011);
+            const std::size_t at = row + static_cast<std::size_t>(j);
+            FastSRGB::store(lut, OKLab(L[at] * factor - M + grain, A[at], B[at]).linearRGB(),
+                            out.data() + at * 4);
+        }
+    });
+    return out;
+}
+
+CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
+                                        const RowExecutor& executor) {
+    if (style == DefaultCoverStyle::softQuarl) {
+        return render(spec, size, executor);
+    }
+    if (size <= 0) {
+        return {};
+    }
+    Canvas canvas(size, spec, executor);
+    const bool light = coverstyle::lightFlag(spec);
+    const double lightVignette = light ? 0.07 : 0.2;
+    double grain = 0.01;
+    double vignette = 0.2;
+    switch (style) {
+    case DefaultCoverStyle::softQuarl:
+        break;
+    case DefaultCoverStyle::mesh:
+        canvas.mesh();
+        break;
+    case DefaultCoverStyle::bauhaus:
+        canvas.bauhaus();
+        vignette = 0.07;
+        break;
+    case DefaultCoverStyle::contour:
+        canvas.contour();
+        break;
+    case DefaultCoverStyle::bokeh:
+        canvas.bokeh();
+        break;
+    case DefaultCoverStyle::fluted:
+        canvas.fluted();
+        break;
+    case DefaultCoverStyle::grain:
+        canvas.grainDuotone();
+        grain = 0.045;
+        break;
+    case DefaultCoverStyle::orbit:
+        canvas.orbit(light);
+        vignette = lightVignette;
+        break;
+    case DefaultCoverStyle::swiss:
+        canvas.swiss(light);
+        vignette = lightVignette;
+        break;
+    case DefaultCoverStyle::monogram:
+        canvas.monogram(light);
+        vignette = lightVignette;
+        break;
+    case DefaultCoverStyle::vinyl:
+        canvas.vinyl();
+        grain = 0.016;
+        break;
+    case DefaultCoverStyle::wave:
+        canvas.wave();
+        break;
+    case DefaultCoverStyle::stainedQuarl:
+        canvas.stainedQuarl();
+        break;
+    case DefaultCoverStyle::retroSun:
+        canvas.retroSun();
+        grain = 0.016;
+        break;
+    case DefaultCoverStyle::memphis:
+        canvas.memphis(light);
+        vignette = lightVignette;
+        break;
+    case DefaultCoverStyle::ripple:
+        canvas.ripple();
+        break;
+    case DefaultCoverStyle::prismBurst:
+        canvas.prismBurst();
+        break;
+    case DefaultCoverStyle::checkerWarp:
+        canvas.checkerWarp(light);
+        vignette = lightVignette;
+        break;
+    }
+    return canvas.finish(grain, vignette);
+}
+
+} // namespace quarl

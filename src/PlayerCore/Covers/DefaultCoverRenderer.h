@@ -1,0 +1,23 @@
+#pragma once
+
+#include "PlayerCore/Covers/DefaultCoverSpec.h"
+#include "PlayerCore/Covers/DefaultCoverStyle.h"
+#include "PlayerCore/Covers/HugePageAllocator.h"
+#include "PlayerCore/Covers/RowExecutor.h"
+
+namespace quarl {
+
+// Paints generated default covers: side × side × 4 bytes of 8-bit sRGB, row-major from the top row,
+// alpha always 255. The same spec, style and side always give the same bytes, whatever executor runs
+// the rows.
+struct DefaultCoverRenderer {
+    // The soft style: colour fields, one motif, vignette, darkened lower edge and grain.
+    static CoverBytes render(const DefaultCoverSpec& spec, int size,
+                             const RowExecutor& executor = serialExecutor());
+
+    // Any style: the soft renderer for softQuarl, otherwise the style's painter on a canvas.
+    static CoverBytes render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
+                             const RowExecutor& executor = serialExecutor());
+};
+
+} // namespace quarl

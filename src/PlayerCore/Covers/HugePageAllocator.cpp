@@ -1,0 +1,39 @@
+#include "PlayerCore/Covers/HugePageAllocator.h"
+
+#include <cstdlib>
+
+#include <sys/mman.h>
+
+namespace quarl::hugepages {
+
+namespace {
+constexpr std::size_t hugePage = std::size_t{1} << 21;
+constexpr std::size_t largeBlock = 2 * hugePage;
+} // namespace
+
+void* allocate(std::size_t bytes) {
+    if (bytes < largeBlock) {
+        return ::operator new(bytes == 0 ? 1 : bytes);
+    }
+    const std::size_t rounded = (bytes + hugePage - 1) & ~(hugePage - 1);
+    void* block = std::aligned_alloc(hugePage, rounded);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    // Only advice: without huge pages the block works the same, only slower to touch.
+    (void)madvise(block, rounded, MADV_HUGEPAGE);
+    return block;
+}
+
+void release(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr) {
+        return;
+    }
+    if (bytes < largeBlock) {
+        ::operator delete(block);
+    } else {
+        std::free(block);
+    }
+}
+
+} // namespace quarl::hugepages

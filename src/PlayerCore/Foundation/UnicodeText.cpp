@@ -1,0 +1,342 @@
+#include "PlayerCore/Foundation/UnicodeText.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/coll.h>
+#include <unicode/normalizer2.h>
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <mutex>
+
+namespace quarl::text {
+
+namespace {
+
+icu::UnicodeString toIcu(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string fromIcu(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+template <typename Pred> std::string trimIf(std::string_view text, Pred isTrimmed) {
+    const std::u32string chars = toUtf32(text);
+    size_t begin = 0;
+    size_t end = chars.size();
+    while (begin < end && isTrimmed(chars[begin])) {
+        ++begin;
+    }
+    while (end > begin && isTrimmed(chars[end - 1])) {
+        --end;
+    }
+    return fromUtf32(std::u32string_view(chars).substr(begin, end - begin));
+}
+
+// The root collator is costly to create; clones are cheap and not shared between threads.
+std::unique_ptr<icu::Collator> makeNaturalCollator(bool caseInsensitive) {
+    static std::once_flag once;
+    static std::unique_ptr<icu::Collator> prototype;
+    std::call_once(once, [] {
+        UErrorCode status = U_ZERO_ERROR;
+        prototype.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) {
+            prototype.reset();
+            return;
+        }
+        prototype->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    });
+    if (!prototype) {
+        return nullptr;
+    }
+    std::unique_ptr<icu::Collator> collator(prototype->clone());
+    UErrorCode status = U_ZERO_ERROR;
+    collator->setStrength(caseInsensitive ? icu::Collator::SECONDARY : icu::Collator::TERTIARY);
+    collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+    return collator;
+}
+
+int compareWith(bool caseInsensitive, std::string_view a, std::string_view b) {
+    thread_local std::unique_ptr<icu::Collator> sensitive = makeNaturalCollator(false);
+    thread_local std::unique_ptr<icu::Collator> insensitive = makeNaturalCollator(true);
+    icu::Collator* collator = caseInsensitive ? insensitive.get() : sensitive.get();
+    if (!collator) {
+        return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r =
+        collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                              icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    return r == UCOL_LESS ? -1 : (r == UCOL_EQUAL ? 0 : 1);
+}
+
+} // namespace
+
+std::string nfc(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    const icu::UnicodeString source = toIcu(text);
+    if (normalizer->isNormalized(source, status) && U_SUCCESS(status)) {
+        return std::string(text);
+    }
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString result = normalizer->normalize(source, status);
+    return U_SUCCESS(status) ? fromIcu(result) : std::string(text);
+}
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    return a == b || nfc(a) == nfc(b);
+}
+
+bool isSpaceSeparator(char32_t c) {
+    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+std::string trimSpaces(std::string_view text) {
+    return trimIf(text, isSpaceSeparator);
+}
+
+std::string trimWhitespace(std::string_view text) {
+    return trimIf(text, [](char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; });
+}
+
+std::string lowercased(std::string_view text) {
+    icu::UnicodeString s = toIcu(text);
+    s.toLower(icu::Locale::getRoot());
+    return fromIcu(s);
+}
+
+std::string uppercased(std::string_view text) {
+    icu::UnicodeString s = toIcu(text);
+    s.toUpper(icu::Locale::getRoot());
+    return fromIcu(s);
+}
+
+std::string caseFolded(std::string_view text) {
+    icu::UnicodeString s = toIcu(text);
+    s.foldCase();
+    return fromIcu(s);
+}
+
+namespace {
+
+// Creating a character break iterator costs several times more than walking a short text with
+// one, and names are measured in loops, so each thread keeps one. Nothing when ICU cannot make it.
+icu::BreakIterator* characterBreaks() {
+    thread_local const std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return iterator.get();
+}
+
+} // namespace
+
+size_t graphemeCount(std::string_view text) {
+    icu::BreakIterator* it = characterBreaks();
+    if (!it) {
+        return toUtf32(text).size();
+    }
+    const icu::UnicodeString s = toIcu(text);
+    it->setText(s);
+    size_t count = 0;
+    it->first();
+    while (it->next() != icu::BreakIterator::DONE) {
+        ++count;
+    }
+    return count;
+}
+
+std::string truncateGraphemes(std::string_view text, size_t count) {
+    icu::BreakIterator* it = characterBreaks();
+    if (!it) {
+        return std::string(text);
+    }
+    const icu::UnicodeString s = toIcu(text);
+    it->setText(s);
+    int32_t end = it->first();
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t next = it->next();
+        if (next == icu::BreakIterator::DONE) {
+            return fromIcu(s);
+        }
+        end = next;
+    }
+    return fromIcu(icu::UnicodeString(s, 0, end));
+}
+
+bool isValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t length = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::u32string toUtf32(std::string_view text) {
+    const icu::UnicodeString s = toIcu(text);
+    std::u32string out;
+    out.reserve(static_cast<size_t>(s.length()));
+    for (int32_t i = 0; i < s.length();) {
+        const UChar32 c = s.char32At(i);
+        out.push_back(static_cast<char32_t>(c));
+        i += U16_LENGTH(c);
+    }
+    return out;
+}
+
+std::string fromUtf32(std::u32string_view text) {
+    icu::UnicodeString s;
+    for (const char32_t c : text) {
+        s.append(static_cast<UChar32>(c));
+    }
+    return fromIcu(s);
+}
+
+int naturalCompare(std::string_view a, std::string_view b) {
+    return compareWith(false, a, b);
+}
+
+int naturalCompareCaseInsensitive(std::string_view a, std::string_view b) {
+    return compareWith(true, a, b);
+}
+
+struct Regex::Impl {
+    std::unique_ptr<icu::RegexPattern> pattern;
+};
+
+Regex::Regex(std::string_view pattern, bool caseInsensitive) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
+        toIcu(pattern), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
+    if (U_SUCCESS(status) && compiled) {
+        impl_ = std::make_unique<Impl>();
+        impl_->pattern = std::move(compiled);
+    }
+}
+
+Regex::~Regex() = default;
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+
+bool Regex::isValid() const {
+    return impl_ != nullptr;
+}
+
+namespace {
+
+// Maps UTF-16 offsets of an ICU string back to UTF-8 byte offsets.
+size_t utf8Offset(const icu::UnicodeString& s, int32_t utf16Offset) {
+    return fromIcu(icu::UnicodeString(s, 0, utf16Offset)).size();
+}
+
+Regex::Match makeMatch(const icu::UnicodeString& s, icu::RegexMatcher& m) {
+    UErrorCode status = U_ZERO_ERROR;
+    Regex::Match match;
+    match.begin = utf8Offset(s, m.start(status));
+    match.end = utf8Offset(s, m.end(status));
+    for (int32_t g = 0; g <= m.groupCount(); ++g) {
+        status = U_ZERO_ERROR;
+        const int32_t start = m.start(g, status);
+        if (U_FAILURE(status) || start < 0) {
+            match.groups.emplace_back(std::nullopt);
+        } else {
+            match.groups.emplace_back(fromIcu(m.group(g, status)));
+        }
+    }
+    return match;
+}
+
+} // namespace
+
+std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
+    if (!impl_) {
+        return std::nullopt;
+    }
+    const icu::UnicodeString s = toIcu(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(s, status));
+    if (U_FAILURE(status) || !m->find(status) || U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return makeMatch(s, *m);
+}
+
+std::vector<Regex::Match> Regex::allMatches(std::string_view text) const {
+    std::vector<Regex::Match> out;
+    if (!impl_) {
+        return out;
+    }
+    const icu::UnicodeString s = toIcu(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(s, status));
+    while (U_SUCCESS(status) && m->find(status) && U_SUCCESS(status)) {
+        out.push_back(makeMatch(s, *m));
+    }
+    return out;
+}
+
+std::string Regex::replaceAll(std::string_view text, std::string_view replacement) const {
+    if (!impl_) {
+        return std::string(text);
+    }
+    const icu::UnicodeString s = toIcu(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(s, status));
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    // Escape "$" and "\" so the replacement is taken literally.
+    icu::UnicodeString literal;
+    for (const char32_t c : toUtf32(replacement)) {
+        if (c == U'$' || c == U'\\') {
+            literal.append(static_cast<UChar>(u'\\'));
+        }
+        literal.append(static_cast<UChar32>(c));
+    }
+    const icu::UnicodeString result = m->replaceAll(literal, status);
+    return U_SUCCESS(status) ? fromIcu(result) : std::string(text);
+}
+
+} // namespace quarl::text

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "PlayerCore/Style/AmbientPalette.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quarl {
+
+// One of the 19 themes that colour the window. The raw value is the case name; it is what the
+// preference "theme" and the theme order store.
+class AppTheme {
+public:
+    enum Value : uint8_t {
+        system, // follows the system appearance: white when light, black when dark
+        white,  // the only light theme
+        black,
+        followCover, // no colours of its own: takes them from the cover shown
+        midnight,    // pure black
+        mistViolet,
+        celadon,
+        duskAmber,
+        deepSea,
+        sakura,
+        moss,
+        sandGold,
+        moonGrey,
+        inkBlue,
+        rouge,
+        aurora,
+        smoke,
+        varel,
+        zhuqing,
+    };
+
+    constexpr AppTheme() = default; // system
+    constexpr AppTheme(Value value) : value_(value) {}
+    constexpr operator Value() const { return value_; }
+
+    static constexpr std::size_t caseCount = 19;
+    // Every theme in declaration order.
+    static constexpr std::array<AppTheme, caseCount> allCases() {
+        return {system,    white,   black,  followCover, midnight, mistViolet, celadon,
+                duskAmber, deepSea, sakura, moss,        sandGold, moonGrey,   inkBlue,
+                rouge,     aurora,  smoke,  varel,       zhuqing};
+    }
+
+    // Exact, case-sensitive raw values only.
+    static std::optional<AppTheme> fromRawValue(std::string_view raw);
+    std::string_view rawValue() const;
+    std::string_view id() const { return rawValue(); }
+
+    // Display name and one-line description.
+    std::string_view name() const;
+    std::string_view subtitle() const;
+    // The name of `zhuqing`, for finding that theme by its display name.
+    static constexpr std::string_view zhuqingName = "朱青";
+
+    // The colours that stand in for a cover's where the theme's own are wanted; none for followCover.
+    // `system` answers with black's palettes.
+    std::optional<AmbientPalette> palette() const;
+    // The palette the views paint with; none for followCover.
+    std::optional<AmbientPalette> softLightPalette() const;
+
+    // `system` becomes black when the system is dark and white otherwise; every other theme stays.
+    AppTheme resolved(bool systemDark) const;
+
+    bool isPureBlack() const { return value_ == midnight; }
+    bool followsCover() const { return value_ == followCover; }
+    bool isLight() const { return value_ == white; }
+    bool isVarel() const { return value_ == varel; }
+    bool isZhuqing() const { return value_ == zhuqing; }
+
+private:
+    Value value_ = system;
+};
+
+// The surface palette in effect: the soft-light palette of the theme in effect, or, when that
+// theme follows the cover, the soft-light variant of the cover's palette.
+AmbientPalette surfacePalette(AppTheme look, const AmbientPalette& coverPalette);
+
+// A theme is written as its raw value; decoding an unknown text throws.
+void to_json(nlohmann::json& json, const AppTheme& theme);
+void from_json(const nlohmann::json& json, AppTheme& theme);
+
+} // namespace quarl
+
+template <> struct std::hash<quarl::AppTheme> {
+    std::size_t operator()(quarl::AppTheme theme) const noexcept {
+        return std::hash<std::string_view>{}(theme.rawValue());
+    }
+};

@@ -1,0 +1,68 @@
+#include "PlayerCore/Tags/CustomTags.h"
+
+#include "PlayerCore/Documents/DocumentFile.h"
+
+namespace quarl {
+
+CustomTags& CustomTags::shared() {
+    static CustomTags instance;
+    return instance;
+}
+
+void CustomTags::configure(CustomTagBook book, std::optional<std::filesystem::path> coverDir) {
+    const std::lock_guard guard(lock_);
+    book_ = std::move(book);
+    coverDir_ = std::move(coverDir);
+}
+
+std::optional<CustomTagEntry> CustomTags::entry(const Url& url) const {
+    if (!url.isFileUrl()) {
+        return std::nullopt;
+    }
+    const std::string key = CustomTagBook::key(url);
+    const std::lock_guard guard(lock_);
+    const auto it = book_.entries.find(key);
+    if (it == book_.entries.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::optional<std::string> CustomTags::coverData(const Url& url) const {
+    if (!url.isFileUrl()) {
+        return std::nullopt;
+    }
+    const std::string key = CustomTagBook::key(url);
+    std::optional<std::string> coverFile;
+    std::optional<std::filesystem::path> coverDir;
+    {
+        const std::lock_guard guard(lock_);
+        const auto it = book_.entries.find(key);
+        if (it == book_.entries.end()) {
+            return std::nullopt;
+        }
+        coverFile = it->second.coverFile;
+        coverDir = coverDir_;
+    }
+    if (!coverFile || !coverDir || !CustomTagBook::isCoverFileName(*coverFile)) {
+        return std::nullopt;
+    }
+    return DocumentFile::read(*coverDir / *coverFile);
+}
+
+CustomTagBook CustomTags::clear(const Url& url) {
+    const std::lock_guard guard(lock_);
+    book_.clear(url, coverDir_.value_or(fallbackCoverDir()));
+    return book_;
+}
+
+std::filesystem::path CustomTags::fallbackCoverDir() {
+    std::error_code ec;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        temp = "/tmp";
+    }
+    return temp / "varel-custom-covers";
+}
+
+} // namespace quarl

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "PlayerCore/Tags/CustomTagBook.h"
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace quarl {
+
+// The process-wide holder of the custom tag book, shared by the reading tasks and the tag-saving
+// task. One lock guards the book and the cover folder; every operation takes it itself.
+class CustomTags {
+public:
+    static CustomTags& shared();
+
+    CustomTags() = default;
+    CustomTags(const CustomTags&) = delete;
+    CustomTags& operator=(const CustomTags&) = delete;
+
+    // Replaces the book and sets the cover folder.
+    void configure(CustomTagBook book, std::optional<std::filesystem::path> coverDir);
+
+    // The file's entry; nothing for a URL that is not a file URL or has no entry.
+    std::optional<CustomTagEntry> entry(const Url& url) const;
+
+    // The bytes of the entry's cover file, or nothing: not a file URL, no entry or no cover file,
+    // no cover folder configured, a name this player does not give cover files, or unreadable.
+    // The file is read outside the lock.
+    std::optional<std::string> coverData(const Url& url) const;
+
+    // Removes the file's entry and its cover file and returns the new book for the caller to
+    // save. Without a configured cover folder, the temporary "varel-custom-covers" folder is used.
+    CustomTagBook clear(const Url& url);
+
+    // The cover folder used when none is configured.
+    static std::filesystem::path fallbackCoverDir();
+
+private:
+    mutable std::mutex lock_;
+    CustomTagBook book_;
+    std::optional<std::filesystem::path> coverDir_;
+};
+
+} // namespace quarl

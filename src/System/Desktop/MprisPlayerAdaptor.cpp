@@ -1,0 +1,57 @@
+#include "System/Desktop/MprisPlayerAdaptor.h"
+
+#include "System/Desktop/NowPlayingBridge.h"
+
+namespace quarl {
+
+MprisPlayerAdaptor::MprisPlayerAdaptor(NowPlayingBridge* bridge)
+    : QDBusAbstractAdaptor(bridge), bridge_(bridge) {}
+
+QString MprisPlayerAdaptor::playbackStatus() const {
+    return bridge_->playbackStatus();
+}
+double MprisPlayerAdaptor::rate() const {
+    return bridge_->rate();
+}
+QVariantMap MprisPlayerAdaptor::metadata() const {
+    return bridge_->metadata();
+}
+qlonglong MprisPlayerAdaptor::position() const {
+    return bridge_->positionMicroseconds();
+}
+double MprisPlayerAdaptor::minimumRate() const {
+    return NowPlayingBridge::minimumRate;
+}
+double MprisPlayerAdaptor::maximumRate() const {
+    return NowPlayingBridge::maximumRate;
+}
+
+void MprisPlayerAdaptor::Next() {
+    bridge_->requestNext();
+}
+void MprisPlayerAdaptor::Previous() {
+    bridge_->requestPrevious();
+}
+void MprisPlayerAdaptor::Pause() {
+    bridge_->requestPause();
+}
+void MprisPlayerAdaptor::PlayPause() {
+    bridge_->requestToggle();
+}
+void MprisPlayerAdaptor::Play() {
+    bridge_->requestPlay();
+}
+void MprisPlayerAdaptor::Seek(qlonglong Offset) {
+    bridge_->requestSeekBy(Offset);
+}
+
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
+    bridge_->requestSetPosition(TrackId, Position);
+}
+
+void MprisPlayerAdaptor::OpenUri(const QString& Uri) {
+    Q_UNUSED(Uri);
+    bridge_->refuseOpenUri();
+}
+
+} // namespace quarl

@@ -1,0 +1,311 @@
+#include "System/Desktop/NowPlayingBridge.h"
+
+#include "System/Desktop/MprisPlayerAdaptor.h"
+#include "System/Desktop/MprisRootAdaptor.h"
+#include "PlayerCore/Foundation/Numbers.h"
+#include "System/Prefs/Prefs.h"
+#include "System/TestHooks/TestHooks.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <cmath>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace quarl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+constexpr double seekedThreshold = 1.0; // seconds off the expected position that count as a jump
+
+qlonglong toMicroseconds(double seconds) {
+    return roundToInt<qlonglong>(seconds * 1e6);
+}
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+fs::path privateRoot() {
+    for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        if (const char* dir = std::getenv(name);
+            dir && *dir && fs::path(dir).is_absolute() && fs::is_directory(dir)) {
+            return dir;
+        }
+    }
+    return "/tmp";
+}
+
+} // namespace
+
+QString NowPlayingBridge::instanceBusName() {
+    return baseBusName() + QStringLiteral(".instance") + QString::number(QCoreApplication::applicationPid());
+}
+
+NowPlayingBridge::NowPlayingBridge(Handlers handlers, QObject* parent)
+    : QObject(parent), handlers_(std::move(handlers)) {
+    new MprisRootAdaptor(this);
+    player_ = new MprisPlayerAdaptor(this);
+    // A test run never takes the name the user's desktop knows.
+    registerOnBus(Prefs::sandbox() || TestHooks::active() ? instanceBusName() : baseBusName());
+    if (!registered_ && busName_ == baseBusName()) {
+        registerOnBus(instanceBusName());
+    }
+}
+
+NowPlayingBridge::NowPlayingBridge(Handlers handlers, const QString& busName, QObject* parent)
+    : QObject(parent), handlers_(std::move(handlers)) {
+    new MprisRootAdaptor(this);
+    player_ = new MprisPlayerAdaptor(this);
+    registerOnBus(busName);
+}
+
+NowPlayingBridge::~NowPlayingBridge() {
+    if (registered_) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(busName_);
+        bus.unregisterObject(objectPath);
+    }
+    if (!artFolder_.empty()) {
+        std::error_code ec;
+        fs::remove_all(artFolder_, ec);
+    }
+}
+
+void NowPlayingBridge::registerOnBus(const QString& busName) {
+    busName_ = busName;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    if (!bus.registerObject(objectPath, this, QDBusConnection::ExportAdaptors)) {
+        return;
+    }
+    if (!bus.registerService(busName)) {
+        bus.unregisterObject(objectPath);
+        return;
+    }
+    registered_ = true;
+}
+
+QString NowPlayingBridge::playbackStatus() const {
+    if (!hasItem_) {
+        return QStringLiteral("Stopped");
+    }
+    return playing_ ? QStringLiteral("Playing") : QStringLiteral("Paused");
+}
+
+QVariantMap NowPlayingBridge::metadata() const {
+    return metadata_;
+}
+
+double NowPlayingBridge::currentPosition() const {
+    if (!hasItem_) {
+        return 0;
+    }
+    double position = position_;
+    if (playing_ && positionClock_.isValid()) {
+        position += positionClock_.elapsed() / 1000.0 * rate_;
+    }
+    if (duration_) {
+        position = std::min(position, *duration_);
+    }
+    return std::max(position, 0.0);
+}
+
+qlonglong NowPlayingBridge::positionMicroseconds() const {
+    return toMicroseconds(currentPosition());
+}
+
+std::optional<fs::path> NowPlayingBridge::artworkFile() const {
+    if (artFile_.empty()) {
+        return std::nullopt;
+    }
+    return artFile_;
+}
+
+void NowPlayingBridge::update(const std::string& title, const std::optional<std::string>& artist,
+                              const std::optional<std::string>& album, std::optional<double> duration,
+                              double position, double rate, bool isPlaying, bool isVideo,
+                              const QImage& artwork, const std::string& itemId) {
+    Q_UNUSED(isVideo); // MPRIS has no media-type field
+    const QString oldStatus = playbackStatus();
+    const QVariantMap oldMetadata = metadata_;
+    const double oldRate = rate_;
+    const double expected = currentPosition();
+
+    const std::string key = itemId.empty() ? title : itemId;
+    const bool sameTrack = hasItem_ && key == itemKey_;
+    if (!sameTrack) {
+        itemKey_ = key;
+        trackId_ = QDBusObjectPath(QStringLiteral("/com/kelmo/quarlplayer/track/") +
+                                   QString::number(++trackNumber_));
+    }
+    hasItem_ = true;
+    playing_ = isPlaying;
+    duration_ = (duration && std::isfinite(*duration) && *duration >= 0) ? duration : std::nullopt;
+    position_ = std::isfinite(position) ? std::max(position, 0.0) : 0.0;
+    if (duration_) {
+        position_ = std::min(position_, *duration_);
+    }
+    rate_ = (std::isfinite(rate) && rate > 0) ? std::clamp(rate, minimumRate, maximumRate) : 1.0;
+    positionClock_.start();
+
+    QVariantMap info;
+    info.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId_));
+    info.insert(QStringLiteral("xesam:title"), fromUtf8(title));
+    if (artist && !artist->empty()) {
+        info.insert(QStringLiteral("xesam:artist"), QStringList{fromUtf8(*artist)});
+    }
+    if (album && !album->empty()) {
+        info.insert(QStringLiteral("xesam:album"), fromUtf8(*album));
+    }
+    if (duration_) {
+        info.insert(QStringLiteral("mpris:length"), toMicroseconds(*duration_));
+    }
+    if (const QString art = writeArtwork(artwork); !art.isEmpty()) {
+        info.insert(QStringLiteral("mpris:artUrl"), art);
+    }
+    metadata_ = info;
+
+    publishChanges(oldStatus, oldMetadata, oldRate);
+    if (sameTrack && std::abs(position_ - expected) > seekedThreshold && registered_) {
+        emit player_->Seeked(toMicroseconds(position_));
+    }
+}
+
+void NowPlayingBridge::clear() {
+    const QString oldStatus = playbackStatus();
+    const QVariantMap oldMetadata = metadata_;
+    const double oldRate = rate_;
+    hasItem_ = false;
+    playing_ = false;
+    itemKey_.clear();
+    trackId_ = QDBusObjectPath();
+    metadata_.clear();
+    duration_.reset();
+    position_ = 0;
+    writeArtwork(QImage());
+    publishChanges(oldStatus, oldMetadata, oldRate);
+}
+
+QString NowPlayingBridge::writeArtwork(const QImage& artwork) {
+    if (artwork.isNull()) {
+        if (!artFile_.empty()) {
+            std::error_code ec;
+            fs::remove(artFile_, ec);
+            artFile_.clear();
+        }
+        artKey_ = 0;
+        return {};
+    }
+    if (!artFile_.empty() && artwork.cacheKey() == artKey_) {
+        return QUrl::fromLocalFile(QString::fromStdString(artFile_.string())).toString(QUrl::FullyEncoded);
+    }
+    if (artFolder_.empty()) {
+        std::string pattern = (privateRoot() / "quarlplayer-art-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            return {};
+        }
+        artFolder_ = pattern;
+    }
+    const fs::path file = artFolder_ / ("cover-" + std::to_string(++artNumber_) + ".png");
+    QSaveFile out(QString::fromStdString(file.string()));
+    if (!out.open(QIODevice::WriteOnly) || !artwork.save(&out, "PNG") || !out.commit()) {
+        return {};
+    }
+    if (!artFile_.empty()) {
+        std::error_code ec;
+        fs::remove(artFile_, ec);
+    }
+    artFile_ = file;
+    artKey_ = artwork.cacheKey();
+    return QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(QUrl::FullyEncoded);
+}
+
+void NowPlayingBridge::publishChanges(const QString& oldStatus, const QVariantMap& oldMetadata,
+                                      double oldRate) {
+    if (!registered_) {
+        return;
+    }
+    QVariantMap changed;
+    if (const QString status = playbackStatus(); status != oldStatus) {
+        changed.insert(QStringLiteral("PlaybackStatus"), status);
+    }
+    if (metadata_ != oldMetadata) {
+        changed.insert(QStringLiteral("Metadata"), metadata_);
+    }
+    if (rate_ != oldRate) {
+        changed.insert(QStringLiteral("Rate"), rate_);
+    }
+    if (changed.isEmpty()) {
+        return;
+    }
+    QDBusMessage signal = QDBusMessage::createSignal(
+        objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+    signal << playerInterface << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+}
+
+void NowPlayingBridge::dispatch(const std::function<void()>& handler) {
+    if (!handler) {
+        return;
+    }
+    // The peer is answered first; the handler runs on the next turn of this thread's event loop.
+    QMetaObject::invokeMethod(
+        this, [handler] { handler(); }, Qt::QueuedConnection);
+}
+
+void NowPlayingBridge::requestPlay() {
+    dispatch(handlers_.play);
+}
+void NowPlayingBridge::requestPause() {
+    dispatch(handlers_.pause);
+}
+void NowPlayingBridge::requestToggle() {
+    dispatch(handlers_.toggle);
+}
+void NowPlayingBridge::requestNext() {
+    dispatch(handlers_.next);
+}
+void NowPlayingBridge::requestPrevious() {
+    dispatch(handlers_.previous);
+}
+
+void NowPlayingBridge::requestSeekBy(qlonglong offsetMicroseconds) {
+    if (offsetMicroseconds == 0 || !handlers_.skip) {
+        return;
+    }
+    const double offset = offsetMicroseconds > 0 ? skipInterval : -skipInterval;
+    dispatch([skip = handlers_.skip, offset] { skip(offset); });
+}
+
+void NowPlayingBridge::requestSetPosition(const QDBusObjectPath& track, qlonglong positionMicroseconds) {
+    if (!hasItem_ || track != trackId_ || positionMicroseconds < 0 || !handlers_.seek) {
+        return;
+    }
+    const double seconds = positionMicroseconds / 1e6;
+    if (duration_ && seconds > *duration_) {
+        return;
+    }
+    dispatch([seek = handlers_.seek, seconds] { seek(seconds); });
+}
+
+void NowPlayingBridge::refuseOpenUri() {
+    // The bus sets the call's context on the object that owns the adaptor.
+    if (calledFromDBus()) {
+        sendErrorReply(QDBusError::NotSupported, QStringLiteral("Opening addresses is not supported"));
+    }
+}
+
+} // namespace quarl

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "System/Frames/FrameLink.h"
+
+#include <QHash>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QQuickWindow;
+
+namespace quarl {
+
+// The one display-synchronised clock of the application. Subscribers get (time step, now) in
+// seconds once per display frame and leave by returning false; with no subscriber the frame link is
+// paused, so an idle player costs no frames. Main thread only.
+class FrameClock {
+public:
+    // Return true to stay subscribed.
+    using Tick = std::function<bool(double dt, double now)>;
+    // Seconds on a monotonic clock.
+    using TimeSource = std::function<double()>;
+
+    static constexpr double minStep = 1.0 / 240.0;
+    static constexpr double maxStep = 0.1;
+
+    static FrameClock& shared();
+    static double monotonicSeconds();
+
+    explicit FrameClock(TimeSource timeSource = &FrameClock::monotonicSeconds);
+    ~FrameClock();
+
+    FrameClock(const FrameClock&) = delete;
+    FrameClock& operator=(const FrameClock&) = delete;
+
+    // (Re)attaches the clock to the frames of a window (the window that shows the anchor).
+    void attach(QQuickWindow* window);
+    void attach(std::unique_ptr<FrameLink> link);
+
+    QUuid subscribe(Tick tick) { return subscribe(QUuid::createUuid(), std::move(tick)); }
+    // Stores the tick under the identifier (replacing one with the same identifier).
+    QUuid subscribe(const QUuid& id, Tick tick);
+    void unsubscribe(const QUuid& id);
+
+    double measuredFPS() const { return measuredFPS_; }
+    int subscriberCount() const { return static_cast<int>(subscribers_.size()); }
+    bool hasLink() const { return link_ != nullptr; }
+    // The link exists and is delivering frames.
+    bool running() const { return link_ && !link_->paused(); }
+
+private:
+    void step();
+    void pause();
+
+    TimeSource timeSource_;
+    std::unique_ptr<FrameLink> link_;
+    std::optional<double> lastTimestamp_;
+    QHash<QUuid, Tick> subscribers_;
+    double measuredFPS_ = 0;
+    int fpsFrames_ = 0;
+    double fpsTime_ = 0;
+};
+
+} // namespace quarl

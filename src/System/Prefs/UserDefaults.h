@@ -1,0 +1,70 @@
+#pragma once
+
+#include "System/Prefs/PrefValue.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace quarl {
+
+// The standard user defaults of the process: the launch arguments of this run, searched first and
+// never written back, over the stored preferences, a JSON file in the configuration folder.
+//
+// The file is one JSON object from key to value: flags, numbers, texts and lists of texts as
+// themselves, data as {"data": "<base64>"}. Members of other forms are kept untouched when the
+// file is rewritten. A file that does not decode is moved aside before anything is written; one
+// that is there but cannot be read is left alone and not written this run.
+class UserDefaults {
+public:
+    // "$XDG_CONFIG_HOME/QuarlPlayer/preferences.json", else the same under "~/.config".
+    static std::filesystem::path standardFile();
+
+    // An empty file path keeps the stored layer in memory only.
+    UserDefaults(std::map<std::string, std::string> launchValues, std::filesystem::path file);
+
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // The launch value (as a text) when the key was given, else the stored value.
+    std::optional<PrefValue> object(std::string_view key) const;
+    // Text reading: texts, and numbers and flags turned into their text.
+    std::optional<std::string> string(std::string_view key) const;
+    // Flag reading (absent or unreadable: false).
+    bool flag(std::string_view key) const;
+    // Number reading; nothing when absent or not a number.
+    std::optional<double> number(std::string_view key) const;
+
+    // Stores the value in the preference file, or removes the key when the value is absent.
+    // A launch value of the same key keeps shadowing it for this run. Refuses (returns false)
+    // non-finite numbers and texts that are not valid UTF-8; false also when the file cannot be
+    // written (the value stays in effect for this run).
+    bool set(const std::optional<PrefValue>& value, std::string_view key);
+    // Whether `set` takes the value: finite numbers, texts and lists of valid UTF-8, flags, data.
+    static bool accepts(const PrefValue& value);
+
+    // The stored value alone, without the launch layer: the user's own preference.
+    std::optional<PrefValue> storedObject(std::string_view key) const;
+    // Whether the stored layer has the key at all.
+    bool hasStored(std::string_view key) const;
+
+    const std::filesystem::path& file() const { return file_; }
+    const std::map<std::string, std::string>& launchValues() const { return launch_; }
+
+private:
+    void load();
+    bool save();
+
+    std::map<std::string, std::string> launch_;
+    std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    nlohmann::json stored_ = nlohmann::json::object();
+    bool writable_ = true; // false when the file cannot be read or, damaged, not moved aside
+};
+
+} // namespace quarl

@@ -1,0 +1,27 @@
+#include "System/Time/Clock.h"
+
+#include <cmath>
+#include <memory>
+
+namespace quarl {
+
+DelayTask Clock::after(double seconds, std::function<void()> body) {
+    auto state = std::make_shared<DelayTask::State>();
+    double delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+    schedule(delay, [state, body = std::move(body)] {
+        if (state->cancelled || state->fired) {
+            return;
+        }
+        state->fired = true;
+        if (body) {
+            body();
+        }
+    });
+    return DelayTask(state);
+}
+
+DelayTask after(double seconds, std::function<void()> body, Clock& clock) {
+    return clock.after(seconds, std::move(body));
+}
+
+} // namespace quarl

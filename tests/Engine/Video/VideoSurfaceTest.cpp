@@ -1,0 +1,445 @@
+// The video layer and surface in a real QML window under X (Xvfb in the test runs): video through
+// libmpv's OpenGL render API, the frame probe, snapshots, corners, blur, clicks, menu and drops.
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "Engine/MPVEngine.h"
+#include "Engine/Video/MPVGLLayer.h"
+#include "Engine/TestSupport.h"
+#include "Engine/Video/VideoSurfaceRepresentable.h"
+#include "Engine/Video/VideoSurfaceView.h"
+
+using namespace quarl;
+using namespace quarl::test;
+
+namespace {
+
+struct ProbeFrame {
+    int width, height, black, samples;
+};
+
+// Collects what the frame probe reports, from the render thread. Installed for its lifetime: the
+// probe is removed before the log goes away (removal waits for a call in progress).
+class ProbeLog {
+public:
+    explicit ProbeLog(MPVGLLayer& layer) : layer_(layer) {
+        layer_.setFrameProbe([this](int w, int h, int black, int samples) {
+            std::lock_guard lock(mutex_);
+            frames_.push_back({w, h, black, samples});
+        });
+    }
+    ~ProbeLog() { layer_.setFrameProbe({}); }
+
+    std::vector<ProbeFrame> frames() const {
+        std::lock_guard lock(mutex_);
+        return frames_;
+    }
+    size_t size() const { return frames().size(); }
+
+private:
+    MPVGLLayer& layer_;
+    mutable std::mutex mutex_;
+    std::vector<ProbeFrame> frames_;
+};
+
+bool isGreen(QRgb c) {
+    return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60;
+}
+bool isRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 40 && qBlue(c) < 40;
+}
+bool isBlue(QRgb c) {
+    return qBlue(c) > 200 && qRed(c) < 40 && qGreen(c) < 40;
+}
+bool isBlack(QRgb c) {
+    return qRed(c) <= 11 && qGreen(c) <= 11 && qBlue(c) <= 11;
+}
+
+std::string redOverBlue() {
+    return media("red-over-blue.mkv",
+                 {"-f", "lavfi", "-i", "color=c=red:size=320x90:rate=10:duration=6", "-f", "lavfi", "-i",
+                  "color=c=blue:size=320x90:rate=10:duration=6", "-filter_complex", "[0][1]vstack", "-c:v",
+                  "ffv1", "-pix_fmt", "yuv444p"});
+}
+
+} // namespace
+
+class VideoSurface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            GTEST_SKIP() << "needs an X display (the test runs provide Xvfb)";
+        }
+        static bool registered = false;
+        if (!registered) {
+            VideoSurfaceRepresentable::registerQmlTypes();
+            registered = true;
+        }
+        qml_ = std::make_unique<QQmlApplicationEngine>();
+        qml_->loadData(R"(
+            import QtQuick
+            import QtQuick.Window
+            import QuarlPlayer.Engine 1.0
+            Window {
+                width: 640; height: 360; visible: true; color: "#00ff00"
+                VideoSurfaceRepresentable { objectName: "slot"; anchors.fill: parent }
+                VideoSurfaceRepresentable { objectName: "other"; x: 0; y: 0; width: 320; height: 180 }
+            })");
+        ASSERT_EQ(qml_->rootObjects().size(), 1);
+        window_ = qobject_cast<QQuickWindow*>(qml_->rootObjects().first());
+        ASSERT_NE(window_, nullptr);
+        ASSERT_EQ(window_->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
+        slot_ = window_->findChild<VideoSurfaceRepresentable*>("slot");
+        ASSERT_NE(slot_, nullptr);
+        surface_ = std::make_unique<VideoSurfaceView>();
+        slot_->setSurface(surface_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+    }
+
+    void TearDown() override {
+        if (surface_) {
+            surface_->glLayer().setFrameProbe({});
+            // The render context goes before the engine does.
+            surface_->glLayer().releaseRenderContext();
+        }
+        engine_.reset();
+        surface_.reset();
+        qml_.reset();
+    }
+
+    // A started engine with the layer attached, ready to load.
+    MPVEngine& startEngine() {
+        MPVEngine::Settings settings;
+        settings.extraOptions = {{"ao", "null"}};
+        engine_ = std::make_unique<MPVEngine>(settings);
+        EXPECT_NE(engine_->handle(), nullptr);
+        EXPECT_TRUE(surface_->glLayer().attach(engine_->handle()));
+        engine_->onEvent = [this](const MPVEvent& event) {
+            if (event.kind == MPVEvent::Kind::fileLoaded) {
+                loaded_ = true;
+            }
+        };
+        return *engine_;
+    }
+
+    void play(const std::string& file) {
+        engine_->load(Url::fromFilePath(file), std::nullopt, "replace");
+        ASSERT_TRUE(waitFor([&] { return loaded_; }, 10000));
+        // Video output is configured once the first frame went through.
+        ASSERT_TRUE(waitFor([&] { return engine_->getString("video-out-params/w").has_value(); }, 10000));
+    }
+
+    QImage grab() { return window_->grabWindow(); }
+
+    std::unique_ptr<QQmlApplicationEngine> qml_;
+    QQuickWindow* window_ = nullptr;
+    VideoSurfaceRepresentable* slot_ = nullptr;
+    std::unique_ptr<VideoSurfaceView> surface_;
+    std::unique_ptr<MPVEngine> engine_;
+    bool loaded_ = false;
+};
+
+TEST_F(VideoSurface, TestPatternShowsInTheWindowWithoutBlackSamples) {
+    ProbeLog log(surface_->glLayer());
+    startEngine();
+    play(videoClip("pattern.mkv", "testsrc2=size=640x360:rate=25", 12));
+
+    // Once the picture is up, every drawn frame samples no black point.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto frames = log.frames();
+            return !frames.empty() && frames.back().black == 0;
+        },
+        10000));
+    const size_t shown = log.size();
+    ASSERT_TRUE(waitFor([&] { return log.size() >= shown + 10; }, 10000));
+    const auto frames = log.frames();
+    for (size_t i = shown; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].black, 0) << "frame " << i;
+        EXPECT_EQ(frames[i].samples, 25);
+        EXPECT_EQ(frames[i].width, 640);
+        EXPECT_EQ(frames[i].height, 360);
+    }
+
+    // And it reaches the window: neither the window's green nor black in the middle.
+    const QImage image = grab();
+    const QRgb centre = image.pixel(image.width() / 2, image.height() / 2 + 20);
+    EXPECT_FALSE(isGreen(centre));
+    EXPECT_FALSE(isBlack(centre));
+}
+
+TEST_F(VideoSurface, BlackClipSamplesOnlyBlack) {
+    ProbeLog log(surface_->glLayer());
+    MPVEngine& engine = startEngine();
+    play(videoClip("black.mkv", "color=c=black:size=640x360:rate=25", 10));
+    ASSERT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) > 0.5; }, 10000));
+    const size_t now = log.size();
+    ASSERT_TRUE(waitFor([&] { return log.size() >= now + 5; }, 10000));
+    const auto frames = log.frames();
+    for (size_t i = now; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].black, 25) << "frame " << i;
+    }
+}
+
+TEST_F(VideoSurface, WithoutARenderContextTheSurfaceIsBlack) {
+    ProbeLog log(surface_->glLayer());
+    surface_->glLayer().requestDraw();
+    ASSERT_TRUE(waitFor([&] { return log.size() > 0; }, 5000));
+    EXPECT_EQ(log.frames().back().black, 25);
+    EXPECT_FALSE(surface_->glLayer().snapshot(64, 36)); // nothing attached yet
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage image = grab();
+            return isBlack(image.pixel(320, 180));
+        },
+        5000));
+    EXPECT_TRUE(isBlack(grab().pixel(5, 5)));
+}
+
+TEST_F(VideoSurface, SnapshotHasTheSourceColoursTopRowFirst) {
+    MPVEngine& engine = startEngine();
+    play(redOverBlue());
+    engine.setFlag("pause", true);
+    std::optional<QImage> shot;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            shot = surface_->glLayer().snapshot(64, 36);
+            return shot && isRed(shot->pixel(32, 4)) && isBlue(shot->pixel(32, 31));
+        },
+        5000));
+    EXPECT_EQ(shot->size(), QSize(64, 36));
+    EXPECT_EQ(qAlpha(shot->pixel(0, 0)), 255);
+    EXPECT_TRUE(isRed(shot->pixel(2, 2)));
+    EXPECT_TRUE(isBlue(shot->pixel(61, 33)));
+
+    EXPECT_FALSE(surface_->glLayer().snapshot(0, 720));
+    EXPECT_FALSE(surface_->glLayer().snapshot(20000, 1080));
+}
+
+TEST_F(VideoSurface, AFloodOfRedrawRequestsQueuesOne) {
+    // Hold the render thread inside one draw, then ask many times.
+    std::mutex mutex;
+    std::condition_variable signal;
+    bool inDraw = false, released = false;
+    std::atomic<int> draws{0};
+    surface_->glLayer().setFrameProbe([&](int, int, int, int) {
+        ++draws;
+        std::unique_lock lock(mutex);
+        inDraw = true;
+        signal.notify_all();
+        signal.wait(lock, [&] { return released; });
+    });
+    surface_->glLayer().requestDraw();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(signal.wait_for(lock, std::chrono::seconds(5), [&] { return inDraw; }));
+    }
+    const int before = draws.load();
+    int queued = 0;
+    for (int i = 0; i < 200; ++i) {
+        queued += surface_->glLayer().requestDraw() ? 1 : 0;
+    }
+    EXPECT_EQ(queued, 1);
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    signal.notify_all();
+    ASSERT_TRUE(waitFor([&] { return draws.load() >= before + 1; }, 5000));
+    QTest::qWait(200);
+    // The held draw, then the one queued meanwhile (and at most what the window itself asked for).
+    EXPECT_LE(draws.load(), before + 3);
+    surface_->glLayer().setFrameProbe({}); // before the probe's state goes out of scope
+}
+
+TEST_F(VideoSurface, CornersAreClippedAndTheSpringSettles) {
+    startEngine();
+    play(redOverBlue());
+    surface_->setCornerRadius(60, false);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage image = grab();
+            return isGreen(image.pixel(2, 2)) && isRed(image.pixel(320, 60));
+        },
+        5000));
+    const QImage image = grab();
+    EXPECT_TRUE(isGreen(image.pixel(637, 357)));
+    EXPECT_TRUE(isBlue(image.pixel(320, 300)));
+    EXPECT_TRUE(isRed(image.pixel(60, 2))); // the straight top edge past the corner
+
+    // The slot animates toward its radius; differences of half a pixel or less are ignored.
+    slot_->setCornerRadius(20);
+    EXPECT_EQ(surface_->cornerRadius(), 20);
+    bool passedBetween = false; // it moves through the values in between rather than jumping
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const qreal presented = surface_->presentedCornerRadius();
+            passedBetween = passedBetween || (presented > 20 && presented < 60);
+            return presented == 20;
+        },
+        3000));
+    EXPECT_TRUE(passedBetween);
+    slot_->setCornerRadius(20.4);
+    EXPECT_EQ(surface_->cornerRadius(), 20);
+}
+
+TEST_F(VideoSurface, BlurComesAndGoes) {
+    MPVEngine& engine = startEngine();
+    play(redOverBlue());
+    engine.setFlag("pause", true);
+    // Just above the red/blue boundary (row 180) the picture is plain red.
+    ASSERT_TRUE(waitFor([&] { return isRed(grab().pixel(320, 175)); }, 5000));
+    EXPECT_FALSE(surface_->hasBlurFilter());
+
+    int changes = 0;
+    QObject::connect(surface_.get(), &VideoSurfaceView::blurRadiusChanged, [&] { ++changes; });
+    surface_->setBlur(6, 0.28);
+    surface_->setBlur(6, 0.28); // the same radius again starts nothing
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(surface_->hasBlurFilter());
+    EXPECT_EQ(surface_->presentedBlurRadius(), 0);
+    ASSERT_TRUE(waitFor([&] { return surface_->presentedBlurRadius() == 6; }, 3000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QRgb mixed = grab().pixel(320, 175);
+            return qBlue(mixed) > 20 && qRed(mixed) > 100;
+        },
+        3000));
+
+    surface_->setBlur(0, 0.28);
+    EXPECT_TRUE(surface_->hasBlurFilter()); // still fading out
+    ASSERT_TRUE(waitFor([&] { return !surface_->hasBlurFilter(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return isRed(grab().pixel(320, 175)); }, 3000));
+
+    // A later blur creates it again, starting from nothing.
+    surface_->setBlur(6, 0.28);
+    EXPECT_TRUE(surface_->hasBlurFilter());
+    EXPECT_EQ(surface_->presentedBlurRadius(), 0);
+}
+
+TEST_F(VideoSurface, DoubleClickAndContextMenu) {
+    int doubleClicks = 0;
+    surface_->onDoubleClick = [&] { ++doubleClicks; };
+    QTest::mouseClick(window_, Qt::LeftButton, {}, QPoint(320, 180));
+    EXPECT_EQ(doubleClicks, 0);
+    QTest::mouseDClick(window_, Qt::LeftButton, {}, QPoint(320, 180));
+    EXPECT_EQ(doubleClicks, 1);
+    // A triple click toggles once: its third click reaches what lies beneath.
+    // (Sent by hand: the test library keeps separate clicks from ever forming a double click.)
+    const QPointF at(200, 150);
+    const auto click = [&](ulong time) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, window_->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        press.setTimestamp(time);
+        QCoreApplication::sendEvent(window_, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, window_->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, {});
+        release.setTimestamp(time + 10);
+        QCoreApplication::sendEvent(window_, &release);
+    };
+    const ulong start = 10'000'000;
+    click(start);
+    click(start + 100);
+    click(start + 200);
+    EXPECT_EQ(doubleClicks, 2);
+    click(start + 5000); // too late to pair with anything
+    EXPECT_EQ(doubleClicks, 2);
+
+    // No provider: no menu.
+    QTest::mouseClick(window_, Qt::RightButton, {}, QPoint(300, 100));
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    std::vector<QString> chosen;
+    const QStringList entries{"截图", "画面比例", "全屏"};
+    surface_->menuProvider = [&]() {
+        auto menu = std::make_unique<QMenu>();
+        for (const QString& title : entries) {
+            menu->addAction(title, [&chosen, title] { chosen.push_back(title); });
+        }
+        return menu;
+    };
+    QTest::mouseClick(window_, Qt::RightButton, {}, QPoint(300, 100));
+    ASSERT_TRUE(
+        waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList titles;
+    for (QAction* action : menu->actions()) {
+        titles << action->text();
+    }
+    EXPECT_EQ(titles, entries);
+    menu->actions().at(1)->trigger();
+    menu->hide();
+    EXPECT_EQ(chosen, std::vector<QString>{"画面比例"});
+    ASSERT_TRUE(waitFor([&] { return menu.isNull(); }, 3000)); // deleted once closed
+}
+
+TEST_F(VideoSurface, DropsOfLocalFilesReachTheHandlerInOrder) {
+    std::vector<bool> hovers;
+    std::vector<QList<QUrl>> drops;
+    surface_->onDragHover = [&](bool hovering) { hovers.push_back(hovering); };
+    surface_->onDropURLs = [&](const QList<QUrl>& urls) { drops.push_back(urls); };
+    const QPointF at(320, 180);
+
+    // A text drag is refused and never reports hover.
+    QMimeData text;
+    text.setText("just words");
+    QDragEnterEvent textEnter(at.toPoint(), Qt::CopyAction, &text, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(window_, &textEnter);
+    EXPECT_FALSE(textEnter.isAccepted());
+    QDragLeaveEvent textLeave;
+    QCoreApplication::sendEvent(window_, &textLeave);
+    EXPECT_TRUE(std::find(hovers.begin(), hovers.end(), true) == hovers.end());
+    hovers.clear();
+
+    const QUrl first = QUrl::fromLocalFile(QString::fromStdString(scratchPath("第一首.flac")));
+    const QUrl second = QUrl::fromLocalFile(QString::fromStdString(scratchPath("b.mkv")));
+    const QUrl folder = QUrl::fromLocalFile(QString::fromStdString(scratchDir()));
+    QMimeData files;
+    files.setUrls({first, QUrl("https://example.invalid/remote.mp3"), second, folder});
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(window_, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move((at + QPointF(5, 5)).toPoint(), Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(window_, &move);
+    QDropEvent drop(at + QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(window_, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0], (QList<QUrl>{first, second, folder})); // local files only, in order
+    ASSERT_GE(hovers.size(), 2u);
+    EXPECT_TRUE(hovers.front());
+    EXPECT_FALSE(hovers.back());
+}
+
+TEST_F(VideoSurface, OneSurfaceMovesBetweenSlots) {
+    auto* other = window_->findChild<VideoSurfaceRepresentable*>("other");
+    ASSERT_NE(other, nullptr);
+    other->setCornerRadius(12);
+    other->setSurface(surface_.get());
+    EXPECT_EQ(surface_->parentItem(), other);
+    EXPECT_EQ(surface_->size(), QSizeF(320, 180));
+    EXPECT_EQ(surface_->cornerRadius(), 12);
+    slot_->setSurface(nullptr);
+    EXPECT_EQ(surface_->parentItem(), other); // the old slot lets go only of its own surface
+    slot_->setSurface(surface_.get());
+    EXPECT_EQ(surface_->parentItem(), slot_);
+    EXPECT_EQ(surface_->size(), QSizeF(640, 360));
+}

@@ -1,0 +1,160 @@
+#include "Support/ControllerHarness.h"
+
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
+#include "PlayerCore/Foundation/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+struct Ramp {
+    std::vector<double> mixes; // one per batch (all bands carry the same level)
+    std::vector<std::string> preamps;
+};
+
+// Drives frames at 120 per second until the ramp has ended and splits what was sent into batches.
+Ramp runRamp(Harness& h, int bands) {
+    Ramp ramp;
+    h.engine->clearRecords();
+    for (int frame = 0; frame < 60 && h.frames.count() > 0; ++frame) {
+        size_t before = h.engine->asyncCommands.size();
+        h.frames.frame(1.0 / 120, h.clock.now());
+        size_t sent = h.engine->asyncCommands.size() - before;
+        if (sent > 0) {
+            EXPECT_EQ(sent, static_cast<size_t>(bands + 1)) << "one mix per band and the preamp";
+            const auto& first = h.engine->asyncCommands[before];
+            EXPECT_EQ(first[0], "af-command");
+            EXPECT_EQ(first[2], "mix");
+            ramp.mixes.push_back(parseNumber(first[3]).value_or(-1));
+            const auto& pre = h.engine->asyncCommands[before + bands];
+            EXPECT_EQ(pre[2], "volume");
+            ramp.preamps.push_back(pre[3]);
+        }
+        h.clock.advance(1.0 / 120);
+    }
+    return ramp;
+}
+
+} // namespace
+
+TEST(ControllerEqualizer, SwitchingOnRampsInElevenSmoothStepsToTheFullLevel) {
+    Harness h;
+    auto& c = h.make();
+    c.setPreamp(-3); // stored while off, nothing sent
+    ASSERT_EQ(h.frames.count(), 0u);
+    c.setEQEnabled(true);
+    EXPECT_TRUE(c.eq().enabled) << "the views see the new state at once";
+    Ramp ramp = runRamp(h, 16);
+    ASSERT_EQ(ramp.mixes.size(), 11u);
+    EXPECT_DOUBLE_EQ(ramp.mixes.front(), 0);
+    EXPECT_DOUBLE_EQ(ramp.mixes.back(), 1);
+    for (size_t i = 1; i < ramp.mixes.size(); ++i) {
+        EXPECT_GT(ramp.mixes[i], ramp.mixes[i - 1]);
+    }
+    EXPECT_EQ(ramp.preamps.back(), "-3dB");
+    EXPECT_EQ(h.frames.count(), 0u) << "the ramp left the frame clock";
+
+    c.setEQEnabled(true);
+    EXPECT_EQ(h.frames.count(), 0u) << "already on: no ramp";
+
+    c.setEQEnabled(false);
+    Ramp off = runRamp(h, 16);
+    ASSERT_EQ(off.mixes.size(), 11u);
+    EXPECT_DOUBLE_EQ(off.mixes.front(), 1);
+    EXPECT_DOUBLE_EQ(off.mixes.back(), 0);
+    EXPECT_EQ(off.preamps.back(), "0dB");
+}
+
+TEST(ControllerEqualizer, TheRampFollowsSmoothstep) {
+    Harness h;
+    auto& c = h.make();
+    c.setEQEnabled(true);
+    h.engine->clearRecords();
+    h.clock.advance(0.08); // t = 0.5
+    h.frames.frame(1.0 / 120, h.clock.now());
+    ASSERT_FALSE(h.engine->asyncCommands.empty());
+    EXPECT_EQ(h.engine->asyncCommands[0][3], "0.5");
+}
+
+TEST(ControllerEqualizer, GainsAndPreampAreClampedAndSentLive) {
+    Harness h;
+    auto& c = h.make();
+    h.engine->clearRecords();
+    c.setEQGain(20, 3);
+    EXPECT_DOUBLE_EQ(c.eq().gains[3], 12);
+    EXPECT_FALSE(c.eq().presetID);
+    ASSERT_EQ(h.engine->asyncCommands.size(), 1u);
+    EXPECT_EQ(h.engine->asyncCommands[0], MPVEqualizerGraph::gainCommand(3, 12));
+    c.setEQGain(5, 16); // outside the 16 bands
+    EXPECT_EQ(h.engine->asyncCommands.size(), 1u);
+
+    c.setPreamp(9);
+    EXPECT_DOUBLE_EQ(c.eq().preamp, 6);
+    c.setPreamp(-20);
+    EXPECT_DOUBLE_EQ(c.eq().preamp, -12);
+    EXPECT_EQ(h.engine->asyncCommands.size(), 1u) << "off: the preamp filter stays at 0 dB";
+}
+
+TEST(ControllerEqualizer, ResetSendsFlatGainsAndBandCountRewritesTheChainOnce) {
+    Harness h;
+    auto& c = h.make();
+    c.setEQGain(4, 0);
+    h.engine->clearRecords();
+    c.resetEQ();
+    EXPECT_EQ(c.eq().presetID, std::optional<std::string>("flat"));
+    EXPECT_EQ(h.engine->asyncCommands.size(), 17u);
+    EXPECT_EQ(h.engine->asyncCommands.back(), MPVEqualizerGraph::preampCommand(0));
+
+    h.engine->clearRecords();
+    c.setBandCount(EQBandCount::sixteen);
+    EXPECT_TRUE(h.engine->writes.empty());
+    c.setBandCount(EQBandCount::thirtyTwo);
+    ASSERT_EQ(h.engine->writes.size(), 1u);
+    EXPECT_EQ(h.engine->writes[0].first, "af");
+    EXPECT_EQ(std::get<std::string>(h.engine->writes[0].second), c.audioFilterString());
+    EXPECT_EQ(c.eq().gains.size(), 32u);
+}
+
+TEST(ControllerEqualizer, PresetsApplySaveUpdateAndDelete) {
+    Harness h;
+    auto& c = h.make();
+    const EQPreset& preset = EQPreset::builtIns().at(1);
+    h.engine->clearRecords();
+    c.applyPreset(preset);
+    EXPECT_EQ(c.eq().presetID, std::optional<std::string>(preset.id));
+    EXPECT_TRUE(c.eq().enabled) << "applying a preset switches the equalizer on";
+    EXPECT_EQ(h.engine->asyncCommands.size(), 16u) << "the gains go first; the ramp follows on the frames";
+    EXPECT_EQ(h.frames.count(), 1u);
+
+    c.savePreset("  我的\t");
+    ASSERT_EQ(c.customPresets().size(), 1u);
+    EXPECT_EQ(c.customPresets()[0].name, "我的");
+    EXPECT_EQ(c.hud()->text, "已保存预设「我的」");
+    std::string firstId = c.customPresets()[0].id;
+    c.savePreset("我的");
+    ASSERT_EQ(c.customPresets().size(), 1u);
+    EXPECT_NE(c.customPresets()[0].id, firstId);
+    EXPECT_EQ(c.hud()->text, "已更新预设「我的」");
+    EXPECT_EQ(c.eq().presetID, std::optional<std::string>(c.customPresets()[0].id));
+
+    std::string hudId = c.hud()->id;
+    c.savePreset("   ");
+    EXPECT_EQ(c.hud()->id, hudId);
+
+    auto gains = c.eq().gains;
+    c.deletePreset(c.customPresets()[0]);
+    EXPECT_TRUE(c.customPresets().empty());
+    EXPECT_FALSE(c.eq().presetID);
+    EXPECT_EQ(c.eq().gains, gains);
+}
+
+TEST(ControllerEqualizer, TheEngineStartsWithTheRestoredEqualizerGraph) {
+    Harness h;
+    auto& c = h.make();
+    EXPECT_EQ(h.engine->strings["initial-af"], MPVEqualizerGraph::filterString(c.eq()));
+}

@@ -1,0 +1,216 @@
+#include "Support/ControllerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+bool sent(const std::vector<std::vector<std::string>>& commands, const std::vector<std::string>& wanted) {
+    return std::find(commands.begin(), commands.end(), wanted) != commands.end();
+}
+
+struct Playing {
+    Harness h;
+    std::vector<Url> files;
+    explicit Playing(int count = 3) {
+        for (int i = 0; i < count; ++i) {
+            files.push_back(h.file("t" + std::to_string(i) + ".flac"));
+        }
+        h.make();
+        h.controller->open(files, true);
+        h.engine->doubles["duration"] = 200;
+        h.engine->doubles["time-pos"] = 0;
+        h.send(fileLoaded(files[0].path()));
+    }
+};
+
+} // namespace
+
+TEST(ControllerEvents, FileLoadedAppendsOnlyTheNextItemForGaplessPlay) {
+    Playing p;
+    auto& e = *p.h.engine;
+    EXPECT_TRUE(sent(e.commands, {"playlist-clear"}));
+    EXPECT_TRUE(sent(e.commands, {"loadfile", p.files[1].path(), "append"}));
+    EXPECT_EQ(std::get<std::string>(*e.lastWrite("loop-file")), "no");
+    EXPECT_EQ(p.h.controller->duration(), std::optional<double>(200));
+}
+
+TEST(ControllerEvents, GaplessAdvanceFollowsTheEngineWithoutReloading) {
+    Playing p;
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    c.handle(property("time-pos", 150));
+    p.h.frames.frame(1.0 / 120, p.h.clock.now()); // the clock shows the reported position
+    e.clearRecords();
+    size_t nowPlayingUpdates = p.h.nowPlaying->updates.size();
+    p.h.send(fileLoaded(p.files[1].path()));
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
+    EXPECT_TRUE(e.loads.empty()) << "no loadfile replace on a gapless advance";
+    EXPECT_TRUE(sent(e.commands, {"loadfile", p.files[2].path(), "append"}));
+    EXPECT_EQ(c.carousel().target(), 1);
+    EXPECT_GT(p.h.nowPlaying->updates.size(), nowPlayingUpdates);
+    // The item left was recorded at its position.
+    auto key = PlayerController::fileKey(MediaItem(p.files[0]));
+    EXPECT_EQ(c.session().resume.position(key), std::optional<double>(150));
+    EXPECT_EQ(c.playHistory().items.size(), 1u) << "a gapless advance is not noted in the history";
+}
+
+TEST(ControllerEvents, ForeignFileStillRefreshesStateAndTheFirstOfTwoEqualPathsWins) {
+    Playing p;
+    auto& c = *p.h.controller;
+    p.h.engine->doubles["duration"] = 42;
+    p.h.send(fileLoaded("/elsewhere/x.mp3"));
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
+    EXPECT_EQ(c.duration(), std::optional<double>(42));
+}
+
+TEST(ControllerEvents, RepeatOneAndASingleItemOnRepeatAllLoopTheFile) {
+    Playing p;
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    c.cycleRepeat(); // all → one
+    e.clearRecords();
+    p.h.send(fileLoaded(p.files[0].path()));
+    EXPECT_EQ(std::get<std::string>(*e.lastWrite("loop-file")), "inf");
+    EXPECT_FALSE(std::any_of(e.commands.begin(), e.commands.end(),
+                             [](const auto& cmd) { return cmd.size() > 2 && cmd[2] == "append"; }));
+
+    Playing single(1);
+    single.h.engine->clearRecords();
+    single.h.send(fileLoaded(single.files[0].path()));
+    EXPECT_EQ(std::get<std::string>(*single.h.engine->lastWrite("loop-file")), "inf");
+}
+
+TEST(ControllerEvents, EndOfTheQueueWithRepeatOffGoesIdle) {
+    Playing p(2);
+    auto& c = *p.h.controller;
+    c.cycleRepeat();
+    c.cycleRepeat(); // all → one → off
+    p.h.send(fileLoaded(p.files[1].path()));
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
+    p.h.send(endFile("eof"));
+    EXPECT_TRUE(c.isPlaying());
+    p.h.engine->flags["idle-active"] = true;
+    p.h.send(idle());
+    EXPECT_FALSE(c.isPlaying());
+    ASSERT_FALSE(p.h.nowPlaying->updates.empty());
+    EXPECT_FALSE(p.h.nowPlaying->updates.back().isPlaying);
+    EXPECT_EQ(p.h.nowPlaying->updates.back().title, "t1");
+    double stopped = c.position();
+    p.h.clock.advance(5);
+    p.h.frames.frame(1.0 / 120, p.h.clock.now());
+    EXPECT_DOUBLE_EQ(c.position(), stopped) << "the position clock stopped";
+}
+
+TEST(ControllerEvents, PropertyReportsAreMappedAndOutOfRangeValuesIgnored) {
+    Playing p;
+    auto& c = *p.h.controller;
+    p.h.send(property("duration", 0));
+    EXPECT_EQ(c.duration(), std::optional<double>(200));
+    p.h.send(property("volume", 130));
+    EXPECT_DOUBLE_EQ(c.volume(), 100);
+    p.h.send(property("video-out-params/aspect", 0.05));
+    EXPECT_NEAR(c.videoAspect(), 16.0 / 9.0, 1e-12);
+    p.h.send(property("video-out-params/aspect", 2.35));
+    EXPECT_DOUBLE_EQ(c.videoAspect(), 2.35);
+    p.h.send(textProperty("speed", "fast"));
+    EXPECT_DOUBLE_EQ(c.speed(), 1.0);
+    p.h.send(noneProperty("mute"));
+    EXPECT_FALSE(c.muted());
+    p.h.send(flagProperty("paused-for-cache", true));
+    EXPECT_TRUE(c.isBuffering());
+}
+
+TEST(ControllerEvents, PositionIsIgnoredWhileScrubbingAndFollowsReportsWhilePaused) {
+    Playing p;
+    auto& c = *p.h.controller;
+    p.h.send(flagProperty("pause", true));
+    p.h.send(property("time-pos", 12));
+    EXPECT_DOUBLE_EQ(c.position(), 12);
+    c.beginScrub();
+    c.scrub(80);
+    p.h.send(property("time-pos", 13));
+    EXPECT_DOUBLE_EQ(c.position(), 80);
+    c.cancelScrub();
+    EXPECT_DOUBLE_EQ(c.position(), 12);
+}
+
+TEST(ControllerEvents, TheClockMovesThePositionAtThePlaybackSpeed) {
+    Playing p;
+    auto& c = *p.h.controller;
+    p.h.send(property("time-pos", 10));
+    c.setSpeed(1.5, false);
+    p.h.clock.advance(2);
+    p.h.frames.frame(1.0 / 120, p.h.clock.now());
+    EXPECT_NEAR(c.position(), 13, 1e-9);
+    p.h.clock.advance(1000);
+    p.h.frames.frame(1.0 / 120, p.h.clock.now());
+    EXPECT_DOUBLE_EQ(c.position(), 200) << "never beyond the duration";
+}
+
+TEST(ControllerEvents, ResumePositionIsRecordedEveryTenSecondsOfPlay) {
+    Playing p;
+    auto& c = *p.h.controller;
+    auto key = PlayerController::fileKey(MediaItem(p.files[0]));
+    // The first report is far from the last record (0 s): it records the shown position, 0 s,
+    // which is too early to keep.
+    p.h.send(property("time-pos", 30));
+    EXPECT_FALSE(c.session().resume.position(key));
+    p.h.frames.frame(1.0 / 120, p.h.clock.now());
+    p.h.send(property("time-pos", 35)); // within 10 s of the last record: nothing
+    EXPECT_FALSE(c.session().resume.position(key));
+    p.h.frames.frame(1.0 / 120, p.h.clock.now());
+    p.h.send(property("time-pos", 45));
+    EXPECT_NEAR(c.session().resume.position(key).value_or(-1), 35, 1e-9);
+}
+
+TEST(ControllerEvents, AnUnplayableFileSaysSo) {
+    Playing p;
+    p.h.send(endFile("error"));
+    ASSERT_TRUE(p.h.controller->hud());
+    EXPECT_EQ(p.h.controller->hud()->text, "这个文件无法播放");
+    EXPECT_EQ(p.h.controller->hud()->symbol, "exclamationmark.triangle");
+}
+
+TEST(ControllerEvents, OnlyAPlayingVideoKeepsTheDisplayAwake) {
+    Harness h;
+    auto& c = h.make();
+    c.open({h.file("song.mp3")}, true);
+    EXPECT_EQ(h.awake->begins, 0);
+    c.open({h.file("film.mp4")}, true);
+    EXPECT_EQ(h.awake->begins, 0) << "already playing: the rule waits for the file to load";
+    h.send(fileLoaded(h.path("film.mp4").string()));
+    EXPECT_EQ(h.awake->begins, 1);
+    EXPECT_EQ(h.awake->reason, "正在播放视频");
+    h.send(flagProperty("pause", true));
+    EXPECT_EQ(h.awake->ends, 1);
+    h.send(flagProperty("pause", false));
+    EXPECT_EQ(h.awake->begins, 2);
+}
+
+TEST(ControllerEvents, NowPlayingRateIsZeroWhilePaused) {
+    Playing p;
+    auto& c = *p.h.controller;
+    c.setSpeed(1.5, false);
+    p.h.send(flagProperty("pause", false));
+    EXPECT_TRUE(p.h.nowPlaying->updates.back().isPlaying);
+    EXPECT_DOUBLE_EQ(p.h.nowPlaying->updates.back().rate, 1.5);
+    p.h.send(flagProperty("pause", true));
+    EXPECT_FALSE(p.h.nowPlaying->updates.back().isPlaying);
+}
+
+TEST(ControllerEvents, AlbumArtIsNotATrackAndANetworkItemWithAPictureBecomesAVideo) {
+    Harness h;
+    auto& c = h.make();
+    h.engine->trackList = {track(1, MPVTrack::Kind::audio), track(2, MPVTrack::Kind::video, true)};
+    c.open({h.file("song.mp3")}, true);
+    h.send(fileLoaded(h.path("song.mp3").string()));
+    EXPECT_EQ(c.tracks().size(), 1u);
+    EXPECT_EQ(c.audioTracks().size(), 1u);
+    EXPECT_TRUE(c.subtitleTracks().empty());
+    EXPECT_FALSE(c.isVideo());
+}

@@ -1,0 +1,248 @@
+#include "Support/ControllerHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+std::vector<std::string> titles(const PlayerController& c) {
+    std::vector<std::string> list;
+    for (const auto& item : c.queue().items()) {
+        list.push_back(item.url.lastPathComponent());
+    }
+    return list;
+}
+
+} // namespace
+
+TEST(ControllerQueue, OpenReportsEveryOutcome) {
+    Harness h;
+    auto& c = h.make();
+    Url a = h.file("a.mp3");
+    Url b = h.file("b.mp3");
+    Url film = h.file("film.mp4");
+    Url subs = h.file("film.srt");
+    Url missing = Url::fromFilePath(h.path("gone.mp3").string());
+
+    struct Step {
+        std::vector<Url> urls;
+        bool playNow;
+        std::string symbol;
+        std::string text;
+    };
+    const std::vector<Step> steps{
+        {{}, true, "exclamationmark.circle", "没有可播放的文件"},
+        {{missing}, true, "exclamationmark.circle", "没有可播放的文件"},
+        {{a}, true, "plus.circle", "已添加 1 项"},
+        {{a}, true, "checkmark.circle", "这首已经在列表里了"},
+        {{subs}, true, "exclamationmark.circle", "没有可播放的文件"}, // an audio file is current
+        {{a, b}, false, "plus.circle", "已添加 1 项 · 在卡片和列表的最后"},
+        {{a, b}, true, "checkmark.circle", "这些已经都在列表里了"},
+        {{film, subs}, true, "plus.circle", "已添加 1 项"}, // the subtitle file is ignored
+    };
+    for (const Step& step : steps) {
+        c.open(step.urls, step.playNow);
+        ASSERT_TRUE(c.hud());
+        EXPECT_EQ(c.hud()->symbol, step.symbol) << step.text;
+        EXPECT_EQ(c.hud()->text, step.text);
+    }
+    EXPECT_EQ(titles(c), (std::vector<std::string>{"a.mp3", "b.mp3", "film.mp4"}));
+    EXPECT_TRUE(c.isVideo());
+
+    // A lone subtitle file while a video plays is loaded and selected.
+    h.engine->clearRecords();
+    c.open({subs}, true);
+    EXPECT_EQ(c.hud()->text, "已加载字幕");
+    EXPECT_EQ(c.hud()->symbol, "captions.bubble");
+    ASSERT_EQ(h.engine->commands.size(), 1u);
+    EXPECT_EQ(h.engine->commands[0], (std::vector<std::string>{"sub-add", subs.path(), "select"}));
+}
+
+TEST(ControllerQueue, AlreadyQueuedFileWithPlayNowJumpsToItsEntry) {
+    Harness h;
+    auto& c = h.make();
+    Url a = h.file("a.mp3");
+    Url b = h.file("b.mp3");
+    c.open({a, b}, true);
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
+    h.engine->clearRecords();
+    c.open({b}, true);
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
+    ASSERT_EQ(h.engine->loads.size(), 1u);
+    EXPECT_EQ(h.engine->loads[0].target, b.path());
+}
+
+TEST(ControllerQueue, FoldersExpandInNaturalOrderWithoutHiddenFiles) {
+    Harness h;
+    h.file("album/10.mp3");
+    h.file("album/2.mp3");
+    h.file("album/.hidden.mp3");
+    h.file("album/.secret/inner.mp3");
+    h.file("album/notes.txt");
+    h.file("album/sheet.cue");
+    h.file("album/disc 2/1.flac");
+    auto expanded = PlayerController::expand({Url::fromFilePath(h.path("album").string())});
+    std::vector<std::string> names;
+    for (const Url& url : expanded) {
+        names.push_back(url.path().substr(h.path("album").string().size() + 1));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"2.mp3", "10.mp3", "disc 2/1.flac"}));
+    // A file given twice is listed twice; nothing is de-duplicated here.
+    Url two = Url::fromFilePath(h.path("album/2.mp3").string());
+    EXPECT_EQ(PlayerController::expand({two, two}).size(), 2u);
+}
+
+TEST(ControllerQueue, OpenRemembersTheGivenUrlsAsRecent) {
+    Harness h;
+    auto& c = h.make();
+    Url a = h.file("a.mp3");
+    Url folder = Url::fromFilePath(h.path("album").string());
+    h.file("album/x.mp3");
+    Url subs = h.file("a.srt");
+    c.open({a, folder, subs}, true);
+    EXPECT_EQ(c.recent(), (std::vector<Url>{a, folder}));
+    EXPECT_EQ(h.prefs.texts("recent"), (std::vector<std::string>{a.path(), folder.path()}));
+    for (int i = 0; i < 14; ++i) {
+        c.open({h.file("n" + std::to_string(i) + ".mp3")}, false);
+    }
+    EXPECT_EQ(c.recent().size(), 12u);
+    EXPECT_EQ(c.recent().front().lastPathComponent(), "n13.mp3");
+}
+
+TEST(ControllerQueue, ASinglePlaylistFileBecomesTheQueue) {
+    Harness h;
+    auto& c = h.make();
+    h.file("music/one.mp3");
+    h.file("music/two.flac");
+    Url list = h.file("music/LIST.M3U8", "#EXTM3U\none.mp3\nmissing.mp3\ntwo.flac\n");
+    c.open({list}, true);
+    EXPECT_EQ(titles(c), (std::vector<std::string>{"one.mp3", "two.flac"}));
+    EXPECT_EQ(c.hud()->text, "已载入 2 项");
+    EXPECT_EQ(c.recent(), (std::vector<Url>{list}));
+    ASSERT_FALSE(h.engine->loads.empty());
+    EXPECT_EQ(h.engine->loads.back().start, std::optional<double>(0));
+
+    // With another file the playlist is not loaded; only the audio file is queued.
+    Harness other;
+    auto& d = other.make();
+    Url song = other.file("song.mp3");
+    Url l2 = other.file("l.m3u", "song.mp3\n");
+    d.open({l2, song}, true);
+    EXPECT_EQ(titles(d), (std::vector<std::string>{"song.mp3"}));
+
+    Harness empty;
+    auto& e = empty.make();
+    e.open({empty.file("nothing.pls", "[playlist]\nNumberOfEntries=0\n")}, true);
+    EXPECT_EQ(e.hud()->text, "列表里没有能播放的文件");
+}
+
+TEST(ControllerQueue, PlaylistTextIsReadAsUtf8WithOrWithoutAMarkElseAsLatin1) {
+    struct Case {
+        std::string text;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"\xEF\xBB\xBF#EXTM3U\n\xE6\xAD\x8C.mp3\n", "\xE6\xAD\x8C.mp3"}, // 歌.mp3 after a mark
+        {"#EXTM3U\n\xE6\xAD\x8C.mp3\n", "\xE6\xAD\x8C.mp3"},
+        {"#EXTM3U\ncaf\xE9.mp3\n", "caf\xC3\xA9.mp3"}, // café.mp3 in Latin-1
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        Harness h;
+        auto& c = h.make();
+        h.file("music/" + test.file);
+        c.open({h.file("music/list.m3u8", test.text)}, true);
+        EXPECT_EQ(titles(c), (std::vector<std::string>{test.file}));
+    }
+}
+
+TEST(ControllerQueue, RemovingTheCurrentRowPlaysTheNextFromTheStart) {
+    Harness h;
+    auto& c = h.make();
+    std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
+    c.open(files, true);
+    c.play(2, 0.0);
+    h.engine->clearRecords();
+    c.remove(0); // an earlier row: c stays current, no restart
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
+    EXPECT_TRUE(h.engine->loads.empty());
+    c.remove(1); // the current last row: the new last row plays from 0 s
+    ASSERT_EQ(h.engine->loads.size(), 1u);
+    EXPECT_EQ(h.engine->loads[0].target, files[1].path());
+    EXPECT_EQ(h.engine->loads[0].start, std::optional<double>(0));
+}
+
+TEST(ControllerQueue, RemovingTheOnlyItemStopsAndClearsNowPlaying) {
+    Harness h;
+    auto& c = h.make();
+    c.open({h.file("a.mp3")}, true);
+    h.engine->doubles["duration"] = 100;
+    h.send(fileLoaded(h.path("a.mp3").string()));
+    c.seekTo(30);
+    h.engine->clearRecords();
+    c.remove(0);
+    EXPECT_EQ(h.engine->commands, (std::vector<std::vector<std::string>>{{"stop"}}));
+    EXPECT_FALSE(c.hasMedia());
+    EXPECT_FALSE(c.isPlaying());
+    EXPECT_EQ(c.duration(), std::optional<double>(100));
+    EXPECT_DOUBLE_EQ(c.position(), 30);
+    EXPECT_TRUE(h.nowPlaying->lastWasClear);
+}
+
+TEST(ControllerQueue, ClearingStopsAndForgetsTheTrack) {
+    Harness h;
+    auto& c = h.make();
+    c.open({h.file("a.mp3"), h.file("b.mp3")}, true);
+    c.cycleRepeat();
+    c.clearQueue();
+    EXPECT_TRUE(c.queue().isEmpty());
+    EXPECT_FALSE(c.hasMedia());
+    EXPECT_EQ(c.duration(), std::nullopt);
+    EXPECT_DOUBLE_EQ(c.position(), 0);
+    EXPECT_EQ(c.queue().repeatMode(), RepeatMode::one);
+    EXPECT_TRUE(h.nowPlaying->lastWasClear);
+    EXPECT_EQ(c.carousel().count(), 0);
+}
+
+TEST(ControllerQueue, MovingKeepsTheCurrentItemAndAnEmptySetDoesNothing) {
+    Harness h;
+    auto& c = h.make();
+    std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
+    c.open(files, true);
+    h.clock.advance(5);
+    h.engine->clearRecords();
+    c.move({}, 0);
+    EXPECT_EQ(h.clock.scheduledCount(), 0u) << "no save scheduled";
+    EXPECT_TRUE(h.engine->commands.empty());
+    c.move({0}, 3);
+    EXPECT_EQ(titles(c), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3"}));
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
+    EXPECT_EQ(c.carousel().target(), 2);
+}
+
+TEST(ControllerQueue, TrackChoicesGoToTheEngineAndAreReadBackSoon) {
+    Harness h;
+    auto& c = h.make();
+    c.open({h.file("film.mkv")}, true);
+    c.selectSubtitle(std::nullopt);
+    EXPECT_EQ(std::get<std::string>(*h.engine->lastWrite("sid")), "no");
+    c.selectSubtitle(3);
+    EXPECT_EQ(std::get<std::string>(*h.engine->lastWrite("sid")), "3");
+    c.selectAudioTrack(2);
+    EXPECT_EQ(std::get<std::string>(*h.engine->lastWrite("aid")), "2");
+    h.engine->trackList = {track(2, MPVTrack::Kind::audio), track(3, MPVTrack::Kind::sub)};
+    h.clock.advance(0.14);
+    EXPECT_TRUE(c.tracks().empty());
+    h.clock.advance(0.02);
+    EXPECT_EQ(c.tracks().size(), 2u);
+}
+
+TEST(ControllerQueue, RevealingAWebAddressExplainsWhy) {
+    Harness h;
+    auto& c = h.make();
+    c.revealInFinder(MediaItem(*Url::parse("https://example.org/live.mp3")));
+    EXPECT_EQ(c.hud()->text, "网络地址没有本地文件");
+    EXPECT_EQ(c.hud()->symbol, "globe");
+}

@@ -1,0 +1,156 @@
+// The controller driving the real libmpv engine, with PCM output to a file instead of a sound card.
+#include "Support/ControllerHarness.h"
+#include "Support/TestWav.h"
+
+#include "Engine/MPVEngine.h"
+#include "Engine/MPVEngineAdapter.h"
+#include "PlayerCore/Documents/SessionStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+// Runs the event loop until `done` holds or the time runs out.
+template <typename Done> bool waitFor(Done done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A controller whose engine writes its sound to `pcm` (as a WAV file).
+struct RealEngine {
+    Harness h;
+    std::filesystem::path pcm;
+    MPVEngine* mpv = nullptr;
+    std::vector<PlaybackEngine::Event> events;
+
+    RealEngine() { pcm = h.path("out.wav"); }
+
+    PlayerController& make(const std::string& afSuffix) {
+        PlayerEnvironment env;
+        env.clock = &h.clock;
+        env.frames = &h.frames;
+        env.prefs = &h.prefs;
+        env.places = h.places;
+        env.makeEngine = [this, afSuffix](const std::string& af) {
+            MPVEngine::Settings settings;
+            settings.initialAudioFilter = afSuffix.empty() ? af : af + "," + afSuffix;
+            settings.extraOptions = {{"vo", "null"},
+                                     {"video", "no"},
+                                     {"ao", "pcm"},
+                                     {"ao-pcm-file", pcm.string()},
+                                     {"ao-pcm-waveheader", "yes"},
+                                     {"audio-format", "float"}};
+            auto engine = std::make_unique<MPVEngine>(settings);
+            mpv = engine.get();
+            return std::make_unique<MPVEngineAdapter>(std::move(engine));
+        };
+        h.controller = std::make_unique<PlayerController>(std::move(env));
+        return *h.controller;
+    }
+};
+
+} // namespace
+
+TEST(ControllerRealEngine, TwoFilesCutFromOneSinePlayWithoutAGap) {
+    RealEngine r;
+    const int rate = 48000;
+    const size_t frames = static_cast<size_t>(rate) * 3;
+    const size_t cut = rate * 3 / 2 + 123; // not on a block boundary
+    Wav whole;
+    whole.rate = rate;
+    whole.samples.resize(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        float s = static_cast<float>(0.5 * std::sin(2 * M_PI * 441.0 * static_cast<double>(i) / rate));
+        whole.samples[2 * i] = s;
+        whole.samples[2 * i + 1] = s;
+    }
+    Wav a = whole;
+    a.samples.assign(whole.samples.begin(), whole.samples.begin() + static_cast<long>(cut * 2));
+    Wav b = whole;
+    b.samples.assign(whole.samples.begin() + static_cast<long>(cut * 2), whole.samples.end());
+    ASSERT_TRUE(a.write(r.h.path("a.wav")));
+    ASSERT_TRUE(b.write(r.h.path("b.wav")));
+
+    // PCM output runs faster than real time; the pacing filter leaves the controller time to
+    // append the next file, as a sound card would.
+    auto& c = r.make("lavfi=[arealtime=speed=3]");
+    ASSERT_NE(r.mpv->handle(), nullptr);
+    c.setVolume(100, false); // the engine's volume curve would scale the samples otherwise
+    c.cycleRepeat();
+    c.cycleRepeat(); // repeat off: the queue ends after b
+    c.open({Url::fromFilePath(r.h.path("a.wav").string()), Url::fromFilePath(r.h.path("b.wav").string())},
+           true);
+    ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(1); }, 20000))
+        << "the controller never followed the gapless advance";
+    ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
+    r.mpv->shutdown(); // closes the PCM file
+
+    auto out = Wav::read(r.pcm);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->channels, 2);
+    ASSERT_EQ(out->rate, rate);
+    // Not one sample more or less: no gap and no overlap at the boundary.
+    ASSERT_EQ(out->samples.size(), whole.samples.size());
+    double worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < whole.samples.size(); ++i) {
+        double d = std::abs(static_cast<double>(out->samples[i]) - whole.samples[i]);
+        if (d > worst) {
+            worst = d;
+            worstAt = i / 2;
+        }
+    }
+    EXPECT_LT(worst, 1e-4) << "first difference near frame " << worstAt << " (the cut is at " << cut << ")";
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
+}
+
+TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
+    RealEngine r;
+    // A 200 s file: long enough for its position to be remembered.
+    std::filesystem::path song = r.h.path("long.flac");
+    int rc = QProcess::execute(QStringLiteral("ffmpeg"),
+                               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("sine=frequency=440:duration=200:sample_rate=8000"),
+                                QString::fromStdString(song.string())});
+    ASSERT_EQ(rc, 0);
+    {
+        auto& first = r.make("");
+        first.open({Url::fromFilePath(song.string())}, false);
+        first.saveNow();
+        r.h.controller.reset();
+    }
+    // Write the stored position the way a previous run leaves it.
+    SessionState session = SessionStore::load(r.h.path("support/session.json")).value;
+    ASSERT_EQ(session.queue.items().size(), 1u);
+    session.resume.record(PlayerController::fileKey(session.queue.items()[0]), 62, 200, MediaKind::audio,
+                          std::chrono::system_clock::now());
+    ASSERT_EQ(SessionStore::save(session, r.h.path("support/session.json")), WriteError::none);
+
+    r.h.prefs.setText("startupMode", "resume");
+    auto& c = r.make("lavfi=[arealtime]");
+    ASSERT_EQ(c.queue().items().size(), 1u);
+    c.play(0, std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return c.duration() && *c.duration() > 199; }, 10000));
+    auto pos = r.mpv->getDouble("time-pos");
+    ASSERT_TRUE(pos);
+    EXPECT_NEAR(*pos, 62, 1.0);
+    EXPECT_GE(c.position(), 61.5);
+    r.mpv->shutdown();
+}

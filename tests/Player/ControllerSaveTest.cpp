@@ -1,0 +1,167 @@
+#include "Support/ControllerHarness.h"
+
+#include "PlayerCore/Documents/PlayHistoryStore.h"
+#include "PlayerCore/Documents/SessionStore.h"
+
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+bool fileExists(const std::filesystem::path& p) {
+    return std::filesystem::exists(p);
+}
+
+QStringList captured;
+void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message) {
+    captured << message;
+}
+
+} // namespace
+
+TEST(ControllerSave, TenQuickChangesWriteTheSessionOnceASecondAfterTheLast) {
+    Harness h;
+    auto& c = h.make();
+    const auto session = c.places().session;
+    EXPECT_EQ(session, h.path("support/session.json"));
+    for (int i = 0; i < 10; ++i) {
+        c.scheduleSave();
+        h.clock.advance(0.05);
+    }
+    // The last call came at +0.45 s; its save is due at +1.45 s.
+    h.clock.advance(0.94);
+    EXPECT_FALSE(fileExists(session));
+    h.clock.advance(0.02);
+    ASSERT_TRUE(fileExists(session));
+    std::filesystem::remove(session);
+    h.clock.advance(10);
+    EXPECT_FALSE(fileExists(session)) << "only one write for the whole burst";
+}
+
+TEST(ControllerSave, SaveNowWritesTheHistoryAndCancelsItsPendingSave) {
+    Harness h;
+    auto& c = h.make();
+    ASSERT_TRUE(c.places().history);
+    const auto history = *c.places().history;
+    c.notePlayed(MediaItem(h.file("a.mp3")));
+    EXPECT_FALSE(fileExists(history));
+    c.saveNow();
+    EXPECT_TRUE(fileExists(history));
+    EXPECT_TRUE(fileExists(c.places().session));
+    std::filesystem::remove(history);
+    h.clock.advance(1);
+    EXPECT_FALSE(fileExists(history)) << "the pending 0.4 s history save was cancelled";
+    EXPECT_EQ(PlayHistoryStore::load(h.path("support/play-history.json")).value.items.size(), 0u);
+}
+
+TEST(ControllerSave, HistoryIsSavedFourTenthsOfASecondAfterAPlay) {
+    Harness h;
+    auto& c = h.make();
+    c.open({h.file("a.mp3")}, true);
+    const auto history = *c.places().history;
+    h.clock.advance(0.39);
+    EXPECT_FALSE(fileExists(history));
+    h.clock.advance(0.02);
+    EXPECT_TRUE(fileExists(history));
+    EXPECT_EQ(PlayHistoryStore::load(history).value.items.size(), 1u);
+}
+
+TEST(ControllerSave, FreshStartWritesTheStoredQueueBackUntilTheUserFillsTheQueue) {
+    Harness h;
+    {
+        auto& c = h.make();
+        c.open({h.file("a.mp3"), h.file("b.mp3")}, false);
+        c.saveNow();
+    }
+    h.controller.reset();
+    auto& c = h.make(); // startupMode missing: fresh
+    EXPECT_TRUE(c.queue().isEmpty());
+    c.cycleRepeat(); // all → one
+    c.saveNow();
+    SessionState stored = SessionStore::load(c.places().session).value;
+    ASSERT_EQ(stored.queue.items().size(), 2u);
+    EXPECT_EQ(stored.queue.repeatMode(), RepeatMode::one);
+
+    c.open({h.file("c.mp3")}, false);
+    c.saveNow();
+    c.clearQueue();
+    c.saveNow();
+    EXPECT_TRUE(SessionStore::load(c.places().session).value.queue.items().empty())
+        << "the snapshot is gone for good";
+}
+
+TEST(ControllerSave, ResumeStartUpBringsTheQueueBackAndVolumeFollowsTheSession) {
+    Harness h;
+    {
+        auto& c = h.make();
+        c.open({h.file("a.mp3"), h.file("b.mp3")}, false);
+        c.setVolume(33, false);
+        c.setMuted(true);
+        c.saveNow();
+    }
+    h.controller.reset();
+    h.prefs.setText("startupMode", "resume");
+    auto& c = h.make();
+    EXPECT_EQ(c.queue().items().size(), 2u);
+    EXPECT_DOUBLE_EQ(c.volume(), 33);
+    EXPECT_TRUE(c.muted());
+    ASSERT_TRUE(h.engine->lastWrite("volume"));
+    EXPECT_EQ(std::get<double>(*h.engine->lastWrite("volume")), 33);
+    EXPECT_EQ(std::get<bool>(*h.engine->lastWrite("mute")), true);
+    EXPECT_EQ(c.carousel().count(), 2);
+}
+
+TEST(ControllerSave, ResumeIsRecordedOnlyWithACurrentItemAndADuration) {
+    Harness h;
+    auto& c = h.make();
+    c.saveResumeForCurrent();
+    EXPECT_EQ(h.clock.scheduledCount(), 0u) << "no item: nothing recorded, nothing scheduled";
+    c.open({h.file("film.mkv")}, true);
+    ASSERT_FALSE(c.duration());
+    h.clock.advance(5); // let the open's own saves run
+    size_t before = h.clock.scheduledCount();
+    c.saveResumeForCurrent();
+    EXPECT_EQ(h.clock.scheduledCount(), before) << "no duration yet";
+}
+
+TEST(ControllerSave, AFailedSaveIsLoggedAndTheNextChangeSavesAgain) {
+    Harness h;
+    // The session's folder is blocked by a file of that name.
+    std::filesystem::path blocked = h.path("blocked");
+    std::ofstream(blocked) << "not a folder";
+    h.places.sessionPath = (blocked / "session.json").string();
+    auto& c = h.make();
+    captured.clear();
+    QtMessageHandler previous = qInstallMessageHandler(captureMessages);
+    c.setVolume(40, false);
+    h.clock.advance(1.1);
+    qInstallMessageHandler(previous);
+    ASSERT_FALSE(captured.isEmpty());
+    EXPECT_TRUE(captured.join("\n").contains("session save failed"));
+
+    std::filesystem::remove(blocked);
+    c.setVolume(41, false);
+    h.clock.advance(1.1);
+    EXPECT_TRUE(fileExists(blocked / "session.json"));
+    EXPECT_DOUBLE_EQ(SessionStore::load(blocked / "session.json").value.volume, 41);
+}
+
+TEST(ControllerSave, SandboxRunNeverTouchesTheUsersSession) {
+    Harness h;
+    h.places.sandbox = true;
+    auto& c = h.make();
+    c.setVolume(12, false);
+    c.saveNow();
+    EXPECT_FALSE(fileExists(h.path("support/session.json")));
+    EXPECT_TRUE(fileExists(h.path("sandbox/session.json")));
+    EXPECT_FALSE(c.places().history);
+}
+
+TEST(ControllerSave, FileKeyOfAMissingFileHasNoSizeAndNoDate) {
+    MediaItem missing(Url::fromFilePath("/nonexistent/q.mp3"));
+    EXPECT_EQ(PlayerController::fileKey(missing), "/nonexistent/q.mp3|-1|0");
+}

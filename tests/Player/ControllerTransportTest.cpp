@@ -1,0 +1,260 @@
+#include "Support/ControllerHarness.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+struct Queue3 {
+    Harness h;
+    std::vector<Url> files;
+    Queue3() {
+        for (const char* name : {"a.flac", "b.flac", "c.flac"}) {
+            files.push_back(h.file(name));
+        }
+        h.make();
+        h.controller->open(files, true);
+        h.engine->doubles["duration"] = 200;
+        h.send(fileLoaded(files[0].path()));
+    }
+    PlayerController& c() { return *h.controller; }
+    const HUDMessage& hud() { return *h.controller->hud(); }
+};
+
+} // namespace
+
+TEST(ControllerTransport, PlayStartsAtTheResumePositionUnlessAStartIsGiven) {
+    Queue3 q;
+    auto& c = q.c();
+    c.handle(property("time-pos", 95));
+    q.h.frames.frame(1.0 / 120, q.h.clock.now());
+    c.play(1, std::nullopt); // leaves a at 95 s
+    q.h.engine->clearRecords();
+    c.play(0, std::nullopt);
+    ASSERT_EQ(q.h.engine->loads.size(), 1u);
+    EXPECT_EQ(q.h.engine->loads[0].target, q.files[0].path());
+    EXPECT_EQ(q.h.engine->loads[0].start, std::optional<double>(95));
+    EXPECT_EQ(q.h.engine->loads[0].mode, "replace");
+    EXPECT_EQ(std::get<bool>(*q.h.engine->lastWrite("pause")), false);
+    EXPECT_DOUBLE_EQ(c.position(), 95);
+
+    q.h.engine->clearRecords();
+    c.next();
+    EXPECT_EQ(q.h.engine->loads.at(0).start, std::optional<double>(0)) << "next starts at 0 s";
+}
+
+TEST(ControllerTransport, PlayIgnoresAnIndexOutsideTheQueue) {
+    Queue3 q;
+    auto& c = q.c();
+    q.h.engine->clearRecords();
+    QSignalSpy queueSpy(&c, &PlayerController::queueChanged);
+    c.play(3, std::nullopt);
+    c.play(-1, 0.0);
+    EXPECT_TRUE(q.h.engine->loads.empty());
+    EXPECT_EQ(queueSpy.count(), 0);
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
+}
+
+TEST(ControllerTransport, ResumeOrRestartAfterTheQueueEnded) {
+    Queue3 q;
+    auto& c = q.c();
+    q.h.engine->clearRecords();
+    c.play(); // the engine is not idle: resume
+    EXPECT_TRUE(q.h.engine->loads.empty());
+    EXPECT_EQ(std::get<bool>(*q.h.engine->lastWrite("pause")), false);
+    q.h.engine->flags["idle-active"] = true;
+    c.play();
+    ASSERT_EQ(q.h.engine->loads.size(), 1u);
+    EXPECT_EQ(q.h.engine->loads[0].start, std::optional<double>(0));
+}
+
+TEST(ControllerTransport, PreviousRestartsAfterThreeSecondsAndBouncesAtTheStart) {
+    Queue3 q;
+    auto& c = q.c();
+    c.play(1, 0.0);
+    c.handle(flagProperty("pause", true));
+    c.handle(property("time-pos", 3.5));
+    q.h.engine->clearRecords();
+    c.previous();
+    EXPECT_TRUE(q.h.engine->loads.empty());
+    ASSERT_EQ(q.h.engine->asyncCommands.size(), 1u);
+    EXPECT_EQ(q.h.engine->asyncCommands[0], (std::vector<std::string>{"seek", "0", "absolute+exact"}));
+
+    c.handle(property("time-pos", 2.9));
+    c.previous();
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
+
+    // First item, repeat off: bounce and restart.
+    c.cycleRepeat();
+    c.cycleRepeat();
+    c.handle(property("time-pos", 1));
+    q.h.engine->clearRecords();
+    c.previous();
+    EXPECT_TRUE(q.h.engine->loads.empty());
+    EXPECT_EQ(q.h.engine->asyncCommands.back()[1], "0");
+    EXPECT_TRUE(c.carousel().isAnimating());
+}
+
+TEST(ControllerTransport, NextOnTheLastItemWithRepeatOffStartsNothing) {
+    Queue3 q;
+    auto& c = q.c();
+    c.play(2, 0.0);
+    c.cycleRepeat();
+    c.cycleRepeat();
+    q.h.engine->clearRecords();
+    c.next();
+    EXPECT_TRUE(q.h.engine->loads.empty());
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
+}
+
+TEST(ControllerTransport, SeekKeepsInsideTheTrack) {
+    struct Case {
+        std::optional<double> duration;
+        double to;
+        double expected;
+        std::string text;
+    };
+    for (const Case& k :
+         {Case{200, 500, 199.75, "199.75"}, Case{200, -5, 0, "0"}, Case{std::nullopt, -5, 0, "0"},
+          Case{std::nullopt, 500, 500, "500"}, Case{200, 12.5, 12.5, "12.5"}}) {
+        Harness h;
+        auto& c = h.make();
+        c.open({h.file("a.mp3")}, true);
+        if (k.duration) {
+            c.handle(property("duration", *k.duration));
+        }
+        h.engine->clearRecords();
+        c.seekTo(k.to);
+        EXPECT_DOUBLE_EQ(c.position(), k.expected);
+        ASSERT_EQ(h.engine->asyncCommands.size(), 1u);
+        EXPECT_EQ(h.engine->asyncCommands[0], (std::vector<std::string>{"seek", k.text, "absolute+exact"}));
+    }
+}
+
+TEST(ControllerTransport, HUDTextsOfTheTransportCommands) {
+    Queue3 q;
+    auto& c = q.c();
+    c.seekBy(5);
+    EXPECT_EQ(q.hud().symbol, "goforward");
+    EXPECT_EQ(q.hud().text, "快进 5 秒");
+    c.seekBy(-15);
+    EXPECT_EQ(q.hud().text, "快退 15 秒");
+    c.seekBy(0);
+    EXPECT_EQ(q.hud().symbol, "gobackward");
+    EXPECT_EQ(q.hud().text, "快退 0 秒");
+    c.seekBy(2.7);
+    EXPECT_EQ(q.hud().text, "快进 2 秒");
+
+    c.setVolume(120, true);
+    EXPECT_DOUBLE_EQ(c.volume(), 100);
+    EXPECT_EQ(q.hud().text, "音量 100%");
+    c.setVolume(-3, true);
+    EXPECT_DOUBLE_EQ(c.volume(), 0);
+    EXPECT_EQ(q.hud().symbol, "speaker.slash");
+    c.setVolume(0.3, true);
+    EXPECT_EQ(q.hud().symbol, "speaker.wave.2");
+    EXPECT_EQ(q.hud().text, "音量 0%");
+
+    c.setSpeed(1.006, true);
+    EXPECT_DOUBLE_EQ(c.speed(), 1.01);
+    EXPECT_EQ(q.hud().text, "速度 101%（音高不变）");
+    c.setSpeed(0.1, false);
+    EXPECT_DOUBLE_EQ(c.speed(), 0.25);
+    c.setSpeed(1.0, true);
+    EXPECT_EQ(q.hud().text, "正常速度（100%）");
+    EXPECT_EQ(std::get<double>(*q.h.engine->lastWrite("speed")), 1.0);
+
+    c.cycleRepeat();
+    EXPECT_EQ(q.hud().symbol, "repeat.1");
+    EXPECT_EQ(q.hud().text, "单曲循环");
+    c.cycleRepeat();
+    EXPECT_EQ(q.hud().symbol, "repeat");
+    EXPECT_EQ(q.hud().text, "不循环");
+    c.toggleShuffle();
+    EXPECT_EQ(q.hud().text, "随机播放");
+    c.toggleShuffle();
+    EXPECT_EQ(q.hud().text, "顺序播放");
+}
+
+TEST(ControllerTransport, RaisingTheVolumeWhileMutedUnmutes) {
+    Queue3 q;
+    auto& c = q.c();
+    c.setMuted(true);
+    c.setVolume(0, false);
+    EXPECT_TRUE(c.muted());
+    c.setVolume(30, false);
+    EXPECT_FALSE(c.muted());
+    EXPECT_EQ(std::get<bool>(*q.h.engine->lastWrite("mute")), false);
+    c.toggleMute();
+    EXPECT_EQ(q.hud().text, "静音");
+    c.toggleMute();
+    EXPECT_EQ(q.hud().text, "取消静音");
+}
+
+TEST(ControllerTransport, HUDDisappearsOnePointThreeSecondsAfterTheLatestMessage) {
+    Harness h;
+    auto& c = h.make();
+    QSignalSpy spy(&c, &PlayerController::hudChanged);
+    c.showHUD("repeat", "列表循环");
+    std::string firstId = c.hud()->id;
+    h.clock.advance(1.0);
+    c.showHUD("repeat", "列表循环");
+    EXPECT_NE(c.hud()->id, firstId) << "the same text again is a new message";
+    EXPECT_EQ(spy.count(), 2);
+    h.clock.advance(0.5); // the first message's 1.3 s have passed
+    EXPECT_TRUE(c.hud());
+    h.clock.advance(0.79);
+    EXPECT_TRUE(c.hud());
+    h.clock.advance(0.02);
+    EXPECT_FALSE(c.hud());
+    EXPECT_EQ(spy.count(), 3);
+}
+
+TEST(ControllerTransport, ScrubEndsInOneSeekAndNothingHappensOutsideAScrub) {
+    Queue3 q;
+    auto& c = q.c();
+    q.h.engine->clearRecords();
+    c.endScrub(50);
+    c.cancelScrub();
+    EXPECT_TRUE(q.h.engine->asyncCommands.empty());
+    c.beginScrub();
+    c.scrub(70);
+    c.scrub(80);
+    EXPECT_TRUE(q.h.engine->asyncCommands.empty());
+    c.endScrub(81);
+    EXPECT_FALSE(c.isScrubbing());
+    ASSERT_EQ(q.h.engine->asyncCommands.size(), 1u);
+    EXPECT_EQ(q.h.engine->asyncCommands[0][1], "81");
+}
+
+TEST(ControllerTransport, RemoteCommandsReachTheTransport) {
+    Queue3 q;
+    auto& c = q.c();
+    c.handle(flagProperty("pause", false));
+    q.h.engine->clearRecords();
+    q.h.remote.toggle();
+    EXPECT_EQ(std::get<bool>(*q.h.engine->lastWrite("pause")), true);
+    q.h.remote.next();
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
+    q.h.remote.seek(20);
+    EXPECT_DOUBLE_EQ(c.position(), 20);
+    q.h.remote.skip(15);
+    EXPECT_DOUBLE_EQ(c.position(), 35);
+}
+
+TEST(ControllerTransport, WithoutAHandleTheStateStillChanges) {
+    Harness h;
+    h.engineHasHandle = false;
+    auto& c = h.make();
+    c.open({h.file("a.mp3")}, true);
+    c.setVolume(55, true);
+    c.seekTo(3);
+    EXPECT_DOUBLE_EQ(c.volume(), 55);
+    EXPECT_DOUBLE_EQ(c.position(), 3);
+    EXPECT_TRUE(h.engine->writes.empty());
+    EXPECT_TRUE(h.engine->loads.empty());
+}

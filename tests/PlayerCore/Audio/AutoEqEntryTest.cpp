@@ -1,0 +1,113 @@
+#include "PlayerCore/Audio/AutoEq.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <unordered_set>
+
+using namespace quarl;
+using AutoEq::Entry;
+
+TEST(AutoEqIndex, ParsesItemLines) {
+    const std::string text =
+        "# Index\n"
+        "\n"
+        "Some prose with - [not](an) by item\n"
+        "- [Sennheiser HD 600](./oratory1990/over-ear/Sennheiser%20HD%20600) by oratory1990\n"
+        " \t- [AKG K371](./Rtings/over-ear/AKG%20K371) by Rtings on HMS II.3 \n"
+        "- [Sony WH-1000XM4](./crinacle/GRAS%2043AG-7%20over-ear/Sony%20WH-1000XM4) by crinacle "
+        "on GRAS 43AG-7 on a stand\n"
+        "- [No by](./x/y)by nobody\n"
+        "- [Cut off](./x/y) by\n"
+        "- [Ends on](x/y) by someone on\n"
+        "- [Bad%](./a/100%25%zz) by s\n"
+        "- [Bad bytes](./a/%FF%FE) by s\n"
+        "- [](plain/path) by s\n"
+        "- [Twice](./t) by s\n"
+        "- [Twice](./t) by s\n";
+    const auto entries = AutoEq::parseIndex(text);
+    ASSERT_EQ(entries.size(), 9u);
+    EXPECT_EQ(entries[0],
+              Entry("Sennheiser HD 600", "oratory1990", "oratory1990/over-ear/Sennheiser HD 600"));
+    EXPECT_EQ(entries[1], Entry("AKG K371", "Rtings", "HMS II.3", "Rtings/over-ear/AKG K371"));
+    // The rig keeps a second " on ".
+    EXPECT_EQ(entries[2].rig, "GRAS 43AG-7 on a stand");
+    EXPECT_EQ(entries[2].path, "crinacle/GRAS 43AG-7 over-ear/Sony WH-1000XM4");
+    // A source ending in " on" (trimmed) has no rig; a path without "./" is only decoded.
+    EXPECT_EQ(entries[3], Entry("Ends on", "someone on", "x/y"));
+    // Malformed escapes and invalid UTF-8 leave the path undecoded.
+    EXPECT_EQ(entries[4].path, "a/100%25%zz");
+    EXPECT_EQ(entries[5].path, "a/%FF%FE");
+    EXPECT_EQ(entries[6].name, "");
+    EXPECT_EQ(entries[6].path, "plain/path");
+    EXPECT_EQ(entries[7], Entry("Twice", "s", "t"));
+    EXPECT_EQ(entries[8], entries[7]);
+    EXPECT_TRUE(AutoEq::parseIndex("nothing here\n# Title").empty());
+}
+
+TEST(AutoEqIndex, DisplaySourceAndIdentity) {
+    const Entry plain("A", "oratory1990", "p/a");
+    const Entry rigged("A", "crinacle", "711", "p/a");
+    EXPECT_EQ(plain.displaySource(), "oratory1990");
+    EXPECT_EQ(rigged.displaySource(), "crinacle · 711");
+    EXPECT_EQ(plain.id(), rigged.id());
+    EXPECT_NE(Entry("A", "s", std::nullopt, "p"), Entry("A", "s", std::string(), "p"));
+    std::unordered_set<Entry> set = {plain, rigged, plain};
+    EXPECT_EQ(set.size(), 2u);
+}
+
+TEST(AutoEqIndex, GraphicEQURLEncodesEachComponent) {
+    const Entry entry("Sennheiser HD 600 + Pads & Co?#", "s", "oratory1990//over-ear/Sennheiser HD 600/");
+    const auto url = entry.graphicEQURL();
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->absoluteString(),
+              std::string(AutoEq::rawBase) +
+                  "oratory1990/over-ear/Sennheiser%20HD%20600/"
+                  "Sennheiser%20HD%20600%20%2B%20Pads%20%26%20Co%3F%23%20GraphicEQ.txt");
+    const Entry unicode("Ultrasone Signature (Pro) 音'$!*,;=:@~", "s", "r/é");
+    EXPECT_EQ(unicode.graphicEQURL()->absoluteString(),
+              std::string(AutoEq::rawBase) +
+                  "r/%C3%A9/Ultrasone%20Signature%20(Pro)%20%E9%9F%B3'$!*,;=:@~%20GraphicEQ.txt");
+    EXPECT_EQ(AutoEq::indexURL().absoluteString(), std::string(AutoEq::rawBase) + "INDEX.md");
+}
+
+TEST(AutoEqIndex, SearchOrder) {
+    const std::vector<Entry> entries = {
+        Entry("Moondrop Blessing 2 Dusk", "s", "1"), Entry("Sony WH-1000XM4", "oratory1990", "2"),
+        Entry("Truthear x Crinacle Zero", "s", "3"), Entry("Zero Audio Carbo", "s", "4"),
+        Entry("Moondrop Blessing 2", "s", "5"),      Entry("Audio Zero", "s", "6"),
+    };
+    auto ids = [](const std::vector<Entry>& found) {
+        std::vector<std::string> out;
+        for (const auto& e : found) {
+            out.push_back(e.path);
+        }
+        return out;
+    };
+    // "zero" begins 4 and lies inside the shorter 6 and the longer 3.
+    EXPECT_EQ(ids(AutoEq::search(entries, "ZERO", 60)), (std::vector<std::string>{"4", "6", "3"}));
+    // Words in any order, inside other words.
+    EXPECT_EQ(ids(AutoEq::search(entries, "  2 blessing  moon ", 60)), (std::vector<std::string>{"5", "1"}));
+    EXPECT_EQ(ids(AutoEq::search(entries, "blessing", 1)), (std::vector<std::string>{"5"}));
+    EXPECT_TRUE(AutoEq::search(entries, "   ", 60).empty());
+    EXPECT_TRUE(AutoEq::search(entries, "", 60).empty());
+    EXPECT_TRUE(AutoEq::search(entries, "sony", 0).empty());
+    EXPECT_TRUE(AutoEq::search(entries, "oratory", 60).empty()); // only the name is searched
+}
+
+TEST(AutoEqIndex, JsonForm) {
+    const Entry plain("A", "s", "p");
+    const nlohmann::json json = plain;
+    EXPECT_FALSE(json.contains("rig"));
+    EXPECT_EQ(json.get<Entry>(), plain);
+    const Entry rigged("A", "s", "r", "p");
+    EXPECT_EQ(nlohmann::json(rigged).get<Entry>(), rigged);
+    EXPECT_EQ(
+        nlohmann::json::parse(R"({"name":"A","source":"s","rig":null,"path":"p","extra":1})").get<Entry>(),
+        plain);
+    for (const char* bad : {R"({"name":"A","source":"s"})", R"({"name":1,"source":"s","path":"p"})",
+                            R"({"name":"A","source":"s","path":"p","rig":5})"}) {
+        EXPECT_FALSE(Entry::fromJson(nlohmann::json::parse(bad))) << bad;
+    }
+}

@@ -1,0 +1,168 @@
+#include "PlayerCore/Media/PlaylistFile.h"
+
+#include "Support/ChildProcess.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+using namespace quarl;
+using quarl::test::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Url lists = Url::fromFilePath("/Lists");
+
+std::vector<std::string> paths(const std::vector<Url>& urls) {
+    std::vector<std::string> out;
+    for (const Url& url : urls) {
+        out.push_back(url.isFileUrl() ? url.path() : url.absoluteString());
+    }
+    return out;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t occurrences(const std::string& text, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(PlaylistFile, WritesExtendedM3u) {
+    EXPECT_EQ(PlaylistFile::m3u8({}), "#EXTM3U\n");
+    const MediaItem full(Url::fromFilePath("/Music/t.flac"), std::nullopt, "T", "A", std::nullopt, 241.5);
+    const MediaItem bare(Url::fromFilePath("/Music/My Song #1.mp3"), std::nullopt, "T");
+    MediaItem emptyArtist = bare;
+    emptyArtist.artist = "";
+    emptyArtist.duration = std::numeric_limits<double>::infinity();
+    // The artist in the file name is not a tag and is not written.
+    const MediaItem nameArtist(Url::fromFilePath("/Music/Band - Tune.mp3"));
+    const MediaItem stream(*Url::parse("https://radio.example/live.mp3?id=3"), std::nullopt, "Live",
+                           "Station", std::nullopt, -0.4);
+    MediaItem artistOnly = full;
+    artistOnly.title = "";
+    EXPECT_EQ(PlaylistFile::m3u8({full, bare, emptyArtist, nameArtist, stream, artistOnly}),
+              "#EXTM3U\n"
+              "#EXTINF:242,A - T\n/Music/t.flac\n"
+              "#EXTINF:-1,T\n/Music/My Song #1.mp3\n"
+              "#EXTINF:-1,T\n/Music/My Song #1.mp3\n"
+              "#EXTINF:-1,Tune\n/Music/Band - Tune.mp3\n"
+              "#EXTINF:0,Station - Live\nhttps://radio.example/live.mp3?id=3\n"
+              "#EXTINF:242,A\n/Music/t.flac\n");
+}
+
+TEST(PlaylistFile, TagsAndNamesCannotInjectEntries) {
+    MediaItem tagged(Url::fromFilePath("/Music/a.mp3"), std::nullopt,
+                     "One\nTwo\r\n/etc/passwd\u0085x\u2028y\u2029z\vw\fv", "Art\rist");
+    const MediaItem badName(Url::fromFilePath("/Music/evil\n/etc/shadow.mp3"));
+    const MediaItem badSeparator(Url::fromFilePath("/Music/evil\u2028x.mp3"));
+    const MediaItem after(Url::fromFilePath("/Music/b.mp3"), std::nullopt, "B");
+    const std::string text = PlaylistFile::m3u8({tagged, badName, badSeparator, after});
+    EXPECT_EQ(text, "#EXTM3U\n"
+                    "#EXTINF:-1,Art ist - One Two /etc/passwd x y z w v\n/Music/a.mp3\n"
+                    "#EXTINF:-1,B\n/Music/b.mp3\n");
+    EXPECT_EQ(paths(PlaylistFile::parse(text, lists)),
+              (std::vector<std::string>{"/Music/a.mp3", "/Music/b.mp3"}));
+}
+
+TEST(PlaylistFile, ReadsBomCrlfM3uFixture) {
+    const std::string text = readFile(fs::path(QUARL_TEST_FIXTURES) / "bom-crlf.m3u");
+    ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF#EXTM3U\r\n"));
+    const std::vector<std::string> expected{"/Music/a.mp3", "/Lists/sub/b 1.flac",
+                                            "https://radio.example/live?id=3&x=y", "/Music/My Song.mp3"};
+    EXPECT_EQ(paths(PlaylistFile::parse(text, lists)), expected);
+    // The same list with plain line feeds and no byte-order mark reads the same.
+    std::string plain = text.substr(3);
+    std::erase(plain, '\r');
+    EXPECT_EQ(paths(PlaylistFile::parse(plain, lists)), expected);
+}
+
+TEST(PlaylistFile, ReadsPlsFixtureWithoutItsDescriptionKeys) {
+    const std::string text = readFile(fs::path(QUARL_TEST_FIXTURES) / "station.pls");
+    EXPECT_EQ(
+        paths(PlaylistFile::parse(text, lists)),
+        (std::vector<std::string>{"/Music/a.mp3", "http://radio.example/stream", "/Lists/relative/c.ogg"}));
+}
+
+TEST(PlaylistFile, EntryRules) {
+    const struct {
+        const char* text;
+        std::vector<std::string> result;
+    } cases[] = {
+        {"File3=/Music/a.mp3", {"/Music/a.mp3"}},
+        {"FILE3=/Music/a.mp3", {"/Music/a.mp3"}},
+        {"Title3=Song\nLength3=200\nNumberOfEntries=1\nVersion=2", {}},
+        {"Title1=AC/DC\ntitle12=a/b\nLENGTH2=1/2\nversion=2/3\nnumberofentries=1/1", {}},
+        {"File1=", {}},
+        {"Filex=/a.mp3", {"/Lists/Filex=/a.mp3"}},
+        {"Other=1", {}},
+        {"https://h.example/a.mp3?id=3", {"https://h.example/a.mp3?id=3"}},
+        {"HTTP://h.example/a.mp3", {"HTTP://h.example/a.mp3"}},
+        {"file:///Music/My%20Song.mp3", {"/Music/My Song.mp3"}},
+        {"file://server/Music/x.mp3", {"/Music/x.mp3"}},
+        {"rtsp://cam.example/feed", {"/Lists/rtsp://cam.example/feed"}},
+        {"sub/a.mp3", {"/Lists/sub/a.mp3"}},
+        {"../a.mp3", {"/Lists/../a.mp3"}},
+        {"a%20b.mp3", {"/Lists/a%20b.mp3"}},
+        {"/abs/x.mp3", {"/abs/x.mp3"}},
+        {"  \t/abs/x.mp3\u3000", {"/abs/x.mp3"}},
+        {"#EXTM3U\n#EXTINF:1,x\n# comment\n[playlist]", {}},
+        {"a.mp3\na.mp3", {"/Lists/a.mp3", "/Lists/a.mp3"}},
+        {"a.mp3\u2028b.mp3\u0085c.mp3\vd.mp3\fe.mp3\u2029f.mp3\rg.mp3",
+         {"/Lists/a.mp3", "/Lists/b.mp3", "/Lists/c.mp3", "/Lists/d.mp3", "/Lists/e.mp3", "/Lists/f.mp3",
+          "/Lists/g.mp3"}},
+        {"\xEF\xBB\xBF/a.mp3\n\xEF\xBB\xBF/b.mp3", {"/a.mp3", "/b.mp3"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(paths(PlaylistFile::parse(c.text, lists)), c.result) << c.text;
+    }
+    EXPECT_EQ(paths(PlaylistFile::parse("a.mp3", Url::fromFilePath("/Lists/"))),
+              (std::vector<std::string>{"/Lists/a.mp3"}));
+}
+
+TEST(PlaylistFile, ExportedListPlaysThroughInMpv) {
+    TempFolder temp;
+    std::vector<MediaItem> items;
+    for (const std::string name : {"01 first.wav", "第二 首 #2.wav", "third'quote.wav"}) {
+        const fs::path media = temp.path() / name;
+        const test::ChildResult made =
+            test::runChild({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                            "sine=frequency=440:duration=0.25", "-ac", "1", media.string()});
+        ASSERT_TRUE(made.ok()) << made.errors;
+        MediaItem item(Url::fromFilePath(media.string()), std::nullopt, std::nullopt, "Artist\nwith break",
+                       std::nullopt, 0.25);
+        items.push_back(item);
+    }
+    const fs::path list = temp.path() / "list.m3u8";
+    std::ofstream(list, std::ios::binary) << PlaylistFile::m3u8(items);
+
+    const fs::path mpvLog = temp.path() / "mpv.log";
+    const test::ChildResult mpv =
+        test::runChild({"mpv", "--no-config", "--ao=null", "--ao-null-untimed", "--vo=null", "--really-quiet",
+                        "--log-file=" + mpvLog.string(), "--", list.string()});
+    EXPECT_TRUE(mpv.ok()) << mpv.output << mpv.errors;
+    const std::string played = readFile(mpvLog);
+    for (const MediaItem& item : items) {
+        EXPECT_NE(played.find("Playing: " + item.url.path()), std::string::npos) << item.url.path();
+    }
+    // Every entry reached its end (reason 0 is the end of the file), and nothing else was played.
+    EXPECT_EQ(occurrences(played, "finished playback, success (reason 0)"), items.size()) << played;
+    EXPECT_EQ(occurrences(played, "Playing: "), items.size()) << played;
+}

@@ -1,0 +1,255 @@
+#include "System/Desktop/NowPlayingBridge.h"
+#include "System/Desktop/MprisPlayerAdaptor.h"
+#include "System/Prefs/Prefs.h"
+#include "Support/TempFolder.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace quarl {
+namespace {
+
+using test::TempFolder;
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+};
+
+// Runs a program to its end while this process keeps answering the bus.
+Outcome run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start(program, arguments);
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000) {
+        loop.processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+void settle(int ms = 150) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+class NowPlayingBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QDBusConnection::sessionBus().isConnected()) {
+            GTEST_SKIP() << "no session bus";
+        }
+        if (QStandardPaths::findExecutable("playerctl").isEmpty()) {
+            GTEST_SKIP() << "playerctl is not installed";
+        }
+        NowPlayingBridge::Handlers handlers;
+        handlers.play = [this] { calls.push_back("play"); };
+        handlers.pause = [this] { calls.push_back("pause"); };
+        handlers.toggle = [this] { calls.push_back("toggle"); };
+        handlers.next = [this] { calls.push_back("next"); };
+        handlers.previous = [this] { calls.push_back("previous"); };
+        handlers.seek = [this](double s) { seeks.push_back(s); };
+        handlers.skip = [this](double s) { skips.push_back(s); };
+        bridge = std::make_unique<NowPlayingBridge>(handlers, NowPlayingBridge::instanceBusName());
+        ASSERT_TRUE(bridge->isRegistered());
+        player = bridge->busName().mid(QStringLiteral("org.mpris.MediaPlayer2.").size());
+    }
+
+    Outcome ctl(QStringList arguments) {
+        arguments.prepend(player);
+        arguments.prepend(QStringLiteral("-p"));
+        return run(QStringLiteral("playerctl"), arguments);
+    }
+
+    void playSong(bool playing = true, double rate = 1.0) {
+        QImage art(8, 6, QImage::Format_RGB32);
+        art.fill(Qt::red);
+        bridge->update("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 10.0, rate, playing,
+                       false, art, "/music/qingtian.m4a");
+    }
+
+    std::unique_ptr<NowPlayingBridge> bridge;
+    QString player;
+    std::vector<std::string> calls;
+    std::vector<double> seeks;
+    std::vector<double> skips;
+};
+
+TEST_F(NowPlayingBridgeTest, PlayerctlReadsMetadataAndStatus) {
+    playSong();
+    Outcome status = ctl({"status"});
+    EXPECT_EQ(status.exitCode, 0);
+    EXPECT_EQ(status.out, "Playing");
+    Outcome meta = ctl({"metadata", "--format", "{{title}}|{{artist}}|{{album}}|{{mpris:length}}"});
+    EXPECT_EQ(meta.out, "晴天|周杰伦|叶惠美|269500000");
+
+    Outcome art = ctl({"metadata", "mpris:artUrl"});
+    const QUrl artUrl(art.out);
+    ASSERT_TRUE(artUrl.isLocalFile()) << art.out.toStdString();
+    QImage written(artUrl.toLocalFile());
+    EXPECT_EQ(written.size(), QSize(8, 6));
+    EXPECT_EQ(QColor(written.pixel(3, 3)), QColor(Qt::red));
+
+    // Position runs on from the published one at the published rate.
+    Outcome position = ctl({"position"});
+    bool ok = false;
+    const double seconds = position.out.toDouble(&ok);
+    ASSERT_TRUE(ok) << position.out.toStdString();
+    EXPECT_GE(seconds, 10.0);
+    EXPECT_LT(seconds, 20.0);
+
+    bridge->update("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 12.0, 1.5, false, false,
+                   QImage(), "/music/qingtian.m4a");
+    EXPECT_EQ(ctl({"status"}).out, "Paused");
+    EXPECT_EQ(ctl({"position"}).out.toDouble(), 12.0);
+    EXPECT_EQ(ctl({"metadata", "--format", "{{mpris:artUrl}}"}).out, "");
+    EXPECT_FALSE(bridge->artworkFile());
+
+    bridge->clear();
+    EXPECT_EQ(ctl({"status"}).out, "Stopped");
+    EXPECT_EQ(ctl({"metadata", "--format", "{{title}}"}).out, "");
+}
+
+TEST_F(NowPlayingBridgeTest, MissingFieldsAreLeftOut) {
+    bridge->update("Untitled", std::nullopt, std::string(), std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), true,
+                   true, QImage());
+    const QVariantMap meta = bridge->metadata();
+    EXPECT_EQ(meta.value("xesam:title").toString(), "Untitled");
+    EXPECT_FALSE(meta.contains("xesam:artist"));
+    EXPECT_FALSE(meta.contains("xesam:album"));
+    EXPECT_FALSE(meta.contains("mpris:length"));
+    EXPECT_FALSE(meta.contains("mpris:artUrl"));
+    EXPECT_TRUE(meta.contains("mpris:trackid"));
+    EXPECT_EQ(bridge->rate(), 1.0);
+    EXPECT_EQ(ctl({"metadata", "--format", "{{title}}|{{artist}}|{{album}}"}).out, "Untitled||");
+}
+
+TEST_F(NowPlayingBridgeTest, PlayerctlDrivesTheHandlers) {
+    playSong();
+    EXPECT_EQ(ctl({"play-pause"}).exitCode, 0);
+    EXPECT_EQ(ctl({"next"}).exitCode, 0);
+    EXPECT_EQ(ctl({"previous"}).exitCode, 0);
+    EXPECT_EQ(ctl({"play"}).exitCode, 0);
+    EXPECT_EQ(ctl({"pause"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return calls.size() >= 5; }));
+    EXPECT_EQ(calls, (std::vector<std::string>{"toggle", "next", "previous", "play", "pause"}));
+
+    EXPECT_EQ(ctl({"position", "42"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return !seeks.empty(); }));
+    EXPECT_EQ(seeks, std::vector<double>{42.0});
+
+    // Relative seeks skip 15 s by their sign, whatever their size.
+    ctl({"position", "30+"});
+    ctl({"position", "5-"});
+    ASSERT_TRUE(waitUntil([&] { return skips.size() >= 2; }));
+    EXPECT_EQ(skips, (std::vector<double>{15.0, -15.0}));
+}
+
+TEST_F(NowPlayingBridgeTest, PeersCannotSeekAnotherTrackOrOpenAddresses) {
+    playSong();
+    const QString current = bridge->trackId().path();
+    auto setPosition = [&](const QString& track, qint64 micros) {
+        return run("dbus-send", {"--session", "--print-reply", "--dest=" + bridge->busName(),
+                                 "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player.SetPosition",
+                                 "objpath:" + track, "int64:" + QString::number(micros)});
+    };
+    EXPECT_EQ(setPosition("/com/kelmo/quarlplayer/track/999", 5'000'000).exitCode, 0);
+    EXPECT_EQ(setPosition(current, -1).exitCode, 0);
+    EXPECT_EQ(setPosition(current, 300'000'000).exitCode, 0); // beyond the track's end
+    ctl({"open", "file:///etc/passwd"});
+    Outcome open = run("dbus-send", {"--session", "--print-reply", "--dest=" + bridge->busName(),
+                                     "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player.OpenUri",
+                                     "string:file:///etc/passwd"});
+    EXPECT_NE(open.exitCode, 0) << open.out.toStdString();
+    settle();
+    EXPECT_TRUE(seeks.empty());
+    EXPECT_TRUE(calls.empty());
+
+    // A new track gets a new identity; the old one no longer seeks.
+    bridge->update("Next Song", std::nullopt, std::nullopt, 100.0, 0, 1, true, false, QImage(),
+                   "/music/next.mp3");
+    EXPECT_NE(bridge->trackId().path(), current);
+    setPosition(current, 5'000'000);
+    setPosition(bridge->trackId().path(), 5'000'000);
+    ASSERT_TRUE(waitUntil([&] { return !seeks.empty(); }));
+    EXPECT_EQ(seeks, std::vector<double>{5.0});
+}
+
+TEST_F(NowPlayingBridgeTest, SameItemKeepsItsTrackIdentity) {
+    playSong();
+    const QDBusObjectPath first = bridge->trackId();
+    playSong(false);
+    EXPECT_EQ(bridge->trackId(), first);
+    EXPECT_EQ(bridge->playbackStatus(), "Paused");
+    // A paused player still publishes its speed: MPRIS has no zero rate.
+    playSong(false, 1.5);
+    EXPECT_EQ(bridge->rate(), 1.5);
+}
+
+TEST_F(NowPlayingBridgeTest, JumpsOfTheSameTrackAreAnnouncedAsSeeks) {
+    auto* adaptor = bridge->findChild<MprisPlayerAdaptor*>();
+    ASSERT_TRUE(adaptor);
+    std::vector<qlonglong> seeked;
+    QObject::connect(adaptor, &MprisPlayerAdaptor::Seeked,
+                     [&](qlonglong position) { seeked.push_back(position); });
+    playSong(false);
+    playSong(false); // same place: no seek
+    EXPECT_TRUE(seeked.empty());
+    bridge->update("晴天", std::nullopt, std::nullopt, 269.5, 120.0, 1, false, false, QImage(),
+                   "/music/qingtian.m4a");
+    EXPECT_EQ(seeked, std::vector<qlonglong>{120'000'000});
+    // Another track is announced by its metadata, not as a seek.
+    bridge->update("Other", std::nullopt, std::nullopt, 100.0, 50.0, 1, false, false, QImage(),
+                   "/music/other.mp3");
+    EXPECT_EQ(seeked.size(), 1u);
+}
+
+TEST(NowPlayingBridgeNameTest, TestRunsTakeTheInstanceName) {
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        GTEST_SKIP() << "no session bus";
+    }
+    TempFolder dir;
+    Prefs::install(LaunchArguments::parse(std::vector<std::string>{"app", "-testSandbox", "YES"}),
+                   dir / "preferences.json");
+    if (!Prefs::sandbox()) {
+        GTEST_SKIP() << "the shared preferences were set up without the sandbox in this process";
+    }
+    NowPlayingBridge bridge(NowPlayingBridge::Handlers{});
+    EXPECT_TRUE(bridge.isRegistered());
+    EXPECT_EQ(bridge.busName(), NowPlayingBridge::instanceBusName());
+    EXPECT_TRUE(bridge.busName().startsWith("org.mpris.MediaPlayer2.QuarlPlayer.instance"));
+}
+
+} // namespace
+} // namespace quarl
