@@ -6,7 +6,6 @@
 #include "System/Frames/FrameClockTicker.h"
 #include "Engine/MPVCapabilities.h"
 #include "Engine/MPVEngine.h"
-#include "Engine/MPVEngineAdapter.h"
 #include "Engine/Video/MPVGLLayer.h"
 #include "System/Desktop/NowPlayingBridgePort.h"
 #include "Player/PlayerController.h"
@@ -161,7 +160,7 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
         if (engine->handle()) {
             surface->glLayer().attach(engine->handle());
         }
-        return std::make_unique<MPVEngineAdapter>(std::move(engine));
+        return engine;
     };
     env.makeNowPlaying = [](NowPlayingHandlers handlers) -> std::unique_ptr<NowPlayingPort> {
         return std::make_unique<NowPlayingBridgePort>(std::move(handlers));

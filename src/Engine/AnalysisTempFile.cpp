@@ -1,3 +1,4 @@
+// The private folder and name of a temporary analysis file.
 #include "Engine/AnalysisTempFile.h"
 
 #include <QDir>

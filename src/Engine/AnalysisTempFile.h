@@ -1,4 +1,5 @@
 #pragma once
+// A temporary analysis file in a private folder, removed with it.
 
 #include <memory>
 #include <optional>

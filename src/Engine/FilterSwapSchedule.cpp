@@ -1,3 +1,4 @@
+// The timed filter swaps of an offline render, taken when due.
 #include "Engine/FilterSwapSchedule.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The timed audio filter swaps of an offline render.
 
 #include <cstddef>
 #include <optional>

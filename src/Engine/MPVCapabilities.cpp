@@ -1,3 +1,4 @@
+// The loaded libmpv's capabilities from its client API version.
 #include "Engine/MPVCapabilities.h"
 
 #include <mpv/client.h>

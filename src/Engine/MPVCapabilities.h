@@ -1,4 +1,5 @@
 #pragma once
+// What the loaded libmpv's commands accept, by its client API version.
 
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 

@@ -16,6 +16,7 @@
 #include "Engine/AnalysisTempFile.h"
 #include "Engine/FilterSwapSchedule.h"
 #include "Engine/MPVEngine.h"
+#include "Engine/MPVNames.h"
 
 namespace quarl {
 
@@ -82,7 +83,7 @@ bool runOffline(const char* what, const std::string& input, const std::string& o
         mpv_destroy(handle);
         return false;
     }
-    const char* load[] = {"loadfile", input.c_str(), nullptr};
+    const char* load[] = {mpv::command::loadfile, input.c_str(), nullptr};
     mpv_command(handle, load);
     const Outcome outcome = wait(handle);
     // Terminating closes the PCM output, which completes the WAV header.
@@ -119,9 +120,18 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 bool MPVEngine::renderOffline(const std::string& input, const std::string& output, const OptionList& options,
                               double timeout, const CancelToken* cancel) {
     OptionList all{
-        {"config", "no"},     {"terminal", "no"},     {"vo", "null"},          {"video", "no"},
-        {"sub", "no"},        {"load-scripts", "no"}, {"ytdl", "no"},          {"hr-seek", "yes"},
-        {"ao", "pcm"},        {"ao-pcm-file", output}, {"ao-pcm-waveheader", "yes"}, {"audio-format", "float"},
+        {mpv::option::config, "no"},
+        {mpv::option::terminal, "no"},
+        {mpv::option::vo, "null"},
+        {mpv::option::video, "no"},
+        {mpv::option::sub, "no"},
+        {mpv::option::loadScripts, "no"},
+        {mpv::option::ytdl, "no"},
+        {mpv::option::hrSeek, "yes"},
+        {mpv::option::ao, "pcm"},
+        {mpv::option::aoPcmFile, output},
+        {mpv::option::aoPcmWaveheader, "yes"},
+        {mpv::option::audioFormat, "float"},
     };
     all.insert(all.end(), options.begin(), options.end());
     const double limit = std::isnan(timeout) ? 0.0 : timeout;
@@ -151,10 +161,20 @@ bool MPVEngine::renderOfflineAFSwap(const std::string& input, const std::string&
         return false;
     }
     const OptionList all{
-        {"config", "no"},          {"terminal", "no"},       {"vo", "null"},      {"video", "no"},
-        {"sub", "no"},             {"load-scripts", "no"},   {"ytdl", "no"},      {"ao", "pcm"},
-        {"ao-pcm-file", output},   {"ao-pcm-waveheader", "yes"}, {"audio-format", "float"},
-        {"start", fixed6(start)},  {"length", fixed6(length)}, {"af", initialAF},
+        {mpv::option::config, "no"},
+        {mpv::option::terminal, "no"},
+        {mpv::option::vo, "null"},
+        {mpv::option::video, "no"},
+        {mpv::option::sub, "no"},
+        {mpv::option::loadScripts, "no"},
+        {mpv::option::ytdl, "no"},
+        {mpv::option::ao, "pcm"},
+        {mpv::option::aoPcmFile, output},
+        {mpv::option::aoPcmWaveheader, "yes"},
+        {mpv::option::audioFormat, "float"},
+        {mpv::option::start, fixed6(start)},
+        {mpv::option::length, fixed6(length)},
+        {mpv::property::af, initialAF},
     };
     FilterSwapSchedule schedule(std::move(swaps));
 
@@ -171,9 +191,10 @@ bool MPVEngine::renderOfflineAFSwap(const std::string& input, const std::string&
             }
             // ao=pcm runs far ahead of real time, so swaps land at or after their times, never before.
             double pts = 0;
-            if (!schedule.empty() && mpv_get_property(handle, "audio-pts", MPV_FORMAT_DOUBLE, &pts) >= 0) {
+            if (!schedule.empty() &&
+                mpv_get_property(handle, mpv::property::audioPts, MPV_FORMAT_DOUBLE, &pts) >= 0) {
                 if (const auto filter = schedule.takeDue(pts)) {
-                    mpv_set_property_string(handle, "af", filter->c_str());
+                    mpv_set_property_string(handle, mpv::property::af, filter->c_str());
                 }
             }
         }
@@ -191,7 +212,8 @@ std::optional<LoopSeam::Audio> MPVEngine::extractPCM(const std::string& input, d
     if (!file) {
         return std::nullopt;
     }
-    const OptionList options{{"start", fixed6(from)}, {"length", fixed6(duration)}, {"af", ""}};
+    const OptionList options{
+        {mpv::option::start, fixed6(from)}, {mpv::option::length, fixed6(duration)}, {mpv::property::af, ""}};
     if (!renderOffline(input, file->path(), options, 8, cancel)) {
         return std::nullopt;
     }

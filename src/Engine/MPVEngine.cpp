@@ -1,3 +1,4 @@
+// The live libmpv engine: start-up options, the event pump, commands and property access.
 #include "Engine/MPVEngine.h"
 
 #include <cmath>
@@ -5,9 +6,11 @@
 #include <cstring>
 #include <limits>
 
-#include "PlayerCore/Foundation/Numbers.h"
+#include "Engine/MPVNames.h"
+#include "Engine/MPVObservedProperty.h"
 #include "Engine/Threads/SerialQueue.h"
 #include "Engine/Threads/ThreadWakeup.h"
+#include "PlayerCore/Foundation/Numbers.h"
 
 namespace quarl {
 
@@ -53,86 +56,66 @@ MPVPropertyValue convertProperty(const mpv_event_property& property) {
 
 const std::vector<MPVEngine::FixedOption>& MPVEngine::fixedOptions() {
     static const std::vector<FixedOption> options{
-        {"config", "no", {}},
-        {"terminal", "no", {}},
-        {"idle", "yes", {}},
-        {"input-default-bindings", "no", {}},
-        {"input-vo-keyboard", "no", {}},
-        {"input-media-keys", "no", {}},
-        {"osc", "no", {}},
-        {"load-stats-overlay", "no", {}},
-        {"load-console", "no", "load-osd-console"},
-        {"load-select", "no", {}},
-        {"load-positioning", "no", {}},
-        {"load-commands", "no", {}},
-        {"load-context-menu", "no", {}},
-        {"load-auto-profiles", "no", {}},
-        {"osd-level", "0", {}},
-        {"ytdl", "no", {}},
+        {mpv::option::config, "no", {}},
+        {mpv::option::terminal, "no", {}},
+        {mpv::option::idle, "yes", {}},
+        {mpv::option::inputDefaultBindings, "no", {}},
+        {mpv::option::inputVoKeyboard, "no", {}},
+        {mpv::option::inputMediaKeys, "no", {}},
+        {mpv::option::osc, "no", {}},
+        {mpv::option::loadStatsOverlay, "no", {}},
+        {mpv::option::loadConsole, "no", mpv::option::loadOsdConsole},
+        {mpv::option::loadSelect, "no", {}},
+        {mpv::option::loadPositioning, "no", {}},
+        {mpv::option::loadCommands, "no", {}},
+        {mpv::option::loadContextMenu, "no", {}},
+        {mpv::option::loadAutoProfiles, "no", {}},
+        {mpv::option::osdLevel, "0", {}},
+        {mpv::option::ytdl, "no", {}},
         // No user scripts either: the engine runs with scripts, web-video lookup and config files off.
-        {"load-scripts", "no", {}},
-        {"keep-open", "no", {}},
-        {"prefetch-playlist", "yes", {}},
-        {"gapless-audio", "weak", {}},
-        {"audio-display", "no", {}},
-        {"volume-max", "150", {}},
-        {"audio-pitch-correction", "yes", {}},
-        {"replaygain", "no", {}},
-        {"resume-playback", "no", {}},
-        {"save-position-on-quit", "no", {}},
-        {"demuxer-max-bytes", "150MiB", {}},
-        {"cache", "auto", {}},
-        {"vo", "libmpv", {}},
-        {"hwdec", "auto-safe", {}},
-        {"hwdec-codecs", "all", {}},
-        {"scale", "ewa_lanczossharp", {}},
-        {"cscale", "ewa_lanczossharp", {}},
-        {"dscale", "mitchell", {}},
-        {"correct-downscaling", "yes", {}},
-        {"linear-downscaling", "yes", {}},
-        {"sigmoid-upscaling", "yes", {}},
-        {"tscale", "oversample", {}},
-        {"deband", "yes", {}},
-        {"dither-depth", "auto", {}},
-        {"keepaspect", "yes", {}},
-        {"background-color", "#000000", "background"},
-        {"sub-auto", "fuzzy", {}},
-        {"sub-file-paths", "subs:Subs:subtitles:Subtitles:字幕", {}},
-        {"slang", "chs,sc,zh-Hans,zh-CN,zh,chi,zho,cht,zh-Hant,eng,en", {}},
-        {"alang", "zh,chi,zho,ja,jpn,en,eng", {}},
-        {"sub-codepage", "auto", {}},
-        {"sub-font", "Noto Sans CJK SC", {}},
-        {"sub-font-size", "46", {}},
-        {"sub-bold", "no", {}},
-        {"sub-border-size", "2.4", {}},
-        {"sub-shadow-offset", "1", {}},
-        {"sub-shadow-color", "#80000000", {}},
-        {"sub-margin-y", "48", {}},
-        {"sub-ass-override", "no", {}},
-        {"audio-channels", "stereo,5.1,7.1", {}},
-        {"audio-format", "float", {}},
+        {mpv::option::loadScripts, "no", {}},
+        {mpv::option::keepOpen, "no", {}},
+        {mpv::option::prefetchPlaylist, "yes", {}},
+        {mpv::option::gaplessAudio, "weak", {}},
+        {mpv::option::audioDisplay, "no", {}},
+        {mpv::option::volumeMax, "150", {}},
+        {mpv::option::audioPitchCorrection, "yes", {}},
+        {mpv::option::replaygain, "no", {}},
+        {mpv::option::resumePlayback, "no", {}},
+        {mpv::option::savePositionOnQuit, "no", {}},
+        {mpv::option::demuxerMaxBytes, "150MiB", {}},
+        {mpv::option::cache, "auto", {}},
+        {mpv::option::vo, "libmpv", {}},
+        {mpv::option::hwdec, "auto-safe", {}},
+        {mpv::option::hwdecCodecs, "all", {}},
+        {mpv::option::scale, "ewa_lanczossharp", {}},
+        {mpv::option::cscale, "ewa_lanczossharp", {}},
+        {mpv::option::dscale, "mitchell", {}},
+        {mpv::option::correctDownscaling, "yes", {}},
+        {mpv::option::linearDownscaling, "yes", {}},
+        {mpv::option::sigmoidUpscaling, "yes", {}},
+        {mpv::option::tscale, "oversample", {}},
+        {mpv::option::deband, "yes", {}},
+        {mpv::option::ditherDepth, "auto", {}},
+        {mpv::option::keepaspect, "yes", {}},
+        {mpv::option::backgroundColor, "#000000", mpv::option::background},
+        {mpv::option::subAuto, "fuzzy", {}},
+        {mpv::option::subFilePaths, "subs:Subs:subtitles:Subtitles:字幕", {}},
+        {mpv::option::slang, "chs,sc,zh-Hans,zh-CN,zh,chi,zho,cht,zh-Hant,eng,en", {}},
+        {mpv::option::alang, "zh,chi,zho,ja,jpn,en,eng", {}},
+        {mpv::option::subCodepage, "auto", {}},
+        {mpv::option::subFont, "Noto Sans CJK SC", {}},
+        {mpv::option::subFontSize, "46", {}},
+        {mpv::option::subBold, "no", {}},
+        {mpv::option::subBorderSize, "2.4", {}},
+        {mpv::option::subShadowOffset, "1", {}},
+        {mpv::option::subShadowColor, "#80000000", {}},
+        {mpv::option::subMarginY, "48", {}},
+        {mpv::option::subAssOverride, "no", {}},
+        {mpv::option::audioChannels, "stereo,5.1,7.1", {}},
+        {mpv::option::audioFormat, "float", {}},
     };
     return options;
-}
-
-const std::vector<std::pair<std::string_view, mpv_format>>& MPVEngine::observedProperties() {
-    static const std::vector<std::pair<std::string_view, mpv_format>> properties{
-        {"pause", MPV_FORMAT_FLAG},
-        {"time-pos", MPV_FORMAT_DOUBLE},
-        {"duration", MPV_FORMAT_DOUBLE},
-        {"volume", MPV_FORMAT_DOUBLE},
-        {"mute", MPV_FORMAT_FLAG},
-        {"speed", MPV_FORMAT_DOUBLE},
-        {"idle-active", MPV_FORMAT_FLAG},
-        {"paused-for-cache", MPV_FORMAT_FLAG},
-        {"track-list/count", MPV_FORMAT_INT64},
-        {"aid", MPV_FORMAT_STRING},
-        {"sid", MPV_FORMAT_STRING},
-        {"video-out-params/aspect", MPV_FORMAT_DOUBLE},
-        {"audio-params/samplerate", MPV_FORMAT_INT64},
-        {"path", MPV_FORMAT_STRING},
-    };
-    return properties;
 }
 
 MPVEngine::MPVEngine(Settings settings, QObject* parent)
@@ -153,8 +136,8 @@ MPVEngine::MPVEngine(Settings settings, QObject* parent)
         logFile_.reset(std::fopen(settings.logFile.c_str(), "wbe"));
         mpv_request_log_messages(handle, "v");
     }
-    for (const auto& [name, format] : observedProperties()) {
-        mpv_observe_property(handle, 0, std::string(name).c_str(), format);
+    for (const MPVObservedPropertyRow& row : observedProperties()) {
+        mpv_observe_property(handle, 0, std::string(row.name).c_str(), row.format);
     }
     handle_.store(handle, std::memory_order_release);
     mpv_set_wakeup_callback(handle, &MPVEngine::onWakeup, this);
@@ -173,7 +156,7 @@ void MPVEngine::applyOptions(mpv_handle* handle, const Settings& settings) {
             unsupportedOptions_.emplace_back(option.name);
         }
     }
-    mpv_set_option_string(handle, "af", settings.initialAudioFilter.c_str());
+    mpv_set_option_string(handle, mpv::property::af, settings.initialAudioFilter.c_str());
     for (const auto& [name, value] : settings.extraOptions) {
         mpv_set_option_string(handle, name.c_str(), value.c_str());
     }
@@ -214,7 +197,7 @@ void MPVEngine::pump() {
             deliver(Event::endFile(endFileReason(static_cast<mpv_event_end_file*>(event->data))));
             break;
         case MPV_EVENT_FILE_LOADED: {
-            MPVText path(mpv_get_property_string(handle, "path"));
+            MPVText path(mpv_get_property_string(handle, mpv::property::path));
             deliver(Event::fileLoaded(path ? std::string(path.get()) : std::string()));
             break;
         }
@@ -363,30 +346,30 @@ bool MPVEngine::setString(const std::string& name, const std::string& value) {
 
 std::vector<MPVEngine::Track> MPVEngine::tracks() const {
     std::vector<Track> list;
-    const auto count = getInt("track-list/count");
+    const auto count = getInt(mpv::property::trackListCount);
     if (!count || *count <= 0) {
         return list;
     }
     for (int64_t index = 0; index < *count; ++index) {
-        const std::string prefix = "track-list/" + std::to_string(index) + "/";
-        const auto type = getString(prefix + "type");
+        const std::string prefix = std::string(mpv::property::trackList) + "/" + std::to_string(index) + "/";
+        const auto type = getString(prefix + mpv::trackField::type);
         const auto kind = type ? MPVTrack::kindFromRawValue(*type) : std::nullopt;
         if (!kind) {
             continue;
         }
-        const auto id = getInt(prefix + "id");
+        const auto id = getInt(prefix + mpv::trackField::id);
         if (!id) {
             continue;
         }
         Track track;
         track.id = *id;
         track.kind = *kind;
-        track.title = getString(prefix + "title");
-        track.lang = getString(prefix + "lang");
-        track.codec = getString(prefix + "codec");
-        track.isExternal = getFlag(prefix + "external").value_or(false);
-        track.isSelected = getFlag(prefix + "selected").value_or(false);
-        track.isAlbumArt = getFlag(prefix + "albumart").value_or(false);
+        track.title = getString(prefix + mpv::trackField::title);
+        track.lang = getString(prefix + mpv::trackField::lang);
+        track.codec = getString(prefix + mpv::trackField::codec);
+        track.isExternal = getFlag(prefix + mpv::trackField::external).value_or(false);
+        track.isSelected = getFlag(prefix + mpv::trackField::selected).value_or(false);
+        track.isAlbumArt = getFlag(prefix + mpv::trackField::albumArt).value_or(false);
         list.push_back(std::move(track));
     }
     return list;
@@ -399,7 +382,7 @@ std::optional<QImage> MPVEngine::screenshotRaw(const std::string& flags) const {
     }
     mpv_node items[2];
     items[0].format = MPV_FORMAT_STRING;
-    items[0].u.string = const_cast<char*>("screenshot-raw");
+    items[0].u.string = const_cast<char*>(mpv::command::screenshotRaw);
     items[1].format = MPV_FORMAT_STRING;
     items[1].u.string = const_cast<char*>(flags.c_str());
     mpv_node_list list{2, items, nullptr};
@@ -423,16 +406,18 @@ std::optional<QImage> MPVEngine::screenshotRaw(const std::string& flags) const {
             const std::string_view key = map->keys[i] ? map->keys[i] : "";
             const mpv_node& value = map->values[i];
             if (value.format == MPV_FORMAT_INT64) {
-                if (key == "w") {
+                if (key == mpv::screenshotField::width) {
                     width = value.u.int64;
-                } else if (key == "h") {
+                } else if (key == mpv::screenshotField::height) {
                     height = value.u.int64;
-                } else if (key == "stride") {
+                } else if (key == mpv::screenshotField::stride) {
                     stride = value.u.int64;
                 }
-            } else if (value.format == MPV_FORMAT_STRING && key == "format" && value.u.string) {
+            } else if (value.format == MPV_FORMAT_STRING && key == mpv::screenshotField::format &&
+                       value.u.string) {
                 format = value.u.string;
-            } else if (value.format == MPV_FORMAT_BYTE_ARRAY && key == "data" && value.u.ba) {
+            } else if (value.format == MPV_FORMAT_BYTE_ARRAY && key == mpv::screenshotField::data &&
+                       value.u.ba) {
                 data = value.u.ba->data;
                 size = value.u.ba->size;
             }
@@ -461,12 +446,12 @@ void MPVEngine::shutdown() {
 
 std::vector<std::string> MPVEngine::loadfileArguments(const std::string& target, const std::string& mode,
                                                       std::optional<double> start, const Capabilities& caps) {
-    std::vector<std::string> args{"loadfile", target, mode};
+    std::vector<std::string> args{mpv::command::loadfile, target, mode};
     if (start && std::isfinite(*start) && *start > 0) {
         if (caps.loadfileIndex) {
             args.emplace_back("-1");
         }
-        args.push_back("start=" + startText(*start));
+        args.push_back(std::string(mpv::option::start) + "=" + startText(*start));
     }
     return args;
 }

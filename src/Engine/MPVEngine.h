@@ -1,4 +1,5 @@
 #pragma once
+// The libmpv engine: the player's one PlaybackEngine, and its offline renders.
 
 #include <atomic>
 #include <chrono>
@@ -19,12 +20,10 @@
 
 #include <mpv/client.h>
 
+#include "Engine/MPVCapabilities.h"
+#include "Engine/PlaybackEngine.h"
 #include "Engine/Threads/CancelToken.h"
 #include "PlayerCore/Analysis/LoopSeam.h"
-#include "Engine/MPVCapabilities.h"
-#include "Engine/MPVEvent.h"
-#include "Engine/MPVPropertyValue.h"
-#include "Engine/MPVTrack.h"
 #include "PlayerCore/Foundation/Url.h"
 
 namespace quarl {
@@ -36,20 +35,17 @@ class ThreadWakeup;
 // its events on the "kelmo.mpv.events" thread and hands each one to the GUI thread, and offers the
 // commands and queries the controller uses. The engine never interprets what it reports.
 //
-// Threads: the engine is created, used and destroyed on the GUI thread. `onEvent` is always called
-// there, one event per event-loop turn, in libmpv's order. libmpv's wakeup callback only queues a
-// drain on the event thread; the log file belongs to that thread. Events cross to the GUI thread
-// through a locked outbox and a ThreadWakeup.
+// Threads: the engine is created, used and destroyed on the GUI thread. The event handler is
+// always called there, one event per event-loop turn, in libmpv's order. libmpv's wakeup callback
+// only queues a drain on the event thread; the log file belongs to that thread. Events cross to
+// the GUI thread through a locked outbox and a ThreadWakeup.
 //
 // Shutdown order: a video layer attached to `handle()` must free its render context before
 // `shutdown()` (or the destructor) runs.
-class MPVEngine : public QObject {
+class MPVEngine : public QObject, public PlaybackEngine {
     Q_OBJECT
 
 public:
-    using Track = MPVTrack;
-    using PropertyValue = MPVPropertyValue;
-    using Event = MPVEvent;
     using Capabilities = MPVCapabilities;
     // Ordered (name, value) option pairs.
     using OptionList = std::vector<std::pair<std::string, std::string>>;
@@ -72,8 +68,6 @@ public:
     };
     // The fixed options in the order they are set ("af" follows them, then the extra options).
     static const std::vector<FixedOption>& fixedOptions();
-    // The observed properties and their formats, in the order they are observed.
-    static const std::vector<std::pair<std::string_view, mpv_format>>& observedProperties();
 
     explicit MPVEngine(Settings settings, QObject* parent = nullptr);
     ~MPVEngine() override;
@@ -81,42 +75,45 @@ public:
     MPVEngine(const MPVEngine&) = delete;
     MPVEngine& operator=(const MPVEngine&) = delete;
 
-    // Set by the controller right after creation; called on the GUI thread.
-    std::function<void(const Event&)> onEvent;
+    // The event handler (setEventHandler sets it); called on the GUI thread.
+    EventHandler onEvent;
 
     // The libmpv handle from a successful start until shutdown(); null when creation or start-up
     // failed. Callers may read and write properties on it directly.
     mpv_handle* handle() const { return handle_.load(std::memory_order_acquire); }
+    bool hasHandle() const override { return handle() != nullptr; }
     const Capabilities& capabilities() const { return capabilities_; }
     // Fixed options this libmpv knows under no name (listed once at creation).
     const std::vector<std::string>& unsupportedOptions() const { return unsupportedOptions_; }
 
     // "loadfile" with the file's path (file URLs) or the URL's text, the mode, and for a start above
     // 0 the option "start=…" (after the index "-1" where libmpv takes one).
-    void load(const Url& url, std::optional<double> start, const std::string& mode);
+    void load(const Url& url, std::optional<double> start, const std::string& mode) override;
     // One command, synchronously; the result code is not reported.
-    void command(const std::vector<std::string>& args);
+    void command(const std::vector<std::string>& args) override;
     // One command without waiting; its completion is not reported.
-    void commandAsync(const std::vector<std::string>& args);
+    void commandAsync(const std::vector<std::string>& args) override;
 
-    std::optional<std::string> getString(const std::string& name) const;
-    std::optional<double> getDouble(const std::string& name) const;
-    std::optional<bool> getFlag(const std::string& name) const;
+    std::optional<std::string> getString(const std::string& name) const override;
+    std::optional<double> getDouble(const std::string& name) const override;
+    std::optional<bool> getFlag(const std::string& name) const override;
     std::optional<int64_t> getInt(const std::string& name) const;
     // Property writes; false without a handle or when libmpv refuses. A double that is not finite
     // is never sent.
-    bool setFlag(const std::string& name, bool value);
-    bool setDouble(const std::string& name, double value);
-    bool setString(const std::string& name, const std::string& value);
+    bool setFlag(const std::string& name, bool value) override;
+    bool setDouble(const std::string& name, double value) override;
+    bool setString(const std::string& name, const std::string& value) override;
 
     // The current track list in libmpv's order.
-    std::vector<Track> tracks() const;
+    std::vector<Track> tracks() const override;
     // The current frame as "screenshot-raw" gives it ("subtitles" or "video" flags).
     std::optional<QImage> screenshotRaw(const std::string& flags) const;
 
+    void setEventHandler(EventHandler handler) override { onEvent = std::move(handler); }
+
     // Stops libmpv for good: removes the wakeup callback, clears the handle and terminates libmpv
     // on the event thread, waiting for a drain that runs. A second call does nothing.
-    void shutdown();
+    void shutdown() override;
 
     // ---- Offline runs: each a private, short-lived libmpv on the calling (worker) thread. ----
 

@@ -1,4 +1,5 @@
 #pragma once
+// One event of the engine's pump: file loaded, end of file, property change, idle, shutdown.
 
 #include <string>
 

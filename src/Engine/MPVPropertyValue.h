@@ -1,4 +1,5 @@
 #pragma once
+// A property value as the engine reads it from libmpv.
 
 #include <cstdint>
 #include <cstddef>

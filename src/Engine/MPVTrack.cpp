@@ -1,3 +1,4 @@
+// A track's menu label, its kind's raw texts and its hash.
 #include "Engine/MPVTrack.h"
 
 #include <functional>

@@ -1,4 +1,5 @@
 #pragma once
+// One stream of the loaded file, as libmpv lists it.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #pragma once
+// The media engine interface the controller drives; MPVEngine is its one implementation.
 
 #include "Engine/MPVEvent.h"
+#include "Engine/MPVNames.h"
 #include "Engine/MPVPropertyValue.h"
 #include "Engine/MPVTrack.h"
 #include "PlayerCore/Foundation/Url.h"
@@ -13,8 +15,8 @@
 namespace quarl {
 
 // The media engine as the controller uses it: commands as argument arrays, typed property
-// writes and reads, the track list and the event stream. `MPVEngineAdapter` puts the real
-// libmpv engine behind it; the tests use a recording fake. Without a libmpv handle every
+// writes and reads, the track list and the event stream, all named as in MPVNames.h. `MPVEngine`
+// implements it over libmpv; the tests use a recording fake. Without a libmpv handle every
 // command and write is skipped and every read fails.
 class PlaybackEngine {
 public:
@@ -30,13 +32,15 @@ public:
     virtual void load(const Url& url, std::optional<double> start, const std::string& mode) = 0;
     virtual void command(const std::vector<std::string>& args) = 0;
     virtual void commandAsync(const std::vector<std::string>& args) = 0;
-    virtual void setFlag(const std::string& name, bool value) = 0;
-    virtual void setDouble(const std::string& name, double value) = 0;
-    virtual void setString(const std::string& name, const std::string& value) = 0;
-    virtual std::optional<bool> getFlag(const std::string& name) = 0;
-    virtual std::optional<double> getDouble(const std::string& name) = 0;
-    virtual std::optional<std::string> getString(const std::string& name) = 0;
-    virtual std::vector<Track> tracks() = 0;
+    // Property writes; false without a handle or when the engine refuses the value.
+    virtual bool setFlag(const std::string& name, bool value) = 0;
+    virtual bool setDouble(const std::string& name, double value) = 0;
+    virtual bool setString(const std::string& name, const std::string& value) = 0;
+    virtual std::optional<bool> getFlag(const std::string& name) const = 0;
+    virtual std::optional<double> getDouble(const std::string& name) const = 0;
+    virtual std::optional<std::string> getString(const std::string& name) const = 0;
+    // The current track list in the engine's order.
+    virtual std::vector<Track> tracks() const = 0;
     // Events arrive on the main thread, one at a time, in the engine's order.
     virtual void setEventHandler(EventHandler handler) = 0;
     // Ends the engine for good (the application does it at quit, after the video layer let go).

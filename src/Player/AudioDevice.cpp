@@ -1,3 +1,4 @@
+// Parsing the engine's audio device list into the devices offered to the user.
 #include "Player/AudioDevice.h"
 
 #include <nlohmann/json.hpp>

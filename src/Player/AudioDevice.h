@@ -1,4 +1,5 @@
 #pragma once
+// One audio output of the engine and the parsing of the engine's device list.
 
 #include <string>
 #include <string_view>

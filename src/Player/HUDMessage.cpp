@@ -1,3 +1,4 @@
+// A HUD message with its own identity.
 #include "Player/HUDMessage.h"
 
 #include "PlayerCore/Foundation/Uuid.h"

@@ -1,4 +1,5 @@
 #pragma once
+// One short message over the window.
 
 #include <string>
 

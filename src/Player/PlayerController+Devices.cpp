@@ -9,7 +9,7 @@ std::vector<AudioDevice> PlayerController::readAudioDevices() {
     if (!engine_) {
         return {};
     }
-    auto json = engine_->getString("audio-device-list");
+    auto json = engine_->getString(mpv::property::audioDeviceList);
     return json ? AudioDevice::parseList(*json) : std::vector<AudioDevice>{};
 }
 
@@ -18,7 +18,7 @@ std::vector<AudioDevice> PlayerController::audioDevices() {
         return deviceCache_->list;
     }
     std::vector<AudioDevice> list = readAudioDevices();
-    std::string current = engine_ ? engine_->getString("audio-device").value_or("auto") : "auto";
+    std::string current = engine_ ? engine_->getString(mpv::property::audioDevice).value_or("auto") : "auto";
     deviceCache_ = DeviceCache{clock_.now(), list, current};
     return list;
 }
@@ -27,7 +27,7 @@ std::string PlayerController::currentAudioDevice() const {
     if (deviceCache_ && clock_.now() - deviceCache_->at < 3.0) {
         return deviceCache_->current;
     }
-    return engine_ ? engine_->getString("audio-device").value_or("auto") : "auto";
+    return engine_ ? engine_->getString(mpv::property::audioDevice).value_or("auto") : "auto";
 }
 
 void PlayerController::selectAudioDevice(const AudioDevice& device) {
@@ -36,7 +36,7 @@ void PlayerController::selectAudioDevice(const AudioDevice& device) {
         deviceSwitch_ = DeviceSwitch{prev, *index, position_, !isPlaying_, clock_.now() + 3.0};
     }
     if (engine_) {
-        engine_->setString("audio-device", device.id);
+        engine_->setString(mpv::property::audioDevice, device.id);
     }
     showHUD("hifispeaker.fill", device.name);
     deviceCache_.reset();
@@ -51,14 +51,14 @@ bool PlayerController::recoverFromDeviceFailure() {
     }
     deviceCache_.reset();
     if (engine_) {
-        engine_->setString("audio-device", record->prev);
+        engine_->setString(mpv::property::audioDevice, record->prev);
     }
     play(record->index, record->pos);
     if (record->paused) {
         QPointer<PlayerController> self(this);
         after(0.4, [self] {
             if (self && self->engine_) {
-                self->engine_->setFlag("pause", true);
+                self->engine_->setFlag(mpv::property::pause, true);
             }
         });
     }

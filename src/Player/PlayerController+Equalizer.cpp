@@ -123,7 +123,7 @@ void PlayerController::setBandCount(EQBandCount count) {
     eq_.switchBandCount(count);
     emit eqChanged();
     if (engine_) {
-        engine_->setString("af", audioFilterString());
+        engine_->setString(mpv::property::af, audioFilterString());
     }
     scheduleSave();
 }

@@ -2,6 +2,7 @@
 // Now Playing information.
 #include "Player/PlayerController.h"
 
+#include "Engine/MPVObservedProperty.h"
 #include "System/Desktop/DisplayAwake.h"
 
 #include <QPointer>
@@ -48,7 +49,8 @@ void PlayerController::handle(const PlaybackEngine::Event& event) {
 }
 
 void PlayerController::handleFileLoaded(const std::string& path) {
-    // 1. A loaded file found elsewhere in the queue is the appended next item: catch up.
+    // Gapless advance: a loaded file found elsewhere in the queue is the appended next item, so
+    // the queue, carousel and details catch up with it.
     const auto& items = queue_.items();
     auto found = std::find_if(items.begin(), items.end(),
                               [&](const MediaItem& item) { return item.url.path() == path; });
@@ -71,29 +73,31 @@ void PlayerController::handleFileLoaded(const std::string& path) {
             scheduleSave();
         }
     }
-    // 2.–4. Duration and position of the new file.
+    // Duration and position: the engine's, else the item's duration and 0 s.
     pendingStart_.reset();
-    std::optional<double> engineDuration = engine_ ? engine_->getDouble("duration") : std::nullopt;
+    std::optional<double> engineDuration =
+        engine_ ? engine_->getDouble(mpv::property::duration) : std::nullopt;
     if (engineDuration && std::isfinite(*engineDuration)) {
         setDuration(engineDuration);
     } else {
         const MediaItem* item = current();
         setDuration(item ? item->duration : std::nullopt);
     }
-    std::optional<double> enginePosition = engine_ ? engine_->getDouble("time-pos") : std::nullopt;
+    std::optional<double> enginePosition =
+        engine_ ? engine_->getDouble(mpv::property::timePos) : std::nullopt;
     setPosition(enginePosition && std::isfinite(*enginePosition) ? *enginePosition : 0.0);
     basePos_ = position_;
     baseTime_ = clock_.now();
-    // 5.–6. Tracks, and a network item with a real picture becomes a video.
+    // Tracks, and a network item with a real picture becomes a video.
     refreshTracks();
     promoteToVideoIfNeeded();
-    // 7. The A-B loop belongs to the previous file.
+    // A-B loop: it belonged to the previous file.
     if (abA_ || abB_) {
         abA_.reset();
         abB_.reset();
         emit abLoopChanged();
     }
-    // 8.–11.
+    // Saved subtitles, the next item's look-ahead, the display-awake hold and Now Playing.
     attachSavedSubtitles();
     refreshLookahead();
     applyDisplayAwakeRule();
@@ -101,7 +105,12 @@ void PlayerController::handleFileLoaded(const std::string& path) {
 }
 
 void PlayerController::handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value) {
-    if (name == "pause") {
+    const std::optional<MPVObservedProperty> property = observedPropertyFromString(name);
+    if (!property) {
+        return;
+    }
+    switch (*property) {
+    case MPVObservedProperty::pause: {
         auto paused = value.asFlag();
         setIsPlaying(paused == std::optional<bool>(false) && hasMedia_);
         basePos_ = position_;
@@ -115,7 +124,9 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
         }
         applyDisplayAwakeRule();
         pushNowPlaying();
-    } else if (name == "time-pos") {
+        break;
+    }
+    case MPVObservedProperty::timePos: {
         auto t = numberOf(value);
         if (!t || !std::isfinite(*t) || isScrubbing_) {
             return;
@@ -129,36 +140,56 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
             lastResumeSave_ = *t;
             saveResumeForCurrent();
         }
-    } else if (name == "duration") {
+        break;
+    }
+    case MPVObservedProperty::duration: {
         auto d = numberOf(value);
         if (d && std::isfinite(*d) && *d > 0) {
             setDuration(d);
         }
-    } else if (name == "volume") {
+        break;
+    }
+    case MPVObservedProperty::volume: {
         auto v = numberOf(value);
         if (!v || !std::isfinite(*v) || scanVolumeOverride_) {
             return;
         }
         assign(volume_, std::min(*v, 100.0), &PlayerController::volumeChanged);
-    } else if (name == "mute") {
+        break;
+    }
+    case MPVObservedProperty::mute:
         assign(muted_, value.asFlag().value_or(false), &PlayerController::mutedChanged);
-    } else if (name == "speed") {
+        break;
+    case MPVObservedProperty::speed: {
         auto s = numberOf(value);
         assign(speed_, s && std::isfinite(*s) ? *s : 1.0, &PlayerController::speedChanged);
-    } else if (name == "paused-for-cache") {
+        break;
+    }
+    case MPVObservedProperty::pausedForCache:
         assign(isBuffering_, value.asFlag().value_or(false), &PlayerController::isBufferingChanged);
-    } else if (name == "track-list/count" || name == "aid" || name == "sid") {
+        break;
+    case MPVObservedProperty::trackListCount:
+    case MPVObservedProperty::aid:
+    case MPVObservedProperty::sid:
         refreshTracks();
-    } else if (name == "video-out-params/aspect") {
+        break;
+    case MPVObservedProperty::videoAspect: {
         auto a = numberOf(value);
         if (a && std::isfinite(*a) && *a > 0.1) {
             assign(videoAspect_, *a, &PlayerController::videoAspectChanged);
         }
+        break;
+    }
+    // Read on their own events (idle, file loaded) or not yet used by the controller.
+    case MPVObservedProperty::idleActive:
+    case MPVObservedProperty::audioSampleRate:
+    case MPVObservedProperty::path:
+        break;
     }
 }
 
 void PlayerController::handleIdle() {
-    std::optional<bool> idle = engine_ ? engine_->getFlag("idle-active") : std::nullopt;
+    std::optional<bool> idle = engine_ ? engine_->getFlag(mpv::property::idleActive) : std::nullopt;
     if (idle != std::optional<bool>(true) || queue_.nextIndex(false)) {
         return;
     }
@@ -172,21 +203,19 @@ void PlayerController::refreshLookahead() {
     if (!hasMedia_ || !engine_) {
         return;
     }
-    engine_->command({"playlist-clear"});
+    engine_->command({mpv::command::playlistClear});
     if (queue_.repeatMode() == RepeatMode::one) {
-        engine_->setString("loop-file", "inf");
+        engine_->setString(mpv::property::loopFile, "inf");
         return;
     }
-    engine_->setString("loop-file", "no");
+    engine_->setString(mpv::property::loopFile, "no");
     std::optional<int> next = queue_.nextIndex(false);
     if (next && queue_.currentIndex() != next) {
-        const MediaItem& item = queue_.items()[static_cast<size_t>(*next)];
-        engine_->command(
-            {"loadfile", item.url.isFileUrl() ? item.url.path() : item.url.absoluteString(), "append"});
+        engine_->load(queue_.items()[static_cast<size_t>(*next)].url, std::nullopt, "append");
         return;
     }
     if (next && queue_.items().size() == 1 && queue_.repeatMode() == RepeatMode::all) {
-        engine_->setString("loop-file", "inf");
+        engine_->setString(mpv::property::loopFile, "inf");
     }
 }
 

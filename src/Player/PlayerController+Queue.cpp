@@ -90,17 +90,17 @@ std::vector<Url> PlayerController::expand(const std::vector<Url>& urls) {
 }
 
 void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
-    // 1. A playlist file given alone is loaded as the queue.
+    // Playlist file: given alone, it is loaded as the queue.
     auto playlist = std::find_if(urls.begin(), urls.end(), isPlaylistFile);
     if (playlist != urls.end() && urls.size() == 1) {
         loadPlaylist(*playlist);
         return;
     }
-    // 2.–3.
+    // Playable files: folders expanded, and the subtitle files set apart.
     std::vector<Url> expanded = expand(urls);
     std::vector<Url> subtitles;
     std::copy_if(urls.begin(), urls.end(), std::back_inserter(subtitles), isSubtitleFile);
-    // 4. Nothing playable: subtitles for the playing video, or the message.
+    // Nothing playable: subtitles for the playing video, or the message.
     if (expanded.empty()) {
         if (!subtitles.empty() && isVideo()) {
             for (const Url& subtitle : subtitles) {
@@ -112,12 +112,12 @@ void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
         }
         return;
     }
-    // 5. The recent list.
+    // Recent list: everything given except subtitle files.
     std::vector<Url> recentUrls;
     std::copy_if(urls.begin(), urls.end(), std::back_inserter(recentUrls),
                  [](const Url& url) { return !isSubtitleFile(url); });
     noteRecent(recentUrls);
-    // 6.–7. Items into the queue.
+    // Queue: the new items appended (those already there are skipped).
     std::vector<MediaItem> items;
     items.reserve(expanded.size());
     for (const Url& url : expanded) {
@@ -129,18 +129,18 @@ void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
     if (after != before) {
         emit queueChanged();
     }
-    // 8.–9.
+    // Carousel and details: the new count, and details for the first 24 items.
     syncCarouselCount();
     for (size_t i = 0; i < items.size() && i < 24; ++i) {
         ensureDetails(items[i]);
     }
-    // 10.
+    // Playback: the first new item now, or else only the look-ahead refreshed.
     if (playNow && start) {
         play(*start, std::nullopt);
     } else {
         refreshLookahead();
     }
-    // 11.
+    // Message: how many were added, or that they were already there.
     if (after == before) {
         showHUD("checkmark.circle", items.size() == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
     } else {
@@ -186,7 +186,7 @@ void PlayerController::loadPlaylist(const Url& url) {
         return;
     }
     if (engine_) {
-        engine_->command({"stop"});
+        engine_->command({mpv::command::stop});
     }
     queue_.replace(items, 0);
     emit queueChanged();
@@ -210,7 +210,8 @@ void PlayerController::presentSubtitlePanel() {
 
 void PlayerController::addSubtitleFile(const Url& url) {
     if (engine_) {
-        engine_->command({"sub-add", url.isFileUrl() ? url.path() : url.absoluteString(), "select"});
+        engine_->command(
+            {mpv::command::subAdd, url.isFileUrl() ? url.path() : url.absoluteString(), "select"});
     }
 }
 
@@ -224,14 +225,14 @@ void PlayerController::loadSubtitleFile(const Url& url, bool rereadTracks) {
 
 void PlayerController::selectSubtitle(std::optional<int> track) {
     if (engine_) {
-        engine_->setString("sid", track ? numtext::integer(*track) : std::string("no"));
+        engine_->setString(mpv::property::sid, track ? numtext::integer(*track) : std::string("no"));
     }
     refreshTracksSoon();
 }
 
 void PlayerController::selectAudioTrack(int track) {
     if (engine_) {
-        engine_->setString("aid", numtext::integer(track));
+        engine_->setString(mpv::property::aid, numtext::integer(track));
     }
     refreshTracksSoon();
 }
@@ -251,7 +252,7 @@ void PlayerController::remove(int index) {
             play(queue_.currentIndex().value_or(0), 0.0);
         } else {
             if (engine_) {
-                engine_->command({"stop"});
+                engine_->command({mpv::command::stop});
             }
             setHasMedia(false);
             setIsPlaying(false);
@@ -288,7 +289,7 @@ void PlayerController::move(const std::vector<int>& indexes, int to) {
 
 void PlayerController::clearQueue() {
     if (engine_) {
-        engine_->command({"stop"});
+        engine_->command({mpv::command::stop});
     }
     queue_.replace({}, 0);
     emit queueChanged();

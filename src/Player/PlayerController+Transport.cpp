@@ -29,7 +29,7 @@ void PlayerController::play(int index, std::optional<double> from) {
     pendingStart_ = start;
     if (engine_) {
         engine_->load(item.url, start, "replace");
-        engine_->setFlag("pause", false);
+        engine_->setFlag(mpv::property::pause, false);
     }
     if (!isPlaying_) {
         setIsPlaying(true);
@@ -63,10 +63,10 @@ void PlayerController::play(int index, std::optional<double> from) {
 void PlayerController::play() {
     enterVideoStage();
     if (hasMedia_) {
-        std::optional<bool> idle = engine_ ? engine_->getFlag("idle-active") : std::nullopt;
+        std::optional<bool> idle = engine_ ? engine_->getFlag(mpv::property::idleActive) : std::nullopt;
         if (idle != std::optional<bool>(true)) {
             if (engine_) {
-                engine_->setFlag("pause", false);
+                engine_->setFlag(mpv::property::pause, false);
             }
             return;
         }
@@ -78,7 +78,7 @@ void PlayerController::play() {
 
 void PlayerController::pause() {
     if (engine_) {
-        engine_->setFlag("pause", true);
+        engine_->setFlag(mpv::property::pause, true);
     }
 }
 
@@ -122,7 +122,7 @@ void PlayerController::seekTo(double seconds) {
         target = std::min(target, std::max(*duration_ - 0.25, 0.0));
     }
     if (engine_) {
-        engine_->commandAsync({"seek", numtext::shortest(target), "absolute+exact"});
+        engine_->commandAsync({mpv::command::seek, numtext::shortest(target), "absolute+exact"});
     }
     setPosition(target);
     basePos_ = target;
@@ -178,7 +178,7 @@ void PlayerController::setVolume(double volume, bool showsHUD) {
     double v = std::clamp(std::isfinite(volume) ? volume : volume_, 0.0, 100.0);
     assign(volume_, v, &PlayerController::volumeChanged);
     if (engine_) {
-        engine_->setDouble("volume", v);
+        engine_->setDouble(mpv::property::volume, v);
     }
     if (muted_ && v > 0) {
         setMuted(false);
@@ -193,7 +193,7 @@ void PlayerController::setVolume(double volume, bool showsHUD) {
 void PlayerController::setMuted(bool muted) {
     assign(muted_, muted, &PlayerController::mutedChanged);
     if (engine_) {
-        engine_->setFlag("mute", muted);
+        engine_->setFlag(mpv::property::mute, muted);
     }
     scheduleSave();
 }
@@ -214,7 +214,7 @@ void PlayerController::setSpeed(double speed, bool hud) {
     double x = SpeedPitch::clampSpeed(speed);
     assign(speed_, x, &PlayerController::speedChanged);
     if (engine_) {
-        engine_->setDouble("speed", x);
+        engine_->setDouble(mpv::property::speed, x);
     }
     if (hud) {
         showHUD("speedometer",

@@ -117,8 +117,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         });
         // 13. The restored volume and mute.
         if (engine_->hasHandle()) {
-            engine_->setDouble("volume", volume_);
-            engine_->setFlag("mute", muted_);
+            engine_->setDouble(mpv::property::volume, volume_);
+            engine_->setFlag(mpv::property::mute, muted_);
         }
     }
 

@@ -1,3 +1,4 @@
+// Tones, renders through libmpv and the measurements the audio tests use.
 #include "Audio/AudioTestSupport.h"
 
 #include "PlayerCore/Analysis/FFT.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The audio tests' helpers: tones, renders through libmpv and their measurements.
 
 #include "PlayerCore/Analysis/LoopSeam.h"
 #include "Support/TempFolder.h"

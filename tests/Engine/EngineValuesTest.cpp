@@ -10,11 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "PlayerCore/ViewMath/LanguageName.h"
 #include "Engine/MPVEngine.h"
+#include "Engine/MPVObservedProperty.h"
 #include "Engine/Video/MPVGLLayer.h"
-#include "PlayerCore/ViewMath/SurfaceMotion.h"
 #include "Engine/Video/VideoSurfaceRenderer.h"
+#include "PlayerCore/ViewMath/LanguageName.h"
+#include "PlayerCore/ViewMath/SurfaceMotion.h"
 
 using namespace quarl;
 
@@ -172,7 +173,25 @@ TEST(MPVEngine, OptionTableNamesAreUnique) {
         EXPECT_TRUE(names.insert(option.name).second) << option.name;
     }
     EXPECT_FALSE(names.count("af")); // set after the table from the creation parameter
-    EXPECT_EQ(MPVEngine::observedProperties().size(), 14u);
+    EXPECT_EQ(observedProperties().size(), 14u);
+}
+
+TEST(MPVObservedProperty, EveryRowHasItsOwnIdAndNameAndRoundTrips) {
+    std::set<MPVObservedProperty> ids;
+    std::set<std::string_view> names;
+    for (const MPVObservedPropertyRow& row : observedProperties()) {
+        EXPECT_TRUE(ids.insert(row.id).second) << row.name;
+        EXPECT_TRUE(names.insert(row.name).second) << row.name;
+        EXPECT_EQ(toString(row.id), row.name);
+        EXPECT_EQ(observedPropertyFromString(row.name), std::optional<MPVObservedProperty>(row.id))
+            << row.name;
+    }
+    // Every id has a row: as many rows as enumerators.
+    EXPECT_EQ(static_cast<size_t>(MPVObservedProperty::path) + 1, observedProperties().size());
+    EXPECT_EQ(observedPropertyFromString("time-pos"),
+              std::optional<MPVObservedProperty>(MPVObservedProperty::timePos));
+    EXPECT_FALSE(observedPropertyFromString("loop-file"));
+    EXPECT_FALSE(observedPropertyFromString(""));
 }
 
 TEST(MPVGLLayer, SampleGridAndBlackRule) {

@@ -1,3 +1,4 @@
+// The engine tests' scratch folder, clip generation with ffmpeg and ffprobe reading.
 #include "Engine/TestSupport.h"
 
 #include "Support/ChildProcess.h"

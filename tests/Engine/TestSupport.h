@@ -1,4 +1,5 @@
 #pragma once
+// The engine tests' scratch folder, generated clips, event waits and ffprobe facts.
 
 #include <functional>
 #include <optional>

@@ -1,3 +1,4 @@
+// The controller's small types: raw values, HUD messages and audio device lists.
 #include "Player/AudioDevice.h"
 #include "Player/HUDMessage.h"
 #include "Player/MainTab.h"

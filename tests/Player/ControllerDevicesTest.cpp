@@ -1,3 +1,4 @@
+// The controller and audio output devices: the cached list, a switch and the fall-back.
 #include "Support/ControllerHarness.h"
 
 #include <gtest/gtest.h>

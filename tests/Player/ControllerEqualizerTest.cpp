@@ -1,3 +1,4 @@
+// The controller and the equalizer: the ramp, live gains and preamp, reset, presets.
 #include "Support/ControllerHarness.h"
 
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"

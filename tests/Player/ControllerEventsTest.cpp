@@ -1,3 +1,4 @@
+// The controller and the engine's events: gapless look-ahead, property reports, the clock.
 #include "Support/ControllerHarness.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(ControllerEvents, FileLoadedAppendsOnlyTheNextItemForGaplessPlay) {
     Playing p;
     auto& e = *p.h.engine;
     EXPECT_TRUE(sent(e.commands, {"playlist-clear"}));
-    EXPECT_TRUE(sent(e.commands, {"loadfile", p.files[1].path(), "append"}));
+    EXPECT_TRUE(e.appended(p.files[1].path()));
     EXPECT_EQ(std::get<std::string>(*e.lastWrite("loop-file")), "no");
     EXPECT_EQ(p.h.controller->duration(), std::optional<double>(200));
 }
@@ -50,7 +51,7 @@ TEST(ControllerEvents, GaplessAdvanceFollowsTheEngineWithoutReloading) {
     p.h.send(fileLoaded(p.files[1].path()));
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
     EXPECT_TRUE(e.loads.empty()) << "no loadfile replace on a gapless advance";
-    EXPECT_TRUE(sent(e.commands, {"loadfile", p.files[2].path(), "append"}));
+    EXPECT_TRUE(e.appended(p.files[2].path()));
     EXPECT_EQ(c.carousel().target(), 1);
     EXPECT_GT(p.h.nowPlaying->updates.size(), nowPlayingUpdates);
     // The item left was recorded at its position.
@@ -76,8 +77,7 @@ TEST(ControllerEvents, RepeatOneAndASingleItemOnRepeatAllLoopTheFile) {
     e.clearRecords();
     p.h.send(fileLoaded(p.files[0].path()));
     EXPECT_EQ(std::get<std::string>(*e.lastWrite("loop-file")), "inf");
-    EXPECT_FALSE(std::any_of(e.commands.begin(), e.commands.end(),
-                             [](const auto& cmd) { return cmd.size() > 2 && cmd[2] == "append"; }));
+    EXPECT_TRUE(e.appends.empty());
 
     Playing single(1);
     single.h.engine->clearRecords();

@@ -1,3 +1,4 @@
+// The controller and the queue: opening files, folders and playlists, removing and moving.
 #include "Support/ControllerHarness.h"
 
 #include <gtest/gtest.h>

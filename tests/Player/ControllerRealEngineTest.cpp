@@ -3,7 +3,6 @@
 #include "Support/TestWav.h"
 
 #include "Engine/MPVEngine.h"
-#include "Engine/MPVEngineAdapter.h"
 #include "PlayerCore/Documents/SessionStore.h"
 
 #include <QCoreApplication>
@@ -58,7 +57,7 @@ struct RealEngine {
                                      {"audio-format", "float"}};
             auto engine = std::make_unique<MPVEngine>(settings);
             mpv = engine.get();
-            return std::make_unique<MPVEngineAdapter>(std::move(engine));
+            return engine;
         };
         h.controller = std::make_unique<PlayerController>(std::move(env));
         return *h.controller;

@@ -1,3 +1,4 @@
+// The controller and its documents: session and history saves, resume positions, sandbox.
 #include "Support/ControllerHarness.h"
 
 #include "PlayerCore/Documents/PlayHistoryStore.h"

@@ -1,3 +1,4 @@
+// The controller's initial state, its preferences and its change notifications.
 #include "Support/ControllerHarness.h"
 
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"

@@ -1,3 +1,4 @@
+// The controller and the transport: play, previous, next, seek, scrub, volume, HUD texts.
 #include "Support/ControllerHarness.h"
 
 #include <QSignalSpy>

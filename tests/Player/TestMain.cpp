@@ -1,3 +1,4 @@
+// Test entry of the controller tests.
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>

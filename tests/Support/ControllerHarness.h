@@ -5,7 +5,7 @@
 #include "Support/ManualClock.h"
 #include "Support/MemoryPreferenceStore.h"
 #include "System/Desktop/NowPlayingPort.h"
-#include "Engine/PlaybackEngine.h"
+#include "Support/FakeEngine.h"
 #include "Player/PlayerController.h"
 
 #include <QTemporaryDir>
@@ -20,86 +20,6 @@
 #include <vector>
 
 namespace quarl::testing {
-
-// An engine that records what the controller sends and answers reads from a table.
-class FakeEngine final : public PlaybackEngine {
-public:
-    struct Load {
-        std::string target;
-        std::optional<double> start;
-        std::string mode;
-    };
-    using Written = std::variant<bool, double, std::string>;
-
-    bool handle = true;
-    std::vector<Load> loads;
-    std::vector<std::vector<std::string>> commands;      // synchronous, in order
-    std::vector<std::vector<std::string>> asyncCommands; // asynchronous, in order
-    std::vector<std::pair<std::string, Written>> writes; // property writes, in order
-    std::map<std::string, double> doubles;
-    std::map<std::string, bool> flags;
-    std::map<std::string, std::string> strings;
-    std::vector<Track> trackList;
-    EventHandler handler;
-    int shutdowns = 0;
-
-    bool hasHandle() const override { return handle; }
-    void load(const Url& url, std::optional<double> start, const std::string& mode) override {
-        if (handle) {
-            loads.push_back({url.isFileUrl() ? url.path() : url.absoluteString(), start, mode});
-        }
-    }
-    void command(const std::vector<std::string>& args) override {
-        if (handle) {
-            commands.push_back(args);
-        }
-    }
-    void commandAsync(const std::vector<std::string>& args) override {
-        if (handle) {
-            asyncCommands.push_back(args);
-        }
-    }
-    void setFlag(const std::string& name, bool value) override { write(name, value); }
-    void setDouble(const std::string& name, double value) override { write(name, value); }
-    void setString(const std::string& name, const std::string& value) override { write(name, value); }
-    std::optional<bool> getFlag(const std::string& name) override { return find(flags, name); }
-    std::optional<double> getDouble(const std::string& name) override { return find(doubles, name); }
-    std::optional<std::string> getString(const std::string& name) override { return find(strings, name); }
-    std::vector<Track> tracks() override { return handle ? trackList : std::vector<Track>{}; }
-    void setEventHandler(EventHandler h) override { handler = std::move(h); }
-    void shutdown() override { ++shutdowns; }
-
-    // The last value written to a property, if any.
-    std::optional<Written> lastWrite(const std::string& name) const {
-        for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
-            if (it->first == name) {
-                return it->second;
-            }
-        }
-        return std::nullopt;
-    }
-    void clearRecords() {
-        loads.clear();
-        commands.clear();
-        asyncCommands.clear();
-        writes.clear();
-    }
-
-private:
-    template <typename T> void write(const std::string& name, T value) {
-        if (handle) {
-            writes.emplace_back(name, Written(std::move(value)));
-        }
-    }
-    template <typename T>
-    std::optional<T> find(const std::map<std::string, T>& table, const std::string& name) const {
-        if (!handle) {
-            return std::nullopt;
-        }
-        auto it = table.find(name);
-        return it == table.end() ? std::nullopt : std::optional<T>(it->second);
-    }
-};
 
 // Frames delivered by hand.
 class ManualFrames final : public FrameTicker {

@@ -1,4 +1,5 @@
 #pragma once
+// The stop flag of a blocking job.
 
 #include <atomic>
 

@@ -1,3 +1,4 @@
+// The serial worker thread and its task queue.
 #include "Engine/Threads/SerialQueue.h"
 
 #include <QThread>

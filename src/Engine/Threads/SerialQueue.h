@@ -1,4 +1,5 @@
 #pragma once
+// A worker thread that runs tasks one after another.
 
 #include <condition_variable>
 #include <deque>

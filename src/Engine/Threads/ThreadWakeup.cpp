@@ -1,3 +1,4 @@
+// The eventfd wake-up of the GUI thread.
 #include "Engine/Threads/ThreadWakeup.h"
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// A wake-up of the GUI thread from any other thread.
 
 #include <functional>
 #include <memory>
