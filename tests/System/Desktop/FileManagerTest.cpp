@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QUrl>
@@ -47,40 +48,13 @@ const QString kPath = QStringLiteral("/org/freedesktop/FileManager1");
 
 } // namespace
 
-TEST(FileManager, RevealAsksTheFileManagerWithoutWaitingForIt) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+// One test, so that no other test process owns the file manager's name on the shared bus while
+// the fallback is checked.
+TEST(FileManager, RevealAsksTheFileManagerWithoutWaitingForItAndOpensTheFolderWithoutOne) {
+    if (!QDBusConnection::sessionBus().isConnected()) {
         GTEST_SKIP() << "needs a session bus (./test.sh runs under dbus-run-session)";
     }
-    FakeFileManager manager;
-    ASSERT_TRUE(bus.registerObject(kPath, &manager, QDBusConnection::ExportAllSlots));
-    if (!bus.registerService(kService)) {
-        bus.unregisterObject(kPath);
-        GTEST_SKIP() << "another file manager holds the name on this bus";
-    }
-    OpenedUrls opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    QObject context;
-
-    FileManager::reveal(QStringLiteral("/music/专辑/a b.flac"), &context);
-    // The fake answers from this thread's event loop: reveal returned before the call was served.
-    EXPECT_TRUE(manager.shown.isEmpty());
-    ASSERT_TRUE(spin([&] { return !manager.shown.isEmpty(); }));
-    EXPECT_EQ(manager.shown.front(), QStringList{QUrl::fromLocalFile(QStringLiteral("/music/专辑/a b.flac")).toString()});
-    // A file manager that answered: no folder is opened.
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(opened.urls.isEmpty());
-
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    bus.unregisterService(kService);
-    bus.unregisterObject(kPath);
-}
-
-TEST(FileManager, WithoutAFileManagerTheFolderOpens) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        GTEST_SKIP() << "needs a session bus (./test.sh runs under dbus-run-session)";
-    }
+    // No file manager on the bus: the file's folder opens.
     OpenedUrls opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
     QObject context;
@@ -89,6 +63,36 @@ TEST(FileManager, WithoutAFileManagerTheFolderOpens) {
     ASSERT_TRUE(spin([&] { return !opened.urls.isEmpty(); }));
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/music/专辑"))});
 
+    // A file manager on the bus: it is asked, and no folder opens.
+    // The fake has a bus connection of its own, so that the call travels through the bus as it
+    // would to a real file manager (calls within one connection are delivered at once).
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-file-manager"));
+    ASSERT_TRUE(bus.isConnected());
+    FakeFileManager manager;
+    ASSERT_TRUE(bus.registerObject(kPath, &manager, QDBusConnection::ExportAllSlots));
+    if (!bus.registerService(kService)) {
+        bus.unregisterObject(kPath);
+        GTEST_SKIP() << "another file manager holds the name on this bus";
+    }
+    opened.urls.clear();
+
+    FileManager::reveal(QStringLiteral("/music/专辑/a b.flac"), &context);
+    // The fake is served by this thread's event loop: reveal returned before the call arrived.
+    EXPECT_TRUE(manager.shown.isEmpty());
+    ASSERT_TRUE(spin([&] { return !manager.shown.isEmpty(); }));
+    EXPECT_EQ(manager.shown.front(),
+              QStringList{QUrl::fromLocalFile(QStringLiteral("/music/专辑/a b.flac")).toString()});
+    // A file manager that answered: once its answer is in, no folder has been opened.
+    ASSERT_TRUE(spin([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return context.findChildren<QDBusPendingCallWatcher*>().isEmpty();
+    }));
+    EXPECT_TRUE(opened.urls.isEmpty());
+
+    bus.unregisterService(kService);
+    bus.unregisterObject(kPath);
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-file-manager"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
