@@ -46,7 +46,8 @@ DocumentPlaces::Inputs DocumentLocations::inputs() {
     inputs.playHistoryPath = Prefs::playHistoryPath();
     inputs.sandbox = Prefs::sandbox();
     if (inputs.sandbox) {
-        inputs.sandboxFolder = DocumentPlaces::sandboxFolderFor(sandboxParent(), static_cast<long long>(::getpid()));
+        inputs.sandboxFolder =
+            DocumentPlaces::sandboxFolderFor(sandboxParent(), static_cast<long long>(::getpid()));
     }
     return inputs;
 }

@@ -90,7 +90,8 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
 }
 
 void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
-    QObject::connect(&player, &PlayerController::fullScreenToggleRequested, &player, &MainWindow::toggleFullScreen);
+    QObject::connect(&player, &PlayerController::fullScreenToggleRequested, &player,
+                     &MainWindow::toggleFullScreen);
     QObject::connect(&player, &PlayerController::revealRequested, &player,
                      [&player](const QString& path) { FileManager::reveal(path, &player); });
     QObject::connect(&player, &PlayerController::openPanelRequested, &player,

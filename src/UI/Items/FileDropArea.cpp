@@ -46,7 +46,9 @@ void FileDropArea::dragMoveEvent(QDragMoveEvent* event) {
     event->accept();
 }
 
-void FileDropArea::dragLeaveEvent(QDragLeaveEvent*) { setHovering(false); }
+void FileDropArea::dragLeaveEvent(QDragLeaveEvent*) {
+    setHovering(false);
+}
 
 void FileDropArea::dropEvent(QDropEvent* event) {
     const QList<QUrl> files = fileURLs(event->mimeData());
