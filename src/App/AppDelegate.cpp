@@ -1,6 +1,8 @@
+// The application delegate: launch sequence, reopen, window style and the ordered shutdown.
 #include "App/AppDelegate.h"
 
 #include "PlayerCore/Audio/EQPreset.h"
+#include "App/MainWindow.h"
 #include "App/MainWindowDelegate.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "Player/PlayerController.h"
@@ -14,14 +16,6 @@
 #include <cmath>
 
 namespace quarl {
-
-namespace {
-
-bool isMainWindow(const QWindow* window) {
-    return window && window->objectName().startsWith(QStringLiteral("main"));
-}
-
-} // namespace
 
 AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
@@ -42,22 +36,18 @@ void AppDelegate::receive(const QList<QUrl>& urls) {
     batcher_.receive(urls);
 }
 
-void AppDelegate::openDropped(const QList<QUrl>& urls) {
-    player().openUrls(urls, true);
-}
-
 void AppDelegate::applicationDidFinishLaunching() {
-    // 1. The whole application is dark (the palette is set by the entry before any window).
-    // 2.–3. Key and mouse monitors arrive with the keyboard feature.
-    // 4. From now on `receive` batches opened files itself.
+    // Dark look: the whole application is dark (the palette is set by the entry before any window).
+    // Key and mouse monitors: they arrive with the keyboard feature.
+    // Open batching: from now on `receive` batches opened files itself.
     QList<QUrl> waiting = batcher_.finishLaunching();
-    // 5. Launch switches.
+    // Launch switches.
     applyLaunchSwitches();
-    // 6. The files that started the application.
+    // Launch files: the files that started the application.
     if (!waiting.isEmpty()) {
         player().openUrls(waiting, true);
     }
-    // 8. The main window's look, once the launch handler has returned.
+    // Window look: the main window's style, once the launch handler has returned.
     QPointer<AppDelegate> self(this);
     QMetaObject::invokeMethod(
         this,
@@ -123,7 +113,7 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
         return true;
     }
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (isMainWindow(window)) {
+        if (MainWindow::is(window)) {
             if (window->windowStates() & Qt::WindowMinimized) {
                 window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
             }
@@ -146,15 +136,16 @@ void AppDelegate::applicationWillTerminate() {
     }
     terminated_ = true;
     if (player_) {
-        // 1.–2. The resume position, the session and the history, at once.
+        // Save: the resume position, the session and the history, at once.
         player_->saveResumeForCurrent();
         player_->saveNow();
     }
-    // 3. No frame may be drawn once the render context is gone, and it must go before the engine.
+    // Video release: no frame may be drawn once the render context is gone, and it must go before
+    // the engine.
     if (services_.releaseVideo) {
         services_.releaseVideo();
     }
-    // 4. The engine last.
+    // Engine shutdown: the engine last.
     if (player_ && player_->engine()) {
         player_->engine()->shutdown();
     }
@@ -167,7 +158,7 @@ void AppDelegate::terminate() {
 
 void AppDelegate::styleWindows() {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (!isMainWindow(window)) {
+        if (!MainWindow::is(window)) {
             continue;
         }
         // Frameless and full-bleed on black; the window draws its own top bar.
@@ -184,7 +175,7 @@ void AppDelegate::styleWindows() {
 }
 
 void AppDelegate::adopt21x9IfUntouched(QWindow* window) {
-    if (!isMainWindow(window)) {
+    if (!MainWindow::is(window)) {
         return;
     }
     PreferenceStore& prefs = *services_.prefs;

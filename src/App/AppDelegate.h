@@ -1,5 +1,7 @@
 #pragma once
 
+// The application delegate: owns the controller, runs the launch sequence and the ordered shutdown.
+
 #include "System/Time/Clock.h"
 #include "App/OpenBatcher.h"
 
@@ -54,8 +56,6 @@ public:
 
     // Files opened from the file manager, a second launch or the window.
     Q_INVOKABLE void receive(const QList<QUrl>& urls);
-    // Files dropped on the window: opened and played at once.
-    Q_INVOKABLE void openDropped(const QList<QUrl>& urls);
 
     void applicationDidFinishLaunching();
     // Brings the main window back (a second launch without files).

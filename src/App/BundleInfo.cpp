@@ -1,3 +1,4 @@
+// Reading the application's information keys.
 #include "App/BundleInfo.h"
 
 #include <QFile>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The application's information keys (identifier, versions), from "Info.json" or built in.
+
 #include <QJsonObject>
 #include <QString>
 

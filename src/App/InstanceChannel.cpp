@@ -1,3 +1,4 @@
+// The single-instance channel's socket, its peer check and its size-capped messages.
 #include "App/InstanceChannel.h"
 
 #include "System/Desktop/UserPrivateFolder.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The single-instance channel: a later launch hands its files to the running player.
+
 #include <QLocalServer>
 #include <QObject>
 #include <QString>

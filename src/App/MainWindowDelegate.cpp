@@ -1,3 +1,4 @@
+// The main window's close handling.
 #include "App/MainWindowDelegate.h"
 
 #include "App/AppDelegate.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// What the main window's close button does: quit or minimize, by the close setting.
+
 #include <QObject>
 #include <QPointer>
 

@@ -1,3 +1,4 @@
+// The open batcher's launch wait and burst timer.
 #include "App/OpenBatcher.h"
 
 #include <QStringList>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Batches the files handed to the application into one open call per burst.
+
 #include "System/Time/Clock.h"
 
 #include <QList>

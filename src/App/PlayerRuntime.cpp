@@ -1,113 +1,29 @@
+// The composition root: builds the controller from the real engine, clocks, preferences and desktop
+// services, and wires the controller's window requests to the panels, the main window and the file manager.
 #include "App/PlayerRuntime.h"
 
-#include "System/Desktop/DesktopAppearance.h"
-#include "PlayerCore/Documents/DocumentPlaces.h"
-#include "System/Frames/FrameClock.h"
-#include "System/Frames/FrameClockTicker.h"
+#include "App/DocumentLocations.h"
+#include "App/FilePanels.h"
+#include "App/MainWindow.h"
+#include "App/SystemDarkMode.h"
 #include "Engine/MPVCapabilities.h"
 #include "Engine/MPVEngine.h"
 #include "Engine/Video/MPVGLLayer.h"
-#include "System/Desktop/NowPlayingBridgePort.h"
+#include "Engine/Video/VideoSurfaceView.h"
 #include "Player/PlayerController.h"
+#include "System/Desktop/FileManager.h"
+#include "System/Desktop/NowPlayingBridgePort.h"
+#include "System/Desktop/ScreenSaverInhibit.h"
+#include "System/Frames/FrameClock.h"
+#include "System/Frames/FrameClockTicker.h"
 #include "System/Prefs/Prefs.h"
 #include "System/Prefs/PrefsPreferenceStore.h"
-#include "System/Desktop/ScreenSaverInhibit.h"
-#include "System/Time/SystemClock.h"
 #include "System/TestHooks/TestHooks.h"
-#include "PlayerCore/Foundation/UnicodeText.h"
-#include "System/Desktop/UserPrivateFolder.h"
-#include "Engine/Video/VideoSurfaceView.h"
+#include "System/Time/SystemClock.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QStandardPaths>
-#include <QWindow>
-
-#include <cstdlib>
-#include <unistd.h>
 
 namespace quarl {
-
-namespace {
-
-std::filesystem::path supportFolder() {
-    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty()) {
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    }
-    return std::filesystem::path((data + QStringLiteral("/QuarlPlayer")).toStdString());
-}
-
-// Where the per-process sandbox folder goes: this user's private folder, so that no other user can
-// take or redirect its predictable name in the shared temporary folder first; failing that, a fresh
-// private folder there.
-std::filesystem::path sandboxParent() {
-    if (const auto folder = userPrivateFolder()) {
-        return QFile::encodeName(*folder).toStdString();
-    }
-    std::string pattern = QFile::encodeName(QDir::tempPath()).toStdString() + "/varel-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) {
-        return pattern;
-    }
-    return QFile::encodeName(QDir::tempPath()).toStdString();
-}
-
-bool readSystemDark() {
-    // A given "AppleInterfaceStyle" (the launch switch of scripted runs) wins over the desktop.
-    if (auto style = Prefs::appleInterfaceStyle()) {
-        return text::lowercased(*style) == "dark";
-    }
-    return DesktopAppearance::readDark().value_or(false);
-}
-
-QWindow* mainWindow() {
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->objectName().startsWith(QStringLiteral("main"))) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-// Shows a file in the file manager (FileManager1), or opens its folder when none answers. The
-// call is asynchronous, so a file manager that is slow to start never stalls the window; the
-// answer is dropped when `context` is gone.
-void revealFile(const QString& path, QObject* context) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 2000);
-    auto openFolder = [path] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-    };
-    // Without a session bus the call has already failed and no watcher would hear of it.
-    if (pending.isFinished()) {
-        if (pending.isError()) {
-            openFolder();
-        }
-        return;
-    }
-    auto* watcher = new QDBusPendingCallWatcher(pending, context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                     [openFolder](QDBusPendingCallWatcher* answer) {
-                         answer->deleteLater();
-                         if (answer->isError()) {
-                             openFolder();
-                         }
-                     });
-}
-
-} // namespace
 
 PlayerRuntime::PlayerRuntime()
     : frames_(std::make_unique<FrameClockTicker>(FrameClock::shared())),
@@ -140,16 +56,9 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     env.videoSurface = surface_;
     env.selfTest = TestHooks::active();
     env.equalizerForm = MPVCapabilities::ofLoadedLibrary().equalizerGraphForm();
-    env.readSystemDark = readSystemDark;
+    env.readSystemDark = SystemDarkMode::read;
     env.displayAwake = std::make_unique<ScreenSaverInhibit>();
-    env.places.supportFolder = supportFolder();
-    env.places.sessionPath = Prefs::sessionPath();
-    env.places.playHistoryPath = Prefs::playHistoryPath();
-    env.places.sandbox = Prefs::sandbox();
-    if (env.places.sandbox) {
-        env.places.sandboxFolder =
-            DocumentPlaces::sandboxFolderFor(sandboxParent(), static_cast<long long>(::getpid()));
-    }
+    env.places = DocumentLocations::inputs();
     VideoSurfaceView* surface = surface_;
     env.makeEngine = [surface](const std::string& initialAudioFilter) -> std::unique_ptr<PlaybackEngine> {
         MPVEngine::Settings settings;
@@ -175,88 +84,23 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
             weak->videoDoubleClicked();
         }
     };
-    surface_->onDragHover = [weak](bool hovering) {
-        if (weak) {
-            weak->setVideoDropTargeted(hovering);
-        }
-    };
-    surface_->onDropURLs = [weak](const QList<QUrl>& urls) {
-        if (weak) {
-            weak->openUrls(urls, true);
-        }
-    };
-
-    auto* appearance = new DesktopAppearance(player.get());
-    QObject::connect(appearance, &DesktopAppearance::darkChanged, player.get(), [weak](bool dark) {
-        if (weak && !Prefs::appleInterfaceStyle()) {
-            weak->setSystemDark(dark);
-        }
-    });
+    SystemDarkMode::follow(*player);
     return player;
 }
 
 void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
-    QObject::connect(&player, &PlayerController::fullScreenToggleRequested, &player, [] {
-        if (QWindow* window = mainWindow()) {
-            if (window->windowStates() & Qt::WindowFullScreen) {
-                window->showNormal();
-            } else {
-                window->showFullScreen();
-            }
-        }
-    });
+    QObject::connect(&player, &PlayerController::fullScreenToggleRequested, &player,
+                     &MainWindow::toggleFullScreen);
     QObject::connect(&player, &PlayerController::revealRequested, &player,
-                     [&player](const QString& path) { revealFile(path, &player); });
-    QPointer<PlayerController> weak(&player);
-    QObject::connect(&player, &PlayerController::openPanelRequested, &player, [weak](bool folders) {
-        if (!weak) {
-            return;
-        }
-        if (TestHooks::active()) {
-            if (auto answer = TestHooks::openPanel(folders)) {
-                if (!answer->empty()) {
-                    weak->open(*answer, true);
-                }
-                return;
-            }
-        }
-        QFileDialog dialog(nullptr, QString(), QDir::homePath());
-        dialog.setFileMode(folders ? QFileDialog::Directory : QFileDialog::ExistingFiles);
-        if (folders) {
-            dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        }
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("播放"));
-        dialog.setWindowTitle(folders
-                                  ? QStringLiteral("选择一个或多个文件夹，里面的音乐和视频会全部加入播放列表")
-                                  : QStringLiteral("选择音乐或视频文件"));
-        if (dialog.exec() == QDialog::Accepted && weak) {
-            weak->openUrls(dialog.selectedUrls(), true);
-        }
-    });
-    QObject::connect(&player, &PlayerController::subtitlePanelRequested, &player, [weak] {
-        if (!weak) {
-            return;
-        }
-        if (TestHooks::active()) {
-            if (auto file = TestHooks::subtitleFile()) {
-                weak->loadSubtitleFile(*file, true);
-            }
-            return;
-        }
-        QFileDialog dialog(nullptr, QString(), QDir::homePath());
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("加载字幕"));
-        if (dialog.exec() == QDialog::Accepted && weak && !dialog.selectedUrls().isEmpty()) {
-            QUrl url = dialog.selectedUrls().first();
-            if (url.isLocalFile()) {
-                weak->loadSubtitleFile(Url::fromFilePath(url.toLocalFile().toStdString()), false);
-            }
-        }
-    });
+                     [&player](const QString& path) { FileManager::reveal(path, &player); });
+    QObject::connect(&player, &PlayerController::openPanelRequested, &player,
+                     [&player](bool folders) { FilePanels::openMedia(player, folders); });
+    QObject::connect(&player, &PlayerController::subtitlePanelRequested, &player,
+                     [&player] { FilePanels::openSubtitle(player); });
 }
 
 void PlayerRuntime::windowsLoaded(QQmlApplicationEngine&) {
-    if (auto* window = qobject_cast<QQuickWindow*>(mainWindow())) {
+    if (auto* window = qobject_cast<QQuickWindow*>(MainWindow::find())) {
         FrameClock::shared().attach(window);
     }
 }

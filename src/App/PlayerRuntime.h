@@ -1,5 +1,7 @@
 #pragma once
 
+// The composition root of the running application: builds the controller and wires its requests.
+
 #include "App/AppDelegate.h"
 
 #include <QObject>
@@ -16,10 +18,10 @@ class PlayerController;
 class PrefsPreferenceStore;
 class VideoSurfaceView;
 
-// The real parts the controller is built from in the running application: the system clock,
-// the display-linked frame clock, the user preferences, the libmpv engine with its video
-// surface, the MPRIS bridge and the screen-saver inhibition; and the window-side answers to the
-// controller's requests (full screen, open panels, revealing a file).
+// Builds the controller from its real parts: the system clock, the display-linked frame clock, the
+// user preferences, the libmpv engine with its video surface, the MPRIS bridge and the screen-saver
+// inhibition; and connects the controller's window requests to their answers (MainWindow,
+// FilePanels, FileManager).
 class PlayerRuntime : public QObject {
     Q_OBJECT
 public:

@@ -1,3 +1,4 @@
+// The application's run: arguments, single instance, QML engine and windows, event loop.
 #include "App/QuarlPlayerApp.h"
 
 #include "App/AppDelegate.h"
@@ -8,7 +9,6 @@
 #include "System/Time/SystemClock.h"
 #include "App/TerminationSignals.h"
 #include "App/UpdateTestMarker.h"
-#include "Engine/Video/VideoSurfaceRepresentable.h"
 #include "Engine/Video/VideoSurfaceView.h"
 
 #include "System/Prefs/LaunchArguments.h"
@@ -22,11 +22,15 @@
 #include <QPalette>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QStyleFactory>
 
 #include <clocale>
 #include <unistd.h>
+
+// The views' QML module "QuarlPlayer" is linked in statically.
+Q_IMPORT_QML_PLUGIN(QuarlPlayerPlugin)
 
 namespace quarl {
 
@@ -150,7 +154,6 @@ int QuarlPlayerApp::run(int argc, char** argv) {
         delegate.receive(fileUrls(files));
     }
 
-    VideoSurfaceRepresentable::registerQmlTypes();
     // The engine keeps a plain pointer to the interceptor: the interceptor must outlive it.
     LocalOnlyInterceptor interceptor;
     QQmlApplicationEngine engine;
@@ -160,11 +163,10 @@ int QuarlPlayerApp::run(int argc, char** argv) {
         Qt::QueuedConnection);
     PlayerController& player = delegate.player();
     runtime.connectWindows(player, delegate);
-    engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)},
-                                 {QStringLiteral("app"), QVariant::fromValue(&delegate)}});
-    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/App/qml/Main.qml")));
+    engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
+    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
     engine.setInitialProperties({});
-    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/App/qml/Settings.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml")));
     runtime.windowsLoaded(engine);
 
     delegate.applicationDidFinishLaunching();

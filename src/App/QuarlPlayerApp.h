@@ -1,5 +1,7 @@
 #pragma once
 
+// The application's entry: launch, single instance, windows and the event loop.
+
 namespace quarl {
 
 // The application description: reads the launch arguments, serves the update-test copy, keeps

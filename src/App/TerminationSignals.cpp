@@ -1,3 +1,4 @@
+// The signal pipe behind TerminationSignals.
 #include "App/TerminationSignals.h"
 
 #include <csignal>

@@ -1,5 +1,7 @@
 #pragma once
 
+// SIGTERM and SIGINT as a Qt signal on the main thread.
+
 #include <QObject>
 #include <QSocketNotifier>
 

@@ -1,3 +1,4 @@
+// Writing the update-test copy's start marker.
 #include "App/UpdateTestMarker.h"
 
 #include <QSaveFile>

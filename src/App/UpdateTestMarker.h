@@ -1,5 +1,7 @@
 #pragma once
 
+// The update-test copy's start marker.
+
 #include "App/BundleInfo.h"
 
 #include <QDateTime>

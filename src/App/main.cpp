@@ -1,3 +1,4 @@
+// The process entry of the player.
 #include "App/QuarlPlayerApp.h"
 
 int main(int argc, char* argv[]) {

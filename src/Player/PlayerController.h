@@ -166,7 +166,7 @@ public:
     void setLoopSeamAlign(bool align);
     void setTab(MainTab tab);
     void setLifted(bool lifted);
-    void setVideoDropTargeted(bool hovering);
+    Q_INVOKABLE void setVideoDropTargeted(bool hovering);
     // Changes the theme and stores it; the same theme again does nothing.
     void setTheme(AppTheme theme);
     // The theme whose raw value is `name`; any other text is ignored.

@@ -1,3 +1,5 @@
+// The application delegate over the test doubles: launch files, launch switches, shutdown order,
+// the close setting and the 21:9 window adoption.
 #include "App/AppDelegate.h"
 
 #include "Support/ControllerHarness.h"

@@ -1,3 +1,4 @@
+// The single-instance channel: messages, per-sandbox sockets, hand-over and stale sockets.
 #include "App/InstanceChannel.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// The open batcher: bursts, files before launch and web addresses.
 #include "App/OpenBatcher.h"
 #include "Support/ManualClock.h"
 

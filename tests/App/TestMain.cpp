@@ -1,3 +1,4 @@
+// Test entry of the application's tests.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>

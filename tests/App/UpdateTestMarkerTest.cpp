@@ -1,3 +1,4 @@
+// The update-test copy's start marker.
 #include "App/UpdateTestMarker.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// The video layer's context, render thread, frame probe and snapshots.
 #include "Engine/Video/MPVGLLayer.h"
 
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The OpenGL layer libmpv renders video into, with its render thread.
+
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -1,3 +1,4 @@
+// The frame exchange: back-buffer choice, read fences, published frames and the target size.
 #include "Engine/Video/VideoFrameExchange.h"
 
 namespace quarl {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The hand-over of drawn video frames between the video layer and Qt Quick's renderer.
+
 #include <cstdint>
 #include <functional>
 #include <mutex>

@@ -1,3 +1,4 @@
+// The video surface renderer's shaders and passes.
 #include "Engine/Video/VideoSurfaceRenderer.h"
 
 #include <algorithm>

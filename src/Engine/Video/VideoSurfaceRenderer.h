@@ -1,5 +1,7 @@
 #pragma once
 
+// The render-thread side of the video surface: blur and rounded corners.
+
 #include <memory>
 #include <vector>
 

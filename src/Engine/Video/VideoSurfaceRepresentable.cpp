@@ -1,8 +1,7 @@
+// Moving the video surface into a slot and keeping it sized.
 #include "Engine/Video/VideoSurfaceRepresentable.h"
 
 #include <cmath>
-
-#include <QtQml>
 
 #include "Engine/Video/VideoSurfaceView.h"
 
@@ -15,12 +14,6 @@ VideoSurfaceRepresentable::~VideoSurfaceRepresentable() {
     if (surface_ && surface_->parentItem() == this) {
         surface_->setParentItem(nullptr);
     }
-}
-
-void VideoSurfaceRepresentable::registerQmlTypes() {
-    qmlRegisterType<VideoSurfaceRepresentable>("QuarlPlayer.Engine", 1, 0, "VideoSurfaceRepresentable");
-    qmlRegisterUncreatableType<VideoSurfaceView>("QuarlPlayer.Engine", 1, 0, "VideoSurfaceView",
-                                                 QStringLiteral("the controller creates the one video surface"));
 }
 
 void VideoSurfaceRepresentable::setSurface(VideoSurfaceView* surface) {

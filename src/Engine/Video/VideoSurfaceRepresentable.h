@@ -1,12 +1,13 @@
 #pragma once
 
+// A slot in the view tree that shows the one video surface.
+
 #include <QPointer>
 #include <QQuickItem>
 
 #include "Engine/Video/VideoSurfaceView.h"
 
 namespace quarl {
-
 
 // A slot in the view tree that shows the one video surface: setting `surface` moves that item
 // into this slot (out of any other) and keeps it filling the slot. A `cornerRadius` that differs
@@ -20,9 +21,6 @@ class VideoSurfaceRepresentable : public QQuickItem {
 public:
     explicit VideoSurfaceRepresentable(QQuickItem* parent = nullptr);
     ~VideoSurfaceRepresentable() override;
-
-    // Registers this slot (and the surface type it holds) as QML types of "QuarlPlayer.Engine" 1.0.
-    static void registerQmlTypes();
 
     VideoSurfaceView* surface() const { return surface_; }
     void setSurface(VideoSurfaceView* surface);

@@ -1,14 +1,12 @@
+// The video surface item's animations and mouse handling.
 #include "Engine/Video/VideoSurfaceView.h"
 
 #include <cmath>
 
 #include <QCoreApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QStyleHints>
@@ -39,7 +37,6 @@ VideoSurfaceView::VideoSurfaceView(QQuickItem* parent)
     : QQuickFramebufferObject(parent), glLayer_(new MPVGLLayer(this)), cornerAnimation_(new QVariantAnimation(this)),
       blurAnimation_(new QVariantAnimation(this)), frameWakeup_(std::make_unique<ThreadWakeup>([this] { update(); })) {
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
-    setFlag(ItemAcceptsDrops, true);
     glLayer_->setFrameHandler([this] { frameWakeup_->wake(); });
 
     QEasingCurve spring;
@@ -126,19 +123,6 @@ void VideoSurfaceView::blurFinished() {
     update();
 }
 
-QList<QUrl> VideoSurfaceView::fileURLs(const QMimeData* mime) {
-    QList<QUrl> files;
-    if (mime == nullptr || !mime->hasUrls()) {
-        return files;
-    }
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile()) {
-            files.push_back(url);
-        }
-    }
-    return files;
-}
-
 void VideoSurfaceView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         lastLeftPress_.reset();
@@ -181,43 +165,6 @@ void VideoSurfaceView::mouseDoubleClickEvent(QMouseEvent* event) {
     // Double clicks are recognised from the presses themselves (they reach this item even though
     // single presses are passed on); the synthesised event would count them twice.
     event->ignore();
-}
-
-void VideoSurfaceView::hover(bool hovering) {
-    if (onDragHover) {
-        onDragHover(hovering);
-    }
-}
-
-void VideoSurfaceView::dragEnterEvent(QDragEnterEvent* event) {
-    if (fileURLs(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    hover(true);
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
-
-void VideoSurfaceView::dragMoveEvent(QDragMoveEvent* event) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
-
-void VideoSurfaceView::dragLeaveEvent(QDragLeaveEvent*) { hover(false); }
-
-void VideoSurfaceView::dropEvent(QDropEvent* event) {
-    const QList<QUrl> files = fileURLs(event->mimeData());
-    hover(false);
-    if (files.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    if (onDropURLs) {
-        onDropURLs(files);
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
 }
 
 } // namespace quarl

@@ -1,16 +1,15 @@
 #pragma once
 
+// The Qt Quick item that shows the video, its corners, blur, clicks and menu.
+
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include <QList>
 #include <QPointF>
 #include <QQuickFramebufferObject>
-#include <QUrl>
 
 class QMenu;
-class QMimeData;
 class QVariantAnimation;
 
 namespace quarl {
@@ -19,8 +18,9 @@ class MPVGLLayer;
 class ThreadWakeup;
 
 // The Qt Quick item that shows the video: it draws the video layer's frames (MPVGLLayer) with the
-// surface's rounded corners and, while a card covers it, a Gaussian blur. It passes double clicks,
-// right clicks and dropped local files to the controller through four handlers.
+// surface's rounded corners and, while a card covers it, a Gaussian blur. It passes double clicks
+// and right clicks to the controller through two handlers (dropped files go to the window's
+// FileDropArea).
 //
 // The controller creates exactly one surface and keeps it for the life of the process; the views
 // place it with VideoSurfaceRepresentable, which moves this one item between their slots.
@@ -45,10 +45,6 @@ public:
     std::function<void()> onDoubleClick;
     // Asked for the right-click menu; the surface shows and then deletes it. No menu: nothing shown.
     std::function<std::unique_ptr<QMenu>()> menuProvider;
-    // Told when a drag with files starts (true) or stops (false) hovering the surface.
-    std::function<void(bool)> onDragHover;
-    // Given the dropped local file URLs, in the drag's order.
-    std::function<void(const QList<QUrl>&)> onDropURLs;
 
     // Sets the corner radius (logical pixels), with the corner spring when animated.
     Q_INVOKABLE void setCornerRadius(qreal radius, bool animated);
@@ -63,9 +59,6 @@ public:
     // The blur exists only while a blur is shown or fading out.
     bool hasBlurFilter() const { return blurFilter_; }
 
-    // The local file URLs a drag carries (folders included), in order; empty when there are none.
-    static QList<QUrl> fileURLs(const QMimeData* mime);
-
     Renderer* createRenderer() const override;
 
 signals:
@@ -75,10 +68,6 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class VideoSurfaceRenderer;
@@ -89,7 +78,6 @@ private:
     };
 
     bool isSecondClick(const QMouseEvent& event);
-    void hover(bool hovering);
     void blurFinished();
 
     MPVGLLayer* glLayer_; // child object

@@ -1,5 +1,6 @@
-// The video layer and surface in a real QML window under X (Xvfb in the test runs): video through
-// libmpv's OpenGL render API, the frame probe, snapshots, corners, blur, clicks, menu and drops.
+// The video layer and surface in a real Qt Quick window under X (Xvfb in the test runs): video
+// through libmpv's OpenGL render API, the frame probe, snapshots, corners, blur, clicks and menu.
+// (Dropped files are the window's FileDropArea's, tested with the UI items.)
 
 #include <algorithm>
 #include <atomic>
@@ -11,8 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMimeData>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -85,27 +84,20 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             GTEST_SKIP() << "needs an X display (the test runs provide Xvfb)";
         }
-        static bool registered = false;
-        if (!registered) {
-            VideoSurfaceRepresentable::registerQmlTypes();
-            registered = true;
-        }
-        qml_ = std::make_unique<QQmlApplicationEngine>();
-        qml_->loadData(R"(
-            import QtQuick
-            import QtQuick.Window
-            import QuarlPlayer.Engine 1.0
-            Window {
-                width: 640; height: 360; visible: true; color: "#00ff00"
-                VideoSurfaceRepresentable { objectName: "slot"; anchors.fill: parent }
-                VideoSurfaceRepresentable { objectName: "other"; x: 0; y: 0; width: 320; height: 180 }
-            })");
-        ASSERT_EQ(qml_->rootObjects().size(), 1);
-        window_ = qobject_cast<QQuickWindow*>(qml_->rootObjects().first());
-        ASSERT_NE(window_, nullptr);
+        // A green window with two video slots: one filling it, one in its top-left quarter.
+        windowOwner_ = std::make_unique<QQuickWindow>();
+        window_ = windowOwner_.get();
+        window_->resize(640, 360);
+        window_->setColor(QColor(0x00, 0xff, 0x00));
+        slot_ = new VideoSurfaceRepresentable(window_->contentItem());
+        slot_->setObjectName("slot");
+        slot_->setSize(QSizeF(640, 360));
+        auto* other = new VideoSurfaceRepresentable(window_->contentItem());
+        other->setObjectName("other");
+        other->setPosition(QPointF(0, 0));
+        other->setSize(QSizeF(320, 180));
+        window_->show();
         ASSERT_EQ(window_->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
-        slot_ = window_->findChild<VideoSurfaceRepresentable*>("slot");
-        ASSERT_NE(slot_, nullptr);
         surface_ = std::make_unique<VideoSurfaceView>();
         slot_->setSurface(surface_.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
@@ -119,7 +111,7 @@ protected:
         }
         engine_.reset();
         surface_.reset();
-        qml_.reset();
+        windowOwner_.reset();
     }
 
     // A started engine with the layer attached, ready to load.
@@ -146,7 +138,7 @@ protected:
 
     QImage grab() { return window_->grabWindow(); }
 
-    std::unique_ptr<QQmlApplicationEngine> qml_;
+    std::unique_ptr<QQuickWindow> windowOwner_;
     QQuickWindow* window_ = nullptr;
     VideoSurfaceRepresentable* slot_ = nullptr;
     std::unique_ptr<VideoSurfaceView> surface_;
@@ -387,46 +379,6 @@ TEST_F(VideoSurface, DoubleClickAndContextMenu) {
     menu->hide();
     EXPECT_EQ(chosen, std::vector<QString>{"画面比例"});
     ASSERT_TRUE(waitFor([&] { return menu.isNull(); }, 3000)); // deleted once closed
-}
-
-TEST_F(VideoSurface, DropsOfLocalFilesReachTheHandlerInOrder) {
-    std::vector<bool> hovers;
-    std::vector<QList<QUrl>> drops;
-    surface_->onDragHover = [&](bool hovering) { hovers.push_back(hovering); };
-    surface_->onDropURLs = [&](const QList<QUrl>& urls) { drops.push_back(urls); };
-    const QPointF at(320, 180);
-
-    // A text drag is refused and never reports hover.
-    QMimeData text;
-    text.setText("just words");
-    QDragEnterEvent textEnter(at.toPoint(), Qt::CopyAction, &text, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(window_, &textEnter);
-    EXPECT_FALSE(textEnter.isAccepted());
-    QDragLeaveEvent textLeave;
-    QCoreApplication::sendEvent(window_, &textLeave);
-    EXPECT_TRUE(std::find(hovers.begin(), hovers.end(), true) == hovers.end());
-    hovers.clear();
-
-    const QUrl first = QUrl::fromLocalFile(QString::fromStdString(scratchPath("第一首.flac")));
-    const QUrl second = QUrl::fromLocalFile(QString::fromStdString(scratchPath("b.mkv")));
-    const QUrl folder = QUrl::fromLocalFile(QString::fromStdString(scratchDir()));
-    QMimeData files;
-    files.setUrls({first, QUrl("https://example.invalid/remote.mp3"), second, folder});
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(window_, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
-    QDragMoveEvent move((at + QPointF(5, 5)).toPoint(), Qt::CopyAction, &files, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(window_, &move);
-    QDropEvent drop(at + QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(window_, &drop);
-    EXPECT_TRUE(drop.isAccepted());
-
-    ASSERT_EQ(drops.size(), 1u);
-    EXPECT_EQ(drops[0], (QList<QUrl>{first, second, folder})); // local files only, in order
-    ASSERT_GE(hovers.size(), 2u);
-    EXPECT_TRUE(hovers.front());
-    EXPECT_FALSE(hovers.back());
 }
 
 TEST_F(VideoSurface, OneSurfaceMovesBetweenSlots) {

@@ -1,9 +1,9 @@
+// The main window until the full root view arrives: the video picture, a plain status line
+// (title, time, the HUD message) and the window-wide drop target for files.
 import QtQuick
 import QtQuick.Window
-import QuarlPlayer.Engine 1.0
+import QuarlPlayer
 
-// The main window until the full root view arrives: the video picture, a plain status line
-// (title, time, the HUD message) and a window-wide drop target for files.
 Window {
     id: mainWindow
     objectName: "main"
@@ -14,8 +14,7 @@ Window {
     color: "#000000"
     flags: Qt.Window | Qt.FramelessWindowHint
 
-    required property var player
-    required property var app
+    required property PlayerController player
 
     VideoSurfaceRepresentable {
         id: videoSlot
@@ -84,20 +83,14 @@ Window {
         }
     }
 
-    DropArea {
+    // The one handler of dropped files: they open and play at once. Over the video it also marks
+    // the video as the drop target.
+    FileDropArea {
+        objectName: "fileDrop"
         anchors.fill: parent
-        keys: ["text/uri-list"]
-        onDropped: function (drop) {
-            const files = []
-            for (let i = 0; i < drop.urls.length; ++i) {
-                const url = drop.urls[i].toString()
-                if (url.startsWith("file:"))
-                    files.push(drop.urls[i])
-            }
-            if (files.length > 0) {
-                mainWindow.app.openDropped(files)
-                drop.accept(Qt.CopyAction)
-            }
+        onHoveringChanged: mainWindow.player.setVideoDropTargeted(hovering && mainWindow.player.isVideo)
+        onDropped: function (urls) {
+            mainWindow.player.openUrls(urls, true)
         }
     }
 }

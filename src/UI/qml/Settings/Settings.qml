@@ -1,7 +1,7 @@
+// The settings window; its contents arrive with the settings view.
 import QtQuick
 import QtQuick.Window
 
-// The settings window; its contents arrive with the settings view.
 Window {
     objectName: "settings"
     title: "设置"
