@@ -11,9 +11,7 @@ class QQuickItem;
 
 namespace quarl {
 
-class FrameClockTicker;
 class PlayerController;
-class PrefsPreferenceStore;
 class VideoSurfaceView;
 
 // The real parts the controller is built from in the running application: the system clock,
@@ -36,8 +34,6 @@ private:
     std::unique_ptr<PlayerController> makePlayer();
     void releaseVideo();
 
-    std::unique_ptr<FrameClockTicker> frames_;
-    std::unique_ptr<PrefsPreferenceStore> prefs_;
     VideoSurfaceView* surface_ = nullptr; // owned by the runtime, shown by the main window
     std::unique_ptr<VideoSurfaceView> surfaceOwner_;
 };
