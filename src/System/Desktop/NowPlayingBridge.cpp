@@ -1,3 +1,4 @@
+// The MPRIS bridge: bus registration, published metadata and validated remote commands.
 #include "System/Desktop/NowPlayingBridge.h"
 
 #include "System/Desktop/MprisPlayerAdaptor.h"

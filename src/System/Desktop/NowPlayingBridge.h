@@ -1,4 +1,5 @@
 #pragma once
+// The player's Now Playing information and remote commands over MPRIS2.
 
 #include "System/Desktop/NowPlayingPort.h"
 

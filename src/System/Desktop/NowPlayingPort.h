@@ -1,4 +1,5 @@
 #pragma once
+// The Now Playing information and remote commands as the controller sees them.
 
 #include <QImage>
 

@@ -1,3 +1,4 @@
+// The display-synchronised frame clock: subscribers, time steps, measured rate.
 #include "System/Frames/FrameClock.h"
 
 #include "System/Frames/WindowFrameLink.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The application's one display-synchronised frame clock.
 
 #include "System/Frames/FrameLink.h"
 #include "System/Frames/FrameTicker.h"

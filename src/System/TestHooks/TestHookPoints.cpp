@@ -1,3 +1,4 @@
+// The self-test hook points: output folders, the log and canned answers.
 #include "System/TestHooks/TestHookPoints.h"
 
 #include "System/Prefs/PrefKeys.h"

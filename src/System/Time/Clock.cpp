@@ -1,3 +1,4 @@
+// The delay utility over a clock.
 #include "System/Time/Clock.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #pragma once
+// The controller's time source and delays; `SystemClock` implements it.
 
 #include "System/Time/DelayTask.h"
 

@@ -1,3 +1,4 @@
+// The MPRIS bridge on the session bus, driven through playerctl and D-Bus calls.
 #include "System/Desktop/NowPlayingBridge.h"
 #include "System/Desktop/MprisPlayerAdaptor.h"
 #include "System/Prefs/Prefs.h"

@@ -1,3 +1,4 @@
+// The frame clock over a hand-driven frame link and a real window.
 #include "System/Frames/FrameClock.h"
 #include "System/Frames/FrameClockAnchor.h"
 

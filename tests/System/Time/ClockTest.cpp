@@ -1,3 +1,4 @@
+// Delays over the manual and the system clock.
 #include "System/Time/Clock.h"
 #include "Support/ManualClock.h"
 #include "System/Time/SystemClock.h"
