@@ -130,17 +130,19 @@ inline constexpr PrefKey emptyMarkStyle{"emptyMarkStyle", PrefType::text, {}, La
 
 // Every key above, in the same order.
 inline constexpr std::array all{
-    &theme, &themeOrder, &lyricsAutoSearch, &onlineCovers, &onlineCoversITunes, &startupMode,
-    &windowCloseAction, &seekStepSeconds, &loopSeamAlign, &autoEqEnabled, &autoEqStrength, &autoEqEntry,
-    &autoEqCurve, &autoEqRecent, &recent, &adopted21x9,
-    &selfTest, &testSandbox, &testOut, &testMedia, &testURL, &startTab, &applyPreset, &startTheme,
-    &startMuted, &startLifted, &mpvLogFile, &sessionPath, &playHistoryPath, &screenshotDir, &runtimeRoot,
-    &simulateOffline, &updateFeedURL, &openThemePicker, &appleInterfaceStyle,
-    &shotsOnly, &demoShots, &onlyUpdate, &onlyOffline, &onlyASR, &onlyCards, &onlyDbl, &onlyRes, &onlyExits,
-    &onlyClosure, &onlyFlaky, &onlyTheme, &onlyYunwen, &onlyAdd, &onlyScan, &onlyFSLoop, &onlyNew,
-    &demoVideoOnly, &cardProfile, &noActivate, &zqAfterVideo, &demoSong, &demoPrefix, &seedCoverCache,
-    &exitOnly, &offlineFeedURL,
-    &emptyMarkStyle};
+    &theme,          &themeOrder,        &lyricsAutoSearch, &onlineCovers,    &onlineCoversITunes,
+    &startupMode,    &windowCloseAction, &seekStepSeconds,  &loopSeamAlign,   &autoEqEnabled,
+    &autoEqStrength, &autoEqEntry,       &autoEqCurve,      &autoEqRecent,    &recent,
+    &adopted21x9,    &selfTest,          &testSandbox,      &testOut,         &testMedia,
+    &testURL,        &startTab,          &applyPreset,      &startTheme,      &startMuted,
+    &startLifted,    &mpvLogFile,        &sessionPath,      &playHistoryPath, &screenshotDir,
+    &runtimeRoot,    &simulateOffline,   &updateFeedURL,    &openThemePicker, &appleInterfaceStyle,
+    &shotsOnly,      &demoShots,         &onlyUpdate,       &onlyOffline,     &onlyASR,
+    &onlyCards,      &onlyDbl,           &onlyRes,          &onlyExits,       &onlyClosure,
+    &onlyFlaky,      &onlyTheme,         &onlyYunwen,       &onlyAdd,         &onlyScan,
+    &onlyFSLoop,     &onlyNew,           &demoVideoOnly,    &cardProfile,     &noActivate,
+    &zqAfterVideo,   &demoSong,          &demoPrefix,       &seedCoverCache,  &exitOnly,
+    &offlineFeedURL, &emptyMarkStyle};
 
 // The row of a key; nullptr for a name that is no key.
 constexpr const PrefKey* find(std::string_view name) {

@@ -49,9 +49,13 @@ public:
     static std::optional<std::string> playHistoryPath() {
         return standard().string(prefkeys::playHistoryPath.name);
     }
-    static std::optional<std::string> screenshotDir() { return standard().string(prefkeys::screenshotDir.name); }
+    static std::optional<std::string> screenshotDir() {
+        return standard().string(prefkeys::screenshotDir.name);
+    }
     static std::optional<std::string> runtimeRoot() { return standard().string(prefkeys::runtimeRoot.name); }
-    static std::optional<std::string> updateFeedURL() { return standard().string(prefkeys::updateFeedURL.name); }
+    static std::optional<std::string> updateFeedURL() {
+        return standard().string(prefkeys::updateFeedURL.name);
+    }
     static bool openThemePicker() { return standard().switchOn(prefkeys::openThemePicker.name); }
     static std::optional<std::string> testURL() { return standard().string(prefkeys::testURL.name); }
     // The offline simulation: only in the sandbox.

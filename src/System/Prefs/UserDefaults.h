@@ -1,8 +1,8 @@
 #pragma once
 // The file store of the preferences: the JSON preferences file under the launch layer of this run.
 
-#include "System/Prefs/PreferenceStore.h"
 #include "System/Prefs/PrefValue.h"
+#include "System/Prefs/PreferenceStore.h"
 
 #include <filesystem>
 #include <map>

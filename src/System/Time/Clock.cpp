@@ -21,8 +21,4 @@ DelayTask Clock::after(double seconds, std::function<void()> body) {
     return DelayTask(state);
 }
 
-DelayTask after(double seconds, std::function<void()> body, Clock& clock) {
-    return clock.after(seconds, std::move(body));
-}
-
 } // namespace quarl

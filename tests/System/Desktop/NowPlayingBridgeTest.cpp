@@ -57,9 +57,10 @@ bool waitUntil(const std::function<bool()>& done, int ms = 3000) {
 }
 
 // What the controller publishes for one track.
-NowPlayingInfo info(const std::string& title, std::optional<std::string> artist, std::optional<std::string> album,
-                    std::optional<double> duration, double position, double rate, bool isPlaying, bool isVideo,
-                    const QImage& artwork, const std::string& itemId = {}) {
+NowPlayingInfo info(const std::string& title, std::optional<std::string> artist,
+                    std::optional<std::string> album, std::optional<double> duration, double position,
+                    double rate, bool isPlaying, bool isVideo, const QImage& artwork,
+                    const std::string& itemId = {}) {
     NowPlayingInfo result;
     result.title = title;
     result.artist = std::move(artist);
@@ -114,7 +115,7 @@ protected:
         QImage art(8, 6, QImage::Format_RGB32);
         art.fill(Qt::red);
         bridge->update(info("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 10.0, rate, playing,
-                       false, art, "/music/qingtian.m4a"));
+                            false, art, "/music/qingtian.m4a"));
     }
 
     std::unique_ptr<NowPlayingBridge> bridge;
@@ -148,7 +149,7 @@ TEST_F(NowPlayingBridgeTest, PlayerctlReadsMetadataAndStatus) {
     EXPECT_LT(seconds, 20.0);
 
     bridge->update(info("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 12.0, 1.5, false, false,
-                   QImage(), "/music/qingtian.m4a"));
+                        QImage(), "/music/qingtian.m4a"));
     EXPECT_EQ(ctl({"status"}).out, "Paused");
     EXPECT_EQ(ctl({"position"}).out.toDouble(), 12.0);
     EXPECT_EQ(ctl({"metadata", "--format", "{{mpris:artUrl}}"}).out, "");
@@ -161,8 +162,8 @@ TEST_F(NowPlayingBridgeTest, PlayerctlReadsMetadataAndStatus) {
 
 TEST_F(NowPlayingBridgeTest, MissingFieldsAreLeftOut) {
     bridge->update(info("Untitled", std::nullopt, std::string(), std::numeric_limits<double>::infinity(),
-                   std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), true,
-                   true, QImage()));
+                        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                        true, true, QImage()));
     const QVariantMap meta = bridge->metadata();
     EXPECT_EQ(meta.value("xesam:title").toString(), "Untitled");
     EXPECT_FALSE(meta.contains("xesam:artist"));
@@ -216,8 +217,8 @@ TEST_F(NowPlayingBridgeTest, PeersCannotSeekAnotherTrackOrOpenAddresses) {
     EXPECT_TRUE(calls.empty());
 
     // A new track gets a new identity; the old one no longer seeks.
-    bridge->update(info("Next Song", std::nullopt, std::nullopt, 100.0, 0, 1, true, false, QImage(),
-                   "/music/next.mp3"));
+    bridge->update(
+        info("Next Song", std::nullopt, std::nullopt, 100.0, 0, 1, true, false, QImage(), "/music/next.mp3"));
     EXPECT_NE(bridge->trackId().path(), current);
     setPosition(current, 5'000'000);
     setPosition(bridge->trackId().path(), 5'000'000);
@@ -246,11 +247,11 @@ TEST_F(NowPlayingBridgeTest, JumpsOfTheSameTrackAreAnnouncedAsSeeks) {
     playSong(false); // same place: no seek
     EXPECT_TRUE(seeked.empty());
     bridge->update(info("晴天", std::nullopt, std::nullopt, 269.5, 120.0, 1, false, false, QImage(),
-                   "/music/qingtian.m4a"));
+                        "/music/qingtian.m4a"));
     EXPECT_EQ(seeked, std::vector<qlonglong>{120'000'000});
     // Another track is announced by its metadata, not as a seek.
     bridge->update(info("Other", std::nullopt, std::nullopt, 100.0, 50.0, 1, false, false, QImage(),
-                   "/music/other.mp3"));
+                        "/music/other.mp3"));
     EXPECT_EQ(seeked.size(), 1u);
 }
 

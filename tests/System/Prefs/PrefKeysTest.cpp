@@ -1,7 +1,7 @@
 // The preference key table's invariants: unique names, defaults and choices of the declared type,
 // and every launch switch read back with its type.
-#include "System/Prefs/LaunchArguments.h"
 #include "System/Prefs/PrefKeys.h"
+#include "System/Prefs/LaunchArguments.h"
 #include "System/Prefs/UserDefaults.h"
 
 #include <gtest/gtest.h>

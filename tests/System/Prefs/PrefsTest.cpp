@@ -1,7 +1,7 @@
 // The preference stores: the file with its launch layer, the sandbox, the reads of table keys.
 #include "System/Prefs/Prefs.h"
-#include "System/Prefs/SandboxPreferenceStore.h"
 #include "Support/TempFolder.h"
+#include "System/Prefs/SandboxPreferenceStore.h"
 #include "System/Prefs/UserDefaults.h"
 
 #include "PlayerCore/Documents/DocumentFile.h"
