@@ -143,6 +143,28 @@ TEST(PrefsTest, LaunchValuesAreReadAsFlagsNumbersAndTexts) {
     EXPECT_EQ(prefs.string("seekStepSeconds"), "30");
 }
 
+TEST(PrefsTest, StoredValuesAreReadOnlyWithTheirOwnTypeButLaunchValuesByTheTextRules) {
+    TempFolder dir;
+    writeFile(dir / "p.json", R"({"onlineCovers": "false", "lyricsAutoSearch": 1, "seekStepSeconds": "30"})");
+    UserDefaults stored({}, dir / "p.json");
+    EXPECT_FALSE(stored.givenAtLaunch("onlineCovers"));
+    EXPECT_EQ(stored.flag("onlineCovers"), std::nullopt);
+    EXPECT_TRUE(stored.flag(prefkeys::onlineCovers));
+    EXPECT_FALSE(stored.flag(prefkeys::lyricsAutoSearch));
+    EXPECT_EQ(stored.number(prefkeys::seekStepSeconds), 15);
+    // The launch switches' own reading takes any layer by the text rules.
+    EXPECT_FALSE(stored.switchOn("onlineCovers"));
+    EXPECT_TRUE(stored.switchOn("lyricsAutoSearch"));
+
+    UserDefaults launched({{"onlineCovers", "false"}, {"lyricsAutoSearch", "1"}, {"seekStepSeconds", "30"}},
+                          dir / "p.json");
+    EXPECT_TRUE(launched.givenAtLaunch("onlineCovers"));
+    EXPECT_FALSE(launched.flag(prefkeys::onlineCovers));
+    EXPECT_TRUE(launched.flag(prefkeys::lyricsAutoSearch));
+    EXPECT_EQ(launched.number(prefkeys::seekStepSeconds), 30);
+    EXPECT_EQ(launched.texts("themeOrder"), std::nullopt);
+}
+
 TEST(PrefsTest, SandboxStartsEmptyAndNeverWritesTheFile) {
     TempFolder dir;
     const fs::path file = dir / "QuarlPlayer/preferences.json";
