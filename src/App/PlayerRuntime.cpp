@@ -12,12 +12,10 @@
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Player/PlayerController.h"
 #include "System/Desktop/FileManager.h"
-#include "System/Desktop/NowPlayingBridgePort.h"
+#include "System/Desktop/NowPlayingBridge.h"
 #include "System/Desktop/ScreenSaverInhibit.h"
 #include "System/Frames/FrameClock.h"
-#include "System/Frames/FrameClockTicker.h"
 #include "System/Prefs/Prefs.h"
-#include "System/Prefs/PrefsPreferenceStore.h"
 #include "System/TestHooks/TestHooks.h"
 #include "System/Time/SystemClock.h"
 
@@ -25,16 +23,14 @@
 
 namespace quarl {
 
-PlayerRuntime::PlayerRuntime()
-    : frames_(std::make_unique<FrameClockTicker>(FrameClock::shared())),
-      prefs_(std::make_unique<PrefsPreferenceStore>()) {}
+PlayerRuntime::PlayerRuntime() = default;
 
 PlayerRuntime::~PlayerRuntime() = default;
 
 AppDelegate::Services PlayerRuntime::delegateServices() {
     AppDelegate::Services services;
     services.clock = &SystemClock::shared();
-    services.prefs = prefs_.get();
+    services.prefs = &Prefs::store();
     services.makePlayer = [this] { return makePlayer(); };
     services.releaseVideo = [this] { releaseVideo(); };
     services.switches.startTab = Prefs::startTab();
@@ -51,8 +47,8 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
 
     PlayerEnvironment env;
     env.clock = &SystemClock::shared();
-    env.frames = frames_.get();
-    env.prefs = prefs_.get();
+    env.frames = &FrameClock::shared();
+    env.prefs = &Prefs::store();
     env.videoSurface = surface_;
     env.selfTest = TestHooks::active();
     env.equalizerForm = MPVCapabilities::ofLoadedLibrary().equalizerGraphForm();
@@ -72,7 +68,7 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
         return engine;
     };
     env.makeNowPlaying = [](NowPlayingHandlers handlers) -> std::unique_ptr<NowPlayingPort> {
-        return std::make_unique<NowPlayingBridgePort>(std::move(handlers));
+        return std::make_unique<NowPlayingBridge>(std::move(handlers));
     };
 
     auto player = std::make_unique<PlayerController>(std::move(env));

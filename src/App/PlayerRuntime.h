@@ -13,9 +13,7 @@ class QQuickItem;
 
 namespace quarl {
 
-class FrameClockTicker;
 class PlayerController;
-class PrefsPreferenceStore;
 class VideoSurfaceView;
 
 // Builds the controller from its real parts: the system clock, the display-linked frame clock, the
@@ -38,8 +36,6 @@ private:
     std::unique_ptr<PlayerController> makePlayer();
     void releaseVideo();
 
-    std::unique_ptr<FrameClockTicker> frames_;
-    std::unique_ptr<PrefsPreferenceStore> prefs_;
     VideoSurfaceView* surface_ = nullptr; // owned by the runtime, shown by the main window
     std::unique_ptr<VideoSurfaceView> surfaceOwner_;
 };

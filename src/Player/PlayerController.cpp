@@ -62,17 +62,17 @@ bool gainsFitBandCount(const EQState& state) {
 PlayerController::PlayerController(PlayerEnvironment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
       prefs_(*env_.prefs) {
-    // 1. Initial values and preferences; the objects the controller owns.
+    // Initial values: the starting equalizer, the preferences, the objects the controller owns.
     eq_ = initialEqualizer();
     readPreferences();
     systemDark_ = env_.readSystemDark ? env_.readSystemDark() : false;
     videoSurface_ = env_.videoSurface;
     displayAwake_ = std::move(env_.displayAwake);
 
-    // 2. Where the documents live.
+    // Document places: where the documents live.
     places_ = DocumentPlaces::resolve(env_.places);
 
-    // 3. The session, prepared for the start-up mode.
+    // Session: loaded and prepared for the start-up mode.
     Loaded<SessionState> loadedSession = SessionStore::load(places_.session);
     sessionMayOverwrite_ = loadedSession.mayOverwrite();
     const SessionState& loaded = loadedSession.value;
@@ -82,29 +82,29 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     }
     session_ = LaunchPolicy::preparedSession(loaded, resumeQueue);
 
-    // 4. The play history.
+    // Play history: loaded when it has a place.
     if (places_.history) {
         Loaded<PlayHistoryBook> history = PlayHistoryStore::load(*places_.history);
         historyMayOverwrite_ = history.mayOverwrite();
         playHistory_ = std::move(history.value);
     }
-    // 5. The queue.
+    // Queue: taken from the session.
     queue_ = session_.queue;
-    // 6. User playlists (a damaged file is moved aside by the store).
+    // User playlists (a damaged file is moved aside by the store).
     library_ = PlaylistLibraryStore::load(places_.library).value;
-    // 7. Generated-cover rerolls.
+    // Cover rerolls: which generated covers were rerolled.
     CoverRerolls::shared().set(CoverRerollBook::load(places_.rerolls));
 
-    // 8. Per-file tag overrides and their covers.
+    // Custom tags: per-file tag overrides and their covers.
     CustomTags::shared().configure(CustomTagBook::load(places_.customTags).value, places_.customCovers);
 
-    // 9. Volume, mute and the equalizer from the session.
+    // Volume, mute and equalizer: from the session.
     volume_ = std::clamp(finiteOr(session_.volume, 80.0), 0.0, 100.0);
     muted_ = session_.muted;
     eq_ = gainsFitBandCount(session_.eq) ? session_.eq : initialEqualizer();
     customPresets_ = session_.customPresets;
 
-    // 10.–12. The engine, its video layer and its events.
+    // Engine: made with the equalizer graph, its events routed to the controller.
     if (env_.makeEngine) {
         engine_ = env_.makeEngine(MPVEqualizerGraph::filterString(eq_, env_.equalizerForm));
     }
@@ -115,14 +115,14 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
                 self->handle(event);
             }
         });
-        // 13. The restored volume and mute.
+        // Engine volume and mute: the restored ones.
         if (engine_->hasHandle()) {
             engine_->setDouble(mpv::property::volume, volume_);
             engine_->setFlag(mpv::property::mute, muted_);
         }
     }
 
-    // 16. The system's remote commands.
+    // Remote commands: the system's Now Playing controls.
     if (env_.makeNowPlaying) {
         QPointer<PlayerController> self(this);
         NowPlayingHandlers handlers;
@@ -136,7 +136,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         nowPlaying_ = env_.makeNowPlaying(std::move(handlers));
     }
 
-    // 17. The carousel on the queue.
+    // Carousel: on the queue's current item.
     carousel_ = CarouselPhysics(static_cast<int>(queue_.items().size()), queue_.currentIndex().value_or(0));
     lastTimeText_ = timeText();
 }
@@ -160,29 +160,18 @@ PlayerController::~PlayerController() {
 }
 
 void PlayerController::readPreferences() {
-    lyricsEnabled_ = prefs_.flag("lyricsAutoSearch").value_or(false);
-    onlineCoversEnabled_ = prefs_.flag("onlineCovers").value_or(true);
-    iTunesCoversEnabled_ = prefs_.flag("onlineCoversITunes").value_or(false);
-    startupMode_ = prefs_.text("startupMode") == std::optional<std::string>("resume") ? StartupMode::resume
-                                                                                      : StartupMode::fresh;
-    closeAction_ = prefs_.text("windowCloseAction") == std::optional<std::string>("minimize")
-                       ? WindowCloseAction::minimize
-                       : WindowCloseAction::quit;
-    seekStepSeconds_ = 15;
-    if (auto step = prefs_.number("seekStepSeconds")) {
-        if (*step == 5 || *step == 10 || *step == 15 || *step == 30) {
-            seekStepSeconds_ = *step;
-        }
-    }
-    loopSeamAlign_ = prefs_.flag("loopSeamAlign").value_or(true);
-    autoEqEnabled_ = prefs_.flag("autoEqEnabled").value_or(false);
-    if (auto strength = prefs_.number("autoEqStrength"); strength && std::isfinite(*strength)) {
-        autoEqStrength_ = *strength;
-    } else {
-        autoEqStrength_ = 1.0;
-    }
+    lyricsEnabled_ = prefs_.flag(prefkeys::lyricsAutoSearch);
+    onlineCoversEnabled_ = prefs_.flag(prefkeys::onlineCovers);
+    iTunesCoversEnabled_ = prefs_.flag(prefkeys::onlineCoversITunes);
+    startupMode_ = prefs_.text(prefkeys::startupMode) == "resume" ? StartupMode::resume : StartupMode::fresh;
+    closeAction_ = prefs_.text(prefkeys::windowCloseAction) == "minimize" ? WindowCloseAction::minimize
+                                                                          : WindowCloseAction::quit;
+    seekStepSeconds_ = prefs_.number(prefkeys::seekStepSeconds);
+    loopSeamAlign_ = prefs_.flag(prefkeys::loopSeamAlign);
+    autoEqEnabled_ = prefs_.flag(prefkeys::autoEqEnabled);
+    autoEqStrength_ = prefs_.number(prefkeys::autoEqStrength);
     // The headphone correction: JSON documents stored as data; one that does not decode is missing.
-    auto decode = [this](const char* key) -> std::optional<nlohmann::json> {
+    auto decode = [this](const PrefKey& key) -> std::optional<nlohmann::json> {
         auto data = prefs_.data(key);
         if (!data) {
             return std::nullopt;
@@ -190,13 +179,13 @@ void PlayerController::readPreferences() {
         nlohmann::json json = nlohmann::json::parse(*data, nullptr, false);
         return json.is_discarded() ? std::nullopt : std::optional<nlohmann::json>(std::move(json));
     };
-    if (auto json = decode("autoEqEntry")) {
+    if (auto json = decode(prefkeys::autoEqEntry)) {
         autoEqEntry_ = AutoEq::Entry::fromJson(*json);
     }
-    if (auto json = decode("autoEqCurve")) {
+    if (auto json = decode(prefkeys::autoEqCurve)) {
         autoEqCurve_ = AutoEq::Curve::fromJson(*json);
     }
-    if (auto json = decode("autoEqRecent"); json && json->is_array()) {
+    if (auto json = decode(prefkeys::autoEqRecent); json && json->is_array()) {
         std::vector<AutoEq::Entry> list;
         bool ok = true;
         for (const auto& element : *json) {
@@ -211,8 +200,8 @@ void PlayerController::readPreferences() {
         }
     }
     recent_ = prefs_.recent();
-    theme_ = AppTheme::fromRawValue(prefs_.text("theme").value_or("")).value_or(AppTheme::system);
-    themeOrder_ = ThemeOrder::resolve(prefs_.texts("themeOrder"));
+    theme_ = AppTheme::fromRawValue(prefs_.text(prefkeys::theme)).value_or(AppTheme::system);
+    themeOrder_ = ThemeOrder::resolve(prefs_.texts(prefkeys::themeOrder));
 }
 
 // ---- Computed values ----
@@ -298,22 +287,22 @@ void PlayerController::setHasMedia(bool hasMedia) {
 
 void PlayerController::setStartupMode(StartupMode mode) {
     assign(startupMode_, mode, &PlayerController::startupModeChanged);
-    prefs_.setText("startupMode", std::string(rawValue(startupMode_)));
+    prefs_.setText(prefkeys::startupMode.name, std::string(rawValue(startupMode_)));
 }
 
 void PlayerController::setCloseAction(WindowCloseAction action) {
     assign(closeAction_, action, &PlayerController::closeActionChanged);
-    prefs_.setText("windowCloseAction", std::string(rawValue(closeAction_)));
+    prefs_.setText(prefkeys::windowCloseAction.name, std::string(rawValue(closeAction_)));
 }
 
 void PlayerController::setSeekStepSeconds(double seconds) {
     assign(seekStepSeconds_, seconds, &PlayerController::seekStepSecondsChanged);
-    prefs_.setNumber("seekStepSeconds", seekStepSeconds_);
+    prefs_.setNumber(prefkeys::seekStepSeconds.name, seekStepSeconds_);
 }
 
 void PlayerController::setLoopSeamAlign(bool align) {
     assign(loopSeamAlign_, align, &PlayerController::loopSeamAlignChanged);
-    prefs_.setFlag("loopSeamAlign", loopSeamAlign_);
+    prefs_.setFlag(prefkeys::loopSeamAlign.name, loopSeamAlign_);
 }
 
 void PlayerController::setTab(MainTab tab) {
@@ -334,7 +323,7 @@ void PlayerController::setTheme(AppTheme theme) {
     }
     theme_ = theme;
     emit themeChanged();
-    prefs_.setText("theme", std::string(theme_.rawValue()));
+    prefs_.setText(prefkeys::theme.name, std::string(theme_.rawValue()));
 }
 
 void PlayerController::setThemeByName(const std::string& name) {

@@ -1,3 +1,4 @@
+// The network gate over a loopback server: answers, failures, time-outs, offline window.
 #include "Online/Net/Net.h"
 #include "Online/LoopbackServer.h"
 #include "Online/Net/NetGate.h"

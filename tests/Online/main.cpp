@@ -1,3 +1,4 @@
+// The network tests' entry: a Qt core application around GoogleTest.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "System/Desktop/DisplayAwake.h"
-#include "System/Frames/FrameTicker.h"
+// The controller built over the shared test doubles: a fake engine, a manual clock, hand-driven
+// frames, fake desktop services and in-memory preferences, with documents in a temporary folder.
+
+#include "Support/FakeDisplayAwake.h"
+#include "Support/FakeNowPlaying.h"
 #include "Support/ManualClock.h"
+#include "Support/ManualFrames.h"
 #include "Support/MemoryPreferenceStore.h"
-#include "System/Desktop/NowPlayingPort.h"
 #include "Support/FakeEngine.h"
 #include "Player/PlayerController.h"
 
@@ -20,66 +23,6 @@
 #include <vector>
 
 namespace quarl::testing {
-
-// Frames delivered by hand.
-class ManualFrames final : public FrameTicker {
-public:
-    std::string subscribe(Tick tick) override {
-        std::string id = "tick-" + std::to_string(next_++);
-        ticks_.emplace_back(id, std::move(tick));
-        return id;
-    }
-    void unsubscribe(const std::string& id) override {
-        std::erase_if(ticks_, [&](const auto& entry) { return entry.first == id; });
-    }
-    // One frame for every subscriber; those that return false leave.
-    void frame(double dt, double now) {
-        auto copy = ticks_;
-        for (auto& [id, tick] : copy) {
-            if (!tick(dt, now)) {
-                unsubscribe(id);
-            }
-        }
-    }
-    size_t count() const { return ticks_.size(); }
-
-private:
-    int next_ = 0;
-    std::vector<std::pair<std::string, Tick>> ticks_;
-};
-
-class FakeNowPlaying final : public NowPlayingPort {
-public:
-    std::vector<NowPlayingInfo> updates;
-    int clears = 0;
-    bool lastWasClear = false;
-    void update(const NowPlayingInfo& info) override {
-        updates.push_back(info);
-        lastWasClear = false;
-    }
-    void clear() override {
-        ++clears;
-        lastWasClear = true;
-    }
-};
-
-class FakeDisplayAwake final : public DisplayAwake {
-public:
-    struct Log {
-        int begins = 0;
-        int ends = 0;
-        std::string reason;
-    };
-    explicit FakeDisplayAwake(std::shared_ptr<Log> log) : log_(std::move(log)) {}
-    void begin(const std::string& reason) override {
-        ++log_->begins;
-        log_->reason = reason;
-    }
-    void end() override { ++log_->ends; }
-
-private:
-    std::shared_ptr<Log> log_;
-};
 
 // A controller over fakes, with its documents in a private temporary folder.
 class Harness {

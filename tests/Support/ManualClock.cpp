@@ -1,3 +1,4 @@
+// The hand-moved clock's due-time queue.
 #include "Support/ManualClock.h"
 
 #include <algorithm>

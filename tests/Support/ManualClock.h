@@ -1,4 +1,5 @@
 #pragma once
+// A clock moved by hand, for tests.
 
 #include "System/Time/Clock.h"
 

@@ -1,3 +1,4 @@
+// The System tests' entry: a Qt GUI application around GoogleTest.
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The process's one network gate, made on first use.
 #include "Online/Net/Net.h"
 
 #include "System/Prefs/Prefs.h"

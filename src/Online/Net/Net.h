@@ -1,4 +1,5 @@
 #pragma once
+// The process's one network gate.
 
 #include "Online/Net/NetGate.h"
 

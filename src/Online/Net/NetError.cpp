@@ -1,3 +1,4 @@
+// Texts of the network failures and their mapping from Qt's reply errors.
 #include "Online/Net/NetError.h"
 
 #include "Online/Net/Net.h"

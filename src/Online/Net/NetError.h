@@ -1,4 +1,5 @@
 #pragma once
+// Why a request through the network gate failed.
 
 #include <QNetworkReply>
 #include <QString>

@@ -1,3 +1,4 @@
+// The network gate: request counting, the offline window and transfer time-outs.
 #include "Online/Net/NetGate.h"
 
 #include "Online/Net/NetSession.h"

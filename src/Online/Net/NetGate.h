@@ -1,4 +1,5 @@
 #pragma once
+// The one door to the network, with its offline window.
 
 #include "Online/Net/NetError.h"
 #include "Online/Net/NetResult.h"

@@ -1,4 +1,5 @@
 #pragma once
+// An answer that arrived through the network gate.
 
 #include <QByteArray>
 #include <QList>

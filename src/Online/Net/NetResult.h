@@ -1,4 +1,5 @@
 #pragma once
+// The outcome of one request through the network gate.
 
 #include "Online/Net/NetError.h"
 #include "Online/Net/NetResponse.h"

@@ -1,3 +1,4 @@
+// The network gate's session without cache or cookies.
 #include "Online/Net/NetSession.h"
 
 #include "Online/Net/OfflineSimulator.h"

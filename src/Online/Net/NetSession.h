@@ -1,4 +1,5 @@
 #pragma once
+// The network gate's one session.
 
 #include <QNetworkAccessManager>
 

@@ -1,3 +1,4 @@
+// The reply that fails every request while the offline simulation is on.
 #include "Online/Net/OfflineSimulator.h"
 
 namespace quarl {

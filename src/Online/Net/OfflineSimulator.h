@@ -1,4 +1,5 @@
 #pragma once
+// The reply of the offline simulation.
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

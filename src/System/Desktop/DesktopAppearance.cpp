@@ -1,3 +1,4 @@
+// Reading and following the desktop portal's colour scheme.
 #include "System/Desktop/DesktopAppearance.h"
 
 #include <QDBusConnection>

@@ -1,4 +1,5 @@
 #pragma once
+// The desktop's dark-mode setting.
 
 #include <QDBusVariant>
 #include <QObject>

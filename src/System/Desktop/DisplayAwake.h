@@ -1,4 +1,5 @@
 #pragma once
+// The display-awake hold as the controller sees it; `ScreenSaverInhibit` implements it.
 
 #include <string>
 

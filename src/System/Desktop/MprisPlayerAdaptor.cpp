@@ -1,3 +1,4 @@
+// The MPRIS player interface, handing every call to the Now Playing bridge.
 #include "System/Desktop/MprisPlayerAdaptor.h"
 
 #include "System/Desktop/NowPlayingBridge.h"

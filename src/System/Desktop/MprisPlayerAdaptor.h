@@ -1,4 +1,5 @@
 #pragma once
+// The MPRIS player interface (org.mpris.MediaPlayer2.Player) on the bus.
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>

@@ -1,3 +1,4 @@
+// The MPRIS root interface.
 #include "System/Desktop/MprisRootAdaptor.h"
 
 namespace quarl {

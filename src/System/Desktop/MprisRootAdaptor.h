@@ -1,4 +1,5 @@
 #pragma once
+// The MPRIS root interface (org.mpris.MediaPlayer2) on the bus.
 
 #include <QDBusAbstractAdaptor>
 #include <QStringList>

@@ -1,3 +1,4 @@
+// The MPRIS bridge: bus registration, published metadata and validated remote commands.
 #include "System/Desktop/NowPlayingBridge.h"
 
 #include "System/Desktop/MprisPlayerAdaptor.h"
@@ -52,7 +53,7 @@ QString NowPlayingBridge::instanceBusName() {
     return baseBusName() + QStringLiteral(".instance") + QString::number(QCoreApplication::applicationPid());
 }
 
-NowPlayingBridge::NowPlayingBridge(Handlers handlers, QObject* parent)
+NowPlayingBridge::NowPlayingBridge(NowPlayingHandlers handlers, QObject* parent)
     : QObject(parent), handlers_(std::move(handlers)) {
     new MprisRootAdaptor(this);
     player_ = new MprisPlayerAdaptor(this);
@@ -63,7 +64,7 @@ NowPlayingBridge::NowPlayingBridge(Handlers handlers, QObject* parent)
     }
 }
 
-NowPlayingBridge::NowPlayingBridge(Handlers handlers, const QString& busName, QObject* parent)
+NowPlayingBridge::NowPlayingBridge(NowPlayingHandlers handlers, const QString& busName, QObject* parent)
     : QObject(parent), handlers_(std::move(handlers)) {
     new MprisRootAdaptor(this);
     player_ = new MprisPlayerAdaptor(this);
@@ -134,11 +135,15 @@ std::optional<fs::path> NowPlayingBridge::artworkFile() const {
     return artFile_;
 }
 
-void NowPlayingBridge::update(const std::string& title, const std::optional<std::string>& artist,
-                              const std::optional<std::string>& album, std::optional<double> duration,
-                              double position, double rate, bool isPlaying, bool isVideo,
-                              const QImage& artwork, const std::string& itemId) {
-    Q_UNUSED(isVideo); // MPRIS has no media-type field
+void NowPlayingBridge::update(const NowPlayingInfo& nowPlaying) {
+    // MPRIS has no media-type field: `isVideo` is not published.
+    const std::string& title = nowPlaying.title;
+    const std::optional<std::string>& artist = nowPlaying.artist;
+    const std::optional<std::string>& album = nowPlaying.album;
+    const std::optional<double>& duration = nowPlaying.duration;
+    const double position = nowPlaying.position;
+    const double rate = nowPlaying.rate;
+    const std::string& itemId = nowPlaying.itemId;
     const QString oldStatus = playbackStatus();
     const QVariantMap oldMetadata = metadata_;
     const double oldRate = rate_;
@@ -152,7 +157,7 @@ void NowPlayingBridge::update(const std::string& title, const std::optional<std:
                                    QString::number(++trackNumber_));
     }
     hasItem_ = true;
-    playing_ = isPlaying;
+    playing_ = nowPlaying.isPlaying;
     duration_ = (duration && std::isfinite(*duration) && *duration >= 0) ? duration : std::nullopt;
     position_ = std::isfinite(position) ? std::max(position, 0.0) : 0.0;
     if (duration_) {
@@ -173,7 +178,7 @@ void NowPlayingBridge::update(const std::string& title, const std::optional<std:
     if (duration_) {
         info.insert(QStringLiteral("mpris:length"), toMicroseconds(*duration_));
     }
-    if (const QString art = writeArtwork(artwork); !art.isEmpty()) {
+    if (const QString art = writeArtwork(nowPlaying.artwork); !art.isEmpty()) {
         info.insert(QStringLiteral("mpris:artUrl"), art);
     }
     metadata_ = info;

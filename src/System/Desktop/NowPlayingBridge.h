@@ -1,4 +1,7 @@
 #pragma once
+// The player's Now Playing information and remote commands over MPRIS2.
+
+#include "System/Desktop/NowPlayingPort.h"
 
 #include <QDBusContext>
 #include <QDBusObjectPath>
@@ -21,19 +24,9 @@ class MprisPlayerAdaptor;
 // commands (media keys, the desktop's Now Playing controls, playerctl) reach the handlers on the
 // main thread, after the caller has been answered; `update` and `clear` publish what is playing.
 // The bridge holds no player state beyond what it publishes.
-class NowPlayingBridge : public QObject, public QDBusContext {
+class NowPlayingBridge final : public QObject, public QDBusContext, public NowPlayingPort {
     Q_OBJECT
 public:
-    struct Handlers {
-        std::function<void()> play;
-        std::function<void()> pause;
-        std::function<void()> toggle;
-        std::function<void()> next;
-        std::function<void()> previous;
-        std::function<void(double seconds)> seek; // to a position from the start
-        std::function<void(double seconds)> skip; // by a signed offset: +15 or -15
-    };
-
     static constexpr double skipInterval = 15;
     static constexpr double minimumRate = 0.25;
     static constexpr double maximumRate = 4.0;
@@ -43,21 +36,18 @@ public:
 
     // Takes the base bus name; in the test sandbox or self-test mode, or when another instance holds
     // the base name, the instance name.
-    explicit NowPlayingBridge(Handlers handlers, QObject* parent = nullptr);
+    explicit NowPlayingBridge(NowPlayingHandlers handlers, QObject* parent = nullptr);
     // Takes the given bus name.
-    NowPlayingBridge(Handlers handlers, const QString& busName, QObject* parent = nullptr);
+    NowPlayingBridge(NowPlayingHandlers handlers, const QString& busName, QObject* parent = nullptr);
     ~NowPlayingBridge() override;
 
     // Replaces the whole published information: the track (identified by `itemId`, or by its title
     // when that is empty), its position and rate, and the playback state (playing or paused).
     // Absent or empty artist and album, and an absent or non-finite duration, are left out. A
     // non-null artwork is published as a file URL of a private copy.
-    void update(const std::string& title, const std::optional<std::string>& artist,
-                const std::optional<std::string>& album, std::optional<double> duration, double position,
-                double rate, bool isPlaying, bool isVideo, const QImage& artwork,
-                const std::string& itemId = {});
+    void update(const NowPlayingInfo& info) override;
     // Removes the information: the state reads stopped.
-    void clear();
+    void clear() override;
 
     bool isRegistered() const { return registered_; }
     QString busName() const { return busName_; }
@@ -90,7 +80,7 @@ private:
     QString writeArtwork(const QImage& artwork);
     double currentPosition() const;
 
-    Handlers handlers_;
+    NowPlayingHandlers handlers_;
     MprisPlayerAdaptor* player_ = nullptr;
     QString busName_;
     bool registered_ = false;

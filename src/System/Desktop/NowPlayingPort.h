@@ -1,4 +1,5 @@
 #pragma once
+// The Now Playing information and remote commands as the controller sees them.
 
 #include <QImage>
 
@@ -33,7 +34,7 @@ struct NowPlayingInfo {
     std::string itemId; // the item's identity, so the desktop can tell tracks apart
 };
 
-// The Now Playing bridge as the controller sees it.
+// The Now Playing bridge as the controller sees it; `NowPlayingBridge` publishes it over MPRIS.
 class NowPlayingPort {
 public:
     virtual ~NowPlayingPort() = default;

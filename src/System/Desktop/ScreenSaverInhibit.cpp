@@ -1,3 +1,4 @@
+// Screen-saver holds through org.freedesktop.ScreenSaver.
 #include "System/Desktop/ScreenSaverInhibit.h"
 
 #include <QCoreApplication>

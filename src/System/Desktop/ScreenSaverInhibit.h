@@ -1,4 +1,5 @@
 #pragma once
+// The display-awake hold over the desktop's screen-saver service.
 
 #include "System/Desktop/DisplayAwake.h"
 

@@ -1,3 +1,4 @@
+// Finding or making the user's private folder.
 #include "System/Desktop/UserPrivateFolder.h"
 
 #include <QDir>

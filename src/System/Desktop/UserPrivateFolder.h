@@ -1,4 +1,5 @@
 #pragma once
+// A folder only this user can enter.
 
 #include <QString>
 

@@ -1,6 +1,9 @@
+// The display-synchronised frame clock: subscribers, time steps, measured rate.
 #include "System/Frames/FrameClock.h"
 
 #include "System/Frames/WindowFrameLink.h"
+
+#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
@@ -31,21 +34,26 @@ void FrameClock::attach(std::unique_ptr<FrameLink> link) {
         return;
     }
     link_->setFrameHandler([this] { step(); });
-    link_->setPaused(subscribers_.isEmpty());
+    link_->setPaused(subscribers_.empty());
 }
 
-QUuid FrameClock::subscribe(const QUuid& id, Tick tick) {
-    subscribers_.insert(id, std::move(tick));
+std::string FrameClock::subscribe(Tick tick) {
+    std::string id = QUuid::createUuid().toString().toStdString();
+    subscribe(id, std::move(tick));
+    return id;
+}
+
+void FrameClock::subscribe(const std::string& id, Tick tick) {
+    subscribers_.insert_or_assign(id, std::move(tick));
     if (link_ && link_->paused()) {
         lastTimestamp_.reset();
         link_->setPaused(false);
     }
-    return id;
 }
 
-void FrameClock::unsubscribe(const QUuid& id) {
-    subscribers_.remove(id);
-    if (subscribers_.isEmpty()) {
+void FrameClock::unsubscribe(const std::string& id) {
+    subscribers_.erase(id);
+    if (subscribers_.empty()) {
         pause();
     }
 }
@@ -78,13 +86,13 @@ void FrameClock::step() {
 
     // Subscribers as they are now: one removed during this frame still gets it, one added during
     // it starts with the next.
-    const QHash<QUuid, Tick> current = subscribers_;
-    for (auto it = current.cbegin(); it != current.cend(); ++it) {
-        if (!it.value()(dt, now)) {
-            subscribers_.remove(it.key());
+    const auto current = subscribers_;
+    for (const auto& [id, tick] : current) {
+        if (!tick(dt, now)) {
+            subscribers_.erase(id);
         }
     }
-    if (subscribers_.isEmpty()) {
+    if (subscribers_.empty()) {
         pause();
     }
 }

@@ -1,13 +1,14 @@
 #pragma once
+// The application's one display-synchronised frame clock.
 
 #include "System/Frames/FrameLink.h"
-
-#include <QHash>
-#include <QUuid>
+#include "System/Frames/FrameTicker.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 class QQuickWindow;
 
@@ -16,10 +17,8 @@ namespace quarl {
 // The one display-synchronised clock of the application. Subscribers get (time step, now) in
 // seconds once per display frame and leave by returning false; with no subscriber the frame link is
 // paused, so an idle player costs no frames. Main thread only.
-class FrameClock {
+class FrameClock final : public FrameTicker {
 public:
-    // Return true to stay subscribed.
-    using Tick = std::function<bool(double dt, double now)>;
     // Seconds on a monotonic clock.
     using TimeSource = std::function<double()>;
 
@@ -30,7 +29,7 @@ public:
     static double monotonicSeconds();
 
     explicit FrameClock(TimeSource timeSource = &FrameClock::monotonicSeconds);
-    ~FrameClock();
+    ~FrameClock() override;
 
     FrameClock(const FrameClock&) = delete;
     FrameClock& operator=(const FrameClock&) = delete;
@@ -39,10 +38,12 @@ public:
     void attach(QQuickWindow* window);
     void attach(std::unique_ptr<FrameLink> link);
 
-    QUuid subscribe(Tick tick) { return subscribe(QUuid::createUuid(), std::move(tick)); }
+    // Stores the tick under a new identifier (a UUID text) and returns it. A tick returns true to
+    // stay subscribed.
+    std::string subscribe(Tick tick) override;
     // Stores the tick under the identifier (replacing one with the same identifier).
-    QUuid subscribe(const QUuid& id, Tick tick);
-    void unsubscribe(const QUuid& id);
+    void subscribe(const std::string& id, Tick tick);
+    void unsubscribe(const std::string& id) override;
 
     double measuredFPS() const { return measuredFPS_; }
     int subscriberCount() const { return static_cast<int>(subscribers_.size()); }
@@ -57,7 +58,7 @@ private:
     TimeSource timeSource_;
     std::unique_ptr<FrameLink> link_;
     std::optional<double> lastTimestamp_;
-    QHash<QUuid, Tick> subscribers_;
+    std::unordered_map<std::string, Tick> subscribers_;
     double measuredFPS_ = 0;
     int fpsFrames_ = 0;
     double fpsTime_ = 0;

@@ -1,3 +1,4 @@
+// The item that attaches the frame clock to its window's frames.
 #include "System/Frames/FrameClockAnchor.h"
 
 #include "System/Frames/FrameClock.h"

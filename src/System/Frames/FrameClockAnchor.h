@@ -1,4 +1,5 @@
 #pragma once
+// An invisible item that ties the frame clock to the main window.
 
 #include <QMetaObject>
 #include <QQuickItem>

@@ -1,4 +1,5 @@
 #pragma once
+// A source of display frames for the frame clock.
 
 #include <functional>
 

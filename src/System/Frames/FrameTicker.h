@@ -1,4 +1,5 @@
 #pragma once
+// Frame ticks as the controller sees them; `FrameClock` implements it.
 
 #include <functional>
 #include <string>

@@ -1,3 +1,4 @@
+// Frames of a Qt Quick window, requested only while running.
 #include "System/Frames/WindowFrameLink.h"
 
 #include <QQuickWindow>

@@ -1,4 +1,5 @@
 #pragma once
+// The frame link over a Qt Quick window's frames.
 
 #include "System/Frames/FrameLink.h"
 

@@ -1,41 +1,31 @@
+// Splitting the command line into launch switches, files and the rest.
 #include "System/Prefs/LaunchArguments.h"
 
-#include <algorithm>
+#include "System/Prefs/PrefKeys.h"
 
 namespace quarl {
 
-namespace {
-
-constexpr std::string_view commandLineKeys[] = {"emptyMarkStyle"};
-
-} // namespace
-
 const std::vector<std::string_view>& LaunchArguments::knownKeys() {
-    static const std::vector<std::string_view> keys = {
-        // preferences carried by Prefs
-        "theme", "themeOrder", "lyricsAutoSearch", "onlineCovers", "onlineCoversITunes", "startupMode",
-        "windowCloseAction", "seekStepSeconds", "loopSeamAlign", "autoEqEnabled", "autoEqStrength",
-        "autoEqEntry", "autoEqCurve", "autoEqRecent", "recent", "adopted21x9",
-        // keys read directly from the user defaults
-        "selfTest", "testSandbox", "testOut", "testMedia", "testURL", "startTab", "applyPreset", "startTheme",
-        "startMuted", "startLifted", "mpvLogFile", "sessionPath", "playHistoryPath", "screenshotDir",
-        "runtimeRoot", "simulateOffline", "updateFeedURL", "openThemePicker", "AppleInterfaceStyle",
-        // the self-test's switches
-        "shotsOnly", "demoShots", "onlyUpdate", "onlyOffline", "onlyASR", "onlyCards", "onlyDbl", "onlyRes",
-        "onlyExits", "onlyClosure", "onlyFlaky", "onlyTheme", "onlyYunwen", "onlyAdd", "onlyScan",
-        "onlyFSLoop", "onlyNew", "demoVideoOnly", "cardProfile", "noActivate", "zqAfterVideo", "demoSong",
-        "demoPrefix", "seedCoverCache", "exitOnly", "offlineFeedURL"};
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> list;
+        for (const PrefKey* key : prefkeys::all) {
+            if (key->launch == LaunchSwitch::defaults) {
+                list.push_back(key->name);
+            }
+        }
+        return list;
+    }();
     return keys;
 }
 
 bool LaunchArguments::isKnownKey(std::string_view key) {
-    const auto& keys = knownKeys();
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+    const PrefKey* row = prefkeys::find(key);
+    return row && row->launch == LaunchSwitch::defaults;
 }
 
 bool LaunchArguments::isCommandLineKey(std::string_view key) {
-    return std::find(std::begin(commandLineKeys), std::end(commandLineKeys), key) !=
-           std::end(commandLineKeys);
+    const PrefKey* row = prefkeys::find(key);
+    return row && row->launch == LaunchSwitch::commandLine;
 }
 
 LaunchArguments LaunchArguments::parse(int argc, const char* const* argv) {

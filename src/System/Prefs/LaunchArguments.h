@@ -1,4 +1,5 @@
 #pragma once
+// The process's command line: launch switches, files, and what Qt is given.
 
 #include <map>
 #include <optional>
@@ -11,9 +12,10 @@ namespace quarl {
 // The process's command line, read before Qt sees it.
 //
 // A switch is a dash and a known key followed by its value as the next argument, taken literally
-// (so "-testOut -selfTest" names the folder "-selfTest"). Only keys of the preference list are
-// switches; any other argument that begins with a dash is set aside. "--" ends the switches: every
-// argument after it is a file, even one named like "-sessionPath". Other arguments are files.
+// (so "-testOut -selfTest" names the folder "-selfTest"). Only keys of the preference table
+// (PrefKeys) are switches; any other argument that begins with a dash is set aside. "--" ends the
+// switches: every argument after it is a file, even one named like "-sessionPath". Other arguments
+// are files.
 // The first occurrence of a switch counts.
 class LaunchArguments {
 public:
@@ -23,10 +25,12 @@ public:
     // `arguments` includes the program name as its first element.
     static LaunchArguments parse(const std::vector<std::string>& arguments);
 
-    // Every key that is accepted as a switch and lands in the launch layer of the user defaults.
+    // Every key of the table that is accepted as a switch and lands in the launch layer of the user
+    // defaults.
     static const std::vector<std::string_view>& knownKeys();
     static bool isKnownKey(std::string_view key);
-    // Switches read from the command line itself, never from the user defaults ("emptyMarkStyle").
+    // Keys of the table read from the command line itself, never from the user defaults
+    // ("emptyMarkStyle").
     static bool isCommandLineKey(std::string_view key);
 
     const std::string& program() const { return program_; }

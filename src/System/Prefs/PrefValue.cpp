@@ -1,3 +1,4 @@
+// The reading rules of preference values.
 #include "System/Prefs/PrefValue.h"
 
 #include "PlayerCore/Foundation/Numbers.h"

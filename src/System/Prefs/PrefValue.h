@@ -1,4 +1,5 @@
 #pragma once
+// One preference value and the rules for reading it as a flag, a number or a text.
 
 #include "PlayerCore/Foundation/Url.h"
 

@@ -1,4 +1,7 @@
+// The process's preferences, made once on first use.
 #include "System/Prefs/Prefs.h"
+
+#include "System/Prefs/SandboxPreferenceStore.h"
 
 #include <memory>
 #include <mutex>
@@ -12,7 +15,8 @@ struct Shared {
     LaunchArguments arguments;
     std::filesystem::path file = UserDefaults::standardFile();
     std::unique_ptr<UserDefaults> standard;
-    std::unique_ptr<PrefStore> store;
+    std::unique_ptr<SandboxPreferenceStore> sandbox; // only in a sandboxed run
+    PreferenceStore* store = nullptr;
 };
 
 Shared& shared() {
@@ -25,7 +29,12 @@ Shared& ready() {
     std::lock_guard lock(s.mutex);
     if (!s.store) {
         s.standard = std::make_unique<UserDefaults>(s.arguments.values(), s.file);
-        s.store = std::make_unique<PrefStore>(*s.standard);
+        if (Prefs::sandboxFrom(*s.standard)) {
+            s.sandbox = std::make_unique<SandboxPreferenceStore>();
+            s.store = s.sandbox.get();
+        } else {
+            s.store = s.standard.get();
+        }
     }
     return s;
 }
@@ -51,15 +60,23 @@ UserDefaults& Prefs::standard() {
     return *ready().standard;
 }
 
-PrefStore& Prefs::store() {
+PreferenceStore& Prefs::store() {
     return *ready().store;
+}
+
+bool Prefs::sandboxFrom(const UserDefaults& standard) {
+    return standard.switchOn(prefkeys::testSandbox.name);
+}
+
+bool Prefs::sandbox() {
+    return ready().sandbox != nullptr;
 }
 
 std::optional<std::string> Prefs::startTheme() {
     if (!sandbox()) {
         return std::nullopt;
     }
-    return standard().string("startTheme");
+    return standard().string(prefkeys::startTheme.name);
 }
 
 } // namespace quarl

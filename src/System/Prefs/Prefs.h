@@ -1,23 +1,23 @@
 #pragma once
+// The process's preferences: the launch arguments, the user defaults and the store the player uses.
 
 #include "System/Prefs/LaunchArguments.h"
-#include "System/Prefs/PrefStore.h"
-#include "System/Prefs/PrefValue.h"
-#include "PlayerCore/Foundation/Url.h"
+#include "System/Prefs/PrefKeys.h"
+#include "System/Prefs/PreferenceStore.h"
 #include "System/Prefs/UserDefaults.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace quarl {
 
-// The process's one preference store (see PrefStore) and the standard user defaults behind it.
+// The process's one preference store and the standard user defaults behind it.
 //
-// The entry installs the launch arguments first thing, before Qt is constructed; a read before that
-// uses the preference file without launch values. The sandbox is decided once, on first use.
+// The store is the user defaults themselves, or, when the launch switch "testSandbox" is on, an
+// in-memory store that starts empty (see SandboxPreferenceStore). The entry installs the launch
+// arguments first thing, before Qt is constructed; a read before that uses the preference file
+// without launch values. The sandbox is decided once, on first use.
 class Prefs {
 public:
     Prefs() = delete;
@@ -29,41 +29,44 @@ public:
     static const LaunchArguments& launchArguments();
     // The standard user defaults: launch values over the stored preferences, never the sandbox.
     static UserDefaults& standard();
-    static PrefStore& store();
+    // The preferences the player reads and writes: the sandbox or the standard user defaults.
+    static PreferenceStore& store();
 
-    static bool sandbox() { return store().sandbox(); }
-    static std::optional<PrefValue> object(std::string_view key) { return store().object(key); }
-    static std::optional<std::string> string(std::string_view key) { return store().string(key); }
-    static bool set(const std::optional<PrefValue>& value, std::string_view key) {
-        return store().set(value, key);
-    }
-    static std::vector<Url> recent() { return store().recent(); }
-    static void setRecent(const std::vector<Url>& urls) { store().setRecent(urls); }
+    // True when "testSandbox" reads as a true flag: a stored flag, a number that is not 0, or a
+    // text that, trimmed and lower-cased, is "1", "true", "yes" or "y".
+    static bool sandboxFrom(const UserDefaults& standard);
+    static bool sandbox();
 
     // Keys read straight from the standard user defaults (launch switches unless said otherwise).
-    static std::optional<std::string> startTab() { return standard().string("startTab"); }
-    static std::optional<std::string> applyPreset() { return standard().string("applyPreset"); }
+    static std::optional<std::string> startTab() { return standard().string(prefkeys::startTab.name); }
+    static std::optional<std::string> applyPreset() { return standard().string(prefkeys::applyPreset.name); }
     // Honoured only in the sandbox: nothing outside it.
     static std::optional<std::string> startTheme();
-    static bool startMuted() { return sandbox() && standard().flag("startMuted"); }
-    static bool startLifted() { return standard().flag("startLifted"); }
-    static std::optional<std::string> mpvLogFile() { return standard().string("mpvLogFile"); }
-    static std::optional<std::string> sessionPath() { return standard().string("sessionPath"); }
-    static std::optional<std::string> playHistoryPath() { return standard().string("playHistoryPath"); }
-    static std::optional<std::string> screenshotDir() { return standard().string("screenshotDir"); }
-    static std::optional<std::string> runtimeRoot() { return standard().string("runtimeRoot"); }
-    static std::optional<std::string> updateFeedURL() { return standard().string("updateFeedURL"); }
-    static bool openThemePicker() { return standard().flag("openThemePicker"); }
-    static std::optional<std::string> testURL() { return standard().string("testURL"); }
+    static bool startMuted() { return sandbox() && standard().switchOn(prefkeys::startMuted.name); }
+    static bool startLifted() { return standard().switchOn(prefkeys::startLifted.name); }
+    static std::optional<std::string> mpvLogFile() { return standard().string(prefkeys::mpvLogFile.name); }
+    static std::optional<std::string> sessionPath() { return standard().string(prefkeys::sessionPath.name); }
+    static std::optional<std::string> playHistoryPath() {
+        return standard().string(prefkeys::playHistoryPath.name);
+    }
+    static std::optional<std::string> screenshotDir() {
+        return standard().string(prefkeys::screenshotDir.name);
+    }
+    static std::optional<std::string> runtimeRoot() { return standard().string(prefkeys::runtimeRoot.name); }
+    static std::optional<std::string> updateFeedURL() {
+        return standard().string(prefkeys::updateFeedURL.name);
+    }
+    static bool openThemePicker() { return standard().switchOn(prefkeys::openThemePicker.name); }
+    static std::optional<std::string> testURL() { return standard().string(prefkeys::testURL.name); }
     // The offline simulation: only in the sandbox.
-    static bool simulateOffline() { return sandbox() && standard().flag("simulateOffline"); }
+    static bool simulateOffline() { return sandbox() && standard().switchOn(prefkeys::simulateOffline.name); }
     // The system's appearance name when given ("dark" in any case means dark).
     static std::optional<std::string> appleInterfaceStyle() {
-        return standard().string("AppleInterfaceStyle");
+        return standard().string(prefkeys::appleInterfaceStyle.name);
     }
     // "-emptyMarkStyle", read from the command line itself.
     static std::optional<std::string> emptyMarkStyle() {
-        return launchArguments().commandLineValue("emptyMarkStyle");
+        return launchArguments().commandLineValue(prefkeys::emptyMarkStyle.name);
     }
 };
 

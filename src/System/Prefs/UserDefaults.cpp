@@ -1,3 +1,4 @@
+// The preferences file: JSON encoding of the values, loading with the damaged-file set-aside, saving.
 #include "System/Prefs/UserDefaults.h"
 
 #include "PlayerCore/Documents/DocumentFile.h"
@@ -161,14 +162,13 @@ std::optional<std::string> UserDefaults::string(std::string_view key) const {
     return value ? prefvalue::asText(*value) : std::nullopt;
 }
 
-bool UserDefaults::flag(std::string_view key) const {
+bool UserDefaults::switchOn(std::string_view key) const {
     const auto value = object(key);
     return value && prefvalue::asFlag(*value).value_or(false);
 }
 
-std::optional<double> UserDefaults::number(std::string_view key) const {
-    const auto value = object(key);
-    return value ? prefvalue::asNumber(*value) : std::nullopt;
+bool UserDefaults::givenAtLaunch(std::string_view key) const {
+    return launch_.contains(std::string(key));
 }
 
 bool UserDefaults::accepts(const PrefValue& value) {

@@ -1,6 +1,8 @@
 #pragma once
+// The file store of the preferences: the JSON preferences file under the launch layer of this run.
 
 #include "System/Prefs/PrefValue.h"
+#include "System/Prefs/PreferenceStore.h"
 
 #include <filesystem>
 #include <map>
@@ -20,7 +22,7 @@ namespace quarl {
 // themselves, data as {"data": "<base64>"}. Members of other forms are kept untouched when the
 // file is rewritten. A file that does not decode is moved aside before anything is written; one
 // that is there but cannot be read is left alone and not written this run.
-class UserDefaults {
+class UserDefaults final : public PreferenceStore {
 public:
     // "$XDG_CONFIG_HOME/QuarlPlayer/preferences.json", else the same under "~/.config".
     static std::filesystem::path standardFile();
@@ -32,19 +34,18 @@ public:
     UserDefaults& operator=(const UserDefaults&) = delete;
 
     // The launch value (as a text) when the key was given, else the stored value.
-    std::optional<PrefValue> object(std::string_view key) const;
-    // Text reading: texts, and numbers and flags turned into their text.
-    std::optional<std::string> string(std::string_view key) const;
-    // Flag reading (absent or unreadable: false).
-    bool flag(std::string_view key) const;
-    // Number reading; nothing when absent or not a number.
-    std::optional<double> number(std::string_view key) const;
-
+    std::optional<PrefValue> object(std::string_view key) const override;
     // Stores the value in the preference file, or removes the key when the value is absent.
     // A launch value of the same key keeps shadowing it for this run. Refuses (returns false)
     // non-finite numbers and texts that are not valid UTF-8; false also when the file cannot be
     // written (the value stays in effect for this run).
-    bool set(const std::optional<PrefValue>& value, std::string_view key);
+    bool set(const std::optional<PrefValue>& value, std::string_view key) override;
+    bool givenAtLaunch(std::string_view key) const override;
+
+    // The readings of launch switches, over either layer: text reading (texts, and numbers and
+    // flags turned into their text) and flag reading (absent or unreadable: false).
+    std::optional<std::string> string(std::string_view key) const;
+    bool switchOn(std::string_view key) const;
     // Whether `set` takes the value: finite numbers, texts and lists of valid UTF-8, flags, data.
     static bool accepts(const PrefValue& value);
 

@@ -1,4 +1,7 @@
+// The self-test hook points: output folders, the log and canned answers.
 #include "System/TestHooks/TestHookPoints.h"
+
+#include "System/Prefs/PrefKeys.h"
 
 #include <cerrno>
 #include <chrono>
@@ -48,7 +51,7 @@ int openFreshLog(const fs::path& path) {
 } // namespace
 
 TestHookPoints::TestHookPoints(const UserDefaults& defaults)
-    : defaults_(defaults), active_(defaults.flag("selfTest")) {}
+    : defaults_(defaults), active_(defaults.switchOn(prefkeys::selfTest.name)) {}
 
 TestHookPoints::~TestHookPoints() {
     if (logFd_ >= 0) {
@@ -57,7 +60,7 @@ TestHookPoints::~TestHookPoints() {
 }
 
 fs::path TestHookPoints::outDir() {
-    if (const auto out = defaults_.string("testOut")) {
+    if (const auto out = defaults_.string(prefkeys::testOut.name)) {
         std::error_code ec;
         const fs::path absolute = fs::absolute(fs::path(*out), ec);
         return ec ? fs::path(*out) : absolute;
@@ -73,7 +76,7 @@ fs::path TestHookPoints::outDir() {
 }
 
 std::optional<fs::path> TestHookPoints::mediaDir() const {
-    if (const auto media = defaults_.string("testMedia")) {
+    if (const auto media = defaults_.string(prefkeys::testMedia.name)) {
         std::error_code ec;
         const fs::path absolute = fs::absolute(fs::path(*media), ec);
         return ec ? fs::path(*media) : absolute;
@@ -162,7 +165,7 @@ std::optional<std::vector<Url>> TestHookPoints::openPanel(bool folders) {
 
 std::optional<std::string> TestHookPoints::answer(std::string_view key) const {
     if (key == "url") {
-        if (const auto url = defaults_.string("testURL")) {
+        if (const auto url = defaults_.string(prefkeys::testURL.name)) {
             return url;
         }
         if (const auto media = mediaDir()) {

@@ -1,4 +1,5 @@
 #pragma once
+// The hook points that let production code run unattended in self-test mode.
 
 #include "PlayerCore/Foundation/Url.h"
 #include "System/Prefs/UserDefaults.h"

@@ -1,3 +1,4 @@
+// The process's hook points, made on first use.
 #include "System/TestHooks/TestHooks.h"
 
 #include "System/Prefs/Prefs.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The process's one set of self-test hook points.
 
 #include "System/TestHooks/TestHookPoints.h"
 

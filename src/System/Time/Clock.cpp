@@ -1,3 +1,4 @@
+// The delay utility over a clock.
 #include "System/Time/Clock.h"
 
 #include <cmath>
@@ -18,10 +19,6 @@ DelayTask Clock::after(double seconds, std::function<void()> body) {
         }
     });
     return DelayTask(state);
-}
-
-DelayTask after(double seconds, std::function<void()> body, Clock& clock) {
-    return clock.after(seconds, std::move(body));
 }
 
 } // namespace quarl

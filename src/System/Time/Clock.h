@@ -1,4 +1,5 @@
 #pragma once
+// The controller's time source and delays; `SystemClock` implements it.
 
 #include "System/Time/DelayTask.h"
 
@@ -15,17 +16,14 @@ public:
     // Monotonic time in seconds (the same clock for every "now" of the controller).
     virtual double now() const = 0;
 
-    // Runs `body` on the main thread `seconds` from now unless the returned task is cancelled first.
-    // The delay is taken as at least 0; a non-finite delay counts as 0.
+    // Runs `body` on the main thread `seconds` from now unless the returned task is cancelled first;
+    // a cancellation after the body started has no effect. The delay is taken as at least 0; a
+    // non-finite delay counts as 0.
     DelayTask after(double seconds, std::function<void()> body);
 
 protected:
     // Arranges for `fire` to be called once, `seconds` (finite, ≥ 0) from now, on the main thread.
     virtual void schedule(double seconds, std::function<void()> fire) = 0;
 };
-
-// The module's delay utility: `body` runs `seconds` later on the main thread unless the task is
-// cancelled before. A cancellation after the body started has no effect.
-DelayTask after(double seconds, std::function<void()> body, Clock& clock);
 
 } // namespace quarl

@@ -1,4 +1,5 @@
 #pragma once
+// A handle to one piece of delayed work.
 
 #include <memory>
 

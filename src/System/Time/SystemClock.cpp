@@ -1,3 +1,4 @@
+// The real clock over QElapsedTimer and Qt timers.
 #include "System/Time/SystemClock.h"
 
 #include <QTimer>

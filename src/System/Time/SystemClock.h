@@ -1,4 +1,5 @@
 #pragma once
+// The application's real clock.
 
 #include "System/Time/Clock.h"
 

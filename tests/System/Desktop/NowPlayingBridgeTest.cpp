@@ -1,3 +1,4 @@
+// The MPRIS bridge on the session bus, driven through playerctl and D-Bus calls.
 #include "System/Desktop/NowPlayingBridge.h"
 #include "System/Desktop/MprisPlayerAdaptor.h"
 #include "System/Prefs/Prefs.h"
@@ -55,6 +56,25 @@ bool waitUntil(const std::function<bool()>& done, int ms = 3000) {
     return done();
 }
 
+// What the controller publishes for one track.
+NowPlayingInfo info(const std::string& title, std::optional<std::string> artist,
+                    std::optional<std::string> album, std::optional<double> duration, double position,
+                    double rate, bool isPlaying, bool isVideo, const QImage& artwork,
+                    const std::string& itemId = {}) {
+    NowPlayingInfo result;
+    result.title = title;
+    result.artist = std::move(artist);
+    result.album = std::move(album);
+    result.duration = duration;
+    result.position = position;
+    result.rate = rate;
+    result.isPlaying = isPlaying;
+    result.isVideo = isVideo;
+    result.artwork = artwork;
+    result.itemId = itemId;
+    return result;
+}
+
 void settle(int ms = 150) {
     QElapsedTimer timer;
     timer.start();
@@ -72,7 +92,7 @@ protected:
         if (QStandardPaths::findExecutable("playerctl").isEmpty()) {
             GTEST_SKIP() << "playerctl is not installed";
         }
-        NowPlayingBridge::Handlers handlers;
+        NowPlayingHandlers handlers;
         handlers.play = [this] { calls.push_back("play"); };
         handlers.pause = [this] { calls.push_back("pause"); };
         handlers.toggle = [this] { calls.push_back("toggle"); };
@@ -94,8 +114,8 @@ protected:
     void playSong(bool playing = true, double rate = 1.0) {
         QImage art(8, 6, QImage::Format_RGB32);
         art.fill(Qt::red);
-        bridge->update("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 10.0, rate, playing,
-                       false, art, "/music/qingtian.m4a");
+        bridge->update(info("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 10.0, rate, playing,
+                            false, art, "/music/qingtian.m4a"));
     }
 
     std::unique_ptr<NowPlayingBridge> bridge;
@@ -128,8 +148,8 @@ TEST_F(NowPlayingBridgeTest, PlayerctlReadsMetadataAndStatus) {
     EXPECT_GE(seconds, 10.0);
     EXPECT_LT(seconds, 20.0);
 
-    bridge->update("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 12.0, 1.5, false, false,
-                   QImage(), "/music/qingtian.m4a");
+    bridge->update(info("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 12.0, 1.5, false, false,
+                        QImage(), "/music/qingtian.m4a"));
     EXPECT_EQ(ctl({"status"}).out, "Paused");
     EXPECT_EQ(ctl({"position"}).out.toDouble(), 12.0);
     EXPECT_EQ(ctl({"metadata", "--format", "{{mpris:artUrl}}"}).out, "");
@@ -141,9 +161,9 @@ TEST_F(NowPlayingBridgeTest, PlayerctlReadsMetadataAndStatus) {
 }
 
 TEST_F(NowPlayingBridgeTest, MissingFieldsAreLeftOut) {
-    bridge->update("Untitled", std::nullopt, std::string(), std::numeric_limits<double>::infinity(),
-                   std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), true,
-                   true, QImage());
+    bridge->update(info("Untitled", std::nullopt, std::string(), std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                        true, true, QImage()));
     const QVariantMap meta = bridge->metadata();
     EXPECT_EQ(meta.value("xesam:title").toString(), "Untitled");
     EXPECT_FALSE(meta.contains("xesam:artist"));
@@ -197,8 +217,8 @@ TEST_F(NowPlayingBridgeTest, PeersCannotSeekAnotherTrackOrOpenAddresses) {
     EXPECT_TRUE(calls.empty());
 
     // A new track gets a new identity; the old one no longer seeks.
-    bridge->update("Next Song", std::nullopt, std::nullopt, 100.0, 0, 1, true, false, QImage(),
-                   "/music/next.mp3");
+    bridge->update(
+        info("Next Song", std::nullopt, std::nullopt, 100.0, 0, 1, true, false, QImage(), "/music/next.mp3"));
     EXPECT_NE(bridge->trackId().path(), current);
     setPosition(current, 5'000'000);
     setPosition(bridge->trackId().path(), 5'000'000);
@@ -226,12 +246,12 @@ TEST_F(NowPlayingBridgeTest, JumpsOfTheSameTrackAreAnnouncedAsSeeks) {
     playSong(false);
     playSong(false); // same place: no seek
     EXPECT_TRUE(seeked.empty());
-    bridge->update("晴天", std::nullopt, std::nullopt, 269.5, 120.0, 1, false, false, QImage(),
-                   "/music/qingtian.m4a");
+    bridge->update(info("晴天", std::nullopt, std::nullopt, 269.5, 120.0, 1, false, false, QImage(),
+                        "/music/qingtian.m4a"));
     EXPECT_EQ(seeked, std::vector<qlonglong>{120'000'000});
     // Another track is announced by its metadata, not as a seek.
-    bridge->update("Other", std::nullopt, std::nullopt, 100.0, 50.0, 1, false, false, QImage(),
-                   "/music/other.mp3");
+    bridge->update(info("Other", std::nullopt, std::nullopt, 100.0, 50.0, 1, false, false, QImage(),
+                        "/music/other.mp3"));
     EXPECT_EQ(seeked.size(), 1u);
 }
 
@@ -245,7 +265,7 @@ TEST(NowPlayingBridgeNameTest, TestRunsTakeTheInstanceName) {
     if (!Prefs::sandbox()) {
         GTEST_SKIP() << "the shared preferences were set up without the sandbox in this process";
     }
-    NowPlayingBridge bridge(NowPlayingBridge::Handlers{});
+    NowPlayingBridge bridge(NowPlayingHandlers{});
     EXPECT_TRUE(bridge.isRegistered());
     EXPECT_EQ(bridge.busName(), NowPlayingBridge::instanceBusName());
     EXPECT_TRUE(bridge.busName().startsWith("org.mpris.MediaPlayer2.QuarlPlayer.instance"));

@@ -1,3 +1,4 @@
+// Screen-saver holds against a fake screen-saver service on the session bus.
 #include "System/Desktop/ScreenSaverInhibit.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// The private folder: made 0700, links and foreign folders refused.
 #include "System/Desktop/UserPrivateFolder.h"
 
 #include "Support/TempFolder.h"

@@ -1,3 +1,4 @@
+// The frame clock over a hand-driven frame link and a real window.
 #include "System/Frames/FrameClock.h"
 #include "System/Frames/FrameClockAnchor.h"
 
@@ -92,7 +93,7 @@ TEST(FrameClockTest, StepsAreClampedExceptTheFirstAfterAPause) {
 
 TEST(FrameClockTest, FirstStepAfterAnIdleSpellIsOneFrameNotTheIdleTime) {
     Rig rig;
-    const QUuid first = rig.clock.subscribe([](double, double) { return true; });
+    const std::string first = rig.clock.subscribe([](double, double) { return true; });
     rig.frameAt(100.0);
     rig.frameAt(100.008);
     rig.clock.unsubscribe(first);
@@ -115,7 +116,7 @@ TEST(FrameClockTest, SubscribersChangedDuringAFrameFollowTheSnapshotRule) {
     Rig rig;
     int lateTicks = 0;
     int victimTicks = 0;
-    QUuid victim;
+    std::string victim;
     rig.clock.subscribe([&](double, double) {
         rig.clock.unsubscribe(victim);
         rig.clock.subscribe([&](double, double) {
@@ -138,12 +139,12 @@ TEST(FrameClockTest, SubscribersChangedDuringAFrameFollowTheSnapshotRule) {
 
 TEST(FrameClockTest, SameIdentifierReplacesTheTickAndUnknownIdentifiersChangeNothing) {
     Rig rig;
-    const QUuid id = QUuid::createUuid();
+    const std::string id = "same";
     int a = 0;
     int b = 0;
     rig.clock.subscribe(id, [&](double, double) { return ++a, true; });
     rig.clock.subscribe(id, [&](double, double) { return ++b, true; });
-    rig.clock.unsubscribe(QUuid::createUuid());
+    rig.clock.unsubscribe("unknown");
     EXPECT_TRUE(rig.clock.running());
     rig.frameAt(100.0);
     EXPECT_EQ(a, 0);

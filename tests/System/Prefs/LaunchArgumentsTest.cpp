@@ -1,3 +1,4 @@
+// Splitting the command line into switches, files and the rest.
 #include "System/Prefs/LaunchArguments.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
+// The preference stores: the file with its launch layer, the sandbox, the reads of table keys.
 #include "System/Prefs/Prefs.h"
-#include "System/Prefs/PrefStore.h"
 #include "Support/TempFolder.h"
+#include "System/Prefs/SandboxPreferenceStore.h"
 #include "System/Prefs/UserDefaults.h"
 
 #include "PlayerCore/Documents/DocumentFile.h"
@@ -68,7 +69,7 @@ TEST_P(SandboxTruthRule, DecidesTheSandboxFromTheLaunchText) {
         launch["testSandbox"] = *c.text;
     }
     UserDefaults defaults(launch, {});
-    EXPECT_EQ(PrefStore::sandboxFrom(defaults), c.sandbox) << (c.text ? "\"" + *c.text + "\"" : "absent");
+    EXPECT_EQ(Prefs::sandboxFrom(defaults), c.sandbox) << (c.text ? "\"" + *c.text + "\"" : "absent");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SandboxTruthRule,
@@ -85,61 +86,83 @@ TEST(PrefsTest, StoredFlagTurnsTheSandboxOn) {
     TempFolder dir;
     writeFile(dir / "p.json", R"({"testSandbox": true})");
     UserDefaults defaults({}, dir / "p.json");
-    EXPECT_TRUE(PrefStore::sandboxFrom(defaults));
+    EXPECT_TRUE(Prefs::sandboxFrom(defaults));
 }
 
 TEST(PrefsTest, DefaultsOfTheCarriedPreferences) {
     UserDefaults defaults({}, {});
-    PrefStore prefs(defaults, false);
-    EXPECT_EQ(prefs.theme(), "system");
-    EXPECT_FALSE(prefs.themeOrder());
-    EXPECT_FALSE(prefs.lyricsAutoSearch());
-    EXPECT_TRUE(prefs.onlineCovers());
-    EXPECT_FALSE(prefs.onlineCoversITunes());
-    EXPECT_EQ(prefs.startupMode(), "fresh");
-    EXPECT_EQ(prefs.windowCloseAction(), "quit");
-    EXPECT_EQ(prefs.seekStepSeconds(), 15);
-    EXPECT_TRUE(prefs.loopSeamAlign());
-    EXPECT_FALSE(prefs.autoEqEnabled());
-    EXPECT_EQ(prefs.autoEqStrength(), 1.0);
-    EXPECT_FALSE(prefs.autoEqEntry());
-    EXPECT_FALSE(prefs.autoEqCurve());
-    EXPECT_FALSE(prefs.autoEqRecent());
+    UserDefaults& prefs = defaults;
+    EXPECT_EQ(prefs.text(prefkeys::theme), "system");
+    EXPECT_FALSE(prefs.texts(prefkeys::themeOrder));
+    EXPECT_FALSE(prefs.flag(prefkeys::lyricsAutoSearch));
+    EXPECT_TRUE(prefs.flag(prefkeys::onlineCovers));
+    EXPECT_FALSE(prefs.flag(prefkeys::onlineCoversITunes));
+    EXPECT_EQ(prefs.text(prefkeys::startupMode), "fresh");
+    EXPECT_EQ(prefs.text(prefkeys::windowCloseAction), "quit");
+    EXPECT_EQ(prefs.number(prefkeys::seekStepSeconds), 15);
+    EXPECT_TRUE(prefs.flag(prefkeys::loopSeamAlign));
+    EXPECT_FALSE(prefs.flag(prefkeys::autoEqEnabled));
+    EXPECT_EQ(prefs.number(prefkeys::autoEqStrength), 1.0);
+    EXPECT_FALSE(prefs.data(prefkeys::autoEqEntry));
+    EXPECT_FALSE(prefs.data(prefkeys::autoEqCurve));
+    EXPECT_FALSE(prefs.data(prefkeys::autoEqRecent));
     EXPECT_TRUE(prefs.recent().empty());
-    EXPECT_FALSE(prefs.adopted21x9());
+    EXPECT_FALSE(prefs.flag(prefkeys::adopted21x9));
 }
 
 TEST(PrefsTest, UnknownOrMistypedValuesReadAsTheDefault) {
     UserDefaults defaults({}, {});
-    PrefStore prefs(defaults, false);
+    UserDefaults& prefs = defaults;
     prefs.set(PrefValue(20.0), "seekStepSeconds");
-    EXPECT_EQ(prefs.seekStepSeconds(), 15);
+    EXPECT_EQ(prefs.number(prefkeys::seekStepSeconds), 15);
     prefs.set(PrefValue(30.0), "seekStepSeconds");
-    EXPECT_EQ(prefs.seekStepSeconds(), 30);
+    EXPECT_EQ(prefs.number(prefkeys::seekStepSeconds), 30);
     prefs.set(PrefValue(std::string("close")), "windowCloseAction");
-    EXPECT_EQ(prefs.windowCloseAction(), "quit");
+    EXPECT_EQ(prefs.text(prefkeys::windowCloseAction), "quit");
     prefs.set(PrefValue(std::string("minimize")), "windowCloseAction");
-    EXPECT_EQ(prefs.windowCloseAction(), "minimize");
+    EXPECT_EQ(prefs.text(prefkeys::windowCloseAction), "minimize");
     prefs.set(PrefValue(std::string("Resume")), "startupMode");
-    EXPECT_EQ(prefs.startupMode(), "fresh");
+    EXPECT_EQ(prefs.text(prefkeys::startupMode), "fresh");
     prefs.set(PrefValue(std::string("resume")), "startupMode");
-    EXPECT_EQ(prefs.startupMode(), "resume");
+    EXPECT_EQ(prefs.text(prefkeys::startupMode), "resume");
     prefs.set(PrefValue(true), "theme");
-    EXPECT_EQ(prefs.theme(), "system");
+    EXPECT_EQ(prefs.text(prefkeys::theme), "system");
     prefs.set(PrefValue(std::string("not json data")), "autoEqEntry");
-    EXPECT_FALSE(prefs.autoEqEntry());
+    EXPECT_FALSE(prefs.data(prefkeys::autoEqEntry));
     prefs.set(PrefValue(std::vector<std::string>{"a"}), "onlineCovers");
-    EXPECT_TRUE(prefs.onlineCovers());
+    EXPECT_TRUE(prefs.flag(prefkeys::onlineCovers));
 }
 
 TEST(PrefsTest, LaunchValuesAreReadAsFlagsNumbersAndTexts) {
     UserDefaults defaults({{"lyricsAutoSearch", "YES"}, {"seekStepSeconds", "30"}, {"onlineCovers", "0"}},
                           {});
-    PrefStore prefs(defaults, false);
-    EXPECT_TRUE(prefs.lyricsAutoSearch());
-    EXPECT_EQ(prefs.seekStepSeconds(), 30);
-    EXPECT_FALSE(prefs.onlineCovers());
+    UserDefaults& prefs = defaults;
+    EXPECT_TRUE(prefs.flag(prefkeys::lyricsAutoSearch));
+    EXPECT_EQ(prefs.number(prefkeys::seekStepSeconds), 30);
+    EXPECT_FALSE(prefs.flag(prefkeys::onlineCovers));
     EXPECT_EQ(prefs.string("seekStepSeconds"), "30");
+}
+
+TEST(PrefsTest, StoredValuesAreReadOnlyWithTheirOwnTypeButLaunchValuesByTheTextRules) {
+    TempFolder dir;
+    writeFile(dir / "p.json", R"({"onlineCovers": "false", "lyricsAutoSearch": 1, "seekStepSeconds": "30"})");
+    UserDefaults stored({}, dir / "p.json");
+    EXPECT_FALSE(stored.givenAtLaunch("onlineCovers"));
+    EXPECT_EQ(stored.flag("onlineCovers"), std::nullopt);
+    EXPECT_TRUE(stored.flag(prefkeys::onlineCovers));
+    EXPECT_FALSE(stored.flag(prefkeys::lyricsAutoSearch));
+    EXPECT_EQ(stored.number(prefkeys::seekStepSeconds), 15);
+    // The launch switches' own reading takes any layer by the text rules.
+    EXPECT_FALSE(stored.switchOn("onlineCovers"));
+    EXPECT_TRUE(stored.switchOn("lyricsAutoSearch"));
+
+    UserDefaults launched({{"onlineCovers", "false"}, {"lyricsAutoSearch", "1"}, {"seekStepSeconds", "30"}},
+                          dir / "p.json");
+    EXPECT_TRUE(launched.givenAtLaunch("onlineCovers"));
+    EXPECT_FALSE(launched.flag(prefkeys::onlineCovers));
+    EXPECT_TRUE(launched.flag(prefkeys::lyricsAutoSearch));
+    EXPECT_EQ(launched.number(prefkeys::seekStepSeconds), 30);
+    EXPECT_EQ(launched.texts("themeOrder"), std::nullopt);
 }
 
 TEST(PrefsTest, SandboxStartsEmptyAndNeverWritesTheFile) {
@@ -149,42 +172,42 @@ TEST(PrefsTest, SandboxStartsEmptyAndNeverWritesTheFile) {
     const std::string before = readFile(file);
 
     UserDefaults defaults({{"testSandbox", "yes"}}, file);
-    PrefStore sandbox(defaults);
-    ASSERT_TRUE(sandbox.sandbox());
-    EXPECT_EQ(sandbox.theme(), "system");
-    EXPECT_EQ(sandbox.seekStepSeconds(), 15);
+    ASSERT_TRUE(Prefs::sandboxFrom(defaults));
+    SandboxPreferenceStore sandbox;
+    EXPECT_EQ(sandbox.text(prefkeys::theme), "system");
+    EXPECT_EQ(sandbox.number(prefkeys::seekStepSeconds), 15);
     EXPECT_TRUE(sandbox.recent().empty());
 
     EXPECT_TRUE(sandbox.set(PrefValue(std::string("forest")), "theme"));
     sandbox.set(PrefValue(10.0), "seekStepSeconds");
     sandbox.setRecent({Url::fromFilePath("/tmp/b.mp3")});
     sandbox.set(PrefValue(PrefData{R"({"name":"HD 600"})"}), "autoEqEntry");
-    EXPECT_EQ(sandbox.theme(), "forest");
-    EXPECT_EQ(sandbox.seekStepSeconds(), 10);
+    EXPECT_EQ(sandbox.text(prefkeys::theme), "forest");
+    EXPECT_EQ(sandbox.number(prefkeys::seekStepSeconds), 10);
     EXPECT_EQ(sandbox.recent().size(), 1u);
-    EXPECT_EQ(sandbox.autoEqEntry(), R"({"name":"HD 600"})");
+    EXPECT_EQ(sandbox.data(prefkeys::autoEqEntry), R"({"name":"HD 600"})");
     sandbox.set(std::nullopt, "theme");
-    EXPECT_EQ(sandbox.theme(), "system");
+    EXPECT_EQ(sandbox.text(prefkeys::theme), "system");
     // What the file would refuse, the sandbox refuses too.
     EXPECT_FALSE(sandbox.set(PrefValue(std::numeric_limits<double>::infinity()), "seekStepSeconds"));
     EXPECT_FALSE(sandbox.set(PrefValue(std::string("bad \xc3")), "theme"));
     EXPECT_FALSE(sandbox.set(PrefValue(std::vector<std::string>{"ok", "bad \xc3"}), "themeOrder"));
-    EXPECT_EQ(sandbox.theme(), "system");
-    EXPECT_EQ(sandbox.seekStepSeconds(), 10);
+    EXPECT_EQ(sandbox.text(prefkeys::theme), "system");
+    EXPECT_EQ(sandbox.number(prefkeys::seekStepSeconds), 10);
 
     EXPECT_EQ(readFile(file), before);
     UserDefaults reread({}, file);
-    PrefStore real(reread, false);
-    EXPECT_EQ(real.theme(), "ocean");
-    EXPECT_EQ(real.seekStepSeconds(), 30);
+    UserDefaults& real = reread;
+    EXPECT_EQ(real.text(prefkeys::theme), "ocean");
+    EXPECT_EQ(real.number(prefkeys::seekStepSeconds), 30);
 }
 
 TEST(PrefsTest, NumberReadsAsTextOnlyOutsideTheSandbox) {
     UserDefaults defaults({}, {});
-    PrefStore sandbox(defaults, true);
+    SandboxPreferenceStore sandbox;
     sandbox.set(PrefValue(15.0), "seekStepSeconds");
-    EXPECT_FALSE(sandbox.string("seekStepSeconds"));
-    PrefStore real(defaults, false);
+    EXPECT_FALSE(sandbox.text("seekStepSeconds"));
+    UserDefaults& real = defaults;
     real.set(PrefValue(15.0), "seekStepSeconds");
     EXPECT_EQ(real.string("seekStepSeconds"), "15");
     real.set(PrefValue(1.5), "autoEqStrength");
@@ -196,7 +219,7 @@ TEST(PrefsTest, StoredValuesSurviveARestartAndReadBackInPython) {
     const fs::path file = dir / "QuarlPlayer/preferences.json";
     {
         UserDefaults defaults({}, file);
-        PrefStore prefs(defaults, false);
+        UserDefaults& prefs = defaults;
         EXPECT_TRUE(prefs.set(PrefValue(true), "lyricsAutoSearch"));
         EXPECT_TRUE(prefs.set(PrefValue(0.75), "autoEqStrength"));
         EXPECT_TRUE(prefs.set(PrefValue(std::string("霓虹")), "theme"));
@@ -207,12 +230,12 @@ TEST(PrefsTest, StoredValuesSurviveARestartAndReadBackInPython) {
         EXPECT_FALSE(prefs.set(PrefValue(std::string("bad \xc3")), "theme"));
     }
     UserDefaults defaults({}, file);
-    PrefStore prefs(defaults, false);
-    EXPECT_TRUE(prefs.lyricsAutoSearch());
-    EXPECT_EQ(prefs.autoEqStrength(), 0.75);
-    EXPECT_EQ(prefs.theme(), "霓虹");
-    EXPECT_EQ(prefs.themeOrder(), (std::vector<std::string>{"ocean", "system"}));
-    EXPECT_EQ(prefs.autoEqRecent(), std::string("[{\"n\":1}]\0\xff", 11));
+    UserDefaults& prefs = defaults;
+    EXPECT_TRUE(prefs.flag(prefkeys::lyricsAutoSearch));
+    EXPECT_EQ(prefs.number(prefkeys::autoEqStrength), 0.75);
+    EXPECT_EQ(prefs.text(prefkeys::theme), "霓虹");
+    EXPECT_EQ(prefs.texts(prefkeys::themeOrder), (std::vector<std::string>{"ocean", "system"}));
+    EXPECT_EQ(prefs.data(prefkeys::autoEqRecent), std::string("[{\"n\":1}]\0\xff", 11));
     EXPECT_FALSE(prefs.object("seekStepSeconds"));
 
     QProcess python;
@@ -304,7 +327,7 @@ TEST(PrefsTest, FileThatIsThereButUnreadableIsNeverWrittenOver) {
 
 TEST(PrefsTest, RecentKeepsFileAndWebAddressesInOrderAndDropsInvalidTexts) {
     UserDefaults defaults({}, {});
-    PrefStore prefs(defaults, false);
+    UserDefaults& prefs = defaults;
     const Url song = Url::fromFilePath("/music/晴天 #1.mp3");
     const Url stream = *Url::parse("https://radio.example/live?q=1");
     prefs.setRecent({song, stream});
@@ -340,8 +363,8 @@ TEST(PrefsTest, SharedStoreUsesTheInstalledLaunchArguments) {
     EXPECT_TRUE(Prefs::startMuted());
     EXPECT_EQ(Prefs::sessionPath(), "/s.json");
     EXPECT_EQ(Prefs::emptyMarkStyle(), "note");
-    EXPECT_FALSE(Prefs::standard().flag("selfTest"));
-    EXPECT_TRUE(Prefs::set(PrefValue(true), "lyricsAutoSearch"));
+    EXPECT_FALSE(Prefs::standard().switchOn("selfTest"));
+    EXPECT_TRUE(Prefs::store().set(PrefValue(true), "lyricsAutoSearch"));
     EXPECT_FALSE(fs::exists(dir / "preferences.json"));
 }
 

@@ -1,3 +1,4 @@
+// The self-test hook points: mode, folders, log and canned answers.
 #include "Support/TempFolder.h"
 #include "System/TestHooks/TestHookPoints.h"
 #include "System/Prefs/UserDefaults.h"

@@ -1,3 +1,4 @@
+// Delays over the manual and the system clock.
 #include "System/Time/Clock.h"
 #include "Support/ManualClock.h"
 #include "System/Time/SystemClock.h"
@@ -14,8 +15,7 @@ using namespace quarl;
 TEST(Clock, BodyRunsOnceWhenItsDelayHasPassed) {
     ManualClock clock;
     int runs = 0;
-    DelayTask task = after(
-        1.0, [&] { ++runs; }, clock);
+    DelayTask task = clock.after(1.0, [&] { ++runs; });
     EXPECT_TRUE(task.isPending());
     clock.advance(0.999);
     EXPECT_EQ(runs, 0);

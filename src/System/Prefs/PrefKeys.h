@@ -1,0 +1,159 @@
+#pragma once
+// The one table of preference keys: every key's name, value type, default and launch switch.
+
+#include <array>
+#include <span>
+#include <string_view>
+#include <variant>
+
+namespace quarl {
+
+// The type of a key's value, in the order of the alternatives of `PrefValue`.
+enum class PrefType { flag, number, text, texts, data };
+
+// A key's default or one of its allowed values: nothing, a flag, a number or a text.
+using PrefDefault = std::variant<std::monostate, bool, double, std::string_view>;
+
+// Where the value of "-key value" on the command line goes.
+enum class LaunchSwitch {
+    defaults,    // the launch layer of the user defaults, over the stored value for this run
+    commandLine, // the command line alone: never the user defaults
+};
+
+// One preference key.
+struct PrefKey {
+    std::string_view name;
+    PrefType type;
+    // What a reader gets for an absent key or an unusable value; nothing for keys without one.
+    PrefDefault fallback = {};
+    LaunchSwitch launch = LaunchSwitch::defaults;
+    // The only values the key takes; empty when every value of its type is taken.
+    std::span<const PrefDefault> choices = {};
+
+    // Whether a value of the key's type is usable: one of the choices, if there are any.
+    constexpr bool takes(const PrefDefault& value) const {
+        if (choices.empty()) {
+            return true;
+        }
+        for (const PrefDefault& choice : choices) {
+            if (choice == value) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+namespace prefkeys {
+
+inline constexpr PrefDefault startupModes[] = {std::string_view("fresh"), std::string_view("resume")};
+inline constexpr PrefDefault windowCloseActions[] = {std::string_view("quit"), std::string_view("minimize")};
+inline constexpr PrefDefault seekSteps[] = {5.0, 10.0, 15.0, 30.0};
+
+// The preferences the player carries and stores.
+// "theme": the raw theme name; a name that is no theme is the reader's to map.
+inline constexpr PrefKey theme{"theme", PrefType::text, std::string_view("system")};
+// "themeOrder": the stored list the theme order is resolved from.
+inline constexpr PrefKey themeOrder{"themeOrder", PrefType::texts};
+inline constexpr PrefKey lyricsAutoSearch{"lyricsAutoSearch", PrefType::flag, false};
+inline constexpr PrefKey onlineCovers{"onlineCovers", PrefType::flag, true};
+inline constexpr PrefKey onlineCoversITunes{"onlineCoversITunes", PrefType::flag, false};
+inline constexpr PrefKey startupMode{"startupMode", PrefType::text, std::string_view("fresh"),
+                                     LaunchSwitch::defaults, startupModes};
+inline constexpr PrefKey windowCloseAction{"windowCloseAction", PrefType::text, std::string_view("quit"),
+                                           LaunchSwitch::defaults, windowCloseActions};
+inline constexpr PrefKey seekStepSeconds{"seekStepSeconds", PrefType::number, 15.0, LaunchSwitch::defaults,
+                                         seekSteps};
+inline constexpr PrefKey loopSeamAlign{"loopSeamAlign", PrefType::flag, true};
+inline constexpr PrefKey autoEqEnabled{"autoEqEnabled", PrefType::flag, false};
+inline constexpr PrefKey autoEqStrength{"autoEqStrength", PrefType::number, 1.0};
+// The headphone correction: JSON documents stored as data.
+inline constexpr PrefKey autoEqEntry{"autoEqEntry", PrefType::data};
+inline constexpr PrefKey autoEqCurve{"autoEqCurve", PrefType::data};
+inline constexpr PrefKey autoEqRecent{"autoEqRecent", PrefType::data};
+// "recent": file URLs as their paths, other URLs as their text.
+inline constexpr PrefKey recent{"recent", PrefType::texts};
+inline constexpr PrefKey adopted21x9{"adopted21x9", PrefType::flag, false};
+
+// Keys read straight from the user defaults, mostly given as launch switches.
+inline constexpr PrefKey selfTest{"selfTest", PrefType::flag};
+inline constexpr PrefKey testSandbox{"testSandbox", PrefType::flag};
+inline constexpr PrefKey testOut{"testOut", PrefType::text};
+inline constexpr PrefKey testMedia{"testMedia", PrefType::text};
+inline constexpr PrefKey testURL{"testURL", PrefType::text};
+inline constexpr PrefKey startTab{"startTab", PrefType::text};
+inline constexpr PrefKey applyPreset{"applyPreset", PrefType::text};
+inline constexpr PrefKey startTheme{"startTheme", PrefType::text};
+inline constexpr PrefKey startMuted{"startMuted", PrefType::flag};
+inline constexpr PrefKey startLifted{"startLifted", PrefType::flag};
+inline constexpr PrefKey mpvLogFile{"mpvLogFile", PrefType::text};
+inline constexpr PrefKey sessionPath{"sessionPath", PrefType::text};
+inline constexpr PrefKey playHistoryPath{"playHistoryPath", PrefType::text};
+inline constexpr PrefKey screenshotDir{"screenshotDir", PrefType::text};
+inline constexpr PrefKey runtimeRoot{"runtimeRoot", PrefType::text};
+inline constexpr PrefKey simulateOffline{"simulateOffline", PrefType::flag};
+inline constexpr PrefKey updateFeedURL{"updateFeedURL", PrefType::text};
+inline constexpr PrefKey openThemePicker{"openThemePicker", PrefType::flag};
+// The system's appearance name ("dark" in any case means dark).
+inline constexpr PrefKey appleInterfaceStyle{"AppleInterfaceStyle", PrefType::text};
+
+// The self-test's switches.
+inline constexpr PrefKey shotsOnly{"shotsOnly", PrefType::flag};
+inline constexpr PrefKey demoShots{"demoShots", PrefType::flag};
+inline constexpr PrefKey onlyUpdate{"onlyUpdate", PrefType::flag};
+inline constexpr PrefKey onlyOffline{"onlyOffline", PrefType::flag};
+inline constexpr PrefKey onlyASR{"onlyASR", PrefType::flag};
+inline constexpr PrefKey onlyCards{"onlyCards", PrefType::flag};
+inline constexpr PrefKey onlyDbl{"onlyDbl", PrefType::flag};
+inline constexpr PrefKey onlyRes{"onlyRes", PrefType::flag};
+inline constexpr PrefKey onlyExits{"onlyExits", PrefType::flag};
+inline constexpr PrefKey onlyClosure{"onlyClosure", PrefType::flag};
+inline constexpr PrefKey onlyFlaky{"onlyFlaky", PrefType::flag};
+inline constexpr PrefKey onlyTheme{"onlyTheme", PrefType::flag};
+inline constexpr PrefKey onlyYunwen{"onlyYunwen", PrefType::flag};
+inline constexpr PrefKey onlyAdd{"onlyAdd", PrefType::flag};
+inline constexpr PrefKey onlyScan{"onlyScan", PrefType::flag};
+inline constexpr PrefKey onlyFSLoop{"onlyFSLoop", PrefType::flag};
+inline constexpr PrefKey onlyNew{"onlyNew", PrefType::flag};
+inline constexpr PrefKey demoVideoOnly{"demoVideoOnly", PrefType::flag};
+inline constexpr PrefKey cardProfile{"cardProfile", PrefType::text};
+inline constexpr PrefKey noActivate{"noActivate", PrefType::flag};
+inline constexpr PrefKey zqAfterVideo{"zqAfterVideo", PrefType::flag};
+inline constexpr PrefKey demoSong{"demoSong", PrefType::text};
+inline constexpr PrefKey demoPrefix{"demoPrefix", PrefType::text};
+inline constexpr PrefKey seedCoverCache{"seedCoverCache", PrefType::flag};
+inline constexpr PrefKey exitOnly{"exitOnly", PrefType::text};
+inline constexpr PrefKey offlineFeedURL{"offlineFeedURL", PrefType::text};
+
+// Read from the command line itself: how empty covers are marked.
+inline constexpr PrefKey emptyMarkStyle{"emptyMarkStyle", PrefType::text, {}, LaunchSwitch::commandLine};
+
+// Every key above, in the same order.
+inline constexpr std::array all{
+    &theme,          &themeOrder,        &lyricsAutoSearch, &onlineCovers,    &onlineCoversITunes,
+    &startupMode,    &windowCloseAction, &seekStepSeconds,  &loopSeamAlign,   &autoEqEnabled,
+    &autoEqStrength, &autoEqEntry,       &autoEqCurve,      &autoEqRecent,    &recent,
+    &adopted21x9,    &selfTest,          &testSandbox,      &testOut,         &testMedia,
+    &testURL,        &startTab,          &applyPreset,      &startTheme,      &startMuted,
+    &startLifted,    &mpvLogFile,        &sessionPath,      &playHistoryPath, &screenshotDir,
+    &runtimeRoot,    &simulateOffline,   &updateFeedURL,    &openThemePicker, &appleInterfaceStyle,
+    &shotsOnly,      &demoShots,         &onlyUpdate,       &onlyOffline,     &onlyASR,
+    &onlyCards,      &onlyDbl,           &onlyRes,          &onlyExits,       &onlyClosure,
+    &onlyFlaky,      &onlyTheme,         &onlyYunwen,       &onlyAdd,         &onlyScan,
+    &onlyFSLoop,     &onlyNew,           &demoVideoOnly,    &cardProfile,     &noActivate,
+    &zqAfterVideo,   &demoSong,          &demoPrefix,       &seedCoverCache,  &exitOnly,
+    &offlineFeedURL, &emptyMarkStyle};
+
+// The row of a key; nullptr for a name that is no key.
+constexpr const PrefKey* find(std::string_view name) {
+    for (const PrefKey* key : all) {
+        if (key->name == name) {
+            return key;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace prefkeys
+
+} // namespace quarl
