@@ -73,7 +73,7 @@ void AppDelegate::applyLaunchSwitches() {
     PlayerController& controller = player();
     const LaunchSwitches& s = services_.switches;
     if (s.startTab) {
-        if (auto tab = mainTabFromRaw(*s.startTab); tab && *tab != controller.tab()) {
+        if (auto tab = fromString<MainTab>(*s.startTab); tab && *tab != controller.tab()) {
             controller.setTab(*tab);
         }
     }

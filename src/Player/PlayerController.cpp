@@ -93,7 +93,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // 6. User playlists (a damaged file is moved aside by the store).
     library_ = PlaylistLibraryStore::load(places_.library).value;
     // 7. Generated-cover rerolls.
-    CoverRerolls::shared().set(CoverRerollBook::load(places_.rerolls));
+    coverRerolls_.set(CoverRerollBook::load(places_.rerolls));
 
     // 8. Per-file tag overrides and their covers.
     CustomTags::shared().configure(CustomTagBook::load(places_.customTags).value, places_.customCovers);
@@ -298,12 +298,12 @@ void PlayerController::setHasMedia(bool hasMedia) {
 
 void PlayerController::setStartupMode(StartupMode mode) {
     assign(startupMode_, mode, &PlayerController::startupModeChanged);
-    prefs_.setText("startupMode", std::string(rawValue(startupMode_)));
+    prefs_.setText("startupMode", std::string(toString(startupMode_)));
 }
 
 void PlayerController::setCloseAction(WindowCloseAction action) {
     assign(closeAction_, action, &PlayerController::closeActionChanged);
-    prefs_.setText("windowCloseAction", std::string(rawValue(closeAction_)));
+    prefs_.setText("windowCloseAction", std::string(toString(closeAction_)));
 }
 
 void PlayerController::setSeekStepSeconds(double seconds) {

@@ -2,11 +2,6 @@
 
 namespace quarl {
 
-CoverRerolls& CoverRerolls::shared() {
-    static CoverRerolls holder;
-    return holder;
-}
-
 CoverRerollBook CoverRerolls::current() const {
     std::lock_guard guard(lock_);
     return book_;

@@ -2,6 +2,7 @@
 
 #include "PlayerCore/Documents/DocumentFile.h"
 #include "PlayerCore/Documents/PlayHistoryBook.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PlayerCore/Documents/DocumentFile.h"
-#include "PlayerCore/Documents/DocumentJson.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
 #include "PlayerCore/Documents/SessionState.h"
 
 #include <filesystem>

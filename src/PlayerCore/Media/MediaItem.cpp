@@ -85,8 +85,8 @@ std::string MediaItem::baseCoverSeed() const {
     return "track|" + title + "|" + displayArtist();
 }
 
-std::string MediaItem::coverSeed() const {
-    return CoverRerolls::shared().seed(baseCoverSeed());
+std::string MediaItem::coverSeed(const CoverRerolls& rerolls) const {
+    return rerolls.seed(baseCoverSeed());
 }
 
 std::string MediaItem::titleFromFilename(const Url& url) {

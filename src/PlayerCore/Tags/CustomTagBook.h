@@ -2,7 +2,7 @@
 
 #include "PlayerCore/Tags/CustomTagEntry.h"
 #include "PlayerCore/Documents/DocumentFile.h"
-#include "PlayerCore/Documents/DocumentJson.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
 #include "PlayerCore/Foundation/Url.h"
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 #include "PlayerCore/ViewMath/EmptyProjectLayout.h"
 
 #include "Support/DocumentTestSupport.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const DocumentJson::TimePoint t0 = DocumentJson::fromSecondsSince1970(1'700'000'000);
+const DocumentTime::TimePoint t0 = DocumentTime::fromSecondsSince1970(1'700'000'000);
 
 Url file(const std::string& path) {
     return Url::fromFilePath(path);

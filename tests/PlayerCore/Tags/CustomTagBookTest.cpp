@@ -1,6 +1,7 @@
 #include "PlayerCore/Tags/CustomTagBook.h"
 
 #include "Support/DocumentTestSupport.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
 
 #include <gtest/gtest.h>
 
