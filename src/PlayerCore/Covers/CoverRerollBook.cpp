@@ -1,3 +1,4 @@
+// CoverRerollBook: the user's rerolled generated covers.
 #include "PlayerCore/Covers/CoverRerollBook.h"
 
 #include "PlayerCore/Documents/DocumentLoader.h"

@@ -1,3 +1,4 @@
+// CoverRerolls: the guarded holder of the cover-reroll book.
 #include "PlayerCore/Covers/CoverRerolls.h"
 
 namespace quarl {

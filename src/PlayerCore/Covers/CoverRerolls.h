@@ -1,4 +1,5 @@
 #pragma once
+// CoverRerolls: the guarded holder of the cover-reroll book.
 
 #include "PlayerCore/Covers/CoverRerollBook.h"
 

@@ -1,3 +1,4 @@
+// PlayHistoryBook: the last `limit` different files or streams that began to play, newest first.
 #include "PlayerCore/Documents/PlayHistoryBook.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"

@@ -1,4 +1,5 @@
 #pragma once
+// PlayHistoryBook: the last `limit` different files or streams that began to play, newest first.
 
 #include "PlayerCore/Documents/PlayHistoryItem.h"
 #include "PlayerCore/Documents/DocumentTime.h"

@@ -1,3 +1,4 @@
+// PlayHistoryItem: one entry of the play history.
 #include "PlayerCore/Documents/PlayHistoryItem.h"
 
 #include "PlayerCore/Documents/PlayHistoryBook.h"

@@ -1,4 +1,5 @@
 #pragma once
+// PlayHistoryItem: one entry of the play history.
 
 #include "PlayerCore/Documents/DocumentTime.h"
 #include "PlayerCore/Foundation/Url.h"

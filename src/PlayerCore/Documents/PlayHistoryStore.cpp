@@ -1,3 +1,4 @@
+// PlayHistoryStore: reads and writes the play history as "play-history.json".
 #include "PlayerCore/Documents/PlayHistoryStore.h"
 #include "PlayerCore/Documents/DocumentLoader.h"
 #include "PlayerCore/Foundation/JsonWriter.h"

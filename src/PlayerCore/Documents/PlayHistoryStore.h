@@ -1,4 +1,5 @@
 #pragma once
+// PlayHistoryStore: reads and writes the play history as "play-history.json".
 
 #include "PlayerCore/Documents/DocumentFile.h"
 #include "PlayerCore/Documents/PlayHistoryBook.h"

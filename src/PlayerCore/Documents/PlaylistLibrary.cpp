@@ -1,3 +1,5 @@
+// PlaylistLibrary: all of the user's playlists with the rules for naming, filling, ordering and refreshing
+// them.
 #include "PlayerCore/Documents/PlaylistLibrary.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"

@@ -1,4 +1,6 @@
 #pragma once
+// PlaylistLibrary: all of the user's playlists with the rules for naming, filling, ordering and refreshing
+// them.
 
 #include "PlayerCore/Documents/UserPlaylist.h"
 #include "PlayerCore/Documents/DocumentTime.h"

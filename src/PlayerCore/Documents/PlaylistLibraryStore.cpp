@@ -1,3 +1,4 @@
+// PlaylistLibraryStore: reads and writes the user playlists as "playlists.json".
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 #include "PlayerCore/Documents/DocumentLoader.h"
 #include "PlayerCore/Foundation/JsonWriter.h"

@@ -1,4 +1,5 @@
 #pragma once
+// PlaylistLibraryStore: reads and writes the user playlists as "playlists.json".
 
 #include "PlayerCore/Documents/DocumentFile.h"
 #include "PlayerCore/Documents/PlaylistLibrary.h"

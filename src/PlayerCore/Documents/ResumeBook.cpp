@@ -1,3 +1,4 @@
+// ResumeBook: where the user stopped in each file, so the file starts there again.
 #include "PlayerCore/Documents/ResumeBook.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"

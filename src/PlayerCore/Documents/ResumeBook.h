@@ -1,4 +1,5 @@
 #pragma once
+// ResumeBook: where the user stopped in each file, so the file starts there again.
 
 #include "PlayerCore/Documents/DocumentTime.h"
 #include "PlayerCore/Media/MediaKind.h"

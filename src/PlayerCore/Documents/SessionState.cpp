@@ -1,3 +1,4 @@
+// SessionState: what the player carries from one run to the next.
 #include "PlayerCore/Documents/SessionState.h"
 
 #include "PlayerCore/Foundation/JsonReader.h"

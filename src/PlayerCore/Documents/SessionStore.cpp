@@ -1,3 +1,4 @@
+// SessionStore: reads and writes the session as "session.json".
 #include "PlayerCore/Documents/SessionStore.h"
 #include "PlayerCore/Documents/DocumentLoader.h"
 #include "PlayerCore/Foundation/JsonReader.h"

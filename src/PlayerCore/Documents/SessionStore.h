@@ -1,4 +1,5 @@
 #pragma once
+// SessionStore: reads and writes the session as "session.json".
 
 #include "PlayerCore/Documents/DocumentFile.h"
 #include "PlayerCore/Documents/DocumentLoader.h"

@@ -1,3 +1,4 @@
+// UserPlaylist: one named list of media items the user keeps beside the play queue.
 #include "PlayerCore/Documents/UserPlaylist.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"

@@ -1,4 +1,5 @@
 #pragma once
+// UserPlaylist: one named list of media items the user keeps beside the play queue.
 
 #include "PlayerCore/Documents/DocumentTime.h"
 #include "PlayerCore/Media/MediaItem.h"

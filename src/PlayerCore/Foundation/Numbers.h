@@ -1,4 +1,5 @@
 #pragma once
+// Numbers: rounding halves away from zero, safe conversion to integers, number texts and their parsing.
 
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,5 @@
+// UnicodeText: unicode operations on UTF-8 texts: NFC, trimming, case folding, graphemes, UTF-8
+// scanning, natural order and regular expressions.
 #include "PlayerCore/Foundation/UnicodeText.h"
 
 #include <unicode/brkiter.h>

@@ -1,4 +1,6 @@
 #pragma once
+// UnicodeText: unicode operations on UTF-8 texts: NFC, trimming, case folding, graphemes, UTF-8
+// scanning, natural order and regular expressions.
 
 #include <memory>
 #include <optional>

@@ -1,3 +1,4 @@
+// LRCLibRecord: one record of the LRCLIB lyrics service.
 #include "PlayerCore/Lyrics/LRCLibRecord.h"
 
 #include "PlayerCore/Foundation/JsonReader.h"

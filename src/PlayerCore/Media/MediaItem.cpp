@@ -1,3 +1,4 @@
+// MediaItem: one playable file or stream with the few tag values the lists, covers and documents need.
 #include "PlayerCore/Media/MediaItem.h"
 
 #include "PlayerCore/Covers/CoverRerolls.h"

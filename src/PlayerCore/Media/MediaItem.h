@@ -1,4 +1,5 @@
 #pragma once
+// MediaItem: one playable file or stream with the few tag values the lists, covers and documents need.
 
 #include "PlayerCore/Media/MediaKind.h"
 #include "PlayerCore/Foundation/Url.h"

@@ -1,4 +1,5 @@
 #pragma once
+// PlayQueue: the items the player plays, the current one, the repeat mode and shuffle.
 
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Media/RepeatMode.h"

@@ -27,8 +27,7 @@ struct ThemeRow {
 
 // One row per theme, in declaration order.
 constexpr std::array<ThemeRow, AppTheme::caseCount> themeRows{{
-    {AppTheme::system, "system", "默认（跟随系统）", "系统浅色时用「白」，深色时用「黑」",
-     std::nullopt,
+    {AppTheme::system, "system", "默认（跟随系统）", "系统浅色时用「白」，深色时用「黑」", std::nullopt,
      std::nullopt},
     {AppTheme::white, "white", "白", "干净的中性浅色",
      palette(0xE6E7EB, 0xEFF0F3, 0xFAFAFC, 0xFFFFFF, 0x2C2C30),
@@ -36,9 +35,7 @@ constexpr std::array<ThemeRow, AppTheme::caseCount> themeRows{{
     {AppTheme::black, "black", "黑", "干净的中性深色",
      palette(0x121214, 0x1E1F22, 0x34363B, 0x9A9BA1, 0xF0F0F2),
      palette(0x0D0F17, 0x1A2136, 0x2B3758, 0xB8C4E0, 0xF0F3FA)},
-    {AppTheme::followCover, "followCover", "跟随封面", "背景取当前封面的主色",
-     std::nullopt,
-     std::nullopt},
+    {AppTheme::followCover, "followCover", "跟随封面", "背景取当前封面的主色", std::nullopt, std::nullopt},
     {AppTheme::midnight, "midnight", "纯黑夜间", "纯黑 #000 底，暗色磨砂晶瓷",
      palette(0x000000, 0x0B0B0F, 0x17171D, 0x9A9AA8, 0xD8D8E4),
      palette(0x000000, 0x0B0C12, 0x171924, 0x9A9AA8, 0xE2E4F0)},

@@ -21,7 +21,8 @@ std::string_view toString(QuarlNativeChromeNotUnified chrome) {
     return textIn(texts, chrome);
 }
 
-template <> std::optional<QuarlNativeChromeNotUnified> fromString<QuarlNativeChromeNotUnified>(std::string_view text) {
+template <>
+std::optional<QuarlNativeChromeNotUnified> fromString<QuarlNativeChromeNotUnified>(std::string_view text) {
     return valueIn(texts, text);
 }
 

@@ -39,7 +39,8 @@ private:
 // The raw value: the case name.
 std::string_view toString(QuarlNativeChromeNotUnified chrome);
 // Exact, case-sensitive raw values only.
-template <> std::optional<QuarlNativeChromeNotUnified> fromString<QuarlNativeChromeNotUnified>(std::string_view text);
+template <>
+std::optional<QuarlNativeChromeNotUnified> fromString<QuarlNativeChromeNotUnified>(std::string_view text);
 
 } // namespace quarl
 

@@ -1,3 +1,4 @@
+// RGB: a gamma-encoded sRGB colour, channels nominally 0…1.
 #include "PlayerCore/Style/RGB.h"
 
 #include "PlayerCore/Foundation/Numbers.h"

@@ -1,3 +1,5 @@
+// CustomTagBook: the custom tag overrides, one entry per file, kept in "custom-tags.json" with the
+// chosen cover images in a folder beside it.
 #include "PlayerCore/Tags/CustomTagBook.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"

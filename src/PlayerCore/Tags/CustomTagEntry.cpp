@@ -1,3 +1,4 @@
+// CustomTagEntry: the user's tag overrides of one file whose own tags cannot be rewritten.
 #include "PlayerCore/Tags/CustomTagEntry.h"
 
 #include "PlayerCore/Foundation/JsonReader.h"

@@ -1,3 +1,4 @@
+// Tests of ChannelMode.
 #include "PlayerCore/Audio/ChannelMode.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of PlayHistoryBook and EmptyProjectLayout.
 #include "PlayerCore/Documents/PlayHistoryBook.h"
 #include "PlayerCore/ViewMath/EmptyProjectLayout.h"
 

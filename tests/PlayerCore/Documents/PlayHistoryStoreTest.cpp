@@ -1,3 +1,4 @@
+// Tests of PlayHistoryStore and PlayHistoryDamaged.
 #include "PlayerCore/Documents/PlayHistoryStore.h"
 
 #include "Support/DocumentTestSupport.h"

@@ -1,3 +1,4 @@
+// Tests of PlaylistLibraryStore and PlaylistLibraryDamaged.
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 
 #include "Support/DocumentTestSupport.h"

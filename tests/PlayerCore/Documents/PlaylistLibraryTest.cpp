@@ -1,3 +1,4 @@
+// Tests of PlaylistLibrary and UserPlaylist.
 #include "PlayerCore/Documents/PlaylistLibrary.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"

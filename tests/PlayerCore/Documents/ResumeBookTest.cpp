@@ -1,3 +1,4 @@
+// Tests of ResumeBook and ResumeBookRecord.
 #include "PlayerCore/Documents/ResumeBook.h"
 #include "PlayerCore/Documents/DocumentTime.h"
 

@@ -1,3 +1,4 @@
+// Tests of SessionStore.
 #include "PlayerCore/Documents/SessionStore.h"
 
 #include "Support/DocumentTestSupport.h"

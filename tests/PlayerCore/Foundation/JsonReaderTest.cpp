@@ -8,8 +8,7 @@ using namespace quarl;
 namespace {
 
 TEST(JsonReader, IntegersMustBeWholeAndInRange) {
-    const auto doc =
-        JsonReader::parse(R"({"a":3,"b":3.0,"c":3.5,"d":"3","e":18446744073709551615,"f":-9})");
+    const auto doc = JsonReader::parse(R"({"a":3,"b":3.0,"c":3.5,"d":"3","e":18446744073709551615,"f":-9})");
     ASSERT_TRUE(doc);
     EXPECT_EQ(JsonReader::integerMember(*doc, "a"), 3);
     EXPECT_EQ(JsonReader::integerMember(*doc, "b"), 3);

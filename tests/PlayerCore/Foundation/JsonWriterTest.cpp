@@ -1,6 +1,6 @@
 // Tests of JsonWriter: number forms, layouts and string escaping.
-#include "PlayerCore/Foundation/JsonReader.h"
 #include "PlayerCore/Foundation/JsonWriter.h"
+#include "PlayerCore/Foundation/JsonReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests of FileNameRules and MediaItem.
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Covers/CoverRerolls.h"
 

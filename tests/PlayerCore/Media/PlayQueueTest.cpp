@@ -1,3 +1,4 @@
+// Tests of RepeatMode and PlayQueue.
 #include "PlayerCore/Media/PlayQueue.h"
 
 #include <gtest/gtest.h>

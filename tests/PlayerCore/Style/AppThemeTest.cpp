@@ -1,3 +1,4 @@
+// Tests of AppTheme.
 #include "PlayerCore/Style/AppTheme.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of QuarlRecipe, QuarlSurfaceVariant, QuarlSurfaceCatalogues and ObsidianChrome.
 #include "PlayerCore/Style/QuarlRecipe.h"
 #include "PlayerCore/Style/ObsidianChrome.h"
 #include "PlayerCore/Style/QuarlFloatingSurface.h"

@@ -1,3 +1,4 @@
+// Tests of CustomTagEntry and CustomTagBook.
 #include "PlayerCore/Tags/CustomTagBook.h"
 
 #include "Support/DocumentTestSupport.h"
