@@ -1,6 +1,7 @@
 // Session document encode + decode with a 10,000-item queue, against Python's json module
 // dumping and loading the same document in the same run.
 #include "PlayerCore/Documents/SessionStore.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +42,7 @@ SessionState makeSession() {
     for (int i = 0; i < 200; ++i) {
         session.resume.record("/home/user/Videos/" + std::to_string(i) + ".mkv|1234567|1700000000", 600.5,
                               3600, MediaKind::video,
-                              DocumentJson::fromSecondsSince1970(1'700'000'000.0 + i));
+                              DocumentTime::fromSecondsSince1970(1'700'000'000.0 + i));
     }
     session.lastPosition = 42.5;
     return session;

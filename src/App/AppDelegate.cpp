@@ -63,7 +63,7 @@ void AppDelegate::applyLaunchSwitches() {
     PlayerController& controller = player();
     const LaunchSwitches& s = services_.switches;
     if (s.startTab) {
-        if (auto tab = mainTabFromRaw(*s.startTab); tab && *tab != controller.tab()) {
+        if (auto tab = fromString<MainTab>(*s.startTab); tab && *tab != controller.tab()) {
             controller.setTab(*tab);
         }
     }
@@ -179,10 +179,10 @@ void AppDelegate::adopt21x9IfUntouched(QWindow* window) {
         return;
     }
     PreferenceStore& prefs = *services_.prefs;
-    if (prefs.flag("adopted21x9") == std::optional<bool>(true)) {
+    if (prefs.flag(prefkeys::adopted21x9)) {
         return;
     }
-    prefs.setFlag("adopted21x9", true);
+    prefs.setFlag(prefkeys::adopted21x9.name, true);
     QScreen* screen = window->screen();
     auto frame = adoptedFrame(window->geometry(), (window->windowStates() & Qt::WindowFullScreen) != 0,
                               screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt);

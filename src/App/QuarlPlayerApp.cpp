@@ -126,7 +126,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     InstanceChannel::Scope scope;
     scope.sandbox = Prefs::sandbox();
     scope.sessionPath = QString::fromStdString(Prefs::sessionPath().value_or(std::string()));
-    scope.testOut = QString::fromStdString(Prefs::standard().string("testOut").value_or(std::string()));
+    scope.testOut = QString::fromStdString(Prefs::standard().string(prefkeys::testOut.name).value_or(std::string()));
     InstanceChannel channel;
     if (auto socket = InstanceChannel::socketPath(scope)) {
         if (InstanceChannel::forward(*socket, files)) {

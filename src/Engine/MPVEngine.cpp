@@ -353,7 +353,7 @@ std::vector<MPVEngine::Track> MPVEngine::tracks() const {
     for (int64_t index = 0; index < *count; ++index) {
         const std::string prefix = std::string(mpv::property::trackList) + "/" + std::to_string(index) + "/";
         const auto type = getString(prefix + mpv::trackField::type);
-        const auto kind = type ? MPVTrack::kindFromRawValue(*type) : std::nullopt;
+        const auto kind = type ? fromString<MPVTrack::Kind>(*type) : std::nullopt;
         if (!kind) {
             continue;
         }

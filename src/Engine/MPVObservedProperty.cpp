@@ -40,7 +40,7 @@ std::string_view toString(MPVObservedProperty property) {
     return row == rows.end() ? std::string_view() : row->name;
 }
 
-std::optional<MPVObservedProperty> observedPropertyFromString(std::string_view name) {
+template <> std::optional<MPVObservedProperty> fromString<MPVObservedProperty>(std::string_view name) {
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.name == name; });
     return row == rows.end() ? std::nullopt : std::optional<MPVObservedProperty>(row->id);
 }

@@ -2,6 +2,8 @@
 // The properties the engine observes: one row each (what it is, its libmpv name and format), in
 // the order they are observed. The controller dispatches a property change by its row's id.
 
+#include "PlayerCore/Foundation/EnumText.h"
+
 #include <optional>
 #include <span>
 #include <string_view>
@@ -39,6 +41,6 @@ std::span<const MPVObservedPropertyRow> observedProperties();
 // The property's libmpv name.
 std::string_view toString(MPVObservedProperty property);
 // The observed property of that libmpv name, if it is one.
-std::optional<MPVObservedProperty> observedPropertyFromString(std::string_view name);
+template <> std::optional<MPVObservedProperty> fromString<MPVObservedProperty>(std::string_view name);
 
 } // namespace quarl

@@ -40,29 +40,12 @@ std::string MPVTrack::displayName() const {
     return name;
 }
 
-std::string_view MPVTrack::rawValue(Kind kind) {
-    switch (kind) {
-    case Kind::audio:
-        return "audio";
-    case Kind::video:
-        return "video";
-    case Kind::sub:
-        return "sub";
-    }
-    return "audio";
+std::string_view toString(MPVTrack::Kind kind) {
+    return textIn(trackKindTexts, kind, "audio");
 }
 
-std::optional<MPVTrack::Kind> MPVTrack::kindFromRawValue(std::string_view text) {
-    if (text == "audio") {
-        return Kind::audio;
-    }
-    if (text == "video") {
-        return Kind::video;
-    }
-    if (text == "sub") {
-        return Kind::sub;
-    }
-    return std::nullopt;
+template <> std::optional<MPVTrack::Kind> fromString<MPVTrack::Kind>(std::string_view text) {
+    return valueIn(trackKindTexts, text);
 }
 
 } // namespace quarl
@@ -76,7 +59,7 @@ size_t std::hash<quarl::MPVTrack>::operator()(const quarl::MPVTrack& track) cons
         mix(value ? 1 : 0);
     };
     mix(std::hash<int64_t>{}(track.id));
-    mix(std::hash<std::string_view>{}(quarl::MPVTrack::rawValue(track.kind)));
+    mix(std::hash<std::string_view>{}(quarl::toString(track.kind)));
     text(track.title);
     text(track.lang);
     text(track.codec);

@@ -1,6 +1,9 @@
 #pragma once
 // One stream of the loaded file, as libmpv lists it.
 
+#include "PlayerCore/Foundation/EnumText.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,11 +29,19 @@ struct MPVTrack {
     // The label in the track menus: title · language name · CODEC (· 外挂), or "轨道 <id>".
     std::string displayName() const;
 
-    static std::string_view rawValue(Kind kind);
-    static std::optional<Kind> kindFromRawValue(std::string_view text);
 
     friend bool operator==(const MPVTrack&, const MPVTrack&) = default;
 };
+
+// The track types as libmpv's "track-list" names them.
+inline constexpr std::array<EnumText<MPVTrack::Kind>, 3> trackKindTexts{{
+    {MPVTrack::Kind::audio, "audio"},
+    {MPVTrack::Kind::video, "video"},
+    {MPVTrack::Kind::sub, "sub"},
+}};
+
+std::string_view toString(MPVTrack::Kind kind);
+template <> std::optional<MPVTrack::Kind> fromString<MPVTrack::Kind>(std::string_view text);
 
 } // namespace quarl
 

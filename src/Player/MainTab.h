@@ -1,4 +1,7 @@
 #pragma once
+// MainTab: the three tabs of the main window, their raw values and titles.
+
+#include "PlayerCore/Foundation/EnumText.h"
 
 #include <array>
 #include <optional>
@@ -12,16 +15,20 @@ enum class MainTab { nowPlaying, playlist, equalizer };
 inline constexpr std::array<MainTab, 3> allMainTabs{MainTab::nowPlaying, MainTab::playlist,
                                                     MainTab::equalizer};
 
-constexpr std::string_view rawValue(MainTab tab) {
-    switch (tab) {
-    case MainTab::nowPlaying:
-        return "nowPlaying";
-    case MainTab::playlist:
-        return "playlist";
-    case MainTab::equalizer:
-        return "equalizer";
-    }
-    return "nowPlaying";
+// The raw value of each tab: the case name.
+inline constexpr std::array<EnumText<MainTab>, 3> mainTabTexts{{
+    {MainTab::nowPlaying, "nowPlaying"},
+    {MainTab::playlist, "playlist"},
+    {MainTab::equalizer, "equalizer"},
+}};
+
+constexpr std::string_view toString(MainTab tab) {
+    return textIn(mainTabTexts, tab, "nowPlaying");
+}
+
+// The tab whose raw value is exactly `text` (case-sensitive), or nothing.
+template <> constexpr std::optional<MainTab> fromString<MainTab>(std::string_view text) {
+    return valueIn(mainTabTexts, text);
 }
 
 constexpr std::string_view title(MainTab tab) {
@@ -34,16 +41,6 @@ constexpr std::string_view title(MainTab tab) {
         return "均衡器";
     }
     return "正在播放";
-}
-
-// The tab whose raw value is exactly `text` (case-sensitive), or nothing.
-constexpr std::optional<MainTab> mainTabFromRaw(std::string_view text) {
-    for (MainTab tab : allMainTabs) {
-        if (rawValue(tab) == text) {
-            return tab;
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace quarl

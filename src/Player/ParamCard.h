@@ -1,4 +1,7 @@
 #pragma once
+// ParamCard: the parameter cards that open above the play bar, their raw values and titles.
+
+#include "PlayerCore/Foundation/EnumText.h"
 
 #include <array>
 #include <optional>
@@ -12,18 +15,20 @@ enum class ParamCard { loop, speedPitch, subtitle, autoEq };
 inline constexpr std::array<ParamCard, 4> allParamCards{ParamCard::loop, ParamCard::speedPitch,
                                                         ParamCard::subtitle, ParamCard::autoEq};
 
-constexpr std::string_view rawValue(ParamCard card) {
-    switch (card) {
-    case ParamCard::loop:
-        return "loop";
-    case ParamCard::speedPitch:
-        return "speedPitch";
-    case ParamCard::subtitle:
-        return "subtitle";
-    case ParamCard::autoEq:
-        return "autoEq";
-    }
-    return "loop";
+// The raw value of each card: the case name.
+inline constexpr std::array<EnumText<ParamCard>, 4> paramCardTexts{{
+    {ParamCard::loop, "loop"},
+    {ParamCard::speedPitch, "speedPitch"},
+    {ParamCard::subtitle, "subtitle"},
+    {ParamCard::autoEq, "autoEq"},
+}};
+
+constexpr std::string_view toString(ParamCard card) {
+    return textIn(paramCardTexts, card, "loop");
+}
+
+template <> constexpr std::optional<ParamCard> fromString<ParamCard>(std::string_view text) {
+    return valueIn(paramCardTexts, text);
 }
 
 constexpr std::string_view title(ParamCard card) {
@@ -38,15 +43,6 @@ constexpr std::string_view title(ParamCard card) {
         return "耳机校正";
     }
     return "区间循环";
-}
-
-constexpr std::optional<ParamCard> paramCardFromRaw(std::string_view text) {
-    for (ParamCard card : allParamCards) {
-        if (rawValue(card) == text) {
-            return card;
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace quarl

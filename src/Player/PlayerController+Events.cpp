@@ -105,7 +105,7 @@ void PlayerController::handleFileLoaded(const std::string& path) {
 }
 
 void PlayerController::handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value) {
-    const std::optional<MPVObservedProperty> property = observedPropertyFromString(name);
+    const std::optional<MPVObservedProperty> property = fromString<MPVObservedProperty>(name);
     if (!property) {
         return;
     }

@@ -96,11 +96,11 @@ void PlayerController::saveResumeForCurrent() {
 std::string PlayerController::fileKey(const MediaItem& item) {
     const std::string path = item.url.path();
     std::optional<int64_t> size;
-    std::optional<DocumentJson::TimePoint> modified;
+    std::optional<DocumentTime::TimePoint> modified;
     struct stat st {};
     if (item.url.isFileUrl() && ::stat(path.c_str(), &st) == 0) {
         size = static_cast<int64_t>(st.st_size);
-        modified = DocumentJson::TimePoint(std::chrono::seconds(st.st_mtim.tv_sec));
+        modified = DocumentTime::TimePoint(std::chrono::seconds(st.st_mtim.tv_sec));
     }
     return ResumeBook::key(path, size, modified);
 }

@@ -1,3 +1,5 @@
+// The controller's start-up (preferences, documents, engine, remote commands), its shared state
+// setters and the preference-backed settings; each feature has its own PlayerController+Feature file.
 #include "Player/PlayerController.h"
 
 #include "PlayerCore/Covers/CoverRerollBook.h"
@@ -93,7 +95,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // User playlists (a damaged file is moved aside by the store).
     library_ = PlaylistLibraryStore::load(places_.library).value;
     // Cover rerolls: which generated covers were rerolled.
-    CoverRerolls::shared().set(CoverRerollBook::load(places_.rerolls));
+    coverRerolls_.set(CoverRerollBook::load(places_.rerolls));
 
     // Custom tags: per-file tag overrides and their covers.
     CustomTags::shared().configure(CustomTagBook::load(places_.customTags).value, places_.customCovers);
@@ -287,12 +289,12 @@ void PlayerController::setHasMedia(bool hasMedia) {
 
 void PlayerController::setStartupMode(StartupMode mode) {
     assign(startupMode_, mode, &PlayerController::startupModeChanged);
-    prefs_.setText(prefkeys::startupMode.name, std::string(rawValue(startupMode_)));
+    prefs_.setText(prefkeys::startupMode.name, std::string(toString(startupMode_)));
 }
 
 void PlayerController::setCloseAction(WindowCloseAction action) {
     assign(closeAction_, action, &PlayerController::closeActionChanged);
-    prefs_.setText(prefkeys::windowCloseAction.name, std::string(rawValue(closeAction_)));
+    prefs_.setText(prefkeys::windowCloseAction.name, std::string(toString(closeAction_)));
 }
 
 void PlayerController::setSeekStepSeconds(double seconds) {

@@ -1,4 +1,6 @@
 #pragma once
+// PlayerController: the one observable object the views read; it holds the player's state and
+// answers its commands over the engine, the documents and the desktop services.
 
 #include "Player/AudioDevice.h"
 #include "System/Time/Clock.h"
@@ -18,6 +20,7 @@
 #include "PlayerCore/Audio/AutoEqEntry.h"
 #include "PlayerCore/ViewMath/CarouselPhysics.h"
 #include "PlayerCore/Audio/ChannelMode.h"
+#include "PlayerCore/Covers/CoverRerolls.h"
 #include "PlayerCore/Audio/EQPreset.h"
 #include "PlayerCore/Audio/EQState.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
@@ -145,6 +148,7 @@ public:
     const std::vector<Url>& recent() const { return recent_; }
     const PlayHistoryBook& playHistory() const { return playHistory_; }
     const PlaylistLibrary& library() const { return library_; }
+    const CoverRerolls& coverRerolls() const { return coverRerolls_; }
     bool lyricsEnabled() const { return lyricsEnabled_; }
     bool onlineCoversEnabled() const { return onlineCoversEnabled_; }
     bool iTunesCoversEnabled() const { return iTunesCoversEnabled_; }
@@ -425,6 +429,7 @@ private:
     std::vector<Url> recent_;
     PlayHistoryBook playHistory_;
     PlaylistLibrary library_;
+    CoverRerolls coverRerolls_;
     bool lyricsEnabled_ = false;
     bool onlineCoversEnabled_ = true;
     bool iTunesCoversEnabled_ = false;

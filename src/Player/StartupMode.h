@@ -1,5 +1,9 @@
 #pragma once
+// StartupMode: whether the previous queue comes back at launch, and its text form.
 
+#include "PlayerCore/Foundation/EnumText.h"
+
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -8,18 +12,18 @@ namespace quarl {
 // Whether the previous queue comes back at launch.
 enum class StartupMode { fresh, resume };
 
-constexpr std::string_view rawValue(StartupMode mode) {
-    return mode == StartupMode::fresh ? "fresh" : "resume";
+// The stored texts of the preference "startupMode".
+inline constexpr std::array<EnumText<StartupMode>, 2> startupModeTexts{{
+    {StartupMode::fresh, "fresh"},
+    {StartupMode::resume, "resume"},
+}};
+
+constexpr std::string_view toString(StartupMode mode) {
+    return textIn(startupModeTexts, mode, "fresh");
 }
 
-constexpr std::optional<StartupMode> startupModeFromRaw(std::string_view text) {
-    if (text == "fresh") {
-        return StartupMode::fresh;
-    }
-    if (text == "resume") {
-        return StartupMode::resume;
-    }
-    return std::nullopt;
+template <> constexpr std::optional<StartupMode> fromString<StartupMode>(std::string_view text) {
+    return valueIn(startupModeTexts, text);
 }
 
 } // namespace quarl

@@ -74,9 +74,9 @@ TEST(MPVTrack, EqualityAndHashSeeEveryField) {
     std::unordered_set<MPVTrack> set(variants.begin(), variants.end());
     set.insert(a);
     EXPECT_EQ(set.size(), 7u);
-    EXPECT_EQ(MPVTrack::kindFromRawValue("sub"), MPVTrack::Kind::sub);
-    EXPECT_EQ(MPVTrack::kindFromRawValue("image"), std::nullopt);
-    EXPECT_EQ(MPVTrack::rawValue(MPVTrack::Kind::audio), "audio");
+    EXPECT_EQ(fromString<MPVTrack::Kind>("sub"), MPVTrack::Kind::sub);
+    EXPECT_EQ(fromString<MPVTrack::Kind>("image"), std::nullopt);
+    EXPECT_EQ(toString(MPVTrack::Kind::audio), "audio");
 }
 
 TEST(MPVEngine, EndFileReasonTexts) {
@@ -183,15 +183,15 @@ TEST(MPVObservedProperty, EveryRowHasItsOwnIdAndNameAndRoundTrips) {
         EXPECT_TRUE(ids.insert(row.id).second) << row.name;
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
         EXPECT_EQ(toString(row.id), row.name);
-        EXPECT_EQ(observedPropertyFromString(row.name), std::optional<MPVObservedProperty>(row.id))
+        EXPECT_EQ(fromString<MPVObservedProperty>(row.name), std::optional<MPVObservedProperty>(row.id))
             << row.name;
     }
     // Every id has a row: as many rows as enumerators.
     EXPECT_EQ(static_cast<size_t>(MPVObservedProperty::path) + 1, observedProperties().size());
-    EXPECT_EQ(observedPropertyFromString("time-pos"),
+    EXPECT_EQ(fromString<MPVObservedProperty>("time-pos"),
               std::optional<MPVObservedProperty>(MPVObservedProperty::timePos));
-    EXPECT_FALSE(observedPropertyFromString("loop-file"));
-    EXPECT_FALSE(observedPropertyFromString(""));
+    EXPECT_FALSE(fromString<MPVObservedProperty>("loop-file"));
+    EXPECT_FALSE(fromString<MPVObservedProperty>(""));
 }
 
 TEST(MPVGLLayer, SampleGridAndBlackRule) {

@@ -12,18 +12,18 @@ using namespace quarl;
 
 TEST(CompanionTypes, RawValuesAndTitlesRoundTripExactly) {
     for (MainTab tab : allMainTabs) {
-        EXPECT_EQ(mainTabFromRaw(rawValue(tab)), tab);
+        EXPECT_EQ(fromString<MainTab>(toString(tab)), tab);
     }
     for (ParamCard card : allParamCards) {
-        EXPECT_EQ(paramCardFromRaw(rawValue(card)), card);
+        EXPECT_EQ(fromString<ParamCard>(toString(card)), card);
     }
     EXPECT_EQ(title(MainTab::equalizer), "均衡器");
     EXPECT_EQ(title(ParamCard::speedPitch), "变速与变调");
-    EXPECT_EQ(mainTabFromRaw("Equalizer"), std::nullopt);
-    EXPECT_EQ(windowCloseActionFromRaw("minimize"), WindowCloseAction::minimize);
-    EXPECT_EQ(windowCloseActionFromRaw("Quit"), std::nullopt);
-    EXPECT_EQ(startupModeFromRaw("resume"), StartupMode::resume);
-    EXPECT_EQ(startupModeFromRaw(""), std::nullopt);
+    EXPECT_EQ(fromString<MainTab>("Equalizer"), std::nullopt);
+    EXPECT_EQ(fromString<WindowCloseAction>("minimize"), WindowCloseAction::minimize);
+    EXPECT_EQ(fromString<WindowCloseAction>("Quit"), std::nullopt);
+    EXPECT_EQ(fromString<StartupMode>("resume"), StartupMode::resume);
+    EXPECT_EQ(fromString<StartupMode>(""), std::nullopt);
 }
 
 TEST(CompanionTypes, EveryHUDMessageIsANewMessage) {

@@ -1,4 +1,5 @@
 #pragma once
+// Runs a program with an argument list (fork and exec, no shell) and collects its exit status and output.
 
 #include <cerrno>
 #include <string>

@@ -1,3 +1,4 @@
+// Event builders and the controller set-up of the shared controller harness.
 #include "Support/ControllerHarness.h"
 
 namespace quarl::testing {

@@ -1,4 +1,5 @@
 #pragma once
+// TempFolder: a private temporary folder for one test.
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,5 @@
 #pragma once
+// TestWav: 32-bit float WAV files written for the engine tests.
 
 #include <cstdint>
 #include <cstring>

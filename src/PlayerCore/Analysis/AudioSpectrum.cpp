@@ -1,3 +1,4 @@
+// AudioSpectrum: the whole-track spectrum behind the equalizer card's 32 bars.
 #include "PlayerCore/Analysis/AudioSpectrum.h"
 
 #include "PlayerCore/Analysis/FFTPlan.h"

@@ -1,4 +1,5 @@
 #pragma once
+// AudioSpectrum: the whole-track spectrum behind the equalizer card's 32 bars.
 
 #include <array>
 #include <cstdint>

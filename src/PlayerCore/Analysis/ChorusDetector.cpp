@@ -1,3 +1,4 @@
+// ChorusDetector: finds the repeated sections of a song, the chorus above all, from its audio alone.
 #include "PlayerCore/Analysis/ChorusDetector.h"
 
 #include "PlayerCore/Analysis/FFTPlan.h"

@@ -1,4 +1,5 @@
 #pragma once
+// ChorusDetector: finds the repeated sections of a song, the chorus above all, from its audio alone.
 
 #include "PlayerCore/Analysis/LoopSeam.h"
 

@@ -1,3 +1,4 @@
+// FFT: the general forward FFT of the chroma analysis.
 #include "PlayerCore/Analysis/FFT.h"
 
 #include "PlayerCore/Analysis/FFTPlan.h"

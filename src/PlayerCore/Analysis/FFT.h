@@ -1,4 +1,5 @@
 #pragma once
+// FFT: the general forward FFT of the chroma analysis.
 
 #include <vector>
 

@@ -1,3 +1,5 @@
+// FFTPlan: a prepared in-place radix-2 decimation-in-time FFT of one power-of-two size, in 32-bit floating
+// point, forward kernel e^(−2πi·jk/n), unscaled.
 #include "PlayerCore/Analysis/FFTPlan.h"
 
 #include <array>

@@ -1,4 +1,6 @@
 #pragma once
+// FFTPlan: a prepared in-place radix-2 decimation-in-time FFT of one power-of-two size, in 32-bit floating
+// point, forward kernel e^(−2πi·jk/n), unscaled.
 
 #include <cstddef>
 #include <cstdint>

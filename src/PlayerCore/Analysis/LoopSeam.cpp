@@ -1,3 +1,4 @@
+// LoopSeam: the search for a click-free loop seam.
 #include "PlayerCore/Analysis/LoopSeam.h"
 
 #include "PlayerCore/Foundation/Numbers.h"

@@ -1,4 +1,5 @@
 #pragma once
+// LoopSeam: the search for a click-free loop seam.
 
 #include "PlayerCore/Analysis/LoopSeamResult.h"
 

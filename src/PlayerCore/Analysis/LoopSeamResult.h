@@ -1,4 +1,5 @@
 #pragma once
+// LoopSeamResult: the outcome of one loop-seam alignment.
 
 namespace quarl {
 

@@ -1,3 +1,4 @@
+// WAVWriter: builds RIFF/WAVE data from interleaved samples.
 #include "PlayerCore/Analysis/WAVWriter.h"
 
 #include <cmath>

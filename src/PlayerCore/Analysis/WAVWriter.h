@@ -1,4 +1,5 @@
 #pragma once
+// WAVWriter: builds RIFF/WAVE data from interleaved samples.
 
 #include <cstdint>
 #include <span>

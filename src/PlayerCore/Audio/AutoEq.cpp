@@ -1,3 +1,4 @@
+// AutoEq: headphone correction from the published results of the AutoEq project.
 #include "PlayerCore/Audio/AutoEq.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"

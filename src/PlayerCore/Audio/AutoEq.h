@@ -1,4 +1,5 @@
 #pragma once
+// AutoEq: headphone correction from the published results of the AutoEq project.
 
 #include "PlayerCore/Audio/AutoEqBrandIndex.h"
 #include "PlayerCore/Audio/AutoEqCurve.h"

@@ -1,3 +1,4 @@
+// AutoEqBrandIndex: the AutoEq index grouped by brand.
 #include "PlayerCore/Audio/AutoEqBrandIndex.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"

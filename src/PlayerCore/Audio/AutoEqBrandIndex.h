@@ -1,4 +1,5 @@
 #pragma once
+// AutoEqBrandIndex: the AutoEq index grouped by brand.
 
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// AutoEqCurve: a headphone correction curve.
 #include "PlayerCore/Audio/AutoEqCurve.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"

@@ -1,4 +1,5 @@
 #pragma once
+// AutoEqCurve: a headphone correction curve.
 
 #include "PlayerCore/Audio/EQPreset.h"
 

@@ -1,3 +1,4 @@
+// AutoEqEntry: one headphone measurement of the AutoEq index.
 #include "PlayerCore/Audio/AutoEqEntry.h"
 
 #include "PlayerCore/Audio/AutoEq.h"

@@ -1,4 +1,5 @@
 #pragma once
+// AutoEqEntry: one headphone measurement of the AutoEq index.
 
 #include "PlayerCore/Foundation/Url.h"
 

@@ -1,3 +1,4 @@
+// ChannelMode: the table of the five modes (text value, title, pan graph) and the engine filter text.
 #include "PlayerCore/Audio/ChannelMode.h"
 
 namespace quarl {
@@ -20,17 +21,17 @@ constexpr std::array<Row, 5> rows = {{
 
 } // namespace
 
-std::optional<ChannelMode> ChannelMode::fromRawValue(std::string_view text) {
-    for (const ChannelMode mode : allCases()) {
-        if (rows[mode.value_].raw == text) {
+template <> std::optional<ChannelMode> fromString<ChannelMode>(std::string_view text) {
+    for (const ChannelMode mode : ChannelMode::allCases()) {
+        if (toString(mode) == text) {
             return mode;
         }
     }
     return std::nullopt;
 }
 
-std::string_view ChannelMode::rawValue() const {
-    return rows[value_].raw;
+std::string_view toString(ChannelMode mode) {
+    return rows[static_cast<ChannelMode::Value>(mode)].raw;
 }
 
 std::string_view ChannelMode::title() const {

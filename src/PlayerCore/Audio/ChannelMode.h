@@ -1,7 +1,9 @@
 #pragma once
+// ChannelMode: how the two stereo channels reach the output, and its pan graph in the engine's chain.
 
 #include "PlayerCore/Audio/EQState.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
+#include "PlayerCore/Foundation/EnumText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,15 +22,11 @@ public:
 
     constexpr ChannelMode(Value value = stereo) : value_(value) {}
 
-    // The case for its text value ("stereo", "swap", "leftOnly", "rightOnly", "mono"), matched
-    // exactly; nothing for any other text.
-    static std::optional<ChannelMode> fromRawValue(std::string_view text);
     static constexpr std::array<ChannelMode, 5> allCases() {
         return {stereo, swap, leftOnly, rightOnly, mono};
     }
 
     constexpr operator Value() const { return value_; }
-    std::string_view rawValue() const;
     // The mode's name for the user ("立体声（原样）" …).
     std::string_view title() const;
     // The FFmpeg "pan" description of the mode, always stereo out; nothing for `stereo`.
@@ -46,14 +44,19 @@ private:
     Value value_;
 };
 
+// The text value: "stereo", "swap", "leftOnly", "rightOnly" or "mono".
+std::string_view toString(ChannelMode mode);
+// The case for its text value, matched exactly; nothing for any other text.
+template <> std::optional<ChannelMode> fromString<ChannelMode>(std::string_view text);
+
 template <typename BasicJson> void to_json(BasicJson& json, ChannelMode mode) {
-    json = std::string(mode.rawValue());
+    json = std::string(toString(mode));
 }
 
 template <typename BasicJson> void from_json(const BasicJson& json, ChannelMode& mode) {
     std::optional<ChannelMode> parsed;
     if (json.is_string()) {
-        parsed = ChannelMode::fromRawValue(json.template get_ref<const typename BasicJson::string_t&>());
+        parsed = fromString<ChannelMode>(json.template get_ref<const typename BasicJson::string_t&>());
     }
     if (!parsed) {
         throw BasicJson::other_error::create(501, "unknown channel mode", &json);

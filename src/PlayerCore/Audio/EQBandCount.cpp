@@ -1,3 +1,4 @@
+// EQBandCount: the two band layouts of the graphic equalizer.
 #include "PlayerCore/Audio/EQBandCount.h"
 
 #include "PlayerCore/Foundation/Numbers.h"

@@ -1,4 +1,5 @@
 #pragma once
+// EQBandCount: the two band layouts of the graphic equalizer.
 
 #include <nlohmann/json.hpp>
 

@@ -1,3 +1,4 @@
+// EQPreset: a named equalizer curve.
 #include "PlayerCore/Audio/EQPreset.h"
 
 #include "PlayerCore/Audio/MonotoneCubic.h"

@@ -1,4 +1,5 @@
 #pragma once
+// EQPreset: a named equalizer curve.
 
 #include "PlayerCore/Audio/EQBandCount.h"
 

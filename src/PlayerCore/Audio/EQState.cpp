@@ -1,3 +1,4 @@
+// EQState: the equalizer as the player keeps, stores and restores it.
 #include "PlayerCore/Audio/EQState.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// EQState: the equalizer as the player keeps, stores and restores it.
 
 #include "PlayerCore/Audio/EQBandCount.h"
 #include "PlayerCore/Audio/EQPreset.h"

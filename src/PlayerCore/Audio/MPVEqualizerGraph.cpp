@@ -1,3 +1,4 @@
+// MPVEqualizerGraph: the equalizer as libmpv audio filter text.
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 
 #include "PlayerCore/Foundation/Numbers.h"

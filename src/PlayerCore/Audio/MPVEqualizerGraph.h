@@ -1,4 +1,5 @@
 #pragma once
+// MPVEqualizerGraph: the equalizer as libmpv audio filter text.
 
 #include "PlayerCore/Audio/EQState.h"
 

@@ -1,3 +1,4 @@
+// MonotoneCubic: monotone piecewise-cubic interpolation (Fritsch–Carlson).
 #include "PlayerCore/Audio/MonotoneCubic.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// MonotoneCubic: monotone piecewise-cubic interpolation (Fritsch–Carlson).
 
 #include <vector>
 

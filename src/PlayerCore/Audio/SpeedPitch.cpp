@@ -1,3 +1,4 @@
+// SpeedPitch: the speed and pitch ranges, rounding, pitch ratio, pitch filter and their texts.
 #include "PlayerCore/Audio/SpeedPitch.h"
 
 #include "PlayerCore/Foundation/Numbers.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SpeedPitch: the speed and pitch ranges, rounding, pitch ratio, pitch filter and their texts.
 
 #include <optional>
 #include <string>

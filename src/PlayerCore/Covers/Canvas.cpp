@@ -1,3 +1,4 @@
+// Canvas: the working surface of the seventeen painted default-cover styles.
 #include "PlayerCore/Covers/Canvas.h"
 
 #include "PlayerCore/Covers/FastSRGB.h"

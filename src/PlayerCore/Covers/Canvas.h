@@ -1,4 +1,5 @@
 #pragma once
+// Canvas: the working surface of the seventeen painted default-cover styles.
 
 #include "PlayerCore/Covers/CoverMath.h"
 #include "PlayerCore/Covers/DefaultCoverSpec.h"

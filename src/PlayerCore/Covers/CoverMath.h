@@ -1,7 +1,9 @@
 #pragma once
+// CoverMath: the small shared formulas of the default-cover renderers.
 
-#include "PlayerCore/Style/OKLab.h"
+#include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/SplitMix64.h"
+#include "PlayerCore/Style/OKLab.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +12,7 @@
 // it, in a fixed order of operations, so that every machine computes the same bytes.
 namespace quarl::covermath {
 
-inline double clamp01(double t) {
-    if (t <= 0) {
-        return 0;
-    }
-    return t > 1 ? 1 : t;
-}
+using quarl::clamp01;
 
 // v² × (3 − 2v) with v = clamp01(t).
 inline double smoothstep(double t) {

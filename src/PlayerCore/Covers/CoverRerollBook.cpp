@@ -1,6 +1,8 @@
+// CoverRerollBook: the user's rerolled generated covers.
 #include "PlayerCore/Covers/CoverRerollBook.h"
 
-#include "PlayerCore/Documents/DocumentJson.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
+#include "PlayerCore/Foundation/JsonReader.h"
 
 #include <charconv>
 #include <random>
@@ -61,7 +63,7 @@ std::string CoverRerollBook::encode() const {
 namespace {
 
 std::optional<CoverRerollBook> fromDocument(const nlohmann::json& document) {
-    const nlohmann::json* found = DocumentJson::member(document, "nonces");
+    const nlohmann::json* found = JsonReader::member(document, "nonces");
     if (!found || !found->is_object()) {
         return std::nullopt;
     }
@@ -79,12 +81,12 @@ std::optional<CoverRerollBook> fromDocument(const nlohmann::json& document) {
 } // namespace
 
 std::optional<CoverRerollBook> CoverRerollBook::decode(std::string_view text) {
-    const std::optional<nlohmann::json> document = DocumentJson::parse(text);
+    const std::optional<nlohmann::json> document = JsonReader::parse(text);
     return document ? fromDocument(*document) : std::nullopt;
 }
 
 CoverRerollBook CoverRerollBook::load(const std::filesystem::path& path) {
-    return DocumentJson::load(path, CoverRerollBook(), fromDocument).value;
+    return DocumentLoader::load(path, CoverRerollBook(), fromDocument).value;
 }
 
 WriteError CoverRerollBook::save(const CoverRerollBook& book, const std::filesystem::path& path) {

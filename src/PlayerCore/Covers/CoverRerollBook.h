@@ -1,4 +1,5 @@
 #pragma once
+// CoverRerollBook: the user's rerolled generated covers.
 
 #include "PlayerCore/Documents/DocumentFile.h"
 

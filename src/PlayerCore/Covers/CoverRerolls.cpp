@@ -1,11 +1,7 @@
+// CoverRerolls: the guarded holder of the cover-reroll book.
 #include "PlayerCore/Covers/CoverRerolls.h"
 
 namespace quarl {
-
-CoverRerolls& CoverRerolls::shared() {
-    static CoverRerolls holder;
-    return holder;
-}
 
 CoverRerollBook CoverRerolls::current() const {
     std::lock_guard guard(lock_);

@@ -1,4 +1,5 @@
 #pragma once
+// CoverRerolls: the guarded holder of the cover-reroll book.
 
 #include "PlayerCore/Covers/CoverRerollBook.h"
 
@@ -8,16 +9,14 @@
 
 namespace quarl {
 
-// The process-wide holder of the cover-reroll book. Every operation holds the lock for its whole
-// duration, so cover seeds can be read on rendering threads while a reroll changes the book.
+// CoverRerolls: the guarded holder of the cover-reroll book. The controller owns one and hands it to
+// whoever computes cover seeds. Every operation holds the lock for its whole duration, so cover seeds
+// can be read on rendering threads while a reroll changes the book.
 class CoverRerolls {
 public:
     CoverRerolls() = default;
     CoverRerolls(const CoverRerolls&) = delete;
     CoverRerolls& operator=(const CoverRerolls&) = delete;
-
-    // The one shared holder, created on first use with an empty book.
-    static CoverRerolls& shared();
 
     CoverRerollBook current() const;
     void set(CoverRerollBook book);

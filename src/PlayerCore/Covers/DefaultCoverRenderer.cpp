@@ -1,3 +1,4 @@
+// DefaultCoverRenderer: paints generated default covers.
 #include "PlayerCore/Covers/DefaultCoverRenderer.h"
 
 #include "PlayerCore/Covers/Canvas.h"

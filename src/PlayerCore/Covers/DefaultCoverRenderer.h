@@ -1,4 +1,5 @@
 #pragma once
+// DefaultCoverRenderer: paints generated default covers.
 
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
 #include "PlayerCore/Covers/DefaultCoverStyle.h"

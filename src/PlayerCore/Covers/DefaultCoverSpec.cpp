@@ -1,3 +1,4 @@
+// DefaultCoverSpec: everything that decides a generated default cover, derived from the seed text alone.
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
 
 #include "PlayerCore/Foundation/Numbers.h"

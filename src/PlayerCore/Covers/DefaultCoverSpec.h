@@ -1,4 +1,5 @@
 #pragma once
+// DefaultCoverSpec: everything that decides a generated default cover, derived from the seed text alone.
 
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/SplitMix64.h"

@@ -1,3 +1,4 @@
+// DefaultCoverStyle: the eighteen styles of generated default covers.
 #include "PlayerCore/Covers/DefaultCoverStyle.h"
 
 #include "PlayerCore/Foundation/Fnv1a64.h"

@@ -1,4 +1,5 @@
 #pragma once
+// DefaultCoverStyle: the eighteen styles of generated default covers.
 
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
 

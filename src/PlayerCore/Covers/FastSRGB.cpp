@@ -1,3 +1,4 @@
+// FastSRGB: linear light to 8-bit sRGB by table.
 #include "PlayerCore/Covers/FastSRGB.h"
 
 #include "PlayerCore/Foundation/Numbers.h"

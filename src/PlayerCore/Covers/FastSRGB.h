@@ -1,4 +1,5 @@
 #pragma once
+// FastSRGB: linear light to 8-bit sRGB by table.
 
 #include "PlayerCore/Style/RGB.h"
 

@@ -1,3 +1,5 @@
+// HugePageAllocator: an allocator of blocks offered for transparent huge pages, and the cover planes
+// and pictures that use it.
 #include "PlayerCore/Covers/HugePageAllocator.h"
 
 #include <cstdlib>

@@ -1,4 +1,6 @@
 #pragma once
+// HugePageAllocator: an allocator of blocks offered for transparent huge pages, and the cover planes
+// and pictures that use it.
 
 #include <cstddef>
 #include <cstdint>

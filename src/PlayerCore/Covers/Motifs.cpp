@@ -1,3 +1,4 @@
+// Motifs: the one decoration of the soft default cover, drawn over its colour field in place.
 #include "PlayerCore/Covers/Motifs.h"
 
 #include "PlayerCore/Covers/CoverMath.h"

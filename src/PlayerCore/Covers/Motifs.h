@@ -1,4 +1,5 @@
 #pragma once
+// Motifs: the one decoration of the soft default cover, drawn over its colour field in place.
 
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
 #include "PlayerCore/Covers/HugePageAllocator.h"

@@ -1,4 +1,5 @@
 #pragma once
+// RowExecutor: the concurrent loop the cover renderers hand their rows to, and its serial default.
 
 #include <functional>
 

@@ -1,3 +1,4 @@
+// DocumentFile: reading, writing atomically and setting aside of the player's JSON documents.
 #include "PlayerCore/Documents/DocumentFile.h"
 
 #include <cerrno>

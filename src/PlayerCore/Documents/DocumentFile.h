@@ -1,4 +1,5 @@
 #pragma once
+// DocumentFile: reading, writing atomically and setting aside of the player's JSON documents.
 
 #include <chrono>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// DocumentPlaces: where the controller's documents live for one run.
 #include "PlayerCore/Documents/DocumentPlaces.h"
 
 namespace quarl {

@@ -1,4 +1,5 @@
 #pragma once
+// DocumentPlaces: where the controller's documents live for one run.
 
 #include <filesystem>
 #include <optional>

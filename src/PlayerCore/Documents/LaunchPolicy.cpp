@@ -1,3 +1,5 @@
+// LaunchPolicy: how the session read at start-up becomes the session the player starts with, and which of
+// the URLs handed over at launch are opened.
 #include "PlayerCore/Documents/LaunchPolicy.h"
 
 namespace quarl {

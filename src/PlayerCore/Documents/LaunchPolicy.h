@@ -1,4 +1,6 @@
 #pragma once
+// LaunchPolicy: how the session read at start-up becomes the session the player starts with, and which of
+// the URLs handed over at launch are opened.
 
 #include "PlayerCore/Documents/SessionState.h"
 #include "PlayerCore/Foundation/Url.h"

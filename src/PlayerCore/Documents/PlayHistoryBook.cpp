@@ -1,6 +1,9 @@
+// PlayHistoryBook: the last `limit` different files or streams that began to play, newest first.
 #include "PlayerCore/Documents/PlayHistoryBook.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Documents/DocumentTime.h"
+#include "PlayerCore/Foundation/JsonReader.h"
 
 #include <algorithm>
 
@@ -11,7 +14,7 @@ std::string PlayHistoryBook::key(const Url& url) {
 }
 
 void PlayHistoryBook::record(const Url& url, std::string title, std::optional<std::string> artist,
-                             DocumentJson::TimePoint at) {
+                             DocumentTime::TimePoint at) {
     std::string path = key(url);
     remove(path);
     items.insert(items.begin(), PlayHistoryItem(std::move(path), std::move(title), std::move(artist), at));
@@ -36,7 +39,7 @@ nlohmann::ordered_json PlayHistoryBook::toJson() const {
 }
 
 std::optional<PlayHistoryBook> PlayHistoryBook::fromJson(const nlohmann::json& json) {
-    const nlohmann::json* entries = DocumentJson::member(json, "items");
+    const nlohmann::json* entries = JsonReader::member(json, "items");
     if (!entries || !entries->is_array()) {
         return std::nullopt;
     }

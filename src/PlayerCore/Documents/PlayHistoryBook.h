@@ -1,6 +1,8 @@
 #pragma once
+// PlayHistoryBook: the last `limit` different files or streams that began to play, newest first.
 
 #include "PlayerCore/Documents/PlayHistoryItem.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 
 #include <vector>
 
@@ -18,7 +20,7 @@ struct PlayHistoryBook {
     // Puts the URL's entry at the front with this title, artist and time, dropping any earlier
     // entry of the same key, and keeps at most `limit` entries.
     void record(const Url& url, std::string title, std::optional<std::string> artist,
-                DocumentJson::TimePoint at);
+                DocumentTime::TimePoint at);
     // Removes every entry whose path equals `path`.
     void remove(std::string_view path);
     void clear() { items.clear(); }

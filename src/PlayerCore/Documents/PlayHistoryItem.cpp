@@ -1,18 +1,21 @@
+// PlayHistoryItem: one entry of the play history.
 #include "PlayerCore/Documents/PlayHistoryItem.h"
 
 #include "PlayerCore/Documents/PlayHistoryBook.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Documents/DocumentTime.h"
+#include "PlayerCore/Foundation/JsonReader.h"
 
 #include <filesystem>
 
 namespace quarl {
 
 PlayHistoryItem::PlayHistoryItem(std::string path, std::string title, std::optional<std::string> artist,
-                                 DocumentJson::TimePoint playedAt)
+                                 DocumentTime::TimePoint playedAt)
     : path(std::move(path)), title(std::move(title)), artist(std::move(artist)), playedAt(playedAt) {}
 
 PlayHistoryItem::PlayHistoryItem(const Url& url, std::string title, std::optional<std::string> artist,
-                                 DocumentJson::TimePoint playedAt)
+                                 DocumentTime::TimePoint playedAt)
     : PlayHistoryItem(PlayHistoryBook::key(url), std::move(title), std::move(artist), playedAt) {}
 
 Url PlayHistoryItem::url() const {
@@ -47,20 +50,20 @@ nlohmann::ordered_json PlayHistoryItem::toJson() const {
     if (artist) {
         json["artist"] = *artist;
     }
-    json["playedAt"] = DocumentJson::secondsSince2001(playedAt);
+    json["playedAt"] = DocumentTime::secondsSince2001(playedAt);
     return json;
 }
 
 std::optional<PlayHistoryItem> PlayHistoryItem::fromJson(const nlohmann::json& json) {
-    auto path = DocumentJson::stringMember(json, "path");
-    auto title = DocumentJson::stringMember(json, "title");
-    auto artist = DocumentJson::optionalString(json, "artist");
-    const auto playedAt = DocumentJson::numberMember(json, "playedAt");
+    auto path = JsonReader::stringMember(json, "path");
+    auto title = JsonReader::stringMember(json, "title");
+    auto artist = JsonReader::optionalString(json, "artist");
+    const auto playedAt = JsonReader::numberMember(json, "playedAt");
     if (!path || !title || !artist.ok || !playedAt) {
         return std::nullopt;
     }
     return PlayHistoryItem(std::move(*path), std::move(*title), std::move(artist.value),
-                           DocumentJson::fromSecondsSince2001(*playedAt));
+                           DocumentTime::fromSecondsSince2001(*playedAt));
 }
 
 } // namespace quarl

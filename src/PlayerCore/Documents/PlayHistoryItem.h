@@ -1,7 +1,10 @@
 #pragma once
+// PlayHistoryItem: one entry of the play history.
 
-#include "PlayerCore/Documents/DocumentJson.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 #include "PlayerCore/Foundation/Url.h"
+
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
@@ -13,13 +16,13 @@ struct PlayHistoryItem {
     std::string path;                  // the key: a local file's path, or any other URL's absolute text
     std::string title;                 // title at the time of playing
     std::optional<std::string> artist; // artist at the time of playing
-    DocumentJson::TimePoint playedAt;  // when playing began
+    DocumentTime::TimePoint playedAt;  // when playing began
 
     PlayHistoryItem(std::string path, std::string title, std::optional<std::string> artist,
-                    DocumentJson::TimePoint playedAt);
+                    DocumentTime::TimePoint playedAt);
     // The key of `url` (PlayHistoryBook::key) and the other fields unchanged.
     PlayHistoryItem(const Url& url, std::string title, std::optional<std::string> artist,
-                    DocumentJson::TimePoint playedAt);
+                    DocumentTime::TimePoint playedAt);
 
     const std::string& id() const { return path; }
 

@@ -1,13 +1,16 @@
+// PlayHistoryStore: reads and writes the play history as "play-history.json".
 #include "PlayerCore/Documents/PlayHistoryStore.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
+#include "PlayerCore/Foundation/JsonWriter.h"
 
 namespace quarl {
 
 Loaded<PlayHistoryBook> PlayHistoryStore::load(const std::filesystem::path& path) {
-    return DocumentJson::load(path, PlayHistoryBook(), PlayHistoryBook::fromJson);
+    return DocumentLoader::load(path, PlayHistoryBook(), PlayHistoryBook::fromJson);
 }
 
 std::string PlayHistoryStore::encode(const PlayHistoryBook& book) {
-    return DocumentJson::write(book.toJson(), DocumentJson::Layout::compact);
+    return JsonWriter::write(book.toJson(), JsonWriter::Layout::compact);
 }
 
 WriteError PlayHistoryStore::save(const PlayHistoryBook& book, const std::filesystem::path& path) {

@@ -1,7 +1,9 @@
 #pragma once
+// PlayHistoryStore: reads and writes the play history as "play-history.json".
 
 #include "PlayerCore/Documents/DocumentFile.h"
 #include "PlayerCore/Documents/PlayHistoryBook.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
 
 #include <filesystem>
 

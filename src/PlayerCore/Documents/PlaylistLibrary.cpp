@@ -1,7 +1,11 @@
+// PlaylistLibrary: all of the user's playlists with the rules for naming, filling, ordering and refreshing
+// them.
 #include "PlayerCore/Documents/PlaylistLibrary.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Foundation/Uuid.h"
+#include "PlayerCore/Documents/DocumentTime.h"
+#include "PlayerCore/Foundation/JsonReader.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -48,7 +52,7 @@ std::optional<std::string> PlaylistLibrary::clean(std::string_view name) {
 }
 
 std::string PlaylistLibrary::create(const std::optional<std::string>& name,
-                                    const std::vector<MediaItem>& items, DocumentJson::TimePoint now) {
+                                    const std::vector<MediaItem>& items, DocumentTime::TimePoint now) {
     std::vector<MediaItem> unique;
     std::unordered_set<std::string> seen;
     for (const MediaItem& item : items) {
@@ -151,8 +155,8 @@ nlohmann::json PlaylistLibrary::toJson() const {
 }
 
 std::optional<PlaylistLibrary> PlaylistLibrary::fromJson(const nlohmann::json& json) {
-    const auto version = DocumentJson::integerMember(json, "version");
-    const nlohmann::json* all = DocumentJson::member(json, "lists");
+    const auto version = JsonReader::integerMember(json, "version");
+    const nlohmann::json* all = JsonReader::member(json, "lists");
     if (!version || !all || !all->is_array()) {
         return std::nullopt;
     }

@@ -1,6 +1,9 @@
 #pragma once
+// PlaylistLibrary: all of the user's playlists with the rules for naming, filling, ordering and refreshing
+// them.
 
 #include "PlayerCore/Documents/UserPlaylist.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 
 #include <optional>
 #include <string>
@@ -30,7 +33,7 @@ struct PlaylistLibrary {
 
     // Appends a new playlist (items kept once per path, first occurrence) and returns its id.
     std::string create(const std::optional<std::string>& name, const std::vector<MediaItem>& items,
-                       DocumentJson::TimePoint now);
+                       DocumentTime::TimePoint now);
     // True only when the cleaned name is not empty and differs from the current one.
     bool rename(std::string_view id, std::string_view name);
     // Removes the playlist and returns it.

@@ -1,13 +1,16 @@
+// PlaylistLibraryStore: reads and writes the user playlists as "playlists.json".
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
+#include "PlayerCore/Foundation/JsonWriter.h"
 
 namespace quarl {
 
 Loaded<PlaylistLibrary> PlaylistLibraryStore::load(const std::filesystem::path& path) {
-    return DocumentJson::load(path, PlaylistLibrary(), PlaylistLibrary::fromJson);
+    return DocumentLoader::load(path, PlaylistLibrary(), PlaylistLibrary::fromJson);
 }
 
 std::string PlaylistLibraryStore::encode(const PlaylistLibrary& library) {
-    return DocumentJson::write(library.toJson(), DocumentJson::Layout::indented);
+    return JsonWriter::write(library.toJson(), JsonWriter::Layout::indented);
 }
 
 WriteError PlaylistLibraryStore::save(const PlaylistLibrary& library, const std::filesystem::path& path) {

@@ -1,7 +1,9 @@
 #pragma once
+// PlaylistLibraryStore: reads and writes the user playlists as "playlists.json".
 
 #include "PlayerCore/Documents/DocumentFile.h"
 #include "PlayerCore/Documents/PlaylistLibrary.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
 
 #include <filesystem>
 

@@ -1,6 +1,9 @@
+// ResumeBook: where the user stopped in each file, so the file starts there again.
 #include "PlayerCore/Documents/ResumeBook.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Documents/DocumentTime.h"
+#include "PlayerCore/Foundation/JsonReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +12,7 @@
 namespace quarl {
 
 std::string ResumeBook::key(std::string_view path, std::optional<int64_t> size,
-                            std::optional<DocumentJson::TimePoint> modified) {
+                            std::optional<DocumentTime::TimePoint> modified) {
     const int64_t seconds =
         modified ? std::chrono::duration_cast<std::chrono::seconds>(modified->time_since_epoch()).count() : 0;
     std::string text(path);
@@ -21,7 +24,7 @@ std::string ResumeBook::key(std::string_view path, std::optional<int64_t> size,
 }
 
 void ResumeBook::record(std::string_view key, double position, double duration, MediaKind kind,
-                        DocumentJson::TimePoint now) {
+                        DocumentTime::TimePoint now) {
     if (!std::isfinite(duration) || !(duration > 0) || !std::isfinite(position)) {
         return;
     }
@@ -74,28 +77,28 @@ nlohmann::json ResumeBook::toJson() const {
         }
         list[key] = {{"duration", entry.duration},
                      {"position", entry.position},
-                     {"updatedAt", DocumentJson::secondsSince1970(entry.updatedAt)}};
+                     {"updatedAt", DocumentTime::secondsSince1970(entry.updatedAt)}};
     }
     return {{"entries", std::move(list)}, {"maxEntries", maxEntries}};
 }
 
 std::optional<ResumeBook> ResumeBook::fromJson(const nlohmann::json& json) {
-    const nlohmann::json* list = DocumentJson::member(json, "entries");
-    const auto maxEntries = DocumentJson::integerMember(json, "maxEntries");
+    const nlohmann::json* list = JsonReader::member(json, "entries");
+    const auto maxEntries = JsonReader::integerMember(json, "maxEntries");
     if (!list || !list->is_object() || !maxEntries) {
         return std::nullopt;
     }
     ResumeBook book;
     book.maxEntries = *maxEntries;
     for (auto it = list->begin(); it != list->end(); ++it) {
-        const auto position = DocumentJson::numberMember(it.value(), "position");
-        const auto duration = DocumentJson::numberMember(it.value(), "duration");
-        const auto updatedAt = DocumentJson::numberMember(it.value(), "updatedAt");
+        const auto position = JsonReader::numberMember(it.value(), "position");
+        const auto duration = JsonReader::numberMember(it.value(), "duration");
+        const auto updatedAt = JsonReader::numberMember(it.value(), "updatedAt");
         if (!position || !duration || !updatedAt) {
             return std::nullopt;
         }
         book.entries[text::nfc(it.key())] =
-            Entry{*position, *duration, DocumentJson::fromSecondsSince1970(*updatedAt)};
+            Entry{*position, *duration, DocumentTime::fromSecondsSince1970(*updatedAt)};
     }
     return book;
 }

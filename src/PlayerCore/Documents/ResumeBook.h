@@ -1,6 +1,7 @@
 #pragma once
+// ResumeBook: where the user stopped in each file, so the file starts there again.
 
-#include "PlayerCore/Documents/DocumentJson.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 #include "PlayerCore/Media/MediaKind.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ struct ResumeBook {
     struct Entry {
         double position = 0; // seconds from the start
         double duration = 0; // the file's length when the position was recorded
-        DocumentJson::TimePoint updatedAt;
+        DocumentTime::TimePoint updatedAt;
 
         bool operator==(const Entry&) const = default;
     };
@@ -30,13 +31,13 @@ struct ResumeBook {
     // "<path>|<size>|<modified>": the size in bytes (-1 unknown) and the modification time in whole
     // seconds since 1970, truncated toward zero (0 unknown). A replaced file gets a new key.
     static std::string key(std::string_view path, std::optional<int64_t> size,
-                           std::optional<DocumentJson::TimePoint> modified);
+                           std::optional<DocumentTime::TimePoint> modified);
 
     // Stores, replaces or removes the key's entry by the keeping rules; prunes the oldest entries
     // beyond `maxEntries` after a store. A non-finite or non-positive duration, or a non-finite
     // position, leaves the book unchanged.
     void record(std::string_view key, double position, double duration, MediaKind kind,
-                DocumentJson::TimePoint now);
+                DocumentTime::TimePoint now);
 
     // The stored position of the key, or nothing.
     std::optional<double> position(std::string_view key) const;

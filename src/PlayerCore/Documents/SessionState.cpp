@@ -1,6 +1,7 @@
+// SessionState: what the player carries from one run to the next.
 #include "PlayerCore/Documents/SessionState.h"
 
-#include "PlayerCore/Documents/DocumentJson.h"
+#include "PlayerCore/Foundation/JsonReader.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
 #include <cmath>
@@ -49,13 +50,13 @@ nlohmann::json SessionState::toJson() const {
 }
 
 std::optional<SessionState> SessionState::fromJson(const nlohmann::json& json) {
-    const nlohmann::json* queue = DocumentJson::member(json, "queue");
-    const auto volume = DocumentJson::numberMember(json, "volume");
-    const auto muted = DocumentJson::boolMember(json, "muted");
-    const nlohmann::json* eq = DocumentJson::member(json, "eq");
-    const nlohmann::json* presets = DocumentJson::member(json, "customPresets");
-    const nlohmann::json* resume = DocumentJson::member(json, "resume");
-    const auto lastPosition = DocumentJson::numberMember(json, "lastPosition");
+    const nlohmann::json* queue = JsonReader::member(json, "queue");
+    const auto volume = JsonReader::numberMember(json, "volume");
+    const auto muted = JsonReader::boolMember(json, "muted");
+    const nlohmann::json* eq = JsonReader::member(json, "eq");
+    const nlohmann::json* presets = JsonReader::member(json, "customPresets");
+    const nlohmann::json* resume = JsonReader::member(json, "resume");
+    const auto lastPosition = JsonReader::numberMember(json, "lastPosition");
     if (!queue || !volume || !muted || !eq || !presets || !presets->is_array() || !resume || !lastPosition) {
         return std::nullopt;
     }

@@ -1,4 +1,5 @@
 #pragma once
+// SessionState: what the player carries from one run to the next.
 
 #include "PlayerCore/Audio/EQPreset.h"
 #include "PlayerCore/Audio/EQState.h"

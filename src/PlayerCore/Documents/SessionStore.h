@@ -1,7 +1,8 @@
 #pragma once
+// SessionStore: reads and writes the session as "session.json".
 
 #include "PlayerCore/Documents/DocumentFile.h"
-#include "PlayerCore/Documents/DocumentJson.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
 #include "PlayerCore/Documents/SessionState.h"
 
 #include <filesystem>

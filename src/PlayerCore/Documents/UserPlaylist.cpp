@@ -1,20 +1,23 @@
+// UserPlaylist: one named list of media items the user keeps beside the play queue.
 #include "PlayerCore/Documents/UserPlaylist.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Foundation/Uuid.h"
+#include "PlayerCore/Documents/DocumentTime.h"
+#include "PlayerCore/Foundation/JsonReader.h"
 
 #include <cmath>
 
 namespace quarl {
 
 UserPlaylist::UserPlaylist(std::string id, std::string name, std::vector<MediaItem> items,
-                           DocumentJson::TimePoint createdAt)
+                           DocumentTime::TimePoint createdAt)
     : id(std::move(id)), name(std::move(name)), items(std::move(items)),
       createdAt(std::chrono::floor<std::chrono::seconds>(createdAt)) {}
 
 // A stored time is taken as it stands.
 UserPlaylist::UserPlaylist(Decoded, std::string id, std::string name, std::vector<MediaItem> items,
-                           DocumentJson::TimePoint createdAt)
+                           DocumentTime::TimePoint createdAt)
     : id(std::move(id)), name(std::move(name)), items(std::move(items)), createdAt(createdAt) {}
 
 double UserPlaylist::totalDuration() const {
@@ -37,17 +40,17 @@ nlohmann::json UserPlaylist::toJson() const {
     for (const MediaItem& item : items) {
         list.push_back(nlohmann::json(item));
     }
-    return {{"createdAt", DocumentJson::secondsSince1970(createdAt)},
+    return {{"createdAt", DocumentTime::secondsSince1970(createdAt)},
             {"id", id},
             {"items", std::move(list)},
             {"name", name}};
 }
 
 std::optional<UserPlaylist> UserPlaylist::fromJson(const nlohmann::json& json) {
-    auto id = DocumentJson::stringMember(json, "id");
-    auto name = DocumentJson::stringMember(json, "name");
-    const nlohmann::json* list = DocumentJson::member(json, "items");
-    const auto createdAt = DocumentJson::numberMember(json, "createdAt");
+    auto id = JsonReader::stringMember(json, "id");
+    auto name = JsonReader::stringMember(json, "name");
+    const nlohmann::json* list = JsonReader::member(json, "items");
+    const auto createdAt = JsonReader::numberMember(json, "createdAt");
     if (!id || !isUuidText(*id) || !name || !list || !list->is_array() || !createdAt) {
         return std::nullopt;
     }
@@ -61,7 +64,7 @@ std::optional<UserPlaylist> UserPlaylist::fromJson(const nlohmann::json& json) {
         items.push_back(std::move(*item));
     }
     return UserPlaylist(Decoded{}, text::uppercased(*id), std::move(*name), std::move(items),
-                        DocumentJson::fromSecondsSince1970(*createdAt));
+                        DocumentTime::fromSecondsSince1970(*createdAt));
 }
 
 } // namespace quarl

@@ -1,6 +1,7 @@
 #pragma once
+// UserPlaylist: one named list of media items the user keeps beside the play queue.
 
-#include "PlayerCore/Documents/DocumentJson.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 #include "PlayerCore/Media/MediaItem.h"
 
 #include <string>
@@ -13,11 +14,11 @@ struct UserPlaylist {
     std::string id;                    // upper-case UUID text; never changes
     std::string name;                  // shown to the user
     std::vector<MediaItem> items;      // in the user's order
-    DocumentJson::TimePoint createdAt; // whole seconds
+    DocumentTime::TimePoint createdAt; // whole seconds
 
     // `createdAt` is rounded down to a whole second.
     UserPlaylist(std::string id, std::string name, std::vector<MediaItem> items,
-                 DocumentJson::TimePoint createdAt);
+                 DocumentTime::TimePoint createdAt);
 
     // The sum of the known durations in seconds (unknown or non-finite ones count nothing).
     double totalDuration() const;
@@ -33,7 +34,7 @@ struct UserPlaylist {
 private:
     struct Decoded {};
     UserPlaylist(Decoded, std::string id, std::string name, std::vector<MediaItem> items,
-                 DocumentJson::TimePoint createdAt);
+                 DocumentTime::TimePoint createdAt);
 };
 
 } // namespace quarl

@@ -1,4 +1,5 @@
 #pragma once
+// Fnv1a64: 64-bit FNV-1a over the bytes of a UTF-8 text.
 
 #include <cstdint>
 #include <string_view>

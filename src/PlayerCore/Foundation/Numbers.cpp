@@ -1,3 +1,4 @@
+// Numbers: rounding halves away from zero, safe conversion to integers, number texts and their parsing.
 #include "PlayerCore/Foundation/Numbers.h"
 
 #include <charconv>

@@ -1,4 +1,5 @@
 #pragma once
+// Numbers: rounding halves away from zero, safe conversion to integers, number texts and their parsing.
 
 #include <cmath>
 #include <cstdint>
@@ -42,6 +43,14 @@ template <typename Int> Int roundToInt(double value, Int fallback = 0) {
 }
 
 // A finite value or `fallback`.
+// t limited to 0 … 1, written so that every machine computes the same bytes; NaN stays NaN.
+inline double clamp01(double t) {
+    if (t <= 0) {
+        return 0;
+    }
+    return t > 1 ? 1 : t;
+}
+
 inline double finiteOr(double value, double fallback) {
     return std::isfinite(value) ? value : fallback;
 }

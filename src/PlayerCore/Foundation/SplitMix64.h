@@ -1,4 +1,5 @@
 #pragma once
+// SplitMix64: the standard SplitMix64 generator.
 
 #include <cstdint>
 

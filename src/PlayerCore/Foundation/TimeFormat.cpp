@@ -1,3 +1,4 @@
+// TimeFormat: every time text shown to the user, and the reading of a typed time.
 #include "PlayerCore/Foundation/TimeFormat.h"
 
 #include "PlayerCore/Foundation/Numbers.h"

@@ -1,4 +1,5 @@
 #pragma once
+// TimeFormat: every time text shown to the user, and the reading of a typed time.
 
 #include <optional>
 #include <string>

@@ -1,3 +1,5 @@
+// UnicodeText: unicode operations on UTF-8 texts: NFC, trimming, case folding, graphemes, UTF-8
+// scanning, natural order and regular expressions.
 #include "PlayerCore/Foundation/UnicodeText.h"
 
 #include <unicode/brkiter.h>
@@ -173,39 +175,48 @@ std::string truncateGraphemes(std::string_view text, size_t count) {
     return fromIcu(icu::UnicodeString(s, 0, end));
 }
 
+size_t utf8SequenceLength(std::string_view text, size_t at) {
+    if (at >= text.size()) {
+        return 0;
+    }
+    const auto b0 = static_cast<unsigned char>(text[at]);
+    if (b0 < 0x80) {
+        return 1;
+    }
+    auto continuation = [&](size_t k) {
+        return at + k < text.size() && (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80;
+    };
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        return continuation(1) ? 2 : 0;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (!continuation(1) || !continuation(2)) {
+            return 0;
+        }
+        const auto b1 = static_cast<unsigned char>(text[at + 1]);
+        if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 > 0x9F)) {
+            return 0; // overlong form or a UTF-16 surrogate
+        }
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (!continuation(1) || !continuation(2) || !continuation(3)) {
+            return 0;
+        }
+        const auto b1 = static_cast<unsigned char>(text[at + 1]);
+        if ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 > 0x8F)) {
+            return 0; // overlong form or past U+10FFFF
+        }
+        return 4;
+    }
+    return 0;
+}
+
 bool isValidUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) {
-            return false;
-        }
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
+        const size_t length = utf8SequenceLength(text, i);
+        if (length == 0) {
             return false;
         }
         i += length;

@@ -1,4 +1,6 @@
 #pragma once
+// UnicodeText: unicode operations on UTF-8 texts: NFC, trimming, case folding, graphemes, UTF-8
+// scanning, natural order and regular expressions.
 
 #include <memory>
 #include <optional>
@@ -36,6 +38,9 @@ std::string truncateGraphemes(std::string_view text, size_t count);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view text);
+// The length in bytes (1 … 4) of the well-formed UTF-8 sequence that starts at byte `at`; 0 when the
+// bytes there are not one (or `at` is past the end). The one UTF-8 scanner of the player.
+size_t utf8SequenceLength(std::string_view text, size_t at);
 
 // Decodes UTF-8 to code points and back.
 std::u32string toUtf32(std::string_view text);

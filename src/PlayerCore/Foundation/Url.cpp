@@ -1,3 +1,4 @@
+// Url: a URL value: parsing, file paths and the parts the player reads.
 #include "PlayerCore/Foundation/Url.h"
 
 #include <cctype>

@@ -1,4 +1,5 @@
 #pragma once
+// Url: a URL value: parsing, file paths and the parts the player reads.
 
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// Uuid: new random (version 4) UUIDs in their upper-case text form.
 #include "PlayerCore/Foundation/Uuid.h"
 
 #include <array>

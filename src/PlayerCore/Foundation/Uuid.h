@@ -1,4 +1,5 @@
 #pragma once
+// Uuid: new random (version 4) UUIDs in their upper-case text form.
 
 #include <string>
 

@@ -1,11 +1,12 @@
+// LRCLibRecord: one record of the LRCLIB lyrics service.
 #include "PlayerCore/Lyrics/LRCLibRecord.h"
 
-#include "PlayerCore/Documents/DocumentJson.h"
+#include "PlayerCore/Foundation/JsonReader.h"
 
 namespace quarl {
 
 std::optional<LRCLibRecord> LRCLibRecord::fromJson(const nlohmann::json& json) {
-    using namespace DocumentJson;
+    using namespace JsonReader;
     const nlohmann::json* id = member(json, "id");
     if (!id || !id->is_number_integer()) {
         return std::nullopt;
@@ -27,12 +28,12 @@ std::optional<LRCLibRecord> LRCLibRecord::fromJson(const nlohmann::json& json) {
 }
 
 std::optional<LRCLibRecord> LRCLibRecord::decode(std::string_view body) {
-    const auto json = DocumentJson::parse(body);
+    const auto json = JsonReader::parse(body);
     return json ? fromJson(*json) : std::nullopt;
 }
 
 std::optional<std::vector<LRCLibRecord>> LRCLibRecord::decodeArray(std::string_view body) {
-    const auto json = DocumentJson::parse(body);
+    const auto json = JsonReader::parse(body);
     if (!json || !json->is_array()) {
         return std::nullopt;
     }

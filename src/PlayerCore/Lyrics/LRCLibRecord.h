@@ -1,4 +1,5 @@
 #pragma once
+// LRCLibRecord: one record of the LRCLIB lyrics service.
 
 #include <nlohmann/json.hpp>
 

@@ -1,3 +1,4 @@
+// Lyrics: the words of a song.
 #include "PlayerCore/Lyrics/Lyrics.h"
 
 #include "PlayerCore/Foundation/Numbers.h"

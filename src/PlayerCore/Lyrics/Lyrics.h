@@ -1,4 +1,5 @@
 #pragma once
+// Lyrics: the words of a song.
 
 #include <optional>
 #include <string>

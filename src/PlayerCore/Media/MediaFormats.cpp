@@ -1,3 +1,4 @@
+// MediaFormats: the file types the player takes.
 #include "PlayerCore/Media/MediaFormats.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"

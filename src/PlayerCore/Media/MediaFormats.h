@@ -1,4 +1,5 @@
 #pragma once
+// MediaFormats: the file types the player takes.
 
 #include "PlayerCore/Media/MediaKind.h"
 #include "PlayerCore/Foundation/Url.h"

@@ -1,3 +1,4 @@
+// MediaItem: one playable file or stream with the few tag values the lists, covers and documents need.
 #include "PlayerCore/Media/MediaItem.h"
 
 #include "PlayerCore/Covers/CoverRerolls.h"
@@ -85,8 +86,8 @@ std::string MediaItem::baseCoverSeed() const {
     return "track|" + title + "|" + displayArtist();
 }
 
-std::string MediaItem::coverSeed() const {
-    return CoverRerolls::shared().seed(baseCoverSeed());
+std::string MediaItem::coverSeed(const CoverRerolls& rerolls) const {
+    return rerolls.seed(baseCoverSeed());
 }
 
 std::string MediaItem::titleFromFilename(const Url& url) {

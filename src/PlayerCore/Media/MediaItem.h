@@ -1,4 +1,5 @@
 #pragma once
+// MediaItem: one playable file or stream with the few tag values the lists, covers and documents need.
 
 #include "PlayerCore/Media/MediaKind.h"
 #include "PlayerCore/Foundation/Url.h"
@@ -12,6 +13,8 @@
 #include <string>
 
 namespace quarl {
+
+class CoverRerolls;
 
 // One playable file or stream with the few tag values the lists, covers and documents need.
 // A plain value: every field can be read and written on a copy.
@@ -50,8 +53,8 @@ struct MediaItem {
     std::string displayArtist() const;
     // "album|<album>|<artist>" with an album, else "track|<title>|<artist>"; the key of rerolls.
     std::string baseCoverSeed() const;
-    // The base seed after the user's rerolls, read from the shared reroll holder under its lock.
-    std::string coverSeed() const;
+    // The base seed after the user's rerolls, read from `rerolls` under its lock.
+    std::string coverSeed(const CoverRerolls& rerolls) const;
 
     // The title from the file name: base name, "_" as blanks, a leading track number removed, the
     // part after the first " - ", trimmed of blanks and tabs.
@@ -154,7 +157,7 @@ template <typename BasicJson> std::optional<MediaItem> MediaItem::fromJson(const
         return std::nullopt;
     }
     const auto parsedUrl = Url::parse(url->template get_ref<const std::string&>());
-    const auto parsedKind = mediaKindFromString(kind->template get_ref<const std::string&>());
+    const auto parsedKind = fromString<MediaKind>(kind->template get_ref<const std::string&>());
     if (!parsedUrl || !parsedKind) {
         return std::nullopt;
     }

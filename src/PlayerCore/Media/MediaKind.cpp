@@ -1,3 +1,4 @@
+// MediaKind: the text forms "audio" and "video".
 #include "PlayerCore/Media/MediaKind.h"
 
 namespace quarl {
@@ -12,7 +13,7 @@ std::string_view toString(MediaKind kind) {
     return "audio";
 }
 
-std::optional<MediaKind> mediaKindFromString(std::string_view text) {
+template <> std::optional<MediaKind> fromString<MediaKind>(std::string_view text) {
     if (text == "audio") {
         return MediaKind::audio;
     }

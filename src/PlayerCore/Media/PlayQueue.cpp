@@ -1,3 +1,4 @@
+// PlayQueue: the items the player plays, the current one, the repeat mode and shuffle.
 #include "PlayerCore/Media/PlayQueue.h"
 
 #include <unordered_set>

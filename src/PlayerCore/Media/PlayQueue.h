@@ -1,4 +1,5 @@
 #pragma once
+// PlayQueue: the items the player plays, the current one, the repeat mode and shuffle.
 
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Media/RepeatMode.h"
@@ -129,7 +130,7 @@ template <typename BasicJson> std::optional<PlayQueue> PlayQueue::fromJson(const
         !order->is_array() || !seed->is_number_unsigned()) {
         return std::nullopt;
     }
-    const auto mode = repeatModeFromString(repeat->template get_ref<const std::string&>());
+    const auto mode = fromString<RepeatMode>(repeat->template get_ref<const std::string&>());
     if (!mode) {
         return std::nullopt;
     }

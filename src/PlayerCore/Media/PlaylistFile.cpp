@@ -1,3 +1,4 @@
+// PlaylistFile: converts between item lists and playlist texts.
 #include "PlayerCore/Media/PlaylistFile.h"
 
 #include "PlayerCore/Media/MediaFormats.h"

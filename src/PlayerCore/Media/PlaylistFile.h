@@ -1,4 +1,5 @@
 #pragma once
+// PlaylistFile: converts between item lists and playlist texts.
 
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Foundation/Url.h"

@@ -1,3 +1,4 @@
+// RepeatMode: its cycle, labels and text forms.
 #include "PlayerCore/Media/RepeatMode.h"
 
 namespace quarl {
@@ -38,7 +39,7 @@ std::string_view toString(RepeatMode mode) {
     return "off";
 }
 
-std::optional<RepeatMode> repeatModeFromString(std::string_view text) {
+template <> std::optional<RepeatMode> fromString<RepeatMode>(std::string_view text) {
     for (const RepeatMode mode : allRepeatModes) {
         if (text == toString(mode)) {
             return mode;

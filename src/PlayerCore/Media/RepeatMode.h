@@ -1,4 +1,7 @@
 #pragma once
+// RepeatMode: off, all or one, with its cycle, labels, text form and JSON form.
+
+#include "PlayerCore/Foundation/EnumText.h"
 
 #include <array>
 #include <optional>
@@ -7,6 +10,7 @@
 
 namespace quarl {
 
+// Whether the queue repeats: not at all, the whole list, or the current item.
 enum class RepeatMode { off, all, one };
 
 inline constexpr std::array<RepeatMode, 3> allRepeatModes{RepeatMode::off, RepeatMode::all, RepeatMode::one};
@@ -17,7 +21,7 @@ RepeatMode next(RepeatMode mode);
 std::string_view label(RepeatMode mode);
 // "off", "all", "one": the text form, also used in the documents.
 std::string_view toString(RepeatMode mode);
-std::optional<RepeatMode> repeatModeFromString(std::string_view text);
+template <> std::optional<RepeatMode> fromString<RepeatMode>(std::string_view text);
 
 template <typename BasicJson> void to_json(BasicJson& json, RepeatMode mode) {
     json = std::string(toString(mode));
@@ -25,7 +29,7 @@ template <typename BasicJson> void to_json(BasicJson& json, RepeatMode mode) {
 
 template <typename BasicJson> void from_json(const BasicJson& json, RepeatMode& mode) {
     const auto parsed =
-        json.is_string() ? repeatModeFromString(json.template get_ref<const std::string&>()) : std::nullopt;
+        json.is_string() ? fromString<RepeatMode>(json.template get_ref<const std::string&>()) : std::nullopt;
     if (!parsed) {
         throw BasicJson::other_error::create(501, "invalid repeat mode", &json);
     }

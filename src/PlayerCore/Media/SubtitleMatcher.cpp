@@ -1,3 +1,5 @@
+// SubtitleMatcher: picks the subtitle files that belong to one media file, best first for a
+// Chinese-speaking user.
 #include "PlayerCore/Media/SubtitleMatcher.h"
 
 #include "PlayerCore/Media/MediaFormats.h"

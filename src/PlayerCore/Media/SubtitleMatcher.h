@@ -1,4 +1,6 @@
 #pragma once
+// SubtitleMatcher: picks the subtitle files that belong to one media file, best first for a
+// Chinese-speaking user.
 
 #include "PlayerCore/Foundation/Url.h"
 

@@ -1,3 +1,4 @@
+// AmbientPalette: the five-colour palette that tints the window, drawn from a cover or given by a theme.
 #include "PlayerCore/Style/AmbientPalette.h"
 
 #include "PlayerCore/Style/KMeans.h"

@@ -1,4 +1,5 @@
 #pragma once
+// AmbientPalette: the five-colour palette that tints the window, drawn from a cover or given by a theme.
 
 #include "PlayerCore/Style/RGB.h"
 

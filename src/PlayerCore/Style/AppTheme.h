@@ -1,5 +1,7 @@
 #pragma once
+// AppTheme: the 19 window themes, their raw values, names and palettes.
 
+#include "PlayerCore/Foundation/EnumText.h"
 #include "PlayerCore/Style/AmbientPalette.h"
 
 #include <nlohmann/json.hpp>
@@ -50,7 +52,7 @@ public:
                 rouge,     aurora,  smoke,  varel,       zhuqing};
     }
 
-    // Exact, case-sensitive raw values only.
+    // Exact, case-sensitive raw values only; the same as fromString<AppTheme> and toString.
     static std::optional<AppTheme> fromRawValue(std::string_view raw);
     std::string_view rawValue() const;
     std::string_view id() const { return rawValue(); }
@@ -79,6 +81,10 @@ public:
 private:
     Value value_ = system;
 };
+
+// The raw value ("system", "white" …): the text form, stored by the preferences "theme" and "themeOrder".
+std::string_view toString(AppTheme theme);
+template <> std::optional<AppTheme> fromString<AppTheme>(std::string_view text);
 
 // The surface palette in effect: the soft-light palette of the theme in effect, or, when that
 // theme follows the cover, the soft-light variant of the cover's palette.

@@ -1,3 +1,4 @@
+// KMeans: a small, deterministic k-means over OKLab points.
 #include "PlayerCore/Style/KMeans.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// KMeans: a small, deterministic k-means over OKLab points.
 
 #include "PlayerCore/Style/OKLab.h"
 

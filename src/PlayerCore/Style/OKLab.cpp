@@ -1,3 +1,4 @@
+// OKLab: a colour in the OKLab perceptual space.
 #include "PlayerCore/Style/OKLab.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #pragma once
+// OKLab: a colour in the OKLab perceptual space.
 
 #include "PlayerCore/Style/RGB.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// ObsidianChrome: the dark obsidian chrome of the overlays and the tag editor.
 
 #include "PlayerCore/Style/RGB.h"
 

@@ -1,40 +1,32 @@
+// QuarlFloatingSurface: the raw value of each case.
 #include "PlayerCore/Style/QuarlFloatingSurface.h"
 
 namespace quarl {
 
-std::string_view QuarlFloatingSurface::rawValue() const {
-    switch (value_) {
-    case hud:
-        return "hud";
-    case themePopover:
-        return "themePopover";
-    case equalizerSavePopover:
-        return "equalizerSavePopover";
-    case loopEditor:
-        return "loopEditor";
-    case speedPitchPanel:
-        return "speedPitchPanel";
-    case subtitleSearchPanel:
-        return "subtitleSearchPanel";
-    case autoEqPanel:
-        return "autoEqPanel";
-    case shortcutsOverlay:
-        return "shortcutsOverlay";
-    case dropOverlayPrompt:
-        return "dropOverlayPrompt";
-    case asrProgressCapsule:
-        return "asrProgressCapsule";
-    }
-    return "hud";
+namespace {
+
+// The raw value of each case: the case name.
+constexpr std::array<EnumText<QuarlFloatingSurface>, 10> texts{{
+    {QuarlFloatingSurface::hud, "hud"},
+    {QuarlFloatingSurface::themePopover, "themePopover"},
+    {QuarlFloatingSurface::equalizerSavePopover, "equalizerSavePopover"},
+    {QuarlFloatingSurface::loopEditor, "loopEditor"},
+    {QuarlFloatingSurface::speedPitchPanel, "speedPitchPanel"},
+    {QuarlFloatingSurface::subtitleSearchPanel, "subtitleSearchPanel"},
+    {QuarlFloatingSurface::autoEqPanel, "autoEqPanel"},
+    {QuarlFloatingSurface::shortcutsOverlay, "shortcutsOverlay"},
+    {QuarlFloatingSurface::dropOverlayPrompt, "dropOverlayPrompt"},
+    {QuarlFloatingSurface::asrProgressCapsule, "asrProgressCapsule"},
+}};
+
+} // namespace
+
+std::string_view toString(QuarlFloatingSurface surface) {
+    return textIn(texts, surface);
 }
 
-std::optional<QuarlFloatingSurface> QuarlFloatingSurface::fromRawValue(std::string_view raw) {
-    for (QuarlFloatingSurface surface : allCases()) {
-        if (surface.rawValue() == raw) {
-            return surface;
-        }
-    }
-    return std::nullopt;
+template <> std::optional<QuarlFloatingSurface> fromString<QuarlFloatingSurface>(std::string_view text) {
+    return valueIn(texts, text);
 }
 
 } // namespace quarl

@@ -1,4 +1,7 @@
 #pragma once
+// QuarlFloatingSurface: the list of surfaces drawn with the floating variant, and their raw values.
+
+#include "PlayerCore/Foundation/EnumText.h"
 
 #include <array>
 #include <cstddef>
@@ -41,17 +44,20 @@ public:
                 dropOverlayPrompt,
                 asrProgressCapsule};
     }
-    static std::optional<QuarlFloatingSurface> fromRawValue(std::string_view raw);
-    std::string_view rawValue() const;
 
 private:
     Value value_ = hud;
 };
 
+// The raw value: the case name.
+std::string_view toString(QuarlFloatingSurface surface);
+// Exact, case-sensitive raw values only.
+template <> std::optional<QuarlFloatingSurface> fromString<QuarlFloatingSurface>(std::string_view text);
+
 } // namespace quarl
 
 template <> struct std::hash<quarl::QuarlFloatingSurface> {
     std::size_t operator()(quarl::QuarlFloatingSurface surface) const noexcept {
-        return std::hash<std::string_view>{}(surface.rawValue());
+        return std::hash<std::string_view>{}(quarl::toString(surface));
     }
 };

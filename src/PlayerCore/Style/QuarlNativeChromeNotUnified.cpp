@@ -1,32 +1,29 @@
+// QuarlNativeChromeNotUnified: the raw value of each case.
 #include "PlayerCore/Style/QuarlNativeChromeNotUnified.h"
 
 namespace quarl {
 
-std::string_view QuarlNativeChromeNotUnified::rawValue() const {
-    switch (value_) {
-    case aspectRatioMenu:
-        return "aspectRatioMenu";
-    case trackMenu:
-        return "trackMenu";
-    case outputDeviceMenu:
-        return "outputDeviceMenu";
-    case contextMenus:
-        return "contextMenus";
-    case openPanel:
-        return "openPanel";
-    case alerts:
-        return "alerts";
-    }
-    return "aspectRatioMenu";
+namespace {
+
+// The raw value of each case: the case name.
+constexpr std::array<EnumText<QuarlNativeChromeNotUnified>, 6> texts{{
+    {QuarlNativeChromeNotUnified::aspectRatioMenu, "aspectRatioMenu"},
+    {QuarlNativeChromeNotUnified::trackMenu, "trackMenu"},
+    {QuarlNativeChromeNotUnified::outputDeviceMenu, "outputDeviceMenu"},
+    {QuarlNativeChromeNotUnified::contextMenus, "contextMenus"},
+    {QuarlNativeChromeNotUnified::openPanel, "openPanel"},
+    {QuarlNativeChromeNotUnified::alerts, "alerts"},
+}};
+
+} // namespace
+
+std::string_view toString(QuarlNativeChromeNotUnified chrome) {
+    return textIn(texts, chrome);
 }
 
-std::optional<QuarlNativeChromeNotUnified> QuarlNativeChromeNotUnified::fromRawValue(std::string_view raw) {
-    for (QuarlNativeChromeNotUnified chrome : allCases()) {
-        if (chrome.rawValue() == raw) {
-            return chrome;
-        }
-    }
-    return std::nullopt;
+template <>
+std::optional<QuarlNativeChromeNotUnified> fromString<QuarlNativeChromeNotUnified>(std::string_view text) {
+    return valueIn(texts, text);
 }
 
 } // namespace quarl

@@ -1,4 +1,7 @@
 #pragma once
+// QuarlNativeChromeNotUnified: the platform-drawn surfaces outside the frosted recipe, and their raw values.
+
+#include "PlayerCore/Foundation/EnumText.h"
 
 #include <array>
 #include <cstddef>
@@ -28,17 +31,21 @@ public:
     static constexpr std::array<QuarlNativeChromeNotUnified, 6> allCases() {
         return {aspectRatioMenu, trackMenu, outputDeviceMenu, contextMenus, openPanel, alerts};
     }
-    static std::optional<QuarlNativeChromeNotUnified> fromRawValue(std::string_view raw);
-    std::string_view rawValue() const;
 
 private:
     Value value_ = aspectRatioMenu;
 };
 
+// The raw value: the case name.
+std::string_view toString(QuarlNativeChromeNotUnified chrome);
+// Exact, case-sensitive raw values only.
+template <>
+std::optional<QuarlNativeChromeNotUnified> fromString<QuarlNativeChromeNotUnified>(std::string_view text);
+
 } // namespace quarl
 
 template <> struct std::hash<quarl::QuarlNativeChromeNotUnified> {
     std::size_t operator()(quarl::QuarlNativeChromeNotUnified chrome) const noexcept {
-        return std::hash<std::string_view>{}(chrome.rawValue());
+        return std::hash<std::string_view>{}(quarl::toString(chrome));
     }
 };

@@ -1,3 +1,4 @@
+// QuarlRecipe: how one frosted surface is layered.
 #include "PlayerCore/Style/QuarlRecipe.h"
 
 namespace quarl {

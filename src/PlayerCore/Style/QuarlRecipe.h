@@ -1,4 +1,5 @@
 #pragma once
+// QuarlRecipe: how one frosted surface is layered.
 
 #include "PlayerCore/Style/QuarlSurfaceVariant.h"
 

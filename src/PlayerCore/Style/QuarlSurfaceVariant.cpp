@@ -1,26 +1,25 @@
+// QuarlSurfaceVariant: the raw value of each case.
 #include "PlayerCore/Style/QuarlSurfaceVariant.h"
 
 namespace quarl {
 
-std::string_view QuarlSurfaceVariant::rawValue() const {
-    switch (value_) {
-    case regular:
-        return "regular";
-    case clear:
-        return "clear";
-    case floating:
-        return "floating";
-    }
-    return "regular";
+namespace {
+
+// The raw value of each case: the case name.
+constexpr std::array<EnumText<QuarlSurfaceVariant>, 3> texts{{
+    {QuarlSurfaceVariant::regular, "regular"},
+    {QuarlSurfaceVariant::clear, "clear"},
+    {QuarlSurfaceVariant::floating, "floating"},
+}};
+
+} // namespace
+
+std::string_view toString(QuarlSurfaceVariant variant) {
+    return textIn(texts, variant);
 }
 
-std::optional<QuarlSurfaceVariant> QuarlSurfaceVariant::fromRawValue(std::string_view raw) {
-    for (QuarlSurfaceVariant variant : allCases()) {
-        if (variant.rawValue() == raw) {
-            return variant;
-        }
-    }
-    return std::nullopt;
+template <> std::optional<QuarlSurfaceVariant> fromString<QuarlSurfaceVariant>(std::string_view text) {
+    return valueIn(texts, text);
 }
 
 } // namespace quarl

@@ -1,4 +1,7 @@
 #pragma once
+// QuarlSurfaceVariant: how see-through a frosted surface is, and its raw value.
+
+#include "PlayerCore/Foundation/EnumText.h"
 
 #include <array>
 #include <cstddef>
@@ -20,18 +23,20 @@ public:
     constexpr operator Value() const { return value_; }
 
     static constexpr std::array<QuarlSurfaceVariant, 3> allCases() { return {regular, clear, floating}; }
-    // Exact, case-sensitive raw values only.
-    static std::optional<QuarlSurfaceVariant> fromRawValue(std::string_view raw);
-    std::string_view rawValue() const;
 
 private:
     Value value_ = regular;
 };
 
+// The raw value: the case name.
+std::string_view toString(QuarlSurfaceVariant variant);
+// Exact, case-sensitive raw values only.
+template <> std::optional<QuarlSurfaceVariant> fromString<QuarlSurfaceVariant>(std::string_view text);
+
 } // namespace quarl
 
 template <> struct std::hash<quarl::QuarlSurfaceVariant> {
     std::size_t operator()(quarl::QuarlSurfaceVariant variant) const noexcept {
-        return std::hash<std::string_view>{}(variant.rawValue());
+        return std::hash<std::string_view>{}(quarl::toString(variant));
     }
 };

@@ -1,6 +1,6 @@
+// RGB: a gamma-encoded sRGB colour, channels nominally 0…1.
 #include "PlayerCore/Style/RGB.h"
 
-#include "PlayerCore/Covers/CoverMath.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
 #include <cmath>
@@ -24,7 +24,7 @@ std::string RGB::hex() const {
 }
 
 RGB RGB::clamped() const {
-    return RGB(covermath::clamp01(r), covermath::clamp01(g), covermath::clamp01(b));
+    return RGB(clamp01(r), clamp01(g), clamp01(b));
 }
 
 double srgbToLinear(double c) {

@@ -1,4 +1,5 @@
 #pragma once
+// RGB: a gamma-encoded sRGB colour, channels nominally 0…1.
 
 #include <nlohmann/json.hpp>
 

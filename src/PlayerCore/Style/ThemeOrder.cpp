@@ -1,3 +1,4 @@
+// ThemeOrder: the order in which the themes are offered.
 #include "PlayerCore/Style/ThemeOrder.h"
 
 #include <algorithm>

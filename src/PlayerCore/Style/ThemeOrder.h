@@ -1,4 +1,5 @@
 #pragma once
+// ThemeOrder: the order in which the themes are offered.
 
 #include "PlayerCore/Style/AppTheme.h"
 

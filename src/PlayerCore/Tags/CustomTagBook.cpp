@@ -1,6 +1,11 @@
+// CustomTagBook: the custom tag overrides, one entry per file, kept in "custom-tags.json" with the
+// chosen cover images in a folder beside it.
 #include "PlayerCore/Tags/CustomTagBook.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
+#include "PlayerCore/Foundation/JsonReader.h"
+#include "PlayerCore/Foundation/JsonWriter.h"
 
 namespace quarl {
 
@@ -54,7 +59,7 @@ nlohmann::json CustomTagBook::toJson() const {
 }
 
 std::optional<CustomTagBook> CustomTagBook::fromJson(const nlohmann::json& json) {
-    const nlohmann::json* list = DocumentJson::member(json, "entries");
+    const nlohmann::json* list = JsonReader::member(json, "entries");
     if (!list || !list->is_object()) {
         return std::nullopt;
     }
@@ -70,11 +75,11 @@ std::optional<CustomTagBook> CustomTagBook::fromJson(const nlohmann::json& json)
 }
 
 Loaded<CustomTagBook> CustomTagBook::load(const std::filesystem::path& path) {
-    return DocumentJson::load(path, CustomTagBook(), fromJson);
+    return DocumentLoader::load(path, CustomTagBook(), fromJson);
 }
 
 std::string CustomTagBook::encode(const CustomTagBook& book) {
-    return DocumentJson::write(book.toJson(), DocumentJson::Layout::indented);
+    return JsonWriter::write(book.toJson(), JsonWriter::Layout::indented);
 }
 
 WriteError CustomTagBook::save(const CustomTagBook& book, const std::filesystem::path& path) {

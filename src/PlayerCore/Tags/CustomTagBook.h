@@ -1,8 +1,10 @@
 #pragma once
+// CustomTagBook: the custom tag overrides, one entry per file, kept in "custom-tags.json" with the
+// chosen cover images in a folder beside it.
 
 #include "PlayerCore/Tags/CustomTagEntry.h"
 #include "PlayerCore/Documents/DocumentFile.h"
-#include "PlayerCore/Documents/DocumentJson.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
 #include "PlayerCore/Foundation/Url.h"
 
 #include <filesystem>

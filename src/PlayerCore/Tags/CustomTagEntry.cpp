@@ -1,6 +1,7 @@
+// CustomTagEntry: the user's tag overrides of one file whose own tags cannot be rewritten.
 #include "PlayerCore/Tags/CustomTagEntry.h"
 
-#include "PlayerCore/Documents/DocumentJson.h"
+#include "PlayerCore/Foundation/JsonReader.h"
 
 #include <array>
 #include <utility>
@@ -72,14 +73,14 @@ nlohmann::json CustomTagEntry::toJson() const {
 }
 
 std::optional<CustomTagEntry> CustomTagEntry::fromJson(const nlohmann::json& json) {
-    const auto coverRemoved = DocumentJson::boolMember(json, "coverRemoved");
+    const auto coverRemoved = JsonReader::boolMember(json, "coverRemoved");
     if (!coverRemoved) {
         return std::nullopt;
     }
     CustomTagEntry entry;
     entry.coverRemoved = *coverRemoved;
     for (const FieldName& f : textFields) {
-        auto value = DocumentJson::optionalString(json, f.member);
+        auto value = JsonReader::optionalString(json, f.member);
         if (!value.ok) {
             return std::nullopt;
         }

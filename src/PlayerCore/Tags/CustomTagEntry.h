@@ -1,4 +1,5 @@
 #pragma once
+// CustomTagEntry: the user's tag overrides of one file whose own tags cannot be rewritten.
 
 #include <nlohmann/json.hpp>
 

@@ -1,3 +1,5 @@
+// CustomTags: the process-wide holder of the custom tag book, shared by the reading tasks and the
+// tag-saving task.
 #include "PlayerCore/Tags/CustomTags.h"
 
 #include "PlayerCore/Documents/DocumentFile.h"

@@ -1,4 +1,6 @@
 #pragma once
+// CustomTags: the process-wide holder of the custom tag book, shared by the reading tasks and the
+// tag-saving task.
 
 #include "PlayerCore/Tags/CustomTagBook.h"
 

@@ -1,3 +1,4 @@
+// CardPose: the on-screen pose of one carousel card, from its distance to the current position.
 #include "PlayerCore/ViewMath/CardPose.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// CardPose: the on-screen pose of one carousel card, from its distance to the current position.
 
 namespace quarl {
 

@@ -1,3 +1,5 @@
+// CarouselPhysics: the cover carousel's one-dimensional motion, measured in cards (card i is centred when
+// the position equals i).
 #include "PlayerCore/ViewMath/CarouselPhysics.h"
 
 #include "PlayerCore/Foundation/Numbers.h"

@@ -1,4 +1,6 @@
 #pragma once
+// CarouselPhysics: the cover carousel's one-dimensional motion, measured in cards (card i is centred when
+// the position equals i).
 
 #include "PlayerCore/ViewMath/Spring.h"
 

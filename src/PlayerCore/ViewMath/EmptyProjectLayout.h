@@ -1,4 +1,5 @@
 #pragma once
+// EmptyProjectLayout: two layout rules of the main window.
 
 #include "PlayerCore/ViewMath/VideoLayout.h"
 

@@ -1,3 +1,4 @@
+// LanguageName: the Chinese names of the language codes that track menus show.
 #include "PlayerCore/ViewMath/LanguageName.h"
 
 #include <utility>

@@ -1,4 +1,5 @@
 #pragma once
+// LanguageName: the Chinese names of the language codes that track menus show.
 
 #include <string>
 #include <string_view>

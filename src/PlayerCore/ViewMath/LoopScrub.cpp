@@ -1,3 +1,4 @@
+// LoopScrub: the decisions behind editing an A-B loop on the seek bar.
 #include "PlayerCore/ViewMath/LoopScrub.h"
 
 #include <algorithm>

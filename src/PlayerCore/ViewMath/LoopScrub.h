@@ -1,4 +1,5 @@
 #pragma once
+// LoopScrub: the decisions behind editing an A-B loop on the seek bar.
 
 #include <optional>
 #include <utility>

@@ -1,3 +1,4 @@
+// RubberBand: the rubber-band curve that bends a value past a bound back toward it.
 #include "PlayerCore/ViewMath/RubberBand.h"
 
 namespace quarl::RubberBand {

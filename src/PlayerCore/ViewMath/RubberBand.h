@@ -1,4 +1,5 @@
 #pragma once
+// RubberBand: the rubber-band curve that bends a value past a bound back toward it.
 
 namespace quarl::RubberBand {
 

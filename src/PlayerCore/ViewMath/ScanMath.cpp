@@ -1,3 +1,4 @@
+// ScanMath: the numbers of hold-to-scan.
 #include "PlayerCore/ViewMath/ScanMath.h"
 
 #include <algorithm>

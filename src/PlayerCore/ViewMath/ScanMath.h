@@ -1,4 +1,5 @@
 #pragma once
+// ScanMath: the numbers of hold-to-scan.
 
 #include <optional>
 #include <vector>

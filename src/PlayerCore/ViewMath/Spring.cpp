@@ -1,3 +1,4 @@
+// Spring: a damped spring.
 #include "PlayerCore/ViewMath/Spring.h"
 
 #include <cmath>

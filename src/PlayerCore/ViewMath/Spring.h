@@ -1,4 +1,5 @@
 #pragma once
+// Spring: a damped spring.
 
 namespace quarl {
 

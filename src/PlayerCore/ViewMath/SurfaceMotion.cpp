@@ -1,3 +1,4 @@
+// SurfaceMotion: the video surface's two animations.
 #include "PlayerCore/ViewMath/SurfaceMotion.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #pragma once
+// SurfaceMotion: the video surface's two animations.
 
 #include "PlayerCore/ViewMath/Spring.h"
 

@@ -1,3 +1,4 @@
+// VideoLayout: where a picture sits inside a container when fitted whole and centred, with its empty margins.
 #include "PlayerCore/ViewMath/VideoLayout.h"
 
 #include <cmath>

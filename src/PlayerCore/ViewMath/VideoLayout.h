@@ -1,4 +1,5 @@
 #pragma once
+// VideoLayout: where a picture sits inside a container when fitted whole and centred, with its empty margins.
 
 namespace quarl {
 

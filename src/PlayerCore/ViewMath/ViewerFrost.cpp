@@ -1,3 +1,4 @@
+// ViewerFrost: the geometry and atmosphere of the full-window cover viewer.
 #include "PlayerCore/ViewMath/ViewerFrost.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// ViewerFrost: the geometry and atmosphere of the full-window cover viewer.
 
 #include "PlayerCore/Style/AmbientPalette.h"
 #include "PlayerCore/Style/AppTheme.h"

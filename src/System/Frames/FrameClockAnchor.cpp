@@ -4,7 +4,6 @@
 #include "System/Frames/FrameClock.h"
 
 #include <QQuickWindow>
-#include <QtQml/qqml.h>
 
 namespace quarl {
 
@@ -21,10 +20,6 @@ FrameClockAnchor::FrameClockAnchor(FrameClock& clock, QQuickItem* parent)
     if (QQuickWindow* w = window()) {
         attachTo(w);
     }
-}
-
-void FrameClockAnchor::registerType() {
-    qmlRegisterType<FrameClockAnchor>("QuarlPlayer.System", 1, 0, "FrameClockAnchor");
 }
 
 void FrameClockAnchor::itemChange(ItemChange change, const ItemChangeData& value) {

@@ -18,9 +18,6 @@ public:
     // An anchor for another clock than the shared one.
     FrameClockAnchor(FrameClock& clock, QQuickItem* parent = nullptr);
 
-    // Registers the item for QML as FrameClockAnchor in the module "QuarlPlayer.System" 1.0.
-    static void registerType();
-
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 

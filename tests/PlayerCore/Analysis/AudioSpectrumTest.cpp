@@ -1,3 +1,4 @@
+// Tests of AudioSpectrum.
 #include "PlayerCore/Analysis/AudioSpectrum.h"
 
 #include <gtest/gtest.h>

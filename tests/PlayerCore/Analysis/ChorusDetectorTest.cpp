@@ -1,3 +1,4 @@
+// Tests of ChorusFeatures, ChorusRuns, ChorusDetect and ChorusAnalysis.
 #include "PlayerCore/Analysis/ChorusDetector.h"
 #include "PlayerCore/Analysis/WAVWriter.h"
 

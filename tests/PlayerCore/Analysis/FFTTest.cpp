@@ -1,3 +1,4 @@
+// Tests of FFT and FFTPlan.
 #include "PlayerCore/Analysis/FFT.h"
 #include "PlayerCore/Analysis/FFTPlan.h"
 

@@ -1,3 +1,4 @@
+// Tests of LoopSeam and LoopSeamResult.
 #include "PlayerCore/Analysis/LoopSeam.h"
 #include "PlayerCore/Analysis/LoopSeamResult.h"
 

@@ -1,3 +1,4 @@
+// Tests of WAVReader.
 #include "PlayerCore/Analysis/LoopSeam.h"
 #include "PlayerCore/Analysis/WAVWriter.h"
 

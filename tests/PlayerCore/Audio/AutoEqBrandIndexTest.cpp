@@ -1,3 +1,4 @@
+// Tests of AutoEqBrands.
 #include "PlayerCore/Audio/AutoEq.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of AutoEqIndex.
 #include "PlayerCore/Audio/AutoEq.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of ChannelMode.
 #include "PlayerCore/Audio/ChannelMode.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,9 @@ TEST(ChannelMode, CasesTitlesAndGraphs) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Case& c = cases[i];
         EXPECT_EQ(all[i], c.mode);
-        EXPECT_EQ(c.mode.rawValue(), c.raw);
+        EXPECT_EQ(toString(c.mode), c.raw);
         EXPECT_EQ(c.mode.title(), c.title);
-        EXPECT_EQ(ChannelMode::fromRawValue(c.raw), c.mode);
+        EXPECT_EQ(fromString<ChannelMode>(c.raw), c.mode);
         if (c.pan) {
             EXPECT_EQ(c.mode.panGraph(), c.pan);
         } else {
@@ -36,8 +37,8 @@ TEST(ChannelMode, CasesTitlesAndGraphs) {
         EXPECT_EQ(nlohmann::json(c.mode), c.raw);
         EXPECT_EQ(nlohmann::json(c.raw).get<ChannelMode>(), c.mode);
     }
-    EXPECT_FALSE(ChannelMode::fromRawValue("Mono"));
-    EXPECT_FALSE(ChannelMode::fromRawValue(""));
+    EXPECT_FALSE(fromString<ChannelMode>("Mono"));
+    EXPECT_FALSE(fromString<ChannelMode>(""));
     EXPECT_THROW(nlohmann::json("MONO").get<ChannelMode>(), nlohmann::json::exception);
 }
 

@@ -1,3 +1,4 @@
+// Tests of EQBandCount.
 #include "PlayerCore/Audio/EQBandCount.h"
 
 #include <gtest/gtest.h>

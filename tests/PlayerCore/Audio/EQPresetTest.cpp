@@ -1,3 +1,4 @@
+// Tests of EQPreset.
 #include "PlayerCore/Audio/EQPreset.h"
 #include "PlayerCore/Foundation/Uuid.h"
 

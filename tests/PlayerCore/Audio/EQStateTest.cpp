@@ -1,3 +1,4 @@
+// Tests of EQState.
 #include "PlayerCore/Audio/EQState.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of MPVEqualizerGraph.
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 
 #include <gtest/gtest.h>

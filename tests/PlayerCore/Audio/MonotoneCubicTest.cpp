@@ -1,3 +1,4 @@
+// Tests of MonotoneCubic.
 #include "PlayerCore/Audio/MonotoneCubic.h"
 
 #include <gtest/gtest.h>

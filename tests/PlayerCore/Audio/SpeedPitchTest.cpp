@@ -1,3 +1,4 @@
+// Tests of SpeedPitch.
 #include "PlayerCore/Audio/SpeedPitch.h"
 
 #include <gtest/gtest.h>

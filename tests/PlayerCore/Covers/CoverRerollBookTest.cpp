@@ -1,3 +1,4 @@
+// Tests of CoverRerollBook and CoverRerolls.
 #include "PlayerCore/Covers/CoverRerollBook.h"
 #include "PlayerCore/Covers/CoverRerolls.h"
 

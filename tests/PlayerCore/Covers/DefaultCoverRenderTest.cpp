@@ -1,3 +1,4 @@
+// Tests of FastSRGB, SoftCoverRenderer, CoverMath, Canvas, Painters, EveryStyle and DefaultCoverRenderer.
 #include "PlayerCore/Covers/Canvas.h"
 #include "PlayerCore/Covers/CoverMath.h"
 #include "PlayerCore/Covers/DefaultCoverRenderer.h"

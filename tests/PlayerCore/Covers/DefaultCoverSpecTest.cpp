@@ -1,3 +1,4 @@
+// Tests of Fnv1a64, SplitMix64 and DefaultCoverSpec.
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/SplitMix64.h"

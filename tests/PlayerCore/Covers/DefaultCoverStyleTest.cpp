@@ -1,3 +1,4 @@
+// Tests of DefaultCoverStyle.
 #include "PlayerCore/Covers/DefaultCoverStyle.h"
 
 #include <gtest/gtest.h>

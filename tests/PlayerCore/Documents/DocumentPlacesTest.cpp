@@ -1,3 +1,4 @@
+// Tests of DocumentPlaces.
 #include "PlayerCore/Documents/DocumentPlaces.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of LaunchPolicy.
 #include "PlayerCore/Documents/LaunchPolicy.h"
 
 #include <gtest/gtest.h>

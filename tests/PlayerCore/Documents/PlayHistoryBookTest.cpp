@@ -1,7 +1,9 @@
+// Tests of PlayHistoryBook and EmptyProjectLayout.
 #include "PlayerCore/Documents/PlayHistoryBook.h"
 #include "PlayerCore/ViewMath/EmptyProjectLayout.h"
 
 #include "Support/DocumentTestSupport.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const DocumentJson::TimePoint t0 = DocumentJson::fromSecondsSince1970(1'700'000'000);
+const DocumentTime::TimePoint t0 = DocumentTime::fromSecondsSince1970(1'700'000'000);
 
 Url file(const std::string& path) {
     return Url::fromFilePath(path);

@@ -1,6 +1,9 @@
+// Tests of PlayHistoryStore and PlayHistoryDamaged.
 #include "PlayerCore/Documents/PlayHistoryStore.h"
 
 #include "Support/DocumentTestSupport.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +17,9 @@ TEST(PlayHistoryStore, WritesCompactCoderOrderWithTheEpochOf2001) {
     PlayHistoryBook book;
     // 1700000000.25 s since 1970 is 721692800.25 s since 2001.
     book.record(Url::fromFilePath("/Music/b.flac"), "B", std::nullopt,
-                DocumentJson::fromSecondsSince1970(1'699'999'000));
+                DocumentTime::fromSecondsSince1970(1'699'999'000));
     book.record(Url::fromFilePath("/Music/\u6674\u5929 \"x\".mp3"), "\u6674\u5929", "Jay",
-                DocumentJson::fromSecondsSince1970(1'700'000'000.25));
+                DocumentTime::fromSecondsSince1970(1'700'000'000.25));
     const auto path = folder / "sub" / "play-history.json";
     ASSERT_EQ(PlayHistoryStore::save(book, path), WriteError::none);
     const std::string text = readFile(path);
@@ -94,7 +97,7 @@ TEST(PlayHistoryStore, ToleratesNullArtistAndUnknownMembers) {
     ASSERT_EQ(loaded.status, LoadStatus::loaded);
     ASSERT_EQ(loaded.value.items.size(), 1u);
     EXPECT_FALSE(loaded.value.items[0].artist);
-    EXPECT_DOUBLE_EQ(DocumentJson::secondsSince2001(loaded.value.items[0].playedAt), 0.5);
+    EXPECT_DOUBLE_EQ(DocumentTime::secondsSince2001(loaded.value.items[0].playedAt), 0.5);
 }
 
 TEST(PlayHistoryStore, DamagedFileThatCannotBeMovedIsReportedAsKept) {

@@ -1,6 +1,9 @@
+// Tests of PlaylistLibraryStore and PlaylistLibraryDamaged.
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 
 #include "Support/DocumentTestSupport.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +19,8 @@ TEST(PlaylistLibraryStore, WritesSortedIndentedWholeSecondsAndReadsBack) {
     song.duration = 215.25;
     song.trackNumber = 1;
     const std::string id =
-        library.create(std::string("Drive"), {song}, DocumentJson::fromSecondsSince1970(1'700'000'000.9));
-    library.create(std::nullopt, {}, DocumentJson::fromSecondsSince1970(1'700'000'100));
+        library.create(std::string("Drive"), {song}, DocumentTime::fromSecondsSince1970(1'700'000'000.9));
+    library.create(std::nullopt, {}, DocumentTime::fromSecondsSince1970(1'700'000'100));
     const auto path = folder / "support" / "playlists.json";
     ASSERT_EQ(PlaylistLibraryStore::save(library, path), WriteError::none);
     const std::string text = readFile(path);
@@ -75,7 +78,7 @@ TEST(PlaylistLibraryStore, KeepsAStoredVersionAndLowerCaseIds) {
     ASSERT_EQ(loaded.status, LoadStatus::loaded);
     EXPECT_EQ(loaded.value.version, 7);
     EXPECT_EQ(loaded.value.lists[0].id, "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
-    EXPECT_EQ(DocumentJson::secondsSince1970(loaded.value.lists[0].createdAt), 5.5);
+    EXPECT_EQ(DocumentTime::secondsSince1970(loaded.value.lists[0].createdAt), 5.5);
 }
 
 struct DamagedCase {

@@ -1,7 +1,9 @@
+// Tests of PlaylistLibrary and UserPlaylist.
 #include "PlayerCore/Documents/PlaylistLibrary.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Foundation/Uuid.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@ using namespace quarl;
 
 namespace {
 
-const DocumentJson::TimePoint t0 = DocumentJson::fromSecondsSince1970(1'700'000'000.9);
+const DocumentTime::TimePoint t0 = DocumentTime::fromSecondsSince1970(1'700'000'000.9);
 
 MediaItem item(const std::string& path, std::optional<std::string> title = std::nullopt) {
     return MediaItem(Url::fromFilePath(path), std::nullopt, std::move(title));
@@ -62,7 +64,7 @@ TEST(PlaylistLibrary, CreateKeepsEachPathOnceAndFloorsTheTime) {
         library.create(std::string("Mix"), {item("/a"), item("/b"), item("/a", "again")}, t0);
     EXPECT_EQ(paths(library, id), (std::vector<std::string>{"/a", "/b"}));
     EXPECT_EQ(library.list(id)->items[0].title, "a");
-    EXPECT_EQ(DocumentJson::secondsSince1970(library.list(id)->createdAt), 1700000000.0);
+    EXPECT_EQ(DocumentTime::secondsSince1970(library.list(id)->createdAt), 1700000000.0);
 }
 
 TEST(PlaylistLibrary, RenameOnlyReportsARealChange) {

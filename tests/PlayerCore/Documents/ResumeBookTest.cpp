@@ -1,4 +1,6 @@
+// Tests of ResumeBook and ResumeBookRecord.
 #include "PlayerCore/Documents/ResumeBook.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +12,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const DocumentJson::TimePoint t0 = DocumentJson::fromSecondsSince1970(1'700'000'000);
+const DocumentTime::TimePoint t0 = DocumentTime::fromSecondsSince1970(1'700'000'000);
 
 TEST(ResumeBook, Keys) {
     EXPECT_EQ(ResumeBook::key("/m/a.mp3", std::nullopt, std::nullopt), "/m/a.mp3|-1|0");
-    EXPECT_EQ(ResumeBook::key("/m/a.mp3", 1234, DocumentJson::fromSecondsSince1970(1700000000.9)),
+    EXPECT_EQ(ResumeBook::key("/m/a.mp3", 1234, DocumentTime::fromSecondsSince1970(1700000000.9)),
               "/m/a.mp3|1234|1700000000");
     // Truncated toward zero before 1970 too.
-    EXPECT_EQ(ResumeBook::key("/m/a.mp3", 0, DocumentJson::fromSecondsSince1970(-1.5)), "/m/a.mp3|0|-1");
+    EXPECT_EQ(ResumeBook::key("/m/a.mp3", 0, DocumentTime::fromSecondsSince1970(-1.5)), "/m/a.mp3|0|-1");
 }
 
 struct RecordCase {
@@ -112,7 +114,7 @@ TEST(ResumeBook, JsonRoundTripAndStrictReading) {
     ResumeBook book;
     book.maxEntries = 7;
     book.record("/m/a.mkv|1|2", 60.5, 300, MediaKind::video,
-                DocumentJson::fromSecondsSince1970(1700000000.25));
+                DocumentTime::fromSecondsSince1970(1700000000.25));
     const nlohmann::json json = book.toJson();
     EXPECT_EQ(
         json.dump(),

@@ -1,6 +1,9 @@
+// Tests of SessionStore.
 #include "PlayerCore/Documents/SessionStore.h"
 
 #include "Support/DocumentTestSupport.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
+#include "PlayerCore/Documents/DocumentTime.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +32,7 @@ SessionState sampleSession() {
     session.eq.setGain(3.5, 2);
     session.customPresets.push_back(EQPreset("custom-1", "Mine", {{20, 1.5}, {20000, -2}}, false));
     session.resume.record("/Music/long.mkv|1|2", 60.25, 3600, MediaKind::video,
-                          DocumentJson::fromSecondsSince1970(1'700'000'000.5));
+                          DocumentTime::fromSecondsSince1970(1'700'000'000.5));
     session.lastPosition = 12.75;
     return session;
 }

@@ -1,3 +1,4 @@
+// Tests of Url, Numbers, UnicodeText, Uuid and DocumentFileTest.
 #include "PlayerCore/Documents/DocumentFile.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
@@ -127,6 +128,20 @@ TEST(UnicodeText, Utf8Validation) {
     for (const char* bad :
          {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE6\xAD", "\x80", "\xFF"}) {
         EXPECT_FALSE(text::isValidUtf8(bad)) << bad;
+    }
+}
+
+TEST(UnicodeText, Utf8SequenceLengthAtEachStart) {
+    const std::string_view mixed = "a\xC3\xA9\xE6\xAD\x8C\xF0\x9F\x8E\xB5";
+    EXPECT_EQ(text::utf8SequenceLength(mixed, 0), 1u);
+    EXPECT_EQ(text::utf8SequenceLength(mixed, 1), 2u);
+    EXPECT_EQ(text::utf8SequenceLength(mixed, 3), 3u);
+    EXPECT_EQ(text::utf8SequenceLength(mixed, 6), 4u);
+    EXPECT_EQ(text::utf8SequenceLength(mixed, 2), 0u); // a continuation byte
+    EXPECT_EQ(text::utf8SequenceLength(mixed, mixed.size()), 0u);
+    for (const char* bad :
+         {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE6\xAD", "\xFF"}) {
+        EXPECT_EQ(text::utf8SequenceLength(bad, 0), 0u) << bad;
     }
 }
 

@@ -1,3 +1,4 @@
+// Tests of TimeFormat.
 #include "PlayerCore/Foundation/TimeFormat.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of LRCLibRecord.
 #include "PlayerCore/Lyrics/LRCLibRecord.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of LyricsTimed and Lyrics.
 #include "PlayerCore/Lyrics/Lyrics.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of MediaFormats.
 #include "PlayerCore/Media/MediaFormats.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of FileNameRules and MediaItem.
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Covers/CoverRerolls.h"
 
@@ -80,13 +81,12 @@ TEST(MediaItem, BaseCoverSeedAndRerolls) {
 
     MediaItem one(file("/m/1.mp3"), std::nullopt, "One", "Band", "LP");
     MediaItem two(file("/m/2.mp3"), std::nullopt, "Two", "Band", "LP");
-    CoverRerolls::shared().set({});
-    EXPECT_EQ(one.coverSeed(), "album|LP|Band");
-    CoverRerolls::shared().reroll(one.baseCoverSeed());
-    EXPECT_NE(one.coverSeed(), one.baseCoverSeed());
-    EXPECT_TRUE(one.coverSeed().starts_with("album|LP|Band|reroll:"));
-    EXPECT_EQ(one.coverSeed(), two.coverSeed());
-    CoverRerolls::shared().set({});
+    CoverRerolls rerolls;
+    EXPECT_EQ(one.coverSeed(rerolls), "album|LP|Band");
+    rerolls.reroll(one.baseCoverSeed());
+    EXPECT_NE(one.coverSeed(rerolls), one.baseCoverSeed());
+    EXPECT_TRUE(one.coverSeed(rerolls).starts_with("album|LP|Band|reroll:"));
+    EXPECT_EQ(one.coverSeed(rerolls), two.coverSeed(rerolls));
 }
 
 TEST(MediaItem, IdentityIsThePathForFilesAndTheWholeTextForStreams) {

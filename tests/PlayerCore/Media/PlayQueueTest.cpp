@@ -1,3 +1,4 @@
+// Tests of RepeatMode and PlayQueue.
 #include "PlayerCore/Media/PlayQueue.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,8 @@ TEST(RepeatMode, CycleLabelsAndText) {
     EXPECT_EQ(label(RepeatMode::off), "不循环");
     EXPECT_EQ(label(RepeatMode::all), "列表循环");
     EXPECT_EQ(label(RepeatMode::one), "单曲循环");
-    EXPECT_EQ(repeatModeFromString("one"), RepeatMode::one);
-    EXPECT_EQ(repeatModeFromString("One"), std::nullopt);
+    EXPECT_EQ(fromString<RepeatMode>("one"), RepeatMode::one);
+    EXPECT_EQ(fromString<RepeatMode>("One"), std::nullopt);
 }
 
 TEST(PlayQueue, ShuffleOrderAndSeedFollowTheGenerator) {

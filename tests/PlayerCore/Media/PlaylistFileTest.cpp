@@ -1,3 +1,4 @@
+// Tests of PlaylistFile.
 #include "PlayerCore/Media/PlaylistFile.h"
 
 #include "Support/ChildProcess.h"

@@ -1,3 +1,4 @@
+// Tests of SubtitleMatcher.
 #include "PlayerCore/Media/SubtitleMatcher.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of AmbientPalette.
 #include "PlayerCore/Style/AmbientPalette.h"
 #include "PlayerCore/Style/OKLab.h"
 

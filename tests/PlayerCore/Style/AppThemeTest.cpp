@@ -1,3 +1,4 @@
+// Tests of AppTheme.
 #include "PlayerCore/Style/AppTheme.h"
 
 #include <gtest/gtest.h>
@@ -150,4 +151,17 @@ TEST(AppTheme, JsonIsTheRawValue) {
     const auto all = AppTheme::allCases();
     std::unordered_set<AppTheme> set(all.begin(), all.end());
     EXPECT_EQ(set.size(), 19u);
+}
+
+TEST(AppTheme, TableHasNineteenUniqueRawValuesThatRoundTrip) {
+    std::set<std::string> raws;
+    for (AppTheme theme : AppTheme::allCases()) {
+        const std::string_view text = toString(theme);
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text, theme.rawValue());
+        raws.emplace(text);
+        EXPECT_EQ(fromString<AppTheme>(text), theme) << text;
+    }
+    EXPECT_EQ(raws.size(), AppTheme::caseCount);
+    EXPECT_EQ(raws.size(), 19u);
 }

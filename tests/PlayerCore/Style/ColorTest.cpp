@@ -1,3 +1,4 @@
+// Tests of RGB, OKLab and KMeans.
 #include "PlayerCore/Style/KMeans.h"
 #include "PlayerCore/Style/OKLab.h"
 #include "PlayerCore/Style/RGB.h"

@@ -1,3 +1,4 @@
+// Tests of QuarlRecipe, QuarlSurfaceVariant, QuarlSurfaceCatalogues and ObsidianChrome.
 #include "PlayerCore/Style/QuarlRecipe.h"
 #include "PlayerCore/Style/ObsidianChrome.h"
 #include "PlayerCore/Style/QuarlFloatingSurface.h"
@@ -70,7 +71,7 @@ TEST(QuarlRecipe, ReducedTransparencyIgnoresTheVariant) {
     for (const Case& c : cases) {
         for (QuarlSurfaceVariant variant : QuarlSurfaceVariant::allCases()) {
             EXPECT_EQ(resolve(variant, c.midnight, c.light, c.varel, true), c.expected)
-                << variant.rawValue() << " " << c.midnight << c.light << c.varel;
+                << toString(variant) << " " << c.midnight << c.light << c.varel;
         }
     }
 }
@@ -78,13 +79,13 @@ TEST(QuarlRecipe, ReducedTransparencyIgnoresTheVariant) {
 TEST(QuarlSurfaceVariant, RawValues) {
     std::vector<std::string> raws;
     for (QuarlSurfaceVariant variant : QuarlSurfaceVariant::allCases()) {
-        raws.emplace_back(variant.rawValue());
-        EXPECT_EQ(QuarlSurfaceVariant::fromRawValue(variant.rawValue()), variant);
+        raws.emplace_back(toString(variant));
+        EXPECT_EQ(fromString<QuarlSurfaceVariant>(toString(variant)), variant);
     }
     EXPECT_EQ(raws, (std::vector<std::string>{"regular", "clear", "floating"}));
-    EXPECT_EQ(QuarlSurfaceVariant::fromRawValue("floating"), QuarlSurfaceVariant::floating);
+    EXPECT_EQ(fromString<QuarlSurfaceVariant>("floating"), QuarlSurfaceVariant::floating);
     for (const char* text : {"Floating", "FLOATING", "", " floating", "float"}) {
-        EXPECT_FALSE(QuarlSurfaceVariant::fromRawValue(text)) << text;
+        EXPECT_FALSE(fromString<QuarlSurfaceVariant>(text)) << text;
     }
     EXPECT_NE(std::hash<QuarlSurfaceVariant>{}(QuarlSurfaceVariant::clear),
               std::hash<QuarlSurfaceVariant>{}(QuarlSurfaceVariant::regular));
@@ -93,23 +94,23 @@ TEST(QuarlSurfaceVariant, RawValues) {
 TEST(QuarlSurfaceCatalogues, ListTheirCasesInOrder) {
     std::vector<std::string> floating;
     for (QuarlFloatingSurface surface : QuarlFloatingSurface::allCases()) {
-        floating.emplace_back(surface.rawValue());
-        EXPECT_EQ(QuarlFloatingSurface::fromRawValue(surface.rawValue()), surface);
+        floating.emplace_back(toString(surface));
+        EXPECT_EQ(fromString<QuarlFloatingSurface>(toString(surface)), surface);
     }
     EXPECT_EQ(floating,
               (std::vector<std::string>{"hud", "themePopover", "equalizerSavePopover", "loopEditor",
                                         "speedPitchPanel", "subtitleSearchPanel", "autoEqPanel",
                                         "shortcutsOverlay", "dropOverlayPrompt", "asrProgressCapsule"}));
-    EXPECT_FALSE(QuarlFloatingSurface::fromRawValue("HUD"));
+    EXPECT_FALSE(fromString<QuarlFloatingSurface>("HUD"));
 
     std::vector<std::string> native;
     for (QuarlNativeChromeNotUnified chrome : QuarlNativeChromeNotUnified::allCases()) {
-        native.emplace_back(chrome.rawValue());
-        EXPECT_EQ(QuarlNativeChromeNotUnified::fromRawValue(chrome.rawValue()), chrome);
+        native.emplace_back(toString(chrome));
+        EXPECT_EQ(fromString<QuarlNativeChromeNotUnified>(toString(chrome)), chrome);
     }
     EXPECT_EQ(native, (std::vector<std::string>{"aspectRatioMenu", "trackMenu", "outputDeviceMenu",
                                                 "contextMenus", "openPanel", "alerts"}));
-    EXPECT_FALSE(QuarlNativeChromeNotUnified::fromRawValue(""));
+    EXPECT_FALSE(fromString<QuarlNativeChromeNotUnified>(""));
 }
 
 TEST(ObsidianChrome, Constants) {

@@ -1,3 +1,4 @@
+// Tests of ThemeOrder.
 #include "PlayerCore/Style/ThemeOrder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
+// Tests of CustomTagEntry and CustomTagBook.
 #include "PlayerCore/Tags/CustomTagBook.h"
 
 #include "Support/DocumentTestSupport.h"
+#include "PlayerCore/Documents/DocumentLoader.h"
 
 #include <gtest/gtest.h>
 

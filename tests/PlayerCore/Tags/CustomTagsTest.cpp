@@ -1,3 +1,4 @@
+// Tests of CustomTags.
 #include "PlayerCore/Tags/CustomTags.h"
 
 #include "Support/DocumentTestSupport.h"

@@ -1,3 +1,4 @@
+// Tests of CardPose.
 #include "PlayerCore/ViewMath/CardPose.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of CarouselPhysics.
 #include "PlayerCore/ViewMath/CarouselPhysics.h"
 
 #include <gtest/gtest.h>

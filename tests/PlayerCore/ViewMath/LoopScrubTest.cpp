@@ -1,3 +1,4 @@
+// Tests of LoopScrub.
 #include "PlayerCore/ViewMath/LoopScrub.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of ScanMath.
 #include "PlayerCore/ViewMath/ScanMath.h"
 
 #include <gtest/gtest.h>

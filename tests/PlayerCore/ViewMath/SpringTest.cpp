@@ -1,3 +1,4 @@
+// Tests of SpringParameters, Spring and RubberBand.
 #include "PlayerCore/ViewMath/Spring.h"
 #include "PlayerCore/ViewMath/RubberBand.h"
 

@@ -1,3 +1,4 @@
+// Tests of VideoLayout.
 #include "PlayerCore/ViewMath/VideoLayout.h"
 
 #include <gtest/gtest.h>

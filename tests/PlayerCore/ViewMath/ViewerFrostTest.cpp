@@ -1,3 +1,4 @@
+// Tests of ViewerFrost.
 #include "PlayerCore/ViewMath/ViewerFrost.h"
 
 #include <gtest/gtest.h>
