@@ -52,6 +52,24 @@ std::string fixed6(double value) {
     return buffer;
 }
 
+// What every offline render runs with: no configuration, terminal, video, subtitles, scripts or ytdl,
+// and the audio written as a float WAV file to `output`.
+MPVEngine::OptionList pcmRenderOptions(const std::string& output) {
+    return {
+            {mpv::option::config, "no"},
+            {mpv::option::terminal, "no"},
+            {mpv::option::vo, "null"},
+            {mpv::option::video, "no"},
+            {mpv::option::sub, "no"},
+            {mpv::option::loadScripts, "no"},
+            {mpv::option::ytdl, "no"},
+            {mpv::option::ao, "pcm"},
+            {mpv::option::aoPcmFile, output},
+            {mpv::option::aoPcmWaveheader, "yes"},
+            {mpv::option::audioFormat, "float"},
+    };
+}
+
 void setOptions(mpv_handle* handle, const MPVEngine::OptionList& options) {
     for (const auto& [name, value] : options) {
         mpv_set_option_string(handle, name.c_str(), value.c_str());
@@ -119,20 +137,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 bool MPVEngine::renderOffline(const std::string& input, const std::string& output, const OptionList& options,
                               double timeout, const CancelToken* cancel) {
-    OptionList all{
-        {mpv::option::config, "no"},
-        {mpv::option::terminal, "no"},
-        {mpv::option::vo, "null"},
-        {mpv::option::video, "no"},
-        {mpv::option::sub, "no"},
-        {mpv::option::loadScripts, "no"},
-        {mpv::option::ytdl, "no"},
-        {mpv::option::hrSeek, "yes"},
-        {mpv::option::ao, "pcm"},
-        {mpv::option::aoPcmFile, output},
-        {mpv::option::aoPcmWaveheader, "yes"},
-        {mpv::option::audioFormat, "float"},
-    };
+    OptionList all = pcmRenderOptions(output);
+    all.emplace_back(mpv::option::hrSeek, "yes");
     all.insert(all.end(), options.begin(), options.end());
     const double limit = std::isnan(timeout) ? 0.0 : timeout;
 
@@ -160,22 +166,10 @@ bool MPVEngine::renderOfflineAFSwap(const std::string& input, const std::string&
     if (!std::isfinite(start) || !std::isfinite(length)) {
         return false;
     }
-    const OptionList all{
-        {mpv::option::config, "no"},
-        {mpv::option::terminal, "no"},
-        {mpv::option::vo, "null"},
-        {mpv::option::video, "no"},
-        {mpv::option::sub, "no"},
-        {mpv::option::loadScripts, "no"},
-        {mpv::option::ytdl, "no"},
-        {mpv::option::ao, "pcm"},
-        {mpv::option::aoPcmFile, output},
-        {mpv::option::aoPcmWaveheader, "yes"},
-        {mpv::option::audioFormat, "float"},
-        {mpv::option::start, fixed6(start)},
-        {mpv::option::length, fixed6(length)},
-        {mpv::property::af, initialAF},
-    };
+    OptionList all = pcmRenderOptions(output);
+    all.emplace_back(mpv::option::start, fixed6(start));
+    all.emplace_back(mpv::option::length, fixed6(length));
+    all.emplace_back(mpv::property::af, initialAF);
     FilterSwapSchedule schedule(std::move(swaps));
 
     return runOffline("renderOfflineAFSwap", input, output, all, [&](mpv_handle* handle) {
