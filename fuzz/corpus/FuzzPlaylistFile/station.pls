@@ -1,0 +1,10 @@
+[playlist]
+NumberOfEntries=3
+File1=/Music/a.mp3
+Title1=AC/DC
+Length1=200
+file2=http://radio.example/stream
+TITLE2=Radio/Live
+FILE3=relative/c.ogg
+Length3=-1
+Version=2
