@@ -80,9 +80,11 @@ WriteError write(const fs::path& path, std::string_view bytes) {
         fs::remove(temporary, ec);
         return error;
     };
-    // New documents get the usual rw-r--r-- (mkstemp makes 0600); an existing one keeps its mode.
+    // New documents get the usual rw-r--r-- (mkstemp makes 0600); an existing one keeps its mode,
+    // except that its owner can always read and write it, so no later run loses it again.
     struct stat existing {};
-    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? ((existing.st_mode & 07777) | S_IRUSR | S_IWUSR)
+                                                      : 0644);
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
