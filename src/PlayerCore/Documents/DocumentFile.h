@@ -21,7 +21,8 @@ namespace DocumentFile {
 std::optional<std::string> read(const std::filesystem::path& path);
 
 // Writes atomically: creates the folder with its parents, writes a temporary file in the same
-// folder, flushes it to disk, then renames it over the target. The target is untouched on failure.
+// folder, flushes it to disk, renames it over the target and flushes the folder. The target is
+// untouched on failure. Temporaries of this document left by interrupted writes are removed first.
 WriteError write(const std::filesystem::path& path, std::string_view bytes);
 
 // The name a damaged document is moved to: "<name>.damaged-yyyyMMdd-HHmmss.json" beside it
