@@ -33,24 +33,30 @@ namespace DocumentFile {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> read(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> read(const fs::path& path, size_t maxBytes) {
+    // Non-blocking, so a FIFO or a device in the document's place cannot hold the caller; only
+    // regular files are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return std::nullopt;
     }
-    std::string bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-        bytes.reserve(static_cast<size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
     }
-    // Every read error counts, so a folder (EISDIR) or a failing disk never reads as a short file.
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    // Every read error counts, so a failing disk never reads as a short file; a file that grows
+    // past the cap while it is read does not read either.
     char chunk[65536];
     while (true) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n < 0) {
+        if (n < 0 || bytes.size() + static_cast<size_t>(n) > maxBytes) {
             ::close(fd);
             return std::nullopt;
         }
