@@ -116,10 +116,11 @@ TEST(DocumentFile, FifoIsNeverRead) {
     TempFolder folder;
     const auto fifo = folder / "x.m3u";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    FifoWriter writer(fifo, "/Music/a.mp3\n");
-    EXPECT_FALSE(DocumentFile::read(fifo));
-    EXPECT_FALSE(DocumentFile::read(fifo, PlaylistFile::maxBytes));
-    writer.release();
+    for (const size_t cap : {DocumentFile::maxDocumentBytes, PlaylistFile::maxBytes}) {
+        FifoWriter writer(fifo, "/Music/a.mp3\n");
+        EXPECT_FALSE(DocumentFile::read(fifo, cap));
+        writer.release();
+    }
 }
 
 TEST(DocumentFile, FifoInPlaceOfTheSessionIsUnreadableAndNeverSavedOver) {
