@@ -292,3 +292,25 @@ TEST(ChorusDetect, OnlyTheFirstTwentyMinutesAreCompared) {
     std::vector<Chroma> inside(chroma.begin() + 1000, chroma.end());
     EXPECT_FALSE(ChorusDetector::detect(inside, energy, 0.1, 8, 40, std::nullopt).empty());
 }
+
+// A passage that returns while it is still playing (9 s of music played 2.8 times in a row): the
+// two occurrences overlap by more than the 30 % a further section may share with a chosen one,
+// so the chorus group has one member, labelled without a number.
+TEST(ChorusDetect, OneMemberChorusIsLabelledWithoutANumber) {
+    const int X = 800;
+    std::mt19937 rng(11);
+    std::vector<Chroma> chroma = randomBackground(rng, X);
+    std::vector<Chroma> passage(90);
+    for (auto& v : passage) {
+        v = oneHot(static_cast<int>(rng() % 12));
+        v[(rng() % 12)] += 0.5f;
+    }
+    for (int k = 0; k < 252; ++k) {
+        chroma[300 + k] = passage[static_cast<size_t>(k % 90)];
+    }
+    const std::vector<float> energy(X, 0.3f);
+    const auto sections = ChorusDetector::detect(chroma, energy, 0.1, 8, 40, std::nullopt);
+    ASSERT_EQ(sections.size(), 1u) << sections.back().label << " " << sections.back().start;
+    EXPECT_EQ(sections[0].label, "副歌");
+    EXPECT_NEAR(sections[0].end - sections[0].start, 16.2, 1.5);
+}
