@@ -33,7 +33,7 @@ bool isHidden(const std::filesystem::path& path) {
 // Reads a text file as UTF-8 (a byte order mark included, the parser skips it), or as ISO Latin-1
 // when the bytes are no valid UTF-8.
 std::optional<std::string> readPlaylistText(const std::filesystem::path& path) {
-    std::optional<std::string> text = DocumentFile::read(path);
+    std::optional<std::string> text = DocumentFile::read(path, PlaylistFile::maxBytes);
     if (!text || text::isValidUtf8(*text)) {
         return text;
     }

@@ -56,8 +56,12 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 } // namespace
 
 const Url& indexURL() {
-    static const Url url = *Url::parse(std::string(rawBase) + "INDEX.md");
+    static const Url url = *indexURL(rawBase);
     return url;
+}
+
+std::optional<Url> indexURL(std::string_view base) {
+    return Url::parse(std::string(base) + "INDEX.md");
 }
 
 std::vector<Entry> parseIndex(std::string_view text) {

@@ -7,6 +7,7 @@
 #include "PlayerCore/Foundation/Url.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,14 @@
 // grouped by brand. Pure functions; the downloading lives with the online services.
 namespace quarl::AutoEq {
 
-// The raw-file address of the AutoEq results folder, ending in "/".
+// The default raw-file address of the AutoEq results folder, ending in "/". The address in use
+// is a setting ("autoEqRawBase"); the caller passes it to `indexURL` and `Entry::graphicEQURL`.
 inline constexpr std::string_view rawBase =
     "https://raw.githubusercontent.com/jaakkopasanen/AutoEq/master/results/";
-// rawBase + "INDEX.md".
+// rawBase + "INDEX.md" (built once).
 const Url& indexURL();
+// base + "INDEX.md" for the configured base; nothing when that is no valid URL.
+std::optional<Url> indexURL(std::string_view base);
 
 // Most frequency points handed to the engine's equalizer.
 inline constexpr int maxEntries = 80;

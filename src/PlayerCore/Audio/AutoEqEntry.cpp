@@ -60,7 +60,11 @@ std::string Entry::displaySource() const {
 }
 
 std::optional<Url> Entry::graphicEQURL() const {
-    std::string text(rawBase);
+    return graphicEQURL(rawBase);
+}
+
+std::optional<Url> Entry::graphicEQURL(std::string_view base) const {
+    std::string text(base);
     bool first = true;
     auto append = [&](std::string_view component) {
         if (!first) {

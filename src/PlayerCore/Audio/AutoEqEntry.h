@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quarl::AutoEq {
 
@@ -28,7 +29,9 @@ struct Entry {
     // `source`, or `source` + " · " + `rig`.
     std::string displaySource() const;
     // The URL of the model's "<name> GraphicEQ.txt" inside its results folder: the raw base
-    // followed by the path's components and the file name, each percent-encoded on its own.
+    // (the configured one, ending in "/"; `rawBase` by default) followed by the path's components
+    // and the file name, each percent-encoded on its own.
+    std::optional<Url> graphicEQURL(std::string_view base) const;
     std::optional<Url> graphicEQURL() const;
 
     bool operator==(const Entry&) const = default;

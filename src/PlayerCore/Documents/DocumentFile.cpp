@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,24 +33,30 @@ namespace DocumentFile {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> read(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> read(const fs::path& path, size_t maxBytes) {
+    // Non-blocking, so a FIFO or a device in the document's place cannot hold the caller; only
+    // regular files are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return std::nullopt;
     }
-    std::string bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-        bytes.reserve(static_cast<size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
     }
-    // Every read error counts, so a folder (EISDIR) or a failing disk never reads as a short file.
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    // Every read error counts, so a failing disk never reads as a short file; a file that grows
+    // past the cap while it is read does not read either.
     char chunk[65536];
     while (true) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n < 0) {
+        if (n < 0 || bytes.size() + static_cast<size_t>(n) > maxBytes) {
             ::close(fd);
             return std::nullopt;
         }
@@ -62,6 +69,58 @@ std::optional<std::string> read(const fs::path& path) {
     return bytes;
 }
 
+namespace {
+
+// Whether `name` is one of the temporaries `write` makes for `document`: "." + name + "." and
+// the six letters or digits mkstemp fills in.
+bool isTemporaryName(const std::string& name, const std::string& document) {
+    const std::string prefix = "." + document + ".";
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
+        return false;
+    }
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes the temporaries an interrupted write of `document` left in `folder`. A write holds a
+// lock on its temporary until the rename, so one still being written (by another process) is
+// left alone; only regular files with this writer's name pattern are touched.
+void removeStaleTemporaries(const fs::path& folder, const std::string& document) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path candidate = it->path();
+        if (!isTemporaryName(candidate.filename().string(), document)) {
+            continue;
+        }
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            fs::remove(candidate, ignored);
+        }
+        ::close(fd);
+    }
+}
+
+// Flushes the folder's entries, so the rename survives a power cut.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 WriteError write(const fs::path& path, std::string_view bytes) {
     std::error_code ec;
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -69,20 +128,25 @@ WriteError write(const fs::path& path, std::string_view bytes) {
     if (ec && !fs::is_directory(folder)) {
         return WriteError::createFolder;
     }
+    removeStaleTemporaries(folder, path.filename().string());
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         return WriteError::createTemporary;
     }
+    // Held until the descriptor closes after the rename: marks the temporary as being written.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     const fs::path temporary(pattern);
     auto fail = [&](WriteError error) {
         ::close(fd);
         fs::remove(temporary, ec);
         return error;
     };
-    // New documents get the usual rw-r--r-- (mkstemp makes 0600); an existing one keeps its mode.
+    // New documents get the usual rw-r--r-- (mkstemp makes 0600); an existing one keeps its mode,
+    // except that its owner can always read and write it, so no later run loses it again.
     struct stat existing {};
-    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? ((existing.st_mode & 07777) | S_IRUSR | S_IWUSR)
+                                                      : 0644);
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -97,14 +161,12 @@ WriteError write(const fs::path& path, std::string_view bytes) {
     if (::fsync(fd) != 0) {
         return fail(WriteError::flush);
     }
-    if (::close(fd) != 0) {
-        fs::remove(temporary, ec);
-        return WriteError::flush;
-    }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        fs::remove(temporary, ec);
-        return WriteError::rename;
+        return fail(WriteError::rename);
     }
+    syncFolder(folder);
+    // The bytes were flushed before the rename; closing only releases the lock.
+    ::close(fd);
     return WriteError::none;
 }
 

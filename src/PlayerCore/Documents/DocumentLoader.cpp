@@ -6,8 +6,10 @@
 namespace quarl::DocumentLoader {
 
 std::optional<std::string> readDocument(const std::filesystem::path& path, LoadStatus& status) {
+    // Only a name that is not there counts as missing; anything else in the document's place
+    // (a symlink loop, a folder that cannot be searched) exists and must not be written over.
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) {
         status = LoadStatus::missing;
         return std::nullopt;
     }

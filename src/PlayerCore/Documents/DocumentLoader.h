@@ -16,7 +16,7 @@ namespace quarl {
 enum class LoadStatus {
     loaded,     // read and decoded
     missing,    // no file: the default value
-    unreadable, // the file exists but could not be read: the default value
+    unreadable, // the file exists but could not be read: the default value; never save over it
     movedAside, // did not decode; moved aside under a ".damaged-" name: the default value
     damagedKept // did not decode and could not be moved aside: the default value; never save over it
 };
@@ -26,8 +26,11 @@ template <typename T> struct Loaded {
     T value;
     LoadStatus status = LoadStatus::missing;
     std::optional<std::filesystem::path> movedTo; // where a damaged document now is
-    // False when saving would destroy a damaged document that could not be moved aside.
-    bool mayOverwrite() const { return status != LoadStatus::damagedKept; }
+    // False when saving would destroy a document that exists but could not be read, or a damaged
+    // one that could not be moved aside.
+    bool mayOverwrite() const {
+        return status != LoadStatus::damagedKept && status != LoadStatus::unreadable;
+    }
 };
 
 namespace DocumentLoader {

@@ -18,8 +18,9 @@ struct SessionStore {
     static constexpr const char* fileName = "session.json";
 
     // Never fails: a missing, unreadable or undecodable document gives the default session. An
-    // undecodable one is moved aside first ("session.damaged-yyyyMMdd-HHmmss.json"); when that
-    // fails, `mayOverwrite()` of the result is false and the caller must not save over it.
+    // undecodable one is moved aside first ("session.damaged-yyyyMMdd-HHmmss.json"). When the
+    // document exists but cannot be read, or cannot be moved aside, `mayOverwrite()` of the
+    // result is false and the caller must not save over it (`status` says which).
     static Loaded<SessionState> load(const std::filesystem::path& path);
 
     // The document's text; never fails (numbers that are not finite are cleaned first).

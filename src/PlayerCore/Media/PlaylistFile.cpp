@@ -6,6 +6,7 @@
 #include "PlayerCore/Foundation/UnicodeText.h"
 
 #include <cmath>
+#include <optional>
 
 namespace quarl::PlaylistFile {
 
@@ -76,10 +77,26 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     return lines;
 }
 
-Url entryUrl(const std::string& entry, const Url& folder) {
+// `relative` under the playlist's folder.
+Url underFolder(const std::string& relative, const Url& folder) {
+    std::string base = folder.path();
+    if (base.empty() || base.back() != '/') {
+        base.push_back('/');
+    }
+    return Url::fromFilePath(base + relative);
+}
+
+// The URL an entry names; nothing for a file URL without a path ("file:"), which would name
+// the playlist's folder.
+std::optional<Url> entryUrl(const std::string& entry, const Url& folder) {
     if (const auto url = Url::parse(entry)) {
         if (url->scheme() == "file") {
-            return Url::fromFilePath(url->path());
+            const std::string path = url->path();
+            if (path.empty()) {
+                return std::nullopt;
+            }
+            // "file:sub/b.flac" is relative, like "sub/b.flac"; it has no host to drop.
+            return path.starts_with('/') ? Url::fromFilePath(path) : underFolder(path, folder);
         }
         if (url->scheme() == "http" || url->scheme() == "https") {
             return *url;
@@ -88,11 +105,7 @@ Url entryUrl(const std::string& entry, const Url& folder) {
     if (entry.starts_with('/')) {
         return Url::fromFilePath(entry);
     }
-    std::string base = folder.path();
-    if (base.empty() || base.back() != '/') {
-        base.push_back('/');
-    }
-    return Url::fromFilePath(base + entry);
+    return underFolder(entry, folder);
 }
 
 } // namespace
@@ -147,7 +160,9 @@ std::vector<Url> parse(std::string_view text, const Url& folder) {
         if (entry.empty()) {
             continue; // "File1=" names nothing; resolving it would name the playlist's folder
         }
-        urls.push_back(entryUrl(entry, folder));
+        if (std::optional<Url> url = entryUrl(entry, folder)) {
+            urls.push_back(std::move(*url));
+        }
     }
     return urls;
 }

@@ -4,6 +4,7 @@
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Foundation/Url.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@ namespace quarl {
 // Converts between item lists and playlist texts: writes extended M3U (saved as ".m3u8"), reads
 // M3U, M3U8 and PLS. No file input or output here.
 namespace PlaylistFile {
+
+// The largest playlist file the player reads: 16 MiB (some hundred thousand entries).
+inline constexpr size_t maxBytes = size_t{16} << 20;
 
 // "#EXTM3U", then per item "#EXTINF:<seconds or -1>,<artist - title>" and its location (a file's
 // absolute path, or a stream's URL text), each line ended by a line feed. Line breaks inside tag

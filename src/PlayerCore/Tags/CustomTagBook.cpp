@@ -37,16 +37,16 @@ bool CustomTagBook::isCoverFileName(std::string_view name) {
     return extension == ".png" || extension == ".jpg";
 }
 
-void CustomTagBook::clear(const Url& url, const std::filesystem::path& coverDir) {
+void CustomTagBook::clear(const Url& url, const std::optional<std::filesystem::path>& coverDir) {
     const auto it = entries.find(key(url));
     if (it == entries.end()) {
         return;
     }
     const std::optional<std::string> coverFile = it->second.coverFile;
     entries.erase(it);
-    if (coverFile && isCoverFileName(*coverFile)) {
+    if (coverDir && coverFile && isCoverFileName(*coverFile)) {
         std::error_code ec;
-        std::filesystem::remove(coverDir / *coverFile, ec);
+        std::filesystem::remove(*coverDir / *coverFile, ec);
     }
 }
 

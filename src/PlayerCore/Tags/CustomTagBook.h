@@ -27,8 +27,9 @@ struct CustomTagBook {
     // name read from the document is ever opened or deleted in the cover folder.
     static bool isCoverFileName(std::string_view name);
 
-    // Removes the file's entry and deletes its cover file in `coverDir`; never fails.
-    void clear(const Url& url, const std::filesystem::path& coverDir);
+    // Removes the file's entry and deletes its cover file in `coverDir`; never fails. Without a
+    // cover folder only the entry goes.
+    void clear(const Url& url, const std::optional<std::filesystem::path>& coverDir);
 
     bool operator==(const CustomTagBook&) const = default;
 

@@ -54,17 +54,8 @@ std::optional<std::string> CustomTags::coverData(const Url& url) const {
 
 CustomTagBook CustomTags::clear(const Url& url) {
     const std::lock_guard guard(lock_);
-    book_.clear(url, coverDir_.value_or(fallbackCoverDir()));
+    book_.clear(url, coverDir_);
     return book_;
-}
-
-std::filesystem::path CustomTags::fallbackCoverDir() {
-    std::error_code ec;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        temp = "/tmp";
-    }
-    return temp / "varel-custom-covers";
 }
 
 } // namespace quarl

@@ -33,11 +33,9 @@ public:
     std::optional<std::string> coverData(const Url& url) const;
 
     // Removes the file's entry and its cover file and returns the new book for the caller to
-    // save. Without a configured cover folder, the temporary "varel-custom-covers" folder is used.
+    // save. Without a configured cover folder there are no cover files: only the entry goes, and
+    // nothing is deleted anywhere.
     CustomTagBook clear(const Url& url);
-
-    // The cover folder used when none is configured.
-    static std::filesystem::path fallbackCoverDir();
 
 private:
     mutable std::mutex lock_;

@@ -71,6 +71,9 @@ inline constexpr PrefKey autoEqStrength{"autoEqStrength", PrefType::number, 1.0}
 inline constexpr PrefKey autoEqEntry{"autoEqEntry", PrefType::data};
 inline constexpr PrefKey autoEqCurve{"autoEqCurve", PrefType::data};
 inline constexpr PrefKey autoEqRecent{"autoEqRecent", PrefType::data};
+inline constexpr PrefKey autoEqRawBase{
+    "autoEqRawBase", PrefType::text,
+    std::string_view("https://raw.githubusercontent.com/jaakkopasanen/AutoEq/master/results/")};
 // "recent": file URLs as their paths, other URLs as their text.
 inline constexpr PrefKey recent{"recent", PrefType::texts};
 inline constexpr PrefKey adopted21x9{"adopted21x9", PrefType::flag, false};
@@ -142,7 +145,7 @@ inline constexpr std::array all{
     &onlyFlaky,      &onlyTheme,         &onlyYunwen,       &onlyAdd,         &onlyScan,
     &onlyFSLoop,     &onlyNew,           &demoVideoOnly,    &cardProfile,     &noActivate,
     &zqAfterVideo,   &demoSong,          &demoPrefix,       &seedCoverCache,  &exitOnly,
-    &offlineFeedURL, &emptyMarkStyle};
+    &offlineFeedURL, &emptyMarkStyle,    &autoEqRawBase};
 
 // The row of a key; nullptr for a name that is no key.
 constexpr const PrefKey* find(std::string_view name) {

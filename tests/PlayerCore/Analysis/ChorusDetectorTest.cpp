@@ -292,3 +292,57 @@ TEST(ChorusDetect, OnlyTheFirstTwentyMinutesAreCompared) {
     std::vector<Chroma> inside(chroma.begin() + 1000, chroma.end());
     EXPECT_FALSE(ChorusDetector::detect(inside, energy, 0.1, 8, 40, std::nullopt).empty());
 }
+
+// A passage that returns while it is still playing (9 s of music played 2.8 times in a row): the
+// two occurrences overlap by more than the 30 % a further section may share with a chosen one,
+// so the chorus group has one member, labelled without a number.
+TEST(ChorusDetect, OneMemberChorusIsLabelledWithoutANumber) {
+    const int X = 800;
+    std::mt19937 rng(11);
+    std::vector<Chroma> chroma = randomBackground(rng, X);
+    std::vector<Chroma> passage(90);
+    for (auto& v : passage) {
+        v = oneHot(static_cast<int>(rng() % 12));
+        v[(rng() % 12)] += 0.5f;
+    }
+    for (int k = 0; k < 252; ++k) {
+        chroma[300 + k] = passage[static_cast<size_t>(k % 90)];
+    }
+    const std::vector<float> energy(X, 0.3f);
+    const auto sections = ChorusDetector::detect(chroma, energy, 0.1, 8, 40, std::nullopt);
+    ASSERT_EQ(sections.size(), 1u) << sections.back().label << " " << sections.back().start;
+    EXPECT_EQ(sections[0].label, "副歌");
+    EXPECT_NEAR(sections[0].end - sections[0].start, 16.2, 1.5);
+}
+
+namespace {
+
+// A passage of `period` frames played over and over for 185 frames at frame 300 of distinct
+// frames: one run at the lag `period` (sections of 5 s to 10 s), its two segments capped at 10 s
+// and so overlapping by 100 - period frames.
+std::vector<ChorusDetector::Section> periodicPassage(int period) {
+    const int X = 800;
+    std::mt19937 rng(13);
+    std::vector<Chroma> chroma = randomBackground(rng, X);
+    std::vector<Chroma> passage(static_cast<size_t>(period));
+    for (auto& v : passage) {
+        v = oneHot(static_cast<int>(rng() % 12));
+        v[(rng() % 12)] += 0.5f;
+    }
+    for (int k = 0; k < 185; ++k) {
+        chroma[static_cast<size_t>(300 + k)] = passage[static_cast<size_t>(k % period)];
+    }
+    return ChorusDetector::detect(chroma, std::vector<float>(X, 0.3f), 0.1, 5, 10, std::nullopt);
+}
+
+} // namespace
+
+// A further section may share up to 30 % of its length with a chosen one: at exactly 30 % both
+// segments are kept, at 31 % the second is left out.
+TEST(ChorusDetect, ThirtyPercentOverlapIsTheLimit) {
+    const auto atLimit = periodicPassage(70); // 30 of 100 frames shared
+    ASSERT_EQ(atLimit.size(), 2u);
+    EXPECT_NEAR(atLimit[0].end - atLimit[0].start, 10, 1e-9);
+    EXPECT_NEAR(std::abs(atLimit[1].start - atLimit[0].start), 7, 1e-9);
+    EXPECT_EQ(periodicPassage(69).size(), 1u); // 31 of 100 frames shared
+}

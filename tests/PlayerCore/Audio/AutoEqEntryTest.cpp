@@ -73,6 +73,20 @@ TEST(AutoEqIndex, GraphicEQURLEncodesEachComponent) {
     EXPECT_EQ(AutoEq::indexURL().absoluteString(), std::string(AutoEq::rawBase) + "INDEX.md");
 }
 
+// The base address is a setting: every URL follows the base the caller passes.
+TEST(AutoEqIndex, URLsFollowTheConfiguredBase) {
+    const std::string base = "http://127.0.0.1:8642/results/";
+    const Entry entry("HD 600", "s", "oratory1990/HD 600");
+    EXPECT_EQ(entry.graphicEQURL(base)->absoluteString(),
+              base + "oratory1990/HD%20600/HD%20600%20GraphicEQ.txt");
+    EXPECT_EQ(entry.graphicEQURL(), entry.graphicEQURL(AutoEq::rawBase));
+    ASSERT_TRUE(AutoEq::indexURL(base));
+    EXPECT_EQ(AutoEq::indexURL(base)->absoluteString(), base + "INDEX.md");
+    EXPECT_EQ(AutoEq::indexURL(base)->host(), "127.0.0.1");
+    EXPECT_EQ(AutoEq::indexURL(AutoEq::rawBase), AutoEq::indexURL());
+    EXPECT_FALSE(AutoEq::indexURL("no base"));
+}
+
 TEST(AutoEqIndex, SearchOrder) {
     const std::vector<Entry> entries = {
         Entry("Moondrop Blessing 2 Dusk", "s", "1"), Entry("Sony WH-1000XM4", "oratory1990", "2"),

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quarl;
 using namespace quarl::documenttest;
@@ -213,7 +215,63 @@ TEST(SessionStore, FolderInPlaceOfTheDocumentIsLeftAlone) {
     EXPECT_EQ(loaded.status, LoadStatus::unreadable);
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_TRUE(damagedCopies(folder.path(), "session").empty());
+    EXPECT_FALSE(loaded.mayOverwrite());
     EXPECT_NE(SessionStore::save(SessionState(), path), WriteError::none);
+}
+
+// A document the user cannot read (mode 000) is reported and never saved over. Root reads such a
+// file anyway, so when the tests run as root the load runs with the effective user "nobody",
+// who owns the folder and the document as an ordinary user would.
+TEST(SessionStore, DocumentTheUserCannotReadIsNeverSavedOver) {
+    TempFolder folder;
+    const auto path = folder / "session.json";
+    writeFile(path, R"({"volume":42})");
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t nobody = 65534;
+    if (root) {
+        ASSERT_EQ(::chown(folder.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    if (root) {
+        ASSERT_EQ(::setegid(nobody), 0);
+        ASSERT_EQ(::seteuid(nobody), 0);
+    }
+    const auto loaded = SessionStore::load(path);
+    if (root) {
+        ASSERT_EQ(::seteuid(0), 0);
+        ASSERT_EQ(::setegid(0), 0);
+    }
+    EXPECT_EQ(loaded.status, LoadStatus::unreadable);
+    EXPECT_EQ(loaded.value, SessionState());
+    EXPECT_FALSE(loaded.mayOverwrite());
+    EXPECT_TRUE(damagedCopies(folder.path(), "session").empty());
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(readFile(path), R"({"volume":42})");
+}
+
+// Something that exists in the document's place but does not resolve (a symlink loop) is not
+// taken for a missing document.
+TEST(SessionStore, SymlinkLoopInPlaceOfTheDocumentIsNeverSavedOver) {
+    TempFolder folder;
+    const auto path = folder / "session.json";
+    std::filesystem::create_symlink("session.json", path);
+    const auto loaded = SessionStore::load(path);
+    EXPECT_EQ(loaded.status, LoadStatus::unreadable);
+    EXPECT_FALSE(loaded.mayOverwrite());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+}
+
+// A document saved over one with mode 000 can be read and written by its owner afterwards.
+TEST(SessionStore, SavedDocumentIsReadableAndWritableByItsOwner) {
+    TempFolder folder;
+    const auto path = folder / "session.json";
+    writeFile(path, "{}");
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(SessionStore::save(SessionState(), path), WriteError::none);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(SessionStore, DamagedDocumentThatCannotBeMovedIsKept) {

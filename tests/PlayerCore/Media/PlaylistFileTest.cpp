@@ -117,6 +117,11 @@ TEST(PlaylistFile, EntryRules) {
         {"HTTP://h.example/a.mp3", {"HTTP://h.example/a.mp3"}},
         {"file:///Music/My%20Song.mp3", {"/Music/My Song.mp3"}},
         {"file://server/Music/x.mp3", {"/Music/x.mp3"}},
+        {"file:sub/b.flac", {"/Lists/sub/b.flac"}},
+        {"file:My%20b.flac", {"/Lists/My b.flac"}},
+        {"File1=file:sub/b.flac", {"/Lists/sub/b.flac"}},
+        {"file:/Music/a.mp3", {"/Music/a.mp3"}},
+        {"file:", {}},
         {"rtsp://cam.example/feed", {"/Lists/rtsp://cam.example/feed"}},
         {"sub/a.mp3", {"/Lists/sub/a.mp3"}},
         {"../a.mp3", {"/Lists/../a.mp3"}},
@@ -136,6 +141,11 @@ TEST(PlaylistFile, EntryRules) {
     }
     EXPECT_EQ(paths(PlaylistFile::parse("a.mp3", Url::fromFilePath("/Lists/"))),
               (std::vector<std::string>{"/Lists/a.mp3"}));
+    // A relative file URL reads back as the same file after the list is saved and read again.
+    const std::vector<Url> relative = PlaylistFile::parse("file:sub/b.flac", lists);
+    ASSERT_EQ(relative.size(), 1u);
+    const Url again = Url::parse(relative[0].absoluteString()).value();
+    EXPECT_EQ(again.path(), "/Lists/sub/b.flac");
 }
 
 TEST(PlaylistFile, ExportedListPlaysThroughInMpv) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
 using namespace quarl;
@@ -60,6 +62,30 @@ TEST(CustomTags, ClearReturnsTheNewBookAndDeletesTheCover) {
     EXPECT_TRUE(after.entries.empty());
     EXPECT_FALSE(tags.entry(Url::fromFilePath("/Music/a.ogg")));
     EXPECT_FALSE(std::filesystem::exists(folder / "1-2.png"));
+}
+
+// Without a cover folder nothing is deleted anywhere, in particular not in the system's
+// temporary folder (pointed at a private folder here through TMPDIR).
+TEST(CustomTags, ClearWithoutCoverFolderDeletesNoFile) {
+    TempFolder temp;
+    const char* before = std::getenv("TMPDIR");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("TMPDIR", temp.path().c_str(), 1);
+    std::filesystem::create_directory(temp / "varel-custom-covers");
+    writeFile(temp / "varel-custom-covers" / "1-2.png", "png");
+    writeFile(temp / "1-2.png", "png");
+    CustomTags tags;
+    tags.configure(bookWithCover("/Music/a.ogg", "1-2.png"), std::nullopt);
+    const CustomTagBook after = tags.clear(Url::fromFilePath("/Music/a.ogg"));
+    if (saved) {
+        ::setenv("TMPDIR", saved->c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    EXPECT_TRUE(after.entries.empty());
+    EXPECT_FALSE(tags.entry(Url::fromFilePath("/Music/a.ogg")));
+    EXPECT_TRUE(std::filesystem::exists(temp / "varel-custom-covers" / "1-2.png"));
+    EXPECT_TRUE(std::filesystem::exists(temp / "1-2.png"));
 }
 
 TEST(CustomTags, SharedHolderIsOneObjectSafeAcrossThreads) {
