@@ -254,6 +254,7 @@ void PlayerController::remove(int index) {
             if (engine_) {
                 engine_->command({mpv::command::stop});
             }
+            forgetEngineLoads();
             setHasMedia(false);
             setIsPlaying(false);
             stopClockKeepingPosition();
@@ -291,6 +292,7 @@ void PlayerController::clearQueue() {
     if (engine_) {
         engine_->command({mpv::command::stop});
     }
+    forgetEngineLoads();
     queue_.replace({}, 0);
     emit queueChanged();
     setHasMedia(false);

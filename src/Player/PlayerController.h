@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ public:
     std::vector<PlaybackEngine::Track> subtitleTracks() const;
     double videoAspect() const { return videoAspect_; }
     bool isBuffering() const { return isBuffering_; }
+    // Whether the engine failed to open this queue item (by `MediaItem::id()`) since it was last
+    // started on purpose.
+    bool failedToPlay(const std::string& itemId) const { return failedItems_.count(itemId) > 0; }
 
     const EQState& eq() const { return eq_; }
     const std::vector<EQPreset>& customPresets() const { return customPresets_; }
@@ -335,6 +339,13 @@ private:
     void handleFileLoaded(const std::string& path);
     void handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value);
     void handleIdle();
+    // The engine could not open a file: marks the queue item it was opening and says so.
+    void noteOpenFailure();
+    // After a failed open, once the engine is idle: plays the item after the failed one, or stops
+    // at the end of the queue.
+    void continueAfterFailure(const std::string& failedId);
+    // The engine was stopped: no load, look-ahead or failure of it is pending any more.
+    void forgetEngineLoads();
     bool recoverFromDeviceFailure();
     std::vector<AudioDevice> readAudioDevices();
     void sendEqualizerRamp(bool on, int bands, double preamp, double level);
@@ -373,6 +384,13 @@ private:
     double baseTime_ = 0;
     std::optional<std::string> clockID_;
     std::optional<double> pendingStart_;
+    // A file was loaded with "replace" and its file-loaded event has not come yet.
+    bool loadPending_ = false;
+    // The item appended as the engine's look-ahead, if any.
+    std::optional<std::string> lookaheadId_;
+    // The item whose open failed, waiting for the engine to go idle.
+    std::optional<std::string> failedOpenId_;
+    std::set<std::string> failedItems_;
     double lastResumeSave_ = 0;
     bool activityHeld_ = false;
     struct DeviceCache {

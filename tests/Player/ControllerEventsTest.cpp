@@ -214,3 +214,69 @@ TEST(ControllerEvents, AlbumArtIsNotATrackAndANetworkItemWithAPictureBecomesAVid
     EXPECT_TRUE(c.subtitleTracks().empty());
     EXPECT_FALSE(c.isVideo());
 }
+
+TEST(ControllerEvents, AnAppendedFileThatFailsIsMarkedAndTheItemAfterItPlays) {
+    Playing p;
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    ASSERT_TRUE(e.appended(p.files[1].path()));
+    int huds = 0;
+    QObject::connect(&c, &PlayerController::hudChanged, [&] {
+        if (c.hud()) {
+            ++huds;
+        }
+    });
+    e.clearRecords();
+    // libmpv with idle=yes: the current file ends, the appended one fails, the engine goes idle.
+    p.h.send(endFile("eof"));
+    p.h.send(endFile("error"));
+    e.flags["idle-active"] = true;
+    e.flags["pause"] = false;
+    p.h.send(idle());
+    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_FALSE(c.failedToPlay(MediaItem(p.files[0]).id()));
+    EXPECT_EQ(c.hudText(), QStringLiteral("这个文件无法播放"));
+    EXPECT_EQ(huds, 1) << "the failure is told once";
+    ASSERT_EQ(e.loads.size(), 1u);
+    EXPECT_EQ(e.loads[0].target, p.files[2].path());
+    EXPECT_EQ(e.loads[0].mode, "replace");
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
+    EXPECT_TRUE(c.isPlaying());
+}
+
+TEST(ControllerEvents, AFailedLastFileStopsPlaybackAtTheEndOfTheQueue) {
+    Playing p(2);
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    c.cycleRepeat();
+    c.cycleRepeat(); // repeat off
+    p.h.send(fileLoaded(p.files[0].path()));
+    ASSERT_TRUE(e.appended(p.files[1].path()));
+    e.clearRecords();
+    p.h.send(endFile("eof"));
+    p.h.send(endFile("error"));
+    e.flags["idle-active"] = true;
+    p.h.send(idle());
+    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_TRUE(e.loads.empty());
+    EXPECT_FALSE(c.isPlaying());
+    ASSERT_FALSE(p.h.nowPlaying->updates.empty());
+    EXPECT_FALSE(p.h.nowPlaying->updates.back().isPlaying);
+}
+
+TEST(ControllerEvents, AStartedFileThatFailsIsMarkedAndPlayingItAgainForgetsTheMark) {
+    Playing p;
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    c.play(1, 0.0);
+    e.clearRecords();
+    p.h.send(endFile("stop"));
+    p.h.send(endFile("error"));
+    e.flags["idle-active"] = true;
+    p.h.send(idle());
+    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    ASSERT_EQ(e.loads.size(), 1u);
+    EXPECT_EQ(e.loads[0].target, p.files[2].path());
+    c.play(1, 0.0);
+    EXPECT_FALSE(c.failedToPlay(MediaItem(p.files[1]).id()));
+}
