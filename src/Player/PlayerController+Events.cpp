@@ -59,6 +59,7 @@ void PlayerController::handleFileLoaded(const std::string& path) {
         if (queue_.currentIndex() != index) {
             saveResumeForCurrent();
             queue_.select(index);
+            positionItem_ = *found;
             emit queueChanged();
             updatePaletteForCurrent();
             setLifted(false);
@@ -257,6 +258,7 @@ void PlayerController::continueAfterFailure(const std::string& failedId) {
 }
 
 void PlayerController::forgetEngineLoads() {
+    positionItem_.reset();
     loadPending_ = false;
     lookaheadId_.reset();
     failedOpenId_.reset();

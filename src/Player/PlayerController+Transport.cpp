@@ -18,6 +18,7 @@ void PlayerController::play(int index, std::optional<double> from) {
     queue_.select(index);
     emit queueChanged();
     const MediaItem item = queue_.items()[static_cast<size_t>(index)];
+    positionItem_ = item;
     setHasMedia(true);
     std::optional<double> start = from;
     if (!start) {

@@ -391,6 +391,9 @@ private:
     // The item whose open failed, waiting for the engine to go idle.
     std::optional<std::string> failedOpenId_;
     std::set<std::string> failedItems_;
+    // The item the shown position and duration belong to (the one last started or advanced to);
+    // its resume position is recorded under its own key even after the queue has changed.
+    std::optional<MediaItem> positionItem_;
     double lastResumeSave_ = 0;
     bool activityHeld_ = false;
     struct DeviceCache {
