@@ -273,8 +273,9 @@ void PlayerController::move(const std::vector<int>& indexes, int to) {
     if (indexes.empty()) {
         return;
     }
+    // The indexes are a set: its first member is the smallest, whatever order the list has.
     PlayQueue before = queue_;
-    queue_.move(indexes.front(), to);
+    queue_.move(*std::min_element(indexes.begin(), indexes.end()), to);
     if (!(queue_ == before)) {
         emit queueChanged();
     }

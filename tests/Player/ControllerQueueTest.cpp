@@ -286,3 +286,12 @@ TEST(ControllerQueue, LoadingAPlaylistKeepsTheLeftItemsResumePositionUnderItsOwn
     ASSERT_TRUE(left);
     EXPECT_NEAR(*left, 150, 0.5);
 }
+
+TEST(ControllerQueue, MovingAnUnsortedSetMovesItsSmallestIndex) {
+    Harness h;
+    auto& c = h.make();
+    std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
+    c.open(files, false);
+    c.move({2, 0}, 3);
+    EXPECT_EQ(titles(c), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3"}));
+}
