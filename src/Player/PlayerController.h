@@ -164,6 +164,10 @@ public:
 
     const SessionState& session() const { return session_; }
     const DocumentPlaces& places() const { return places_; }
+    // False when the user playlists or the custom tags document was damaged and could not be moved
+    // aside: whoever saves that document must leave the file alone.
+    bool libraryMayOverwrite() const { return libraryMayOverwrite_; }
+    bool customTagsMayOverwrite() const { return customTagsMayOverwrite_; }
     PlaybackEngine* engine() const { return engine_.get(); }
     QQuickItem* videoSurface() const { return videoSurface_; }
 
@@ -468,6 +472,8 @@ private:
     // False when a damaged document could not be moved aside: it is never overwritten.
     bool sessionMayOverwrite_ = true;
     bool historyMayOverwrite_ = true;
+    bool libraryMayOverwrite_ = true;
+    bool customTagsMayOverwrite_ = true;
     bool userModifiedQueueInSession_ = false;
     QString lastTimeText_;
 };
