@@ -193,8 +193,8 @@ TEST(ControllerRealEngine, ADamagedFileInTheQueueIsSkippedAndTheFileAfterItPlays
         << "the queue stalled at the damaged file";
     EXPECT_TRUE(c.failedToPlay(MediaItem(files[1]).id()));
     EXPECT_FALSE(c.failedToPlay(MediaItem(files[0]).id()));
-    ASSERT_TRUE(waitFor([&] { return r.mpv->getString("path") == std::optional<std::string>(files[2].path()); },
-                        20000))
+    ASSERT_TRUE(waitFor(
+        [&] { return r.mpv->getString("path") == std::optional<std::string>(files[2].path()); }, 20000))
         << "the third file never started";
     // The third file plays to its end and playback stops with the queue.
     ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
