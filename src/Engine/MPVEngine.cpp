@@ -78,6 +78,8 @@ const std::vector<MPVEngine::FixedOption>& MPVEngine::fixedOptions() {
         {mpv::option::prefetchPlaylist, "yes", {}},
         {mpv::option::gaplessAudio, "weak", {}},
         {mpv::option::audioDisplay, "no", {}},
+        // The name the sound server shows for the player's stream.
+        {mpv::option::audioClientName, "丹霓", {}},
         {mpv::option::volumeMax, "150", {}},
         {mpv::option::audioPitchCorrection, "yes", {}},
         {mpv::option::replaygain, "no", {}},

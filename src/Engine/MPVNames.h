@@ -84,6 +84,7 @@ inline constexpr const char* keepOpen = "keep-open";
 inline constexpr const char* prefetchPlaylist = "prefetch-playlist";
 inline constexpr const char* gaplessAudio = "gapless-audio";
 inline constexpr const char* audioDisplay = "audio-display";
+inline constexpr const char* audioClientName = "audio-client-name";
 inline constexpr const char* volumeMax = "volume-max";
 inline constexpr const char* audioPitchCorrection = "audio-pitch-correction";
 inline constexpr const char* replaygain = "replaygain";

@@ -34,7 +34,7 @@ void PlayerController::handle(const PlaybackEngine::Event& event) {
         break;
     case MPVEvent::Kind::endFile:
         if (event.reason() == "error" && !recoverFromDeviceFailure()) {
-            showHUD("exclamationmark.triangle", "这个文件无法播放");
+            noteOpenFailure();
         }
         break;
     case MPVEvent::Kind::property:
@@ -59,6 +59,7 @@ void PlayerController::handleFileLoaded(const std::string& path) {
         if (queue_.currentIndex() != index) {
             saveResumeForCurrent();
             queue_.select(index);
+            positionItem_ = *found;
             emit queueChanged();
             updatePaletteForCurrent();
             setLifted(false);
@@ -75,6 +76,8 @@ void PlayerController::handleFileLoaded(const std::string& path) {
     }
     // Duration and position: the engine's, else the item's duration and 0 s.
     pendingStart_.reset();
+    loadPending_ = false;
+    failedOpenId_.reset();
     std::optional<double> engineDuration =
         engine_ ? engine_->getDouble(mpv::property::duration) : std::nullopt;
     if (engineDuration && std::isfinite(*engineDuration)) {
@@ -190,7 +193,16 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
 
 void PlayerController::handleIdle() {
     std::optional<bool> idle = engine_ ? engine_->getFlag(mpv::property::idleActive) : std::nullopt;
-    if (idle != std::optional<bool>(true) || queue_.nextIndex(false)) {
+    if (idle != std::optional<bool>(true)) {
+        return;
+    }
+    if (failedOpenId_) {
+        std::string failed = *failedOpenId_;
+        failedOpenId_.reset();
+        continueAfterFailure(failed);
+        return;
+    }
+    if (queue_.nextIndex(false)) {
         return;
     }
     setIsPlaying(false);
@@ -199,11 +211,65 @@ void PlayerController::handleIdle() {
     pushNowPlaying();
 }
 
+void PlayerController::noteOpenFailure() {
+    // The file that failed: the one started with "replace" while its load is pending, else the
+    // appended look-ahead the engine moved on to, else the current item.
+    std::optional<std::string> failed;
+    if (!loadPending_ && lookaheadId_) {
+        failed = lookaheadId_;
+    } else if (const MediaItem* item = current()) {
+        failed = item->id();
+    }
+    loadPending_ = false;
+    showHUD("exclamationmark.triangle", "这个文件无法播放");
+    if (!failed) {
+        return;
+    }
+    failedOpenId_ = failed;
+    if (failedItems_.insert(*failed).second) {
+        emit queueChanged();
+    }
+}
+
+void PlayerController::continueAfterFailure(const std::string& failedId) {
+    // The play order is walked from the failed item, as if it had played.
+    const auto& items = queue_.items();
+    auto found = std::find_if(items.begin(), items.end(),
+                              [&](const MediaItem& item) { return item.id() == failedId; });
+    std::optional<int> next;
+    if (found != items.end()) {
+        int failedIndex = static_cast<int>(found - items.begin());
+        PlayQueue walk = queue_;
+        walk.select(failedIndex);
+        next = walk.nextIndex(true);
+        if (next && (*next == failedIndex || failedToPlay(items[static_cast<size_t>(*next)].id()))) {
+            next.reset();
+        }
+    }
+    if (next) {
+        play(*next, 0.0);
+        return;
+    }
+    // Nothing playable follows: playback stops.
+    setIsPlaying(false);
+    stopClock();
+    applyDisplayAwakeRule();
+    pushNowPlaying();
+}
+
+void PlayerController::forgetEngineLoads() {
+    positionItem_.reset();
+    loadPending_ = false;
+    lookaheadId_.reset();
+    failedOpenId_.reset();
+}
+
 void PlayerController::refreshLookahead() {
     if (!hasMedia_ || !engine_) {
         return;
     }
     engine_->command({mpv::command::playlistClear});
+    lookaheadId_.reset();
     if (queue_.repeatMode() == RepeatMode::one) {
         engine_->setString(mpv::property::loopFile, "inf");
         return;
@@ -211,7 +277,9 @@ void PlayerController::refreshLookahead() {
     engine_->setString(mpv::property::loopFile, "no");
     std::optional<int> next = queue_.nextIndex(false);
     if (next && queue_.currentIndex() != next) {
-        engine_->load(queue_.items()[static_cast<size_t>(*next)].url, std::nullopt, "append");
+        const MediaItem& item = queue_.items()[static_cast<size_t>(*next)];
+        engine_->load(item.url, std::nullopt, "append");
+        lookaheadId_ = item.id();
         return;
     }
     if (next && queue_.items().size() == 1 && queue_.repeatMode() == RepeatMode::all) {

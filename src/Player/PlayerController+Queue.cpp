@@ -254,6 +254,7 @@ void PlayerController::remove(int index) {
             if (engine_) {
                 engine_->command({mpv::command::stop});
             }
+            forgetEngineLoads();
             setHasMedia(false);
             setIsPlaying(false);
             stopClockKeepingPosition();
@@ -272,8 +273,9 @@ void PlayerController::move(const std::vector<int>& indexes, int to) {
     if (indexes.empty()) {
         return;
     }
+    // The indexes are a set: its first member is the smallest, whatever order the list has.
     PlayQueue before = queue_;
-    queue_.move(indexes.front(), to);
+    queue_.move(*std::min_element(indexes.begin(), indexes.end()), to);
     if (!(queue_ == before)) {
         emit queueChanged();
     }
@@ -291,6 +293,7 @@ void PlayerController::clearQueue() {
     if (engine_) {
         engine_->command({mpv::command::stop});
     }
+    forgetEngineLoads();
     queue_.replace({}, 0);
     emit queueChanged();
     setHasMedia(false);

@@ -84,9 +84,18 @@ void PlayerController::saveHistoryNow() {
 }
 
 void PlayerController::saveResumeForCurrent() {
-    const MediaItem* item = current();
-    if (!item || !duration_) {
+    if (!positionItem_ || !duration_) {
         return;
+    }
+    // The queued copy when the item is still queued (its kind may have changed since), else the
+    // item as it was started.
+    const MediaItem* item = &*positionItem_;
+    const std::string id = positionItem_->id();
+    for (const MediaItem& queued : queue_.items()) {
+        if (queued.id() == id) {
+            item = &queued;
+            break;
+        }
     }
     session_.resume.record(fileKey(*item), position_, *duration_, item->kind,
                            std::chrono::system_clock::now());

@@ -18,6 +18,7 @@ void PlayerController::play(int index, std::optional<double> from) {
     queue_.select(index);
     emit queueChanged();
     const MediaItem item = queue_.items()[static_cast<size_t>(index)];
+    positionItem_ = item;
     setHasMedia(true);
     std::optional<double> start = from;
     if (!start) {
@@ -27,8 +28,16 @@ void PlayerController::play(int index, std::optional<double> from) {
         start.reset();
     }
     pendingStart_ = start;
+    // Started on purpose: an earlier failure of this item is forgotten, and a failure waiting for
+    // the engine's idle no longer decides what plays.
+    failedOpenId_.reset();
+    if (failedItems_.erase(item.id()) > 0) {
+        emit queueChanged();
+    }
     if (engine_) {
         engine_->load(item.url, start, "replace");
+        loadPending_ = true;
+        lookaheadId_.reset();
         engine_->setFlag(mpv::property::pause, false);
     }
     if (!isPlaying_) {

@@ -93,12 +93,16 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Queue: taken from the session.
     queue_ = session_.queue;
     // User playlists (a damaged file is moved aside by the store).
-    library_ = PlaylistLibraryStore::load(places_.library).value;
+    Loaded<PlaylistLibrary> loadedLibrary = PlaylistLibraryStore::load(places_.library);
+    libraryMayOverwrite_ = loadedLibrary.mayOverwrite();
+    library_ = std::move(loadedLibrary.value);
     // Cover rerolls: which generated covers were rerolled.
     coverRerolls_.set(CoverRerollBook::load(places_.rerolls));
 
     // Custom tags: per-file tag overrides and their covers.
-    CustomTags::shared().configure(CustomTagBook::load(places_.customTags).value, places_.customCovers);
+    Loaded<CustomTagBook> loadedTags = CustomTagBook::load(places_.customTags);
+    customTagsMayOverwrite_ = loadedTags.mayOverwrite();
+    CustomTags::shared().configure(std::move(loadedTags.value), places_.customCovers);
 
     // Volume, mute and equalizer: from the session.
     volume_ = std::clamp(finiteOr(session_.volume, 80.0), 0.0, 100.0);

@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ public:
     std::vector<PlaybackEngine::Track> subtitleTracks() const;
     double videoAspect() const { return videoAspect_; }
     bool isBuffering() const { return isBuffering_; }
+    // Whether the engine failed to open this queue item (by `MediaItem::id()`) since it was last
+    // started on purpose.
+    bool failedToPlay(const std::string& itemId) const { return failedItems_.count(itemId) > 0; }
 
     const EQState& eq() const { return eq_; }
     const std::vector<EQPreset>& customPresets() const { return customPresets_; }
@@ -160,6 +164,10 @@ public:
 
     const SessionState& session() const { return session_; }
     const DocumentPlaces& places() const { return places_; }
+    // False when the user playlists or the custom tags document was damaged and could not be moved
+    // aside: whoever saves that document must leave the file alone.
+    bool libraryMayOverwrite() const { return libraryMayOverwrite_; }
+    bool customTagsMayOverwrite() const { return customTagsMayOverwrite_; }
     PlaybackEngine* engine() const { return engine_.get(); }
     QQuickItem* videoSurface() const { return videoSurface_; }
 
@@ -335,6 +343,13 @@ private:
     void handleFileLoaded(const std::string& path);
     void handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value);
     void handleIdle();
+    // The engine could not open a file: marks the queue item it was opening and says so.
+    void noteOpenFailure();
+    // After a failed open, once the engine is idle: plays the item after the failed one, or stops
+    // at the end of the queue.
+    void continueAfterFailure(const std::string& failedId);
+    // The engine was stopped: no load, look-ahead or failure of it is pending any more.
+    void forgetEngineLoads();
     bool recoverFromDeviceFailure();
     std::vector<AudioDevice> readAudioDevices();
     void sendEqualizerRamp(bool on, int bands, double preamp, double level);
@@ -373,6 +388,16 @@ private:
     double baseTime_ = 0;
     std::optional<std::string> clockID_;
     std::optional<double> pendingStart_;
+    // A file was loaded with "replace" and its file-loaded event has not come yet.
+    bool loadPending_ = false;
+    // The item appended as the engine's look-ahead, if any.
+    std::optional<std::string> lookaheadId_;
+    // The item whose open failed, waiting for the engine to go idle.
+    std::optional<std::string> failedOpenId_;
+    std::set<std::string> failedItems_;
+    // The item the shown position and duration belong to (the one last started or advanced to);
+    // its resume position is recorded under its own key even after the queue has changed.
+    std::optional<MediaItem> positionItem_;
     double lastResumeSave_ = 0;
     bool activityHeld_ = false;
     struct DeviceCache {
@@ -447,6 +472,8 @@ private:
     // False when a damaged document could not be moved aside: it is never overwritten.
     bool sessionMayOverwrite_ = true;
     bool historyMayOverwrite_ = true;
+    bool libraryMayOverwrite_ = true;
+    bool customTagsMayOverwrite_ = true;
     bool userModifiedQueueInSession_ = false;
     QString lastTimeText_;
 };

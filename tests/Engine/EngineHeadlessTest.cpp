@@ -169,6 +169,12 @@ TEST(EngineHeadless, OptionsUnderTheirOlderNamesAndThoseThisLibmpvLacks) {
     }
 }
 
+TEST(EngineHeadless, TheSoundServerSeesThePlayersName) {
+    MPVEngine engine(headless());
+    ASSERT_NE(engine.handle(), nullptr);
+    EXPECT_EQ(engine.getString("options/audio-client-name").value_or(""), "丹霓");
+}
+
 TEST(EngineHeadless, LogFileLinesHaveTheirForm) {
     const std::string log = scratchPath("mpv.log");
     std::ofstream(log) << "stale line that must go\n";

@@ -60,13 +60,31 @@ TEST(ControllerEvents, GaplessAdvanceFollowsTheEngineWithoutReloading) {
     EXPECT_EQ(c.playHistory().items.size(), 1u) << "a gapless advance is not noted in the history";
 }
 
-TEST(ControllerEvents, ForeignFileStillRefreshesStateAndTheFirstOfTwoEqualPathsWins) {
+TEST(ControllerEvents, ForeignFileStillRefreshesDurationTracksAndLookahead) {
     Playing p;
     auto& c = *p.h.controller;
-    p.h.engine->doubles["duration"] = 42;
+    auto& e = *p.h.engine;
+    e.doubles["duration"] = 42;
+    e.trackList = {track(1, MPVTrack::Kind::audio), track(2, MPVTrack::Kind::sub)};
+    e.clearRecords();
     p.h.send(fileLoaded("/elsewhere/x.mp3"));
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
     EXPECT_EQ(c.duration(), std::optional<double>(42));
+    EXPECT_EQ(c.tracks().size(), 2u);
+    EXPECT_TRUE(sent(e.commands, {"playlist-clear"}));
+    EXPECT_TRUE(e.appended(p.files[1].path()));
+}
+
+TEST(ControllerEvents, TheFirstOfTwoEqualPathsWins) {
+    Harness h;
+    auto& c = h.make();
+    Url a = h.file("music/a.mp3");
+    h.file("music/b.mp3");
+    c.open({h.file("music/list.m3u8", "a.mp3\nb.mp3\na.mp3\n")}, true);
+    ASSERT_EQ(c.queue().items().size(), 3u);
+    c.play(1, 0.0);
+    h.send(fileLoaded(a.path()));
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
 }
 
 TEST(ControllerEvents, RepeatOneAndASingleItemOnRepeatAllLoopTheFile) {
@@ -192,7 +210,8 @@ TEST(ControllerEvents, OnlyAPlayingVideoKeepsTheDisplayAwake) {
     EXPECT_EQ(h.awake->begins, 2);
 }
 
-TEST(ControllerEvents, NowPlayingRateIsZeroWhilePaused) {
+// MPRIS keeps the speed as Rate while paused; the playback status tells that it stands still.
+TEST(ControllerEvents, NowPlayingKeepsTheSpeedAsRateWhilePaused) {
     Playing p;
     auto& c = *p.h.controller;
     c.setSpeed(1.5, false);
@@ -201,6 +220,7 @@ TEST(ControllerEvents, NowPlayingRateIsZeroWhilePaused) {
     EXPECT_DOUBLE_EQ(p.h.nowPlaying->updates.back().rate, 1.5);
     p.h.send(flagProperty("pause", true));
     EXPECT_FALSE(p.h.nowPlaying->updates.back().isPlaying);
+    EXPECT_DOUBLE_EQ(p.h.nowPlaying->updates.back().rate, 1.5);
 }
 
 TEST(ControllerEvents, AlbumArtIsNotATrackAndANetworkItemWithAPictureBecomesAVideo) {
@@ -213,4 +233,88 @@ TEST(ControllerEvents, AlbumArtIsNotATrackAndANetworkItemWithAPictureBecomesAVid
     EXPECT_EQ(c.audioTracks().size(), 1u);
     EXPECT_TRUE(c.subtitleTracks().empty());
     EXPECT_FALSE(c.isVideo());
+
+    // A network item: a real picture makes it a video and brings the Now Playing tab forward.
+    Harness net;
+    auto& n = net.make();
+    n.open({net.file("live.m3u8", "https://radio.example.org/live.mp3\n")}, true);
+    ASSERT_EQ(n.queue().items().size(), 1u);
+    ASSERT_FALSE(n.isVideo());
+    n.setTab(MainTab::playlist);
+    net.engine->trackList = {track(1, MPVTrack::Kind::audio), track(2, MPVTrack::Kind::video)};
+    net.send(fileLoaded("https://radio.example.org/live.mp3"));
+    EXPECT_TRUE(n.isVideo());
+    EXPECT_EQ(n.queue().items()[0].kind, MediaKind::video);
+    EXPECT_EQ(n.tab(), MainTab::nowPlaying);
+    // A local file with a picture keeps its kind.
+    EXPECT_FALSE(c.isVideo());
+    h.engine->trackList = {track(1, MPVTrack::Kind::audio), track(2, MPVTrack::Kind::video)};
+    h.send(fileLoaded(h.path("song.mp3").string()));
+    EXPECT_FALSE(c.isVideo());
+}
+
+TEST(ControllerEvents, AnAppendedFileThatFailsIsMarkedAndTheItemAfterItPlays) {
+    Playing p;
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    ASSERT_TRUE(e.appended(p.files[1].path()));
+    int huds = 0;
+    QObject::connect(&c, &PlayerController::hudChanged, [&] {
+        if (c.hud()) {
+            ++huds;
+        }
+    });
+    e.clearRecords();
+    // libmpv with idle=yes: the current file ends, the appended one fails, the engine goes idle.
+    p.h.send(endFile("eof"));
+    p.h.send(endFile("error"));
+    e.flags["idle-active"] = true;
+    e.flags["pause"] = false;
+    p.h.send(idle());
+    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_FALSE(c.failedToPlay(MediaItem(p.files[0]).id()));
+    EXPECT_EQ(c.hudText(), QStringLiteral("这个文件无法播放"));
+    EXPECT_EQ(huds, 1) << "the failure is told once";
+    ASSERT_EQ(e.loads.size(), 1u);
+    EXPECT_EQ(e.loads[0].target, p.files[2].path());
+    EXPECT_EQ(e.loads[0].mode, "replace");
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
+    EXPECT_TRUE(c.isPlaying());
+}
+
+TEST(ControllerEvents, AFailedLastFileStopsPlaybackAtTheEndOfTheQueue) {
+    Playing p(2);
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    c.cycleRepeat();
+    c.cycleRepeat(); // repeat off
+    p.h.send(fileLoaded(p.files[0].path()));
+    ASSERT_TRUE(e.appended(p.files[1].path()));
+    e.clearRecords();
+    p.h.send(endFile("eof"));
+    p.h.send(endFile("error"));
+    e.flags["idle-active"] = true;
+    p.h.send(idle());
+    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_TRUE(e.loads.empty());
+    EXPECT_FALSE(c.isPlaying());
+    ASSERT_FALSE(p.h.nowPlaying->updates.empty());
+    EXPECT_FALSE(p.h.nowPlaying->updates.back().isPlaying);
+}
+
+TEST(ControllerEvents, AStartedFileThatFailsIsMarkedAndPlayingItAgainForgetsTheMark) {
+    Playing p;
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    c.play(1, 0.0);
+    e.clearRecords();
+    p.h.send(endFile("stop"));
+    p.h.send(endFile("error"));
+    e.flags["idle-active"] = true;
+    p.h.send(idle());
+    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    ASSERT_EQ(e.loads.size(), 1u);
+    EXPECT_EQ(e.loads[0].target, p.files[2].path());
+    c.play(1, 0.0);
+    EXPECT_FALSE(c.failedToPlay(MediaItem(p.files[1]).id()));
 }

@@ -247,3 +247,51 @@ TEST(ControllerQueue, RevealingAWebAddressExplainsWhy) {
     EXPECT_EQ(c.hud()->text, "网络地址没有本地文件");
     EXPECT_EQ(c.hud()->symbol, "globe");
 }
+
+TEST(ControllerQueue, RemovingTheCurrentRowKeepsItsResumePositionUnderItsOwnKey) {
+    Harness h;
+    auto& c = h.make();
+    std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
+    c.open(files, true);
+    h.engine->doubles["duration"] = 200;
+    h.send(fileLoaded(files[0].path()));
+    h.send(property("time-pos", 150));
+    h.frames.frame(1.0 / 120, h.clock.now());
+    ASSERT_NEAR(c.position(), 150, 0.5);
+    c.remove(0);
+    ASSERT_EQ(h.engine->loads.back().target, files[1].path());
+    EXPECT_EQ(c.session().resume.position(PlayerController::fileKey(MediaItem(files[1]))), std::nullopt)
+        << "the removed item's position is not the next item's";
+    auto left = c.session().resume.position(PlayerController::fileKey(MediaItem(files[0])));
+    ASSERT_TRUE(left);
+    EXPECT_NEAR(*left, 150, 0.5);
+}
+
+TEST(ControllerQueue, LoadingAPlaylistKeepsTheLeftItemsResumePositionUnderItsOwnKey) {
+    Harness h;
+    auto& c = h.make();
+    Url song = h.file("song.mp3");
+    c.open({song}, true);
+    h.engine->doubles["duration"] = 200;
+    h.send(fileLoaded(song.path()));
+    h.send(property("time-pos", 150));
+    h.frames.frame(1.0 / 120, h.clock.now());
+    h.file("music/one.mp3");
+    h.file("music/two.flac");
+    c.open({h.file("music/list.m3u8", "one.mp3\ntwo.flac\n")}, true);
+    ASSERT_EQ(titles(c), (std::vector<std::string>{"one.mp3", "two.flac"}));
+    EXPECT_EQ(c.session().resume.position(PlayerController::fileKey(c.queue().items()[0])), std::nullopt)
+        << "the left item's position is not the playlist's first item's";
+    auto left = c.session().resume.position(PlayerController::fileKey(MediaItem(song)));
+    ASSERT_TRUE(left);
+    EXPECT_NEAR(*left, 150, 0.5);
+}
+
+TEST(ControllerQueue, MovingAnUnsortedSetMovesItsSmallestIndex) {
+    Harness h;
+    auto& c = h.make();
+    std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
+    c.open(files, false);
+    c.move({2, 0}, 3);
+    EXPECT_EQ(titles(c), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3"}));
+}

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -151,5 +152,52 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     ASSERT_TRUE(pos);
     EXPECT_NEAR(*pos, 62, 1.0);
     EXPECT_GE(c.position(), 61.5);
+    r.mpv->shutdown();
+}
+
+TEST(ControllerRealEngine, ADamagedFileInTheQueueIsSkippedAndTheFileAfterItPlays) {
+    RealEngine r;
+    const int rate = 48000;
+    Wav tone;
+    tone.rate = rate;
+    tone.samples.resize(static_cast<size_t>(rate)); // 0.5 s of stereo frames
+    for (size_t i = 0; i < tone.samples.size() / 2; ++i) {
+        float s = static_cast<float>(0.3 * std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / rate));
+        tone.samples[2 * i] = s;
+        tone.samples[2 * i + 1] = s;
+    }
+    ASSERT_TRUE(tone.write(r.h.path("first.wav")));
+    ASSERT_TRUE(tone.write(r.h.path("third.wav")));
+    // Random bytes under a playable name.
+    {
+        std::ofstream damaged(r.h.path("second.flac"), std::ios::binary);
+        uint32_t x = 2463534242u;
+        for (int i = 0; i < 64 * 1024; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            damaged.put(static_cast<char>(x & 0xFF));
+        }
+    }
+
+    auto& c = r.make("lavfi=[arealtime=speed=3]");
+    ASSERT_NE(r.mpv->handle(), nullptr);
+    c.cycleRepeat();
+    c.cycleRepeat(); // repeat off
+    std::vector<Url> files = {Url::fromFilePath(r.h.path("first.wav").string()),
+                              Url::fromFilePath(r.h.path("second.flac").string()),
+                              Url::fromFilePath(r.h.path("third.wav").string())};
+    c.open(files, true);
+    ASSERT_EQ(c.queue().items().size(), 3u);
+    ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(2); }, 20000))
+        << "the queue stalled at the damaged file";
+    EXPECT_TRUE(c.failedToPlay(MediaItem(files[1]).id()));
+    EXPECT_FALSE(c.failedToPlay(MediaItem(files[0]).id()));
+    ASSERT_TRUE(waitFor(
+        [&] { return r.mpv->getString("path") == std::optional<std::string>(files[2].path()); }, 20000))
+        << "the third file never started";
+    // The third file plays to its end and playback stops with the queue.
+    ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
     r.mpv->shutdown();
 }

@@ -1,5 +1,6 @@
 // The controller and its documents: session and history saves, resume positions, sandbox.
 #include "Support/ControllerHarness.h"
+#include "Support/DocumentTestSupport.h"
 
 #include "PlayerCore/Documents/PlayHistoryStore.h"
 #include "PlayerCore/Documents/SessionStore.h"
@@ -165,4 +166,22 @@ TEST(ControllerSave, SandboxRunNeverTouchesTheUsersSession) {
 TEST(ControllerSave, FileKeyOfAMissingFileHasNoSizeAndNoDate) {
     MediaItem missing(Url::fromFilePath("/nonexistent/q.mp3"));
     EXPECT_EQ(PlayerController::fileKey(missing), "/nonexistent/q.mp3|-1|0");
+}
+
+TEST(ControllerSave, DamagedPlaylistAndTagDocumentsThatStayInPlaceAreNotToBeOverwritten) {
+    Harness h;
+    const DocumentPlaces places = DocumentPlaces::resolve(h.places);
+    for (const auto& path : {places.library, places.customTags}) {
+        std::filesystem::create_directories(path.parent_path());
+        documenttest::writeFile(path, "\x01garbage");
+        documenttest::blockMoveAside(path);
+    }
+    auto& c = h.make();
+    EXPECT_FALSE(c.libraryMayOverwrite());
+    EXPECT_FALSE(c.customTagsMayOverwrite());
+
+    Harness fresh;
+    auto& d = fresh.make();
+    EXPECT_TRUE(d.libraryMayOverwrite());
+    EXPECT_TRUE(d.customTagsMayOverwrite());
 }
