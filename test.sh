@@ -8,11 +8,15 @@ BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 
-# A private X server for the tests that need a display, and a private session bus.
-display_num=$(( (RANDOM % 400) + 100 ))
-Xvfb ":$display_num" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+# A private X server for the tests that need a display, and a private session bus. Xvfb picks a
+# free display number and writes it once it accepts connections; the tests start only after that.
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null; }
+xvfb_pid=$XVFB_PID
 trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+if ! read -r display_num <&"${XVFB[0]}"; then
+  echo "Xvfb did not start" >&2
+  exit 1
+fi
 export DISPLAY=":$display_num"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
 export LC_ALL=C.UTF-8

@@ -1,6 +1,8 @@
 // The open batcher's launch wait and burst timer.
 #include "App/OpenBatcher.h"
 
+#include "App/LogText.h"
+
 #include <QStringList>
 #include <QtDebug>
 
@@ -18,7 +20,9 @@ void OpenBatcher::receive(const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
         paths << url.path();
     }
-    qInfo().noquote() << QStringLiteral("QuarlPlayer open: %1").arg(paths.join(QStringLiteral(" | ")));
+    // The paths come from outside: escaped, so that a newline in one cannot forge a log line.
+    qInfo().noquote() << QStringLiteral("QuarlPlayer open: %1")
+                             .arg(escapedForLog(paths.join(QStringLiteral(" | "))));
 
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {

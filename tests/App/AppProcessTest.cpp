@@ -41,10 +41,14 @@ protected:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // The test machine has no sound card: a private sound server plays into a null sink, in
         // real time, as a card would.
-        // Off the session bus, so that the servers of tests running side by side do not compete for
-        // its name.
+        // Off every session bus, so that the servers of tests running side by side do not compete
+        // for the name "org.PulseAudio1" (a server that loses it exits). Without an address libdbus
+        // would find the bus it starts for the X display, one for all tests: the address names a
+        // socket that does not exist and the server has no display.
         QProcessEnvironment pulseEnv = pulseEnvironment(QProcessEnvironment::systemEnvironment());
-        pulseEnv.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        pulseEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                        QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("pulse/no-session-bus")));
+        pulseEnv.remove(QStringLiteral("DISPLAY"));
         pulse.setProcessEnvironment(pulseEnv);
         pulse.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         pulse.start(QStringLiteral("pulseaudio"),
@@ -53,11 +57,12 @@ protected:
                      QStringLiteral("--log-level=error"),
                      QStringLiteral("--load=module-null-sink sink_name=quarl_null"),
                      QStringLiteral("--load=module-native-protocol-unix")});
-        if (!pulse.waitForStarted(5000)) {
+        if (!pulse.waitForStarted(-1)) {
             GTEST_SKIP() << "needs pulseaudio for a null sound output (tools/deps.sh installs it)";
         }
         ASSERT_TRUE(
-            waitFor([&] { return QFile::exists(dir.filePath(QStringLiteral("pulse/native"))); }, 10000));
+            waitFor([&] { return QFile::exists(dir.filePath(QStringLiteral("pulse/native"))); }, pulse))
+            << "the sound server ended before it listened";
     }
 
     void TearDown() override {
@@ -114,7 +119,7 @@ protected:
                          sessionPath()};
         args << extra << QStringLiteral("--") << files;
         process->start(QStringLiteral(QUARL_PLAYER_EXE), args);
-        EXPECT_TRUE(process->waitForStarted(10000));
+        EXPECT_TRUE(process->waitForStarted(-1));
         processes.push_back(std::move(process));
         return *processes.back();
     }
@@ -125,18 +130,17 @@ protected:
                         QStringLiteral("QuarlPlayer.instance%1").arg(player.processId())};
         all << args;
         ctl.start(QStringLiteral("playerctl"), all);
-        ctl.waitForFinished(5000);
+        ctl.waitForFinished(-1);
         return QString::fromUtf8(ctl.readAllStandardOutput()).trimmed();
     }
 
-    template <typename Done> static bool waitFor(Done done, int timeoutMs) {
-        QElapsedTimer timer;
-        timer.start();
+    // Waits until done() holds, or false once the watched process has ended without it. There is no
+    // time budget: a slow machine only takes longer, and ctest's TIMEOUT ends a test that hangs.
+    template <typename Done> static bool waitFor(Done done, QProcess& watched) {
         while (!done()) {
-            if (timer.elapsed() > timeoutMs) {
-                return false;
+            if (watched.state() == QProcess::NotRunning || watched.waitForFinished(100)) {
+                return done();
             }
-            QThread::msleep(100);
         }
         return true;
     }
@@ -144,7 +148,7 @@ protected:
     // Ends the player as a desktop logout (SIGTERM) or Ctrl+C (SIGINT) does.
     static bool quit(QProcess& player, int signal = SIGTERM) {
         ::kill(static_cast<pid_t>(player.processId()), signal);
-        return player.waitForFinished(15000) && player.exitStatus() == QProcess::NormalExit &&
+        return player.waitForFinished(-1) && player.exitStatus() == QProcess::NormalExit &&
                player.exitCode() == 0;
     }
 
@@ -175,7 +179,7 @@ TEST_F(PlayerProcessTest, LaunchWithTwoFilesPlaysBothAndShowsTheTitle) {
             return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
                    QStringLiteral("Alpha Tone");
         },
-        20000));
+        player));
     EXPECT_EQ(playerctl(player, {QStringLiteral("status")}), QStringLiteral("Playing"));
     // The first file ends and playback goes on with the second by itself.
     EXPECT_TRUE(waitFor(
@@ -183,7 +187,7 @@ TEST_F(PlayerProcessTest, LaunchWithTwoFilesPlaysBothAndShowsTheTitle) {
             return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
                    QStringLiteral("Beta Tone");
         },
-        15000));
+        player));
     EXPECT_EQ(playerctl(player, {QStringLiteral("status")}), QStringLiteral("Playing"));
     ASSERT_TRUE(quit(player));
     QJsonObject saved = session();
@@ -196,16 +200,16 @@ TEST_F(PlayerProcessTest, ASecondLaunchAddsItsFileToTheRunningPlayer) {
     QString c = tone(QStringLiteral("Gamma Tone.flac"), 880);
     QProcess& player = launch({a});
     ASSERT_TRUE(waitFor(
-        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, 20000));
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
     QProcess& second = launch({c});
-    ASSERT_TRUE(second.waitForFinished(15000));
+    ASSERT_TRUE(second.waitForFinished(-1));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(waitFor(
         [&] {
             return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
                    QStringLiteral("Gamma Tone");
         },
-        10000));
+        player));
     ASSERT_TRUE(quit(player, SIGINT)) << "Ctrl+C ends the player through the same path as quitting";
     auto items = session().value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray();
     ASSERT_EQ(items.size(), 2);
@@ -217,18 +221,18 @@ TEST_F(PlayerProcessTest, QuitAndRelaunchRestoresQueueItemPositionAndVolume) {
     seedSession(37);
     QProcess& first = launch({a, b}, {QStringLiteral("-startMuted"), QStringLiteral("1")});
     ASSERT_TRUE(waitFor(
-        [&] { return playerctl(first, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, 20000));
+        [&] { return playerctl(first, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, first));
     playerctl(first, {QStringLiteral("next")});
     ASSERT_TRUE(waitFor(
         [&] {
             return playerctl(first, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
                    QStringLiteral("Beta Tone");
         },
-        10000));
+        first));
     playerctl(first, {QStringLiteral("pause")});
     playerctl(first, {QStringLiteral("position"), QStringLiteral("42")});
     ASSERT_TRUE(
-        waitFor([&] { return playerctl(first, {QStringLiteral("position")}).toDouble() > 41; }, 10000));
+        waitFor([&] { return playerctl(first, {QStringLiteral("position")}).toDouble() > 41; }, first));
     ASSERT_TRUE(quit(first));
 
     QJsonObject saved = session();
@@ -245,7 +249,7 @@ TEST_F(PlayerProcessTest, QuitAndRelaunchRestoresQueueItemPositionAndVolume) {
             return playerctl(second, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
                    QStringLiteral("Beta Tone");
         },
-        20000));
+        second));
     double position = playerctl(second, {QStringLiteral("position")}).toDouble();
     EXPECT_GE(position, 41.0);
     EXPECT_LT(position, 60.0);
@@ -267,7 +271,7 @@ TEST_F(PlayerProcessTest, TheSandboxSessionStaysInThePrivateRuntimeFolder) {
     processes.push_back(std::move(process));
     QProcess& player = *processes.back();
     ASSERT_TRUE(waitFor(
-        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, 20000));
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
     const QString name = QStringLiteral("varel-sandbox-%1").arg(player.processId());
     ASSERT_TRUE(quit(player));
     // Never under a name in the shared temporary folder that another user could have taken first.

@@ -1,6 +1,9 @@
-// The open batcher: bursts, files before launch and web addresses.
+// The open batcher: bursts, files before launch, web addresses and the escaped log line.
+#include "App/LogText.h"
 #include "App/OpenBatcher.h"
 #include "Support/ManualClock.h"
+
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -53,4 +56,29 @@ TEST(OpenBatcher, WebAddressesAreDroppedAndOpenNothing) {
     clock.advance(1);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(batcher.pending().isEmpty());
+}
+
+namespace {
+QStringList logged;
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    logged << message;
+}
+} // namespace
+
+TEST(OpenBatcher, ANewlineInAPathCannotForgeALogLine) {
+    ManualClock clock(0);
+    OpenBatcher batcher(clock, [](const QList<QUrl>&) {});
+    logged.clear();
+    QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    batcher.receive({file("/m/a.flac\nQuarlPlayer open: /m/forged.flac"), file("/m/b\tc\x7f.flac")});
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged[0], QStringLiteral("QuarlPlayer open: /m/a.flac\\nQuarlPlayer open: /m/forged.flac | "
+                                        "/m/b\\tc\\x7f.flac"));
+}
+
+TEST(OpenBatcher, LogTextEscapesOnlyControlCharacters) {
+    EXPECT_EQ(escapedForLog(QStringLiteral("/音乐/Ünïcode — 歌.flac")), QStringLiteral("/音乐/Ünïcode — 歌.flac"));
+    EXPECT_EQ(escapedForLog(QString::fromUtf16(u"a\r\nb\x01\x1b[31m\x85\x2028\x2029")),
+              QStringLiteral("a\\r\\nb\\x01\\x1b[31m\\x85\\u2028\\u2029"));
 }
