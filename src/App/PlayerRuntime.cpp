@@ -19,7 +19,6 @@
 #include "System/TestHooks/TestHooks.h"
 #include "System/Time/SystemClock.h"
 
-#include <QQuickWindow>
 
 namespace quarl {
 
@@ -93,12 +92,6 @@ void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
                      [&player](bool folders) { FilePanels::openMedia(player, folders); });
     QObject::connect(&player, &PlayerController::subtitlePanelRequested, &player,
                      [&player] { FilePanels::openSubtitle(player); });
-}
-
-void PlayerRuntime::windowsLoaded(QQmlApplicationEngine&) {
-    if (auto* window = qobject_cast<QQuickWindow*>(MainWindow::find())) {
-        FrameClock::shared().attach(window);
-    }
 }
 
 void PlayerRuntime::releaseVideo() {

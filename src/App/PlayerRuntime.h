@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QQmlApplicationEngine;
 class QQuickItem;
 
 namespace quarl {
@@ -29,8 +28,6 @@ public:
     AppDelegate::Services delegateServices();
     // Wires the controller's window requests.
     void connectWindows(PlayerController& player, AppDelegate& delegate);
-    // The windows exist: the frame clock follows the main window.
-    void windowsLoaded(QQmlApplicationEngine& engine);
 
 private:
     std::unique_ptr<PlayerController> makePlayer();

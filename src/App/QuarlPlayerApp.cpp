@@ -167,7 +167,6 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
     engine.setInitialProperties({});
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml")));
-    runtime.windowsLoaded(engine);
 
     delegate.applicationDidFinishLaunching();
     const int status = app.exec();

@@ -16,6 +16,9 @@ Window {
 
     required property PlayerController player
 
+    // Ties the shared frame clock to this window's frames, again whenever it moves to another screen.
+    FrameClockAnchor {}
+
     VideoSurfaceRepresentable {
         id: videoSlot
         objectName: "videoSlot"
