@@ -278,15 +278,32 @@ bool Regex::isValid() const {
 namespace {
 
 // Maps UTF-16 offsets of an ICU string back to UTF-8 byte offsets.
-size_t utf8Offset(const icu::UnicodeString& s, int32_t utf16Offset) {
-    return fromIcu(icu::UnicodeString(s, 0, utf16Offset)).size();
-}
+// UTF-8 byte offsets of UTF-16 positions met in increasing order: each call continues from the
+// last, so the offsets of all matches in a text cost one pass over it.
+class Utf8Cursor {
+public:
+    explicit Utf8Cursor(const icu::UnicodeString& s) : s_(s) {}
+    size_t offset(int32_t utf16Offset) {
+        while (utf16_ < utf16Offset) {
+            const UChar32 c = s_.char32At(utf16_);
+            // An unpaired surrogate becomes U+FFFD in UTF-8: three bytes, like any other BMP unit.
+            utf8_ += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+            utf16_ += U16_LENGTH(c);
+        }
+        return utf8_;
+    }
 
-Regex::Match makeMatch(const icu::UnicodeString& s, icu::RegexMatcher& m) {
+private:
+    const icu::UnicodeString& s_;
+    int32_t utf16_ = 0;
+    size_t utf8_ = 0;
+};
+
+Regex::Match makeMatch(Utf8Cursor& cursor, icu::RegexMatcher& m) {
     UErrorCode status = U_ZERO_ERROR;
     Regex::Match match;
-    match.begin = utf8Offset(s, m.start(status));
-    match.end = utf8Offset(s, m.end(status));
+    match.begin = cursor.offset(m.start(status));
+    match.end = cursor.offset(m.end(status));
     for (int32_t g = 0; g <= m.groupCount(); ++g) {
         status = U_ZERO_ERROR;
         const int32_t start = m.start(g, status);
@@ -311,7 +328,8 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
     if (U_FAILURE(status) || !m->find(status) || U_FAILURE(status)) {
         return std::nullopt;
     }
-    return makeMatch(s, *m);
+    Utf8Cursor cursor(s);
+    return makeMatch(cursor, *m);
 }
 
 std::vector<Regex::Match> Regex::allMatches(std::string_view text) const {
@@ -322,8 +340,9 @@ std::vector<Regex::Match> Regex::allMatches(std::string_view text) const {
     const icu::UnicodeString s = toIcu(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(s, status));
+    Utf8Cursor cursor(s);
     while (U_SUCCESS(status) && m->find(status) && U_SUCCESS(status)) {
-        out.push_back(makeMatch(s, *m));
+        out.push_back(makeMatch(cursor, *m));
     }
     return out;
 }

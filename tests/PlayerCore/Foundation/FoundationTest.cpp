@@ -127,6 +127,20 @@ TEST(UnicodeText, GraphemesCountUserCharacters) {
     EXPECT_EQ(text::truncateGraphemes("ab", 5), "ab");
 }
 
+TEST(UnicodeText, MatchOffsetsAreUtf8ByteOffsetsAcrossMultiByteText) {
+    const std::string text = "é[1]中[22]😀[3]";
+    const auto matches = text::Regex("\\[(\\d+)\\]").allMatches(text);
+    ASSERT_EQ(matches.size(), 3u);
+    size_t from = 0;
+    for (const auto& match : matches) {
+        const size_t at = text.find('[', from);
+        EXPECT_EQ(match.begin, at);
+        EXPECT_EQ(match.end, text.find(']', at) + 1);
+        EXPECT_EQ("[" + *match.groups[1] + "]", text.substr(match.begin, match.end - match.begin));
+        from = match.end;
+    }
+}
+
 TEST(UnicodeText, UnicodeRegexClasses) {
     const text::Regex prefix("^\\s*\\d{1,3}\\s*[-.、 ]\\s*");
     ASSERT_TRUE(prefix.isValid());
