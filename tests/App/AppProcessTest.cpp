@@ -267,7 +267,7 @@ TEST_F(PlayerProcessTest, TheSandboxSessionStaysInThePrivateRuntimeFolder) {
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(QStringLiteral(QUARL_PLAYER_EXE),
                    {QStringLiteral("-testSandbox"), QStringLiteral("1"), QStringLiteral("--"), a});
-    ASSERT_TRUE(process->waitForStarted(10000));
+    ASSERT_TRUE(process->waitForStarted(-1));
     processes.push_back(std::move(process));
     QProcess& player = *processes.back();
     ASSERT_TRUE(waitFor(

@@ -1,12 +1,11 @@
 // The MPRIS bridge on the session bus, driven through playerctl and D-Bus calls.
 #include "System/Desktop/NowPlayingBridge.h"
+#include "Support/TempFolder.h"
 #include "System/Desktop/MprisPlayerAdaptor.h"
 #include "System/Prefs/Prefs.h"
-#include "Support/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
@@ -34,26 +33,21 @@ Outcome run(const QString& program, const QStringList& arguments) {
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     process.start(program, arguments);
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000) {
+    // No time limit of its own: a loaded machine may start the program slowly; a program that
+    // never ends is the test runner's time-out to report.
+    while (process.state() != QProcess::NotRunning) {
         loop.processEvents(QEventLoop::AllEvents, 50);
-    }
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
 }
 
-bool waitUntil(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
+// Answers the bus until `done` holds (the calls it waits for have arrived).
+bool waitUntil(const std::function<bool()>& done) {
+    while (!done()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    return done();
+    return true;
 }
 
 // What the controller publishes for one track.

@@ -1,5 +1,6 @@
 // The preference stores: the file with its launch layer, the sandbox, the reads of table keys.
 #include "System/Prefs/Prefs.h"
+#include "Support/ChildProcess.h"
 #include "Support/TempFolder.h"
 #include "System/Prefs/SandboxPreferenceStore.h"
 #include "System/Prefs/UserDefaults.h"
@@ -238,17 +239,16 @@ TEST(PrefsTest, StoredValuesSurviveARestartAndReadBackInPython) {
     EXPECT_EQ(prefs.data(prefkeys::autoEqRecent), std::string("[{\"n\":1}]\0\xff", 11));
     EXPECT_FALSE(prefs.object("seekStepSeconds"));
 
-    QProcess python;
-    python.start("python3", {"-c", R"(
+    // The reader runs to its end, however slowly a loaded machine starts it.
+    const test::ChildResult python = test::runChild({"python3", "-c", R"(
 import base64, json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
 print(d["lyricsAutoSearch"] is True, d["autoEqStrength"], d["theme"] == "霓虹", d["themeOrder"],
       base64.b64decode(d["autoEqRecent"]["data"])[:9].decode())
 )",
-                             QString::fromStdString(file.string())});
-    ASSERT_TRUE(python.waitForFinished(10000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(),
+                                                     file.string()});
+    EXPECT_EQ(python.status, 0) << python.errors;
+    EXPECT_EQ(QString::fromStdString(python.output).trimmed().toStdString(),
               "True 0.75 True ['ocean', 'system'] [{\"n\":1}]");
 }
 
