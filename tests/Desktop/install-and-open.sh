@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
 # The installed player as the desktop starts it: `cmake --install` into a temporary prefix, the
 # entry made the default for audio/flac with xdg-mime, then `gio open` of a song starts the player
-# (playerctl names the song), a second `gio open` hands its song to the running player, and a
-# launch of the entry without files only brings the running player's window back.
-# Everything lives in a temporary folder: home, XDG folders, its own session bus and sound server.
+# (playerctl names the song), a second `gio open` and an `xdg-open` hand their songs to the running
+# player, and a launch of the entry without files brings the minimized window back.
+# Everything lives in a temporary folder: home and XDG folders; the test has its own X server with a
+# window manager (to minimize and restore), session bus and sound server.
 #   install-and-open.sh BUILD_DIR
 set -euo pipefail
 build=$1
-
-if [[ -z "${DISPLAY:-}" ]]; then
-  echo "needs an X display (./test.sh starts one)"
-  exit 77
-fi
 
 tmp=$(mktemp -d)
 prefix=$tmp/prefix
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # The players first, then what they use (window manager, X server, buses), each waited for.
   for pid in $(installed_players); do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  for pid in $(installed_players); do while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
   rm -rf "$tmp"
 }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -65,6 +65,17 @@ export PATH=$prefix/bin:$PATH
 export QT_QPA_PLATFORM=xcb GIO_USE_VFS=local
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION XDG_CONFIG_DIRS
 
+# An X server and a window manager of its own: minimizing needs one, and other tests share the
+# suite's display.
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null; }
+pids+=("$XVFB_PID")
+read -r display_num <&"${XVFB[0]}" || fail "Xvfb did not start"
+export DISPLAY=":$display_num"
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until "${pids[-1]}" wm_ready
+
 # A session bus of its own, so that the player's MPRIS name is the only one there.
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$tmp/bus-address" &
 pids+=($!)
@@ -80,7 +91,7 @@ pids+=($!)
 wait_until "${pids[-1]}" test -S "$tmp/pulse/native"
 
 # Titles come from the file names.
-for name in "Desk Song" "Second Song"; do
+for name in "Desk Song" "Second Song" "Third Song"; do
   ffmpeg -v error -f lavfi -i "sine=frequency=440:duration=200:sample_rate=8000" "$tmp/music/$name.flac"
 done
 
@@ -109,10 +120,25 @@ wait_until "$player" title_is "Second Song"
 wait_until "$player" only_player_is "$player"
 [[ "$(name_owner_pid)" == "$player" ]] || fail "another player took the MPRIS name"
 
-# Launching the entry without files brings the window back and starts no second player.
-gio launch "$prefix/share/applications/com.kelmo.quarlplayer.desktop"
+# xdg-open finds the same entry through the default xdg-mime set.
+xdg-open "$tmp/music/Third Song.flac"
+wait_until "$player" title_is "Third Song"
 wait_until "$player" only_player_is "$player"
-title_is "Second Song" || fail "a launch without files changed what plays"
+
+# Launching the entry without files brings the minimized window back and starts no second player.
+main_window() { xdotool search --onlyvisible --class '^QuarlPlayer$' 2>/dev/null | head -n1; }
+has_main_window() { [[ -n "$(main_window)" ]]; }
+window_state_is() { xprop -id "$window" WM_STATE 2>/dev/null | grep -q "window state: $1"; }
+wait_until "$player" has_main_window
+window=$(main_window)
+xdotool windowminimize "$window"
+wait_until "$player" window_state_is Iconic
+gio launch "$prefix/share/applications/com.kelmo.quarlplayer.desktop"
+wait_until "$player" window_state_is Normal
+wait_until "$player" only_player_is "$player"
+[[ "$(xprop -root _NET_ACTIVE_WINDOW)" == *"$(printf '0x%x' "$window")" ]] ||
+  fail "the restored window is not the active one"
+title_is "Third Song" || fail "a launch without files changed what plays"
 
 kill -TERM "$player"
 while kill -0 "$player" 2>/dev/null; do sleep 0.1; done
