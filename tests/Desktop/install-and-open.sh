@@ -26,13 +26,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The processes running the installed player binary (and so started by this test).
 installed_players() {
-  local exe
-  for exe in /proc/[0-9]*/exe; do
-    if [[ "$(readlink "$exe" 2>/dev/null)" == "$prefix/bin/quarlplayer" ]]; then
-      exe=${exe#/proc/}
-      echo "${exe%/exe}"
-    fi
-  done
+  # find ends with an error for processes that vanish while it reads /proc; what it found stands.
+  { find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$prefix/bin/quarlplayer" 2>/dev/null || true; } |
+    cut -d/ -f3 | sort -n
 }
 trap cleanup EXIT
 
