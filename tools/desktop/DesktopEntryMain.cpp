@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     auto entry = readText(argv[1]);
     auto globs = readText(mimeFolder + "/globs2");
     if (!entry || !globs) {
-        std::cerr << "quarl-desktop-entry: cannot read " << (entry ? mimeFolder + "/globs2" : argv[1]) << "\n";
+        std::cerr << "quarl-desktop-entry: cannot read " << (entry ? mimeFolder + "/globs2" : argv[1])
+                  << "\n";
         return 1;
     }
     // The icon and alias tables only widen what counts as audio or video; they may be missing.

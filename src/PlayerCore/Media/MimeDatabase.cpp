@@ -30,7 +30,8 @@ std::vector<std::string_view> split(std::string_view row, char separator) {
     size_t start = 0;
     while (true) {
         size_t end = row.find(separator, start);
-        fields.push_back(row.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        fields.push_back(
+            row.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) {
             return fields;
         }
@@ -98,7 +99,8 @@ bool MimeDatabase::isAudioOrVideo(std::string_view type) const {
         return true;
     }
     if (auto icon = genericIcon_.find(type);
-        icon != genericIcon_.end() && (icon->second == "audio-x-generic" || icon->second == "video-x-generic")) {
+        icon != genericIcon_.end() &&
+        (icon->second == "audio-x-generic" || icon->second == "video-x-generic")) {
         return true;
     }
     if (auto names = aliases_.find(type); names != aliases_.end()) {

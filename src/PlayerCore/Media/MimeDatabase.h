@@ -15,7 +15,8 @@ namespace quarl {
 class MimeDatabase {
 public:
     // Lines that do not have the databases' form are skipped.
-    static MimeDatabase parse(std::string_view globs2, std::string_view genericIcons, std::string_view aliases);
+    static MimeDatabase parse(std::string_view globs2, std::string_view genericIcons,
+                              std::string_view aliases);
 
     // The types whose plain glob "*.<extension>" matches the extension (compared in lower case), in
     // the database's order (highest weight first), each once. Globs with wildcards other than the

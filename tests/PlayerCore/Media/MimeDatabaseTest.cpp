@@ -1,7 +1,7 @@
 // Tests of MimeDatabase: extension globs, the audio/video test and the merged type list, on small
 // database texts and on the machine's own shared MIME-info database.
-#include "PlayerCore/Media/MediaFormats.h"
 #include "PlayerCore/Media/MimeDatabase.h"
+#include "PlayerCore/Media/MediaFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +74,9 @@ TEST(MimeDatabase, AudioOrVideoByMediaTypeGenericIconOrAlias) {
     } cases[] = {
         {"audio/flac", true},
         {"video/mp2t", true},
-        {"application/x-shorten", true},   // its generic icon
-        {"application/vnd.ms-asf", true},  // its alias video/x-ms-asf
-        {"application/x-object", false},   // an office document icon
+        {"application/x-shorten", true},  // its generic icon
+        {"application/vnd.ms-asf", true}, // its alias video/x-ms-asf
+        {"application/x-object", false},  // an office document icon
         {"text/vnd.trolltech.linguist", false},
         {"image/gif", false},
         {"audiox/flac", false},
@@ -105,9 +105,9 @@ TEST(MimeDatabase, SystemDatabaseNamesThePlayersFormats) {
     const struct {
         const char* extension;
         const char* type;
-    } cases[] = {{"flac", "audio/flac"},     {"mp3", "audio/mpeg"},           {"opus", "audio/x-opus+ogg"},
-                 {"mkv", "video/x-matroska"}, {"mp4", "video/mp4"},           {"webm", "video/webm"},
-                 {"m3u8", "audio/x-mpegurl"}, {"pls", "audio/x-scpls"},       {"ts", "video/mp2t"}};
+    } cases[] = {{"flac", "audio/flac"},      {"mp3", "audio/mpeg"},    {"opus", "audio/x-opus+ogg"},
+                 {"mkv", "video/x-matroska"}, {"mp4", "video/mp4"},     {"webm", "video/webm"},
+                 {"m3u8", "audio/x-mpegurl"}, {"pls", "audio/x-scpls"}, {"ts", "video/mp2t"}};
     for (const auto& c : cases) {
         auto types = db.mediaTypesFor({c.extension});
         EXPECT_NE(std::find(types.begin(), types.end(), c.type), types.end()) << c.extension;
