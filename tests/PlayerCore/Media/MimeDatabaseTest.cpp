@@ -119,7 +119,7 @@ TEST(MimeDatabase, SystemDatabaseNamesThePlayersFormats) {
 }
 
 TEST(MediaFormats, PlaylistsAreNeitherAudioNorVideo) {
-    for (const std::string& extension : {"m3u", "m3u8", "pls"}) {
+    for (const char* extension : {"m3u", "m3u8", "pls"}) {
         EXPECT_TRUE(MediaFormats::playlists().contains(extension)) << extension;
         EXPECT_FALSE(MediaFormats::kind(extension).has_value()) << extension;
     }
