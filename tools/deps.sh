@@ -20,6 +20,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth libgl1-mesa-dri dbus dbus-daemon playerctl
   libfftw3-dev # FFTW: only the reference of the FFT benchmark
   pulseaudio # a null sound output for the player's process tests
+  desktop-file-utils appstream xdg-utils shared-mime-info # desktop entry: its MIME types and checks
+  x11-utils xdotool openbox # the desktop process test: find, minimize and restore the window
   # fonts
   fonts-noto-cjk
 )

@@ -17,8 +17,7 @@ namespace quarl {
 namespace {
 
 bool isPlaylistFile(const Url& url) {
-    std::string ext = MediaFormats::lowercasedName(url.pathExtension());
-    return ext == "m3u8" || ext == "m3u" || ext == "pls";
+    return MediaFormats::playlists().contains(MediaFormats::lowercasedName(url.pathExtension()));
 }
 
 bool isSubtitleFile(const Url& url) {

@@ -30,6 +30,11 @@ const ExtensionSet& subtitles() {
     return set;
 }
 
+const ExtensionSet& playlists() {
+    static const ExtensionSet set{"m3u", "m3u8", "pls"};
+    return set;
+}
+
 const std::vector<std::string>& coverNames() {
     static const std::vector<std::string> names{"cover",         "folder",  "front", "album",   "albumart",
                                                 "albumartsmall", "artwork", "封面",  "专辑封面"};

@@ -21,6 +21,8 @@ using ExtensionSet = std::unordered_set<std::string>;
 const ExtensionSet& audio();
 const ExtensionSet& video();
 const ExtensionSet& subtitles();
+// Playlist texts the player reads (M3U, M3U8, PLS).
+const ExtensionSet& playlists();
 // Base names of cover images beside the media, most preferred first.
 const std::vector<std::string>& coverNames();
 // Image extensions looked for with the cover names, in order.
