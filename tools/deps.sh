@@ -20,6 +20,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth libgl1-mesa-dri dbus dbus-daemon playerctl
   libfftw3-dev # FFTW: only the reference of the FFT benchmark
   pulseaudio # a null sound output for the player's process tests
+  # tag writing: TagLib for MP4 metadata; mutagen, metaflac and flac read the written tags back in tests
+  libtag1-dev python3-mutagen flac
   # fonts
   fonts-noto-cjk
 )
