@@ -43,9 +43,7 @@ void PlayerController::saveNow() {
     session_.eq = eq_;
     session_.customPresets = customPresets_;
     session_.lastPosition = std::isfinite(position_) ? position_ : 0.0;
-    if (!sessionMayOverwrite_) {
-        qWarning().noquote() << "session not saved: the damaged document could not be moved aside:"
-                             << QString::fromStdString(places_.session.string());
+    if (!sessionMayOverwrite_) { // logged once, when it was loaded
         saveHistoryNow();
         return;
     }
@@ -72,9 +70,7 @@ void PlayerController::saveHistoryNow() {
     if (!places_.history) {
         return;
     }
-    if (!historyMayOverwrite_) {
-        qWarning().noquote() << "play history not saved: the damaged document could not be moved aside:"
-                             << QString::fromStdString(places_.history->string());
+    if (!historyMayOverwrite_) { // logged once, when it was loaded
         return;
     }
     if (auto error = PlayHistoryStore::save(playHistory_, *places_.history); error != WriteError::none) {

@@ -2,19 +2,19 @@
 // setters and the preference-backed settings; each feature has its own PlayerController+Feature file.
 #include "Player/PlayerController.h"
 
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Covers/CoverRerollBook.h"
 #include "PlayerCore/Covers/CoverRerolls.h"
-#include "PlayerCore/Tags/CustomTagBook.h"
-#include "PlayerCore/Tags/CustomTags.h"
-#include "System/Desktop/DisplayAwake.h"
 #include "PlayerCore/Documents/LaunchPolicy.h"
-#include "PlayerCore/Audio/MPVEqualizerGraph.h"
-#include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Documents/PlayHistoryStore.h"
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 #include "PlayerCore/Documents/SessionStore.h"
-#include "PlayerCore/Style/ThemeOrder.h"
+#include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
+#include "PlayerCore/Style/ThemeOrder.h"
+#include "PlayerCore/Tags/CustomTagBook.h"
+#include "PlayerCore/Tags/CustomTags.h"
+#include "System/Desktop/DisplayAwake.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -25,6 +25,19 @@
 namespace quarl {
 
 namespace {
+
+// A document that exists but could not be read (or a damaged one that could not be moved aside) is
+// kept as it is for this run; the log says so once, when it is loaded.
+template <typename T>
+bool keepsExisting(const Loaded<T>& loaded, const char* what, const std::filesystem::path& path) {
+    if (loaded.mayOverwrite()) {
+        return true;
+    }
+    qWarning().noquote() << what << "kept as it is and not saved in this run: it could not be"
+                         << (loaded.status == LoadStatus::unreadable ? "read:" : "moved aside:")
+                         << QString::fromStdString(path.string());
+    return false;
+}
 
 // Remote-command handlers that call the controller only while it still exists.
 std::function<void()> whileAlive(QPointer<PlayerController> self, void (PlayerController::*method)()) {
@@ -76,7 +89,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 
     // Session: loaded and prepared for the start-up mode.
     Loaded<SessionState> loadedSession = SessionStore::load(places_.session);
-    sessionMayOverwrite_ = loadedSession.mayOverwrite();
+    sessionMayOverwrite_ = keepsExisting(loadedSession, "session", places_.session);
     const SessionState& loaded = loadedSession.value;
     const bool resumeQueue = env_.places.sessionPath.has_value() || startupMode_ == StartupMode::resume;
     if (!resumeQueue && !loaded.queue.items().empty()) {
@@ -87,21 +100,21 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Play history: loaded when it has a place.
     if (places_.history) {
         Loaded<PlayHistoryBook> history = PlayHistoryStore::load(*places_.history);
-        historyMayOverwrite_ = history.mayOverwrite();
+        historyMayOverwrite_ = keepsExisting(history, "play history", *places_.history);
         playHistory_ = std::move(history.value);
     }
     // Queue: taken from the session.
     queue_ = session_.queue;
     // User playlists (a damaged file is moved aside by the store).
     Loaded<PlaylistLibrary> loadedLibrary = PlaylistLibraryStore::load(places_.library);
-    libraryMayOverwrite_ = loadedLibrary.mayOverwrite();
+    libraryMayOverwrite_ = keepsExisting(loadedLibrary, "user playlists", places_.library);
     library_ = std::move(loadedLibrary.value);
     // Cover rerolls: which generated covers were rerolled.
     coverRerolls_.set(CoverRerollBook::load(places_.rerolls));
 
     // Custom tags: per-file tag overrides and their covers.
     Loaded<CustomTagBook> loadedTags = CustomTagBook::load(places_.customTags);
-    customTagsMayOverwrite_ = loadedTags.mayOverwrite();
+    customTagsMayOverwrite_ = keepsExisting(loadedTags, "custom tags", places_.customTags);
     CustomTags::shared().configure(std::move(loadedTags.value), places_.customCovers);
 
     // Volume, mute and equalizer: from the session.

@@ -492,7 +492,8 @@ private:
     DelayTask saveWork_;
     DelayTask historySaveWork_;
     std::optional<PlayQueue> savedQueueSnapshot_;
-    // False when a damaged document could not be moved aside: it is never overwritten.
+    // False when an existing document could not be read, or a damaged one could not be moved aside:
+    // it is never overwritten.
     bool sessionMayOverwrite_ = true;
     bool historyMayOverwrite_ = true;
     bool libraryMayOverwrite_ = true;

@@ -7,6 +7,9 @@
 #include "PlayerCore/Audio/EQPreset.h"
 #include "PlayerCore/Documents/SessionStore.h"
 
+#include <QSignalSpy>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 using namespace quarl;
@@ -123,6 +126,33 @@ TEST(AppDelegate, CloseQuitsOnlyWhenTheSettingSaysQuit) {
     EXPECT_TRUE(d.app->applicationShouldTerminateAfterLastWindowClosed());
     d.player().setCloseAction(WindowCloseAction::minimize);
     EXPECT_FALSE(d.app->applicationShouldTerminateAfterLastWindowClosed());
+}
+
+TEST(AppDelegate, TheWindowsCloseEventMinimizesOrQuitsBySetting) {
+    Delegate d;
+    d.app->applicationDidFinishLaunching();
+    QWindow window;
+    window.setObjectName("main");
+    window.resize(400, 300);
+    window.show();
+    d.app->styleWindows();
+    QSignalSpy quits(d.app.get(), &AppDelegate::quitRequested);
+
+    // The close button sends the window a close event; with "minimize" it only minimizes.
+    d.player().setCloseAction(WindowCloseAction::minimize);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.windowStates() & Qt::WindowMinimized);
+    EXPECT_EQ(quits.count(), 0);
+    EXPECT_TRUE(d.steps.empty());
+
+    // With "quit" the window closes and the application terminates, saving first.
+    window.showNormal();
+    d.player().setCloseAction(WindowCloseAction::quit);
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(quits.count(), 1);
+    EXPECT_EQ(d.steps, (std::vector<std::string>{"video (session saved)"}));
 }
 
 TEST(AppDelegate, TheOldDefaultWindowIsAdoptedTo21By9OnLargeScreens) {

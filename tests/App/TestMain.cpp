@@ -1,10 +1,18 @@
-// Test entry of the application's tests.
-#include <QCoreApplication>
+// Test entry of the application's tests: a GUI application on the offscreen platform, so window
+// handling runs here; chosen by argument, so the player processes the tests start keep the display.
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char platformFlag[] = "-platform";
+    char platformName[] = "offscreen";
+    args.insert(args.begin() + 1, {platformFlag, platformName});
+    int count = static_cast<int>(args.size());
+    QGuiApplication app(count, args.data());
     return RUN_ALL_TESTS();
 }

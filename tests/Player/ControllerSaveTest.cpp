@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace quarl;
@@ -184,4 +186,22 @@ TEST(ControllerSave, DamagedPlaylistAndTagDocumentsThatStayInPlaceAreNotToBeOver
     auto& d = fresh.make();
     EXPECT_TRUE(d.libraryMayOverwrite());
     EXPECT_TRUE(d.customTagsMayOverwrite());
+}
+
+TEST(ControllerSave, ASessionInPlaceThatCannotBeReadIsKeptAndLoggedOnce) {
+    Harness h;
+    // A FIFO stands where the session lives: it exists but is not a document that can be read.
+    const std::filesystem::path session = h.path("support/session.json");
+    std::filesystem::create_directories(session.parent_path());
+    ASSERT_EQ(::mkfifo(session.c_str(), 0600), 0);
+    captured.clear();
+    QtMessageHandler previous = qInstallMessageHandler(captureMessages);
+    auto& c = h.make();
+    c.setVolume(40, false);
+    h.clock.advance(1.1);
+    c.saveNow();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(std::filesystem::is_fifo(session));
+    EXPECT_EQ(captured.filter("session kept as it is").size(), 1) << captured.join("\n").toStdString();
+    EXPECT_TRUE(captured.filter("could not be read").size() == 1);
 }

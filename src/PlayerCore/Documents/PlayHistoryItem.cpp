@@ -22,7 +22,7 @@ Url PlayHistoryItem::url() const {
     if (path.starts_with('/') && !path.starts_with("//")) {
         return Url::fromFilePath(path);
     }
-    if (auto parsed = Url::parse(path)) {
+    if (auto parsed = Url::parseReference(path)) {
         return *parsed;
     }
     return Url::fromFilePath(path);

@@ -15,6 +15,17 @@ bool isSchemeChar(char c, bool first) {
     return !first && (std::isdigit(u) || c == '+' || c == '-' || c == '.');
 }
 
+// Blanks and control characters are not valid anywhere in a URL text.
+bool hasOnlyURLCharacters(std::string_view text) {
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool isUnreserved(unsigned char c) {
     return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
@@ -119,24 +130,37 @@ std::optional<Url> Url::parse(std::string_view text) {
             return std::nullopt;
         }
     }
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7F) {
-            return std::nullopt; // blanks and control characters are not valid in a URL text
-        }
+    if (!hasOnlyURLCharacters(text)) {
+        return std::nullopt;
     }
     Url url;
-    url.text_ = std::string(text);
     for (size_t i = 0; i < colon; ++i) {
         url.scheme_.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(text[i]))));
     }
-    std::string_view rest = text.substr(colon + 1);
+    url.readHierarchy(text, text.substr(colon + 1));
+    return url;
+}
+
+std::optional<Url> Url::parseReference(std::string_view text) {
+    if (!text.starts_with("//")) {
+        return parse(text);
+    }
+    if (!hasOnlyURLCharacters(text)) {
+        return std::nullopt;
+    }
+    Url url;
+    url.readHierarchy(text, text);
+    return url;
+}
+
+void Url::readHierarchy(std::string_view text, std::string_view rest) {
+    text_ = std::string(text);
     if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
-        url.fragment_ = std::string(rest.substr(hash + 1));
+        fragment_ = std::string(rest.substr(hash + 1));
         rest = rest.substr(0, hash);
     }
     if (const auto q = rest.find('?'); q != std::string_view::npos) {
-        url.query_ = std::string(rest.substr(q + 1));
+        query_ = std::string(rest.substr(q + 1));
         rest = rest.substr(0, q);
     }
     if (rest.starts_with("//")) {
@@ -151,11 +175,10 @@ std::optional<Url> Url::parse(std::string_view text) {
                 authority = authority.substr(0, port);
             }
         }
-        url.host_ = std::string(authority);
+        host_ = std::string(authority);
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
     }
-    url.encodedPath_ = std::string(rest);
-    return url;
+    encodedPath_ = std::string(rest);
 }
 
 Url Url::fromFilePath(std::string_view path) {

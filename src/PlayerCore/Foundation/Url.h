@@ -15,10 +15,13 @@ public:
 
     // Parses an absolute URL text ("scheme:…"). Returns nothing when the text has no valid scheme.
     static std::optional<Url> parse(std::string_view text);
+    // Like `parse`, and also takes a network-path reference ("//host/path"): a URL without a scheme
+    // that names a host, so it is never a local file.
+    static std::optional<Url> parseReference(std::string_view text);
     // A file URL for an absolute local path (relative paths are taken as they are).
     static Url fromFilePath(std::string_view path);
 
-    bool isEmpty() const { return scheme_.empty(); }
+    bool isEmpty() const { return text_.empty(); }
     bool isFileUrl() const { return scheme_ == "file"; }
     const std::string& scheme() const { return scheme_; }
     const std::string& host() const { return host_; }
@@ -44,6 +47,10 @@ public:
     bool operator<(const Url& other) const { return text_ < other.text_; }
 
 private:
+    // Fills the parts after the scheme (authority, path, query, fragment) from `rest`; `text` is the
+    // whole URL text.
+    void readHierarchy(std::string_view text, std::string_view rest);
+
     std::string text_;
     std::string scheme_;
     std::string host_;

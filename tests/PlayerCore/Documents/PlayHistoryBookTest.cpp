@@ -66,7 +66,9 @@ TEST(PlayHistoryBook, KeysAndLocations) {
     for (const Case& c :
          {Case{"/Music/a b.mp3", true, "/Music/a b.mp3"},
           Case{"https://radio.example.org:8000/live?x=1", false, "https://radio.example.org:8000/live?x=1"},
-          Case{"relative name.mp3", true, "relative name.mp3"}}) {
+          Case{"relative name.mp3", true, "relative name.mp3"},
+          // A path that begins with "//" is a network-path URL text, not a local file.
+          Case{"//nas.local/Music/a.mp3", false, "//nas.local/Music/a.mp3"}}) {
         const Url url = PlayHistoryItem(c.path, "t", std::nullopt, t0).url();
         EXPECT_EQ(url.isFileUrl(), c.isFile) << c.path;
         EXPECT_EQ(c.isFile ? url.path() : url.absoluteString(), c.location) << c.path;
@@ -80,6 +82,9 @@ TEST(PlayHistoryBook, FileExistsOnlyAsksForLocalFiles) {
     EXPECT_TRUE(PlayHistoryItem(file(present.string()), "t", std::nullopt, t0).fileExists());
     EXPECT_FALSE(PlayHistoryItem(file((folder / "gone.mp3").string()), "t", std::nullopt, t0).fileExists());
     EXPECT_TRUE(PlayHistoryItem("https://example.org/a.mp3", "t", std::nullopt, t0).fileExists());
+    // "//" + an existing absolute path names a host, so the local disk is not asked.
+    const std::string twoSlashes = "/" + folder.path().string() + "/gone-on-the-host.mp3";
+    EXPECT_TRUE(PlayHistoryItem(twoSlashes, "t", std::nullopt, t0).fileExists());
 }
 
 TEST(PlayHistoryBook, RemoveOfAnUnknownPathChangesNothing) {

@@ -42,6 +42,23 @@ TEST(Url, RemoteUrlPartsAreSeparated) {
     EXPECT_EQ(url->fragment(), "frag");
 }
 
+TEST(Url, NetworkPathReferenceNamesAHostAndIsNoFile) {
+    const auto url = Url::parseReference("//nas.local:445/Music/%E9%9F%B3.flac?x=1");
+    ASSERT_TRUE(url);
+    EXPECT_FALSE(url->isEmpty());
+    EXPECT_FALSE(url->isFileUrl());
+    EXPECT_EQ(url->scheme(), "");
+    EXPECT_EQ(url->host(), "nas.local");
+    EXPECT_EQ(url->path(), "/Music/音.flac");
+    EXPECT_EQ(url->query(), "x=1");
+    EXPECT_EQ(url->absoluteString(), "//nas.local:445/Music/%E9%9F%B3.flac?x=1");
+    // Texts with a scheme parse as before; other relative texts and blanks are refused.
+    EXPECT_EQ(Url::parseReference("https://a.org/x")->host(), "a.org");
+    for (const char* text : {"/abs/path", "relative", "//a b/c", ""}) {
+        EXPECT_FALSE(Url::parseReference(text)) << text;
+    }
+}
+
 TEST(Url, RejectsTextsThatAreNotUrls) {
     for (const char* text : {"", "no scheme", "/abs/path", ":x", "1http://a", "http://a b"}) {
         EXPECT_FALSE(Url::parse(text)) << text;

@@ -1,0 +1,255 @@
+// FFmpegProbe: reads a media file's tags and stream facts, and decodes one video frame as a thumbnail.
+
+#include "Media/FFmpegProbe.h"
+
+#include "Media/FFmpegHandles.h"
+#include "PlayerCore/Foundation/Numbers.h"
+
+extern "C" {
+#include <libavutil/display.h>
+}
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace quarl::FFmpegProbe {
+
+namespace {
+
+// FFmpeg's texts as UTF-8, invalid sequences replaced by U+FFFD.
+std::string utf8(const char* text) {
+    const size_t length = std::strlen(text);
+    const std::string_view view(text, length);
+    bool plainAscii = std::all_of(view.begin(), view.end(), [](char c) { return (c & 0x80) == 0; });
+    if (plainAscii) {
+        return std::string(view);
+    }
+    return QString::fromUtf8(text, static_cast<qsizetype>(length)).toStdString();
+}
+
+// Adds a dictionary's entries under lower-cased keys; a key already present keeps its value.
+void readTags(const AVDictionary* dictionary, std::map<std::string, std::string>& tags) {
+    if (dictionary == nullptr) {
+        return;
+    }
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(dictionary, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr) {
+        if (entry->key == nullptr || entry->value == nullptr) {
+            continue;
+        }
+        std::string key = utf8(entry->key);
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        tags.try_emplace(std::move(key), utf8(entry->value));
+    }
+}
+
+AVFormatInputPtr openInput(const Url& url) {
+    AVFormatContext* raw = nullptr;
+    const std::string path = url.path();
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) != 0 || raw == nullptr) {
+        return nullptr;
+    }
+    return AVFormatInputPtr(raw);
+}
+
+// The clockwise turn in whole quarter turns that stands the stream upright.
+int streamRotation(const AVStream* stream) {
+    size_t size = 0;
+    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (matrix == nullptr || size < 9 * sizeof(int32_t)) {
+        return 0;
+    }
+    const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (!std::isfinite(counterClockwise)) {
+        return 0;
+    }
+    const int quarter = static_cast<int>(std::lround(-counterClockwise / 90.0));
+    return ((quarter % 4) + 4) % 4 * 90;
+}
+
+} // namespace
+
+std::optional<Result> probe(const Url& url) {
+    AVFormatInputPtr input = openInput(url);
+    if (!input) {
+        return std::nullopt;
+    }
+    // Streams that cannot be analysed still leave the container's facts.
+    (void)avformat_find_stream_info(input.get(), nullptr);
+
+    Result result;
+    readTags(input->metadata, result.tags);
+    if (input->duration > 0) {
+        result.duration = static_cast<double>(input->duration) / 1'000'000.0;
+    }
+    if (input->iformat != nullptr && input->iformat->name != nullptr) {
+        result.formatName = utf8(input->iformat->name);
+    }
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        if (stream == nullptr || stream->codecpar == nullptr) {
+            continue;
+        }
+        const AVCodecParameters* parameters = stream->codecpar;
+        const std::string codec = utf8(avcodec_get_name(parameters->codec_id));
+        if ((stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) {
+            // A cover picture is never the video stream.
+            if (!result.coverData && stream->attached_pic.data != nullptr && stream->attached_pic.size >= 1) {
+                result.coverData = std::string(reinterpret_cast<const char*>(stream->attached_pic.data),
+                                               static_cast<size_t>(stream->attached_pic.size));
+            }
+        } else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && !result.video) {
+            result.video = VideoInfo{codec, parameters->width, parameters->height};
+        } else if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && !result.audio) {
+            AudioInfo audio;
+            audio.codec = codec;
+            audio.sampleRate = parameters->sample_rate;
+            audio.channels = parameters->ch_layout.nb_channels;
+            audio.bitDepth =
+                parameters->bits_per_raw_sample != 0
+                    ? parameters->bits_per_raw_sample
+                    : av_get_bytes_per_sample(static_cast<AVSampleFormat>(parameters->format)) * 8;
+            audio.bitRate = parameters->bit_rate > 0 ? parameters->bit_rate : input->bit_rate;
+            result.audio = audio;
+            // Container values win over the stream's.
+            readTags(stream->metadata, result.tags);
+        }
+    }
+    return result;
+}
+
+std::optional<RGBAImage> thumbnail(const Url& url, int maxSide, double at) {
+    AVFormatInputPtr input = openInput(url);
+    if (!input || avformat_find_stream_info(input.get(), nullptr) < 0) {
+        return std::nullopt;
+    }
+    const int streamIndex = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (streamIndex < 0) {
+        return std::nullopt;
+    }
+    const AVStream* stream = input->streams[streamIndex];
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (decoder == nullptr) {
+        return std::nullopt;
+    }
+    AVCodecContextPtr codec(avcodec_alloc_context3(decoder));
+    if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) {
+        return std::nullopt;
+    }
+    codec->thread_count = 0; // FFmpeg chooses
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0) {
+        return std::nullopt;
+    }
+    if (input->duration > 0) {
+        const double target = at * static_cast<double>(input->duration);
+        (void)av_seek_frame(input.get(), -1, clampToInt<int64_t>(target), AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(codec.get());
+    }
+    AVPacketPtr packet = makePacket();
+    AVFramePtr frame = makeFrame();
+    if (!packet || !frame) {
+        return std::nullopt;
+    }
+
+    bool decoded = false;
+    for (int pass = 0; pass < thumbnailPassLimit && !decoded; ++pass) {
+        if (av_read_frame(input.get(), packet.get()) < 0) {
+            (void)avcodec_send_packet(codec.get(), nullptr); // drain what the decoder holds
+        } else {
+            const bool taken =
+                packet->stream_index == streamIndex && avcodec_send_packet(codec.get(), packet.get()) >= 0;
+            av_packet_unref(packet.get());
+            if (!taken) {
+                continue;
+            }
+        }
+        const int received = avcodec_receive_frame(codec.get(), frame.get());
+        if (received == AVERROR(EAGAIN)) {
+            continue;
+        }
+        if (received != 0 || frame->width < 1 || frame->height < 1) {
+            return std::nullopt;
+        }
+        decoded = true;
+    }
+    if (!decoded) {
+        return std::nullopt;
+    }
+
+    // Size: the sample aspect widens the picture, then it is bounded by maxSide and never enlarged.
+    const AVRational sar = frame->sample_aspect_ratio;
+    const double pixelAspect = sar.num >= 1 && sar.den >= 1 ? static_cast<double>(sar.num) / sar.den : 1.0;
+    const double displayWidth = frame->width * pixelAspect;
+    const double scale = std::min(1.0, maxSide / std::max(displayWidth, static_cast<double>(frame->height)));
+    const int outWidth = std::max(2, roundToInt<int>(displayWidth * scale));
+    const int outHeight = std::max(2, roundToInt<int>(frame->height * scale));
+
+    SwsContextPtr scaler(sws_getContext(frame->width, frame->height,
+                                        static_cast<AVPixelFormat>(frame->format), outWidth, outHeight,
+                                        AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!scaler) {
+        return std::nullopt;
+    }
+    // swscale may write past the end of a short row (its vector code works in whole blocks), so it
+    // draws into a padded scratch buffer whose rows are then copied out without gaps.
+    const int rowBytes = outWidth * 4;
+    const int scratchStride = (rowBytes + 63) / 64 * 64 + 64;
+    std::vector<uint8_t> scratch(static_cast<size_t>(scratchStride) * static_cast<size_t>(outHeight + 2), 0);
+    uint8_t* destination[4] = {scratch.data(), nullptr, nullptr, nullptr};
+    const int destinationStride[4] = {scratchStride, 0, 0, 0};
+    const int rows = sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, destination,
+                               destinationStride);
+    if (rows < 1) {
+        return std::nullopt;
+    }
+    RGBAImage image;
+    image.width = outWidth;
+    image.height = outHeight;
+    image.rotation = streamRotation(stream);
+    image.pixels.resize(static_cast<size_t>(rowBytes) * static_cast<size_t>(outHeight));
+    for (int y = 0; y < outHeight; ++y) {
+        std::memcpy(image.pixels.data() + static_cast<size_t>(y) * rowBytes,
+                    scratch.data() + static_cast<size_t>(y) * scratchStride, static_cast<size_t>(rowBytes));
+    }
+    return image;
+}
+
+RGBAImage upright(const RGBAImage& image) {
+    const int turn = ((image.rotation % 360) + 360) % 360;
+    if (turn != 90 && turn != 180 && turn != 270) {
+        RGBAImage same = image;
+        same.rotation = 0;
+        return same;
+    }
+    const int w = image.width;
+    const int h = image.height;
+    RGBAImage out;
+    out.width = turn == 180 ? w : h;
+    out.height = turn == 180 ? h : w;
+    out.pixels.resize(image.pixels.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int nx = 0;
+            int ny = 0;
+            if (turn == 90) { // clockwise: the left column becomes the top row
+                nx = h - 1 - y;
+                ny = x;
+            } else if (turn == 180) {
+                nx = w - 1 - x;
+                ny = h - 1 - y;
+            } else { // 270 clockwise: the top row becomes the left column, upside down
+                nx = y;
+                ny = w - 1 - x;
+            }
+            std::memcpy(&out.pixels[(static_cast<size_t>(ny) * out.width + nx) * 4],
+                        &image.pixels[(static_cast<size_t>(y) * w + x) * 4], 4);
+        }
+    }
+    return out;
+}
+
+} // namespace quarl::FFmpegProbe
