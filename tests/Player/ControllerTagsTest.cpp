@@ -98,6 +98,29 @@ TEST(ControllerTags, WritesIntoTheFileAfterABackupAndDropsTheOldOverride) {
     EXPECT_TRUE(CustomTagBook::load(c.places().customTags).value.entries.empty());
 }
 
+TEST(ControllerTags, M4AFilesAreWrittenThroughTheMP4Writer) {
+    Harness h;
+    auto& c = h.make();
+    const fs::path out = h.path("music") / "song.m4a";
+    fs::create_directories(out.parent_path());
+    ASSERT_TRUE(test::runChild({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=0.5", "-c:a", "aac",
+                                "-metadata", "title=Old", out.string()})
+                    .ok());
+    const Url url = Url::fromFilePath(out.string());
+    c.open({url}, false);
+    TagEdit old = titled("Book");
+    ASSERT_TRUE(std::holds_alternative<CustomTagBook>(CustomTags::shared().apply(old, url)));
+    saveAndWait(c, url, titled("New"));
+    ASSERT_TRUE(c.hud());
+    EXPECT_EQ(c.hud()->text, "已写入文件（原文件已备份）");
+    EXPECT_FALSE(CustomTags::shared().entry(url));
+    EXPECT_EQ(namesIn(c.places().tagBackups).size(), 1u);
+    EXPECT_EQ(namesIn(h.path("music")), std::vector<std::string>{"song.m4a"});
+    const auto title = test::runChild({"ffprobe", "-v", "error", "-show_entries", "format_tags=title", "-of",
+                                       "default=noprint_wrappers=1:nokey=1", out.string()});
+    EXPECT_EQ(title.output, "New\n");
+}
+
 // Files without a writer, and files whose tags the writer refuses, keep the edit in the tag
 // book and are left byte-identical; the message says the file itself was not changed.
 TEST(ControllerTags, EditsTheWritersCannotTakeGoToTheTagBook) {
