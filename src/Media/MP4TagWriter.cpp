@@ -23,13 +23,13 @@ namespace quarl::MP4TagWriter {
 
 namespace {
 
-// The iTunes metadata keys the edit writes.
-const TagLib::String titleKey("\xA9nam", TagLib::String::Latin1);
-const TagLib::String artistKey("\xA9" "ART", TagLib::String::Latin1);
-const TagLib::String albumKey("\xA9" "alb", TagLib::String::Latin1);
+// The iTunes metadata keys the edit writes ("\251" is the byte of "©" in their Latin-1 names).
+const TagLib::String titleKey("\251nam", TagLib::String::Latin1);
+const TagLib::String artistKey("\251ART", TagLib::String::Latin1);
+const TagLib::String albumKey("\251alb", TagLib::String::Latin1);
 const TagLib::String albumArtistKey("aART", TagLib::String::Latin1);
-const TagLib::String dateKey("\xA9" "day", TagLib::String::Latin1);
-const TagLib::String genreKey("\xA9" "gen", TagLib::String::Latin1);
+const TagLib::String dateKey("\251day", TagLib::String::Latin1);
+const TagLib::String genreKey("\251gen", TagLib::String::Latin1);
 const TagLib::String trackKey("trkn", TagLib::String::Latin1);
 const TagLib::String coverKey("covr", TagLib::String::Latin1);
 
@@ -79,7 +79,8 @@ void applyEdit(TagLib::MP4::Tag& tag, const TagEdit& edit) {
         tag.removeItem(*key);
         const std::string text = TagEdit::trimmed(**field);
         if (!text.empty()) {
-            tag.setItem(*key, TagLib::MP4::Item(TagLib::StringList(TagLib::String(text, TagLib::String::UTF8))));
+            tag.setItem(*key,
+                        TagLib::MP4::Item(TagLib::StringList(TagLib::String(text, TagLib::String::UTF8))));
         }
     }
     if (edit.track) {
@@ -92,10 +93,12 @@ void applyEdit(TagLib::MP4::Tag& tag, const TagEdit& edit) {
         tag.removeItem(coverKey);
     }
     if (edit.cover.kind == TagEdit::CoverChange::Kind::set) {
-        const auto format = edit.cover.mime == "image/png" ? TagLib::MP4::CoverArt::PNG : TagLib::MP4::CoverArt::JPEG;
+        const auto format =
+            edit.cover.mime == "image/png" ? TagLib::MP4::CoverArt::PNG : TagLib::MP4::CoverArt::JPEG;
         TagLib::MP4::CoverArtList covers;
         covers.append(TagLib::MP4::CoverArt(
-            format, TagLib::ByteVector(edit.cover.data.data(), static_cast<unsigned int>(edit.cover.data.size()))));
+            format,
+            TagLib::ByteVector(edit.cover.data.data(), static_cast<unsigned int>(edit.cover.data.size()))));
         tag.setItem(coverKey, TagLib::MP4::Item(covers));
     }
 }
@@ -116,8 +119,14 @@ bool sameMedia(const MediaFacts& before, const MediaFacts& after) {
 }
 
 std::string trackValue(int track, int total) {
-    return {'\0', '\0', static_cast<char>(track >> 8), static_cast<char>(track), static_cast<char>(total >> 8),
-            static_cast<char>(total), '\0', '\0'};
+    return {'\0',
+            '\0',
+            static_cast<char>(track >> 8),
+            static_cast<char>(track),
+            static_cast<char>(total >> 8),
+            static_cast<char>(total),
+            '\0',
+            '\0'};
 }
 
 std::optional<std::pair<int, int>> parseTrack(const std::string& text) {
@@ -188,7 +197,8 @@ Result write(const std::filesystem::path& path, const TagEdit& edit, const std::
     if (const TagFileError* error = std::get_if<TagFileError>(&copy)) {
         return *error;
     }
-    auto replaced = TagWriter::safeReplace(path, std::get<FileSnapshot>(copy).bytes, backupDir, now, original.stamp);
+    auto replaced =
+        TagWriter::safeReplace(path, std::get<FileSnapshot>(copy).bytes, backupDir, now, original.stamp);
     if (const TagFileError* error = std::get_if<TagFileError>(&replaced)) {
         return *error;
     }

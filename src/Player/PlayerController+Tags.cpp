@@ -74,16 +74,19 @@ TagSaveResult saveToTagBook(const TagEdit& edit, const Url& url, const std::file
 
 // The whole save, run off the main thread; touches only the file, the backup folder and the tag
 // book (which guards itself).
-TagSaveResult runTagSave(const TagEdit& edit, const Url& url, bool embedded, const std::filesystem::path& backupDir,
-                         const std::filesystem::path& bookPath, bool bookMayOverwrite) {
+TagSaveResult runTagSave(const TagEdit& edit, const Url& url, bool embedded,
+                         const std::filesystem::path& backupDir, const std::filesystem::path& bookPath,
+                         bool bookMayOverwrite) {
     if (!embedded) {
         return saveToTagBook(edit, url, bookPath, bookMayOverwrite);
     }
     const std::filesystem::path path = url.path();
     const std::string ext = text::lowercased(url.pathExtension());
-    std::variant<std::filesystem::path, TagWriteError, TagFileError> written = TagWriteError::unsupported(ext);
+    std::variant<std::filesystem::path, TagWriteError, TagFileError> written =
+        TagWriteError::unsupported(ext);
     if (ext == "m4a") {
-        written = MP4TagWriter::write(path, edit, backupDir, std::chrono::system_clock::now(), MP4TagWriter::probeFacts);
+        written = MP4TagWriter::write(path, edit, backupDir, std::chrono::system_clock::now(),
+                                      MP4TagWriter::probeFacts);
     } else {
         auto read = TagWriter::readFile(path);
         if (const TagFileError* error = std::get_if<TagFileError>(&read)) {
@@ -94,8 +97,8 @@ TagSaveResult runTagSave(const TagEdit& edit, const Url& url, bool embedded, con
         if (!rewritten) {
             written = rewritten.error();
         } else {
-            auto replaced = TagWriter::safeReplace(path, *rewritten, backupDir, std::chrono::system_clock::now(),
-                                                   snapshot.stamp);
+            auto replaced = TagWriter::safeReplace(path, *rewritten, backupDir,
+                                                   std::chrono::system_clock::now(), snapshot.stamp);
             if (const TagFileError* error = std::get_if<TagFileError>(&replaced)) {
                 written = *error;
             } else {
@@ -143,7 +146,8 @@ bool PlayerController::writesEmbeddedTags(const MediaItem& item) {
 }
 
 void PlayerController::openTagEditor(const QString& id) {
-    assign(tagEditor_.itemID, std::optional<std::string>(id.toStdString()), &PlayerController::tagEditorItemIDChanged);
+    assign(tagEditor_.itemID, std::optional<std::string>(id.toStdString()),
+           &PlayerController::tagEditorItemIDChanged);
 }
 
 void PlayerController::closeTagEditor() {
@@ -186,23 +190,26 @@ void PlayerController::saveTags(const std::string& id, const TagEdit& edit) {
             // Said plainly: the file itself was not changed.
             TestHooks::log("  标签已记入本地标签库「" + name + "」");
             reloadAfterTagEdit(id);
-            assign(tagEditor_.itemID, std::optional<std::string>(), &PlayerController::tagEditorItemIDChanged);
+            assign(tagEditor_.itemID, std::optional<std::string>(),
+                   &PlayerController::tagEditorItemIDChanged);
             showHUD("checkmark.circle", "已保存到本地标签库（文件本身没改）");
             return;
         case TagSaveResult::Kind::embedded:
             TestHooks::log("  标签已写入「" + name + "」，原文件备份 " + result.backup);
             reloadAfterTagEdit(id);
-            assign(tagEditor_.itemID, std::optional<std::string>(), &PlayerController::tagEditorItemIDChanged);
+            assign(tagEditor_.itemID, std::optional<std::string>(),
+                   &PlayerController::tagEditorItemIDChanged);
             showHUD("checkmark.circle", "已写入文件（原文件已备份）");
             return;
         }
     });
     watcher->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, edit, url, embedded, backupDir, bookPath, bookMayOverwrite] {
-        promise->addResult(runTagSave(edit, url, embedded, backupDir, bookPath, bookMayOverwrite));
-        promise->finish();
-    });
+    QThreadPool::globalInstance()->start(
+        [promise, edit, url, embedded, backupDir, bookPath, bookMayOverwrite] {
+            promise->addResult(runTagSave(edit, url, embedded, backupDir, bookPath, bookMayOverwrite));
+            promise->finish();
+        });
 }
 
 void PlayerController::reloadAfterTagEdit(const std::string& id) {

@@ -36,15 +36,37 @@ fs::path makeM4A(const test::TempFolder& folder) {
     const fs::path music = folder / "music";
     fs::create_directories(music);
     const fs::path file = music / "song.m4a";
-    EXPECT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-i", cover.string(), "-map",
-                                 "0", "-map", "1", "-c:a", "aac", "-c:v", "copy", "-disposition:v", "attached_pic",
-                                 "-metadata", "title=Old", "-metadata", "artist=Someone", "-metadata", "album=Album",
-                                 "-metadata", "genre=Rock", file.string()}));
+    EXPECT_TRUE(test::makeMedia({"-f",
+                                 "lavfi",
+                                 "-i",
+                                 "sine=frequency=440:duration=1",
+                                 "-i",
+                                 cover.string(),
+                                 "-map",
+                                 "0",
+                                 "-map",
+                                 "1",
+                                 "-c:a",
+                                 "aac",
+                                 "-c:v",
+                                 "copy",
+                                 "-disposition:v",
+                                 "attached_pic",
+                                 "-metadata",
+                                 "title=Old",
+                                 "-metadata",
+                                 "artist=Someone",
+                                 "-metadata",
+                                 "album=Album",
+                                 "-metadata",
+                                 "genre=Rock",
+                                 file.string()}));
     return file;
 }
 
 std::string audioMD5(const fs::path& file) {
-    return test::runChild({"ffmpeg", "-v", "error", "-i", file.string(), "-map", "0:a", "-c", "copy", "-f", "md5", "-"})
+    return test::runChild(
+               {"ffmpeg", "-v", "error", "-i", file.string(), "-map", "0:a", "-c", "copy", "-f", "md5", "-"})
         .output;
 }
 
@@ -89,8 +111,11 @@ TEST(MP4TagWriter, WritesTheEditAndKeepsTheMediaData) {
     EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"song.m4a"});
     EXPECT_EQ(audioMD5(file), md5);
     EXPECT_EQ(mutagenItems(folder, file), "covr png " + std::to_string(cover.size()) +
-                                              "\ntrkn 3 12\n\xC2\xA9" "alb Album\n\xC2\xA9" "day 2024\n\xC2\xA9"
-                                              "gen Rock\n\xC2\xA9" "nam 新的标题\n");
+                                              "\ntrkn 3 12\n\xC2\xA9"
+                                              "alb Album\n\xC2\xA9"
+                                              "day 2024\n\xC2\xA9"
+                                              "gen Rock\n\xC2\xA9"
+                                              "nam 新的标题\n");
     const auto probed = test::ffprobeJson(file);
     EXPECT_EQ(probed["format"]["tags"]["title"], "新的标题");
     EXPECT_FALSE(probed["format"]["tags"].contains("artist"));
@@ -124,8 +149,8 @@ TEST(MP4TagWriter, UnreadableMetadataIsRefusedAndNothingIsLeft) {
     std::ofstream(file) << "not an mp4 file at all";
     TagEdit edit;
     edit.title = "T";
-    const auto result =
-        MP4TagWriter::write(file, edit, folder / "backups", std::chrono::system_clock::now(), MP4TagWriter::probeFacts);
+    const auto result = MP4TagWriter::write(file, edit, folder / "backups", std::chrono::system_clock::now(),
+                                            MP4TagWriter::probeFacts);
     ASSERT_TRUE(std::holds_alternative<TagWriteError>(result));
     EXPECT_EQ(std::get<TagWriteError>(result), TagWriteError::unsupported("m4a"));
     EXPECT_EQ(std::get<TagWriteError>(result).description(), "这种格式暂不支持改标签（m4a）");
@@ -139,7 +164,8 @@ TEST(MP4TagWriter, CopyThatDoesNotMatchIsDiscarded) {
     const fs::path file = makeM4A(folder);
     const std::string before = readAll(file);
     // The written copy reports a duration 0.05 s longer: not the same media.
-    const MP4TagWriter::FactsReader facts = [&](const fs::path& path) -> std::optional<MP4TagWriter::MediaFacts> {
+    const MP4TagWriter::FactsReader facts =
+        [&](const fs::path& path) -> std::optional<MP4TagWriter::MediaFacts> {
         auto probed = MP4TagWriter::probeFacts(path);
         if (probed && path != file) {
             *probed->duration += 0.05;
@@ -148,7 +174,8 @@ TEST(MP4TagWriter, CopyThatDoesNotMatchIsDiscarded) {
     };
     TagEdit edit;
     edit.title = "T";
-    const auto result = MP4TagWriter::write(file, edit, folder / "backups", std::chrono::system_clock::now(), facts);
+    const auto result =
+        MP4TagWriter::write(file, edit, folder / "backups", std::chrono::system_clock::now(), facts);
     ASSERT_TRUE(std::holds_alternative<TagWriteError>(result));
     EXPECT_EQ(std::get<TagWriteError>(result), TagWriteError::verifyFailed());
     EXPECT_EQ(readAll(file), before);
@@ -166,10 +193,11 @@ TEST(MP4TagWriter, TrackTextsAndTheCheckRule) {
         std::string text;
         std::optional<std::pair<int, int>> track;
     };
-    const std::vector<Case> cases{{"3/12", std::pair(3, 12)}, {"7", std::pair(7, 0)},   {"/12", std::pair(12, 0)},
-                                  {"3//12", std::pair(3, 12)}, {"3/x", std::pair(3, 0)}, {"x/12", std::nullopt},
-                                  {" 3", std::nullopt},       {"", std::nullopt},       {"/", std::nullopt},
-                                  {"70000", std::nullopt},     {"-1", std::nullopt},     {"3/70000", std::nullopt}};
+    const std::vector<Case> cases{
+        {"3/12", std::pair(3, 12)},  {"7", std::pair(7, 0)},   {"/12", std::pair(12, 0)},
+        {"3//12", std::pair(3, 12)}, {"3/x", std::pair(3, 0)}, {"x/12", std::nullopt},
+        {" 3", std::nullopt},        {"", std::nullopt},       {"/", std::nullopt},
+        {"70000", std::nullopt},     {"-1", std::nullopt},     {"3/70000", std::nullopt}};
     for (const Case& c : cases) {
         EXPECT_EQ(MP4TagWriter::parseTrack(c.text), c.track) << c.text;
     }
@@ -184,7 +212,8 @@ TEST(MP4TagWriter, TrackTextsAndTheCheckRule) {
     EXPECT_FALSE(MP4TagWriter::sameMedia(Facts{std::nullopt, 1}, Facts{std::nullopt, 1}));
     EXPECT_TRUE(MP4TagWriter::temporaryName("/m/song.m4a").starts_with(".song.varel-"));
     EXPECT_TRUE(MP4TagWriter::temporaryName("/m/song.m4a").ends_with(".m4a"));
-    EXPECT_EQ(MP4TagWriter::temporaryName("/m/song.m4a").size(), std::string(".song.varel-12345678.m4a").size());
+    EXPECT_EQ(MP4TagWriter::temporaryName("/m/song.m4a").size(),
+              std::string(".song.varel-12345678.m4a").size());
 }
 
 } // namespace

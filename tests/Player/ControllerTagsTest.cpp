@@ -1,6 +1,6 @@
 // The controller's tag editing: where a save goes, what it reports, and the editor's state.
-#include "Support/ControllerHarness.h"
 #include "Support/ChildProcess.h"
+#include "Support/ControllerHarness.h"
 
 #include "PlayerCore/Tags/CustomTagBook.h"
 #include "PlayerCore/Tags/CustomTags.h"
@@ -38,9 +38,9 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 Url makeMP3(Harness& h, const std::string& name) {
     const fs::path out = h.path("music") / name;
     fs::create_directories(out.parent_path());
-    const auto made = test::runChild({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=0.5", "-c:a",
-                                      "libmp3lame", "-id3v2_version", "3", "-metadata", "title=Old", "-metadata",
-                                      "artist=Someone", out.string()});
+    const auto made = test::runChild({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=0.5",
+                                      "-c:a", "libmp3lame", "-id3v2_version", "3", "-metadata", "title=Old",
+                                      "-metadata", "artist=Someone", out.string()});
     EXPECT_TRUE(made.ok()) << made.errors;
     return Url::fromFilePath(out.string());
 }
@@ -103,8 +103,8 @@ TEST(ControllerTags, M4AFilesAreWrittenThroughTheMP4Writer) {
     auto& c = h.make();
     const fs::path out = h.path("music") / "song.m4a";
     fs::create_directories(out.parent_path());
-    ASSERT_TRUE(test::runChild({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=0.5", "-c:a", "aac",
-                                "-metadata", "title=Old", out.string()})
+    ASSERT_TRUE(test::runChild({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=0.5", "-c:a",
+                                "aac", "-metadata", "title=Old", out.string()})
                     .ok());
     const Url url = Url::fromFilePath(out.string());
     c.open({url}, false);
@@ -155,7 +155,8 @@ TEST(ControllerTags, EditsTheWritersCannotTakeGoToTheTagBook) {
 TEST(ControllerTags, BrokenFileIsAFailureAndTheEditorStaysOpen) {
     Harness h;
     auto& c = h.make();
-    const std::string bytes = "ID3\x03\0\0\0\0\0\x14"s + "tit2\0\0\0\x01\0\0x"s + std::string(9, '\0') + "\xFF\xFB";
+    const std::string bytes =
+        "ID3\x03\0\0\0\0\0\x14"s + "tit2\0\0\0\x01\0\0x"s + std::string(9, '\0') + "\xFF\xFB";
     const Url url = h.file("music/broken.mp3", bytes);
     c.open({url}, false);
     c.openTagEditor(QString::fromStdString(url.path()));

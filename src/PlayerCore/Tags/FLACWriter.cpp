@@ -93,8 +93,8 @@ TagResult<Parsed> parse(std::string_view file) {
             return TagWriteError::malformed("元数据块");
         }
         const uint8_t head = byteAt(file, offset);
-        const size_t length = (size_t{byteAt(file, offset + 1)} << 16) | (size_t{byteAt(file, offset + 2)} << 8) |
-                              size_t{byteAt(file, offset + 3)};
+        const size_t length = (size_t{byteAt(file, offset + 1)} << 16) |
+                              (size_t{byteAt(file, offset + 2)} << 8) | size_t{byteAt(file, offset + 3)};
         if (offset + 4 + length > file.size()) {
             return TagWriteError::malformed("块长度");
         }
@@ -209,7 +209,8 @@ TagResult<std::string> rewrite(std::string_view file, const TagEdit& edit) {
         }
         std::erase_if(current.comments, [&](const std::string& comment) {
             const auto name = fieldName(comment);
-            return name && (*name == rule.removed || (!rule.alsoRemoved.empty() && *name == rule.alsoRemoved));
+            return name &&
+                   (*name == rule.removed || (!rule.alsoRemoved.empty() && *name == rule.alsoRemoved));
         });
         const std::string text = TagEdit::trimmed(**rule.field);
         if (!text.empty()) {

@@ -37,12 +37,12 @@ struct FileSnapshot {
 // A file-system failure while reading or replacing a media file.
 struct TagFileError {
     enum class Step {
-        read,          // the media file could not be read
-        backupFolder,  // the backup folder could not be created
-        backup,        // the backup copy could not be made
-        changed,       // the media file changed while it was being rewritten
-        temporary,     // the temporary file beside the media file could not be written
-        replace,       // the temporary file could not be swapped in
+        read,         // the media file could not be read
+        backupFolder, // the backup folder could not be created
+        backup,       // the backup copy could not be made
+        changed,      // the media file changed while it was being rewritten
+        temporary,    // the temporary file beside the media file could not be written
+        replace,      // the temporary file could not be swapped in
     };
     Step step = Step::read;
     std::error_code code;
@@ -79,7 +79,8 @@ std::string backupName(const std::string& fileName, std::chrono::system_clock::t
 // no temporary file is left (a backup made already stays).
 std::variant<std::filesystem::path, TagFileError>
 safeReplace(const std::filesystem::path& path, std::string_view bytes, const std::filesystem::path& backupDir,
-            std::chrono::system_clock::time_point now, const std::optional<FileStamp>& expected = std::nullopt);
+            std::chrono::system_clock::time_point now,
+            const std::optional<FileStamp>& expected = std::nullopt);
 
 } // namespace TagWriter
 

@@ -18,7 +18,8 @@ std::string block(uint8_t type, const std::string& body, bool last = false) {
 }
 
 std::string be32(uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
 }
 
 std::string picture(uint32_t type) {
@@ -36,8 +37,9 @@ std::vector<uint8_t> types(const std::string& file) {
 
 TEST(FLACWriter, NewCoverReplacesTheFrontCoverAndPaddingComesLast) {
     const std::string comments = FLACWriter::commentBlock("ref", {"TITLE=Old"});
-    const std::string in = "fLaC"s + block(0, streamInfo) + block(3, std::string(18, '\x22')) + block(4, comments) +
-                           block(6, picture(3)) + block(1, std::string(100, '\0'), true) + audio;
+    const std::string in = "fLaC"s + block(0, streamInfo) + block(3, std::string(18, '\x22')) +
+                           block(4, comments) + block(6, picture(3)) +
+                           block(1, std::string(100, '\0'), true) + audio;
     TagEdit edit;
     edit.cover = TagEdit::CoverChange::set("\x89PNG"s, "image/png");
     const auto out = FLACWriter::rewrite(in, edit);
@@ -48,9 +50,11 @@ TEST(FLACWriter, NewCoverReplacesTheFrontCoverAndPaddingComesLast) {
     EXPECT_EQ(parsed->blocks[1].body, std::string(18, '\x22'));
     EXPECT_EQ(parsed->blocks[2].body, comments);
     EXPECT_EQ(parsed->blocks[3].body, FLACWriter::pictureBlock("\x89PNG"s, "image/png"));
-    EXPECT_EQ(parsed->blocks[3].body, be32(3) + be32(9) + "image/png" + std::string(20, '\0') + be32(4) + "\x89PNG");
+    EXPECT_EQ(parsed->blocks[3].body,
+              be32(3) + be32(9) + "image/png" + std::string(20, '\0') + be32(4) + "\x89PNG");
     EXPECT_EQ(parsed->blocks[4].body, std::string(1024, '\0'));
-    EXPECT_EQ(static_cast<uint8_t>((*out)[out->size() - audio.size() - 1028]), 0x81); // last-block flag on padding
+    EXPECT_EQ(static_cast<uint8_t>((*out)[out->size() - audio.size() - 1028]),
+              0x81); // last-block flag on padding
     EXPECT_EQ(*FLACWriter::payload(*out), audio);
     EXPECT_TRUE(*FLACWriter::hasFrontCover(*out));
 }
@@ -67,11 +71,13 @@ TEST(FLACWriter, FileWithOnlyStreamInfoGetsACommentBlockWithThePlayersVendor) {
 }
 
 TEST(FLACWriter, FieldsAreReplacedInAnyLetterCaseAndNewCommentsFollowTheRest) {
-    const std::string in = "fLaC"s + block(0, streamInfo) +
-                           block(4, FLACWriter::commentBlock("v", {"date=2001", "ALBUM=Keep", "Year=2001",
-                                                                   "ALBUMARTIST=x", "Album Artist=y", "COMMENT=c"}),
-                                 true) +
-                           audio;
+    const std::string in =
+        "fLaC"s + block(0, streamInfo) +
+        block(4,
+              FLACWriter::commentBlock("v", {"date=2001", "ALBUM=Keep", "Year=2001", "ALBUMARTIST=x",
+                                             "Album Artist=y", "COMMENT=c"}),
+              true) +
+        audio;
     TagEdit edit;
     edit.year = "2024";
     edit.albumArtist = " ";
@@ -108,21 +114,24 @@ TEST(FLACWriter, BackCoversSurviveAndShortPicturesGo) {
 }
 
 TEST(FLACWriter, SecondCommentBlockIsDroppedUnread) {
-    const std::string in = "fLaC"s + block(0, streamInfo) + block(4, FLACWriter::commentBlock("v", {"TITLE=a"})) +
-                           block(2, "APPLdata"s) + block(4, "broken"s, true) + audio;
+    const std::string in = "fLaC"s + block(0, streamInfo) +
+                           block(4, FLACWriter::commentBlock("v", {"TITLE=a"})) + block(2, "APPLdata"s) +
+                           block(4, "broken"s, true) + audio;
     TagEdit edit;
     edit.artist = "B";
     const auto out = FLACWriter::rewrite(in, edit);
     ASSERT_TRUE(out);
     EXPECT_EQ(types(*out), (std::vector<uint8_t>{0, 4, 2, 1}));
-    EXPECT_EQ(*FLACWriter::readComments(*out), (std::map<std::string, std::string>{{"TITLE", "a"}, {"ARTIST", "B"}}));
+    EXPECT_EQ(*FLACWriter::readComments(*out),
+              (std::map<std::string, std::string>{{"TITLE", "a"}, {"ARTIST", "B"}}));
 }
 
 // Comments and the vendor nobody edited keep their bytes, even when they are not valid UTF-8.
 TEST(FLACWriter, UntouchedInvalidUtf8StaysByteForByte) {
     const std::string vendor = "ven\xC3"s;
     const std::string odd = "COMMENT=\xFF\xFEok"s;
-    const std::string in = "fLaC"s + block(0, streamInfo) + block(4, FLACWriter::commentBlock(vendor, {odd}), true) + audio;
+    const std::string in =
+        "fLaC"s + block(0, streamInfo) + block(4, FLACWriter::commentBlock(vendor, {odd}), true) + audio;
     TagEdit edit;
     edit.title = "T";
     const auto out = FLACWriter::rewrite(in, edit);
@@ -148,7 +157,8 @@ TEST(FLACWriter, RefusesWhatItDoesNotUnderstand) {
         {head + block(4, "\x01\0\0\0"s, true), TagWriteError::malformed("Vorbis comment")},
         {head + block(4, "\x09\0\0\0abcd"s, true), TagWriteError::malformed("vendor")},
         {head + block(4, "\x01\0\0\0a\x02\0\0\0\x01\0\0\0b\x01"s, true), TagWriteError::malformed("comment")},
-        {head + block(4, "\x01\0\0\0a\x01\0\0\0\x09\0\0\0abc"s, true), TagWriteError::malformed("comment 长度")},
+        {head + block(4, "\x01\0\0\0a\x01\0\0\0\x09\0\0\0abc"s, true),
+         TagWriteError::malformed("comment 长度")},
     };
     for (const Case& c : cases) {
         const auto out = FLACWriter::rewrite(c.input, TagEdit());
@@ -168,7 +178,8 @@ TEST(FLACWriter, CoverBodyMustFitTwentyFourBits) {
     const std::string in = "fLaC"s + block(0, streamInfo, true) + audio;
     const std::string mime = "image/jpeg";
     TagEdit edit;
-    edit.cover = TagEdit::CoverChange::set(std::string(FLACWriter::maxBlockLength - 32 - mime.size() + 1, 'x'), mime);
+    edit.cover =
+        TagEdit::CoverChange::set(std::string(FLACWriter::maxBlockLength - 32 - mime.size() + 1, 'x'), mime);
     const auto out = FLACWriter::rewrite(in, edit);
     ASSERT_FALSE(out);
     EXPECT_EQ(out.error(), TagWriteError::unsafeTag("封面太大（超过 16 MB）"));

@@ -11,9 +11,11 @@ namespace {
 const std::string audio = "\xFF\xFB\x90\x00 audio frames \x01\x02"s;
 
 // A frame of a version 3 or 4 tag with the given flags.
-std::string frame(const std::string& id, const std::string& body, uint8_t major, std::string flags = "\0\0"s) {
-    return id + (major == 4 ? ID3Writer::syncsafeBytes(static_cast<uint32_t>(body.size()))
-                            : ID3Writer::be32Bytes(static_cast<uint32_t>(body.size()))) +
+std::string frame(const std::string& id, const std::string& body, uint8_t major,
+                  std::string flags = "\0\0"s) {
+    return id +
+           (major == 4 ? ID3Writer::syncsafeBytes(static_cast<uint32_t>(body.size()))
+                       : ID3Writer::be32Bytes(static_cast<uint32_t>(body.size()))) +
            flags + body;
 }
 
@@ -40,8 +42,10 @@ TEST(ID3Writer, FileWithoutTagGetsAVersion3TagWithPadding) {
     const auto out = ID3Writer::rewrite(audio, titled("Song"));
     ASSERT_TRUE(out);
     const std::string textBody = "\x01\xFF\xFES\0o\0n\0g\0"s;
-    const std::string frames = "TIT2"s + ID3Writer::be32Bytes(static_cast<uint32_t>(textBody.size())) + "\0\0"s + textBody;
-    const std::string expected = "ID3\x03\0\0"s + ID3Writer::syncsafeBytes(static_cast<uint32_t>(frames.size() + 1024)) +
+    const std::string frames =
+        "TIT2"s + ID3Writer::be32Bytes(static_cast<uint32_t>(textBody.size())) + "\0\0"s + textBody;
+    const std::string expected = "ID3\x03\0\0"s +
+                                 ID3Writer::syncsafeBytes(static_cast<uint32_t>(frames.size() + 1024)) +
                                  frames + std::string(1024, '\0') + audio;
     EXPECT_EQ(*out, expected);
 
@@ -52,7 +56,8 @@ TEST(ID3Writer, FileWithoutTagGetsAVersion3TagWithPadding) {
 }
 
 TEST(ID3Writer, Version4KeepsItsVersionWritesUtf8AndMovesTheYearToTDRC) {
-    const std::string in = tag(4, frame("TYER", latin1Text("1999"), 4) + frame("TIT2", latin1Text("Old"), 4)) + audio;
+    const std::string in =
+        tag(4, frame("TYER", latin1Text("1999"), 4) + frame("TIT2", latin1Text("Old"), 4)) + audio;
     TagEdit edit = titled(" 新歌 ");
     edit.year = "2024";
     const auto out = ID3Writer::rewrite(in, edit);
@@ -69,7 +74,8 @@ TEST(ID3Writer, Version4KeepsItsVersionWritesUtf8AndMovesTheYearToTDRC) {
 
 TEST(ID3Writer, FooterIsDroppedAndNeverReappearsInThePayload) {
     const std::string body = frame("TIT2", latin1Text("T"), 4);
-    const std::string footer = "3DI\x04\0\x10"s + ID3Writer::syncsafeBytes(static_cast<uint32_t>(body.size()));
+    const std::string footer =
+        "3DI\x04\0\x10"s + ID3Writer::syncsafeBytes(static_cast<uint32_t>(body.size()));
     const std::string in = tag(4, body, 0x10) + footer + audio;
     EXPECT_EQ(*ID3Writer::payload(in), audio);
     const auto out = ID3Writer::rewrite(in, titled("U"));
@@ -91,7 +97,8 @@ TEST(ID3Writer, RefusesWhatItWouldNotReproduce) {
         {tag(3, good, 0x40), TagWriteError::unsafeTag("扩展头")},
         {tag(3, good + std::string(20, '\0')).substr(0, 20), TagWriteError::malformed("标签长度超出文件")},
         {tag(3, frame("tit2", latin1Text("T"), 3)), TagWriteError::malformed("帧名")},
-        {tag(3, frame("TIT2", latin1Text("T"), 3).substr(0, 10) + "x"), TagWriteError::malformed("帧 TIT2 长度")},
+        {tag(3, frame("TIT2", latin1Text("T"), 3).substr(0, 10) + "x"),
+         TagWriteError::malformed("帧 TIT2 长度")},
         // A size byte with its top bit set is no syncsafe number.
         {"ID3\x03\0\0\0\0\x01\x80"s + std::string(300, '\0'), TagWriteError::malformed("标签长度")},
         {tag(4, "TIT2\0\0\0\x81\0\0"s + std::string(200, 'x')), TagWriteError::malformed("帧 TIT2 长度")},
@@ -127,8 +134,9 @@ TEST(ID3Writer, UntouchedFramesStayByteIdenticalAndInOrder) {
     const std::string txxx = frame("TXXX", "\0KEY\0value"s, 3);
     const std::string priv = frame("PRIV", "owner\0\x01\x02"s, 3, "\x00\x20"s);
     const std::string uslt = frame("USLT", "\0eng\0lyrics"s, 3);
-    const std::string in =
-        tag(3, comm + frame("TIT2", latin1Text("Old"), 3) + txxx + priv + frame("TCON", latin1Text("Rock"), 3) + uslt) + audio;
+    const std::string in = tag(3, comm + frame("TIT2", latin1Text("Old"), 3) + txxx + priv +
+                                      frame("TCON", latin1Text("Rock"), 3) + uslt) +
+                           audio;
     TagEdit edit = titled("New");
     edit.genre = "   "; // blank: removes every TCON, writes none
     const auto out = ID3Writer::rewrite(in, edit);
@@ -182,10 +190,11 @@ TEST(ID3Writer, CoverChangesTouchOnlyFrontAndUnreadablePictures) {
 }
 
 TEST(ID3Writer, ReadTextDecodesEveryEncoding) {
-    const std::string in = tag(3, frame("TIT2", "\0Caf\xE9\0"s, 3) + frame("TPE1", "\x01\xFF\xFE\x42\x30\0\0"s, 3) +
-                                      frame("TALB", "\x02\x30\x42"s, 3) + frame("TCON", "\x03歌"s, 3) +
-                                      frame("TPE2", "\x01\xFF\xFE\x42"s, 3) + // odd length: undecodable
-                                      frame("TRCK", ""s, 3) + frame("TYER", "\x03\xFF"s, 3));
+    const std::string in =
+        tag(3, frame("TIT2", "\0Caf\xE9\0"s, 3) + frame("TPE1", "\x01\xFF\xFE\x42\x30\0\0"s, 3) +
+                   frame("TALB", "\x02\x30\x42"s, 3) + frame("TCON", "\x03歌"s, 3) +
+                   frame("TPE2", "\x01\xFF\xFE\x42"s, 3) + // odd length: undecodable
+                   frame("TRCK", ""s, 3) + frame("TYER", "\x03\xFF"s, 3));
     const auto texts = ID3Writer::readText(in);
     ASSERT_TRUE(texts);
     EXPECT_EQ(texts->at("TIT2"), "Caf\u00e9");

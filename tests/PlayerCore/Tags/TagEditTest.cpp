@@ -38,7 +38,8 @@ TEST(TagEdit, EqualityComparesEveryFieldAndTheCoverBytes) {
 
 TEST(TagWriteError, DescriptionsEndWithTheReasonInFullWidthBrackets) {
     EXPECT_EQ(TagWriteError::unsupported("ogg").description(), "这种格式暂不支持改标签（ogg）");
-    EXPECT_EQ(TagWriteError::unsafeTag("扩展头").description(), "文件里的标签用了少见的写法，为了不损坏文件没有改（扩展头）");
+    EXPECT_EQ(TagWriteError::unsafeTag("扩展头").description(),
+              "文件里的标签用了少见的写法，为了不损坏文件没有改（扩展头）");
     EXPECT_EQ(TagWriteError::malformed("帧名").description(), "文件结构读不懂，没有改（帧名）");
     EXPECT_EQ(TagWriteError::verifyFailed().description(), "写完核对发现音频数据不一致，已放弃，原文件没动");
     EXPECT_EQ(TagWriteError::malformed("a"), TagWriteError::malformed("a"));

@@ -29,25 +29,27 @@ fs::path makeFile(const TempFolder& folder, const std::string& name, std::vector
                   bool withCover) {
     const fs::path cover = folder / "cover.png";
     if (withCover && !fs::exists(cover)) {
-        run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=16x16", "-frames:v", "1", cover.string()});
+        run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=16x16", "-frames:v", "1",
+             cover.string()});
     }
     const fs::path out = folder / name;
-    std::vector<std::string> args{"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1"};
+    std::vector<std::string> args{
+        "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1"};
     if (withCover) {
-        args.insert(args.end(), {"-i", cover.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-disposition:v",
-                                 "attached_pic", "-metadata:s:v", "comment=Cover (front)"});
+        args.insert(args.end(), {"-i", cover.string(), "-map", "0", "-map", "1", "-c:v", "copy",
+                                 "-disposition:v", "attached_pic", "-metadata:s:v", "comment=Cover (front)"});
     }
     args.insert(args.end(), codecArgs.begin(), codecArgs.end());
-    args.insert(args.end(), {"-metadata", "title=Old", "-metadata", "artist=Someone", "-metadata", "album=Album",
-                             "-metadata", "comment=keep me", out.string()});
+    args.insert(args.end(), {"-metadata", "title=Old", "-metadata", "artist=Someone", "-metadata",
+                             "album=Album", "-metadata", "comment=keep me", out.string()});
     run(args);
     return out;
 }
 
 // The audio packets' MD5, as ffmpeg copies them out of the container.
 std::string audioMD5(const fs::path& file) {
-    const auto result = test::runChild({"ffmpeg", "-v", "error", "-i", file.string(), "-map", "0:a", "-c", "copy",
-                                        "-f", "md5", "-"});
+    const auto result = test::runChild(
+        {"ffmpeg", "-v", "error", "-i", file.string(), "-map", "0:a", "-c", "copy", "-f", "md5", "-"});
     EXPECT_TRUE(result.ok()) << result.errors;
     return result.output;
 }
@@ -68,7 +70,8 @@ fs::path save(const fs::path& file, const TagEdit& edit, const fs::path& backups
     if (!rewritten) {
         return {};
     }
-    auto replaced = TagWriter::safeReplace(file, *rewritten, backups, std::chrono::system_clock::now(), snapshot.stamp);
+    auto replaced =
+        TagWriter::safeReplace(file, *rewritten, backups, std::chrono::system_clock::now(), snapshot.stamp);
     EXPECT_TRUE(std::holds_alternative<fs::path>(replaced));
     return std::holds_alternative<fs::path>(replaced) ? std::get<fs::path>(replaced) : fs::path();
 }
@@ -116,8 +119,9 @@ TEST(TagFiles, MP3EditsReadBackByMutagenInBothVersions) {
     }());
     for (const int version : {3, 4}) {
         SCOPED_TRACE(version);
-        const fs::path file = makeFile(folder, "v" + std::to_string(version) + ".mp3",
-                                       {"-c:a", "libmp3lame", "-id3v2_version", std::to_string(version)}, true);
+        const fs::path file =
+            makeFile(folder, "v" + std::to_string(version) + ".mp3",
+                     {"-c:a", "libmp3lame", "-id3v2_version", std::to_string(version)}, true);
         const std::string before = readFile(file);
         const std::string md5 = audioMD5(file);
         const fs::path backup = save(file, sampleEdit(cover), folder / "backups");
@@ -198,7 +202,8 @@ TEST(TagFiles, RefusedFilesAreNotTouched) {
     for (const auto& [name, bytes] : refused) {
         const fs::path file = folder / name;
         writeFile(file, bytes);
-        const auto out = TagWriter::rewrite(readFile(file), file.extension().string().substr(1), sampleEdit("png"));
+        const auto out =
+            TagWriter::rewrite(readFile(file), file.extension().string().substr(1), sampleEdit("png"));
         ASSERT_FALSE(out) << name;
         EXPECT_EQ(out.error().kind, TagWriteError::Kind::unsafeTag) << name;
         EXPECT_EQ(readFile(file), bytes);

@@ -63,9 +63,11 @@ TEST(TagWriter, DispatchesByExtensionInAnyLetterCase) {
         ASSERT_FALSE(out);
         EXPECT_EQ(out.error(), TagWriteError::unsupported(ext));
     }
-    EXPECT_EQ(TagWriter::rewrite(mp3, "OGG", TagEdit()).error().description(), "这种格式暂不支持改标签（OGG）");
+    EXPECT_EQ(TagWriter::rewrite(mp3, "OGG", TagEdit()).error().description(),
+              "这种格式暂不支持改标签（OGG）");
     // The writer's own refusal comes through unchanged.
-    EXPECT_EQ(TagWriter::rewrite("ID3\x02\0\0\0\0\0\0"s, "mp3", TagEdit()).error(), TagWriteError::unsafeTag("ID3v2.2"));
+    EXPECT_EQ(TagWriter::rewrite("ID3\x02\0\0\0\0\0\0"s, "mp3", TagEdit()).error(),
+              TagWriteError::unsafeTag("ID3v2.2"));
 }
 
 // The payload check: a result whose audio part differs, even by its length, is refused. A
@@ -86,7 +88,8 @@ TEST(TagWriter, ReadFileTakesRegularFilesWhole) {
     ASSERT_TRUE(std::holds_alternative<FileSnapshot>(read));
     EXPECT_EQ(std::get<FileSnapshot>(read).bytes, mp3);
     EXPECT_EQ(std::get<FileSnapshot>(read).stamp.size, mp3.size());
-    EXPECT_EQ(std::get<TagFileError>(TagWriter::readFile(folder / "missing.mp3")).step, TagFileError::Step::read);
+    EXPECT_EQ(std::get<TagFileError>(TagWriter::readFile(folder / "missing.mp3")).step,
+              TagFileError::Step::read);
     EXPECT_EQ(std::get<TagFileError>(TagWriter::readFile(folder.path())).step, TagFileError::Step::read);
     EXPECT_TRUE(std::holds_alternative<TagFileError>(TagWriter::readFile(folder / "a.mp3", 3)));
 }
@@ -146,15 +149,16 @@ TEST(TagWriter, FileChangedSinceItWasReadIsLeftAlone) {
     writeFile(media, mp3);
     const auto read = std::get<FileSnapshot>(TagWriter::readFile(media));
     writeFile(media, mp3 + "more audio");
-    auto result = TagWriter::safeReplace(media, "new", folder / "backups", std::chrono::system_clock::now(), read.stamp);
+    auto result = TagWriter::safeReplace(media, "new", folder / "backups", std::chrono::system_clock::now(),
+                                         read.stamp);
     ASSERT_TRUE(std::holds_alternative<TagFileError>(result));
     EXPECT_EQ(std::get<TagFileError>(result).step, TagFileError::Step::changed);
     EXPECT_EQ(readFile(media), mp3 + "more audio");
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"backups", "song.mp3"}));
     // The same version as read goes through.
     const auto fresh = std::get<FileSnapshot>(TagWriter::readFile(media));
-    EXPECT_TRUE(std::holds_alternative<fs::path>(
-        TagWriter::safeReplace(media, "new", folder / "backups", std::chrono::system_clock::now(), fresh.stamp)));
+    EXPECT_TRUE(std::holds_alternative<fs::path>(TagWriter::safeReplace(
+        media, "new", folder / "backups", std::chrono::system_clock::now(), fresh.stamp)));
     EXPECT_EQ(readFile(media), "new");
 }
 
@@ -163,7 +167,8 @@ TEST(TagWriter, LinkedFileIsReplacedThroughTheLink) {
     fs::create_directories(folder / "real");
     writeFile(folder / "real" / "song.mp3", mp3);
     fs::create_symlink(folder / "real" / "song.mp3", folder / "link.mp3");
-    auto result = TagWriter::safeReplace(folder / "link.mp3", "new", folder / "backups", std::chrono::system_clock::now());
+    auto result = TagWriter::safeReplace(folder / "link.mp3", "new", folder / "backups",
+                                         std::chrono::system_clock::now());
     ASSERT_TRUE(std::holds_alternative<fs::path>(result));
     EXPECT_TRUE(fs::is_symlink(folder / "link.mp3"));
     EXPECT_EQ(readFile(folder / "real" / "song.mp3"), "new");
@@ -175,7 +180,8 @@ TEST(TagWriter, BackupFolderThatCannotBeMadeStopsBeforeAnyChange) {
     const fs::path media = folder / "song.mp3";
     writeFile(media, mp3);
     writeFile(folder / "file", "x");
-    auto result = TagWriter::safeReplace(media, "new", folder / "file" / "backups", std::chrono::system_clock::now());
+    auto result =
+        TagWriter::safeReplace(media, "new", folder / "file" / "backups", std::chrono::system_clock::now());
     ASSERT_TRUE(std::holds_alternative<TagFileError>(result));
     EXPECT_EQ(std::get<TagFileError>(result).step, TagFileError::Step::backupFolder);
     EXPECT_EQ(readFile(media), mp3);
