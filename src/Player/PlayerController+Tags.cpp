@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 namespace quarl {
 
@@ -207,7 +208,12 @@ void PlayerController::saveTags(const std::string& id, const TagEdit& edit) {
     promise->start();
     QThreadPool::globalInstance()->start(
         [promise, edit, url, embedded, backupDir, bookPath, bookMayOverwrite] {
-            promise->addResult(runTagSave(edit, url, embedded, backupDir, bookPath, bookMayOverwrite));
+            // Every outcome is reported, so `tagSaving` always ends (memory can run out on a huge file).
+            try {
+                promise->addResult(runTagSave(edit, url, embedded, backupDir, bookPath, bookMayOverwrite));
+            } catch (const std::exception& error) {
+                promise->addResult(failed(std::string(error.what())));
+            }
             promise->finish();
         });
 }
