@@ -22,6 +22,8 @@ packages=(
   pulseaudio # a null sound output for the player's process tests
   desktop-file-utils appstream xdg-utils shared-mime-info # desktop entry: its MIME types and checks
   x11-utils xdotool openbox # the desktop process test: find, minimize and restore the window
+  # tag writing: TagLib for MP4 metadata; mutagen, metaflac and flac read the written tags back in tests
+  libtag1-dev python3-mutagen flac
   # fonts
   fonts-noto-cjk
 )

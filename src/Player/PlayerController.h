@@ -13,6 +13,7 @@
 #include "Engine/PlaybackEngine.h"
 #include "System/Prefs/PreferenceStore.h"
 #include "Player/StartupMode.h"
+#include "Player/TagEditorState.h"
 #include "Player/WindowCloseAction.h"
 
 #include "PlayerCore/Style/AppTheme.h"
@@ -29,6 +30,7 @@
 #include "PlayerCore/Media/PlayQueue.h"
 #include "PlayerCore/Documents/PlaylistLibrary.h"
 #include "PlayerCore/Documents/SessionState.h"
+#include "PlayerCore/Tags/TagEdit.h"
 
 #include <QList>
 #include <QObject>
@@ -90,6 +92,9 @@ class PlayerController : public QObject {
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
+    // Tag editing
+    Q_PROPERTY(QString tagEditorItemID READ tagEditorItemIDText NOTIFY tagEditorItemIDChanged)
+    Q_PROPERTY(bool tagSaving READ tagSaving NOTIFY tagSavingChanged)
 
 public:
     using AudioDevice = quarl::AudioDevice;
@@ -269,6 +274,21 @@ public:
     // A double click on the video: full screen, unless the stage opened 0.6 s ago or less.
     void videoDoubleClicked();
 
+    // ---- Tag editing ----
+    const std::optional<std::string>& tagEditorItemID() const { return tagEditor_.itemID; }
+    QString tagEditorItemIDText() const { return QString::fromStdString(tagEditor_.itemID.value_or("")); }
+    bool tagSaving() const { return tagEditor_.saving; }
+    // The most complete record of the item with this id: the queue's, else a user playlist's.
+    std::optional<MediaItem> item(const std::string& id) const;
+    // Whether a save writes into the file itself (a local audio MP3, FLAC or M4A file).
+    static bool writesEmbeddedTags(const MediaItem& item);
+    Q_INVOKABLE void openTagEditor(const QString& id);
+    Q_INVOKABLE void closeTagEditor();
+    // Saves the edit in the background, into the file (after a backup) or into the tag book; the
+    // outcome arrives as a HUD message.
+    void saveTags(const std::string& id, const TagEdit& edit);
+    void reloadAfterTagEdit(const std::string& id);
+
     // Values for the views.
     QString currentTitle() const;
     double durationSeconds() const { return duration_.value_or(0.0); }
@@ -318,6 +338,9 @@ signals:
     // An open panel is wanted (the application shows it and answers through openUrls).
     void openPanelRequested(bool folders);
     void subtitlePanelRequested();
+    // Tag editing
+    void tagEditorItemIDChanged();
+    void tagSavingChanged();
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
@@ -477,6 +500,9 @@ private:
     bool customTagsMayOverwrite_ = true;
     bool userModifiedQueueInSession_ = false;
     QString lastTimeText_;
+
+    // Tag editing.
+    TagEditorState tagEditor_;
 };
 
 } // namespace quarl

@@ -5,7 +5,10 @@
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Documents/DocumentLoader.h"
 #include "PlayerCore/Foundation/JsonReader.h"
+#include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/JsonWriter.h"
+
+#include <random>
 
 namespace quarl {
 
@@ -37,6 +40,89 @@ bool CustomTagBook::isCoverFileName(std::string_view name) {
     return extension == ".png" || extension == ".jpg";
 }
 
+std::string CustomTagBook::coverFileName(const std::string& key, std::string_view mime, uint64_t random) {
+    std::string lower(mime);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    const char* extension = lower.find("png") != std::string::npos ? ".png" : ".jpg";
+    return std::to_string(fnv1a64(key)) + "-" + std::to_string(random) + extension;
+}
+
+namespace {
+
+// A uniform number from 1 to 2^64 - 1 from the system's random source.
+uint64_t nonZeroRandom() {
+    std::random_device source;
+    std::uniform_int_distribution<uint64_t> draw(1, UINT64_MAX);
+    return draw(source);
+}
+
+void removeCoverFile(const std::optional<std::filesystem::path>& coverDir, const std::optional<std::string>& name) {
+    if (coverDir && name && CustomTagBook::isCoverFileName(*name)) {
+        std::error_code ignored;
+        std::filesystem::remove(*coverDir / *name, ignored);
+    }
+}
+
+} // namespace
+
+WriteError CustomTagBook::apply(const TagEdit& edit, const Url& url,
+                                const std::optional<std::filesystem::path>& coverDir) {
+    const std::string fileKey = key(url);
+    CustomTagEntry entry;
+    if (const auto it = entries.find(fileKey); it != entries.end()) {
+        entry = it->second;
+    }
+    const std::pair<const std::optional<std::string>*, std::optional<std::string>*> texts[] = {
+        {&edit.title, &entry.title},   {&edit.artist, &entry.artist}, {&edit.album, &entry.album},
+        {&edit.albumArtist, &entry.albumArtist}, {&edit.track, &entry.track}, {&edit.year, &entry.year},
+        {&edit.genre, &entry.genre}};
+    for (const auto& [from, to] : texts) {
+        if (*from) {
+            *to = **from;
+        }
+    }
+    std::optional<std::string> oldCover;
+    switch (edit.cover.kind) {
+    case TagEdit::CoverChange::Kind::keep:
+        break;
+    case TagEdit::CoverChange::Kind::remove:
+        oldCover = entry.coverFile;
+        entry.coverFile.reset();
+        entry.coverRemoved = true;
+        break;
+    case TagEdit::CoverChange::Kind::set: {
+        // Without a cover folder there is nowhere to keep the picture.
+        if (!coverDir) {
+            return WriteError::createFolder;
+        }
+        std::string name;
+        std::error_code ec;
+        do {
+            name = coverFileName(fileKey, edit.cover.mime, nonZeroRandom());
+        } while (std::filesystem::exists(*coverDir / name, ec) || name == entry.coverFile);
+        // The new file is complete before the entry names it, so a failure leaves the old cover.
+        if (const WriteError error = DocumentFile::write(*coverDir / name, edit.cover.data); error != WriteError::none) {
+            return error;
+        }
+        oldCover = entry.coverFile;
+        entry.coverFile = name;
+        entry.coverRemoved = false;
+        break;
+    }
+    }
+    if (entry.isEmpty()) {
+        entries.erase(fileKey);
+    } else {
+        entries[fileKey] = entry;
+    }
+    removeCoverFile(coverDir, oldCover);
+    return WriteError::none;
+}
+
 void CustomTagBook::clear(const Url& url, const std::optional<std::filesystem::path>& coverDir) {
     const auto it = entries.find(key(url));
     if (it == entries.end()) {
@@ -44,10 +130,7 @@ void CustomTagBook::clear(const Url& url, const std::optional<std::filesystem::p
     }
     const std::optional<std::string> coverFile = it->second.coverFile;
     entries.erase(it);
-    if (coverDir && coverFile && isCoverFileName(*coverFile)) {
-        std::error_code ec;
-        std::filesystem::remove(*coverDir / *coverFile, ec);
-    }
+    removeCoverFile(coverDir, coverFile);
 }
 
 nlohmann::json CustomTagBook::toJson() const {

@@ -52,6 +52,22 @@ std::optional<std::string> CustomTags::coverData(const Url& url) const {
     return DocumentFile::read(*coverDir / *coverFile);
 }
 
+std::variant<CustomTagBook, WriteError> CustomTags::apply(const TagEdit& edit, const Url& url) {
+    CustomTagBook copy;
+    std::optional<std::filesystem::path> coverDir;
+    {
+        const std::lock_guard guard(lock_);
+        copy = book_;
+        coverDir = coverDir_;
+    }
+    if (const WriteError error = copy.apply(edit, url, coverDir); error != WriteError::none) {
+        return error;
+    }
+    const std::lock_guard guard(lock_);
+    book_ = copy;
+    return copy;
+}
+
 CustomTagBook CustomTags::clear(const Url& url) {
     const std::lock_guard guard(lock_);
     book_.clear(url, coverDir_);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace quarl {
 
@@ -31,6 +32,11 @@ public:
     // no cover folder configured, a name this player does not give cover files, or unreadable.
     // The file is read outside the lock.
     std::optional<std::string> coverData(const Url& url) const;
+
+    // Applies a tag edit to the file's entry (see `CustomTagBook::apply`) outside the lock and
+    // returns the new book for the caller to save; on failure the held book stays as it was.
+    // Without a configured cover folder a chosen cover cannot be kept: `WriteError::createFolder`.
+    std::variant<CustomTagBook, WriteError> apply(const TagEdit& edit, const Url& url);
 
     // Removes the file's entry and its cover file and returns the new book for the caller to
     // save. Without a configured cover folder there are no cover files: only the entry goes, and

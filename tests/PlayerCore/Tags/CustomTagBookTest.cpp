@@ -3,6 +3,7 @@
 
 #include "Support/DocumentTestSupport.h"
 #include "PlayerCore/Documents/DocumentLoader.h"
+#include "PlayerCore/Foundation/Fnv1a64.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,126 @@ TEST(CustomTagBook, ClearRemovesTheEntryAndItsCoverFile) {
     EXPECT_TRUE(book.entries.empty());
     EXPECT_TRUE(std::filesystem::exists(folder / "keep.txt"));
     book.clear(Url::fromFilePath("/Music/none.ogg"), covers); // nothing to clear: no failure
+}
+
+} // namespace
+
+namespace {
+
+using quarl::TagEdit;
+
+std::vector<std::string> coverFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(CustomTagBookApply, StoresPresentTextsAndDropsEmptyEntries) {
+    CustomTagBook book;
+    const Url url = Url::fromFilePath("/Music/a.ogg");
+    ASSERT_EQ(book.apply(TagEdit(), url, std::nullopt), WriteError::none);
+    EXPECT_TRUE(book.entries.empty()); // nothing to store
+
+    TagEdit edit;
+    edit.title = "";
+    edit.artist = "A";
+    edit.year = "1999";
+    ASSERT_EQ(book.apply(edit, Url::fromFilePath("/Music/x/../a.ogg"), std::nullopt), WriteError::none);
+    const CustomTagEntry& entry = book.entries.at("/Music/a.ogg");
+    EXPECT_EQ(entry.title, "");
+    EXPECT_EQ(entry.artist, "A");
+    EXPECT_FALSE(entry.album);
+    EXPECT_EQ(entry.applying({{"title", "Old"}, {"date", "1"}}), (std::map<std::string, std::string>{{"artist", "A"}, {"date", "1999"}}));
+
+    TagEdit more;
+    more.album = "B"; // absent fields leave the entry's own
+    ASSERT_EQ(book.apply(more, url, std::nullopt), WriteError::none);
+    EXPECT_EQ(book.entries.at("/Music/a.ogg").artist, "A");
+    EXPECT_EQ(book.entries.at("/Music/a.ogg").album, "B");
+}
+
+TEST(CustomTagBookApply, RemovingTheCoverOfAFileWithoutEntryKeepsOnlyTheMark) {
+    CustomTagBook book;
+    TagEdit edit;
+    edit.cover = TagEdit::CoverChange::remove();
+    ASSERT_EQ(book.apply(edit, Url::fromFilePath("/Music/a.ogg"), std::nullopt), WriteError::none);
+    CustomTagEntry expected;
+    expected.coverRemoved = true;
+    EXPECT_EQ(book.entries.at("/Music/a.ogg"), expected);
+}
+
+TEST(CustomTagBookApply, ChosenCoversGetNewNamesAndTheOldFileGoesAfterwards) {
+    TempFolder folder;
+    const auto covers = folder / "custom-covers";
+    const Url url = Url::fromFilePath("/Music/a.ogg");
+    CustomTagBook book;
+    TagEdit edit;
+    edit.cover = TagEdit::CoverChange::set("\x89PNG bytes", "IMAGE/PNG");
+    ASSERT_EQ(book.apply(edit, url, covers), WriteError::none);
+    const std::string first = *book.entries.at("/Music/a.ogg").coverFile;
+    EXPECT_TRUE(CustomTagBook::isCoverFileName(first));
+    EXPECT_TRUE(first.starts_with(std::to_string(fnv1a64("/Music/a.ogg")) + "-"));
+    EXPECT_TRUE(first.ends_with(".png"));
+    EXPECT_EQ(readFile(covers / first), "\x89PNG bytes");
+
+    edit.cover = TagEdit::CoverChange::set("jpeg bytes", "image/jpeg");
+    ASSERT_EQ(book.apply(edit, url, covers), WriteError::none);
+    const std::string second = *book.entries.at("/Music/a.ogg").coverFile;
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second.ends_with(".jpg"));
+    EXPECT_EQ(coverFiles(covers), std::vector<std::string>{second});
+
+    edit.cover = TagEdit::CoverChange::remove();
+    ASSERT_EQ(book.apply(edit, url, covers), WriteError::none);
+    EXPECT_FALSE(book.entries.at("/Music/a.ogg").coverFile);
+    EXPECT_TRUE(book.entries.at("/Music/a.ogg").coverRemoved);
+    EXPECT_TRUE(coverFiles(covers).empty());
+
+    EXPECT_EQ(CustomTagBook::coverFileName("k", "image/gif", 7), std::to_string(fnv1a64("k")) + "-7.jpg");
+    EXPECT_EQ(CustomTagBook::coverFileName("k", "x-PnG", 18446744073709551615ULL),
+              std::to_string(fnv1a64("k")) + "-18446744073709551615.png");
+}
+
+// A cover that cannot be stored changes nothing: the entry keeps naming the old file, which is
+// still there.
+TEST(CustomTagBookApply, FailedCoverWriteKeepsTheOldCover) {
+    TempFolder folder;
+    const auto covers = folder / "custom-covers";
+    const Url url = Url::fromFilePath("/Music/a.ogg");
+    CustomTagBook book;
+    TagEdit edit;
+    edit.cover = TagEdit::CoverChange::set("old", "image/png");
+    ASSERT_EQ(book.apply(edit, url, covers), WriteError::none);
+    const CustomTagBook before = book;
+    const std::string old = *before.entries.at("/Music/a.ogg").coverFile;
+
+    edit.title = "T";
+    edit.cover = TagEdit::CoverChange::set("new", "image/png");
+    EXPECT_EQ(book.apply(edit, url, std::nullopt), WriteError::createFolder); // nowhere to keep it
+    writeFile(folder / "file", "x");
+    EXPECT_NE(book.apply(edit, url, folder / "file"), WriteError::none); // a file where the folder should be
+    EXPECT_EQ(book, before);
+    EXPECT_EQ(readFile(covers / old), "old");
+}
+
+// Only a bare generated name from the document is ever deleted when the cover changes.
+TEST(CustomTagBookApply, ReplacingACoverNeverDeletesOutsideTheCoverFolder) {
+    TempFolder folder;
+    const auto covers = folder / "custom-covers";
+    std::filesystem::create_directories(covers);
+    writeFile(folder / "keep.txt", "keep");
+    CustomTagBook book;
+    CustomTagEntry hostile;
+    hostile.coverFile = "../keep.txt";
+    book.entries["/Music/a.ogg"] = hostile;
+    TagEdit edit;
+    edit.cover = TagEdit::CoverChange::set("new", "image/png");
+    ASSERT_EQ(book.apply(edit, Url::fromFilePath("/Music/a.ogg"), covers), WriteError::none);
+    EXPECT_EQ(readFile(folder / "keep.txt"), "keep");
+    EXPECT_TRUE(CustomTagBook::isCoverFileName(*book.entries.at("/Music/a.ogg").coverFile));
 }
 
 } // namespace

@@ -105,3 +105,26 @@ TEST(CustomTags, SharedHolderIsOneObjectSafeAcrossThreads) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CustomTags, ApplyReturnsTheNewBookAndKeepsTheHeldOneOnFailure) {
+    TempFolder folder;
+    CustomTags tags;
+    tags.configure(CustomTagBook(), folder / "covers");
+    TagEdit edit;
+    edit.artist = "B";
+    edit.cover = TagEdit::CoverChange::set("png", "image/png");
+    auto applied = tags.apply(edit, Url::fromFilePath("/Music/a.ogg"));
+    ASSERT_TRUE(std::holds_alternative<CustomTagBook>(applied));
+    EXPECT_EQ(std::get<CustomTagBook>(applied).entries.at("/Music/a.ogg").artist, "B");
+    EXPECT_EQ(tags.entry(Url::fromFilePath("/Music/a.ogg"))->artist, "B");
+    EXPECT_EQ(tags.coverData(Url::fromFilePath("/Music/a.ogg")), "png");
+
+    CustomTags unconfigured;
+    auto failed = unconfigured.apply(edit, Url::fromFilePath("/Music/a.ogg"));
+    ASSERT_TRUE(std::holds_alternative<WriteError>(failed));
+    EXPECT_FALSE(unconfigured.entry(Url::fromFilePath("/Music/a.ogg")));
+}
+
+} // namespace

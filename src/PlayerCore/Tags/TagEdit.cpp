@@ -1,0 +1,17 @@
+// TagEdit: one requested change of a file's tags and front cover, as the tag editor hands it over.
+#include "PlayerCore/Tags/TagEdit.h"
+
+#include "PlayerCore/Foundation/UnicodeText.h"
+
+namespace quarl {
+
+bool TagEdit::isEmpty() const {
+    return !title && !artist && !album && !albumArtist && !track && !year && !genre &&
+           cover.kind == CoverChange::Kind::keep;
+}
+
+std::string TagEdit::trimmed(const std::string& text) {
+    return text::trimWhitespace(text);
+}
+
+} // namespace quarl

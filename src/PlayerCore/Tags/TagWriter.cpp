@@ -1,0 +1,345 @@
+// TagWriter: picks the byte-level tag writer by extension, proves the audio came through
+// unchanged, and puts new file contents in place with a backup copy.
+#include "PlayerCore/Tags/TagWriter.h"
+
+#include "PlayerCore/Foundation/Uuid.h"
+#include "PlayerCore/Tags/FLACWriter.h"
+#include "PlayerCore/Tags/ID3Writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarl {
+
+namespace fs = std::filesystem;
+
+std::string TagFileError::description() const {
+    std::string what;
+    switch (step) {
+    case Step::read:
+        what = "读不了文件";
+        break;
+    case Step::backupFolder:
+        what = "建不了备份文件夹";
+        break;
+    case Step::backup:
+        what = "备份原文件失败";
+        break;
+    case Step::changed:
+        what = "文件在改写期间被改动了";
+        break;
+    case Step::temporary:
+        what = "写不了临时文件";
+        break;
+    case Step::replace:
+        what = "替换原文件失败";
+        break;
+    }
+    return code ? what + "（" + code.message() + "）" : what;
+}
+
+namespace TagWriter {
+
+namespace {
+
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+FileStamp stampOf(const struct stat& info) {
+    return {static_cast<uintmax_t>(info.st_dev), static_cast<uintmax_t>(info.st_ino),
+            static_cast<uintmax_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+            static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+bool writeAll(int fd, std::string_view bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Moves `from` to `to` unless `to` exists; false with EEXIST when it does.
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // File systems without RENAME_NOREPLACE: a hard link fails on an existing name as well.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    ::unlink(from.c_str());
+    return true;
+}
+
+// Copies the open media file into a complete backup in `backupDir`; its path, or the error.
+std::variant<fs::path, TagFileError> makeBackup(int source, const FileStamp& stamp, const fs::path& backupDir,
+                                                const std::string& fileName,
+                                                std::chrono::system_clock::time_point now) {
+    auto failure = [](TagFileError::Step step, std::error_code code) { return TagFileError{step, code}; };
+    std::string pattern = (backupDir / ("." + fileName + ".XXXXXX")).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return failure(TagFileError::Step::backup, lastError());
+    }
+    Descriptor out(fd);
+    const fs::path temporary(pattern);
+    auto fail = [&](std::error_code code) {
+        ::unlink(temporary.c_str());
+        return failure(TagFileError::Step::backup, code);
+    };
+    char chunk[1 << 16];
+    uintmax_t copied = 0;
+    off_t offset = 0;
+    while (true) {
+        const ssize_t n = ::pread(source, chunk, sizeof chunk, offset);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return fail(lastError());
+        }
+        if (n == 0) {
+            break;
+        }
+        if (!writeAll(fd, std::string_view(chunk, static_cast<size_t>(n)))) {
+            return fail(lastError());
+        }
+        copied += static_cast<uintmax_t>(n);
+        offset += n;
+    }
+    if (copied != stamp.size) {
+        ::unlink(temporary.c_str());
+        return failure(TagFileError::Step::changed, {});
+    }
+    ::fchmod(fd, 0644);
+    if (::fsync(fd) != 0) {
+        return fail(lastError());
+    }
+    for (int n = 1; n < 10000; ++n) {
+        const fs::path target = backupDir / backupName(fileName, now, n);
+        if (renameNoReplace(temporary, target)) {
+            syncFolder(backupDir);
+            return target;
+        }
+        if (errno != EEXIST) {
+            return fail(lastError());
+        }
+    }
+    return fail(std::make_error_code(std::errc::file_exists));
+}
+
+} // namespace
+
+const std::set<std::string>& supportedExtensions() {
+    static const std::set<std::string> extensions{"mp3", "flac"};
+    return extensions;
+}
+
+TagResult<std::string> rewrite(std::string_view file, std::string_view ext, const TagEdit& edit) {
+    std::string lower(ext);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    TagResult<std::string> result = TagWriteError::unsupported(std::string(ext));
+    TagResult<std::string_view> before = std::string_view();
+    TagResult<std::string_view> after = std::string_view();
+    if (lower == "mp3") {
+        result = ID3Writer::rewrite(file, edit);
+        if (!result) {
+            return result;
+        }
+        before = ID3Writer::payload(file);
+        after = ID3Writer::payload(*result);
+    } else if (lower == "flac") {
+        result = FLACWriter::rewrite(file, edit);
+        if (!result) {
+            return result;
+        }
+        before = FLACWriter::payload(file);
+        after = FLACWriter::payload(*result);
+    } else {
+        return result;
+    }
+    if (!after) {
+        return after.error();
+    }
+    // The input parsed for the rewrite, so its payload does as well.
+    if (!before || *before != *after) {
+        return TagWriteError::verifyFailed();
+    }
+    return result;
+}
+
+std::variant<FileSnapshot, TagFileError> readFile(const fs::path& path, uintmax_t maxBytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return TagFileError{TagFileError::Step::read, lastError()};
+    }
+    Descriptor in(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return TagFileError{TagFileError::Step::read, lastError()};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return TagFileError{TagFileError::Step::read, std::make_error_code(std::errc::invalid_argument)};
+    }
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+        return TagFileError{TagFileError::Step::read, std::make_error_code(std::errc::file_too_large)};
+    }
+    FileSnapshot snapshot;
+    snapshot.stamp = stampOf(info);
+    snapshot.bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < snapshot.bytes.size()) {
+        const ssize_t n = ::read(fd, snapshot.bytes.data() + done, snapshot.bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return TagFileError{TagFileError::Step::read, lastError()};
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    char extra = 0;
+    struct stat again {};
+    // Shorter or longer than it said, or changed meanwhile: not one version of the file.
+    if (done != snapshot.bytes.size() || ::read(fd, &extra, 1) != 0 || ::fstat(fd, &again) != 0 ||
+        !(stampOf(again) == snapshot.stamp)) {
+        return TagFileError{TagFileError::Step::changed, {}};
+    }
+    return snapshot;
+}
+
+std::string backupName(const std::string& fileName, std::chrono::system_clock::time_point now, int n) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = stamp;
+    if (n >= 2) {
+        name += "-" + std::to_string(n);
+    }
+    return name + " " + fileName;
+}
+
+std::variant<fs::path, TagFileError> safeReplace(const fs::path& path, std::string_view bytes,
+                                                 const fs::path& backupDir,
+                                                 std::chrono::system_clock::time_point now,
+                                                 const std::optional<FileStamp>& expected) {
+    std::error_code ec;
+    fs::create_directories(backupDir, ec);
+    if (ec && !fs::is_directory(backupDir)) {
+        return TagFileError{TagFileError::Step::backupFolder, ec};
+    }
+    // A link is replaced by way of the file it names, so the link itself stays.
+    const fs::path target = fs::canonical(path, ec);
+    if (ec) {
+        return TagFileError{TagFileError::Step::read, ec};
+    }
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return TagFileError{TagFileError::Step::read, lastError()};
+    }
+    Descriptor source(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return TagFileError{TagFileError::Step::read, lastError()};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return TagFileError{TagFileError::Step::read, std::make_error_code(std::errc::invalid_argument)};
+    }
+    const FileStamp stamp = stampOf(info);
+    if (expected && !(*expected == stamp)) {
+        return TagFileError{TagFileError::Step::changed, {}};
+    }
+    const std::string fileName = target.filename().string();
+
+    // Backup: a complete copy under its final name before the file is touched.
+    auto backup = makeBackup(fd, stamp, backupDir, fileName, now);
+    if (std::holds_alternative<TagFileError>(backup)) {
+        return std::get<TagFileError>(backup);
+    }
+
+    // Temporary: hidden, beside the file, flushed, with the file's permissions and owner.
+    const fs::path folder = target.parent_path();
+    const fs::path temporary = folder / ("." + fileName + ".varel-" + makeUuid().substr(0, 8) + ".tmp");
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) {
+        return TagFileError{TagFileError::Step::temporary, lastError()};
+    }
+    Descriptor written(out);
+    auto fail = [&](TagFileError::Step step, std::error_code code) {
+        ::unlink(temporary.c_str());
+        return TagFileError{step, code};
+    };
+    if (!writeAll(out, bytes) || ::fsync(out) != 0) {
+        return fail(TagFileError::Step::temporary, lastError());
+    }
+    if (::fchown(out, info.st_uid, info.st_gid) != 0) {
+        // Only the owner's own files can be handed on; the permissions below still apply.
+    }
+    if (::fchmod(out, info.st_mode & 07777) != 0) {
+        return fail(TagFileError::Step::temporary, lastError());
+    }
+
+    // Swap: only when the file is still the version that was copied and rewritten.
+    struct stat now_info {};
+    if (::stat(target.c_str(), &now_info) != 0) {
+        return fail(TagFileError::Step::replace, lastError());
+    }
+    if (!(stampOf(now_info) == stamp)) {
+        return fail(TagFileError::Step::changed, {});
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        return fail(TagFileError::Step::replace, lastError());
+    }
+    syncFolder(folder);
+    return std::get<fs::path>(backup);
+}
+
+} // namespace TagWriter
+
+} // namespace quarl

@@ -1,0 +1,87 @@
+#pragma once
+// TagWriter: picks the byte-level tag writer by extension, proves the audio came through
+// unchanged, and puts new file contents in place with a backup copy.
+
+#include "PlayerCore/Tags/TagEdit.h"
+#include "PlayerCore/Tags/TagWriteError.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <variant>
+
+namespace quarl {
+
+// Which version of a file was read: when any of these differ, someone changed the file.
+struct FileStamp {
+    uintmax_t device = 0;
+    uintmax_t inode = 0;
+    uintmax_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// A whole file read into memory, with the version it was.
+struct FileSnapshot {
+    std::string bytes;
+    FileStamp stamp;
+};
+
+// A file-system failure while reading or replacing a media file.
+struct TagFileError {
+    enum class Step {
+        read,         // the media file could not be read
+        backupFolder, // the backup folder could not be created
+        backup,       // the backup copy could not be made
+        changed,      // the media file changed while it was being rewritten
+        temporary,    // the temporary file beside the media file could not be written
+        replace,      // the temporary file could not be swapped in
+    };
+    Step step = Step::read;
+    std::error_code code;
+
+    // A short Chinese sentence with the system's reason.
+    std::string description() const;
+};
+
+namespace TagWriter {
+
+// The lower-case extensions `rewrite` accepts: "mp3" and "flac".
+const std::set<std::string>& supportedExtensions();
+
+// The rewritten file for `ext` (any letter case): "mp3" → ID3Writer, "flac" → FLACWriter.
+// Fails with `unsupported` (the extension as given) for any other, with the writer's error, or
+// with `verifyFailed` when the audio part of the result is not byte-identical to the input's.
+TagResult<std::string> rewrite(std::string_view file, std::string_view ext, const TagEdit& edit);
+
+// Reads a regular file whole (no mapping: the file may shrink under a map), refusing one larger
+// than `maxBytes` or one that changed while it was read.
+std::variant<FileSnapshot, TagFileError> readFile(const std::filesystem::path& path,
+                                                  uintmax_t maxBytes = uintmax_t{4} << 30);
+
+// The backup copy's name: local "yyyyMMdd-HHmmss", then "-n" for the n-th copy of the second
+// (n ≥ 2), one blank and the file's name.
+std::string backupName(const std::string& fileName, std::chrono::system_clock::time_point now, int n);
+
+// Puts `bytes` in place of the media file at `path`: a complete backup copy into `backupDir`
+// first (named by `backupName`, never replacing one), then a hidden temporary file beside the
+// media file ("." name ".varel-XXXXXXXX.tmp"), flushed, with the file's permissions, swapped in
+// by one rename. When `expected` is given, the file must still be that version, checked before
+// the copy and again right before the swap. At every moment the media file is either the old or
+// the new one, complete. Returns the backup's path; on failure the media file is untouched and
+// no temporary file is left (a backup made already stays).
+std::variant<std::filesystem::path, TagFileError>
+safeReplace(const std::filesystem::path& path, std::string_view bytes, const std::filesystem::path& backupDir,
+            std::chrono::system_clock::time_point now,
+            const std::optional<FileStamp>& expected = std::nullopt);
+
+} // namespace TagWriter
+
+} // namespace quarl

@@ -1,0 +1,219 @@
+// Tests of MP4TagWriter on M4A files made with ffmpeg, read back by mutagen and ffprobe.
+#include "Media/MP4TagWriter.h"
+
+#include "MediaFixtures.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+using namespace quarl;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A one-second AAC tone in an M4A file with tags and a front cover.
+fs::path makeM4A(const test::TempFolder& folder) {
+    const fs::path cover = folder / "cover.png";
+    EXPECT_TRUE(test::makePicture(cover, 16, 16));
+    const fs::path music = folder / "music";
+    fs::create_directories(music);
+    const fs::path file = music / "song.m4a";
+    EXPECT_TRUE(test::makeMedia({"-f",
+                                 "lavfi",
+                                 "-i",
+                                 "sine=frequency=440:duration=1",
+                                 "-i",
+                                 cover.string(),
+                                 "-map",
+                                 "0",
+                                 "-map",
+                                 "1",
+                                 "-c:a",
+                                 "aac",
+                                 "-c:v",
+                                 "copy",
+                                 "-disposition:v",
+                                 "attached_pic",
+                                 "-metadata",
+                                 "title=Old",
+                                 "-metadata",
+                                 "artist=Someone",
+                                 "-metadata",
+                                 "album=Album",
+                                 "-metadata",
+                                 "genre=Rock",
+                                 file.string()}));
+    return file;
+}
+
+std::string audioMD5(const fs::path& file) {
+    return test::runChild(
+               {"ffmpeg", "-v", "error", "-i", file.string(), "-map", "0:a", "-c", "copy", "-f", "md5", "-"})
+        .output;
+}
+
+// mutagen's view of the iTunes items: one line per key, sorted.
+std::string mutagenItems(const test::TempFolder& folder, const fs::path& file) {
+    const fs::path script = folder / "mp4.py";
+    std::ofstream(script) << R"(
+import sys
+from mutagen.mp4 import MP4, MP4Cover
+tags = MP4(sys.argv[1]).tags or {}
+for key in sorted(tags.keys()):
+    if key == "covr":
+        for c in tags[key]:
+            print(key, "png" if c.imageformat == MP4Cover.FORMAT_PNG else "jpeg", len(bytes(c)))
+    elif key == "trkn":
+        print(key, tags[key][0][0], tags[key][0][1])
+    elif key != "\xa9too":
+        print(key, "|".join(str(v) for v in tags[key]))
+)";
+    const auto result = test::runChild({"/usr/bin/python3", script.string(), file.string()});
+    EXPECT_TRUE(result.ok()) << result.errors;
+    return result.output;
+}
+
+TEST(MP4TagWriter, WritesTheEditAndKeepsTheMediaData) {
+    test::TempFolder folder;
+    const fs::path file = makeM4A(folder);
+    const std::string before = readAll(file);
+    const std::string md5 = audioMD5(file);
+    const std::string cover = readAll(folder / "cover.png");
+
+    TagEdit edit;
+    edit.title = " 新的标题 ";
+    edit.artist = "";
+    edit.track = "3/12";
+    edit.year = "2024";
+    edit.cover = TagEdit::CoverChange::set(cover, "image/png");
+    const auto result = MP4TagWriter::write(file, edit, folder / "backups", std::chrono::system_clock::now(),
+                                            MP4TagWriter::probeFacts);
+    ASSERT_TRUE(std::holds_alternative<fs::path>(result));
+    EXPECT_EQ(readAll(std::get<fs::path>(result)), before);
+    EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"song.m4a"});
+    EXPECT_EQ(audioMD5(file), md5);
+    EXPECT_EQ(mutagenItems(folder, file), "covr png " + std::to_string(cover.size()) +
+                                              "\ntrkn 3 12\n\xC2\xA9"
+                                              "alb Album\n\xC2\xA9"
+                                              "day 2024\n\xC2\xA9"
+                                              "gen Rock\n\xC2\xA9"
+                                              "nam 新的标题\n");
+    const auto probed = test::ffprobeJson(file);
+    EXPECT_EQ(probed["format"]["tags"]["title"], "新的标题");
+    EXPECT_FALSE(probed["format"]["tags"].contains("artist"));
+}
+
+TEST(MP4TagWriter, GenreOnlyEditKeepsEveryOtherItem) {
+    test::TempFolder folder;
+    const fs::path file = makeM4A(folder);
+    const std::string items = mutagenItems(folder, file);
+    TagEdit edit;
+    edit.genre = "Ambient";
+    ASSERT_TRUE(std::holds_alternative<fs::path>(MP4TagWriter::write(
+        file, edit, folder / "backups", std::chrono::system_clock::now(), MP4TagWriter::probeFacts)));
+    std::string expected = items;
+    expected.replace(expected.find("gen Rock"), 8, "gen Ambient");
+    EXPECT_EQ(mutagenItems(folder, file), expected);
+
+    TagEdit remove;
+    remove.cover = TagEdit::CoverChange::remove();
+    ASSERT_TRUE(std::holds_alternative<fs::path>(MP4TagWriter::write(
+        file, remove, folder / "backups", std::chrono::system_clock::now(), MP4TagWriter::probeFacts)));
+    EXPECT_EQ(mutagenItems(folder, file).find("covr"), std::string::npos);
+    EXPECT_EQ(namesIn(folder / "backups").size(), 2u);
+}
+
+// A file TagLib cannot read is refused rather than written with the edited fields alone.
+TEST(MP4TagWriter, UnreadableMetadataIsRefusedAndNothingIsLeft) {
+    test::TempFolder folder;
+    fs::create_directories(folder / "music");
+    const fs::path file = folder / "music" / "song.m4a";
+    std::ofstream(file) << "not an mp4 file at all";
+    TagEdit edit;
+    edit.title = "T";
+    const auto result = MP4TagWriter::write(file, edit, folder / "backups", std::chrono::system_clock::now(),
+                                            MP4TagWriter::probeFacts);
+    ASSERT_TRUE(std::holds_alternative<TagWriteError>(result));
+    EXPECT_EQ(std::get<TagWriteError>(result), TagWriteError::unsupported("m4a"));
+    EXPECT_EQ(std::get<TagWriteError>(result).description(), "这种格式暂不支持改标签（m4a）");
+    EXPECT_EQ(readAll(file), "not an mp4 file at all");
+    EXPECT_EQ(namesIn(folder / "music"), std::vector<std::string>{"song.m4a"});
+    EXPECT_FALSE(fs::exists(folder / "backups"));
+}
+
+TEST(MP4TagWriter, CopyThatDoesNotMatchIsDiscarded) {
+    test::TempFolder folder;
+    const fs::path file = makeM4A(folder);
+    const std::string before = readAll(file);
+    // The written copy reports a duration 0.05 s longer: not the same media.
+    const MP4TagWriter::FactsReader facts =
+        [&](const fs::path& path) -> std::optional<MP4TagWriter::MediaFacts> {
+        auto probed = MP4TagWriter::probeFacts(path);
+        if (probed && path != file) {
+            *probed->duration += 0.05;
+        }
+        return probed;
+    };
+    TagEdit edit;
+    edit.title = "T";
+    const auto result =
+        MP4TagWriter::write(file, edit, folder / "backups", std::chrono::system_clock::now(), facts);
+    ASSERT_TRUE(std::holds_alternative<TagWriteError>(result));
+    EXPECT_EQ(std::get<TagWriteError>(result), TagWriteError::verifyFailed());
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"song.m4a"});
+    EXPECT_FALSE(fs::exists(folder / "backups"));
+
+    const auto original = MP4TagWriter::probeFacts(file);
+    ASSERT_TRUE(original && original->duration);
+    EXPECT_EQ(original->audioTracks, 1);
+    EXPECT_NEAR(*original->duration, 1.0, 0.1);
+}
+
+TEST(MP4TagWriter, TrackTextsAndTheCheckRule) {
+    struct Case {
+        std::string text;
+        std::optional<std::pair<int, int>> track;
+    };
+    const std::vector<Case> cases{
+        {"3/12", std::pair(3, 12)},  {"7", std::pair(7, 0)},   {"/12", std::pair(12, 0)},
+        {"3//12", std::pair(3, 12)}, {"3/x", std::pair(3, 0)}, {"x/12", std::nullopt},
+        {" 3", std::nullopt},        {"", std::nullopt},       {"/", std::nullopt},
+        {"70000", std::nullopt},     {"-1", std::nullopt},     {"3/70000", std::nullopt}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MP4TagWriter::parseTrack(c.text), c.track) << c.text;
+    }
+    EXPECT_EQ(MP4TagWriter::trackValue(3, 12), std::string("\0\0\0\x03\0\x0c\0\0", 8));
+    EXPECT_EQ(MP4TagWriter::trackValue(7, 0), std::string("\0\0\0\x07\0\0\0\0", 8));
+
+    using Facts = MP4TagWriter::MediaFacts;
+    EXPECT_TRUE(MP4TagWriter::sameMedia(Facts{1.0, 1}, Facts{1.049, 1}));
+    EXPECT_FALSE(MP4TagWriter::sameMedia(Facts{1.0, 1}, Facts{1.05, 1}));
+    EXPECT_FALSE(MP4TagWriter::sameMedia(Facts{1.0, 1}, Facts{0.95, 1}));
+    EXPECT_FALSE(MP4TagWriter::sameMedia(Facts{1.0, 1}, Facts{1.0, 0}));
+    EXPECT_FALSE(MP4TagWriter::sameMedia(Facts{std::nullopt, 1}, Facts{std::nullopt, 1}));
+    EXPECT_TRUE(MP4TagWriter::temporaryName("/m/song.m4a").starts_with(".song.varel-"));
+    EXPECT_TRUE(MP4TagWriter::temporaryName("/m/song.m4a").ends_with(".m4a"));
+    EXPECT_EQ(MP4TagWriter::temporaryName("/m/song.m4a").size(),
+              std::string(".song.varel-12345678.m4a").size());
+}
+
+} // namespace
