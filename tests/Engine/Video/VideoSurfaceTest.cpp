@@ -492,3 +492,23 @@ TEST_F(VideoSurface, TheScaledPictureMatchesTheSourceWithoutAGrid) {
         EXPECT_LT(meanDifference(*shot, reference), 12.0) << size.width() << " " << renderer;
     }
 }
+
+TEST_F(VideoSurface, ThePictureKeepsUpWithTheAudioClock) {
+    window_->resize(1540, 660);
+    slot_->setSize(QSizeF(1540, 660));
+    MPVEngine& engine = startEngine();
+    std::atomic<int> drawn = 0;
+    surface_->glLayer().setFrameProbe([&](int, int, int, int) { ++drawn; });
+    const std::string clip =
+        media("pattern-720p-sound.mkv", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=12", "-f",
+                                         "lavfi", "-i", "sine=frequency=330:duration=12:sample_rate=48000", "-c:v",
+                                         "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    play(clip);
+    // Ten seconds of playback by the audio clock, however long the machine takes for them.
+    ASSERT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) >= 10; }, 120000));
+    surface_->glLayer().setFrameProbe({});
+    const double avsync = engine.getDouble("avsync").value_or(1e9);
+    EXPECT_LT(std::abs(avsync), 0.1) << "the shown picture trails the audio by " << avsync << " s";
+    // 300 frames were due; the quality scalers managed 19 on the software renderer.
+    EXPECT_GT(drawn.load(), 60) << "frames were drawn at the video's own rate, not dropped wholesale";
+}
