@@ -122,9 +122,15 @@ const std::vector<MPVEngine::FixedOption>& MPVEngine::fixedOptions() {
 
 const std::vector<std::string_view>& MPVEngine::qualityScalerOptions() {
     static const std::vector<std::string_view> names{
-        mpv::option::scale,           mpv::option::cscale,           mpv::option::dscale,
-        mpv::option::correctDownscaling, mpv::option::linearDownscaling, mpv::option::sigmoidUpscaling,
-        mpv::option::tscale,          mpv::option::deband,           mpv::option::ditherDepth,
+        mpv::option::scale,
+        mpv::option::cscale,
+        mpv::option::dscale,
+        mpv::option::correctDownscaling,
+        mpv::option::linearDownscaling,
+        mpv::option::sigmoidUpscaling,
+        mpv::option::tscale,
+        mpv::option::deband,
+        mpv::option::ditherDepth,
     };
     return names;
 }
@@ -134,7 +140,8 @@ bool MPVEngine::useDefaultScalers(mpv_handle* handle) {
         return false;
     }
     auto defaultOf = [handle](const std::string& option) -> std::optional<std::string> {
-        const std::string info = mpv::property::optionInfoPrefix + option + mpv::property::optionDefaultSuffix;
+        const std::string info =
+            mpv::property::optionInfoPrefix + option + mpv::property::optionDefaultSuffix;
         MPVText text(mpv_get_property_string(handle, info.c_str()));
         return text ? std::optional<std::string>(text.get()) : std::nullopt;
     };
@@ -147,7 +154,8 @@ bool MPVEngine::useDefaultScalers(mpv_handle* handle) {
         if (fallback && fallback->empty()) {
             fallback = defaultOf(mpv::option::scale);
         }
-        if (!fallback || fallback->empty() || mpv_set_property_string(handle, option.c_str(), fallback->c_str()) < 0) {
+        if (!fallback || fallback->empty() ||
+            mpv_set_property_string(handle, option.c_str(), fallback->c_str()) < 0) {
             all = false;
         }
     }

@@ -326,7 +326,8 @@ void PlayerController::startClock() {
             if (self->duration_ && std::isfinite(*self->duration_) && p > *self->duration_) {
                 p = *self->duration_;
             }
-            const bool due = !self->isPlaying_ || !*announced || now - **announced >= 0.1 || now < **announced;
+            const bool due =
+                !self->isPlaying_ || !*announced || now - **announced >= 0.1 || now < **announced;
             if (due) {
                 *announced = now;
                 self->setPosition(p);

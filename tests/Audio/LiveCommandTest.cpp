@@ -97,14 +97,14 @@ double largestKink(const std::vector<float>& mono) {
 
 // A 3 s tone at band 9's centre rendered through `before`, with the chain changed to `after` once
 // playback has started (the engine is paused there, its output buffer already holding ~1.4 s).
-LoopSeam::Audio renderSwitch(const TempDir& dir, const std::string& before, const std::string& after, double* centre) {
+LoopSeam::Audio renderSwitch(const TempDir& dir, const std::string& before, const std::string& after,
+                             double* centre) {
     const int rate = 48000;
     const auto path = dir / "tone.wav";
     *centre = EQBandCount(EQBandCount::sixteen).frequencies()[9];
     EXPECT_TRUE(writeFile(path, WAVWriter::float32(tone(*centre, 3.0, rate, 2), 2, rate)));
-    const Render render = renderWithEngine(dir, path, {{"af", before}}, [&](mpv_handle* h) {
-        mpv_set_property_string(h, "af", after.c_str());
-    });
+    const Render render = renderWithEngine(
+        dir, path, {{"af", before}}, [&](mpv_handle* h) { mpv_set_property_string(h, "af", after.c_str()); });
     EXPECT_TRUE(render.audio) << render.log;
     EXPECT_EQ(render.log.find("rror"), std::string::npos) << render.log;
     return render.audio.value_or(LoopSeam::Audio{});
@@ -133,7 +133,8 @@ TEST(LiveEqualizerCommand, SilentStagesJoinAndLeaveTheChainWithoutATrace) {
             EXPECT_NEAR(levelDb(channel(audio, 0, 0.1, 2.9)) - input, 0.0, 0.05) << "form " << int(form);
             // A sine's own second difference is at most 2 (1 − cos(2π f / rate)) × its amplitude.
             const double curvature = 2 * (1 - std::cos(2 * M_PI * centre / audio.rate)) * 0.5;
-            EXPECT_LT(largestKink(channel(audio, 0, 0.01, 2.99)), curvature * 1.5 + 1e-3) << "form " << int(form);
+            EXPECT_LT(largestKink(channel(audio, 0, 0.01, 2.99)), curvature * 1.5 + 1e-3)
+                << "form " << int(form);
         }
     }
 }
@@ -153,8 +154,10 @@ TEST(LiveEqualizerCommand, SwitchingWhilePausedChangesTheChainAtOnce) {
                                             MPVEqualizerGraph::filterString(after, form), &centre);
             EXPECT_NEAR(seconds(audio), 3.0, 0.01) << "form " << int(form);
             const double input = levelDb(tone(centre, 0.3, audio.rate, 1));
-            EXPECT_NEAR(levelDb(channel(audio, 0, 0.1, 0.4)) - input, on ? 0.0 : 6.0, 0.5) << "form " << int(form);
-            EXPECT_NEAR(levelDb(channel(audio, 0, 2.2, 2.9)) - input, on ? 6.0 : 0.0, 0.5) << "form " << int(form);
+            EXPECT_NEAR(levelDb(channel(audio, 0, 0.1, 0.4)) - input, on ? 0.0 : 6.0, 0.5)
+                << "form " << int(form);
+            EXPECT_NEAR(levelDb(channel(audio, 0, 2.2, 2.9)) - input, on ? 6.0 : 0.0, 0.5)
+                << "form " << int(form);
         }
     }
 }

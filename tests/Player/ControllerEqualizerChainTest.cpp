@@ -42,7 +42,9 @@ void runFrames(Harness& h, int frames) {
     }
 }
 
-bool hasStages(const std::string& chain) { return chain.find("kelmoeq") != std::string::npos; }
+bool hasStages(const std::string& chain) {
+    return chain.find("kelmoeq") != std::string::npos;
+}
 
 } // namespace
 

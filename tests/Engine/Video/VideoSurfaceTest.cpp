@@ -3,12 +3,12 @@
 // (Dropped files are the window's FileDropArea's, tested with the UI items.)
 
 #include <algorithm>
-#include <cmath>
-#include <string_view>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include <QAction>
@@ -422,7 +422,8 @@ double meanDifference(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            total +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     }
     return total / (3.0 * a.width() * a.height());
@@ -435,10 +436,11 @@ TEST(MPVGLLayerRenderer, SoftwareRenderersAreKnownByName) {
         const char* renderer;
         bool software;
     };
-    for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
-                          Case{"Software Rasterizer (swrast)", true}, Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-                          Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, Case{"AMD Radeon RX 6600 (radeonsi, navi23)", false},
-                          Case{"", false}}) {
+    for (const Case& c :
+         {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+          Case{"Software Rasterizer (swrast)", true}, Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+          Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+          Case{"AMD Radeon RX 6600 (radeonsi, navi23)", false}, Case{"", false}}) {
         EXPECT_EQ(MPVGLLayer::isSoftwareRenderer(c.renderer), c.software) << c.renderer;
     }
 }
@@ -453,7 +455,8 @@ TEST_F(VideoSurface, TheScaledPictureMatchesTheSourceWithoutAGrid) {
         surface.create();
         ASSERT_TRUE(probe.create() && probe.makeCurrent(&surface));
         renderer = reinterpret_cast<const char*>(probe.functions()->glGetString(GL_RENDERER));
-        EXPECT_EQ(surface_->glLayer().softwareRenderer(), MPVGLLayer::isSoftwareRenderer(renderer ? renderer : ""));
+        EXPECT_EQ(surface_->glLayer().softwareRenderer(),
+                  MPVGLLayer::isSoftwareRenderer(renderer ? renderer : ""));
         probe.doneCurrent();
     }
     // Software: every quality option is libmpv's default; a real GPU keeps the option list.
@@ -469,13 +472,15 @@ TEST_F(VideoSurface, TheScaledPictureMatchesTheSourceWithoutAGrid) {
             EXPECT_EQ(value, fallback) << option;
         } else {
             const auto& fixed = MPVEngine::fixedOptions();
-            const auto row = std::find_if(fixed.begin(), fixed.end(), [&](const auto& o) { return o.name == name; });
+            const auto row =
+                std::find_if(fixed.begin(), fixed.end(), [&](const auto& o) { return o.name == name; });
             ASSERT_NE(row, fixed.end()) << option;
             EXPECT_EQ(*value, std::string(row->value)) << option;
         }
     }
-    const std::string clip = media("pattern-720p.mkv", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=4",
-                                                        "-c:v", "ffv1", "-pix_fmt", "yuv444p"});
+    const std::string clip =
+        media("pattern-720p.mkv", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=4", "-c:v",
+                                   "ffv1", "-pix_fmt", "yuv444p"});
     engine.setFlag("pause", true);
     play(clip);
     // Scaled down and up from the first frame, against FFmpeg's own scaling of it.
@@ -486,9 +491,11 @@ TEST_F(VideoSurface, TheScaledPictureMatchesTheSourceWithoutAGrid) {
                          QString("scale=%1:%2:flags=bicubic").arg(size.width()).arg(size.height())})));
         ASSERT_EQ(reference.size(), size);
         std::optional<QImage> shot;
-        ASSERT_TRUE(waitFor([&] { return (shot = surface_->glLayer().snapshot(size.width(), size.height())).has_value(); },
-                            60000));
-        EXPECT_NEAR(nearBlackShare(*shot), nearBlackShare(reference), 0.01) << size.width() << " " << renderer;
+        ASSERT_TRUE(waitFor(
+            [&] { return (shot = surface_->glLayer().snapshot(size.width(), size.height())).has_value(); },
+            60000));
+        EXPECT_NEAR(nearBlackShare(*shot), nearBlackShare(reference), 0.01)
+            << size.width() << " " << renderer;
         EXPECT_LT(meanDifference(*shot, reference), 12.0) << size.width() << " " << renderer;
     }
 }
@@ -499,10 +506,10 @@ TEST_F(VideoSurface, ThePictureKeepsUpWithTheAudioClock) {
     MPVEngine& engine = startEngine();
     std::atomic<int> drawn = 0;
     surface_->glLayer().setFrameProbe([&](int, int, int, int) { ++drawn; });
-    const std::string clip =
-        media("pattern-720p-sound.mkv", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=12", "-f",
-                                         "lavfi", "-i", "sine=frequency=330:duration=12:sample_rate=48000", "-c:v",
-                                         "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    const std::string clip = media("pattern-720p-sound.mkv",
+                                   {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=12", "-f",
+                                    "lavfi", "-i", "sine=frequency=330:duration=12:sample_rate=48000", "-c:v",
+                                    "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
     play(clip);
     // Ten seconds of playback by the audio clock, however long the machine takes for them.
     ASSERT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) >= 10; }, 120000));
