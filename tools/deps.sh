@@ -21,7 +21,7 @@ packages=(
   libfftw3-dev # FFTW: only the reference of the FFT benchmark
   pulseaudio # a null sound output for the player's process tests
   desktop-file-utils appstream xdg-utils shared-mime-info # desktop entry: its MIME types and checks
-  x11-utils xdotool openbox # the desktop process test: find, minimize and restore the window
+  x11-utils xdotool openbox # process tests and bench/playback-cost: a window manager, find and drive windows
   # tag writing: TagLib for MP4 metadata; mutagen, metaflac and flac read the written tags back in tests
   libtag1-dev python3-mutagen flac
   # fonts

@@ -120,6 +120,48 @@ const std::vector<MPVEngine::FixedOption>& MPVEngine::fixedOptions() {
     return options;
 }
 
+const std::vector<std::string_view>& MPVEngine::qualityScalerOptions() {
+    static const std::vector<std::string_view> names{
+        mpv::option::scale,
+        mpv::option::cscale,
+        mpv::option::dscale,
+        mpv::option::correctDownscaling,
+        mpv::option::linearDownscaling,
+        mpv::option::sigmoidUpscaling,
+        mpv::option::tscale,
+        mpv::option::deband,
+        mpv::option::ditherDepth,
+    };
+    return names;
+}
+
+bool MPVEngine::useDefaultScalers(mpv_handle* handle) {
+    if (handle == nullptr) {
+        return false;
+    }
+    auto defaultOf = [handle](const std::string& option) -> std::optional<std::string> {
+        const std::string info =
+            mpv::property::optionInfoPrefix + option + mpv::property::optionDefaultSuffix;
+        MPVText text(mpv_get_property_string(handle, info.c_str()));
+        return text ? std::optional<std::string>(text.get()) : std::nullopt;
+    };
+    bool all = true;
+    for (const std::string_view name : qualityScalerOptions()) {
+        const std::string option(name);
+        std::optional<std::string> fallback = defaultOf(option);
+        // An empty default ("dscale") means "as the upscaler"; set as an empty text, libmpv 0.35
+        // crashes in its next render.
+        if (fallback && fallback->empty()) {
+            fallback = defaultOf(mpv::option::scale);
+        }
+        if (!fallback || fallback->empty() ||
+            mpv_set_property_string(handle, option.c_str(), fallback->c_str()) < 0) {
+            all = false;
+        }
+    }
+    return all;
+}
+
 MPVEngine::MPVEngine(Settings settings, QObject* parent)
     : QObject(parent), wakeup_(std::make_unique<ThreadWakeup>([this] { deliverNext(); })),
       queue_(std::make_unique<SerialQueue>(QStringLiteral("kelmo.mpv.events"))),

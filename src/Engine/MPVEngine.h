@@ -68,6 +68,12 @@ public:
     };
     // The fixed options in the order they are set ("af" follows them, then the extra options).
     static const std::vector<FixedOption>& fixedOptions();
+    // The quality options of the fixed list that a software OpenGL renderer cannot afford (and
+    // draws wrongly): the scalers, linear and sigmoid scaling, debanding and dithering.
+    static const std::vector<std::string_view>& qualityScalerOptions();
+    // Puts each quality option back to libmpv's own default (its "option-info/<name>/default-value");
+    // any thread. False when libmpv refused one.
+    static bool useDefaultScalers(mpv_handle* handle);
 
     explicit MPVEngine(Settings settings, QObject* parent = nullptr);
     ~MPVEngine() override;

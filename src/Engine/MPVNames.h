@@ -36,6 +36,9 @@ inline constexpr const char* af = "af";
 inline constexpr const char* audioDevice = "audio-device";
 inline constexpr const char* audioDeviceList = "audio-device-list";
 inline constexpr const char* audioPts = "audio-pts";
+// Software renderer: an option's libmpv default is "option-info/<name>/default-value".
+inline constexpr const char* optionInfoPrefix = "option-info/";
+inline constexpr const char* optionDefaultSuffix = "/default-value";
 } // namespace property
 
 // The fields of one "track-list/<index>/…" entry.

@@ -50,8 +50,22 @@ void PlayerController::setEQEnabled(bool enabled) {
     if (enabled == eq_.enabled) {
         return;
     }
+    // While it is off the chain has no equalizer stages. During playback they join the front of the
+    // chain silent (mix 0, preamp 0 dB, as the off state's stages are) and the ramp raises them, or
+    // the ramp lowers them and then they leave; a ramp down still running has kept them. With
+    // nothing playing nothing is heard, and the chain changes at once: the engine's new graphs take
+    // commands only once audio runs through them.
+    const bool heard = isPlaying_;
+    if (heard && enabled && !eqRampID_ && engine_) {
+        const std::string rest = audioFilterString();
+        std::string chain = MPVEqualizerGraph::stagesString(eq_, env_.equalizerForm);
+        engine_->setString(mpv::property::af, rest.empty() ? chain : chain + "," + rest);
+    }
     eq_.enabled = enabled;
     emit eqChanged();
+    if (!heard && engine_) {
+        engine_->setString(mpv::property::af, audioFilterString());
+    }
     if (eqRampID_) {
         frames_.unsubscribe(*eqRampID_);
     }
@@ -60,7 +74,7 @@ void PlayerController::setEQEnabled(bool enabled) {
     const double preamp = eq_.preamp;
     auto lastStep = std::make_shared<int>(-1);
     QPointer<PlayerController> self(this);
-    eqRampID_ = frames_.subscribe([self, start, bands, preamp, enabled, lastStep](double, double) {
+    eqRampID_ = frames_.subscribe([self, start, bands, preamp, enabled, lastStep, heard](double, double) {
         if (!self) {
             return false;
         }
@@ -72,6 +86,10 @@ void PlayerController::setEQEnabled(bool enabled) {
         }
         if (t >= 1.0) {
             self->eqRampID_.reset();
+            // Ramped down, the silent stages leave the chain.
+            if (!enabled && heard && self->engine_) {
+                self->engine_->setString(mpv::property::af, self->audioFilterString());
+            }
             return false;
         }
         return true;

@@ -313,7 +313,10 @@ void PlayerController::startClock() {
         return;
     }
     QPointer<PlayerController> self(this);
-    clockID_ = frames_.subscribe([self](double, double) {
+    // Position clock: the value follows every frame, its notification (what seek bars redraw on) at
+    // most ten times a second, and the time text only when its text changes.
+    auto announced = std::make_shared<std::optional<double>>();
+    clockID_ = frames_.subscribe([self, announced](double, double) {
         if (!self) {
             return false;
         }
@@ -323,7 +326,15 @@ void PlayerController::startClock() {
             if (self->duration_ && std::isfinite(*self->duration_) && p > *self->duration_) {
                 p = *self->duration_;
             }
-            self->setPosition(p);
+            const bool due =
+                !self->isPlaying_ || !*announced || now - **announced >= 0.1 || now < **announced;
+            if (due) {
+                *announced = now;
+                self->setPosition(p);
+            } else {
+                self->position_ = p;
+                self->emitTimeText();
+            }
         }
         if (!self->isPlaying_) {
             self->clockID_.reset();

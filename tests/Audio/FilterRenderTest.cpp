@@ -57,10 +57,12 @@ TEST(EqualizerRender, SixDecibelBandRaisesItsCentreBySixDecibels) {
             const double boosted = renderedLevel(dir, path, MPVEqualizerGraph::filterString(state, form));
             EXPECT_NEAR(boosted - input, 6.0, 0.5)
                 << "form " << int(form) << ", " << count.rawValue() << " bands";
-            // Off, the same graph leaves the tone as it is (mix 0, preamp 0 dB).
+            // Off, the chain has no stages; the stages the ramp starts from leave the tone as it
+            // is (mix 0, preamp 0 dB).
             state.enabled = false;
             state.preamp = -6;
-            const double off = renderedLevel(dir, path, MPVEqualizerGraph::filterString(state, form));
+            EXPECT_EQ(MPVEqualizerGraph::filterString(state, form), "");
+            const double off = renderedLevel(dir, path, MPVEqualizerGraph::stagesString(state, form));
             EXPECT_NEAR(off - input, 0.0, 0.1)
                 << "form " << int(form) << ", " << count.rawValue() << " bands";
         }

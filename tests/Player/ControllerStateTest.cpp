@@ -127,7 +127,7 @@ TEST(ControllerState, HeadphoneCorrectionIsRestoredFromItsPreferencesAndJoinsThe
     ASSERT_TRUE(c.autoEqCurve());
     std::string chain = c.audioFilterString();
     EXPECT_EQ(chain.rfind(MPVEqualizerGraph::filterString(c.eq()), 0), 0u) << "the equalizer comes first";
-    EXPECT_NE(chain.find(",@kelmoautoeq:"), std::string::npos);
+    EXPECT_NE(chain.find("@kelmoautoeq:"), std::string::npos);
 
     Harness off;
     off.prefs.setData("autoEqCurve", R"js({"points":[{"hz":100,"db":3}]})js");

@@ -8,6 +8,7 @@
 #include <QOpenGLExtraFunctions>
 #include <QtGlobal>
 
+#include "Engine/MPVEngine.h"
 #include "Engine/Threads/SerialQueue.h"
 #include "Engine/Video/VideoFrameExchange.h"
 
@@ -90,6 +91,13 @@ bool MPVGLLayer::attach(mpv_handle* handle) {
         std::lock_guard display(displayLock_);
         if (renderContext_ != nullptr || !makeCurrent()) {
             return;
+        }
+        // The quality scalers cost a software renderer several times the decoding and draw a
+        // grid over the picture there; libmpv's defaults look clean and cost little.
+        const auto* renderer = reinterpret_cast<const char*>(gl()->glGetString(GL_RENDERER));
+        softwareRenderer_ = isSoftwareRenderer(renderer ? renderer : "");
+        if (softwareRenderer_) {
+            MPVEngine::useDefaultScalers(handle);
         }
         mpv_opengl_init_params glInit{&MPVGLLayer::procAddress, nullptr};
         char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
@@ -333,6 +341,15 @@ void MPVGLLayer::setFrameHandler(std::function<void()> handler) {
 void MPVGLLayer::setFrameProbe(FrameProbe probe) {
     std::lock_guard probeLock(probeMutex_);
     frameProbe_ = std::move(probe);
+}
+
+bool MPVGLLayer::isSoftwareRenderer(std::string_view glRenderer) {
+    for (const std::string_view name : {"llvmpipe", "softpipe", "swrast"}) {
+        if (glRenderer.find(name) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::array<std::pair<int, int>, 25> MPVGLLayer::samplePoints(int width, int height) {

@@ -3,11 +3,13 @@
 // The OpenGL layer libmpv renders video into, with its render thread.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <QImage>
@@ -61,6 +63,11 @@ public:
     // `displayLock`. Must run before the engine shuts down; a second call does nothing.
     void releaseRenderContext();
     bool hasRenderContext() const;
+    // Whether attach() found a software OpenGL renderer; the engine then uses libmpv's default
+    // scalers instead of the quality scalers of its option list.
+    bool softwareRenderer() const { return softwareRenderer_; }
+    // Mesa's software renderers, by the GL renderer string: "llvmpipe", "softpipe" or "swrast".
+    static bool isSoftwareRenderer(std::string_view glRenderer);
 
     // Asks for one redraw; any thread. False when a redraw is already waiting (then no new one is
     // queued).
@@ -125,6 +132,7 @@ private:
 
     std::mutex pendingMutex_;
     bool drawPending_ = false;
+    std::atomic<bool> softwareRenderer_ = false;
 };
 
 } // namespace quarl

@@ -48,7 +48,10 @@ std::optional<std::string_view> ChannelMode::panGraph() const {
 std::string ChannelMode::audioFilter(const EQState& eq, ChannelMode channel, MPVEqualizerGraph::Form form) {
     std::string text = MPVEqualizerGraph::filterString(eq, form);
     if (const auto pan = channel.panGraph()) {
-        text += ",@" + std::string(label) + ":lavfi=[" + std::string(*pan) + "]";
+        if (!text.empty()) {
+            text += ",";
+        }
+        text += MPVEqualizerGraph::lavfi(std::string(label), std::string(*pan));
     }
     return text;
 }

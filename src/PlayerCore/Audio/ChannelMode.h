@@ -35,8 +35,9 @@ public:
     // "kelmoch": the label of the channel graph in the engine's chain.
     static constexpr std::string_view label = "kelmoch";
 
-    // The first segment of the engine's "af" value: the equalizer's filter text, followed by
-    // ",@kelmoch:lavfi=[<pan graph>]" when the mode is not `stereo`.
+    // The first segment of the engine's "af" value: the equalizer's filter text (nothing while it
+    // is off), followed by "@kelmoch:lavfi=[<pan graph>]:o=[threads=1]" when the mode is not
+    // `stereo` (after a comma when there is an equalizer text).
     static std::string audioFilter(const EQState& eq, ChannelMode channel,
                                    MPVEqualizerGraph::Form form = MPVEqualizerGraph::Form::singleGraph);
 

@@ -35,21 +35,28 @@ std::string bandLabel(int band) {
     return std::string(label) + "-b" + numtext::integer(band);
 }
 
-std::string filterString(const EQState& state, Form form) {
+std::string lavfi(const std::string& stageLabel, const std::string& graph) {
+    return "@" + stageLabel + ":lavfi=[" + graph + "]:" + std::string(singleThreadOption);
+}
+
+std::string stagesString(const EQState& state, Form form) {
     const size_t bands = state.frequencies().size();
-    std::string text;
     if (form == Form::singleGraph) {
-        text = "@" + std::string(label) + ":lavfi=[volume@pre=" + preampOptions(state);
+        std::string graph = "volume@pre=" + preampOptions(state);
         for (size_t i = 0; i < bands; ++i) {
-            text += "," + instanceName(static_cast<int>(i)) + "=" + bandOptions(state, i);
+            graph += "," + instanceName(static_cast<int>(i)) + "=" + bandOptions(state, i);
         }
-        return text + "]";
+        return lavfi(std::string(label), graph);
     }
-    text = "@" + preampLabel() + ":lavfi=[" + preampOptions(state) + "]";
+    std::string text = lavfi(preampLabel(), preampOptions(state));
     for (size_t i = 0; i < bands; ++i) {
-        text += ",@" + bandLabel(static_cast<int>(i)) + ":lavfi=[equalizer=" + bandOptions(state, i) + "]";
+        text += "," + lavfi(bandLabel(static_cast<int>(i)), "equalizer=" + bandOptions(state, i));
     }
     return text;
+}
+
+std::string filterString(const EQState& state, Form form) {
+    return state.enabled ? stagesString(state, form) : std::string();
 }
 
 std::vector<std::string> gainCommand(int band, double db, Form form) {

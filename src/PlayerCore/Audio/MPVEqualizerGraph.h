@@ -8,9 +8,12 @@
 #include <vector>
 
 // The equalizer as libmpv audio filter text: a preamp volume stage followed by one peaking filter
-// per band, always with the same structure for a band count, so that switching the equalizer on or
-// off, moving a fader or applying a preset only sends live "af-command" commands and never rebuilds
-// the chain (a disabled state keeps the stages with mix 0 and a 0 dB preamp).
+// per band. While the equalizer is off the chain has no stages at all, so it costs nothing; switching
+// it on puts the stages in silent (mix 0, preamp 0 dB, which leaves the signal as it is) and ramps them
+// up with live "af-command" commands, switching it off ramps them down and then takes them out.
+// Moving a fader or applying a preset only sends live commands and never rebuilds the chain. Every
+// lavfi graph runs on the audio thread alone ("o=[threads=1]"): an equalizer stage is far too small
+// to gain from the thread pool libavfilter would start for each graph.
 //
 // Two forms of the same filters exist because engines differ in how "af-command" reaches a filter:
 // - `Form::singleGraph`: one lavfi graph labelled "kelmoeq" whose filters have instance names
@@ -30,8 +33,18 @@ inline constexpr std::string_view label = "kelmoeq";
 std::string preampLabel();
 std::string bandLabel(int band);
 
-// The whole filter text of a state.
+// The lavfi graph option that keeps a graph on the thread that runs it.
+inline constexpr std::string_view singleThreadOption = "o=[threads=1]";
+
+// One labelled lavfi filter running `graph` on a single thread: "@<label>:lavfi=[<graph>]:o=[threads=1]".
+std::string lavfi(const std::string& stageLabel, const std::string& graph);
+
+// The equalizer's part of the engine's filter chain: the stages of an enabled state, nothing for a
+// disabled one.
 std::string filterString(const EQState& state, Form form = Form::singleGraph);
+// The stages of a state whether it is enabled or not; a disabled state's stages have mix 0 and a 0 dB
+// preamp, so they leave the signal as it is. The chain gets them when the equalizer is switched on.
+std::string stagesString(const EQState& state, Form form = Form::singleGraph);
 
 // Live commands, as argument lists for the engine's command call.
 // singleGraph: "af-command", "kelmoeq", "gain", fmt(db), "equalizer@b<band>"

@@ -34,7 +34,8 @@ public:
     FrameClock(const FrameClock&) = delete;
     FrameClock& operator=(const FrameClock&) = delete;
 
-    // (Re)attaches the clock to the frames of a window (the window that shows the anchor).
+    // (Re)attaches the clock to the refresh rate of a window's screen (the window that shows the
+    // anchor). Its ticks never make that window render.
     void attach(QQuickWindow* window);
     void attach(std::unique_ptr<FrameLink> link);
 

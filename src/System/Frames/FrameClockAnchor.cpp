@@ -1,4 +1,4 @@
-// The item that attaches the frame clock to its window's frames.
+// The item that attaches the frame clock to its window's screen rate.
 #include "System/Frames/FrameClockAnchor.h"
 
 #include "System/Frames/FrameClock.h"

@@ -9,7 +9,7 @@ namespace quarl {
 class FrameClock;
 
 // An invisible item for the main window's root view: when it joins a window it attaches the shared
-// frame clock to that window's frames, and again whenever the window moves to another screen.
+// frame clock to the rate of that window's screen, and again whenever the window moves to another screen.
 // It takes no space and no input.
 class FrameClockAnchor : public QQuickItem {
     Q_OBJECT

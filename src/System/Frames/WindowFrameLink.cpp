@@ -1,28 +1,27 @@
-// Frames of a Qt Quick window, requested only while running.
+// Frames at a window's screen rate, from a timer that requests no rendering.
 #include "System/Frames/WindowFrameLink.h"
 
 #include <QQuickWindow>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quarl {
 
 WindowFrameLink::WindowFrameLink(QQuickWindow* window) : window_(window) {
-    if (window) {
-        connection_ = QObject::connect(window, &QQuickWindow::afterAnimating, window, [this] { onFrame(); });
-    }
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { deliverFrame(); });
 }
 
-WindowFrameLink::~WindowFrameLink() {
-    QObject::disconnect(connection_);
-}
+WindowFrameLink::~WindowFrameLink() = default;
 
 void WindowFrameLink::setPaused(bool paused) {
-    const bool resumed = paused_ && !paused;
-    paused_ = paused;
-    if (resumed && window_) {
-        window_->update();
+    if (paused) {
+        timer_.stop();
+    } else if (!timer_.isActive()) {
+        // The screen may have changed its rate since the last run.
+        timer_.start(timerInterval(frameInterval()));
     }
 }
 
@@ -32,15 +31,11 @@ double WindowFrameLink::frameInterval() const {
     return (std::isfinite(rate) && rate >= 1.0) ? 1.0 / rate : 1.0 / 60.0;
 }
 
-void WindowFrameLink::onFrame() {
-    if (paused_) {
-        return;
+int WindowFrameLink::timerInterval(double frameInterval) {
+    if (!std::isfinite(frameInterval) || frameInterval <= 0) {
+        return 16;
     }
-    deliverFrame();
-    // The clock may have paused the link during the frame.
-    if (!paused_ && window_) {
-        window_->update();
-    }
+    return static_cast<int>(std::clamp(std::lround(frameInterval * 1000.0), 1L, 1000L));
 }
 
 } // namespace quarl

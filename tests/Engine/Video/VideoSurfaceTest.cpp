@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -394,4 +399,123 @@ TEST_F(VideoSurface, OneSurfaceMovesBetweenSlots) {
     slot_->setSurface(surface_.get());
     EXPECT_EQ(surface_->parentItem(), slot_);
     EXPECT_EQ(surface_->size(), QSizeF(640, 360));
+}
+
+namespace {
+
+// The share of near-black pixels: the software renderer's grid shows as rows and columns of them.
+double nearBlackShare(const QImage& image) {
+    qint64 dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            dark += qRed(c) <= 24 && qGreen(c) <= 24 && qBlue(c) <= 24;
+        }
+    }
+    return double(dark) / (double(image.width()) * image.height());
+}
+
+// The mean difference of all channels of two images of one size.
+double meanDifference(const QImage& a, const QImage& b) {
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            total +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return total / (3.0 * a.width() * a.height());
+}
+
+} // namespace
+
+TEST(MPVGLLayerRenderer, SoftwareRenderersAreKnownByName) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    for (const Case& c :
+         {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+          Case{"Software Rasterizer (swrast)", true}, Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+          Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+          Case{"AMD Radeon RX 6600 (radeonsi, navi23)", false}, Case{"", false}}) {
+        EXPECT_EQ(MPVGLLayer::isSoftwareRenderer(c.renderer), c.software) << c.renderer;
+    }
+}
+
+TEST_F(VideoSurface, TheScaledPictureMatchesTheSourceWithoutAGrid) {
+    MPVEngine& engine = startEngine();
+    const char* renderer = "";
+    {
+        // This machine's renderer, as the layer saw it.
+        QOpenGLContext probe;
+        QOffscreenSurface surface;
+        surface.create();
+        ASSERT_TRUE(probe.create() && probe.makeCurrent(&surface));
+        renderer = reinterpret_cast<const char*>(probe.functions()->glGetString(GL_RENDERER));
+        EXPECT_EQ(surface_->glLayer().softwareRenderer(),
+                  MPVGLLayer::isSoftwareRenderer(renderer ? renderer : ""));
+        probe.doneCurrent();
+    }
+    // Software: every quality option is libmpv's default; a real GPU keeps the option list.
+    for (const std::string_view name : MPVEngine::qualityScalerOptions()) {
+        const std::string option(name);
+        const auto value = engine.getString(option);
+        ASSERT_TRUE(value) << option;
+        if (surface_->glLayer().softwareRenderer()) {
+            auto fallback = engine.getString("option-info/" + option + "/default-value");
+            if (fallback && fallback->empty()) { // unset: as the upscaler
+                fallback = engine.getString("option-info/scale/default-value");
+            }
+            EXPECT_EQ(value, fallback) << option;
+        } else {
+            const auto& fixed = MPVEngine::fixedOptions();
+            const auto row =
+                std::find_if(fixed.begin(), fixed.end(), [&](const auto& o) { return o.name == name; });
+            ASSERT_NE(row, fixed.end()) << option;
+            EXPECT_EQ(*value, std::string(row->value)) << option;
+        }
+    }
+    const std::string clip =
+        media("pattern-720p.mkv", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=4", "-c:v",
+                                   "ffv1", "-pix_fmt", "yuv444p"});
+    engine.setFlag("pause", true);
+    play(clip);
+    // Scaled down and up from the first frame, against FFmpeg's own scaling of it.
+    for (const QSize size : {QSize(960, 540), QSize(1920, 1080)}) {
+        const std::string name = "pattern-720p-" + std::to_string(size.width()) + ".png";
+        const QImage reference(QString::fromStdString(
+            media(name, {"-i", QString::fromStdString(clip), "-frames:v", "1", "-vf",
+                         QString("scale=%1:%2:flags=bicubic").arg(size.width()).arg(size.height())})));
+        ASSERT_EQ(reference.size(), size);
+        std::optional<QImage> shot;
+        ASSERT_TRUE(waitFor(
+            [&] { return (shot = surface_->glLayer().snapshot(size.width(), size.height())).has_value(); },
+            60000));
+        EXPECT_NEAR(nearBlackShare(*shot), nearBlackShare(reference), 0.01)
+            << size.width() << " " << renderer;
+        EXPECT_LT(meanDifference(*shot, reference), 12.0) << size.width() << " " << renderer;
+    }
+}
+
+TEST_F(VideoSurface, ThePictureKeepsUpWithTheAudioClock) {
+    window_->resize(1540, 660);
+    slot_->setSize(QSizeF(1540, 660));
+    MPVEngine& engine = startEngine();
+    std::atomic<int> drawn = 0;
+    surface_->glLayer().setFrameProbe([&](int, int, int, int) { ++drawn; });
+    const std::string clip = media("pattern-720p-sound.mkv",
+                                   {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=12", "-f",
+                                    "lavfi", "-i", "sine=frequency=330:duration=12:sample_rate=48000", "-c:v",
+                                    "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    play(clip);
+    // Ten seconds of playback by the audio clock, however long the machine takes for them.
+    ASSERT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) >= 10; }, 120000));
+    surface_->glLayer().setFrameProbe({});
+    const double avsync = engine.getDouble("avsync").value_or(1e9);
+    EXPECT_LT(std::abs(avsync), 0.1) << "the shown picture trails the audio by " << avsync << " s";
+    // 300 frames were due; the quality scalers managed 19 on the software renderer.
+    EXPECT_GT(drawn.load(), 60) << "frames were drawn at the video's own rate, not dropped wholesale";
 }

@@ -49,13 +49,19 @@ TEST(ChannelMode, AudioFilterAppendsTheChannelGraph) {
         const std::string base = MPVEqualizerGraph::filterString(eq, form);
         EXPECT_EQ(ChannelMode::audioFilter(eq, ChannelMode::stereo, form), base);
         EXPECT_EQ(ChannelMode::audioFilter(eq, ChannelMode::swap, form),
-                  base + ",@kelmoch:lavfi=[pan=stereo|c0=c1|c1=c0]");
+                  base + ",@kelmoch:lavfi=[pan=stereo|c0=c1|c1=c0]:o=[threads=1]");
         for (const ChannelMode mode : ChannelMode::allCases()) {
             if (mode == ChannelMode::stereo) {
                 continue;
             }
             EXPECT_EQ(ChannelMode::audioFilter(eq, mode, form),
-                      base + ",@kelmoch:lavfi=[" + std::string(*mode.panGraph()) + "]");
+                      base + ",@kelmoch:lavfi=[" + std::string(*mode.panGraph()) + "]:o=[threads=1]");
         }
+        // The equalizer off: the channel graph alone, or nothing at all.
+        EQState off = eq;
+        off.enabled = false;
+        EXPECT_EQ(ChannelMode::audioFilter(off, ChannelMode::stereo, form), "");
+        EXPECT_EQ(ChannelMode::audioFilter(off, ChannelMode::mono, form),
+                  "@kelmoch:lavfi=[pan=stereo|c0=0.5*c0+0.5*c1|c1=0.5*c0+0.5*c1]:o=[threads=1]");
     }
 }

@@ -18,13 +18,15 @@ const std::vector<std::string> centres16 = {
 
 } // namespace
 
-TEST(MPVEqualizerGraph, StartingStateGivesTheWholeGraph) {
+TEST(MPVEqualizerGraph, StartingStateIsOffWithoutStagesAndItsStagesAreSilent) {
+    EXPECT_EQ(MPVEqualizerGraph::filterString(EQState()), "");
+    EXPECT_EQ(MPVEqualizerGraph::filterString(EQState(), Form::perStage), "");
     std::string expected = "@kelmoeq:lavfi=[volume@pre=volume=0dB:precision=float";
     for (size_t i = 0; i < 16; ++i) {
         expected += ",equalizer@b" + std::to_string(i) + "=f=" + centres16[i] + ":t=o:w=0.664:g=0:m=0:r=f64";
     }
-    expected += "]";
-    EXPECT_EQ(MPVEqualizerGraph::filterString(EQState()), expected);
+    expected += "]:o=[threads=1]";
+    EXPECT_EQ(MPVEqualizerGraph::stagesString(EQState()), expected);
 }
 
 TEST(MPVEqualizerGraph, EnabledStateCarriesPreampAndGains) {
@@ -33,9 +35,11 @@ TEST(MPVEqualizerGraph, EnabledStateCarriesPreampAndGains) {
     const std::string text = MPVEqualizerGraph::filterString(state);
     EXPECT_NE(text.find("[volume@pre=volume=-3.5dB:precision=float,"), std::string::npos);
     EXPECT_NE(text.find(",equalizer@b3=f=79.621:t=o:w=0.664:g=2.25:m=1:r=f64,"), std::string::npos);
-    // Off: the same structure with a 0 dB preamp and mix 0.
+    EXPECT_EQ(MPVEqualizerGraph::stagesString(state), text);
+    // Off: no stages in the chain; its stages have the same structure with a 0 dB preamp and mix 0.
     state.enabled = false;
-    const std::string off = MPVEqualizerGraph::filterString(state);
+    EXPECT_EQ(MPVEqualizerGraph::filterString(state), "");
+    const std::string off = MPVEqualizerGraph::stagesString(state);
     EXPECT_NE(off.find("[volume@pre=volume=0dB:"), std::string::npos);
     EXPECT_NE(off.find("equalizer@b3=f=79.621:t=o:w=0.664:g=2.25:m=0:r=f64"), std::string::npos);
     EXPECT_EQ(off.find(":m=1"), std::string::npos);
@@ -61,10 +65,10 @@ TEST(MPVEqualizerGraph, PerStageFormHasOneLabelledFilterPerStage) {
     EQState state(true, EQBandCount::sixteen, std::nullopt, -2, std::nullopt);
     state.gains[15] = -4.125;
     const std::string text = MPVEqualizerGraph::filterString(state, Form::perStage);
-    std::string expected = "@kelmoeq-pre:lavfi=[volume=-2dB:precision=float]";
+    std::string expected = "@kelmoeq-pre:lavfi=[volume=-2dB:precision=float]:o=[threads=1]";
     for (size_t i = 0; i < 16; ++i) {
         expected += ",@kelmoeq-b" + std::to_string(i) + ":lavfi=[equalizer=f=" + centres16[i] +
-                    ":t=o:w=0.664:g=" + (i == 15 ? "-4.125" : "0") + ":m=1:r=f64]";
+                    ":t=o:w=0.664:g=" + (i == 15 ? "-4.125" : "0") + ":m=1:r=f64]:o=[threads=1]";
     }
     EXPECT_EQ(text, expected);
 }

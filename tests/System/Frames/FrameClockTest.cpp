@@ -1,6 +1,7 @@
 // The frame clock over a hand-driven frame link and a real window.
 #include "System/Frames/FrameClock.h"
 #include "System/Frames/FrameClockAnchor.h"
+#include "System/Frames/WindowFrameLink.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace quarl {
@@ -225,6 +227,56 @@ TEST(FrameClockTest, AnchorDrivesTheClockFromItsWindowOnlyWhileSubscribed) {
         QGuiApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     EXPECT_EQ(ticks, 5);
+}
+
+} // namespace
+} // namespace quarl
+
+namespace quarl {
+namespace {
+
+TEST(FrameClockTest, TicksNeverMakeTheWindowRender) {
+    FrameClock clock;
+    QQuickWindow window;
+    window.resize(64, 64);
+    new FrameClockAnchor(clock, window.contentItem());
+    int swaps = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
+    window.show();
+    // The window's first frame, drawn because it was exposed.
+    while (swaps == 0) {
+        QGuiApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    // Anything the first frame scheduled settles over a few ticks.
+    int ticks = 0;
+    clock.subscribe([&](double, double) { return ++ticks < 10; });
+    while (clock.running()) {
+        QGuiApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    swaps = 0;
+    ticks = 0;
+    clock.subscribe([&](double, double) { return ++ticks < 60; });
+    while (clock.running()) {
+        QGuiApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    EXPECT_EQ(ticks, 60);
+    EXPECT_EQ(swaps, 0);
+    // The counter does see a frame that was asked for.
+    window.update();
+    while (swaps == 0) {
+        QGuiApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+TEST(FrameClockTest, TimerIntervalFollowsTheScreenRate) {
+    struct Case {
+        double interval;
+        int milliseconds;
+    };
+    for (const Case& c : {Case{1.0 / 60.0, 17}, Case{1.0 / 120.0, 8}, Case{1.0 / 144.0, 7}, Case{0.0, 16},
+                          Case{-1.0, 16}, Case{std::nan(""), 16}, Case{1e-6, 1}, Case{5.0, 1000}}) {
+        EXPECT_EQ(WindowFrameLink::timerInterval(c.interval), c.milliseconds) << c.interval;
+    }
 }
 
 } // namespace

@@ -1,0 +1,146 @@
+// The controller's audio chain as the equalizer is switched: no stages while it is off, silent
+// stages put in before a ramp up and taken out after a ramp down; the position clock's notifications.
+#include "Support/ControllerHarness.h"
+
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
+#include "PlayerCore/Foundation/TimeFormat.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+struct Playing {
+    Harness h;
+    Url file = h.file("t.flac");
+    Playing() {
+        h.make();
+        h.controller->open({file}, true);
+        h.engine->doubles["duration"] = 200;
+        h.engine->doubles["time-pos"] = 0;
+        h.send(fileLoaded(file.path()));
+    }
+};
+
+// The "af" values written, in order.
+std::vector<std::string> chainWrites(const FakeEngine& engine) {
+    std::vector<std::string> chains;
+    for (const auto& [name, value] : engine.writes) {
+        if (name == "af") {
+            chains.push_back(std::get<std::string>(value));
+        }
+    }
+    return chains;
+}
+
+void runFrames(Harness& h, int frames) {
+    for (int i = 0; i < frames && h.frames.count() > 0; ++i) {
+        h.clock.advance(1.0 / 120);
+        h.frames.frame(1.0 / 120, h.clock.now());
+    }
+}
+
+bool hasStages(const std::string& chain) {
+    return chain.find("kelmoeq") != std::string::npos;
+}
+
+} // namespace
+
+TEST(ControllerEqualizerChain, OffTheEngineStartsWithoutEqualizerStages) {
+    Harness h;
+    auto& c = h.make();
+    ASSERT_FALSE(c.eq().enabled);
+    EXPECT_FALSE(hasStages(h.engine->strings["initial-af"]));
+    EXPECT_FALSE(hasStages(c.audioFilterString()));
+}
+
+TEST(ControllerEqualizerChain, DuringPlaybackSilentStagesComeBeforeTheRampUpAndLeaveAfterTheRampDown) {
+    Playing p;
+    auto& c = *p.h.controller;
+    ASSERT_TRUE(c.isPlaying());
+    c.setPreamp(-3);
+    c.setEQGain(4, 2);
+    EQState silent = c.eq();
+    p.h.engine->clearRecords();
+    c.setEQEnabled(true);
+    auto chains = chainWrites(*p.h.engine);
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(chains[0], MPVEqualizerGraph::stagesString(silent)) << "mix 0 and a 0 dB preamp";
+    EXPECT_NE(chains[0].find(":m=0:"), std::string::npos);
+    EXPECT_TRUE(p.h.engine->asyncCommands.empty()) << "the ramp runs on the frames";
+    runFrames(p.h, 60);
+    EXPECT_EQ(chainWrites(*p.h.engine).size(), 1u) << "ramped up, the chain stays";
+    EXPECT_EQ(p.h.engine->asyncCommands.back(), MPVEqualizerGraph::preampCommand(-3));
+
+    p.h.engine->clearRecords();
+    c.setEQEnabled(false);
+    EXPECT_TRUE(chainWrites(*p.h.engine).empty()) << "the stages stay while the ramp lowers them";
+    runFrames(p.h, 60);
+    chains = chainWrites(*p.h.engine);
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_FALSE(hasStages(chains[0]));
+    EXPECT_EQ(chains[0], c.audioFilterString());
+    EXPECT_EQ(p.h.engine->asyncCommands.back(), MPVEqualizerGraph::preampCommand(0));
+}
+
+TEST(ControllerEqualizerChain, SwitchingBackDuringARampDownKeepsTheStages) {
+    Playing p;
+    auto& c = *p.h.controller;
+    c.setEQEnabled(true);
+    runFrames(p.h, 60);
+    c.setEQEnabled(false);
+    runFrames(p.h, 3); // part of the way down
+    p.h.engine->clearRecords();
+    c.setEQEnabled(true);
+    runFrames(p.h, 60);
+    EXPECT_TRUE(chainWrites(*p.h.engine).empty()) << "the stages never left";
+    EXPECT_EQ(p.h.engine->asyncCommands.back(), MPVEqualizerGraph::preampCommand(0));
+    EXPECT_TRUE(c.eq().enabled);
+}
+
+TEST(ControllerEqualizerChain, WithNothingPlayingTheChainChangesAtOnce) {
+    Harness h;
+    auto& c = h.make();
+    ASSERT_FALSE(c.isPlaying());
+    c.setEQGain(5, 3);
+    h.engine->clearRecords();
+    c.setEQEnabled(true);
+    auto chains = chainWrites(*h.engine);
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(chains[0], c.audioFilterString());
+    EXPECT_EQ(chains[0], MPVEqualizerGraph::filterString(c.eq()));
+    EXPECT_NE(chains[0].find(":g=5:m=1:"), std::string::npos) << "the full level, not silent stages";
+    runFrames(h, 60);
+    EXPECT_EQ(chainWrites(*h.engine).size(), 1u);
+
+    h.engine->clearRecords();
+    c.setEQEnabled(false);
+    chains = chainWrites(*h.engine);
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_FALSE(hasStages(chains[0]));
+    runFrames(h, 60);
+    EXPECT_EQ(chainWrites(*h.engine).size(), 1u) << "no second change at the ramp's end";
+}
+
+TEST(ControllerPositionClock, TheValueFollowsEveryFrameItsNotificationsAModestRate) {
+    Playing p;
+    auto& c = *p.h.controller;
+    ASSERT_TRUE(c.isPlaying());
+    int positions = 0;
+    int texts = 0;
+    QObject::connect(&c, &PlayerController::positionChanged, [&] { ++positions; });
+    QObject::connect(&c, &PlayerController::timeTextChanged, [&] { ++texts; });
+    const double start = c.position();
+    // Two and a half seconds at 120 frames per second.
+    for (int i = 0; i < 300; ++i) {
+        p.h.clock.advance(1.0 / 120);
+        p.h.frames.frame(1.0 / 120, p.h.clock.now());
+        EXPECT_NEAR(c.position(), start + (i + 1) / 120.0, 1e-9);
+    }
+    EXPECT_GE(positions, 20);
+    EXPECT_LE(positions, 26) << "at most ten a second";
+    EXPECT_EQ(texts, 2) << "the time text changes once a second";
+    EXPECT_EQ(c.timeText().toStdString(), TimeFormat::clock(c.position()) + " / " + TimeFormat::clock(200.0));
+}

@@ -1,0 +1,77 @@
+// The main window renders only when what it shows changes: nothing while paused, about once a
+// second (the time text) while audio plays, however often the frame clock ticks. Frames are
+// counted as the window swaps them.
+#include "Support/ControllerHarness.h"
+
+#include "System/Frames/FrameClock.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(QuarlPlayerPlugin)
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+// Drives the controller's frames from the application's frame clock (which the window's anchor
+// ties to this window), one per tick with 1/60 s of the controller's clock, until `count` ticks
+// have gone by; the window's own rendering runs in between.
+void runFrames(Harness& h, int count) {
+    int done = 0;
+    FrameClock::shared().subscribe([&](double, double) {
+        h.clock.advance(1.0 / 60);
+        h.frames.frame(1.0 / 60, h.clock.now());
+        return ++done < count;
+    });
+    while (done < count) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+} // namespace
+
+TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
+    Harness h;
+    PlayerController& player = h.make();
+    const Url file = h.file("song.flac");
+    player.open({file}, true);
+    h.engine->doubles["duration"] = 200;
+    h.engine->doubles["time-pos"] = 0;
+    h.send(fileLoaded(file.path()));
+    ASSERT_TRUE(player.isPlaying());
+    ASSERT_FALSE(player.isVideo());
+
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
+    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
+    ASSERT_EQ(engine.rootObjects().size(), 1);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    ASSERT_NE(window, nullptr);
+    int swaps = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
+    while (swaps == 0) { // the first frame, drawn because the window was shown
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+
+    // Playing: three seconds of the clock, the time text changing three times.
+    runFrames(h, 30);
+    swaps = 0;
+    const QString before = player.timeText();
+    runFrames(h, 180);
+    EXPECT_NE(player.timeText(), before);
+    EXPECT_GE(swaps, 1) << "the changed time text was drawn";
+    EXPECT_LE(swaps, 6) << "at most a few frames a second";
+
+    // Paused: nothing changes, nothing is drawn.
+    h.send(flagProperty("pause", true));
+    ASSERT_FALSE(player.isPlaying());
+    runFrames(h, 30);
+    swaps = 0;
+    runFrames(h, 180);
+    EXPECT_EQ(swaps, 0);
+}
