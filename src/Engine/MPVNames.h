@@ -36,6 +36,16 @@ inline constexpr const char* af = "af";
 inline constexpr const char* audioDevice = "audio-device";
 inline constexpr const char* audioDeviceList = "audio-device-list";
 inline constexpr const char* audioPts = "audio-pts";
+// Picture and screenshot commands.
+inline constexpr const char* videoAspectOverride = "video-aspect-override";
+inline constexpr const char* videoZoom = "video-zoom";
+inline constexpr const char* panscan = "panscan";
+inline constexpr const char* videoRotate = "video-rotate";
+inline constexpr const char* videoOutDisplayWidth = "video-out-params/dw";
+inline constexpr const char* videoOutDisplayHeight = "video-out-params/dh";
+inline constexpr const char* dwidth = "dwidth";
+inline constexpr const char* dheight = "dheight";
+inline constexpr const char* subVisibility = "sub-visibility";
 } // namespace property
 
 // The fields of one "track-list/<index>/…" entry.

@@ -8,6 +8,8 @@
 #include "System/TestHooks/TestHooks.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -56,6 +58,13 @@ std::vector<Url> PlayerController::expand(const std::vector<Url>& urls) {
             continue;
         }
         if (fs::is_directory(status)) {
+            // Links inside the folder are taken only when they name a file inside it; linked
+            // folders are never entered, so a link cycle cannot make the walk loop.
+            const fs::path root = fs::canonical(path, ec);
+            if (ec) {
+                continue;
+            }
+            const std::string rootPrefix = root.string() == "/" ? "/" : root.string() + "/";
             std::vector<std::string> block;
             fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec);
             if (ec) {
@@ -66,15 +75,24 @@ std::vector<Url> PlayerController::expand(const std::vector<Url>& urls) {
                     break;
                 }
                 if (isHidden(it->path())) {
-                    if (it->is_directory(ec)) {
+                    if (it->is_directory(ec) && !it->is_symlink(ec)) {
                         it.disable_recursion_pending();
                     }
                     continue;
                 }
                 Url file = Url::fromFilePath(it->path().string());
-                if (it->is_regular_file(ec) && MediaFormats::isPlayable(file)) {
-                    block.push_back(it->path().string());
+                if (!MediaFormats::isPlayable(file)) {
+                    continue;
                 }
+                if (it->is_symlink(ec)) {
+                    const fs::path target = fs::canonical(it->path(), ec);
+                    if (ec || target.string().rfind(rootPrefix, 0) != 0 || !fs::is_regular_file(target, ec)) {
+                        continue;
+                    }
+                } else if (!it->is_regular_file(ec)) {
+                    continue;
+                }
+                block.push_back(it->path().string());
             }
             std::stable_sort(block.begin(), block.end(), [](const std::string& a, const std::string& b) {
                 return text::naturalCompareCaseInsensitive(a, b) < 0;
@@ -96,8 +114,11 @@ void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
         loadPlaylist(*playlist);
         return;
     }
-    // Playable files: folders expanded, and the subtitle files set apart.
-    std::vector<Url> expanded = expand(urls);
+    openExpanded(urls, expand(urls), playNow);
+}
+
+void PlayerController::openExpanded(const std::vector<Url>& urls, const std::vector<Url>& expanded, bool playNow) {
+    // Subtitle files set apart.
     std::vector<Url> subtitles;
     std::copy_if(urls.begin(), urls.end(), std::back_inserter(subtitles), isSubtitleFile);
     // Nothing playable: subtitles for the playing video, or the message.
@@ -151,6 +172,20 @@ void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
     scheduleSave();
 }
 
+void PlayerController::openListed(const std::vector<Url>& urls, bool playNow) {
+    QPointer<PlayerController> self(this);
+    enqueueListing(urls, [self, playNow](const std::vector<Url>& given, const std::vector<Url>& expanded) {
+        if (!self) {
+            return;
+        }
+        if (given.size() == 1 && isPlaylistFile(given.front())) {
+            self->loadPlaylist(given.front());
+        } else {
+            self->openExpanded(given, expanded, playNow);
+        }
+    });
+}
+
 void PlayerController::openUrls(const QList<QUrl>& urls, bool playNow) {
     std::vector<Url> list;
     for (const QUrl& url : urls) {
@@ -159,7 +194,7 @@ void PlayerController::openUrls(const QList<QUrl>& urls, bool playNow) {
             list.push_back(Url::fromFilePath(url.toLocalFile().toStdString()));
         }
     }
-    open(list, playNow);
+    openListed(list, playNow);
 }
 
 void PlayerController::loadPlaylist(const Url& url) {
