@@ -11,11 +11,11 @@
 
 namespace quarl {
 
-// One request waiting for its listing; `expanded` is filled on the GUI thread.
+// One request waiting for its listing; `items` is filled on the GUI thread.
 struct PlayerController::ListingJob {
     std::vector<Url> urls;
-    std::optional<std::vector<Url>> expanded;
-    std::function<void(std::vector<Url>, std::vector<Url>)> apply;
+    std::optional<std::vector<MediaItem>> items;
+    std::function<void(std::vector<Url>, std::vector<MediaItem>)> apply;
 };
 
 namespace {
@@ -27,12 +27,22 @@ bool namesFolder(const Url& url) {
 
 } // namespace
 
+std::vector<MediaItem> PlayerController::listItems(const std::vector<Url>& urls) {
+    std::vector<Url> files = expand(urls);
+    std::vector<MediaItem> items;
+    items.reserve(files.size());
+    for (const Url& url : files) {
+        items.emplace_back(url);
+    }
+    return items;
+}
+
 void PlayerController::enqueueListing(std::vector<Url> urls,
-                                      std::function<void(std::vector<Url>, std::vector<Url>)> apply) {
+                                      std::function<void(std::vector<Url>, std::vector<MediaItem>)> apply) {
     // Plain files with nothing waiting: no folder walk, applied at once.
     if (listingJobs_.empty() && std::none_of(urls.begin(), urls.end(), namesFolder)) {
-        std::vector<Url> expanded = expand(urls);
-        apply(std::move(urls), std::move(expanded));
+        std::vector<MediaItem> items = listItems(urls);
+        apply(std::move(urls), std::move(items));
         return;
     }
     auto job = std::make_shared<ListingJob>();
@@ -42,18 +52,19 @@ void PlayerController::enqueueListing(std::vector<Url> urls,
     if (listingJobs_.size() == 1) {
         emit listingFilesChanged();
     }
-    // The worker touches only its own copy of the URLs; the result comes back through the
+    // The worker lists the files and makes their items from its own copy of the URLs (a folder
+    // of thousands of files costs the GUI thread only the append); the result comes back through the
     // application object, and is dropped when the controller is gone by then.
     QPointer<PlayerController> self(this);
     QThreadPool::globalInstance()->start([self, job, urls = std::move(urls)] {
-        std::vector<Url> expanded = expand(urls);
+        std::vector<MediaItem> items = listItems(urls);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, job, expanded = std::move(expanded)]() mutable {
+            [self, job, items = std::move(items)]() mutable {
                 if (!self) {
                     return;
                 }
-                job->expanded = std::move(expanded);
+                job->items = std::move(items);
                 self->applyReadyListings();
             },
             Qt::QueuedConnection);
@@ -62,13 +73,13 @@ void PlayerController::enqueueListing(std::vector<Url> urls,
 
 void PlayerController::applyReadyListings() {
     // Requests apply in their order: a finished listing waits for the ones before it.
-    while (!listingJobs_.empty() && listingJobs_.front()->expanded) {
+    while (!listingJobs_.empty() && listingJobs_.front()->items) {
         std::shared_ptr<ListingJob> job = listingJobs_.front();
         listingJobs_.erase(listingJobs_.begin());
         if (listingJobs_.empty()) {
             emit listingFilesChanged();
         }
-        job->apply(std::move(job->urls), std::move(*job->expanded));
+        job->apply(std::move(job->urls), std::move(*job->items));
     }
 }
 

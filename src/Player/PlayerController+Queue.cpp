@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <unordered_set>
 
 namespace quarl {
 
@@ -114,15 +115,15 @@ void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
         loadPlaylist(*playlist);
         return;
     }
-    openExpanded(urls, expand(urls), playNow);
+    openExpanded(urls, listItems(urls), playNow);
 }
 
-void PlayerController::openExpanded(const std::vector<Url>& urls, const std::vector<Url>& expanded, bool playNow) {
+void PlayerController::openExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, bool playNow) {
     // Subtitle files set apart.
     std::vector<Url> subtitles;
     std::copy_if(urls.begin(), urls.end(), std::back_inserter(subtitles), isSubtitleFile);
     // Nothing playable: subtitles for the playing video, or the message.
-    if (expanded.empty()) {
+    if (items.empty()) {
         if (!subtitles.empty() && isVideo()) {
             for (const Url& subtitle : subtitles) {
                 addSubtitleFile(subtitle);
@@ -139,11 +140,6 @@ void PlayerController::openExpanded(const std::vector<Url>& urls, const std::vec
                  [](const Url& url) { return !isSubtitleFile(url); });
     noteRecent(recentUrls);
     // Queue: the new items appended (those already there are skipped).
-    std::vector<MediaItem> items;
-    items.reserve(expanded.size());
-    for (const Url& url : expanded) {
-        items.emplace_back(url);
-    }
     size_t before = queue_.items().size();
     std::optional<int> start = queue_.append(items);
     size_t after = queue_.items().size();
@@ -174,14 +170,14 @@ void PlayerController::openExpanded(const std::vector<Url>& urls, const std::vec
 
 void PlayerController::openListed(const std::vector<Url>& urls, bool playNow) {
     QPointer<PlayerController> self(this);
-    enqueueListing(urls, [self, playNow](const std::vector<Url>& given, const std::vector<Url>& expanded) {
+    enqueueListing(urls, [self, playNow](std::vector<Url> given, std::vector<MediaItem> items) {
         if (!self) {
             return;
         }
         if (given.size() == 1 && isPlaylistFile(given.front())) {
             self->loadPlaylist(given.front());
         } else {
-            self->openExpanded(given, expanded, playNow);
+            self->openExpanded(given, std::move(items), playNow);
         }
     });
 }
@@ -362,13 +358,26 @@ void PlayerController::noteRecent(const std::vector<Url>& urls) {
     if (urls.empty()) {
         return;
     }
-    std::vector<Url> list = recent_;
-    for (auto it = urls.rbegin(); it != urls.rend(); ++it) {
-        list.erase(std::remove(list.begin(), list.end(), *it), list.end());
-        list.insert(list.begin(), *it);
+    // The given URLs first, each at its first place, then the older entries none of them
+    // equals; twelve at most. Linear, as a folder of thousands of files passes through here.
+    const std::unordered_set<Url> given(urls.begin(), urls.end());
+    std::unordered_set<Url> taken;
+    std::vector<Url> list;
+    for (const Url& url : urls) {
+        if (list.size() == 12) {
+            break;
+        }
+        if (taken.insert(url).second) {
+            list.push_back(url);
+        }
     }
-    if (list.size() > 12) {
-        list.resize(12);
+    for (const Url& url : recent_) {
+        if (list.size() == 12) {
+            break;
+        }
+        if (!given.count(url) && taken.insert(url).second) {
+            list.push_back(url);
+        }
     }
     recent_ = std::move(list);
     emit recentChanged();

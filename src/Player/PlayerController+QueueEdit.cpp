@@ -56,29 +56,24 @@ void PlayerController::playNextItem(const QString& itemId) {
 }
 
 void PlayerController::insert(const std::vector<Url>& urls, int row) {
-    insertExpanded(urls, expand(urls), row);
+    insertExpanded(urls, listItems(urls), row);
 }
 
 void PlayerController::insertListed(const std::vector<Url>& urls, int row) {
     QPointer<PlayerController> self(this);
-    enqueueListing(urls, [self, row](const std::vector<Url>& given, const std::vector<Url>& expanded) {
+    enqueueListing(urls, [self, row](std::vector<Url> given, std::vector<MediaItem> items) {
         if (self) {
-            self->insertExpanded(given, expanded, row);
+            self->insertExpanded(given, std::move(items), row);
         }
     });
 }
 
-void PlayerController::insertExpanded(const std::vector<Url>& urls, const std::vector<Url>& expanded, int row) {
-    if (expanded.empty()) {
+void PlayerController::insertExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, int row) {
+    if (items.empty()) {
         showHUD("exclamationmark.circle", "没有可播放的文件");
         return;
     }
     const bool wasEmpty = queue_.isEmpty();
-    std::vector<MediaItem> items;
-    items.reserve(expanded.size());
-    for (const Url& url : expanded) {
-        items.emplace_back(url);
-    }
     std::optional<int> at = queue_.insert(items, row);
     emit queueChanged();
     syncCarouselCount();

@@ -482,10 +482,12 @@ private:
     void emitTimeText();
     // Command set A.
     struct ListingJob;
-    void enqueueListing(std::vector<Url> urls, std::function<void(std::vector<Url>, std::vector<Url>)> apply);
+    // The queue items for the playable files of `urls` (folders expanded); safe on any thread.
+    static std::vector<MediaItem> listItems(const std::vector<Url>& urls);
+    void enqueueListing(std::vector<Url> urls, std::function<void(std::vector<Url>, std::vector<MediaItem>)> apply);
     void applyReadyListings();
-    void openExpanded(const std::vector<Url>& urls, const std::vector<Url>& expanded, bool playNow);
-    void insertExpanded(const std::vector<Url>& urls, const std::vector<Url>& expanded, int row);
+    void openExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, bool playNow);
+    void insertExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, int row);
     void steerCarouselToCurrent();
     void refreshAspectSoon();
     std::optional<QImage> offscreenShot(bool includeSubtitles);
