@@ -1,21 +1,109 @@
-// The media and subtitle open panels (QFileDialog) and their self-test answers.
+// The media, subtitle, playlist and save panels (QFileDialog), the text prompt (QInputDialog),
+// and their self-test answers.
 #include "App/FilePanels.h"
 
 #include "Player/PlayerController.h"
+#include "PlayerCore/Foundation/UnicodeText.h"
 #include "System/TestHooks/TestHooks.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace quarl {
+
+namespace {
+
+std::vector<Url> localFiles(const QList<QUrl>& urls) {
+    std::vector<Url> list;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            list.push_back(Url::fromFilePath(url.toLocalFile().toStdString()));
+        }
+    }
+    return list;
+}
+
+// "名称 (*.m3u8 *.M3U8 …)": both cases, as Linux file names are case-sensitive.
+QString nameFilter(const std::vector<std::string>& extensions) {
+    QStringList patterns;
+    for (const std::string& ext : extensions) {
+        const QString e = QString::fromStdString(ext);
+        patterns << QStringLiteral("*.") + e.toLower() << QStringLiteral("*.") + e.toUpper();
+    }
+    return QStringLiteral("播放列表 (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+std::optional<std::vector<Url>> FilePanels::chooseFiles(const OpenRequest& request) {
+    // The self-test answers media panels (an empty answer counts as cancelled by the caller).
+    if (TestHooks::active() && request.extensions.empty()) {
+        if (auto answer = TestHooks::openPanel(request.folders)) {
+            return answer;
+        }
+    }
+    QFileDialog dialog(nullptr, QString::fromStdString(request.message), QDir::homePath());
+    dialog.setFileMode(request.folders    ? QFileDialog::Directory
+                       : request.multiple ? QFileDialog::ExistingFiles
+                                          : QFileDialog::ExistingFile);
+    if (request.folders) {
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    }
+    if (!request.extensions.empty()) {
+        dialog.setNameFilter(nameFilter(request.extensions));
+    }
+    dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(request.button));
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return localFiles(dialog.selectedUrls());
+}
+
+std::optional<Url> FilePanels::chooseSaveFile(const SaveRequest& request) {
+    QFileDialog dialog(nullptr, QString::fromStdString(request.message), QDir::homePath());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromStdString(request.extension));
+    dialog.setNameFilter(nameFilter({request.extension}));
+    dialog.selectFile(QString::fromStdString(request.proposedName));
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    std::vector<Url> files = localFiles(dialog.selectedUrls());
+    return files.empty() ? std::nullopt : std::optional<Url>(files.front());
+}
+
+std::optional<std::string> FilePanels::text(const std::string& key, const std::string& title,
+                                            const std::string& message, const std::string& placeholder) {
+    if (TestHooks::active()) {
+        return TestHooks::answer(key);
+    }
+    QInputDialog dialog;
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setLabelText(QString::fromStdString(message));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setOkButtonText(QStringLiteral("好"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    dialog.resize(360, dialog.height());
+    if (QLineEdit* field = dialog.findChild<QLineEdit*>()) {
+        field->setPlaceholderText(QString::fromStdString(placeholder));
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    std::string answer = text::trimWhitespace(dialog.textValue().toStdString());
+    return answer.empty() ? std::nullopt : std::optional<std::string>(answer);
+}
 
 void FilePanels::openMedia(PlayerController& player, bool folders) {
     QPointer<PlayerController> weak(&player);
     if (TestHooks::active()) {
         if (auto answer = TestHooks::openPanel(folders)) {
             if (!answer->empty()) {
-                weak->open(*answer, true);
+                weak->openListed(*answer, true);
             }
             return;
         }

@@ -5,6 +5,7 @@
 #include "App/DocumentLocations.h"
 #include "App/FilePanels.h"
 #include "App/MainWindow.h"
+#include "App/WindowLevel.h"
 #include "App/SystemDarkMode.h"
 #include "Engine/MPVCapabilities.h"
 #include "Engine/MPVEngine.h"
@@ -66,6 +67,10 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
         }
         return engine;
     };
+    // Command set A: panels, the layer's off-screen frame and the screenshot folder setting.
+    env.panels = std::make_unique<FilePanels>();
+    env.snapshotVideo = [surface](int width, int height) { return surface->glLayer().snapshot(width, height); };
+    env.screenshotDirSetting = [] { return Prefs::screenshotDir(); };
     env.makeNowPlaying = [](NowPlayingHandlers handlers) -> std::unique_ptr<NowPlayingPort> {
         return std::make_unique<NowPlayingBridge>(std::move(handlers));
     };
@@ -92,6 +97,8 @@ void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
                      [&player](bool folders) { FilePanels::openMedia(player, folders); });
     QObject::connect(&player, &PlayerController::subtitlePanelRequested, &player,
                      [&player] { FilePanels::openSubtitle(player); });
+    // Floating window.
+    QObject::connect(&player, &PlayerController::windowAboveRequested, &player, &WindowLevel::keepMainWindowAbove);
 }
 
 void PlayerRuntime::releaseVideo() {

@@ -113,7 +113,7 @@ public:
     // The current track list in libmpv's order.
     std::vector<Track> tracks() const override;
     // The current frame as "screenshot-raw" gives it ("subtitles" or "video" flags).
-    std::optional<QImage> screenshotRaw(const std::string& flags) const;
+    std::optional<QImage> screenshotRaw(const std::string& flags) const override;
 
     void setEventHandler(EventHandler handler) override { onEvent = std::move(handler); }
 

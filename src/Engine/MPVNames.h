@@ -39,6 +39,16 @@ inline constexpr const char* audioPts = "audio-pts";
 // Software renderer: an option's libmpv default is "option-info/<name>/default-value".
 inline constexpr const char* optionInfoPrefix = "option-info/";
 inline constexpr const char* optionDefaultSuffix = "/default-value";
+// Picture and screenshot commands.
+inline constexpr const char* videoAspectOverride = "video-aspect-override";
+inline constexpr const char* videoZoom = "video-zoom";
+inline constexpr const char* panscan = "panscan";
+inline constexpr const char* videoRotate = "video-rotate";
+inline constexpr const char* videoOutDisplayWidth = "video-out-params/dw";
+inline constexpr const char* videoOutDisplayHeight = "video-out-params/dh";
+inline constexpr const char* dwidth = "dwidth";
+inline constexpr const char* dheight = "dheight";
+inline constexpr const char* subVisibility = "sub-visibility";
 } // namespace property
 
 // The fields of one "track-list/<index>/…" entry.

@@ -7,6 +7,8 @@
 #include "Engine/MPVTrack.h"
 #include "PlayerCore/Foundation/Url.h"
 
+#include <QImage>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +41,9 @@ public:
     virtual std::optional<bool> getFlag(const std::string& name) const = 0;
     virtual std::optional<double> getDouble(const std::string& name) const = 0;
     virtual std::optional<std::string> getString(const std::string& name) const = 0;
+    // The current frame as "screenshot-raw" gives it (flags "subtitles" or "video"); nothing when
+    // no frame is there.
+    virtual std::optional<QImage> screenshotRaw(const std::string& flags) const = 0;
     // The current track list in the engine's order.
     virtual std::vector<Track> tracks() const = 0;
     // Events arrive on the main thread, one at a time, in the engine's order.

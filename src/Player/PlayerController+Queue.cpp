@@ -8,9 +8,12 @@
 #include "System/TestHooks/TestHooks.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <unordered_set>
 
 namespace quarl {
 
@@ -55,6 +58,13 @@ std::vector<Url> PlayerController::expand(const std::vector<Url>& urls) {
             continue;
         }
         if (fs::is_directory(status)) {
+            // Links inside the folder are taken only when they name a file inside it; linked
+            // folders are never entered, so a link cycle cannot make the walk loop.
+            const fs::path root = fs::canonical(path, ec);
+            if (ec) {
+                continue;
+            }
+            const std::string rootPrefix = root.string() == "/" ? "/" : root.string() + "/";
             std::vector<std::string> block;
             fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec);
             if (ec) {
@@ -65,15 +75,24 @@ std::vector<Url> PlayerController::expand(const std::vector<Url>& urls) {
                     break;
                 }
                 if (isHidden(it->path())) {
-                    if (it->is_directory(ec)) {
+                    if (it->is_directory(ec) && !it->is_symlink(ec)) {
                         it.disable_recursion_pending();
                     }
                     continue;
                 }
                 Url file = Url::fromFilePath(it->path().string());
-                if (it->is_regular_file(ec) && MediaFormats::isPlayable(file)) {
-                    block.push_back(it->path().string());
+                if (!MediaFormats::isPlayable(file)) {
+                    continue;
                 }
+                if (it->is_symlink(ec)) {
+                    const fs::path target = fs::canonical(it->path(), ec);
+                    if (ec || target.string().rfind(rootPrefix, 0) != 0 || !fs::is_regular_file(target, ec)) {
+                        continue;
+                    }
+                } else if (!it->is_regular_file(ec)) {
+                    continue;
+                }
+                block.push_back(it->path().string());
             }
             std::stable_sort(block.begin(), block.end(), [](const std::string& a, const std::string& b) {
                 return text::naturalCompareCaseInsensitive(a, b) < 0;
@@ -95,12 +114,15 @@ void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
         loadPlaylist(*playlist);
         return;
     }
-    // Playable files: folders expanded, and the subtitle files set apart.
-    std::vector<Url> expanded = expand(urls);
+    openExpanded(urls, listItems(urls), playNow);
+}
+
+void PlayerController::openExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, bool playNow) {
+    // Subtitle files set apart.
     std::vector<Url> subtitles;
     std::copy_if(urls.begin(), urls.end(), std::back_inserter(subtitles), isSubtitleFile);
     // Nothing playable: subtitles for the playing video, or the message.
-    if (expanded.empty()) {
+    if (items.empty()) {
         if (!subtitles.empty() && isVideo()) {
             for (const Url& subtitle : subtitles) {
                 addSubtitleFile(subtitle);
@@ -117,11 +139,6 @@ void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
                  [](const Url& url) { return !isSubtitleFile(url); });
     noteRecent(recentUrls);
     // Queue: the new items appended (those already there are skipped).
-    std::vector<MediaItem> items;
-    items.reserve(expanded.size());
-    for (const Url& url : expanded) {
-        items.emplace_back(url);
-    }
     size_t before = queue_.items().size();
     std::optional<int> start = queue_.append(items);
     size_t after = queue_.items().size();
@@ -150,6 +167,20 @@ void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
     scheduleSave();
 }
 
+void PlayerController::openListed(const std::vector<Url>& urls, bool playNow) {
+    QPointer<PlayerController> self(this);
+    enqueueListing(urls, [self, playNow](std::vector<Url> given, std::vector<MediaItem> items) {
+        if (!self) {
+            return;
+        }
+        if (given.size() == 1 && isPlaylistFile(given.front())) {
+            self->loadPlaylist(given.front());
+        } else {
+            self->openExpanded(given, std::move(items), playNow);
+        }
+    });
+}
+
 void PlayerController::openUrls(const QList<QUrl>& urls, bool playNow) {
     std::vector<Url> list;
     for (const QUrl& url : urls) {
@@ -158,7 +189,7 @@ void PlayerController::openUrls(const QList<QUrl>& urls, bool playNow) {
             list.push_back(Url::fromFilePath(url.toLocalFile().toStdString()));
         }
     }
-    open(list, playNow);
+    openListed(list, playNow);
 }
 
 void PlayerController::loadPlaylist(const Url& url) {
@@ -326,13 +357,26 @@ void PlayerController::noteRecent(const std::vector<Url>& urls) {
     if (urls.empty()) {
         return;
     }
-    std::vector<Url> list = recent_;
-    for (auto it = urls.rbegin(); it != urls.rend(); ++it) {
-        list.erase(std::remove(list.begin(), list.end(), *it), list.end());
-        list.insert(list.begin(), *it);
+    // The given URLs first, each at its first place, then the older entries none of them
+    // equals; twelve at most. Linear, as a folder of thousands of files passes through here.
+    const std::unordered_set<Url> given(urls.begin(), urls.end());
+    std::unordered_set<Url> taken;
+    std::vector<Url> list;
+    for (const Url& url : urls) {
+        if (list.size() == 12) {
+            break;
+        }
+        if (taken.insert(url).second) {
+            list.push_back(url);
+        }
     }
-    if (list.size() > 12) {
-        list.resize(12);
+    for (const Url& url : recent_) {
+        if (list.size() == 12) {
+            break;
+        }
+        if (!given.count(url) && taken.insert(url).second) {
+            list.push_back(url);
+        }
     }
     recent_ = std::move(list);
     emit recentChanged();

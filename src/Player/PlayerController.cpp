@@ -158,12 +158,21 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Carousel: on the queue's current item.
     carousel_ = CarouselPhysics(static_cast<int>(queue_.items().size()), queue_.currentIndex().value_or(0));
     lastTimeText_ = timeText();
+
+    // Command set A: card mode follows the tab, the history panel, the queue, the stage and the lift.
+    for (auto signal : {&PlayerController::tabChanged, &PlayerController::showPlayHistoryChanged,
+                        &PlayerController::queueChanged, &PlayerController::videoStageDismissedChanged,
+                        &PlayerController::isLiftedChanged}) {
+        connect(this, signal, this, &PlayerController::cardModeInputsChanged);
+    }
 }
 
 PlayerController::~PlayerController() {
     cancelTask(saveWork_);
     cancelTask(historySaveWork_);
     cancelTask(hudWork_);
+    cancelTask(dropClearWork_);
+    cancelTask(liftWork_);
     if (clockID_) {
         frames_.unsubscribe(*clockID_);
     }

@@ -3,6 +3,9 @@
 // answers its commands over the engine, the documents and the desktop services.
 
 #include "Player/AudioDevice.h"
+#include "Player/CommandState.h" // command set A
+#include "Player/PanelPort.h"    // command set A
+#include "PlayerCore/Media/QueueSortKey.h" // command set A
 #include "System/Time/Clock.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
 #include "System/Frames/FrameTicker.h"
@@ -32,6 +35,7 @@
 #include "PlayerCore/Documents/SessionState.h"
 #include "PlayerCore/Tags/TagEdit.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QQuickItem>
@@ -70,6 +74,11 @@ struct PlayerEnvironment {
     // The equalizer graph form the running libmpv can change live (one labelled filter per stage
     // on libmpv 0.35).
     MPVEqualizerGraph::Form equalizerForm = MPVEqualizerGraph::Form::singleGraph;
+    // Command set A: the modal panels and prompt (none: panel commands do nothing), the video
+    // layer's off-screen render of the current frame, and the "screenshotDir" user default.
+    std::unique_ptr<PanelPort> panels;
+    std::function<std::optional<QImage>(int width, int height)> snapshotVideo;
+    std::function<std::optional<std::string>()> screenshotDirSetting;
 };
 
 // The one observable object that holds the player's state and carries its commands. Lives on
@@ -95,6 +104,19 @@ class PlayerController : public QObject {
     // Tag editing
     Q_PROPERTY(QString tagEditorItemID READ tagEditorItemIDText NOTIFY tagEditorItemIDChanged)
     Q_PROPERTY(bool tagSaving READ tagSaving NOTIFY tagSavingChanged)
+    // Command set A.
+    Q_PROPERTY(QString aspectOverride READ aspectOverrideText NOTIFY pictureChanged)
+    Q_PROPERTY(double videoZoom READ videoZoom NOTIFY pictureChanged)
+    Q_PROPERTY(bool panscan READ panscan NOTIFY pictureChanged)
+    Q_PROPERTY(int videoRotate READ videoRotate NOTIFY pictureChanged)
+    Q_PROPERTY(int dropInsertIndex READ dropInsertRow NOTIFY dropInsertIndexChanged)
+    Q_PROPERTY(int locateToken READ locateToken NOTIFY locateTokenChanged)
+    Q_PROPERTY(bool isFloating READ isFloating NOTIFY isFloatingChanged)
+    Q_PROPERTY(bool showShortcuts READ showShortcuts NOTIFY showShortcutsChanged)
+    Q_PROPERTY(bool showPlayHistory READ showPlayHistory NOTIFY showPlayHistoryChanged)
+    Q_PROPERTY(bool asksClearPlayHistory READ asksClearPlayHistory NOTIFY asksClearPlayHistoryChanged)
+    Q_PROPERTY(bool inCardMode READ inCardMode NOTIFY cardModeInputsChanged)
+    Q_PROPERTY(bool isListingFiles READ isListingFiles NOTIFY listingFilesChanged)
 
 public:
     using AudioDevice = quarl::AudioDevice;
@@ -288,6 +310,95 @@ public:
     // outcome arrives as a HUD message.
     void saveTags(const std::string& id, const TagEdit& edit);
     void reloadAfterTagEdit(const std::string& id);
+    // ---- Command set A ----
+    using SortKey = QueueSortKey;
+    const CommandState& commands() const { return commands_; }
+    const PictureSettings& picture() const { return commands_.picture; }
+    QString aspectOverrideText() const { return QString::fromStdString(commands_.picture.aspectOverride); }
+    double videoZoom() const { return commands_.picture.videoZoom; }
+    bool panscan() const { return commands_.picture.panscan; }
+    int videoRotate() const { return commands_.picture.videoRotate; }
+    const std::optional<int>& dropInsertIndex() const { return commands_.dropInsertIndex; }
+    int dropInsertRow() const { return commands_.dropInsertIndex.value_or(-1); }
+    int locateToken() const { return commands_.locateToken; }
+    bool isFloating() const { return commands_.isFloating; }
+    bool showShortcuts() const { return commands_.showShortcuts; }
+    bool showPlayHistory() const { return commands_.showPlayHistory; }
+    bool asksClearPlayHistory() const { return commands_.asksClearPlayHistory; }
+    const std::optional<ParamCard>& activeCard() const { return commands_.activeCard; }
+    bool lastAddCancelled() const { return commands_.lastAddCancelled; }
+    // Opening: panels, the address prompt, network items, recent files (+Open, +Recent).
+    Q_INVOKABLE void addSongs(bool folders);
+    Q_INVOKABLE void openURLPrompt();
+    void openRemote(const Url& url, bool playNow);
+    Q_INVOKABLE void clearRecent();
+    void openRecent(const Url& url);
+    // `open` with folders listed on a worker thread; requests are applied in the order they came.
+    void openListed(const std::vector<Url>& urls, bool playNow);
+    bool isListingFiles() const { return !listingJobs_.empty(); }
+    // Playlist files and track information (+PlaylistFiles, +TrackInfo).
+    Q_INVOKABLE void savePlaylistPanel();
+    Q_INVOKABLE void loadPlaylistPanel();
+    void copyInfo(const std::optional<MediaItem>& item);
+    void showInfo(std::optional<int> index);
+    // The audio filter chain's pitch, speed and repeat commands (+AudioChain).
+    void setPitch(int semitones, int cents, bool hud);
+    Q_INVOKABLE void pitchStepSemitones(int delta);
+    Q_INVOKABLE void pitchStepCents(int delta);
+    Q_INVOKABLE void resetSpeedPitch();
+    Q_INVOKABLE void toggleSpeedPitchPanel();
+    void setRepeat(RepeatMode mode);
+    // Equalizer menu commands (+EqualizerMenu).
+    Q_INVOKABLE void toggleEQ();
+    void applyPresetFromMenu(const EQPreset& preset);
+    Q_INVOKABLE void savePresetPrompt();
+    void setBandCountFromMenu(EQBandCount count);
+    // Picture commands (+Picture).
+    Q_INVOKABLE void setAspect(const QString& ratio);
+    Q_INVOKABLE void zoomStep(double step);
+    Q_INVOKABLE void togglePanscan();
+    Q_INVOKABLE void setRotation(int degrees);
+    // Screenshots and the floating window (+Screenshot, +FloatingWindow).
+    std::optional<Url> screenshot(bool includeSubtitles);
+    std::filesystem::path screenshotDirectory() const;
+    Q_INVOKABLE void toggleFloating();
+    // Queue edits (+QueueEdit). The `…Item` forms find their row by the item's id when they run.
+    void playNext(int index);
+    Q_INVOKABLE void playNextItem(const QString& itemId);
+    void insert(const std::vector<Url>& urls, int row);
+    // `insert` with folders listed on a worker thread, in order with the other listed requests.
+    void insertListed(const std::vector<Url>& urls, int row);
+    void setDropInsert(std::optional<int> row);
+    Q_INVOKABLE void removeCurrent();
+    Q_INVOKABLE void removeItem(const QString& itemId);
+    Q_INVOKABLE void clearQueueFromMenu();
+    void sortQueue(SortKey key);
+    Q_INVOKABLE void locateCurrent();
+    void moveItem(int from, int to);
+    Q_INVOKABLE void moveItemById(const QString& itemId, int to);
+    // One dropped item: delivers its local file, or nothing, exactly once, from any thread.
+    using URLProvider = std::function<void(std::function<void(std::optional<Url>)> deliver)>;
+    // Loads all providers at once; `done` runs on the GUI thread with the delivered files in the
+    // providers' order, after the last delivery (or on the next turn of the event loop).
+    static void loadFileURLs(std::vector<URLProvider> providers, QObject* context,
+                             std::function<void(std::vector<Url>)> done);
+    // Tabs, card mode, panels and play history (+Tabs, +History).
+    void selectTab(MainTab tab);
+    bool inCardMode() const;
+    Q_INVOKABLE void toggleCardOrFullscreen();
+    Q_INVOKABLE void toggleShortcutsHelp();
+    Q_INVOKABLE void openPlayHistory();
+    Q_INVOKABLE void closePlayHistory();
+    Q_INVOKABLE void promptClearPlayHistory();
+    Q_INVOKABLE void clearPlayHistory();
+    void replayFromHistory(const PlayHistoryItem& entry);
+    // The open parameter card; every assignment runs the card change (also to the same value).
+    void setActiveCard(std::optional<ParamCard> card);
+    void cardFlag(ParamCard card, bool on);
+    void exitVideoStage();
+    // The window reports its full-screen and pinned-mini states.
+    void setWindowFullScreen(bool fullScreen);
+    void setPinnedMini(bool pinned);
 
     // Values for the views.
     QString currentTitle() const;
@@ -341,6 +452,19 @@ signals:
     // Tag editing
     void tagEditorItemIDChanged();
     void tagSavingChanged();
+    // Command set A.
+    void pictureChanged();
+    void dropInsertIndexChanged();
+    void locateTokenChanged();
+    void isFloatingChanged();
+    void showShortcutsChanged();
+    void showPlayHistoryChanged();
+    void asksClearPlayHistoryChanged();
+    void activeCardChanged();
+    void cardModeInputsChanged();
+    void listingFilesChanged();
+    // The main window should (not) stay above other windows.
+    void windowAboveRequested(bool above);
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
@@ -378,6 +502,18 @@ private:
     void sendEqualizerRamp(bool on, int bands, double preamp, double level);
     void addSubtitleFile(const Url& url);
     void emitTimeText();
+    // Command set A.
+    struct ListingJob;
+    // The queue items for the playable files of `urls` (folders expanded); safe on any thread.
+    static std::vector<MediaItem> listItems(const std::vector<Url>& urls);
+    void enqueueListing(std::vector<Url> urls, std::function<void(std::vector<Url>, std::vector<MediaItem>)> apply);
+    void applyReadyListings();
+    void openExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, bool playNow);
+    void insertExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, int row);
+    void steerCarouselToCurrent();
+    void refreshAspectSoon();
+    std::optional<QImage> offscreenShot(bool includeSubtitles);
+    std::optional<int> rowOf(const QString& itemId) const;
 
     // Hooks of the item-details and carousel-settle features (tags, covers, palette); they do
     // nothing until those features are added.
@@ -503,6 +639,11 @@ private:
 
     // Tag editing.
     TagEditorState tagEditor_;
+    // Command set A.
+    CommandState commands_;
+    DelayTask dropClearWork_;
+    DelayTask liftWork_;
+    std::vector<std::shared_ptr<ListingJob>> listingJobs_;
 };
 
 } // namespace quarl

@@ -9,6 +9,7 @@
 #include "Support/ManualFrames.h"
 #include "Support/MemoryPreferenceStore.h"
 #include "Support/FakeEngine.h"
+#include "Support/FakePanels.h"
 #include "Player/PlayerController.h"
 
 #include <QTemporaryDir>
@@ -36,6 +37,10 @@ public:
     std::shared_ptr<FakeDisplayAwake::Log> awake = std::make_shared<FakeDisplayAwake::Log>();
     DocumentPlaces::Inputs places;
     bool engineHasHandle = true;
+    // Panels, the "screenshotDir" default and the video layer's render (command set A).
+    std::shared_ptr<FakePanels::Log> panels = std::make_shared<FakePanels::Log>();
+    std::optional<std::string> screenshotDir;
+    std::function<std::optional<QImage>(int, int)> snapshotVideo;
     std::unique_ptr<PlayerController> controller;
 
     Harness() {
@@ -73,6 +78,11 @@ public:
         };
         env.displayAwake = std::make_unique<FakeDisplayAwake>(awake);
         env.places = places;
+        env.panels = std::make_unique<FakePanels>(panels);
+        env.screenshotDirSetting = [this] { return screenshotDir; };
+        env.snapshotVideo = [this](int width, int height) -> std::optional<QImage> {
+            return snapshotVideo ? snapshotVideo(width, height) : std::nullopt;
+        };
         return std::make_unique<PlayerController>(std::move(env));
     }
 

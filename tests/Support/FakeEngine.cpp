@@ -28,6 +28,14 @@ void FakeEngine::commandAsync(const std::vector<std::string>& args) {
     }
 }
 
+std::optional<QImage> FakeEngine::screenshotRaw(const std::string& flags) const {
+    if (!handle) {
+        return std::nullopt;
+    }
+    screenshotFlags.push_back(flags);
+    return rawFrame;
+}
+
 bool FakeEngine::setFlag(const std::string& name, bool value) {
     return write(name, value);
 }

@@ -35,6 +35,9 @@ public:
     std::vector<Track> trackList;
     EventHandler handler;
     int shutdowns = 0;
+    // Screenshots: the frame "screenshot-raw" answers (none: it fails) and the flags asked.
+    std::optional<QImage> rawFrame;
+    mutable std::vector<std::string> screenshotFlags;
 
     bool hasHandle() const override;
     void load(const Url& url, std::optional<double> start, const std::string& mode) override;
@@ -46,6 +49,7 @@ public:
     std::optional<bool> getFlag(const std::string& name) const override;
     std::optional<double> getDouble(const std::string& name) const override;
     std::optional<std::string> getString(const std::string& name) const override;
+    std::optional<QImage> screenshotRaw(const std::string& flags) const override;
     std::vector<Track> tracks() const override;
     void setEventHandler(EventHandler h) override;
     void shutdown() override;

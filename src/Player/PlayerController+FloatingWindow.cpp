@@ -1,0 +1,22 @@
+// The floating window: the main window kept above other windows.
+#include "Player/PlayerController.h"
+
+namespace quarl {
+
+void PlayerController::toggleFloating() {
+    commands_.isFloating = !commands_.isFloating;
+    emit isFloatingChanged();
+    // The pinned mini window floats by itself: turning floating off leaves it above.
+    emit windowAboveRequested(commands_.isFloating || commands_.isPinnedMini);
+    if (commands_.isFloating) {
+        showHUD("pin.fill", "窗口置顶");
+    } else {
+        showHUD("pin.slash", "取消置顶");
+    }
+}
+
+void PlayerController::setPinnedMini(bool pinned) {
+    assign(commands_.isPinnedMini, pinned, &PlayerController::cardModeInputsChanged);
+}
+
+} // namespace quarl

@@ -1,0 +1,92 @@
+// Picture commands: display aspect, zoom, pan-and-scan and rotation, mirrored for the menus.
+#include "Player/PlayerController.h"
+
+#include "PlayerCore/Foundation/Numbers.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quarl {
+
+void PlayerController::setAspect(const QString& ratioText) {
+    const std::string ratio = ratioText.toStdString();
+    PictureSettings picture = commands_.picture;
+    picture.aspectOverride = ratio;
+    assign(commands_.picture, picture, &PlayerController::pictureChanged);
+    if (engine_) {
+        engine_->setString(mpv::property::videoAspectOverride, ratio == "no" ? std::string("-1") : ratio);
+    }
+    refreshAspectSoon();
+    showHUD("aspectratio", ratio == "no" ? "原始比例" : "画面比例 " + ratio);
+}
+
+void PlayerController::zoomStep(double step) {
+    if (!std::isfinite(step)) {
+        return;
+    }
+    // Two decimals, half away from zero, within 50 % … 400 %.
+    const double zoom =
+        step == 0 ? 0.0 : std::clamp(std::round((commands_.picture.videoZoom + step) * 100.0) / 100.0, -1.0, 2.0);
+    PictureSettings picture = commands_.picture;
+    picture.videoZoom = zoom;
+    assign(commands_.picture, picture, &PlayerController::pictureChanged);
+    if (engine_) {
+        engine_->setDouble(mpv::property::videoZoom, zoom);
+    }
+    const long long percent = std::llround(std::exp2(zoom) * 100.0);
+    showHUD(step < 0 ? "minus.magnifyingglass" : "plus.magnifyingglass",
+            step == 0 ? "实际大小" : "缩放 " + numtext::integer(percent) + "%");
+}
+
+void PlayerController::togglePanscan() {
+    PictureSettings picture = commands_.picture;
+    picture.panscan = !picture.panscan;
+    assign(commands_.picture, picture, &PlayerController::pictureChanged);
+    if (engine_) {
+        engine_->setDouble(mpv::property::panscan, picture.panscan ? 1.0 : 0.0);
+    }
+    showHUD("crop", picture.panscan ? "裁切填满" : "完整画面");
+}
+
+void PlayerController::setRotation(int degrees) {
+    int r = degrees % 360;
+    if (r < 0) {
+        r += 360;
+    }
+    PictureSettings picture = commands_.picture;
+    picture.videoRotate = r;
+    assign(commands_.picture, picture, &PlayerController::pictureChanged);
+    if (engine_) {
+        engine_->setString(mpv::property::videoRotate, numtext::integer(r));
+    }
+    refreshAspectSoon();
+    showHUD("rotate.right", r == 0 ? "不旋转" : "旋转 " + numtext::integer(r) + "°");
+}
+
+void PlayerController::refreshAspectSoon() {
+    // The display size changes after an override or a rotation, but the engine may not report
+    // the aspect again: it is read back a moment later.
+    QPointer<PlayerController> self(this);
+    after(0.25, [self] {
+        if (!self || !self->engine_) {
+            return;
+        }
+        std::optional<double> width = self->engine_->getDouble(mpv::property::videoOutDisplayWidth);
+        if (!width) {
+            return;
+        }
+        std::optional<double> height = self->engine_->getDouble(mpv::property::videoOutDisplayHeight);
+        if (!height || !(*height > 0)) {
+            return;
+        }
+        const double aspect = *width / *height;
+        if (std::isfinite(aspect) && aspect > 0.1 && aspect != self->videoAspect_) {
+            self->videoAspect_ = aspect;
+            emit self->videoAspectChanged();
+        }
+    });
+}
+
+} // namespace quarl

@@ -1,0 +1,66 @@
+// Track information: a short text about an item copied to the clipboard, and an item brought
+// forward with its details shown.
+#include "Player/PlayerController.h"
+
+#include "System/TestHooks/TestHooks.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace quarl {
+
+void PlayerController::copyInfo(const std::optional<MediaItem>& given) {
+    std::optional<MediaItem> item = given ? given : queue_.current();
+    if (!item) {
+        return;
+    }
+    std::string text = item->title;
+    if (auto artist = item->knownArtist()) {
+        text += " — " + *artist;
+    }
+    if (item->album && !item->album->empty()) {
+        text += " · " + *item->album;
+    }
+    text += "\n" + (item->url.isFileUrl() ? item->url.path() : item->url.absoluteString());
+    // The self-test keeps its copy private and never touches the desktop's clipboard.
+    if (env_.selfTest) {
+        commands_.privateClipboard = text;
+    } else if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(QString::fromStdString(text));
+    }
+    showHUD("doc.on.doc", "已拷贝曲目信息");
+}
+
+void PlayerController::showInfo(std::optional<int> index) {
+    if (!index) {
+        index = queue_.currentIndex();
+    }
+    if (!index || *index < 0 || *index >= queue_.count()) {
+        return;
+    }
+    const MediaItem item = queue_.items()[static_cast<size_t>(*index)];
+    setTab(MainTab::nowPlaying);
+    if (item.kind == MediaKind::video) {
+        showHUD("info.circle", item.formatLine && !item.formatLine->empty() ? *item.formatLine : item.title);
+        return;
+    }
+    const bool centred = carousel_.centeredIndex() == *index;
+    if (!centred) {
+        carousel_.jump(*index, true);
+        emit carouselChanged();
+        runCarousel();
+    }
+    // The card is lifted once the carousel is there, and only while the item is still queued.
+    cancelTask(liftWork_);
+    QPointer<PlayerController> self(this);
+    const QString id = QString::fromStdString(item.id());
+    liftWork_ = after(centred ? 0.05 : 0.45, [self, id] {
+        if (self && self->rowOf(id)) {
+            self->setLifted(true);
+        }
+    });
+}
+
+} // namespace quarl
