@@ -36,9 +36,9 @@ TEST(ControllerAudioChain, TheChainIsEqualizerThenCorrectionThenPitch) {
         bool hasPitch;
     };
     const std::vector<Case> cases{
-        {false, false, false, 2, 0, false, true}, {true, false, false, 2, 0, false, true},
+        {false, false, false, 2, 0, false, true},  {true, false, false, 2, 0, false, true},
         {true, true, false, 2, 0, false, true}, // switched on, no curve: nothing added
-        {true, true, true, 2, 0, true, true},   {false, true, true, 0, 30, true, true},
+        {true, true, true, 2, 0, true, true},      {false, true, true, 0, 30, true, true},
         {true, false, true, -3, -20, false, true}, // a curve, but the correction is off
     };
     for (const Case& test : cases) {
@@ -53,12 +53,18 @@ TEST(ControllerAudioChain, TheChainIsEqualizerThenCorrectionThenPitch) {
             c.setEQEnabled(true);
         }
         c.setPitch(test.semitones, test.cents, false);
-        std::string expected = ChannelMode::audioFilter(c.eq(), ChannelMode::stereo, MPVEqualizerGraph::Form::singleGraph);
+        // The stages in order, commas only between the ones present (an equalizer that is off
+        // has none).
+        std::string expected =
+            ChannelMode::audioFilter(c.eq(), ChannelMode::stereo, MPVEqualizerGraph::Form::singleGraph);
+        auto append = [&expected](const std::string& stage) {
+            expected += (expected.empty() ? "" : ",") + stage;
+        };
         if (test.hasCorrection) {
-            expected += "," + AutoEq::filter(*c.autoEqCurve(), 0.5);
+            append(AutoEq::filter(*c.autoEqCurve(), 0.5));
         }
         if (test.hasPitch) {
-            expected += "," + *SpeedPitch::filter(test.semitones, test.cents);
+            append(*SpeedPitch::filter(test.semitones, test.cents));
         }
         EXPECT_EQ(c.audioFilterString(), expected);
         EXPECT_EQ(lastAf(h), expected) << "the pitch change writes the whole chain";
@@ -68,7 +74,8 @@ TEST(ControllerAudioChain, TheChainIsEqualizerThenCorrectionThenPitch) {
     auto& c = h.make();
     c.setPitch(1, 0, false);
     c.setPitch(0, 0, false);
-    EXPECT_EQ(lastAf(h), ChannelMode::audioFilter(c.eq(), ChannelMode::stereo, MPVEqualizerGraph::Form::singleGraph));
+    EXPECT_EQ(lastAf(h),
+              ChannelMode::audioFilter(c.eq(), ChannelMode::stereo, MPVEqualizerGraph::Form::singleGraph));
 }
 
 TEST(ControllerAudioChain, PitchIsClampedAndTheSameValueWritesNothing) {
@@ -104,8 +111,8 @@ TEST(ControllerAudioChain, PitchStepsCarryCentsAndStopAtTheEnds) {
         int wantS, wantC;
     };
     const std::vector<Case> cases{
-        {0, 45, true, 10, 1, -45},  {0, -45, true, -10, -1, 45}, {12, 45, true, 10, 12, 45},
-        {-12, -45, true, -10, -12, -45}, {3, 20, false, 1, 4, 20}, {12, 0, false, 1, 12, 0},
+        {0, 45, true, 10, 1, -45},       {0, -45, true, -10, -1, 45}, {12, 45, true, 10, 12, 45},
+        {-12, -45, true, -10, -12, -45}, {3, 20, false, 1, 4, 20},    {12, 0, false, 1, 12, 0},
     };
     for (const Case& test : cases) {
         Harness h;
@@ -201,8 +208,8 @@ TEST(ControllerAudioChain, SavingAPresetAsksForItsNameAndACancelSavesNothing) {
     c.savePresetPrompt(); // cancelled
     EXPECT_TRUE(c.customPresets().empty());
     ASSERT_EQ(h.panels->prompts.size(), 1u);
-    EXPECT_EQ(h.panels->prompts[0],
-              (std::vector<std::string>{"preset", "保存为均衡器预设", "给当前的均衡器设置起个名字", "我的预设"}));
+    EXPECT_EQ(h.panels->prompts[0], (std::vector<std::string>{"preset", "保存为均衡器预设",
+                                                              "给当前的均衡器设置起个名字", "我的预设"}));
     h.panels->textAnswers.push_back(std::string("晚间"));
     c.savePresetPrompt();
     ASSERT_EQ(c.customPresets().size(), 1u);
