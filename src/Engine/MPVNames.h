@@ -36,6 +36,10 @@ inline constexpr const char* af = "af";
 inline constexpr const char* audioDevice = "audio-device";
 inline constexpr const char* audioDeviceList = "audio-device-list";
 inline constexpr const char* audioPts = "audio-pts";
+// A-B loop
+inline constexpr const char* abLoopA = "ab-loop-a";
+inline constexpr const char* abLoopB = "ab-loop-b";
+inline constexpr const char* abLoopCount = "ab-loop-count";
 } // namespace property
 
 // The fields of one "track-list/<index>/…" entry.
@@ -121,6 +125,9 @@ inline constexpr const char* subShadowColor = "sub-shadow-color";
 inline constexpr const char* subMarginY = "sub-margin-y";
 inline constexpr const char* subAssOverride = "sub-ass-override";
 inline constexpr const char* audioChannels = "audio-channels";
+// Offline analysis renders (sections, spectrum)
+inline constexpr const char* audioSamplerate = "audio-samplerate";
+inline constexpr const char* end = "end";
 inline constexpr const char* audioFormat = "audio-format";
 inline constexpr const char* video = "video";
 inline constexpr const char* sub = "sub";

@@ -70,6 +70,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     systemDark_ = env_.readSystemDark ? env_.readSystemDark() : false;
     videoSurface_ = env_.videoSurface;
     displayAwake_ = std::move(env_.displayAwake);
+    analysisServices_ = env_.analysis.completed();
 
     // Document places: where the documents live.
     places_ = DocumentPlaces::resolve(env_.places);
@@ -309,6 +310,7 @@ void PlayerController::setSeekStepSeconds(double seconds) {
 void PlayerController::setLoopSeamAlign(bool align) {
     assign(loopSeamAlign_, align, &PlayerController::loopSeamAlignChanged);
     prefs_.setFlag(prefkeys::loopSeamAlign.name, loopSeamAlign_);
+    scheduleLoopSeam();
 }
 
 void PlayerController::setTab(MainTab tab) {

@@ -14,6 +14,11 @@
 #include "System/Prefs/PreferenceStore.h"
 #include "Player/StartupMode.h"
 #include "Player/WindowCloseAction.h"
+// Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
+#include "Player/AnalysisServices.h"
+#include "Player/AudioAnalysisState.h"
+#include "Player/ExitState.h"
+#include "Player/ScanState.h"
 
 #include "PlayerCore/Style/AppTheme.h"
 #include "PlayerCore/Audio/AutoEqCurve.h"
@@ -68,6 +73,9 @@ struct PlayerEnvironment {
     // The equalizer graph form the running libmpv can change live (one labelled filter per stage
     // on libmpv 0.35).
     MPVEqualizerGraph::Form equalizerForm = MPVEqualizerGraph::Form::singleGraph;
+    // Loop seams, sections and spectrum: the blocking analyses and their worker; empty members
+    // are the real ones.
+    AnalysisServices analysis;
 };
 
 // The one observable object that holds the player's state and carries its commands. Lives on
@@ -269,6 +277,62 @@ public:
     // A double click on the video: full screen, unless the stage opened 0.6 s ago or less.
     void videoDoubleClicked();
 
+    // ---- Keys, Escape, hold-to-scan, cards (keyboard monitor and Escape exits) ----
+    // Leaves the topmost transient state and says which; nothing when none was active.
+    std::optional<ExitState> escapeOnce();
+    void exitLift();
+    void arrowKeyDown(int direction, bool isRepeat);
+    void arrowKeyUp(int direction);
+    void beginScan(int direction);
+    void endScan();
+    int scanDirection() const { return scan_.direction; }
+    double scanRate() const { return scan_.rate; }
+    double scanEndedAt() const { return scan_.endedAt; }
+    bool scanVolumeOverride() const { return scanVolumeOverride_; }
+    // Shows the on-screen chrome; while a video plays on the Now Playing tab it hides again 2.5 s later.
+    void pokeChrome();
+    void exitVideoStage();
+    const std::optional<ParamCard>& activeCard() const { return activeCard_; }
+    void setActiveCard(std::optional<ParamCard> card);
+    // On opens `card` (replacing any other); off closes it when it is the open one.
+    void cardFlag(ParamCard card, bool on);
+    // Moves the carousel one card (or drops a lifted card instead).
+    void carouselStep(int delta);
+    // Mirror of the main window's full screen, kept by the application's window watcher.
+    bool windowFullScreen() const { return windowFullScreen_; }
+    void setWindowFullScreen(bool fullScreen) { windowFullScreen_ = fullScreen; }
+
+    // ---- A-B loop and seam alignment ----
+    void setLoopStart(std::optional<double> seconds);
+    void setLoopEnd(std::optional<double> seconds);
+    void setLoopRange(double a, double b, bool quiet);
+    Q_INVOKABLE void clearABLoop();
+    void nudgeLoop(bool start, double by);
+    Q_INVOKABLE void toggleLoopSeamAlign();
+    Q_INVOKABLE void toggleLoopEditor();
+    void scheduleLoopSeam();
+    const std::optional<LoopSeamResult>& loopSeamInfo() const { return analysis_.loopSeamInfo; }
+    // Blocking, never on the GUI thread: the seam-aligned points of the loop A → B of a file.
+    static std::optional<LoopSeamResult> alignSeam(const std::string& path, double a, double b);
+
+    // ---- Repeated sections ----
+    Q_INVOKABLE void findChorusAndLoop();
+    void analyzeSections(std::function<void(const std::vector<ChorusDetector::Section>&)> completion);
+    void loopSection(int index);
+    const std::vector<ChorusDetector::Section>& sections() const { return analysis_.sections; }
+    bool analyzingSections() const { return analysis_.analyzingSections; }
+    // Blocking, never on the GUI thread: the sections of a file; nothing when it could not be
+    // rendered or read.
+    static std::optional<std::vector<ChorusDetector::Section>> detectSections(const std::string& path,
+                                                                               std::optional<double> duration);
+
+    // ---- Whole-track spectrum ----
+    void ensureTrackSpectrum();
+    const std::optional<AudioSpectrum>& trackSpectrum() const { return analysis_.trackSpectrum; }
+    const std::optional<std::string>& trackSpectrumID() const { return analysis_.trackSpectrumID; }
+    // Blocking, never on the GUI thread: FFmpeg's decode first, the engine's offline render second.
+    static std::optional<AudioSpectrum> computeSpectrum(const std::string& path, const CancelToken* cancel);
+
     // Values for the views.
     QString currentTitle() const;
     double durationSeconds() const { return duration_.value_or(0.0); }
@@ -318,6 +382,13 @@ signals:
     // An open panel is wanted (the application shows it and answers through openUrls).
     void openPanelRequested(bool folders);
     void subtitlePanelRequested();
+    // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
+    void scanChanged();
+    void activeCardChanged();
+    void loopSeamInfoChanged();
+    void sectionsChanged();
+    void analyzingSectionsChanged();
+    void trackSpectrumChanged();
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
@@ -355,6 +426,12 @@ private:
     void sendEqualizerRamp(bool on, int bands, double preamp, double level);
     void addSubtitleFile(const Url& url);
     void emitTimeText();
+    // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
+    void setScanRate(double rate);
+    void scanTick(int generation, int direction, double t0, double lastTick, double p);
+    void scanMove(double t);
+    void runFade(int generation, std::vector<double> steps, size_t next, bool restoreAtEnd);
+    void applySections(const Url& url, std::vector<ChorusDetector::Section> list);
 
     // Hooks of the item-details and carousel-settle features (tags, covers, palette); they do
     // nothing until those features are added.
@@ -432,6 +509,13 @@ private:
     // A-B loop.
     std::optional<double> abA_;
     std::optional<double> abB_;
+    // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
+    ScanState scan_;
+    AudioAnalysisState analysis_;
+    AnalysisServices analysisServices_;
+    std::optional<ParamCard> activeCard_;
+    DelayTask chromeWork_;
+    bool windowFullScreen_ = false;
 
     // Interface shell.
     std::optional<HUDMessage> hud_;
