@@ -9,6 +9,7 @@
 #include "Support/ManualFrames.h"
 #include "Support/MemoryPreferenceStore.h"
 #include "Support/FakeEngine.h"
+#include "Support/ManualWorker.h"
 #include "Player/PlayerController.h"
 
 #include <QTemporaryDir>
@@ -36,6 +37,11 @@ public:
     std::shared_ptr<FakeDisplayAwake::Log> awake = std::make_shared<FakeDisplayAwake::Log>();
     DocumentPlaces::Inputs places;
     bool engineHasHandle = true;
+    // Background analyses: held in `worker` until a test runs them; the analyses themselves are
+    // the real ones unless a test replaces them (or `realWorker` hands them to the pool).
+    ManualWorker worker;
+    AnalysisServices analysis;
+    bool realWorker = false;
     std::unique_ptr<PlayerController> controller;
 
     Harness() {
@@ -73,6 +79,10 @@ public:
         };
         env.displayAwake = std::make_unique<FakeDisplayAwake>(awake);
         env.places = places;
+        env.analysis = analysis;
+        if (!realWorker) {
+            env.analysis.runInBackground = worker.runner();
+        }
         return std::make_unique<PlayerController>(std::move(env));
     }
 
