@@ -6,9 +6,13 @@
 #include "Engine/MPVEngine.h"
 #include "Media/PCMDecoder.h"
 #include "PlayerCore/Analysis/LoopSeam.h"
+#include "PlayerCore/Foundation/Numbers.h"
 
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace quarl {
@@ -21,11 +25,13 @@ constexpr double fallbackRenderTimeout = 30;
 
 // Reads at most `limit` bytes of a file.
 std::optional<std::vector<uint8_t>> readPrefix(const std::string& path, size_t limit) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (error || !in) {
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes(limit);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<std::uintmax_t>(size, limit)));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
     if (in.bad()) {
         return std::nullopt;
@@ -123,8 +129,17 @@ std::optional<AudioSpectrum> PlayerController::computeSpectrum(const std::string
     if (cancel && cancel->isCancelled()) {
         return std::nullopt;
     }
-    // The engine's offline render, limited like the decode: 15 minutes rendered, and no more than
-    // that much mono float read back.
+    return spectrumFromOfflineRender(path, cancel, PCMDecoder::maxSeconds);
+}
+
+std::optional<AudioSpectrum> PlayerController::spectrumFromOfflineRender(const std::string& path,
+                                                                         const CancelToken* cancel,
+                                                                         double maxSeconds) {
+    // Limited like the decode: only the first `maxSeconds` rendered, and no more than that much
+    // mono float read back.
+    if (!(maxSeconds > 0) || !std::isfinite(maxSeconds)) {
+        return std::nullopt;
+    }
     std::optional<AnalysisTempFile> output = AnalysisTempFile::create("varel-spec-");
     if (!output) {
         return std::nullopt;
@@ -133,12 +148,12 @@ std::optional<AudioSpectrum> PlayerController::computeSpectrum(const std::string
             {mpv::option::audioChannels, "mono"},
             {mpv::option::audioSamplerate, std::to_string(spectrumRate)},
             {mpv::property::af, ""},
-            {mpv::option::end, std::to_string(static_cast<int>(PCMDecoder::maxSeconds))},
+            {mpv::option::end, numtext::shortest(maxSeconds)},
     };
     if (!MPVEngine::renderOffline(path, output->path(), options, fallbackRenderTimeout, cancel)) {
         return std::nullopt;
     }
-    const size_t limit = static_cast<size_t>(PCMDecoder::maxSeconds * spectrumRate) * sizeof(float) + 4096;
+    const size_t limit = static_cast<size_t>(maxSeconds * spectrumRate) * sizeof(float) + 4096;
     std::optional<std::vector<uint8_t>> bytes = readPrefix(output->path(), limit);
     if (!bytes) {
         return std::nullopt;

@@ -332,6 +332,9 @@ public:
     const std::optional<std::string>& trackSpectrumID() const { return analysis_.trackSpectrumID; }
     // Blocking, never on the GUI thread: FFmpeg's decode first, the engine's offline render second.
     static std::optional<AudioSpectrum> computeSpectrum(const std::string& path, const CancelToken* cancel);
+    // The fallback alone: the engine's offline render of at most the first `maxSeconds`.
+    static std::optional<AudioSpectrum> spectrumFromOfflineRender(const std::string& path, const CancelToken* cancel,
+                                                                  double maxSeconds);
 
     // Values for the views.
     QString currentTitle() const;
