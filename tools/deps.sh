@@ -20,6 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth libgl1-mesa-dri dbus dbus-daemon playerctl
   libfftw3-dev # FFTW: only the reference of the FFT benchmark
   pulseaudio # a null sound output for the player's process tests
+  xdotool # real X key events for the keyboard process test
   # fonts
   fonts-noto-cjk
 )
