@@ -152,6 +152,10 @@ PlayerController::~PlayerController() {
     cancelTask(saveWork_);
     cancelTask(historySaveWork_);
     cancelTask(hudWork_);
+    // A spectrum render still running stops early; its result has nobody to go to.
+    if (analysis_.spectrumTask) {
+        analysis_.spectrumTask->cancel();
+    }
     if (clockID_) {
         frames_.unsubscribe(*clockID_);
     }
