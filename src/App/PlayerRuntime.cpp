@@ -4,6 +4,7 @@
 
 #include "App/DocumentLocations.h"
 #include "App/FilePanels.h"
+#include "App/KeyMonitor.h"
 #include "App/MainWindow.h"
 #include "App/WindowLevel.h"
 #include "App/SystemDarkMode.h"
@@ -89,6 +90,8 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
 }
 
 void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
+    // Keyboard and mouse monitor: owned by the controller, removed from the application with it.
+    (new KeyMonitor(player, &player))->install();
     QObject::connect(&player, &PlayerController::fullScreenToggleRequested, &player,
                      &MainWindow::toggleFullScreen);
     QObject::connect(&player, &PlayerController::revealRequested, &player,

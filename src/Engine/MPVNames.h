@@ -49,6 +49,10 @@ inline constexpr const char* videoOutDisplayHeight = "video-out-params/dh";
 inline constexpr const char* dwidth = "dwidth";
 inline constexpr const char* dheight = "dheight";
 inline constexpr const char* subVisibility = "sub-visibility";
+// A-B loop
+inline constexpr const char* abLoopA = "ab-loop-a";
+inline constexpr const char* abLoopB = "ab-loop-b";
+inline constexpr const char* abLoopCount = "ab-loop-count";
 } // namespace property
 
 // The fields of one "track-list/<index>/…" entry.
@@ -134,6 +138,9 @@ inline constexpr const char* subShadowColor = "sub-shadow-color";
 inline constexpr const char* subMarginY = "sub-margin-y";
 inline constexpr const char* subAssOverride = "sub-ass-override";
 inline constexpr const char* audioChannels = "audio-channels";
+// Offline analysis renders (sections, spectrum)
+inline constexpr const char* audioSamplerate = "audio-samplerate";
+inline constexpr const char* end = "end";
 inline constexpr const char* audioFormat = "audio-format";
 inline constexpr const char* video = "video";
 inline constexpr const char* sub = "sub";

@@ -28,4 +28,20 @@ void PlayerController::runCarousel() {
     });
 }
 
+void PlayerController::carouselStep(int delta) {
+    // A lifted card is dropped instead of stepping.
+    if (isLifted_) {
+        exitLift();
+        return;
+    }
+    const int t = carousel_.target() + delta;
+    if (t >= 0 && t <= carousel_.maxIndex()) {
+        carousel_.jump(t, false);
+    } else {
+        carousel_.bumpEdge(delta);
+    }
+    emit carouselChanged();
+    runCarousel();
+}
+
 } // namespace quarl

@@ -94,11 +94,20 @@ void PlayerController::handleFileLoaded(const std::string& path) {
     // Tracks, and a network item with a real picture becomes a video.
     refreshTracks();
     promoteToVideoIfNeeded();
-    // A-B loop: it belonged to the previous file.
+    // A-B loop, its seam and the sections: they belonged to the previous file.
     if (abA_ || abB_) {
         abA_.reset();
         abB_.reset();
         emit abLoopChanged();
+    }
+    if (analysis_.loopSeamInfo) {
+        analysis_.loopSeamInfo.reset();
+        emit loopSeamInfoChanged();
+    }
+    analysis_.sectionsURL.reset();
+    if (!analysis_.sections.empty()) {
+        analysis_.sections.clear();
+        emit sectionsChanged();
     }
     // Saved subtitles, the next item's look-ahead, the display-awake hold and Now Playing.
     attachSavedSubtitles();

@@ -8,6 +8,12 @@ void PlayerController::setActiveCard(std::optional<ParamCard> card) {
     commands_.activeCard = card;
     // Every assignment counts, also of the same value: the card change runs each time.
     emit activeCardChanged();
+    // The chrome shows while a card is open and starts its hiding delay when none is.
+    if (!card) {
+        pokeChrome();
+    } else {
+        assign(chromeVisible_, true, &PlayerController::chromeVisibleChanged);
+    }
 }
 
 void PlayerController::cardFlag(ParamCard card, bool on) {
@@ -31,20 +37,6 @@ bool PlayerController::inCardMode() const {
 
 void PlayerController::setWindowFullScreen(bool fullScreen) {
     assign(commands_.windowFullScreen, fullScreen, &PlayerController::cardModeInputsChanged);
-}
-
-void PlayerController::exitVideoStage() {
-    if (!isVideo()) {
-        return;
-    }
-    assign(videoStageDismissed_, true, &PlayerController::videoStageDismissedChanged);
-    if (commands_.windowFullScreen) {
-        toggleFullScreen();
-    }
-    if (isPlaying_) {
-        pause();
-    }
-    steerCarouselToCurrent();
 }
 
 void PlayerController::toggleCardOrFullscreen() {

@@ -83,6 +83,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     systemDark_ = env_.readSystemDark ? env_.readSystemDark() : false;
     videoSurface_ = env_.videoSurface;
     displayAwake_ = std::move(env_.displayAwake);
+    analysisServices_ = env_.analysis.completed();
 
     // Document places: where the documents live.
     places_ = DocumentPlaces::resolve(env_.places);
@@ -173,6 +174,10 @@ PlayerController::~PlayerController() {
     cancelTask(hudWork_);
     cancelTask(dropClearWork_);
     cancelTask(liftWork_);
+    // A spectrum render still running stops early; its result has nobody to go to.
+    if (analysis_.spectrumTask) {
+        analysis_.spectrumTask->cancel();
+    }
     if (clockID_) {
         frames_.unsubscribe(*clockID_);
     }
@@ -331,6 +336,7 @@ void PlayerController::setSeekStepSeconds(double seconds) {
 void PlayerController::setLoopSeamAlign(bool align) {
     assign(loopSeamAlign_, align, &PlayerController::loopSeamAlignChanged);
     prefs_.setFlag(prefkeys::loopSeamAlign.name, loopSeamAlign_);
+    scheduleLoopSeam();
 }
 
 void PlayerController::setTab(MainTab tab) {

@@ -18,6 +18,11 @@
 #include "Player/StartupMode.h"
 #include "Player/TagEditorState.h"
 #include "Player/WindowCloseAction.h"
+// Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
+#include "Player/AnalysisServices.h"
+#include "Player/AudioAnalysisState.h"
+#include "Player/ExitState.h"
+#include "Player/ScanState.h"
 
 #include "PlayerCore/Style/AppTheme.h"
 #include "PlayerCore/Audio/AutoEqCurve.h"
@@ -79,6 +84,9 @@ struct PlayerEnvironment {
     std::unique_ptr<PanelPort> panels;
     std::function<std::optional<QImage>(int width, int height)> snapshotVideo;
     std::function<std::optional<std::string>()> screenshotDirSetting;
+    // Loop seams, sections and spectrum: the blocking analyses and their worker; empty members
+    // are the real ones.
+    AnalysisServices analysis;
 };
 
 // The one observable object that holds the player's state and carries its commands. Lives on
@@ -399,6 +407,58 @@ public:
     // The window reports its full-screen and pinned-mini states.
     void setWindowFullScreen(bool fullScreen);
     void setPinnedMini(bool pinned);
+    // ---- Keys, Escape, hold-to-scan, cards (keyboard monitor and Escape exits) ----
+    // Leaves the topmost transient state and says which; nothing when none was active.
+    std::optional<ExitState> escapeOnce();
+    void exitLift();
+    void arrowKeyDown(int direction, bool isRepeat);
+    void arrowKeyUp(int direction);
+    void beginScan(int direction);
+    void endScan();
+    int scanDirection() const { return scan_.direction; }
+    double scanRate() const { return scan_.rate; }
+    double scanEndedAt() const { return scan_.endedAt; }
+    bool scanVolumeOverride() const { return scanVolumeOverride_; }
+    // Shows the on-screen chrome; while a video plays on the Now Playing tab it hides again 2.5 s later.
+    void pokeChrome();
+    // Moves the carousel one card (or drops a lifted card instead).
+    void carouselStep(int delta);
+    // Mirror of the main window's full screen, kept by the application's window watcher.
+    bool windowFullScreen() const { return commands_.windowFullScreen; }
+
+    // ---- A-B loop and seam alignment ----
+    void setLoopStart(std::optional<double> seconds);
+    void setLoopEnd(std::optional<double> seconds);
+    void setLoopRange(double a, double b, bool quiet);
+    Q_INVOKABLE void clearABLoop();
+    void nudgeLoop(bool start, double by);
+    Q_INVOKABLE void toggleLoopSeamAlign();
+    Q_INVOKABLE void toggleLoopEditor();
+    void scheduleLoopSeam();
+    const std::optional<LoopSeamResult>& loopSeamInfo() const { return analysis_.loopSeamInfo; }
+    // Blocking, never on the GUI thread: the seam-aligned points of the loop A → B of a file.
+    static std::optional<LoopSeamResult> alignSeam(const std::string& path, double a, double b);
+
+    // ---- Repeated sections ----
+    Q_INVOKABLE void findChorusAndLoop();
+    void analyzeSections(std::function<void(const std::vector<ChorusDetector::Section>&)> completion);
+    void loopSection(int index);
+    const std::vector<ChorusDetector::Section>& sections() const { return analysis_.sections; }
+    bool analyzingSections() const { return analysis_.analyzingSections; }
+    // Blocking, never on the GUI thread: the sections of a file; nothing when it could not be
+    // rendered or read.
+    static std::optional<std::vector<ChorusDetector::Section>> detectSections(const std::string& path,
+                                                                               std::optional<double> duration);
+
+    // ---- Whole-track spectrum ----
+    void ensureTrackSpectrum();
+    const std::optional<AudioSpectrum>& trackSpectrum() const { return analysis_.trackSpectrum; }
+    const std::optional<std::string>& trackSpectrumID() const { return analysis_.trackSpectrumID; }
+    // Blocking, never on the GUI thread: FFmpeg's decode first, the engine's offline render second.
+    static std::optional<AudioSpectrum> computeSpectrum(const std::string& path, const CancelToken* cancel);
+    // The fallback alone: the engine's offline render of at most the first `maxSeconds`.
+    static std::optional<AudioSpectrum> spectrumFromOfflineRender(const std::string& path, const CancelToken* cancel,
+                                                                  double maxSeconds);
 
     // Values for the views.
     QString currentTitle() const;
@@ -465,6 +525,12 @@ signals:
     void listingFilesChanged();
     // The main window should (not) stay above other windows.
     void windowAboveRequested(bool above);
+    // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
+    void scanChanged();
+    void loopSeamInfoChanged();
+    void sectionsChanged();
+    void analyzingSectionsChanged();
+    void trackSpectrumChanged();
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
@@ -514,6 +580,12 @@ private:
     void refreshAspectSoon();
     std::optional<QImage> offscreenShot(bool includeSubtitles);
     std::optional<int> rowOf(const QString& itemId) const;
+    // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
+    void setScanRate(double rate);
+    void scanTick(int generation, int direction, double t0, double lastTick, double p);
+    void scanMove(double t);
+    void runFade(int generation, std::vector<double> steps, size_t next, bool restoreAtEnd);
+    void applySections(const Url& url, std::vector<ChorusDetector::Section> list);
 
     // Hooks of the item-details and carousel-settle features (tags, covers, palette); they do
     // nothing until those features are added.
@@ -591,6 +663,11 @@ private:
     // A-B loop.
     std::optional<double> abA_;
     std::optional<double> abB_;
+    // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
+    ScanState scan_;
+    AudioAnalysisState analysis_;
+    AnalysisServices analysisServices_;
+    DelayTask chromeWork_;
 
     // Interface shell.
     std::optional<HUDMessage> hud_;

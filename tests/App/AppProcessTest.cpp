@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -86,6 +87,8 @@ protected:
         return env;
     }
 
+    QString display; // a private X server's display, when the test started one
+
     QString sessionPath() const { return dir.filePath(QStringLiteral("s/session.json")); }
 
     // A tone; 200 s is long enough for its position to be remembered.
@@ -108,6 +111,10 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Keyboard tests: the player on the test's own X server.
+        if (!display.isEmpty()) {
+            env.insert(QStringLiteral("DISPLAY"), display);
+        }
         return env;
     }
 
@@ -277,4 +284,105 @@ TEST_F(PlayerProcessTest, TheSandboxSessionStaysInThePrivateRuntimeFolder) {
     // Never under a name in the shared temporary folder that another user could have taken first.
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("runtime/QuarlPlayer/") + name + "/session.json")));
     EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QLatin1Char('/') + name));
+}
+
+// Keyboard: real X key events on a private X server (so that no other test takes the focus), with
+// the server's own auto-repeat for a held key.
+class PlayerKeyboardTest : public PlayerProcessTest {
+protected:
+    QProcess xvfb;
+
+    void SetUp() override {
+        PlayerProcessTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("1600x900x24"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!xvfb.waitForStarted(-1)) {
+            GTEST_SKIP() << "needs Xvfb";
+        }
+        QByteArray number;
+        while (!number.contains('\n')) {
+            ASSERT_TRUE(xvfb.waitForReadyRead(-1)) << "Xvfb ended before it named its display";
+            number += xvfb.readAllStandardOutput();
+        }
+        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+
+    void TearDown() override {
+        PlayerProcessTest::TearDown();
+        if (xvfb.state() != QProcess::NotRunning) {
+            xvfb.terminate();
+            xvfb.waitForFinished(5000);
+        }
+    }
+
+    QString xdotool(const QStringList& args) const {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), args);
+        tool.waitForFinished(-1);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // Gives the player's visible window the keyboard focus.
+    bool focusPlayer(QProcess& player) {
+        QString id;
+        if (!waitFor(
+                    [&] {
+                        id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                      QString::number(player.processId())})
+                                     .section(QLatin1Char('\n'), 0, 0);
+                        return !id.isEmpty();
+                    },
+                    player)) {
+            return false;
+        }
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+        return true;
+    }
+};
+
+TEST_F(PlayerKeyboardTest, SpaceTogglesPlaybackAndAHeldRightArrowScansAndReleasesCleanly) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
+    }
+    QString a = tone(QStringLiteral("Held Tone.flac"), 440, 400);
+    QProcess& player = launch({a});
+    ASSERT_TRUE(waitFor(
+            [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
+    ASSERT_TRUE(focusPlayer(player));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    ASSERT_TRUE(waitFor(
+            [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Paused"); }, player));
+    xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    ASSERT_TRUE(waitFor(
+            [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
+
+    // Held: one 15 s step at once, then the server's auto-repeat starts a scan that runs faster
+    // than playback; only scanning reaches the mark while less time has passed than media moved.
+    const double before = playerctl(player, {QStringLiteral("position")}).toDouble();
+    QElapsedTimer held;
+    held.start();
+    xdotool({QStringLiteral("keydown"), QStringLiteral("Right")});
+    const double mark = before + 15 + 20;
+    ASSERT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("position")}).toDouble() >= mark; }, player));
+    const double heldSeconds = held.elapsed() / 1000.0;
+    xdotool({QStringLiteral("keyup"), QStringLiteral("Right")});
+    EXPECT_LT(heldSeconds, 20.0) << "media moved 20 s beyond the step in less wall time: a scan";
+
+    // Released: playback goes on from where the scan stopped, at its normal pace.
+    const double released = playerctl(player, {QStringLiteral("position")}).toDouble();
+    ASSERT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("position")}).toDouble() > released + 1; },
+                        player));
+    EXPECT_EQ(playerctl(player, {QStringLiteral("status")}), QStringLiteral("Playing"));
+    const double after = playerctl(player, {QStringLiteral("position")}).toDouble();
+    EXPECT_GE(after, released);
+    EXPECT_LT(after, released + 60) << "no scan after the release";
+    ASSERT_TRUE(quit(player));
 }

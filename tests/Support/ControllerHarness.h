@@ -10,6 +10,7 @@
 #include "Support/MemoryPreferenceStore.h"
 #include "Support/FakeEngine.h"
 #include "Support/FakePanels.h"
+#include "Support/ManualWorker.h"
 #include "Player/PlayerController.h"
 
 #include <QTemporaryDir>
@@ -41,6 +42,11 @@ public:
     std::shared_ptr<FakePanels::Log> panels = std::make_shared<FakePanels::Log>();
     std::optional<std::string> screenshotDir;
     std::function<std::optional<QImage>(int, int)> snapshotVideo;
+    // Background analyses: held in `worker` until a test runs them; the analyses themselves are
+    // the real ones unless a test replaces them (or `realWorker` hands them to the pool).
+    ManualWorker worker;
+    AnalysisServices analysis;
+    bool realWorker = false;
     std::unique_ptr<PlayerController> controller;
 
     Harness() {
@@ -83,6 +89,10 @@ public:
         env.snapshotVideo = [this](int width, int height) -> std::optional<QImage> {
             return snapshotVideo ? snapshotVideo(width, height) : std::nullopt;
         };
+        env.analysis = analysis;
+        if (!realWorker) {
+            env.analysis.runInBackground = worker.runner();
+        }
         return std::make_unique<PlayerController>(std::move(env));
     }
 

@@ -1,0 +1,271 @@
+// The application-wide key and mouse monitor: the key-down dispatch in its stages, the arrow
+// key-up, the mouse-move chrome poke and the main window's full-screen mirror.
+#include "App/KeyMonitor.h"
+
+#include "App/MainWindow.h"
+#include "Engine/MPVNames.h"
+#include "Player/PlayerController.h"
+#include "System/TestHooks/TestHooks.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QWindow>
+
+namespace quarl {
+
+namespace {
+
+constexpr Qt::KeyboardModifiers commandModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                                   Qt::MetaModifier;
+
+// Shift, Control, Alt and Meta (Caps Lock and the keypad flag do not count).
+Qt::KeyboardModifiers heldModifiers(const QKeyEvent* event) {
+    return event->modifiers() & commandModifiers;
+}
+
+bool isPlain(const QKeyEvent* event) {
+    return heldModifiers(event) == Qt::NoModifier;
+}
+
+// The key's character ignoring modifiers, lower-cased; empty for keys without one.
+QString characters(const QKeyEvent* event) {
+    const int key = event->key();
+    if (key >= 0x20 && key < 0x7f) {
+        return QString(QChar(key)).toLower();
+    }
+    return QString();
+}
+
+// Whether the object with keyboard focus is a text field or text view being edited.
+bool isTextEntry(QObject* focus) {
+    if (!focus) {
+        return false;
+    }
+    return focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit") ||
+           focus->inherits("QLineEdit") || focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit") ||
+           focus->inherits("QAbstractSpinBox");
+}
+
+// The settings and update windows, which Escape closes itself.
+bool isClosableAuxiliary(const QWindow* window) {
+    const QString id = window->objectName();
+    return window->title() == QStringLiteral("检查更新") || id == QStringLiteral("update") ||
+           id.contains(QStringLiteral("settings"), Qt::CaseInsensitive);
+}
+
+// Main-window test where both absent counts as the same.
+bool isMainOrNone(const QWindow* window) {
+    const QWindow* main = MainWindow::find();
+    return window == main || MainWindow::is(window);
+}
+
+} // namespace
+
+KeyMonitor::KeyMonitor(PlayerController& player, QObject* parent) : QObject(parent), player_(player) {}
+
+void KeyMonitor::install() {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+    }
+}
+
+bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
+    // Each event is looked at once, where it reaches its window (items get it afterwards).
+    if (!watched->isWindowType()) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            // A menu shortcut must not take a key the player's dispatch handles.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key)) {
+                key->accept();
+                return true;
+            }
+        }
+        return false;
+    }
+    auto* window = static_cast<QWindow*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return keyDown(static_cast<QKeyEvent*>(event), window);
+    case QEvent::KeyRelease:
+        keyUp(static_cast<QKeyEvent*>(event));
+        return false;
+    case QEvent::ShortcutOverride: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key)) {
+            key->accept();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseMove:
+        player_.pokeChrome();
+        return false;
+    case QEvent::WindowStateChange:
+        if (MainWindow::is(window)) {
+            player_.setWindowFullScreen((window->windowStates() & Qt::WindowFullScreen) != 0);
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void KeyMonitor::keyUp(QKeyEvent* event) {
+    // X11 repeats a held key as release-press pairs: only the real release counts.
+    if (event->isAutoRepeat()) {
+        return;
+    }
+    if (event->key() == Qt::Key_Left) {
+        player_.arrowKeyUp(-1);
+    } else if (event->key() == Qt::Key_Right) {
+        player_.arrowKeyUp(1);
+    }
+}
+
+bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
+    QWindow* keyWindow = QGuiApplication::focusWindow();
+    if (!keyWindow) {
+        keyWindow = window;
+    }
+    bool swallow = false;
+    if (textEntryStage(event, keyWindow, swallow)) {
+        return swallow;
+    }
+    if (keyCodeStage(event, keyWindow, swallow)) {
+        return swallow;
+    }
+    return characterStage(event);
+}
+
+bool KeyMonitor::textEntryStage(QKeyEvent* event, QWindow* keyWindow, bool& swallow) {
+    QObject* focus = QGuiApplication::focusObject();
+    if (!isTextEntry(focus)) {
+        return false;
+    }
+    // Escape leaves an open card even from its text field.
+    if (event->key() == Qt::Key_Escape && isMainOrNone(keyWindow) && player_.activeCard()) {
+        if (auto* item = qobject_cast<QQuickItem*>(focus)) {
+            item->setFocus(false);
+        }
+        player_.escapeOnce();
+        swallow = true;
+        return true;
+    }
+    // Everything else belongs to the field (or, with Control, Alt or Meta, to the menus): the
+    // player's keys do not act while typing.
+    swallow = false;
+    return true;
+}
+
+bool KeyMonitor::keyCodeStage(QKeyEvent* event, QWindow* keyWindow, bool& swallow) {
+    if (!isPlain(event)) {
+        return false;
+    }
+    swallow = true;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        player_.arrowKeyDown(-1, event->isAutoRepeat());
+        return true;
+    case Qt::Key_Right:
+        player_.arrowKeyDown(1, event->isAutoRepeat());
+        return true;
+    case Qt::Key_Down:
+        player_.setVolume(player_.volume() - 5, true);
+        return true;
+    case Qt::Key_Up:
+        player_.setVolume(player_.volume() + 5, true);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (player_.tab() == MainTab::nowPlaying && player_.isVideo() && player_.videoStageDismissed()) {
+            player_.enterVideoStage();
+            if (!player_.isPlaying()) {
+                player_.play();
+            }
+            return true;
+        }
+        if (player_.tab() == MainTab::nowPlaying && !player_.isVideo()) {
+            player_.setLifted(!player_.isLifted());
+            return true;
+        }
+        swallow = false;
+        return true;
+    case Qt::Key_Space:
+        if (player_.isPlaying()) {
+            // Straight to the engine; the playing state follows from its report.
+            if (PlaybackEngine* engine = player_.engine(); engine && engine->hasHandle()) {
+                engine->setFlag(mpv::property::pause, true);
+            }
+        } else {
+            player_.play();
+        }
+        return true;
+    case Qt::Key_Escape:
+        swallow = escapeKey(keyWindow);
+        return true;
+    default:
+        swallow = false;
+        return false;
+    }
+}
+
+bool KeyMonitor::escapeKey(QWindow* keyWindow) {
+    if (keyWindow && !MainWindow::is(keyWindow) && keyWindow != MainWindow::find() && isClosableAuxiliary(keyWindow)) {
+        const QString id = keyWindow->objectName().isEmpty() ? QStringLiteral("-") : keyWindow->objectName();
+        TestHooks::log(("  Esc 关掉附属窗口「" + keyWindow->title() + "」（" + id + "）").toStdString());
+        keyWindow->close();
+        return true;
+    }
+    return player_.escapeOnce().has_value();
+}
+
+bool KeyMonitor::characterStage(QKeyEvent* event) {
+    const QString text = characters(event);
+    if (text.isEmpty() || !isPlain(event)) {
+        return false;
+    }
+    if (text == QStringLiteral("f")) {
+        player_.toggleFullScreen();
+    } else if (text == QStringLiteral("m")) {
+        player_.toggleMute();
+    } else if (text == QStringLiteral("e")) {
+        player_.setTab(player_.tab() == MainTab::equalizer ? MainTab::nowPlaying : MainTab::equalizer);
+    } else if (text == QStringLiteral("l")) {
+        player_.setTab(player_.tab() == MainTab::playlist ? MainTab::nowPlaying : MainTab::playlist);
+    } else if (text == QStringLiteral("[")) {
+        player_.setSpeed(player_.speed() - 0.01, true);
+    } else if (text == QStringLiteral("]")) {
+        player_.setSpeed(player_.speed() + 0.01, true);
+    } else if (text == QStringLiteral(",")) {
+        player_.carouselStep(-1);
+    } else if (text == QStringLiteral(".")) {
+        player_.carouselStep(1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool KeyMonitor::isPlayerKey(const QKeyEvent* event) const {
+    if (!isPlain(event)) {
+        return false;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        break;
+    }
+    static const QString letters = QStringLiteral("fmel[],.");
+    const QString text = characters(event);
+    return text.size() == 1 && letters.contains(text);
+}
+
+} // namespace quarl

@@ -1,0 +1,46 @@
+#pragma once
+// KeyMonitor: the application-wide key and mouse monitor that carries the single-key shortcuts.
+
+#include <QObject>
+
+class QKeyEvent;
+class QWindow;
+
+namespace quarl {
+
+class PlayerController;
+
+// An event filter on the application that sees every key and mouse-move event of every window
+// before the window does. Key-down is the player's key dispatch: text entry keeps its keys, then
+// the fixed keys (arrows with hold-to-scan, volume, Return, space, Escape) and the letter keys
+// become controller commands and are swallowed. Key-up of the arrows ends a scan; X11's
+// auto-repeat releases are ignored so that a held arrow scans. Mouse movement shows the chrome.
+// It also mirrors the main window's full screen into the controller.
+class KeyMonitor : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyMonitor(PlayerController& player, QObject* parent = nullptr);
+
+    // Installs the filter on the running application.
+    void install();
+
+    // The key-down dispatch for one key event aimed at `window`; true when it was swallowed.
+    bool keyDown(QKeyEvent* event, QWindow* window);
+    // The key-up monitor; the event always goes on.
+    void keyUp(QKeyEvent* event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool textEntryStage(QKeyEvent* event, QWindow* keyWindow, bool& swallow);
+    bool keyCodeStage(QKeyEvent* event, QWindow* keyWindow, bool& swallow);
+    bool escapeKey(QWindow* keyWindow);
+    bool characterStage(QKeyEvent* event);
+    // Whether a plain key-down of this event would be taken by the stages after text entry.
+    bool isPlayerKey(const QKeyEvent* event) const;
+
+    PlayerController& player_;
+};
+
+} // namespace quarl

@@ -1,0 +1,52 @@
+// The controller's analyses on the worker pool, with their results handed back to the GUI thread.
+#include "Player/AnalysisServices.h"
+
+#include "Player/PlayerController.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
+
+namespace quarl {
+
+namespace {
+
+void runOnPool(AnalysisServices::Work work) {
+    QThreadPool::globalInstance()->start([work = std::move(work)] {
+        std::function<void()> done = work();
+        QCoreApplication* app = QCoreApplication::instance();
+        if (done && app) {
+            QMetaObject::invokeMethod(app, std::move(done), Qt::QueuedConnection);
+        }
+    });
+}
+
+} // namespace
+
+AnalysisServices AnalysisServices::standard() {
+    AnalysisServices services;
+    services.runInBackground = runOnPool;
+    services.alignSeam = &PlayerController::alignSeam;
+    services.detectSections = &PlayerController::detectSections;
+    services.computeSpectrum = &PlayerController::computeSpectrum;
+    return services;
+}
+
+AnalysisServices AnalysisServices::completed() const {
+    AnalysisServices services = standard();
+    if (runInBackground) {
+        services.runInBackground = runInBackground;
+    }
+    if (alignSeam) {
+        services.alignSeam = alignSeam;
+    }
+    if (detectSections) {
+        services.detectSections = detectSections;
+    }
+    if (computeSpectrum) {
+        services.computeSpectrum = computeSpectrum;
+    }
+    return services;
+}
+
+} // namespace quarl

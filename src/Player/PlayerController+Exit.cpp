@@ -1,0 +1,95 @@
+// Escape exits: the one-step exit over the transient states in their fixed order, dropping a
+// lifted card, leaving the video stage, the open parameter card and the on-screen chrome.
+#include "Player/PlayerController.h"
+
+#include <QPointer>
+
+namespace quarl {
+
+std::optional<ExitState> PlayerController::escapeOnce() {
+    // Parameter card: closed (the headphone-correction card's brand page comes first once it exists).
+    if (commands_.activeCard) {
+        setActiveCard(std::nullopt);
+        return ExitState::paramCard;
+    }
+    // Seek-bar drag: dropped without seeking.
+    if (isScrubbing_) {
+        cancelScrub();
+        return ExitState::scrubbing;
+    }
+    // Hold-to-scan: ended with its exact seek.
+    if (scan_.direction != 0) {
+        endScan();
+        return ExitState::scanning;
+    }
+    // Lifted centre card: dropped.
+    if (isLifted_) {
+        setLifted(false);
+        return ExitState::lifted;
+    }
+    // Full screen: the window's own toggle.
+    if (commands_.windowFullScreen) {
+        emit fullScreenToggleRequested();
+        return ExitState::fullScreen;
+    }
+    // Video stage of the playing video on the Now Playing tab.
+    if (isVideo() && !videoStageDismissed_ && tab_ == MainTab::nowPlaying) {
+        exitVideoStage();
+        return ExitState::videoStage;
+    }
+    // Tabs: back to Now Playing.
+    if (tab_ == MainTab::equalizer) {
+        setTab(MainTab::nowPlaying);
+        return ExitState::equalizerTab;
+    }
+    if (tab_ == MainTab::playlist) {
+        setTab(MainTab::nowPlaying);
+        return ExitState::playlistTab;
+    }
+    // A-B loop: cleared.
+    if (abA_ || abB_) {
+        clearABLoop();
+        return ExitState::abLoop;
+    }
+    return std::nullopt;
+}
+
+void PlayerController::exitLift() {
+    if (isLifted_) {
+        setLifted(false);
+    }
+}
+
+void PlayerController::exitVideoStage() {
+    if (!isVideo() || videoStageDismissed_) {
+        return;
+    }
+    if (commands_.windowFullScreen) {
+        emit fullScreenToggleRequested();
+    }
+    if (isPlaying_ && engine_) {
+        engine_->setFlag(mpv::property::pause, true);
+    }
+    if (auto index = queue_.currentIndex(); index && *index != carousel_.centeredIndex()) {
+        carousel_.jump(*index, true);
+        emit carouselChanged();
+        runCarousel();
+    }
+    assign(videoStageDismissed_, true, &PlayerController::videoStageDismissedChanged);
+}
+
+void PlayerController::pokeChrome() {
+    assign(chromeVisible_, true, &PlayerController::chromeVisibleChanged);
+    cancelTask(chromeWork_);
+    if (!isVideo() || !isPlaying_ || tab_ != MainTab::nowPlaying) {
+        return;
+    }
+    QPointer<PlayerController> self(this);
+    chromeWork_ = after(2.5, [self] {
+        if (self && self->isVideo() && self->isPlaying_ && !self->isScrubbing_ && !self->commands_.activeCard) {
+            self->assign(self->chromeVisible_, false, &PlayerController::chromeVisibleChanged);
+        }
+    });
+}
+
+} // namespace quarl

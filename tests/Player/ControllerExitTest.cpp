@@ -1,0 +1,167 @@
+// Escape exits: the exit table's texts and one Escape leaving exactly one state, in the fixed order.
+#include "Support/ControllerHarness.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+struct Playing {
+    Harness h;
+    std::vector<Url> files;
+    explicit Playing(const std::string& name = "song.flac") {
+        files.push_back(h.file(name));
+        h.make();
+        h.controller->open(files, true);
+        h.engine->doubles["duration"] = 300;
+        h.send(fileLoaded(files[0].path()));
+        h.send(flagProperty("pause", false));
+    }
+    PlayerController& c() { return *h.controller; }
+};
+
+} // namespace
+
+TEST(ExitStateTable, RawValuesRoundTripInDeclarationOrder) {
+    const std::vector<std::string> raw{"coverViewer", "videoStage",  "lifted",         "paramCard",
+                                       "shortcuts",   "scrubbing",   "scanning",       "fullScreen",
+                                       "mini",        "equalizerTab", "playlistTab",   "asr",
+                                       "abLoop",      "speedPitch",  "auxWindow",      "playHistory",
+                                       "playlistBrowse", "playlistRename", "themeReorder", "properties",
+                                       "tagEditor",   "autoEqBrand"};
+    ASSERT_EQ(exitStateTable.size(), raw.size());
+    std::set<std::string_view> names;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const ExitState state = exitStateTable[i].state;
+        EXPECT_EQ(static_cast<size_t>(state), i);
+        EXPECT_EQ(toString(state), raw[i]);
+        EXPECT_EQ(fromString<ExitState>(raw[i]), state);
+        EXPECT_FALSE(name(state).empty());
+        EXPECT_FALSE(enter(state).empty());
+        EXPECT_FALSE(exits(state).empty());
+        names.insert(name(state));
+    }
+    EXPECT_EQ(names.size(), raw.size()) << "every state has its own name";
+    EXPECT_EQ(fromString<ExitState>("CoverViewer"), std::nullopt);
+    EXPECT_EQ(fromString<ExitState>(""), std::nullopt);
+    EXPECT_EQ(name(ExitState::scanning), "长按快进 / 快退");
+    EXPECT_EQ(exits(ExitState::scrubbing), "松手（跳到新位置）；Esc（放弃，回到原位置）");
+    EXPECT_EQ(name(ExitState::abLoop), "区间循环（A-B）");
+}
+
+// Every state that exists is entered at once; each Escape must leave the next one in the order.
+TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
+    Playing p;
+    auto& c = p.c();
+    c.setLoopRange(10, 20, true);
+    c.setTab(MainTab::equalizer);
+    c.setWindowFullScreen(true);
+    c.setLifted(true);
+    c.arrowKeyDown(1, false);
+    p.h.clock.advance(0.3);
+    c.arrowKeyDown(1, true);
+    ASSERT_EQ(c.scanDirection(), 1);
+    c.beginScrub();
+    c.cardFlag(ParamCard::loop, true);
+
+    QSignalSpy fullScreen(&c, &PlayerController::fullScreenToggleRequested);
+    const std::vector<ExitState> order{ExitState::paramCard, ExitState::scrubbing,  ExitState::scanning,
+                                       ExitState::lifted,    ExitState::fullScreen, ExitState::equalizerTab,
+                                       ExitState::abLoop};
+    for (ExitState expected : order) {
+        auto left = c.escapeOnce();
+        ASSERT_TRUE(left.has_value()) << "expected " << toString(expected);
+        EXPECT_EQ(*left, expected) << "got " << toString(*left);
+        if (expected == ExitState::fullScreen) {
+            EXPECT_EQ(fullScreen.count(), 1);
+            c.setWindowFullScreen(false); // the window answers
+        }
+    }
+    EXPECT_EQ(c.escapeOnce(), std::nullopt);
+    EXPECT_FALSE(c.activeCard());
+    EXPECT_FALSE(c.isScrubbing());
+    EXPECT_EQ(c.scanDirection(), 0);
+    EXPECT_FALSE(c.isLifted());
+    EXPECT_EQ(c.tab(), MainTab::nowPlaying);
+    EXPECT_FALSE(c.abA() || c.abB());
+}
+
+// One state at a time: what Escape leaves and what it changes.
+TEST(ControllerEscape, EachStateAloneIsLeftByOneEscape) {
+    struct Case {
+        ExitState state;
+        std::function<void(PlayerController&, Harness&)> enter;
+        std::function<bool(const PlayerController&)> stillIn;
+    };
+    const std::vector<Case> cases{
+            {ExitState::paramCard, [](PlayerController& c, Harness&) { c.toggleLoopEditor(); },
+             [](const PlayerController& c) { return c.activeCard().has_value(); }},
+            {ExitState::scrubbing,
+             [](PlayerController& c, Harness&) {
+                 c.beginScrub();
+                 c.scrub(120);
+             },
+             [](const PlayerController& c) { return c.isScrubbing(); }},
+            {ExitState::scanning, [](PlayerController& c, Harness&) { c.beginScan(-1); },
+             [](const PlayerController& c) { return c.scanDirection() != 0; }},
+            {ExitState::lifted, [](PlayerController& c, Harness&) { c.setLifted(true); },
+             [](const PlayerController& c) { return c.isLifted(); }},
+            {ExitState::playlistTab, [](PlayerController& c, Harness&) { c.setTab(MainTab::playlist); },
+             [](const PlayerController& c) { return c.tab() != MainTab::nowPlaying; }},
+            {ExitState::abLoop, [](PlayerController& c, Harness&) { c.setLoopStart(5.0); },
+             [](const PlayerController& c) { return c.abA().has_value(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(toString(k.state)));
+        Playing p;
+        k.enter(p.c(), p.h);
+        ASSERT_TRUE(k.stillIn(p.c()));
+        EXPECT_EQ(p.c().escapeOnce(), std::optional<ExitState>(k.state));
+        EXPECT_FALSE(k.stillIn(p.c()));
+        EXPECT_EQ(p.c().escapeOnce(), std::nullopt);
+    }
+}
+
+TEST(ControllerEscape, CancellingAScrubGoesBackWithoutSeeking) {
+    Playing p;
+    auto& c = p.c();
+    c.seekTo(42);
+    p.h.engine->clearRecords();
+    c.beginScrub();
+    c.scrub(200);
+    EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::scrubbing));
+    EXPECT_DOUBLE_EQ(c.position(), 42);
+    EXPECT_TRUE(p.h.engine->asyncCommands.empty()) << "no seek";
+}
+
+TEST(ControllerEscape, AVideoStageIsLeftOnTheNowPlayingTabOnly) {
+    Playing p("clip.mp4");
+    auto& c = p.c();
+    ASSERT_TRUE(c.isVideo());
+    ASSERT_TRUE(c.videoStageOpen());
+    c.setTab(MainTab::equalizer);
+    EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::equalizerTab));
+    p.h.engine->clearRecords();
+    EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::videoStage));
+    EXPECT_TRUE(c.videoStageDismissed());
+    EXPECT_EQ(std::get<bool>(*p.h.engine->lastWrite("pause")), true) << "the playing video pauses";
+    EXPECT_EQ(c.escapeOnce(), std::nullopt) << "a dismissed stage is not left again";
+}
+
+TEST(ControllerEscape, ExitLiftDropsOnlyALiftedCard) {
+    Playing p;
+    auto& c = p.c();
+    QSignalSpy lifted(&c, &PlayerController::isLiftedChanged);
+    c.exitLift();
+    EXPECT_EQ(lifted.count(), 0);
+    c.setLifted(true);
+    c.exitLift();
+    EXPECT_FALSE(c.isLifted());
+}
