@@ -5,7 +5,7 @@
 
 #include "PlayerCore/Tags/CustomTags.h"
 
-#include "MediaFixtures.h"
+#include "Support/MediaFixtures.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
