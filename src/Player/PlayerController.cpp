@@ -414,9 +414,8 @@ void PlayerController::videoDoubleClicked() {
 
 // ---- Hooks of later features ----
 
-void PlayerController::ensureDetails(const MediaItem&) {}
 void PlayerController::updatePaletteForCurrent() {}
-void PlayerController::prefetchAround(int) {}
+void PlayerController::coverArrived(const MediaItem&, const MediaDetails&) {}
 void PlayerController::attachSavedSubtitles() {}
 
 } // namespace quarl

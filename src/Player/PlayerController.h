@@ -10,6 +10,7 @@
 #include "PlayerCore/Documents/DocumentPlaces.h"
 #include "System/Frames/FrameTicker.h"
 #include "Player/HUDMessage.h"
+#include "Player/ItemDetailsState.h" // item details
 #include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
 #include "Player/ParamCard.h"
@@ -459,6 +460,23 @@ public:
     // The fallback alone: the engine's offline render of at most the first `maxSeconds`.
     static std::optional<AudioSpectrum> spectrumFromOfflineRender(const std::string& path, const CancelToken* cancel,
                                                                   double maxSeconds);
+    // ---- Item details and file properties ----
+    // Reads the item's file once in the background (nothing when it was read or is being read).
+    void ensureDetails(const MediaItem& item);
+    // Reads the details of the five items either side of `index` and of the item there.
+    Q_INVOKABLE void prefetchAround(int index);
+    // The cached details of the item's path, or none (the cover picture is never cached).
+    const MediaDetails* details(const MediaItem& item) const;
+    const std::map<std::string, FileProperties>& fileProperties() const { return itemDetails_.fileProperties; }
+    const std::set<std::string>& fileCoverIDs() const { return itemDetails_.fileCoverIDs; }
+    bool isLoadingDetails(const std::string& path) const { return itemDetails_.loading.count(path) != 0; }
+    const std::optional<std::string>& flippedRowID() const { return itemDetails_.flippedRowID; }
+    // Turns the row of `id` over to its properties, or back when it already is.
+    Q_INVOKABLE void toggleProperties(const QString& id);
+    Q_INVOKABLE void closeProperties();
+    // Makes sure the properties of `id` get known: from the cached details, else by probing the
+    // file of the queue item (or the viewed playlist's item) with that path in the background.
+    Q_INVOKABLE void loadProperties(const QString& id);
 
     // Values for the views.
     QString currentTitle() const;
@@ -502,6 +520,10 @@ signals:
     void closeActionChanged();
     void seekStepSecondsChanged();
     void loopSeamAlignChanged();
+    // Item details: a read was applied; the known properties or the turned-over row changed.
+    void detailsChanged(const QString& path);
+    void filePropertiesChanged();
+    void flippedRowIDChanged();
     // The window asked to enter or leave full screen (the application's window does it).
     void fullScreenToggleRequested();
     // The file manager should show this file (the application does it outside the self-test).
@@ -589,10 +611,13 @@ private:
 
     // Hooks of the item-details and carousel-settle features (tags, covers, palette); they do
     // nothing until those features are added.
-    void ensureDetails(const MediaItem& item);
     void updatePaletteForCurrent();
-    void prefetchAround(int index);
     void attachSavedSubtitles();
+    // Item details: the GUI-thread half of a read. `coverArrived` is the cover flow's call point:
+    // it receives the read (with the cover picture and bytes) right after the details are applied.
+    void applyDetails(const std::string& path, MediaDetails details);
+    void coverArrived(const MediaItem& item, const MediaDetails& details);
+    void storeProperties(const std::string& id, FileProperties properties);
 
     PlayerEnvironment env_;
     Clock& clock_;
@@ -721,6 +746,8 @@ private:
     DelayTask dropClearWork_;
     DelayTask liftWork_;
     std::vector<std::shared_ptr<ListingJob>> listingJobs_;
+    // Item details.
+    ItemDetailsState itemDetails_;
 };
 
 } // namespace quarl

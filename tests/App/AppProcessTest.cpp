@@ -202,6 +202,26 @@ TEST_F(PlayerProcessTest, LaunchWithTwoFilesPlaysBothAndShowsTheTitle) {
               2);
 }
 
+// The file's own tags, read in the background, reach the desktop's media controls.
+TEST_F(PlayerProcessTest, TaggedTitleArtistAndAlbumReachTheMediaControls) {
+    const QString song = dir.filePath(QStringLiteral("01 - file name.flac"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=440:duration=60:sample_rate=8000"),
+                                 QStringLiteral("-metadata"), QStringLiteral("title=晨光 Tagged"),
+                                 QStringLiteral("-metadata"), QStringLiteral("artist=The Artist"),
+                                 QStringLiteral("-metadata"), QStringLiteral("album=The Album"), song}),
+              0);
+    QProcess& player = launch({song});
+    const QStringList format{QStringLiteral("metadata"), QStringLiteral("--format"),
+                             QStringLiteral("{{title}}|{{artist}}|{{album}}")};
+    EXPECT_TRUE(waitFor(
+        [&] { return playerctl(player, format) == QStringLiteral("晨光 Tagged|The Artist|The Album"); }, player))
+        << playerctl(player, format).toStdString();
+    ASSERT_TRUE(quit(player));
+}
+
 TEST_F(PlayerProcessTest, ASecondLaunchAddsItsFileToTheRunningPlayer) {
     QString a = tone(QStringLiteral("Alpha Tone.flac"), 440);
     QString c = tone(QStringLiteral("Gamma Tone.flac"), 880);

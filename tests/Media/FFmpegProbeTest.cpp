@@ -3,7 +3,7 @@
 
 #include "Media/FFmpegProbe.h"
 
-#include "MediaFixtures.h"
+#include "Support/MediaFixtures.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Media/ImageDecoding.h"
 #include "PlayerCore/Media/ImageSniff.h"
 
-#include "MediaFixtures.h"
+#include "Support/MediaFixtures.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Tests of MP4TagWriter on M4A files made with ffmpeg, read back by mutagen and ffprobe.
 #include "Media/MP4TagWriter.h"
 
-#include "MediaFixtures.h"
+#include "Support/MediaFixtures.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -147,7 +147,14 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     auto& c = r.make("lavfi=[arealtime]");
     ASSERT_EQ(c.queue().items().size(), 1u);
     c.play(0, std::nullopt);
-    ASSERT_TRUE(waitFor([&] { return c.duration() && *c.duration() > 199; }, 10000));
+    // The engine has loaded the file and is at a position: the file's tags can give the
+    // controller a duration before the engine has loaded it.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto engineDuration = r.mpv->getDouble("duration");
+            return engineDuration && *engineDuration > 199 && r.mpv->getDouble("time-pos") && c.duration();
+        },
+        10000));
     auto pos = r.mpv->getDouble("time-pos");
     ASSERT_TRUE(pos);
     EXPECT_NEAR(*pos, 62, 1.0);

@@ -178,7 +178,13 @@ void NowPlayingBridge::update(const NowPlayingInfo& nowPlaying) {
     if (duration_) {
         info.insert(QStringLiteral("mpris:length"), toMicroseconds(*duration_));
     }
-    if (const QString art = writeArtwork(nowPlaying.artwork); !art.isEmpty()) {
+    const bool hasArtFile = nowPlaying.artFile && !nowPlaying.artFile->empty() &&
+                            fs::path(*nowPlaying.artFile).is_absolute();
+    if (hasArtFile) {
+        writeArtwork(QImage()); // a private copy is no longer needed
+        info.insert(QStringLiteral("mpris:artUrl"),
+                    QUrl::fromLocalFile(QString::fromStdString(*nowPlaying.artFile)).toString(QUrl::FullyEncoded));
+    } else if (const QString art = writeArtwork(nowPlaying.artwork); !art.isEmpty()) {
         info.insert(QStringLiteral("mpris:artUrl"), art);
     }
     metadata_ = info;

@@ -31,6 +31,9 @@ struct NowPlayingInfo {
     bool isPlaying = false;
     bool isVideo = false;
     QImage artwork;
+    // A cover file already on disk (the cover cache's), published as "mpris:artUrl" instead of a
+    // private copy of `artwork`; only an absolute local path counts.
+    std::optional<std::string> artFile;
     std::string itemId; // the item's identity, so the desktop can tell tracks apart
 };
 

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
@@ -152,6 +154,31 @@ TEST_F(NowPlayingBridgeTest, PlayerctlReadsMetadataAndStatus) {
     bridge->clear();
     EXPECT_EQ(ctl({"status"}).out, "Stopped");
     EXPECT_EQ(ctl({"metadata", "--format", "{{title}}"}).out, "");
+}
+
+// A cover file on disk is published as it is, in place of a private copy of the picture.
+TEST_F(NowPlayingBridgeTest, CoverFileIsPublishedAsItsFileUrl) {
+    QTemporaryDir dir;
+    const QString cover = dir.filePath(QStringLiteral("封面 1.png"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(cover));
+    NowPlayingInfo withFile = info("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 10.0, 1.0, true,
+                                   false, picture, "/music/qingtian.m4a");
+    withFile.artFile = cover.toStdString();
+    bridge->update(withFile);
+    const QUrl artUrl(ctl({"metadata", "mpris:artUrl"}).out);
+    ASSERT_TRUE(artUrl.isLocalFile());
+    EXPECT_EQ(artUrl.toLocalFile(), cover);
+    EXPECT_FALSE(bridge->artworkFile());
+
+    // A relative path is no cover file: the picture's private copy is published instead.
+    withFile.artFile = std::string("relative/cover.png");
+    bridge->update(withFile);
+    const QUrl copied(ctl({"metadata", "mpris:artUrl"}).out);
+    ASSERT_TRUE(copied.isLocalFile());
+    EXPECT_NE(copied.toLocalFile(), cover);
+    EXPECT_TRUE(bridge->artworkFile());
 }
 
 TEST_F(NowPlayingBridgeTest, MissingFieldsAreLeftOut) {

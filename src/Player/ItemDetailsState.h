@@ -1,0 +1,29 @@
+#pragma once
+// ItemDetailsState: the controller's record of what was read from each queue item's file.
+
+#include "Media/MediaDetails.h"
+#include "PlayerCore/Media/FileProperties.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace quarl {
+
+// What was read from each item's file, keyed by the item's path. Lives on the GUI thread.
+struct ItemDetailsState {
+    // One entry per read file, kept for the life of the controller; never holds the cover
+    // picture or its bytes (covers live in the cover store).
+    std::map<std::string, MediaDetails> details;
+    // Paths with a read under way; a second read of one is never started.
+    std::set<std::string> loading;
+    // Paths whose read found a cover of the file itself (embedded, beside it or a video frame).
+    std::set<std::string> fileCoverIDs;
+    // The properties card of each item known so far.
+    std::map<std::string, FileProperties> fileProperties;
+    // The playlist row turned over to its properties, if any.
+    std::optional<std::string> flippedRowID;
+};
+
+} // namespace quarl

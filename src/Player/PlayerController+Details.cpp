@@ -1,0 +1,159 @@
+// PlayerController+Details: reading each item's tags, cover and properties once in the background,
+// applying them on the GUI thread, the prefetch window and the properties card commands.
+
+#include "Player/PlayerController.h"
+
+#include "Media/FFmpegProbe.h"
+#include "Media/MetadataReader.h"
+#include "PlayerCore/Tags/CustomTags.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace quarl {
+
+namespace {
+
+// Runs `work` on the worker pool and hands its result to `apply` on the GUI thread, only while
+// the controller still exists.
+template <typename Work, typename Apply>
+void inBackground(PlayerController* controller, Work work, Apply apply) {
+    QPointer<PlayerController> guard(controller);
+    QThreadPool::globalInstance()->start([guard, work = std::move(work), apply = std::move(apply)]() mutable {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, apply = std::move(apply), result = std::move(result)]() mutable {
+                if (guard) {
+                    apply(*guard, std::move(result));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace
+
+const MediaDetails* PlayerController::details(const MediaItem& item) const {
+    const auto found = itemDetails_.details.find(item.id());
+    return found != itemDetails_.details.end() ? &found->second : nullptr;
+}
+
+void PlayerController::ensureDetails(const MediaItem& item) {
+    const std::string path = item.id();
+    if (itemDetails_.details.count(path) != 0 || itemDetails_.loading.count(path) != 0) {
+        return;
+    }
+    itemDetails_.loading.insert(path);
+    inBackground(
+        this, [item] { return MetadataReader::read(item, CustomTags::shared()); },
+        [path](PlayerController& controller, MediaDetails details) {
+            controller.applyDetails(path, std::move(details));
+        });
+}
+
+void PlayerController::applyDetails(const std::string& path, MediaDetails read) {
+    itemDetails_.loading.erase(path);
+    if (read.coverImage) {
+        itemDetails_.fileCoverIDs.insert(path);
+    }
+    // The cache keeps everything but the cover picture and its bytes.
+    MediaDetails cached = read;
+    cached.coverImage.reset();
+    cached.coverData.reset();
+    itemDetails_.details[path] = std::move(cached);
+    if (read.properties) {
+        storeProperties(path, *read.properties);
+    }
+    const MediaItem* before = current();
+    const bool isCurrent = before != nullptr && before->id() == path;
+    // The queued item takes the file's tags, kind and duration (only a change is announced).
+    const auto& items = queue_.items();
+    const auto queued =
+        std::find_if(items.begin(), items.end(), [&](const MediaItem& item) { return item.id() == path; });
+    if (queued != items.end() && !(*queued == read.item)) {
+        queue_.update(read.item);
+        emit queueChanged();
+    }
+    coverArrived(read.item, read);
+    emit detailsChanged(QString::fromStdString(path));
+    if (isCurrent && current() != nullptr && current()->id() == path) {
+        if (!duration_ && read.item.duration) {
+            setDuration(read.item.duration);
+        }
+        updatePaletteForCurrent();
+        pushNowPlaying();
+    }
+}
+
+void PlayerController::prefetchAround(int index) {
+    const int count = static_cast<int>(queue_.items().size());
+    if (count == 0) {
+        return;
+    }
+    const int low = std::max(index - 5, 0);
+    const int high = std::min(index + 5, count - 1);
+    for (int i = low; i <= high; ++i) {
+        ensureDetails(queue_.items()[static_cast<size_t>(i)]);
+    }
+}
+
+void PlayerController::storeProperties(const std::string& id, FileProperties properties) {
+    auto& known = itemDetails_.fileProperties;
+    if (const auto found = known.find(id); found != known.end() && found->second == properties) {
+        return;
+    }
+    known[id] = std::move(properties);
+    emit filePropertiesChanged();
+}
+
+void PlayerController::toggleProperties(const QString& id) {
+    const std::string key = id.toStdString();
+    if (itemDetails_.flippedRowID == key) {
+        closeProperties();
+        return;
+    }
+    assign(itemDetails_.flippedRowID, std::optional<std::string>(key),
+           &PlayerController::flippedRowIDChanged);
+    loadProperties(id);
+}
+
+void PlayerController::closeProperties() {
+    if (itemDetails_.flippedRowID) {
+        assign(itemDetails_.flippedRowID, std::optional<std::string>(),
+               &PlayerController::flippedRowIDChanged);
+    }
+}
+
+void PlayerController::loadProperties(const QString& id) {
+    const std::string key = id.toStdString();
+    if (itemDetails_.fileProperties.count(key) != 0) {
+        return;
+    }
+    const auto cached = itemDetails_.details.find(key);
+    if (cached != itemDetails_.details.end() && cached->second.properties) {
+        storeProperties(key, *cached->second.properties);
+        return;
+    }
+    const auto& items = queue_.items();
+    const auto queued =
+        std::find_if(items.begin(), items.end(), [&](const MediaItem& item) { return item.id() == key; });
+    if (queued == items.end()) {
+        return;
+    }
+    const MediaItem base = cached != itemDetails_.details.end() ? cached->second.item : *queued;
+    inBackground(
+        this,
+        [base] {
+            const auto probed = base.url.isFileUrl() ? FFmpegProbe::probe(base.url) : std::nullopt;
+            return MetadataReader::buildProperties(probed, base, CustomTags::shared());
+        },
+        [key](PlayerController& controller, FileProperties properties) {
+            controller.storeProperties(key, std::move(properties));
+        });
+}
+
+} // namespace quarl

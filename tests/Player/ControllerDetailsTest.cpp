@@ -1,0 +1,152 @@
+// Tests of the controller's item details: one read per path, tags applied to the queue and Now
+// Playing, the prefetch window, unreadable files, and the properties card commands.
+
+#include "Support/ControllerHarness.h"
+#include "Support/MediaFixtures.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+namespace quarl {
+namespace {
+
+using testing::Harness;
+
+// Lets the worker pool's results arrive until `done` holds (waits on events, not on time).
+template <typename Done> void waitFor(Done done) {
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+Url song(Harness& h, const std::string& name, std::vector<std::string> tags) {
+    const auto file = h.path(name);
+    std::filesystem::create_directories(file.parent_path());
+    std::vector<std::string> args = {"-f", "lavfi", "-i", "sine=duration=0.5", "-c:a", "libmp3lame"};
+    for (const std::string& tag : tags) {
+        args.push_back("-metadata");
+        args.push_back(tag);
+    }
+    args.push_back(file.string());
+    EXPECT_TRUE(test::makeMedia(args));
+    return Url::fromFilePath(file.string());
+}
+
+TEST(ControllerDetails, TagsReachTheQueueAndNowPlaying) {
+    Harness h;
+    auto& c = h.make();
+    const Url url =
+        song(h, "music/01 - file name.mp3", {"title=Tagged Title", "artist=The Artist", "album=The Album"});
+    c.open({url}, true);
+    ASSERT_NE(c.current(), nullptr);
+    const std::string path = c.current()->id();
+    waitFor([&] { return c.details(*c.current()) != nullptr; });
+
+    EXPECT_FALSE(c.isLoadingDetails(path));
+    EXPECT_EQ(c.current()->title, "Tagged Title");
+    EXPECT_EQ(c.current()->artist, "The Artist");
+    EXPECT_EQ(c.current()->album, "The Album");
+    ASSERT_TRUE(c.duration().has_value()); // the engine had reported none yet
+    EXPECT_EQ(c.fileProperties().count(path), 1u);
+    EXPECT_FALSE(c.details(*c.current())->coverImage.has_value()); // the cache keeps no picture
+    ASSERT_NE(h.nowPlaying, nullptr);
+    ASSERT_FALSE(h.nowPlaying->updates.empty());
+    const NowPlayingInfo& last = h.nowPlaying->updates.back();
+    EXPECT_EQ(last.title, "Tagged Title");
+    EXPECT_EQ(last.artist, "The Artist");
+    EXPECT_EQ(last.album, "The Album");
+}
+
+TEST(ControllerDetails, OneReadPerPath) {
+    Harness h;
+    auto& c = h.make();
+    const Url url = song(h, "a.mp3", {"title=A"});
+    c.open({url}, false);
+    const MediaItem item = c.queue().items().at(0);
+    c.ensureDetails(item);
+    c.ensureDetails(item);
+    int applied = 0;
+    QObject::connect(&c, &PlayerController::detailsChanged, [&](const QString&) { ++applied; });
+    waitFor([&] { return c.details(item) != nullptr; });
+    c.ensureDetails(item); // already read: nothing starts
+    EXPECT_FALSE(c.isLoadingDetails(item.id()));
+    // A later, unrelated read proves that no second read of the first file was applied meanwhile.
+    const Url other = song(h, "b.mp3", {"title=B"});
+    c.open({other}, false);
+    waitFor([&] { return c.details(c.queue().items().at(1)) != nullptr; });
+    EXPECT_EQ(applied, 2);
+}
+
+TEST(ControllerDetails, UnreadableFileKeepsItsNameAndTheQueueGoesOn) {
+    Harness h;
+    auto& c = h.make();
+    const Url broken = h.file("music/02 - Singer - Broken.mp3", std::string(64, '\0'));
+    const Url good = song(h, "music/good.mp3", {"title=Good"});
+    c.open({broken, good}, true);
+    waitFor([&] { return c.details(c.queue().items().at(0)) && c.details(c.queue().items().at(1)); });
+    EXPECT_EQ(c.queue().items().at(0).title, "Broken");
+    EXPECT_FALSE(c.queue().items().at(0).formatLine.has_value());
+    EXPECT_EQ(c.queue().items().at(1).title, "Good");
+}
+
+TEST(ControllerDetails, PrefetchWindowReadsFiveEitherSide) {
+    Harness h;
+    auto& c = h.make();
+    std::vector<Url> urls;
+    for (int i = 0; i < 14; ++i) {
+        urls.push_back(h.file("m/" + std::to_string(100 + i) + ".mp3", std::string(64, '\0')));
+    }
+    c.open(urls, false);
+    // Let whatever the opening started finish, then forget nothing: look only at what is read.
+    waitFor([&] {
+        for (const MediaItem& item : c.queue().items()) {
+            if (c.isLoadingDetails(item.id())) {
+                return false;
+            }
+        }
+        return true;
+    });
+    std::set<size_t> readBefore;
+    for (size_t i = 0; i < c.queue().items().size(); ++i) {
+        if (c.details(c.queue().items()[i])) {
+            readBefore.insert(i);
+        }
+    }
+    c.prefetchAround(10);
+    for (size_t i = 0; i < c.queue().items().size(); ++i) {
+        const bool inWindow = i >= 5 && i <= 13;
+        const MediaItem& item = c.queue().items()[i];
+        EXPECT_EQ(c.isLoadingDetails(item.id()) || c.details(item) != nullptr,
+                  inWindow || readBefore.count(i))
+            << i;
+    }
+}
+
+TEST(ControllerDetails, PropertiesCardCommands) {
+    Harness h;
+    auto& c = h.make();
+    const Url a = song(h, "a.mp3", {"title=A"});
+    const Url b = song(h, "b.mp3", {"title=B"});
+    c.open({a, b}, false);
+    const QString idA = QString::fromStdString(c.queue().items().at(0).id());
+    const QString idB = QString::fromStdString(c.queue().items().at(1).id());
+    c.toggleProperties(idA);
+    EXPECT_EQ(c.flippedRowID(), idA.toStdString());
+    waitFor([&] { return c.fileProperties().count(idA.toStdString()) != 0; });
+    EXPECT_EQ(c.fileProperties().at(idA.toStdString()).rows.front().first, "音频");
+    c.toggleProperties(idB);
+    EXPECT_EQ(c.flippedRowID(), idB.toStdString());
+    c.toggleProperties(idB);
+    EXPECT_FALSE(c.flippedRowID().has_value());
+    c.toggleProperties(idA);
+    c.closeProperties();
+    EXPECT_FALSE(c.flippedRowID().has_value());
+    // An id that names no item loads nothing.
+    c.loadProperties(QStringLiteral("/nowhere/x.mp3"));
+    EXPECT_EQ(c.fileProperties().count("/nowhere/x.mp3"), 0u);
+}
+
+} // namespace
+} // namespace quarl
