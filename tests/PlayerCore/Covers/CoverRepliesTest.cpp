@@ -1,4 +1,5 @@
 // Tests of the strict decoders of the MusicBrainz and iTunes answers.
+#include "PlayerCore/Covers/CoverFound.h"
 #include "PlayerCore/Covers/ITunesReply.h"
 #include "PlayerCore/Covers/MusicBrainzReply.h"
 
@@ -66,4 +67,15 @@ TEST(CoverReplies, CanonicalIds) {
                            "0f3a6c4e-1b2d-4e5f-8a9b?0c1d2e3f4a5"}) {
         EXPECT_FALSE(MBReleaseGroup::isCanonicalId(id)) << id;
     }
+}
+
+TEST(CoverReplies, FoundRecord) {
+    const CoverFound plain{"iTunes", "", "https://www.apple.com/itunes/", std::nullopt};
+    EXPECT_EQ(plain.encode(), R"({"source":"iTunes","album":"","link":"https://www.apple.com/itunes/"})");
+    EXPECT_EQ(CoverFound::decode(plain.encode()), plain);
+    const CoverFound hiRes{"MusicBrainz / Cover Art Archive", "夜", "l", true};
+    EXPECT_EQ(CoverFound::decode(hiRes.encode()), hiRes);
+    EXPECT_FALSE(CoverFound::decode(R"({"source":"s","album":"a"})"));
+    EXPECT_FALSE(CoverFound::decode(R"({"source":"s","album":1,"link":"l"})"));
+    EXPECT_FALSE(CoverFound::decode(R"({"source":"s","album":"a","link":"l","hiRes":1})"));
 }
