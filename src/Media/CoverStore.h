@@ -23,6 +23,11 @@ public:
 
     // The held cover; a hit makes the key the most recently used. A miss changes nothing.
     std::optional<CoverArt> art(const std::string& key);
+    // The held cover without counting a use (for publishing what is shown, not for views).
+    const CoverArt* peek(const std::string& key) const {
+        const auto it = cache_.find(key);
+        return it == cache_.end() ? nullptr : &it->second;
+    }
     // Inserts or replaces, then evicts the least recently used unpinned covers while over budget;
     // the key just stored is never its own victim.
     void store(const CoverArt& art, const std::string& key);

@@ -383,6 +383,7 @@ void PlayerController::pushNowPlaying() {
     info.isPlaying = isPlaying_;
     info.isVideo = item->kind == MediaKind::video;
     info.itemId = item->id();
+    info.artwork = nowPlayingArtwork();
     nowPlaying_->update(info);
 }
 

@@ -387,7 +387,6 @@ void PlayerController::videoDoubleClicked() {
 // ---- Hooks of later features ----
 
 void PlayerController::ensureDetails(const MediaItem&) {}
-void PlayerController::updatePaletteForCurrent() {}
 void PlayerController::prefetchAround(int) {}
 void PlayerController::attachSavedSubtitles() {}
 

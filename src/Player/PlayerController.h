@@ -3,6 +3,7 @@
 // answers its commands over the engine, the documents and the desktop services.
 
 #include "Player/AudioDevice.h"
+#include "Player/CoverFlowState.h" // Covers
 #include "System/Time/Clock.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
 #include "System/Frames/FrameTicker.h"
@@ -65,6 +66,9 @@ struct PlayerEnvironment {
     DocumentPlaces::Inputs places;
     std::function<bool()> readSystemDark;
     bool selfTest = false;
+    // Covers: makes the online cover lookup (none: built from the preferences over the process's
+    // network gate); tests pass one aimed at a loopback server.
+    std::function<std::unique_ptr<CoverService>(QObject* parent)> makeCoverService;
     // The equalizer graph form the running libmpv can change live (one labelled filter per stage
     // on libmpv 0.35).
     MPVEqualizerGraph::Form equalizerForm = MPVEqualizerGraph::Form::singleGraph;
@@ -224,6 +228,31 @@ public:
     Q_INVOKABLE void toggleShuffle();
     void showHUD(const std::string& symbol, const std::string& text);
 
+    // ---- Covers ----
+    // The art held for the item, or none (then an evicted cover is reloaded, and a generated cover
+    // of another style than the item's is regenerated, later).
+    std::optional<CoverArt> art(const MediaItem& item);
+    void applyCover(const CoverArt& art, const std::string& path);
+    void forgetDisplayedCover(const std::string& path);
+    DefaultCoverStyle defaultStyle(const MediaItem& item);
+    CoverQuery coverQuery(const MediaItem& item) const;
+    void lookupOnlineCoverIfNeeded(const MediaItem& item);
+    void setOnlineCoversEnabled(bool on, bool quiet);
+    void setITunesCovers(bool on, bool quiet);
+    void refetchCover(int index);
+    void useDefaultCover(int index);
+    std::string coverSourceText(const std::string& path) const;
+    // Renders the item's cover art on a worker behind the rendering gate: from image bytes (none:
+    // the generated cover in `style`); `done` gets nothing when the bytes do not decode.
+    void renderCover(const MediaItem& item, std::optional<QByteArray> bytes, DefaultCoverStyle style,
+                     const std::string& origin, std::function<void(std::optional<CoverArt>)> done);
+    const CoverFlowState& covers() const { return covers_; }
+    CoverFlowState& covers() { return covers_; }
+    const AmbientPalette& coverPalette() const { return covers_.palette; }
+    const std::string& coverKey() const { return covers_.key; }
+    int coverVersion() const { return covers_.version; }
+    CoverService& coverService();
+
     // ---- Output devices ----
     std::vector<AudioDevice> audioDevices();
     std::string currentAudioDevice() const;
@@ -318,6 +347,12 @@ signals:
     // An open panel is wanted (the application shows it and answers through openUrls).
     void openPanelRequested(bool folders);
     void subtitlePanelRequested();
+    // Covers
+    void coverVersionChanged();
+    void coverPaletteChanged();
+    void coverInfoChanged();
+    void onlineCoversEnabledChanged();
+    void iTunesCoversEnabledChanged();
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
@@ -362,6 +397,10 @@ private:
     void updatePaletteForCurrent();
     void prefetchAround(int index);
     void attachSavedSubtitles();
+    // Covers
+    void revertToDefault(const std::string& path);
+    MediaItem taggedItem(const std::string& path, const MediaItem& fallback) const;
+    QImage nowPlayingArtwork() const;
 
     PlayerEnvironment env_;
     Clock& clock_;
@@ -475,6 +514,9 @@ private:
     bool libraryMayOverwrite_ = true;
     bool customTagsMayOverwrite_ = true;
     bool userModifiedQueueInSession_ = false;
+
+    // Covers.
+    CoverFlowState covers_;
     QString lastTimeText_;
 };
 
