@@ -60,7 +60,8 @@ void pictureCover(benchmark::State& state) {
     const QImage cover = jpegCover();
     const MediaItem item = benchItem();
     for (auto _ : state) {
-        CoverArt art = CoverProduction::makeArt(cover, item, item.baseCoverSeed(), DefaultCoverStyle::softQuarl, "file");
+        CoverArt art =
+            CoverProduction::makeArt(cover, item, item.baseCoverSeed(), DefaultCoverStyle::softQuarl, "file");
         benchmark::DoNotOptimize(art.backdrop.constBits());
     }
 }
@@ -69,8 +70,8 @@ void generatedCover(benchmark::State& state) {
     const CoverRowPool rows;
     const MediaItem item = benchItem();
     for (auto _ : state) {
-        CoverArt art =
-            CoverProduction::makeArt(std::nullopt, item, item.baseCoverSeed(), DefaultCoverStyle::mesh, "file", rows);
+        CoverArt art = CoverProduction::makeArt(std::nullopt, item, item.baseCoverSeed(),
+                                                DefaultCoverStyle::mesh, "file", rows);
         benchmark::DoNotOptimize(art.backdrop.constBits());
     }
 }
@@ -88,8 +89,9 @@ void fourConcurrent(benchmark::State& state) {
         for (int i = 0; i < 4; ++i) {
             threads.emplace_back([&, i] {
                 auto permit = gate.acquireBlocking();
-                CoverArt art = CoverProduction::makeArt(std::nullopt, item, item.baseCoverSeed() + std::to_string(i),
-                                                        static_cast<DefaultCoverStyle>(i + 1), "file", rows);
+                CoverArt art =
+                    CoverProduction::makeArt(std::nullopt, item, item.baseCoverSeed() + std::to_string(i),
+                                             static_cast<DefaultCoverStyle>(i + 1), "file", rows);
                 benchmark::DoNotOptimize(art.backdrop.constBits());
             });
         }
@@ -97,7 +99,8 @@ void fourConcurrent(benchmark::State& state) {
             thread.join();
         }
     }
-    state.counters["peakAboveIdleMiB"] = static_cast<double>(statusBytes("VmHWM:") - idle) / (1024.0 * 1024.0);
+    state.counters["peakAboveIdleMiB"] =
+        static_cast<double>(statusBytes("VmHWM:") - idle) / (1024.0 * 1024.0);
 }
 
 } // namespace

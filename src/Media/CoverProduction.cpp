@@ -81,7 +81,8 @@ QColor grey(double level, double alpha) {
 void fillWithShadow(QPainter& painter, const QPainterPath& path, const QColor& fill, const QColor& shadow,
                     QPointF offset, double blur) {
     const double sigma = blur / 2;
-    const QRectF box = path.boundingRect().translated(offset).adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+    const QRectF box =
+        path.boundingRect().translated(offset).adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
     const double scale = sigma > workingSigma / 2 ? (workingSigma / 2) / sigma : 1.0;
     const int mw = std::max(1, static_cast<int>(std::ceil(box.width() * scale)));
     const int mh = std::max(1, static_cast<int>(std::ceil(box.height() * scale)));
@@ -109,8 +110,8 @@ void fillWithShadow(QPainter& painter, const QPainterPath& path, const QColor& f
             auto* row = reinterpret_cast<QRgb*>(shade.scanLine(y));
             for (int x = 0; x < mw; ++x) {
                 const double a = std::clamp<double>(alpha[static_cast<size_t>(y) * mw + x], 0, 1) * sa;
-                row[x] = qRgba(toByte(shadow.redF() * a), toByte(shadow.greenF() * a), toByte(shadow.blueF() * a),
-                               toByte(a));
+                row[x] = qRgba(toByte(shadow.redF() * a), toByte(shadow.greenF() * a),
+                               toByte(shadow.blueF() * a), toByte(a));
             }
         }
         painter.save();
@@ -150,7 +151,8 @@ AmbientPalette specPalette(const DefaultCoverSpec& spec, DefaultCoverStyle style
     const RGB a = RGB::fromHex(source.a);
     const RGB b = RGB::fromHex(source.b);
     const RGB c = RGB::fromHex(source.c);
-    return AmbientPalette{base, mixTowards(c, base, 0.45), mixTowards(a, base, 0.35), b, mixTowards(b, a, 0.4)};
+    return AmbientPalette{base, mixTowards(c, base, 0.45), mixTowards(a, base, 0.35), b,
+                          mixTowards(b, a, 0.4)};
 }
 
 } // namespace
@@ -232,7 +234,8 @@ QImage CoverProduction::gradedBlur(const QImage& image, double sigma, double sat
     if (result.isNull()) {
         return image;
     }
-    return result.format() == QImage::Format_RGBA8888 ? result : result.convertToFormat(QImage::Format_RGBA8888);
+    return result.format() == QImage::Format_RGBA8888 ? result
+                                                      : result.convertToFormat(QImage::Format_RGBA8888);
 }
 
 void CoverProduction::drawMonogram(QPainter& painter, std::string_view title, double n, bool light) {
@@ -248,11 +251,12 @@ void CoverProduction::drawMonogram(QPainter& painter, std::string_view title, do
     glyph.addText(QPointF(0, 0), font, QString::fromStdString(text::uppercased(letter)));
     const QRectF bounds = glyph.boundingRect();
     // Centred on the outline, its vertical centre 0.56 n from the bottom.
-    glyph.translate((n - bounds.width()) / 2 - bounds.left(), 0.44 * n - (bounds.top() + bounds.height() / 2));
+    glyph.translate((n - bounds.width()) / 2 - bounds.left(),
+                    0.44 * n - (bounds.top() + bounds.height() / 2));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    fillWithShadow(painter, glyph, grey(1, light ? 0.55 : 0.16), grey(0, light ? 0.12 : 0.3), QPointF(0, 0.012 * n),
-                   0.04 * n);
+    fillWithShadow(painter, glyph, grey(1, light ? 0.55 : 0.16), grey(0, light ? 0.12 : 0.3),
+                   QPointF(0, 0.012 * n), 0.04 * n);
     painter.strokePath(glyph, QPen(light ? grey(0.15, 0.3) : grey(1, 0.55), std::max(n / 420, 1.0)));
     painter.restore();
 }
@@ -279,8 +283,8 @@ QImage CoverProduction::grainTile(int size, uint64_t seed) {
 }
 
 CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const MediaItem& item,
-                                  const std::string& coverSeed, DefaultCoverStyle style, const std::string& origin,
-                                  const RowExecutor& rows) {
+                                  const std::string& coverSeed, DefaultCoverStyle style,
+                                  const std::string& origin, const RowExecutor& rows) {
     CoverArt art;
     if (cover && !cover->isNull()) {
         art.image = *cover;
@@ -321,10 +325,10 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
                 drawMonogram(painter, albumText, n, light);
             }
             const QColor shadow = light ? grey(1, 0.3) : grey(0, 0.34);
-            drawTextLine(painter, artistText, coverFont(0.033 * n, QFont::Medium), 1.2672, QPointF(0.075 * n, n - 0.068 * n),
-                         0.82 * n, grey(w, 0.72), shadow, n);
-            drawTextLine(painter, albumText, coverFont(0.056 * n, QFont::Bold), 2.1504, QPointF(0.075 * n, n - 0.124 * n),
-                         0.82 * n, grey(w, 0.96), shadow, n);
+            drawTextLine(painter, artistText, coverFont(0.033 * n, QFont::Medium), 1.2672,
+                         QPointF(0.075 * n, n - 0.068 * n), 0.82 * n, grey(w, 0.72), shadow, n);
+            drawTextLine(painter, albumText, coverFont(0.056 * n, QFont::Bold), 2.1504,
+                         QPointF(0.075 * n, n - 0.124 * n), 0.82 * n, grey(w, 0.96), shadow, n);
             painter.setPen(QPen(grey(w, 0.38), n / 520.0));
             painter.setBrush(Qt::NoBrush);
             const double side = 0.036 * n;

@@ -26,8 +26,8 @@ struct CoverProduction {
     // kept ("file" or "online"). Without one: the generated cover of `coverSeed` in `style`, with
     // its text block (album or title, artist), ring and, for the monogram style, the initial; the
     // origin is then "generated". Always returns complete art.
-    static CoverArt makeArt(const std::optional<QImage>& cover, const MediaItem& item, const std::string& coverSeed,
-                            DefaultCoverStyle style, const std::string& origin,
+    static CoverArt makeArt(const std::optional<QImage>& cover, const MediaItem& item,
+                            const std::string& coverSeed, DefaultCoverStyle style, const std::string& origin,
                             const RowExecutor& rows = serialExecutor());
 
     // High-quality downscale to at most `maxSide` on the longer side (Qt's smooth area-averaging

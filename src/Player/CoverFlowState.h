@@ -20,17 +20,17 @@ namespace quarl {
 // online lookups started, their last results and the provenance of every online cover shown.
 struct CoverFlowState {
     CoverStore store;
-    std::set<std::string> fileCoverIDs;          // items whose file (or a picture beside it) has a cover
-    std::set<std::string> tried;                 // lookups started since launch
-    std::map<std::string, std::string> outcome;  // "noinfo", "failed", "userDefault", "none", "online"
-    std::map<std::string, CoverFound> info;      // the provenance of each online cover shown
-    int version = 0;                             // raised whenever any cover changes
+    std::set<std::string> fileCoverIDs;         // items whose file (or a picture beside it) has a cover
+    std::set<std::string> tried;                // lookups started since launch
+    std::map<std::string, std::string> outcome; // "noinfo", "failed", "userDefault", "none", "online"
+    std::map<std::string, CoverFound> info;     // the provenance of each online cover shown
+    int version = 0;                            // raised whenever any cover changes
     AmbientPalette palette = AmbientPalette::fallback;
-    std::string key;                             // "<path>-<fadeID>" of the current cover
+    std::string key;                                 // "<path>-<fadeID>" of the current cover
     std::map<std::string, DefaultCoverStyle> styles; // the assigned generated style per queue path
-    uint64_t stylesHash = 0;                     // over the queue's paths and seeds the styles were made for
-    std::unique_ptr<CoverService> service;       // made on first use
-    std::unique_ptr<CoverRowPool> rows;          // the row threads of generated covers
+    uint64_t stylesHash = 0;               // over the queue's paths and seeds the styles were made for
+    std::unique_ptr<CoverService> service; // made on first use
+    std::unique_ptr<CoverRowPool> rows;    // the row threads of generated covers
 };
 
 } // namespace quarl

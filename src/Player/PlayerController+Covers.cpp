@@ -71,8 +71,10 @@ CoverService& PlayerController::coverService() {
         }
         if (!covers_.service) {
             CoverServiceSettings settings;
-            settings.musicBrainzBase = QUrl(QString::fromStdString(prefs_.text(prefkeys::coverMusicBrainzBase)));
-            settings.coverArtArchiveBase = QUrl(QString::fromStdString(prefs_.text(prefkeys::coverArtArchiveBase)));
+            settings.musicBrainzBase =
+                QUrl(QString::fromStdString(prefs_.text(prefkeys::coverMusicBrainzBase)));
+            settings.coverArtArchiveBase =
+                QUrl(QString::fromStdString(prefs_.text(prefkeys::coverArtArchiveBase)));
             settings.musicBrainzSite = QString::fromStdString(prefs_.text(prefkeys::coverMusicBrainzSite));
             settings.iTunesSearch = QUrl(QString::fromStdString(prefs_.text(prefkeys::coverITunesSearch)));
             settings.musicStoreSite = QString::fromStdString(prefs_.text(prefkeys::coverMusicStoreSite));
@@ -81,7 +83,8 @@ CoverService& PlayerController::coverService() {
             settings.userAgent = CoverServiceSettings::userAgentFor(
                 version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
             settings.iTunesEnabled = [this] { return prefs_.flag(prefkeys::onlineCoversITunes); };
-            const CoverDiskCache cache(CoverDiskCache::defaultFolder(env_.selfTest, prefs_.text(prefkeys::testOut)));
+            const CoverDiskCache cache(
+                CoverDiskCache::defaultFolder(env_.selfTest, prefs_.text(prefkeys::testOut)));
             covers_.service = std::make_unique<CoverService>(std::move(settings), Net::gate(), clock_, cache,
                                                              imageProbe(), this);
         }
@@ -129,15 +132,17 @@ std::optional<CoverArt> PlayerController::art(const MediaItem& item) {
         const DefaultCoverStyle style = defaultStyle(item);
         QPointer<PlayerController> self(this);
         const std::string path = item.id();
-        renderCover(taggedItem(path, item), std::nullopt, style, "file", [self, path, style](std::optional<CoverArt> art) {
-            if (!self || !art || self->covers_.info.count(path) || self->covers_.fileCoverIDs.count(path)) {
-                return;
-            }
-            const auto now = self->covers_.store.art(path);
-            if (now && now->isGenerated && now->style != style) {
-                self->applyCover(*art, path);
-            }
-        });
+        renderCover(taggedItem(path, item), std::nullopt, style, "file",
+                    [self, path, style](std::optional<CoverArt> art) {
+                        if (!self || !art || self->covers_.info.count(path) ||
+                            self->covers_.fileCoverIDs.count(path)) {
+                            return;
+                        }
+                        const auto now = self->covers_.store.art(path);
+                        if (now && now->isGenerated && now->style != style) {
+                            self->applyCover(*art, path);
+                        }
+                    });
     }
     return held;
 }
@@ -220,8 +225,9 @@ MediaItem PlayerController::taggedItem(const std::string&, const MediaItem& fall
     return fallback;
 }
 
-void PlayerController::renderCover(const MediaItem& item, std::optional<QByteArray> bytes, DefaultCoverStyle style,
-                                   const std::string& origin, std::function<void(std::optional<CoverArt>)> done) {
+void PlayerController::renderCover(const MediaItem& item, std::optional<QByteArray> bytes,
+                                   DefaultCoverStyle style, const std::string& origin,
+                                   std::function<void(std::optional<CoverArt>)> done) {
     if (!covers_.rows) {
         covers_.rows = std::make_unique<CoverRowPool>();
     }
@@ -255,7 +261,8 @@ void PlayerController::renderCover(const MediaItem& item, std::optional<QByteArr
 CoverQuery PlayerController::coverQuery(const MediaItem& item) const {
     CoverQuery query;
     query.title = item.title;
-    query.artist = item.artist && !item.artist->empty() ? item.artist : MediaItem::artistFromFilename(item.url);
+    query.artist =
+        item.artist && !item.artist->empty() ? item.artist : MediaItem::artistFromFilename(item.url);
     query.album = item.album;
     query.duration = item.duration;
     return query;
@@ -269,7 +276,8 @@ void PlayerController::lookupOnlineCoverIfNeeded(const MediaItem& item) {
     }
     const MediaItem tagged = taggedItem(path, item);
     const CoverQuery query = coverQuery(tagged);
-    if (CoverLookup::isUnknownArtist(query.artist) || CoverLookup::fold(CoverLookup::cleanTitle(query.title)).empty()) {
+    if (CoverLookup::isUnknownArtist(query.artist) ||
+        CoverLookup::fold(CoverLookup::cleanTitle(query.title)).empty()) {
         covers_.outcome[path] = "noinfo";
         TestHooks::log("  封面：「" + tagged.title + "」没有歌手信息 → 直接用默认封面，不联网");
         return;
@@ -301,7 +309,8 @@ void PlayerController::lookupOnlineCoverIfNeeded(const MediaItem& item) {
                                          : self->prefs_.flag(prefkeys::onlineCoversITunes)
                                              ? "已查 MusicBrainz、iTunes"
                                              : "已查 MusicBrainz";
-            TestHooks::log(title + about + " → 没有可靠匹配（" + searched + "，" + std::to_string(ms) + "ms），用默认封面");
+            TestHooks::log(title + about + " → 没有可靠匹配（" + searched + "，" + std::to_string(ms) +
+                           "ms），用默认封面");
             return;
         }
         case CoverOutcome::Kind::found:
@@ -314,16 +323,17 @@ void PlayerController::lookupOnlineCoverIfNeeded(const MediaItem& item) {
         const bool cached = outcome.cached;
         self->renderCover(tagged, outcome.bytes, DefaultCoverStyle::softQuarl, "online",
                           [self, path, record, cached, title, about, ms](std::optional<CoverArt> art) {
-                              if (!self || !art || !self->onlineCoversEnabled_ || self->covers_.fileCoverIDs.count(path)) {
+                              if (!self || !art || !self->onlineCoversEnabled_ ||
+                                  self->covers_.fileCoverIDs.count(path)) {
                                   return;
                               }
                               self->covers_.info[path] = record;
                               emit self->coverInfoChanged();
                               self->covers_.outcome[path] = "online";
                               self->applyCover(*art, path);
-                              TestHooks::log(title + about + " → " + record.source + "「" + record.album + "」" +
-                                             (cached ? "（本地缓存）" : "") + "，" + std::to_string(ms) + "ms，" +
-                                             record.link);
+                              TestHooks::log(title + about + " → " + record.source + "「" + record.album +
+                                             "」" + (cached ? "（本地缓存）" : "") + "，" +
+                                             std::to_string(ms) + "ms，" + record.link);
                           });
     });
 }

@@ -73,7 +73,8 @@ TEST(CoverProduction, VariantsAreBlurredAndGraded) {
     // A picture of one colour keeps its hue; the backdrop is darker than the frosted variant.
     QImage flat(64, 64, QImage::Format_RGBA8888);
     flat.fill(QColor(200, 80, 40));
-    const CoverArt art = CoverProduction::makeArt(flat, song("t", std::nullopt), "s", DefaultCoverStyle::softQuarl, "file");
+    const CoverArt art =
+        CoverProduction::makeArt(flat, song("t", std::nullopt), "s", DefaultCoverStyle::softQuarl, "file");
     const QColor frosted = art.frosted.pixelColor(1920, 1920);
     const QColor backdrop = art.backdrop.pixelColor(1920, 1920);
     EXPECT_GT(frosted.red(), frosted.green());
@@ -87,7 +88,8 @@ TEST(CoverProduction, VariantsAreBlurredAndGraded) {
     const QImage blurred = CoverProduction::gradedBlur(half, 249.6, 1, 0);
     int largestStep = 0;
     for (int x = 1; x < blurred.width(); ++x) {
-        largestStep = std::max(largestStep, std::abs(qRed(blurred.pixel(x, 100)) - qRed(blurred.pixel(x - 1, 100))));
+        largestStep =
+            std::max(largestStep, std::abs(qRed(blurred.pixel(x, 100)) - qRed(blurred.pixel(x - 1, 100))));
     }
     EXPECT_LE(largestStep, 2);
     EXPECT_LT(qRed(blurred.pixel(100, 100)), qRed(blurred.pixel(3700, 100)));
@@ -98,9 +100,11 @@ TEST(CoverProduction, VariantsAreBlurredAndGraded) {
 
 TEST(CoverProduction, GeneratedCover) {
     const CoverRowPool rows(2);
-    const MediaItem item = song("A title far too long to fit on the cover in one line of large bold text", "");
+    const MediaItem item =
+        song("A title far too long to fit on the cover in one line of large bold text", "");
     const std::string seed = item.baseCoverSeed();
-    const CoverArt art = CoverProduction::makeArt(std::nullopt, item, seed, DefaultCoverStyle::mesh, "file", rows);
+    const CoverArt art =
+        CoverProduction::makeArt(std::nullopt, item, seed, DefaultCoverStyle::mesh, "file", rows);
     const DefaultCoverSpec spec = DefaultCoverSpec::make(seed);
     EXPECT_TRUE(art.isGenerated);
     EXPECT_EQ(art.origin, "generated");
@@ -121,7 +125,8 @@ TEST(CoverProduction, GeneratedCover) {
     EXPECT_GT(differingPixels(art.image.copy(3440, 250, 150, 150), plain.copy(3440, 250, 150, 150)), 100);
     EXPECT_EQ(differingPixels(art.image.copy(1000, 800, 1500, 1500), plain.copy(1000, 800, 1500, 1500)), 0);
     // The soft style takes its palette from the spec's soft palette.
-    const CoverArt soft = CoverProduction::makeArt(std::nullopt, item, seed, DefaultCoverStyle::softQuarl, "file", rows);
+    const CoverArt soft =
+        CoverProduction::makeArt(std::nullopt, item, seed, DefaultCoverStyle::softQuarl, "file", rows);
     EXPECT_EQ(soft.palette.quarlTint, RGB::fromHex(spec.palette().b));
 }
 

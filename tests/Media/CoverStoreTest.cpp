@@ -1,6 +1,6 @@
 // Tests of the in-memory cover store and the rendering gate.
-#include "Media/ArtGate.h"
 #include "Media/CoverStore.h"
+#include "Media/ArtGate.h"
 
 #include <gtest/gtest.h>
 

@@ -29,13 +29,15 @@ const CoverFound record{"MusicBrainz / Cover Art Archive", "Night Roads", "https
 } // namespace
 
 TEST(CoverDiskCache, Folders) {
-    EXPECT_EQ(CoverDiskCache::defaultFolder(true, std::string("/out")), fs::path("/out/ApplicationSupport/covers"));
+    EXPECT_EQ(CoverDiskCache::defaultFolder(true, std::string("/out")),
+              fs::path("/out/ApplicationSupport/covers"));
     EXPECT_EQ(CoverDiskCache::defaultFolder(true, std::nullopt),
               fs::temp_directory_path() / "ApplicationSupport" / "covers");
     const char* saved = std::getenv("XDG_CACHE_HOME");
     const std::string restore = saved ? saved : "";
     setenv("XDG_CACHE_HOME", "/xdg/cache", 1);
-    EXPECT_EQ(CoverDiskCache::defaultFolder(false, std::nullopt), fs::path("/xdg/cache/com.kelmo.quarlplayer/covers"));
+    EXPECT_EQ(CoverDiskCache::defaultFolder(false, std::nullopt),
+              fs::path("/xdg/cache/com.kelmo.quarlplayer/covers"));
     saved ? setenv("XDG_CACHE_HOME", restore.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
     TempFolder temp("covers-cache");
     const CoverDiskCache cache(temp.path() / "a" / "b");

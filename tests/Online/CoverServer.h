@@ -71,8 +71,9 @@ private:
             }
             requests_.push_back(request);
             const Reply reply = answer(request);
-            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Length: " +
-                          QByteArray::number(reply.body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + reply.body);
+            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
+                          " X\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+                          "\r\nConnection: keep-alive\r\n\r\n" + reply.body);
         }
     }
 

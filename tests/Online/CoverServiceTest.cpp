@@ -49,8 +49,10 @@ QByteArray png(int w = 8, int h = 8, int size = 0) {
 QByteArray groups(const std::vector<std::string>& ids, const std::string& title = "Night Roads") {
     QByteArray body = R"({"release-groups":[)";
     for (size_t i = 0; i < ids.size(); ++i) {
-        body += (i ? "," : "") + QByteArray::fromStdString(R"({"id":")" + ids[i] + R"(","title":")" + title +
-                                                          R"(","primary-type":"Album","artist-credit":[{"name":"The Lanterns"}]})");
+        body +=
+            (i ? "," : "") + QByteArray::fromStdString(
+                                 R"({"id":")" + ids[i] + R"(","title":")" + title +
+                                 R"(","primary-type":"Album","artist-credit":[{"name":"The Lanterns"}]})");
     }
     return body + "]}";
 }
@@ -165,7 +167,8 @@ TEST(CoverService, ReleaseGroupThenFrontImage) {
     EXPECT_TRUE(again.cached);
     EXPECT_EQ(again.bytes, image);
     EXPECT_EQ(h.server.requests().size(), 2u);
-    EXPECT_EQ(CoverServiceSettings::userAgentFor(std::nullopt), "Varel/1 (KELMO local music player for Linux)");
+    EXPECT_EQ(CoverServiceSettings::userAgentFor(std::nullopt),
+              "Varel/1 (KELMO local music player for Linux)");
 }
 
 TEST(CoverService, QueryTextsAreCleanedAndEncoded) {
@@ -227,7 +230,8 @@ TEST(CoverService, SearchesArePacedAndRetried) {
     p.server.answer = [](const Request&) { return Reply{200, R"({"recordings":[]})"}; };
     int finished = 0;
     p.service->lookup(trackQuery(), [&](const CoverOutcome&) { ++finished; });
-    p.service->lookup(CoverQuery{"Other Song", "The Lanterns", std::nullopt, 100}, [&](const CoverOutcome&) { ++finished; });
+    p.service->lookup(CoverQuery{"Other Song", "The Lanterns", std::nullopt, 100},
+                      [&](const CoverOutcome&) { ++finished; });
     p.pump([&] { return finished == 2; });
     ASSERT_EQ(p.server.requests().size(), 2u);
     EXPECT_GE(p.server.requests()[1].time - p.server.requests()[0].time, 1.1);
@@ -265,23 +269,42 @@ TEST(CoverService, ImageRules) {
     };
     const QByteArray good = png(8, 8, 1001);
     const std::vector<Case> cases{
-        {"404 skips the candidate", [&](const QString& c, const QString&, int) {
+        {"404 skips the candidate",
+         [&](const QString& c, const QString&, int) {
              return c == "A" ? Reply{404, ""} : Reply{200, good};
-         }, {"A/front", "B/front"}, Kind::found},
-        {"403 asks front-1200", [&](const QString&, const QString& p, int) {
+         },
+         {"A/front", "B/front"},
+         Kind::found},
+        {"403 asks front-1200",
+         [&](const QString&, const QString& p, int) {
              return p == "front" ? Reply{403, ""} : Reply{200, good};
-         }, {"A/front", "A/front-1200"}, Kind::found},
-        {"1000 bytes are refused", [&](const QString& c, const QString&, int) {
+         },
+         {"A/front", "A/front-1200"},
+         Kind::found},
+        {"1000 bytes are refused",
+         [&](const QString& c, const QString&, int) {
              return c == "A" ? Reply{200, png(8, 8, 1000)} : Reply{200, good};
-         }, {"A/front", "A/front-1200", "B/front"}, Kind::found},
-        {"503 is repeated once", [&](const QString&, const QString& p, int attempt) {
+         },
+         {"A/front", "A/front-1200", "B/front"},
+         Kind::found},
+        {"503 is repeated once",
+         [&](const QString&, const QString& p, int attempt) {
              return p == "front" || attempt == 0 ? Reply{503, ""} : Reply{200, good};
-         }, {"A/front", "A/front", "A/front-1200", "A/front-1200"}, Kind::found},
-        {"undecodable bytes are refused", [&](const QString& c, const QString&, int) {
+         },
+         {"A/front", "A/front", "A/front-1200", "A/front-1200"},
+         Kind::found},
+        {"undecodable bytes are refused",
+         [&](const QString& c, const QString&, int) {
              return c == "A" ? Reply{200, QByteArray(5000, 'x')} : Reply{200, good};
-         }, {"A/front", "A/front-1200", "B/front"}, Kind::found},
-        {"only three candidates", [&](const QString&, const QString&, int) { return Reply{404, ""}; },
-         {"A/front", "B/front", "C/front"}, Kind::notFound},
+         },
+         {"A/front", "A/front-1200", "B/front"},
+         Kind::found},
+        {"only three candidates",
+         [&](const QString&, const QString&, int) {
+             return Reply{404, ""};
+         },
+         {"A/front", "B/front", "C/front"},
+         Kind::notFound},
     };
     const std::map<std::string, QString> letters{{groupA, "A"}, {groupB, "B"}, {groupC, "C"}, {groupD, "D"}};
     for (const Case& c : cases) {
@@ -327,7 +350,8 @@ TEST(CoverService, OfflineWindowIsSilent) {
     // A refused connection opens the gate's offline window.
     std::optional<NetResult> refused;
     QObject context;
-    h.gate.data(QNetworkRequest(QUrl("http://127.0.0.1:1/")), &context, [&](const NetResult& r) { refused = r; });
+    h.gate.data(QNetworkRequest(QUrl("http://127.0.0.1:1/")), &context,
+                [&](const NetResult& r) { refused = r; });
     h.pump([&] { return refused.has_value(); });
     ASSERT_TRUE(h.gate.isOffline());
     h.iTunesOn = true;
@@ -343,7 +367,8 @@ TEST(CoverService, ITunes) {
     const QByteArray art = png(8, 8, 1200);
     const auto search = [](const QString& artwork, bool collection = true) {
         return QByteArray(R"({"results":[{"trackName":"Paper Moon","artistName":"The Lanterns",)") +
-               (collection ? R"("collectionId":42,)" : "") + R"("collectionName":"Night Roads","trackTimeMillis":200000,"artworkUrl100":")" +
+               (collection ? R"("collectionId":42,)" : "") +
+               R"("collectionName":"Night Roads","trackTimeMillis":200000,"artworkUrl100":")" +
                artwork.toUtf8() + R"("}]})";
     };
     // MusicBrainz failing and iTunes finding a cover: the cover wins and is cached.
@@ -360,7 +385,8 @@ TEST(CoverService, ITunes) {
     };
     const CoverOutcome outcome = h.lookup(albumQuery());
     ASSERT_EQ(outcome.kind, Kind::found);
-    EXPECT_EQ(outcome.record, (CoverFound{"iTunes", "Night Roads", "https://music.example/us/album/42", true}));
+    EXPECT_EQ(outcome.record,
+              (CoverFound{"iTunes", "Night Roads", "https://music.example/us/album/42", true}));
     EXPECT_EQ(Harness::read(h.file(albumQuery(), ".jpg")), art);
 
     // Artwork addresses from answers are fetched over https only.

@@ -47,7 +47,8 @@ struct CoversHarness : Harness {
             settings.iTunesSearch = QUrl(server.base() + "/search");
             CoverImageProbe probe;
             probe.decodes = [](const QByteArray& b) { return !QImage::fromData(b).isNull(); };
-            return std::make_unique<CoverService>(settings, gate, clock, CoverDiskCache(path("covers")), probe, parent);
+            return std::make_unique<CoverService>(settings, gate, clock, CoverDiskCache(path("covers")),
+                                                  probe, parent);
         };
         server.answer = [this](const Request& r) -> Reply {
             if (r.path == "/ws/2/release-group") {
@@ -98,7 +99,8 @@ TEST(ControllerCovers, TwoSongsOfOneAlbumShareOneSearch) {
     c.lookupOnlineCoverIfNeeded(b);
     c.lookupOnlineCoverIfNeeded(a); // already tried: no second lookup
     h.pump([&] { return c.covers().info.size() == 2; });
-    EXPECT_EQ(h.server.paths(), (std::vector<QString>{"/ws/2/release-group", QString::fromStdString("/caa/" + group + "/front")}));
+    EXPECT_EQ(h.server.paths(), (std::vector<QString>{"/ws/2/release-group",
+                                                      QString::fromStdString("/caa/" + group + "/front")}));
     const auto artA = c.art(a);
     const auto artB = c.art(b);
     ASSERT_TRUE(artA && artB);

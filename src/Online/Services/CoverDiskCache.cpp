@@ -122,7 +122,8 @@ CoverDiskCache::Entry CoverDiskCache::read(const std::string& key) const {
     return entry;
 }
 
-void CoverDiskCache::writeFound(const std::string& key, const QByteArray& bytes, const CoverFound& record) const {
+void CoverDiskCache::writeFound(const std::string& key, const QByteArray& bytes,
+                                const CoverFound& record) const {
     if (!isKey(key)) {
         return;
     }

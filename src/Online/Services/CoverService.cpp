@@ -48,7 +48,8 @@ bool troubleStatus(const NetResult& result) {
 
 QByteArray CoverServiceSettings::userAgentFor(const std::optional<std::string>& shortVersion) {
     const std::string version = shortVersion && !shortVersion->empty() ? *shortVersion : "1";
-    return QByteArray("Varel/") + QByteArray::fromStdString(version) + " (KELMO local music player for Linux)";
+    return QByteArray("Varel/") + QByteArray::fromStdString(version) +
+           " (KELMO local music player for Linux)";
 }
 
 CoverService::CoverService(CoverServiceSettings settings, NetGate& gate, Clock& clock, CoverDiskCache cache,
@@ -109,10 +110,13 @@ void CoverService::fetch(const QUrl& url, double timeoutSeconds, qint64 maxBytes
     NetGate::Options options;
     options.maxBytes = maxBytes;
     ++inFlight_;
-    gate_.data(std::move(request), this, [this, done = std::move(done)](const NetResult& result) {
-        --inFlight_;
-        done(result);
-    }, std::move(options));
+    gate_.data(
+        std::move(request), this,
+        [this, done = std::move(done)](const NetResult& result) {
+            --inFlight_;
+            done(result);
+        },
+        std::move(options));
 }
 
 void CoverService::mbGet(const QString& path, const QString& queryText, int limit,
@@ -126,7 +130,8 @@ void CoverService::mbGet(const QString& path, const QString& queryText, int limi
     const double slot = std::max(lastMB_ + musicBrainzSpacing, now);
     lastMB_ = slot;
     if (slot > now) {
-        later(slot - now, [this, url, done = std::move(done)]() mutable { attempt(url, 0, std::move(done)); });
+        later(slot - now,
+              [this, url, done = std::move(done)]() mutable { attempt(url, 0, std::move(done)); });
     } else {
         attempt(url, 0, std::move(done));
     }
@@ -138,8 +143,9 @@ void CoverService::attempt(QUrl url, int retry, std::function<void(SearchAnswer)
               const int status = result.ok() ? result.response.statusCode : 0;
               const bool acceptable = result.ok() && status != 0 && status != 429 && status < 500;
               if (!acceptable && retry < 2 && !gate_.isOffline()) {
-                  later(retryDelays[retry],
-                        [this, url, retry, done = std::move(done)]() mutable { attempt(url, retry + 1, std::move(done)); });
+                  later(retryDelays[retry], [this, url, retry, done = std::move(done)]() mutable {
+                      attempt(url, retry + 1, std::move(done));
+                  });
                   return;
               }
               SearchAnswer answer;
@@ -273,32 +279,36 @@ void CoverService::musicBrainz(const CoverQuery& query, ResultDone done) {
     }
     const QString text = QStringLiteral("releasegroup:") + quoted(cleaned(*query.album)) +
                          QStringLiteral(" AND artist:") + quoted(artist);
-    mbGet(QStringLiteral("release-group"), text, 25, [this, query, artist, done = std::move(done)](SearchAnswer answer) {
-        if (!answer.body) {
-            done({std::nullopt, answer.failure});
-            return;
-        }
-        const auto reply = MBReleaseGroupSearch::decode(view(*answer.body));
-        if (!reply) {
-            done({std::nullopt, QString::fromUtf8(undecodable)});
-            return;
-        }
-        const std::vector<MBReleaseGroup> groups = reply->releaseGroups.value_or(std::vector<MBReleaseGroup>{});
-        auto candidates = std::make_shared<std::vector<Candidate>>();
-        for (const std::string& id : CoverLookup::pickReleaseGroups(groups, query)) {
-            const auto named = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == id; });
-            candidates->push_back({id, named != groups.end() ? named->title : *query.album});
-        }
-        if (candidates->empty()) {
-            recordingSearch(query, artist, done);
-        } else {
-            images(candidates, 0, 0, false, false, done);
-        }
-    });
+    mbGet(QStringLiteral("release-group"), text, 25,
+          [this, query, artist, done = std::move(done)](SearchAnswer answer) {
+              if (!answer.body) {
+                  done({std::nullopt, answer.failure});
+                  return;
+              }
+              const auto reply = MBReleaseGroupSearch::decode(view(*answer.body));
+              if (!reply) {
+                  done({std::nullopt, QString::fromUtf8(undecodable)});
+                  return;
+              }
+              const std::vector<MBReleaseGroup> groups =
+                  reply->releaseGroups.value_or(std::vector<MBReleaseGroup>{});
+              auto candidates = std::make_shared<std::vector<Candidate>>();
+              for (const std::string& id : CoverLookup::pickReleaseGroups(groups, query)) {
+                  const auto named =
+                      std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == id; });
+                  candidates->push_back({id, named != groups.end() ? named->title : *query.album});
+              }
+              if (candidates->empty()) {
+                  recordingSearch(query, artist, done);
+              } else {
+                  images(candidates, 0, 0, false, false, done);
+              }
+          });
 }
 
 void CoverService::recordingSearch(const CoverQuery& query, const QString& artist, ResultDone done) {
-    const QString text = QStringLiteral("recording:") + quoted(cleaned(CoverLookup::cleanTitle(query.title))) +
+    const QString text = QStringLiteral("recording:") +
+                         quoted(cleaned(CoverLookup::cleanTitle(query.title))) +
                          QStringLiteral(" AND artist:") + quoted(artist);
     mbGet(QStringLiteral("recording"), text, 100, [this, query, done = std::move(done)](SearchAnswer answer) {
         if (!answer.body) {
@@ -315,7 +325,8 @@ void CoverService::recordingSearch(const CoverQuery& query, const QString& artis
         for (const MBRecording& recording : recordings) {
             for (const MBRelease& release : recording.releases.value_or(std::vector<MBRelease>{})) {
                 if (release.releaseGroup) {
-                    titles.try_emplace(release.releaseGroup->id, release.releaseGroup->title.value_or(release.title));
+                    titles.try_emplace(release.releaseGroup->id,
+                                       release.releaseGroup->title.value_or(release.title));
                 }
             }
         }
@@ -328,31 +339,35 @@ void CoverService::recordingSearch(const CoverQuery& query, const QString& artis
     });
 }
 
-void CoverService::images(std::shared_ptr<std::vector<Candidate>> candidates, size_t index, int path, bool repeated,
-                          bool troubled, ResultDone done) {
+void CoverService::images(std::shared_ptr<std::vector<Candidate>> candidates, size_t index, int path,
+                          bool repeated, bool troubled, ResultDone done) {
     // Only canonical ids go into an address path; others are no candidates at all.
     while (index < candidates->size() && !MBReleaseGroup::isCanonicalId((*candidates)[index].id)) {
         candidates->erase(candidates->begin() + static_cast<std::ptrdiff_t>(index));
     }
     if (index >= candidates->size() || index >= static_cast<size_t>(candidateLimit)) {
         // Image requests that failed on the network leave the search unfinished, not a miss.
-        done({std::nullopt, troubled ? std::optional(QStringLiteral("Cover Art Archive 无法访问")) : std::nullopt});
+        done({std::nullopt,
+              troubled ? std::optional(QStringLiteral("Cover Art Archive 无法访问")) : std::nullopt});
         return;
     }
     const Candidate& candidate = (*candidates)[index];
     const QString name = path == 0 ? QStringLiteral("front") : QStringLiteral("front-1200");
     const QUrl url = settings_.coverArtArchiveBase.resolved(QUrl(qs(candidate.id) + QLatin1Char('/') + name));
     fetch(url, imageTimeout, imageMaxBytes,
-          [this, candidates, index, path, repeated, troubled, done = std::move(done)](const NetResult& result) mutable {
+          [this, candidates, index, path, repeated, troubled,
+           done = std::move(done)](const NetResult& result) mutable {
               const auto next = [&](size_t i, int p, bool trouble) {
                   images(candidates, i, p, false, trouble, std::move(done));
               };
-              const bool tooLarge = result.error && result.error->code == NetErrorCode::dataLengthExceedsMaximum;
+              const bool tooLarge =
+                  result.error && result.error->code == NetErrorCode::dataLengthExceedsMaximum;
               if (troubleStatus(result) && !tooLarge) {
                   if (!repeated) {
-                      later(imageRepeatDelay, [this, candidates, index, path, troubled, done = std::move(done)]() mutable {
-                          images(candidates, index, path, true, troubled, std::move(done));
-                      });
+                      later(imageRepeatDelay,
+                            [this, candidates, index, path, troubled, done = std::move(done)]() mutable {
+                                images(candidates, index, path, true, troubled, std::move(done));
+                            });
                       return;
                   }
                   path == 0 ? next(index, 1, true) : next(index + 1, 0, true);
@@ -383,22 +398,25 @@ void CoverService::iTunes(const CoverQuery& query, ResultDone done) {
 }
 
 void CoverService::iTunesCountry(std::shared_ptr<const CoverQuery> query,
-                                 std::shared_ptr<std::vector<std::string>> countries, size_t index, bool troubled,
-                                 ResultDone done) {
+                                 std::shared_ptr<std::vector<std::string>> countries, size_t index,
+                                 bool troubled, ResultDone done) {
     if (index >= countries->size()) {
         // An artwork server that failed leaves the search unfinished, not a miss.
-        done({std::nullopt, troubled ? std::optional(QString::fromUtf8(describe(NetErrorCode::badServerResponse)))
-                                     : std::nullopt});
+        done({std::nullopt, troubled
+                                ? std::optional(QString::fromUtf8(describe(NetErrorCode::badServerResponse)))
+                                : std::nullopt});
         return;
     }
     const QString country = qs((*countries)[index]);
-    const QString term = qs(query->artist.value_or("")) + QLatin1Char(' ') + qs(CoverLookup::cleanTitle(query->title));
+    const QString term =
+        qs(query->artist.value_or("")) + QLatin1Char(' ') + qs(CoverLookup::cleanTitle(query->title));
     const QUrl url = withQuery(settings_.iTunesSearch, {{QStringLiteral("term"), term},
                                                         {QStringLiteral("entity"), QStringLiteral("song")},
                                                         {QStringLiteral("limit"), QStringLiteral("25")},
                                                         {QStringLiteral("country"), country}});
     fetch(url, iTunesSearchTimeout, NetGate::Options().maxBytes,
-          [this, query, countries, index, troubled, country, done = std::move(done)](const NetResult& result) mutable {
+          [this, query, countries, index, troubled, country,
+           done = std::move(done)](const NetResult& result) mutable {
               if (!result.ok()) {
                   done({std::nullopt, result.error->message});
                   return;
@@ -414,9 +432,10 @@ void CoverService::iTunesCountry(std::shared_ptr<const CoverQuery> query,
               }
               const auto track =
                   CoverLookup::pickITunes(reply->results.value_or(std::vector<ITunesTrack>{}), *query);
-              const QUrl artwork = track && track->artworkUrl100
-                                       ? QUrl(qs(CoverLookup::largeArtwork(*track->artworkUrl100)), QUrl::StrictMode)
-                                       : QUrl();
+              const QUrl artwork =
+                  track && track->artworkUrl100
+                      ? QUrl(qs(CoverLookup::largeArtwork(*track->artworkUrl100)), QUrl::StrictMode)
+                      : QUrl();
               if (!artworkAllowed(artwork)) {
                   iTunesCountry(query, countries, index + 1, troubled, std::move(done));
                   return;
@@ -429,16 +448,18 @@ void CoverService::iTunesCountry(std::shared_ptr<const CoverQuery> query,
                             return;
                         }
                         if (art.ok() && art.response.statusCode == 200 && decodes(art.response.body)) {
-                            const std::string link =
-                                track.collectionId ? settings_.musicStoreSite.toStdString() + country.toStdString() +
-                                                         "/album/" + std::to_string(*track.collectionId)
-                                                   : settings_.iTunesSite.toStdString();
+                            const std::string link = track.collectionId
+                                                         ? settings_.musicStoreSite.toStdString() +
+                                                               country.toStdString() + "/album/" +
+                                                               std::to_string(*track.collectionId)
+                                                         : settings_.iTunesSite.toStdString();
                             done({Cover{art.response.body,
                                         CoverFound{"iTunes", track.collectionName.value_or(""), link, true}},
                                   std::nullopt});
                             return;
                         }
-                        const bool trouble = art.ok() && (art.response.statusCode == 0 || art.response.statusCode >= 500);
+                        const bool trouble =
+                            art.ok() && (art.response.statusCode == 0 || art.response.statusCode >= 500);
                         iTunesCountry(query, countries, index + 1, troubled || trouble, std::move(done));
                     });
           });

@@ -61,7 +61,8 @@ public:
         std::optional<QByteArray> body;
         QString failure;
     };
-    void mbGet(const QString& path, const QString& queryText, int limit, std::function<void(SearchAnswer)> done);
+    void mbGet(const QString& path, const QString& queryText, int limit,
+               std::function<void(SearchAnswer)> done);
 
     // Query items percent-encoded in full, "+" included.
     static QUrl withQuery(QUrl base, const std::vector<std::pair<QString, QString>>& items);
@@ -87,8 +88,9 @@ private:
     void images(std::shared_ptr<std::vector<Candidate>> candidates, size_t index, int path, bool repeated,
                 bool troubled, ResultDone done);
     void iTunes(const CoverQuery& query, ResultDone done);
-    void iTunesCountry(std::shared_ptr<const CoverQuery> query, std::shared_ptr<std::vector<std::string>> countries,
-                       size_t index, bool troubled, ResultDone done);
+    void iTunesCountry(std::shared_ptr<const CoverQuery> query,
+                       std::shared_ptr<std::vector<std::string>> countries, size_t index, bool troubled,
+                       ResultDone done);
     void upgradeStale(const CoverQuery& query, const CoverFound& record, ResultDone done);
     void attempt(QUrl url, int retry, std::function<void(SearchAnswer)> done);
     void later(double seconds, std::function<void()> body);

@@ -15,13 +15,13 @@ namespace quarl {
 // The addresses and switches the online cover lookup works with. The controller fills it from the
 // preferences; tests point the addresses at a loopback server.
 struct CoverServiceSettings {
-    QUrl musicBrainzBase;       // the web service, ending in "/ws/2/"
-    QUrl coverArtArchiveBase;   // release-group images, ending in "/release-group/"
-    QString musicBrainzSite;    // release-group pages, ending in "/release-group/" (links only)
-    QUrl iTunesSearch;          // the search endpoint, path "/search"
-    QString musicStoreSite;     // the music store, ending in "/" (links only)
-    QString iTunesSite;         // the iTunes web site (links only)
-    QByteArray userAgent;       // see `userAgent(_:)`
+    QUrl musicBrainzBase;     // the web service, ending in "/ws/2/"
+    QUrl coverArtArchiveBase; // release-group images, ending in "/release-group/"
+    QString musicBrainzSite;  // release-group pages, ending in "/release-group/" (links only)
+    QUrl iTunesSearch;        // the search endpoint, path "/search"
+    QString musicStoreSite;   // the music store, ending in "/" (links only)
+    QString iTunesSite;       // the iTunes web site (links only)
+    QByteArray userAgent;     // see `userAgent(_:)`
     std::function<bool()> iTunesEnabled = [] { return false; };
     // Artwork addresses taken from answers are fetched only over https; tests set this to let
     // plain http through to the loopback address (127.0.0.1, ::1, localhost) alone.

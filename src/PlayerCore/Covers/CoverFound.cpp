@@ -16,7 +16,8 @@ std::string CoverFound::encode() const {
 std::optional<CoverFound> CoverFound::decode(std::string_view text) {
     using namespace strictjson;
     return decodeBody(text, [](const nlohmann::json& o) {
-        CoverFound found{requiredText(o, "source"), requiredText(o, "album"), requiredText(o, "link"), std::nullopt};
+        CoverFound found{requiredText(o, "source"), requiredText(o, "album"), requiredText(o, "link"),
+                         std::nullopt};
         if (const nlohmann::json* hiRes = present(o, "hiRes")) {
             if (!hiRes->is_boolean()) {
                 throw Mismatch{};

@@ -33,7 +33,7 @@ const Pairs& editionPairs() {
 }
 
 constexpr std::array<std::string_view, 19> versionKeywords{
-    "live", "remix", "mix)", "demo",   "acoustic", "instrumental", "karaoke", "inst.", "cover",   "伴奏",
+    "live", "remix", "mix)",   "demo",   "acoustic", "instrumental", "karaoke", "inst.", "cover",   "伴奏",
     "现场", "現場",  "演唱会", "演唱會", "钢琴",     "鋼琴",         "版)",     "版）",  "remaster"};
 
 std::string removeBrackets(std::string text, const Pairs& pairs) {
@@ -66,7 +66,8 @@ std::string transliterate(const char* id, const std::string& text) {
     auto& slot = cache[id];
     if (!slot) {
         UErrorCode status = U_ZERO_ERROR;
-        slot.reset(icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(id), UTRANS_FORWARD, status));
+        slot.reset(
+            icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(id), UTRANS_FORWARD, status));
         if (U_FAILURE(status)) {
             slot.reset();
             return text;
@@ -151,7 +152,8 @@ std::vector<std::string> CoverLookup::artistNames(const std::optional<std::vecto
         raw.push_back(credit.name);
         if (credit.artist) {
             raw.push_back(credit.artist->name);
-            for (const auto& alias : credit.artist->aliases.value_or(std::vector<MBArtistCredit::Artist::Alias>{})) {
+            for (const auto& alias :
+                 credit.artist->aliases.value_or(std::vector<MBArtistCredit::Artist::Alias>{})) {
                 raw.push_back(alias.name);
             }
         }
@@ -190,8 +192,9 @@ bool CoverLookup::albumMatches(std::string_view x, std::string_view y) {
 bool CoverLookup::isOtherVersion(std::string_view candidate, std::string_view reference) {
     const std::string c = text::lowercased(candidate);
     const std::string r = text::lowercased(reference);
-    return std::any_of(versionKeywords.begin(), versionKeywords.end(),
-                       [&](std::string_view keyword) { return contains(c, keyword) && !contains(r, keyword); });
+    return std::any_of(versionKeywords.begin(), versionKeywords.end(), [&](std::string_view keyword) {
+        return contains(c, keyword) && !contains(r, keyword);
+    });
 }
 
 int CoverLookup::score(const std::optional<std::string>& primaryType,
@@ -213,7 +216,8 @@ std::string CoverLookup::largeArtwork(std::string_view address) {
     std::string result(address);
     constexpr std::string_view small = "100x100bb";
     constexpr std::string_view large = "10000x10000bb";
-    for (size_t at = result.find(small); at != std::string::npos; at = result.find(small, at + large.size())) {
+    for (size_t at = result.find(small); at != std::string::npos;
+         at = result.find(small, at + large.size())) {
         result.replace(at, small.size(), large);
     }
     return result;
@@ -248,7 +252,8 @@ std::vector<std::string> CoverLookup::pickReleaseGroups(const std::vector<MBRele
             kept.emplace_back(score(group.primaryType, group.secondaryTypes), &group);
         }
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::string> ids;
     for (const auto& entry : kept) {
         ids.push_back(entry.second->id);
@@ -304,7 +309,8 @@ std::vector<std::string> CoverLookup::pickFromRecordings(const std::vector<MBRec
             if (!counts) {
                 continue;
             }
-            auto entry = std::find_if(tally.begin(), tally.end(), [&](const Tally& t) { return t.id == group.id; });
+            auto entry =
+                std::find_if(tally.begin(), tally.end(), [&](const Tally& t) { return t.id == group.id; });
             if (entry == tally.end()) {
                 tally.push_back({group.id, 1, score(group.primaryType, group.secondaryTypes)});
             } else {
@@ -322,7 +328,8 @@ std::vector<std::string> CoverLookup::pickFromRecordings(const std::vector<MBRec
     return ids;
 }
 
-std::optional<ITunesTrack> CoverLookup::pickITunes(const std::vector<ITunesTrack>& tracks, const CoverQuery& query) {
+std::optional<ITunesTrack> CoverLookup::pickITunes(const std::vector<ITunesTrack>& tracks,
+                                                   const CoverQuery& query) {
     if (!query.isSearchable()) {
         return std::nullopt;
     }
@@ -333,7 +340,8 @@ std::optional<ITunesTrack> CoverLookup::pickITunes(const std::vector<ITunesTrack
     std::optional<ITunesTrack> best;
     double bestCost = 0;
     for (const ITunesTrack& track : tracks) {
-        if (!track.trackName || fold(*track.trackName) != title || isOtherVersion(*track.trackName, query.title)) {
+        if (!track.trackName || fold(*track.trackName) != title ||
+            isOtherVersion(*track.trackName, query.title)) {
             continue;
         }
         std::vector<std::string> names;
@@ -392,7 +400,8 @@ std::string CoverLookup::cacheKeyText(const CoverQuery& query) {
 
 std::string CoverLookup::cacheKey(const CoverQuery& query) {
     char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(fnv1a64(cacheKeyText(query))));
+    std::snprintf(digits, sizeof digits, "%016llx",
+                  static_cast<unsigned long long>(fnv1a64(cacheKeyText(query))));
     return digits;
 }
 

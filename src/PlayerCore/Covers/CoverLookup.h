@@ -43,7 +43,8 @@ struct CoverLookup {
                                                       const CoverQuery& query);
     static std::vector<std::string> pickFromRecordings(const std::vector<MBRecording>& recordings,
                                                        const CoverQuery& query);
-    static std::optional<ITunesTrack> pickITunes(const std::vector<ITunesTrack>& tracks, const CoverQuery& query);
+    static std::optional<ITunesTrack> pickITunes(const std::vector<ITunesTrack>& tracks,
+                                                 const CoverQuery& query);
 
     // The text the cache key hashes: "album|<artist>|<album>" or "track|<artist>|<title>|<seconds>".
     // A duration that is not finite or does not fit a 64-bit integer counts as absent.

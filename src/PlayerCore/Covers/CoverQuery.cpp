@@ -6,7 +6,8 @@
 namespace quarl {
 
 bool CoverQuery::isSearchable() const {
-    return !CoverLookup::isUnknownArtist(artist) && !CoverLookup::fold(CoverLookup::cleanTitle(title)).empty();
+    return !CoverLookup::isUnknownArtist(artist) &&
+           !CoverLookup::fold(CoverLookup::cleanTitle(title)).empty();
 }
 
 bool CoverQuery::hasAlbum() const {

@@ -102,7 +102,8 @@ std::optional<MBReleaseGroupSearch> MBReleaseGroupSearch::decode(std::string_vie
 }
 
 std::optional<MBRecordingSearch> MBRecordingSearch::decode(std::string_view body) {
-    return decodeBody(body, [](const json& o) { return MBRecordingSearch{optionalList(o, "recordings", recording)}; });
+    return decodeBody(
+        body, [](const json& o) { return MBRecordingSearch{optionalList(o, "recordings", recording)}; });
 }
 
 } // namespace quarl

@@ -61,9 +61,10 @@ TEST(CoverLookupTitle, CleanTitleAndUnknownArtists) {
     EXPECT_EQ(CoverLookup::cleanTitle("1999"), "1999");
     EXPECT_EQ(CoverLookup::cleanTitle("07 - "), "07 -");
     EXPECT_EQ(CoverLookup::cleanTitle("1234 Song"), "1234 Song");
-    for (const auto& artist : {std::optional<std::string>(), std::optional<std::string>(" \t "),
-                               std::optional<std::string>("未知艺人"), std::optional<std::string>("Unknown"),
-                               std::optional<std::string>("UNKNOWN ARTIST"), std::optional<std::string>("群星")}) {
+    for (const auto& artist :
+         {std::optional<std::string>(), std::optional<std::string>(" \t "),
+          std::optional<std::string>("未知艺人"), std::optional<std::string>("Unknown"),
+          std::optional<std::string>("UNKNOWN ARTIST"), std::optional<std::string>("群星")}) {
         EXPECT_TRUE(CoverLookup::isUnknownArtist(artist)) << artist.value_or("<none>");
     }
     EXPECT_FALSE(CoverLookup::isUnknownArtist(std::string(" unknown")));
@@ -103,9 +104,12 @@ TEST(CoverLookupCacheKey, WorkedExamples) {
         {query("Paper Moon", "a", std::nullopt, 3.5), "track|a|papermoon|4", ""},
         {query("Paper Moon", "a", "(Live)", 3.5), "track|a|papermoon|4", ""},
         // Durations that are no usable number count as absent.
-        {query("Paper Moon", "a", std::nullopt, std::numeric_limits<double>::quiet_NaN()), "track|a|papermoon|0", ""},
-        {query("Paper Moon", "a", std::nullopt, std::numeric_limits<double>::infinity()), "track|a|papermoon|0", ""},
-        {query("Paper Moon", "a", std::nullopt, -std::numeric_limits<double>::infinity()), "track|a|papermoon|0", ""},
+        {query("Paper Moon", "a", std::nullopt, std::numeric_limits<double>::quiet_NaN()),
+         "track|a|papermoon|0", ""},
+        {query("Paper Moon", "a", std::nullopt, std::numeric_limits<double>::infinity()),
+         "track|a|papermoon|0", ""},
+        {query("Paper Moon", "a", std::nullopt, -std::numeric_limits<double>::infinity()),
+         "track|a|papermoon|0", ""},
         {query("Paper Moon", "a", std::nullopt, 1e300), "track|a|papermoon|0", ""},
     };
     for (const Case& c : cases) {
@@ -120,7 +124,8 @@ TEST(CoverLookupCacheKey, WorkedExamples) {
     // The key ignores case, width, script form, punctuation and track numbers.
     EXPECT_EQ(CoverLookup::cacheKey(query("03. PAPER MOON!", "ＴＨＥ Lanterns", std::nullopt, 201.6)),
               CoverLookup::cacheKey(query("paper moon", "the lanterns", std::nullopt, 202)));
-    EXPECT_EQ(CoverLookup::cacheKey(query("a", "周杰倫", "葉惠美")), CoverLookup::cacheKey(query("b", "周杰伦", "叶惠美")));
+    EXPECT_EQ(CoverLookup::cacheKey(query("a", "周杰倫", "葉惠美")),
+              CoverLookup::cacheKey(query("b", "周杰伦", "叶惠美")));
 }
 
 TEST(CoverLookupRules, ArtistAlbumVersionScore) {
@@ -147,8 +152,10 @@ TEST(CoverLookupRules, ArtistAlbumVersionScore) {
     EXPECT_EQ(CoverLookup::largeArtwork("https://x/a/60x60bb.jpg"), "https://x/a/60x60bb.jpg");
 
     std::vector<MBArtistCredit> credits{credit("A"), credit("B")};
-    credits[0].artist = MBArtistCredit::Artist{"Alpha", std::vector<MBArtistCredit::Artist::Alias>{{"阿尔法"}, {"!"}}};
-    EXPECT_EQ(CoverLookup::artistNames(credits), (std::vector<std::string>{"ab", "a", "alpha", "阿尔法", "b"}));
+    credits[0].artist =
+        MBArtistCredit::Artist{"Alpha", std::vector<MBArtistCredit::Artist::Alias>{{"阿尔法"}, {"!"}}};
+    EXPECT_EQ(CoverLookup::artistNames(credits),
+              (std::vector<std::string>{"ab", "a", "alpha", "阿尔法", "b"}));
     EXPECT_TRUE(CoverLookup::artistNames(std::nullopt).empty());
 }
 
@@ -191,8 +198,8 @@ TEST(CoverLookupPick, Recordings) {
     };
     const auto recording = [](std::optional<int64_t> length, std::vector<MBRelease> releases,
                               std::string title = "Paper Moon") {
-        return MBRecording{std::move(title), length, std::vector<MBArtistCredit>{MBArtistCredit("The Lanterns")},
-                           std::move(releases)};
+        return MBRecording{std::move(title), length,
+                           std::vector<MBArtistCredit>{MBArtistCredit("The Lanterns")}, std::move(releases)};
     };
     // Without album and duration nothing counts.
     EXPECT_TRUE(CoverLookup::pickFromRecordings({recording(200000, {release("g")})},
@@ -215,16 +222,18 @@ TEST(CoverLookupPick, Recordings) {
     EXPECT_EQ(CoverLookup::pickFromRecordings(many, timed), (std::vector<std::string>{"a2", "a1", "single"}));
     // With an album, releases count by album title.
     const auto withAlbum = query("Paper Moon", "The Lanterns", "Night Roads");
-    EXPECT_EQ(CoverLookup::pickFromRecordings({recording(std::nullopt, {release("g"), release("h", "Other")})},
-                                              withAlbum),
+    EXPECT_EQ(CoverLookup::pickFromRecordings(
+                  {recording(std::nullopt, {release("g"), release("h", "Other")})}, withAlbum),
               (std::vector<std::string>{"g"}));
 }
 
 TEST(CoverLookupPick, ITunes) {
-    const auto track = [](std::optional<int64_t> millis, std::optional<std::string> collection = "Night Roads",
-                          std::optional<std::string> art = "https://a/100x100bb.jpg", std::string name = "Paper Moon") {
-        return ITunesTrack{std::move(name), "The Lanterns", std::move(collection), std::nullopt, millis,
-                           std::move(art), 7};
+    const auto track = [](std::optional<int64_t> millis,
+                          std::optional<std::string> collection = "Night Roads",
+                          std::optional<std::string> art = "https://a/100x100bb.jpg",
+                          std::string name = "Paper Moon") {
+        return ITunesTrack{
+            std::move(name), "The Lanterns", std::move(collection), std::nullopt, millis, std::move(art), 7};
     };
     EXPECT_FALSE(CoverLookup::pickITunes({track(200000)}, query("Paper Moon", "The Lanterns")));
     const auto noAlbum = query("Paper Moon", "The Lanterns", std::nullopt, 200);

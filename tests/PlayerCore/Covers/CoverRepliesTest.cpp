@@ -20,13 +20,15 @@ TEST(CoverReplies, ReleaseGroupSearch) {
     EXPECT_EQ(group.artistCredit->front().artist->aliases->front().name, "Al");
     EXPECT_FALSE(MBReleaseGroupSearch::decode("{}")->releaseGroups);
     EXPECT_FALSE(MBReleaseGroupSearch::decode(R"({"release-groups":null})")->releaseGroups);
-    EXPECT_TRUE(MBReleaseGroupSearch::decode(R"({"release-groups":[{"id":"g","title":"T","primary-type":null}]})"));
+    EXPECT_TRUE(
+        MBReleaseGroupSearch::decode(R"({"release-groups":[{"id":"g","title":"T","primary-type":null}]})"));
     // Whole-reply failures.
-    for (const char* body : {R"({"release-groups":[{"id":"g"}]})", R"({"release-groups":[{"id":"g","title":null}]})",
-                             R"({"release-groups":[{"id":1,"title":"T"}]})",
-                             R"({"release-groups":[{"id":"g","title":"T","secondary-types":"Live"}]})",
-                             R"({"release-groups":[{"id":"g","title":"T","artist-credit":[{"artist":{}}]}]})",
-                             R"({"release-groups":{}})", "[]", "not json", ""}) {
+    for (const char* body :
+         {R"({"release-groups":[{"id":"g"}]})", R"({"release-groups":[{"id":"g","title":null}]})",
+          R"({"release-groups":[{"id":1,"title":"T"}]})",
+          R"({"release-groups":[{"id":"g","title":"T","secondary-types":"Live"}]})",
+          R"({"release-groups":[{"id":"g","title":"T","artist-credit":[{"artist":{}}]}]})",
+          R"({"release-groups":{}})", "[]", "not json", ""}) {
         EXPECT_FALSE(MBReleaseGroupSearch::decode(body)) << body;
     }
 }
@@ -41,16 +43,18 @@ TEST(CoverReplies, RecordingSearch) {
     EXPECT_FALSE(recordings[0].length);
     EXPECT_FALSE(recordings[0].releases->front().releaseGroup->title);
     EXPECT_EQ(recordings[1].length, 201000);
-    for (const char* body : {R"({"recordings":[{"title":"P","length":"201000"}]})",
-                             R"({"recordings":[{"title":"P","length":2.5}]})",
-                             R"({"recordings":[{"title":"P","releases":[{"id":"r"}]}]})",
-                             R"({"recordings":[{"title":"P","releases":[{"id":"r","title":"R","release-group":{}}]}]})"}) {
+    for (const char* body :
+         {R"({"recordings":[{"title":"P","length":"201000"}]})",
+          R"({"recordings":[{"title":"P","length":2.5}]})",
+          R"({"recordings":[{"title":"P","releases":[{"id":"r"}]}]})",
+          R"({"recordings":[{"title":"P","releases":[{"id":"r","title":"R","release-group":{}}]}]})"}) {
         EXPECT_FALSE(MBRecordingSearch::decode(body)) << body;
     }
 }
 
 TEST(CoverReplies, ITunesSearch) {
-    const auto reply = ITunesSearch::decode(R"({"resultCount":2,"results":[{},{"trackName":"P","artistName":"A",
+    const auto reply =
+        ITunesSearch::decode(R"({"resultCount":2,"results":[{},{"trackName":"P","artistName":"A",
         "collectionName":"C","trackTimeMillis":200000,"artworkUrl100":"https://a/100x100bb.jpg","collectionId":7}]})");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->results->at(0), ITunesTrack{});
@@ -63,8 +67,8 @@ TEST(CoverReplies, ITunesSearch) {
 TEST(CoverReplies, CanonicalIds) {
     EXPECT_TRUE(MBReleaseGroup::isCanonicalId("0f3a6c4e-1b2d-4e5f-8a9b-0c1d2e3f4a5b"));
     for (const char* id : {"0F3A6C4E-1B2D-4E5F-8A9B-0C1D2E3F4A5B", "0f3a6c4e1b2d4e5f8a9b0c1d2e3f4a5b", "",
-                           "../../x", "0f3a6c4e-1b2d-4e5f-8a9b-0c1d2e3f4a5b/", "0f3a6c4e-1b2d-4e5f-8a9b-0c1d2e3f4a5g",
-                           "0f3a6c4e-1b2d-4e5f-8a9b?0c1d2e3f4a5"}) {
+                           "../../x", "0f3a6c4e-1b2d-4e5f-8a9b-0c1d2e3f4a5b/",
+                           "0f3a6c4e-1b2d-4e5f-8a9b-0c1d2e3f4a5g", "0f3a6c4e-1b2d-4e5f-8a9b?0c1d2e3f4a5"}) {
         EXPECT_FALSE(MBReleaseGroup::isCanonicalId(id)) << id;
     }
 }
