@@ -18,8 +18,6 @@ struct ItemDetailsState {
     std::map<std::string, MediaDetails> details;
     // Paths with a read under way; a second read of one is never started.
     std::set<std::string> loading;
-    // Paths whose read found a cover of the file itself (embedded, beside it or a video frame).
-    std::set<std::string> fileCoverIDs;
     // The properties card of each item known so far.
     std::map<std::string, FileProperties> fileProperties;
     // The playlist row turned over to its properties, if any.

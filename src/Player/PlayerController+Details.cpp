@@ -57,9 +57,6 @@ void PlayerController::ensureDetails(const MediaItem& item) {
 
 void PlayerController::applyDetails(const std::string& path, MediaDetails read) {
     itemDetails_.loading.erase(path);
-    if (read.coverImage) {
-        itemDetails_.fileCoverIDs.insert(path);
-    }
     // The cache keeps everything but the cover picture and its bytes.
     MediaDetails cached = read;
     cached.coverImage.reset();

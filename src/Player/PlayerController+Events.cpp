@@ -403,6 +403,7 @@ void PlayerController::pushNowPlaying() {
     info.isPlaying = isPlaying_;
     info.isVideo = item->kind == MediaKind::video;
     info.itemId = item->id();
+    info.artwork = nowPlayingArtwork();
     nowPlaying_->update(info);
 }
 

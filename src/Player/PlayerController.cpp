@@ -414,8 +414,6 @@ void PlayerController::videoDoubleClicked() {
 
 // ---- Hooks of later features ----
 
-void PlayerController::updatePaletteForCurrent() {}
-void PlayerController::coverArrived(const MediaItem&, const MediaDetails&) {}
 void PlayerController::attachSavedSubtitles() {}
 
 } // namespace quarl

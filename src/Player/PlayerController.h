@@ -6,6 +6,7 @@
 #include "Player/CommandState.h" // command set A
 #include "Player/PanelPort.h"    // command set A
 #include "PlayerCore/Media/QueueSortKey.h" // command set A
+#include "Player/CoverFlowState.h" // Covers
 #include "System/Time/Clock.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
 #include "System/Frames/FrameTicker.h"
@@ -77,6 +78,9 @@ struct PlayerEnvironment {
     DocumentPlaces::Inputs places;
     std::function<bool()> readSystemDark;
     bool selfTest = false;
+    // Covers: makes the online cover lookup (none: built from the preferences over the process's
+    // network gate); tests pass one aimed at a loopback server.
+    std::function<std::unique_ptr<CoverService>(QObject* parent)> makeCoverService;
     // The equalizer graph form the running libmpv can change live (one labelled filter per stage
     // on libmpv 0.35).
     MPVEqualizerGraph::Form equalizerForm = MPVEqualizerGraph::Form::singleGraph;
@@ -259,6 +263,34 @@ public:
     Q_INVOKABLE void cycleRepeat();
     Q_INVOKABLE void toggleShuffle();
     void showHUD(const std::string& symbol, const std::string& text);
+
+    // ---- Covers ----
+    // The art held for the item, or none (then an evicted cover is reloaded, and a generated cover
+    // of another style than the item's is regenerated, later).
+    std::optional<CoverArt> art(const MediaItem& item);
+    void applyCover(const CoverArt& art, const std::string& path);
+    void forgetDisplayedCover(const std::string& path);
+    DefaultCoverStyle defaultStyle(const MediaItem& item);
+    CoverQuery coverQuery(const MediaItem& item) const;
+    void lookupOnlineCoverIfNeeded(const MediaItem& item);
+    void setOnlineCoversEnabled(bool on, bool quiet);
+    void setITunesCovers(bool on, bool quiet);
+    void refetchCover(int index);
+    void useDefaultCover(int index);
+    std::string coverSourceText(const std::string& path) const;
+    // Renders the item's cover art on a worker behind the rendering gate: from image bytes (none:
+    // the generated cover in `style`); `done` gets nothing when the bytes do not decode.
+    void renderCover(const MediaItem& item, std::optional<QByteArray> bytes, DefaultCoverStyle style,
+                     const std::string& origin, std::function<void(std::optional<CoverArt>)> done);
+    // The same for a picture already decoded (none: a generated cover).
+    void renderCoverImage(const MediaItem& item, std::optional<QImage> picture, DefaultCoverStyle style,
+                          const std::string& origin, std::function<void(std::optional<CoverArt>)> done);
+    const CoverFlowState& covers() const { return covers_; }
+    CoverFlowState& covers() { return covers_; }
+    const AmbientPalette& coverPalette() const { return covers_.palette; }
+    const std::string& coverKey() const { return covers_.key; }
+    int coverVersion() const { return covers_.version; }
+    CoverService& coverService();
 
     // ---- Output devices ----
     std::vector<AudioDevice> audioDevices();
@@ -468,7 +500,7 @@ public:
     // The cached details of the item's path, or none (the cover picture is never cached).
     const MediaDetails* details(const MediaItem& item) const;
     const std::map<std::string, FileProperties>& fileProperties() const { return itemDetails_.fileProperties; }
-    const std::set<std::string>& fileCoverIDs() const { return itemDetails_.fileCoverIDs; }
+    const std::set<std::string>& fileCoverIDs() const { return covers_.fileCoverIDs; }
     bool isLoadingDetails(const std::string& path) const { return itemDetails_.loading.count(path) != 0; }
     const std::optional<std::string>& flippedRowID() const { return itemDetails_.flippedRowID; }
     // Turns the row of `id` over to its properties, or back when it already is.
@@ -553,6 +585,12 @@ signals:
     void sectionsChanged();
     void analyzingSectionsChanged();
     void trackSpectrumChanged();
+    // Covers
+    void coverVersionChanged();
+    void coverPaletteChanged();
+    void coverInfoChanged();
+    void onlineCoversEnabledChanged();
+    void iTunesCoversEnabledChanged();
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
@@ -618,6 +656,15 @@ private:
     void applyDetails(const std::string& path, MediaDetails details);
     void coverArrived(const MediaItem& item, const MediaDetails& details);
     void storeProperties(const std::string& id, FileProperties properties);
+    // Covers
+    void revertToDefault(const std::string& path);
+    MediaItem taggedItem(const std::string& path, const MediaItem& fallback) const;
+    // Renders under the gate on a worker: `picture` gives the cover (none: generated), or nothing
+    // when there is no art to make.
+    void renderArt(const MediaItem& item, std::function<std::optional<std::optional<QImage>>()> picture,
+                   DefaultCoverStyle style, const std::string& origin,
+                   std::function<void(std::optional<CoverArt>)> done);
+    QImage nowPlayingArtwork() const;
 
     PlayerEnvironment env_;
     Clock& clock_;
@@ -737,6 +784,9 @@ private:
     bool libraryMayOverwrite_ = true;
     bool customTagsMayOverwrite_ = true;
     bool userModifiedQueueInSession_ = false;
+
+    // Covers.
+    CoverFlowState covers_;
     QString lastTimeText_;
 
     // Tag editing.

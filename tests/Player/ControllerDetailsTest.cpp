@@ -59,6 +59,32 @@ TEST(ControllerDetails, TagsReachTheQueueAndNowPlaying) {
     EXPECT_EQ(last.album, "The Album");
 }
 
+TEST(ControllerDetails, AFilesOwnCoverIsStoredAndAFileWithoutOneGetsAGeneratedCover) {
+    Harness h;
+    auto& c = h.make();
+    // One song with an attached picture, one without; the cover beside neither.
+    ASSERT_TRUE(test::makePicture(h.path("pic.png"), 64, 48));
+    std::filesystem::create_directories(h.path("music"));
+    ASSERT_TRUE(
+        test::makeMedia({"-f", "lavfi", "-i", "sine=duration=0.5", "-i", h.path("pic.png").string(), "-map",
+                         "0:a", "-map", "1:v", "-c:a", "libmp3lame", "-c:v", "png", "-disposition:v",
+                         "attached_pic", "-id3v2_version", "3", h.path("music/with.mp3").string()}));
+    const Url plain = song(h, "music/plain.mp3", {"title=Plain"});
+    c.open({Url::fromFilePath(h.path("music/with.mp3").string()), plain}, false);
+    const MediaItem with = c.queue().items().at(0);
+    const MediaItem without = c.queue().items().at(1);
+    c.ensureDetails(with);
+    c.ensureDetails(without);
+    waitFor([&] { return c.art(with).has_value() && c.art(without).has_value(); });
+
+    EXPECT_EQ(c.fileCoverIDs().count(with.id()), 1u);
+    EXPECT_EQ(c.fileCoverIDs().count(without.id()), 0u);
+    const CoverArt own = *c.art(with);
+    EXPECT_FALSE(own.isGenerated);
+    EXPECT_EQ(own.origin, "file");
+    EXPECT_TRUE(c.art(without)->isGenerated);
+}
+
 TEST(ControllerDetails, OneReadPerPath) {
     Harness h;
     auto& c = h.make();

@@ -48,6 +48,10 @@ public:
     AnalysisServices analysis;
     bool realWorker = false;
     std::unique_ptr<PlayerController> controller;
+    // Covers: the online lookup; by default one whose every address is a closed loopback port, so
+    // no controller test can reach the real network.
+    std::function<std::unique_ptr<CoverService>(QObject*)> makeCoverService;
+    NetGate coverGate{false};
 
     Harness() {
         places.supportFolder = path("support");
@@ -93,6 +97,14 @@ public:
         if (!realWorker) {
             env.analysis.runInBackground = worker.runner();
         }
+        env.makeCoverService = makeCoverService ? makeCoverService : [this](QObject* parent) {
+            CoverServiceSettings settings;
+            settings.musicBrainzBase = QUrl("http://127.0.0.1:1/ws/2/");
+            settings.coverArtArchiveBase = QUrl("http://127.0.0.1:1/release-group/");
+            settings.iTunesSearch = QUrl("http://127.0.0.1:1/search");
+            return std::make_unique<CoverService>(settings, coverGate, clock, CoverDiskCache(path("covers")),
+                                                  CoverImageProbe{}, parent);
+        };
         return std::make_unique<PlayerController>(std::move(env));
     }
 

@@ -124,6 +124,30 @@ std::vector<DefaultCoverStyle> assign(const std::vector<std::string>& seeds) {
 
 } // namespace coverstyle
 
+namespace {
+
+constexpr std::array<EnumText<DefaultCoverStyle>, coverstyle::count> caseNames{{
+    {DefaultCoverStyle::softQuarl, "softQuarl"},       {DefaultCoverStyle::mesh, "mesh"},
+    {DefaultCoverStyle::bauhaus, "bauhaus"},           {DefaultCoverStyle::contour, "contour"},
+    {DefaultCoverStyle::bokeh, "bokeh"},               {DefaultCoverStyle::fluted, "fluted"},
+    {DefaultCoverStyle::grain, "grain"},               {DefaultCoverStyle::orbit, "orbit"},
+    {DefaultCoverStyle::swiss, "swiss"},               {DefaultCoverStyle::monogram, "monogram"},
+    {DefaultCoverStyle::vinyl, "vinyl"},               {DefaultCoverStyle::wave, "wave"},
+    {DefaultCoverStyle::stainedQuarl, "stainedQuarl"}, {DefaultCoverStyle::retroSun, "retroSun"},
+    {DefaultCoverStyle::memphis, "memphis"},           {DefaultCoverStyle::ripple, "ripple"},
+    {DefaultCoverStyle::prismBurst, "prismBurst"},     {DefaultCoverStyle::checkerWarp, "checkerWarp"},
+}};
+
+} // namespace
+
+std::string_view toString(DefaultCoverStyle style) {
+    return textIn(caseNames, style);
+}
+
+template <> std::optional<DefaultCoverStyle> fromString<DefaultCoverStyle>(std::string_view text) {
+    return valueIn(caseNames, text);
+}
+
 void to_json(nlohmann::json& json, DefaultCoverStyle style) {
     json = coverstyle::rawValue(style);
 }

@@ -3,6 +3,8 @@
 
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
 
+#include "PlayerCore/Foundation/EnumText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -66,6 +68,10 @@ std::array<DefaultCoverStyle, count> preference(std::string_view seed);
 std::vector<DefaultCoverStyle> assign(const std::vector<std::string>& seeds);
 
 } // namespace coverstyle
+
+// The case name ("softQuarl", "mesh", …), as the identity of a cover look uses it.
+std::string_view toString(DefaultCoverStyle style);
+template <> std::optional<DefaultCoverStyle> fromString<DefaultCoverStyle>(std::string_view text);
 
 void to_json(nlohmann::json& json, DefaultCoverStyle style);
 void from_json(const nlohmann::json& json, DefaultCoverStyle& style);

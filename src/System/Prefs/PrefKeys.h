@@ -74,6 +74,19 @@ inline constexpr PrefKey autoEqRecent{"autoEqRecent", PrefType::data};
 inline constexpr PrefKey autoEqRawBase{
     "autoEqRawBase", PrefType::text,
     std::string_view("https://raw.githubusercontent.com/jaakkopasanen/AutoEq/master/results/")};
+// Online covers: the web service addresses (tests point them at a loopback server).
+inline constexpr PrefKey coverMusicBrainzBase{"coverMusicBrainzBase", PrefType::text,
+                                              std::string_view("https://musicbrainz.org/ws/2/")};
+inline constexpr PrefKey coverArtArchiveBase{"coverArtArchiveBase", PrefType::text,
+                                             std::string_view("https://coverartarchive.org/release-group/")};
+inline constexpr PrefKey coverMusicBrainzSite{"coverMusicBrainzSite", PrefType::text,
+                                              std::string_view("https://musicbrainz.org/release-group/")};
+inline constexpr PrefKey coverITunesSearch{"coverITunesSearch", PrefType::text,
+                                           std::string_view("https://itunes.apple.com/search")};
+inline constexpr PrefKey coverMusicStoreSite{"coverMusicStoreSite", PrefType::text,
+                                             std::string_view("https://music.apple.com/")};
+inline constexpr PrefKey coverITunesSite{"coverITunesSite", PrefType::text,
+                                         std::string_view("https://www.apple.com/itunes/")};
 // "recent": file URLs as their paths, other URLs as their text.
 inline constexpr PrefKey recent{"recent", PrefType::texts};
 inline constexpr PrefKey adopted21x9{"adopted21x9", PrefType::flag, false};
@@ -145,7 +158,10 @@ inline constexpr std::array all{
     &onlyFlaky,      &onlyTheme,         &onlyYunwen,       &onlyAdd,         &onlyScan,
     &onlyFSLoop,     &onlyNew,           &demoVideoOnly,    &cardProfile,     &noActivate,
     &zqAfterVideo,   &demoSong,          &demoPrefix,       &seedCoverCache,  &exitOnly,
-    &offlineFeedURL, &emptyMarkStyle,    &autoEqRawBase};
+    &offlineFeedURL, &emptyMarkStyle,    &autoEqRawBase,
+    // Online covers
+    &coverMusicBrainzBase, &coverArtArchiveBase, &coverMusicBrainzSite, &coverITunesSearch,
+    &coverMusicStoreSite, &coverITunesSite};
 
 // The row of a key; nullptr for a name that is no key.
 constexpr const PrefKey* find(std::string_view name) {

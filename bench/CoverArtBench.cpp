@@ -1,0 +1,119 @@
+// Cover art production: makeArt for a 3000 × 3000 JPEG cover and for a generated cover, and the peak
+// memory of four renderings at once behind the rendering gate.
+#include "Media/ArtGate.h"
+#include "Media/CoverProduction.h"
+#include "Media/CoverRowPool.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+using namespace quarl;
+
+namespace {
+
+// The resident set size of this process in bytes, from /proc/self/status ("VmRSS"); and its peak.
+long long statusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::atoll(line.c_str() + std::string(field).size()) * 1024;
+        }
+    }
+    return 0;
+}
+
+QImage jpegCover() {
+    QImage image(3000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            row[x] = qRgb((x * 7 + y) & 255, (y * 3) & 255, (x ^ y) & 255);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return QImage::fromData(bytes);
+}
+
+MediaItem benchItem() {
+    MediaItem item(*Url::parse("file:///music/Benchmark%20-%20Night%20Roads.flac"));
+    item.title = "Night Roads";
+    item.artist = "丹霓";
+    item.album = "夜路";
+    return item;
+}
+
+void pictureCover(benchmark::State& state) {
+    const QImage cover = jpegCover();
+    const MediaItem item = benchItem();
+    for (auto _ : state) {
+        CoverArt art =
+            CoverProduction::makeArt(cover, item, item.baseCoverSeed(), DefaultCoverStyle::softQuarl, "file");
+        benchmark::DoNotOptimize(art.backdrop.constBits());
+    }
+}
+
+void generatedCover(benchmark::State& state) {
+    const CoverRowPool rows;
+    const MediaItem item = benchItem();
+    for (auto _ : state) {
+        CoverArt art = CoverProduction::makeArt(std::nullopt, item, item.baseCoverSeed(),
+                                                DefaultCoverStyle::mesh, "file", rows);
+        benchmark::DoNotOptimize(art.backdrop.constBits());
+    }
+}
+
+// Four generated covers rendered at once through the gate; reports the peak resident memory above
+// the resident memory before the renderings (the results are dropped as they arrive, as the
+// controller's store would hold them elsewhere).
+void fourConcurrent(benchmark::State& state) {
+    const CoverRowPool rows;
+    const MediaItem item = benchItem();
+    const long long idle = statusBytes("VmRSS:");
+    for (auto _ : state) {
+        ArtGate gate;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back([&, i] {
+                auto permit = gate.acquireBlocking();
+                CoverArt art =
+                    CoverProduction::makeArt(std::nullopt, item, item.baseCoverSeed() + std::to_string(i),
+                                             static_cast<DefaultCoverStyle>(i + 1), "file", rows);
+                benchmark::DoNotOptimize(art.backdrop.constBits());
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    state.counters["peakAboveIdleMiB"] =
+        static_cast<double>(statusBytes("VmHWM:") - idle) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+BENCHMARK(pictureCover)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(generatedCover)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(fourConcurrent)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

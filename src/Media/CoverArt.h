@@ -1,0 +1,35 @@
+#pragma once
+// CoverArt: one display-ready cover with its thumbnail, blurred variants and palette.
+
+#include "PlayerCore/Covers/DefaultCoverStyle.h"
+#include "PlayerCore/Style/AmbientPalette.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quarl {
+
+// One display-ready cover: the picture, a thumbnail of at most 1024 pixels, a softly blurred
+// (`frosted`) and a strongly blurred, darker (`backdrop`) variant of 3840 pixels, and the palette
+// drawn from it. The images are implicitly shared: copying a CoverArt shares them, and two fields
+// hold "the same image" when their `cacheKey()`s are equal.
+struct CoverArt {
+    QImage image;
+    QImage thumbnail;
+    QImage frosted;
+    QImage backdrop;
+    AmbientPalette palette = AmbientPalette::fallback;
+    bool isGenerated = false;
+    std::optional<DefaultCoverStyle> style; // only for a generated cover
+    std::string origin;                     // "file", "online" or "generated"
+    uint64_t seedHash = 0;                  // the spec hash of a generated cover; 0 for a picture
+
+    // The identity of the cover's look: origin, "-" and the style's case name when there is a
+    // style, then "-" and the seed hash in decimal ("file-0", "generated-mesh-123…").
+    std::string fadeID() const;
+};
+
+} // namespace quarl

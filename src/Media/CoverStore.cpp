@@ -1,0 +1,85 @@
+// CoverStore: the covers held in memory, by item path, within a byte budget.
+#include "Media/CoverStore.h"
+
+namespace quarl {
+
+namespace {
+
+int64_t pixelBytes(const QImage& image) {
+    return 4 * static_cast<int64_t>(image.width()) * image.height();
+}
+
+bool same(const QImage& a, const QImage& b) {
+    return a.cacheKey() == b.cacheKey();
+}
+
+} // namespace
+
+int64_t CoverStore::cost(const CoverArt& art) {
+    int64_t total = pixelBytes(art.image);
+    if (!same(art.thumbnail, art.image)) {
+        total += pixelBytes(art.thumbnail);
+    }
+    if (!same(art.frosted, art.image)) {
+        total += pixelBytes(art.frosted);
+    }
+    if (!same(art.backdrop, art.image) && !same(art.backdrop, art.frosted)) {
+        total += pixelBytes(art.backdrop);
+    }
+    return total;
+}
+
+std::optional<CoverArt> CoverStore::art(const std::string& key) {
+    const auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        return std::nullopt;
+    }
+    lastUse_[key] = ++tick_;
+    return it->second;
+}
+
+void CoverStore::store(const CoverArt& art, const std::string& key) {
+    if (const auto old = cache_.find(key); old != cache_.end()) {
+        bytes_ -= cost(old->second);
+    }
+    cache_[key] = art;
+    bytes_ += cost(art);
+    lastUse_[key] = ++tick_;
+    evicted_.erase(key);
+    while (bytes_ > budget_) {
+        const std::string* victim = nullptr;
+        uint64_t oldest = 0;
+        for (const auto& [candidate, use] : lastUse_) {
+            if (candidate == key || pinned_.count(candidate)) {
+                continue;
+            }
+            if (!victim || use < oldest) {
+                victim = &candidate;
+                oldest = use;
+            }
+        }
+        if (!victim) {
+            return; // everything else is pinned: the store stays over budget
+        }
+        const std::string name = *victim;
+        const auto entry = cache_.find(name);
+        if (entry == cache_.end()) {
+            return;
+        }
+        bytes_ -= cost(entry->second);
+        cache_.erase(entry);
+        lastUse_.erase(name);
+        evicted_.insert(name);
+    }
+}
+
+void CoverStore::remove(const std::string& key) {
+    if (const auto it = cache_.find(key); it != cache_.end()) {
+        bytes_ -= cost(it->second);
+        cache_.erase(it);
+    }
+    lastUse_.erase(key);
+    evicted_.erase(key);
+}
+
+} // namespace quarl

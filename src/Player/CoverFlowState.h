@@ -1,0 +1,37 @@
+#pragma once
+// CoverFlowState: the controller's covers: the store, the online lookups and what they found.
+
+#include "Media/CoverRowPool.h"
+#include "Media/CoverStore.h"
+#include "Online/Services/CoverService.h"
+#include "PlayerCore/Covers/CoverFound.h"
+#include "PlayerCore/Covers/DefaultCoverStyle.h"
+#include "PlayerCore/Style/AmbientPalette.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace quarl {
+
+// The controller's covers, all keyed by the item's path: the store of display-ready art, the
+// online lookups started, their last results and the provenance of every online cover shown.
+struct CoverFlowState {
+    CoverStore store;
+    std::set<std::string> fileCoverIDs;         // items whose file (or a picture beside it) has a cover
+    std::set<std::string> tried;                // lookups started since launch
+    std::map<std::string, std::string> outcome; // "noinfo", "failed", "userDefault", "none", "online"
+    std::map<std::string, CoverFound> info;     // the provenance of each online cover shown
+    int version = 0;                            // raised whenever any cover changes
+    AmbientPalette palette = AmbientPalette::fallback;
+    std::string key;                                 // "<path>-<fadeID>" of the current cover
+    std::map<std::string, DefaultCoverStyle> styles; // the assigned generated style per queue path
+    uint64_t stylesHash = 0;               // over the queue's paths and seeds the styles were made for
+    std::unique_ptr<CoverService> service; // made on first use
+    // The row threads of generated covers; renders in flight share it, so it outlives the controller.
+    std::shared_ptr<CoverRowPool> rows;
+};
+
+} // namespace quarl

@@ -1,0 +1,491 @@
+// PlayerController+Covers: the controller's covers: the store, online lookups, source switches and
+// the cover commands.
+#include "Player/PlayerController.h"
+
+#include "Media/ImageDecoding.h"
+
+#include "Media/ArtGate.h"
+#include "Media/CoverProduction.h"
+#include "Online/Net/Net.h"
+#include "PlayerCore/Covers/CoverLookup.h"
+#include "PlayerCore/Foundation/Fnv1a64.h"
+#include "System/Prefs/PrefKeys.h"
+#include "System/TestHooks/TestHooks.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace quarl {
+
+namespace {
+
+std::string shown(const std::optional<std::string>& text, const char* absent) {
+    return text && !text->empty() ? *text : absent;
+}
+
+// Cover bytes from the network or a file, through the one bounded decoder.
+std::optional<QImage> decodeCover(const QByteArray& bytes) {
+    return MetadataReader::decodeImage(
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+CoverImageProbe imageProbe() {
+    CoverImageProbe probe;
+    probe.decodes = [](const QByteArray& bytes) { return decodeCover(bytes).has_value(); };
+    probe.pixelSize = [](const QByteArray& bytes) -> std::optional<QSize> {
+        const auto size =
+            MetadataReader::pixelSize(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        return size ? std::optional(size->toSize()) : std::nullopt;
+    };
+    return probe;
+}
+
+} // namespace
+
+CoverService& PlayerController::coverService() {
+    if (!covers_.service) {
+        if (env_.makeCoverService) {
+            covers_.service = env_.makeCoverService(this);
+        }
+        if (!covers_.service) {
+            CoverServiceSettings settings;
+            settings.musicBrainzBase =
+                QUrl(QString::fromStdString(prefs_.text(prefkeys::coverMusicBrainzBase)));
+            settings.coverArtArchiveBase =
+                QUrl(QString::fromStdString(prefs_.text(prefkeys::coverArtArchiveBase)));
+            settings.musicBrainzSite = QString::fromStdString(prefs_.text(prefkeys::coverMusicBrainzSite));
+            settings.iTunesSearch = QUrl(QString::fromStdString(prefs_.text(prefkeys::coverITunesSearch)));
+            settings.musicStoreSite = QString::fromStdString(prefs_.text(prefkeys::coverMusicStoreSite));
+            settings.iTunesSite = QString::fromStdString(prefs_.text(prefkeys::coverITunesSite));
+            const QString version = QCoreApplication::applicationVersion();
+            settings.userAgent = CoverServiceSettings::userAgentFor(
+                version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
+            settings.iTunesEnabled = [this] { return prefs_.flag(prefkeys::onlineCoversITunes); };
+            const CoverDiskCache cache(
+                CoverDiskCache::defaultFolder(env_.selfTest, prefs_.text(prefkeys::testOut)));
+            covers_.service = std::make_unique<CoverService>(std::move(settings), Net::gate(), clock_, cache,
+                                                             imageProbe(), this);
+        }
+    }
+    return *covers_.service;
+}
+
+// ---- Store and palette ----
+
+std::optional<CoverArt> PlayerController::art(const MediaItem& item) {
+    const std::string path = item.id();
+    std::optional<CoverArt> held = covers_.store.art(path);
+    if (!held) {
+        if (covers_.store.evicted().count(path)) {
+            // Reload the dropped cover: a file cover comes back with the item's details, a
+            // generated or online one is made again.
+            QPointer<PlayerController> self(this);
+            QMetaObject::invokeMethod(
+                this,
+                [self, item, path] {
+                    if (!self || self->covers_.store.evicted().count(path) == 0) {
+                        return;
+                    }
+                    if (self->covers_.fileCoverIDs.count(path)) {
+                        self->ensureDetails(item);
+                    } else if (self->covers_.info.count(path)) {
+                        self->covers_.tried.erase(path);
+                        self->lookupOnlineCoverIfNeeded(item);
+                    } else {
+                        const MediaItem tagged = self->taggedItem(path, item);
+                        self->renderCover(tagged, std::nullopt, self->defaultStyle(tagged), "file",
+                                          [self, path](std::optional<CoverArt> art) {
+                                              if (self && art && !self->covers_.info.count(path)) {
+                                                  self->applyCover(*art, path);
+                                              }
+                                          });
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return std::nullopt;
+    }
+    if (held->isGenerated && held->style && *held->style != defaultStyle(item)) {
+        // The queue changed the item's assigned style: regenerate once.
+        const DefaultCoverStyle style = defaultStyle(item);
+        QPointer<PlayerController> self(this);
+        const std::string path = item.id();
+        renderCover(taggedItem(path, item), std::nullopt, style, "file",
+                    [self, path, style](std::optional<CoverArt> art) {
+                        if (!self || !art || self->covers_.info.count(path) ||
+                            self->covers_.fileCoverIDs.count(path)) {
+                            return;
+                        }
+                        const auto now = self->covers_.store.art(path);
+                        if (now && now->isGenerated && now->style != style) {
+                            self->applyCover(*art, path);
+                        }
+                    });
+    }
+    return held;
+}
+
+void PlayerController::applyCover(const CoverArt& art, const std::string& path) {
+    covers_.store.store(art, path);
+    ++covers_.version;
+    emit coverVersionChanged();
+    const MediaItem* item = current();
+    if (item && item->id() == path) {
+        updatePaletteForCurrent();
+        pushNowPlaying();
+    }
+}
+
+void PlayerController::updatePaletteForCurrent() {
+    const MediaItem* item = current();
+    if (!item) {
+        return;
+    }
+    const std::string path = item->id();
+    if (const std::optional<CoverArt> held = covers_.store.art(path)) {
+        covers_.key = path + "-" + held->fadeID();
+        if (covers_.palette != held->palette) {
+            covers_.palette = held->palette;
+            emit coverPaletteChanged();
+        }
+    }
+}
+
+void PlayerController::forgetDisplayedCover(const std::string& path) {
+    covers_.store.remove(path);
+    ++covers_.version;
+    emit coverVersionChanged();
+    const MediaItem* item = current();
+    if (item && item->id() == path) {
+        covers_.key = path + "-cleared";
+        if (covers_.palette != AmbientPalette::fallback) {
+            covers_.palette = AmbientPalette::fallback;
+            emit coverPaletteChanged();
+        }
+    }
+}
+
+QImage PlayerController::nowPlayingArtwork() const {
+    const MediaItem* item = current();
+    if (!item) {
+        return {};
+    }
+    const CoverArt* held = covers_.store.peek(item->id());
+    return held ? held->thumbnail : QImage();
+}
+
+DefaultCoverStyle PlayerController::defaultStyle(const MediaItem& item) {
+    const std::string path = item.id();
+    std::vector<std::string> seeds;
+    std::string hashed;
+    for (const MediaItem& queued : queue_.items()) {
+        seeds.push_back(queued.coverSeed(coverRerolls_));
+        hashed += queued.id() + '\n' + seeds.back() + '\n';
+    }
+    const uint64_t hash = fnv1a64(hashed);
+    if (hash != covers_.stylesHash || covers_.styles.empty()) {
+        covers_.styles.clear();
+        const std::vector<DefaultCoverStyle> styles = coverstyle::assign(seeds);
+        for (size_t i = 0; i < styles.size(); ++i) {
+            covers_.styles.try_emplace(queue_.items()[i].id(), styles[i]);
+        }
+        covers_.stylesHash = hash;
+    }
+    if (const auto found = covers_.styles.find(path); found != covers_.styles.end()) {
+        return found->second;
+    }
+    return coverstyle::preference(item.coverSeed(coverRerolls_)).front();
+}
+
+// The item with the tags read from its file when its details are known, else the item as given.
+MediaItem PlayerController::taggedItem(const std::string& path, const MediaItem& fallback) const {
+    const auto found = itemDetails_.details.find(path);
+    return found != itemDetails_.details.end() ? found->second.item : fallback;
+}
+
+// A file's read has been applied: its own cover (or a generated one) is made and stored; a file
+// without a picture asks the online lookup.
+void PlayerController::coverArrived(const MediaItem& item, const MediaDetails& details) {
+    const std::string path = item.id();
+    const bool ownCover = details.coverImage.has_value();
+    if (ownCover) {
+        covers_.fileCoverIDs.insert(path);
+    }
+    QPointer<PlayerController> self(this);
+    renderCoverImage(item, details.coverImage, defaultStyle(item), "file",
+                     [self, path, ownCover](std::optional<CoverArt> art) {
+                         // An online cover that arrived meanwhile stays over a generated one.
+                         if (self && art && (ownCover || !self->covers_.info.count(path))) {
+                             self->applyCover(*art, path);
+                         }
+                     });
+    if (!ownCover) {
+        lookupOnlineCoverIfNeeded(item);
+    }
+}
+
+void PlayerController::renderCover(const MediaItem& item, std::optional<QByteArray> bytes,
+                                   DefaultCoverStyle style, const std::string& origin,
+                                   std::function<void(std::optional<CoverArt>)> done) {
+    renderArt(
+        item,
+        [bytes = std::move(bytes)]() -> std::optional<std::optional<QImage>> {
+            if (!bytes) {
+                return std::optional<QImage>();
+            }
+            if (auto picture = decodeCover(*bytes)) {
+                return std::optional<QImage>(std::move(*picture));
+            }
+            return std::nullopt; // bytes that are no picture make no art
+        },
+        style, origin, std::move(done));
+}
+
+void PlayerController::renderCoverImage(const MediaItem& item, std::optional<QImage> picture,
+                                        DefaultCoverStyle style, const std::string& origin,
+                                        std::function<void(std::optional<CoverArt>)> done) {
+    renderArt(
+        item, [picture = std::move(picture)]() -> std::optional<std::optional<QImage>> { return picture; },
+        style, origin, std::move(done));
+}
+
+void PlayerController::renderArt(const MediaItem& item,
+                                 std::function<std::optional<std::optional<QImage>>()> picture,
+                                 DefaultCoverStyle style, const std::string& origin,
+                                 std::function<void(std::optional<CoverArt>)> done) {
+    if (!covers_.rows) {
+        covers_.rows = std::make_shared<CoverRowPool>();
+    }
+    std::shared_ptr<const CoverRowPool> rows = covers_.rows;
+    const std::string seed = item.coverSeed(coverRerolls_);
+    QPointer<PlayerController> self(this);
+    ArtGate::shared().acquire([self, item, picture = std::move(picture), style, origin, rows, seed,
+                               done = std::move(done)](ArtGate::PermitHandle permit) mutable {
+        QThreadPool::globalInstance()->start([self, item, picture = std::move(picture), style, origin, rows,
+                                              seed, done = std::move(done),
+                                              permit = std::move(permit)]() mutable {
+            std::optional<CoverArt> art;
+            if (const std::optional<std::optional<QImage>> cover = picture()) {
+                art = CoverProduction::makeArt(*cover, item, seed, style, origin, *rows);
+            }
+            permit.reset(); // the next rendering may start while this result travels
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, art = std::move(art), done = std::move(done)] {
+                    if (self) {
+                        done(art);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    });
+}
+
+// ---- Online lookups ----
+
+CoverQuery PlayerController::coverQuery(const MediaItem& item) const {
+    CoverQuery query;
+    query.title = item.title;
+    query.artist =
+        item.artist && !item.artist->empty() ? item.artist : MediaItem::artistFromFilename(item.url);
+    query.album = item.album;
+    query.duration = item.duration;
+    return query;
+}
+
+void PlayerController::lookupOnlineCoverIfNeeded(const MediaItem& item) {
+    const std::string path = item.id();
+    if (!onlineCoversEnabled_ || item.kind != MediaKind::audio || covers_.fileCoverIDs.count(path) ||
+        covers_.tried.count(path)) {
+        return;
+    }
+    const MediaItem tagged = taggedItem(path, item);
+    const CoverQuery query = coverQuery(tagged);
+    if (CoverLookup::isUnknownArtist(query.artist) ||
+        CoverLookup::fold(CoverLookup::cleanTitle(query.title)).empty()) {
+        covers_.outcome[path] = "noinfo";
+        TestHooks::log("  封面：「" + tagged.title + "」没有歌手信息 → 直接用默认封面，不联网");
+        return;
+    }
+    covers_.tried.insert(path);
+    covers_.outcome.erase(path);
+    const double started = clock_.now();
+    QPointer<PlayerController> self(this);
+    coverService().lookupShared(query, [self, path, query, tagged, started](const CoverOutcome& outcome) {
+        if (!self) {
+            return;
+        }
+        const long long ms = static_cast<long long>((self->clock_.now() - started) * 1000);
+        const std::string title = "  封面：「" + tagged.title + "」";
+        const std::string about = shown(query.artist, "-") + " / " + shown(query.album, "无专辑名");
+        switch (outcome.kind) {
+        case CoverOutcome::Kind::failed:
+            self->covers_.tried.erase(path);
+            self->covers_.outcome[path] = "failed";
+            TestHooks::log(title + "查询失败（" + outcome.failure.toStdString() + "），先用默认封面");
+            return;
+        case CoverOutcome::Kind::userDefault:
+            self->covers_.outcome[path] = "userDefault";
+            TestHooks::log(title + "本人选了默认封面");
+            return;
+        case CoverOutcome::Kind::notFound: {
+            self->covers_.outcome[path] = "none";
+            const std::string searched = outcome.cached ? "缓存"
+                                         : self->prefs_.flag(prefkeys::onlineCoversITunes)
+                                             ? "已查 MusicBrainz、iTunes"
+                                             : "已查 MusicBrainz";
+            TestHooks::log(title + about + " → 没有可靠匹配（" + searched + "，" + std::to_string(ms) +
+                           "ms），用默认封面");
+            return;
+        }
+        case CoverOutcome::Kind::found:
+            break;
+        }
+        if (!self->onlineCoversEnabled_ || self->covers_.fileCoverIDs.count(path)) {
+            return;
+        }
+        const CoverFound record = outcome.record;
+        const bool cached = outcome.cached;
+        self->renderCover(tagged, outcome.bytes, DefaultCoverStyle::softQuarl, "online",
+                          [self, path, record, cached, title, about, ms](std::optional<CoverArt> art) {
+                              if (!self || !art || !self->onlineCoversEnabled_ ||
+                                  self->covers_.fileCoverIDs.count(path)) {
+                                  return;
+                              }
+                              self->covers_.info[path] = record;
+                              emit self->coverInfoChanged();
+                              self->covers_.outcome[path] = "online";
+                              self->applyCover(*art, path);
+                              TestHooks::log(title + about + " → " + record.source + "「" + record.album +
+                                             "」" + (cached ? "（本地缓存）" : "") + "，" +
+                                             std::to_string(ms) + "ms，" + record.link);
+                          });
+    });
+}
+
+void PlayerController::setOnlineCoversEnabled(bool on, bool quiet) {
+    assign(onlineCoversEnabled_, on, &PlayerController::onlineCoversEnabledChanged);
+    prefs_.setFlag(prefkeys::onlineCovers.name, on);
+    if (!quiet) {
+        showHUD("photo.on.rectangle", on ? "联网查找专辑封面：开" : "联网查找专辑封面：关（用默认封面）");
+    }
+    if (on) {
+        covers_.tried.clear();
+        if (const auto index = queue_.currentIndex()) {
+            const int count = static_cast<int>(queue_.items().size());
+            for (int i = std::max(0, *index - 5); i <= std::min(count - 1, *index + 5); ++i) {
+                lookupOnlineCoverIfNeeded(queue_.items()[static_cast<size_t>(i)]);
+            }
+        }
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const auto& [path, found] : covers_.info) {
+        paths.push_back(path);
+    }
+    if (const MediaItem* item = current()) {
+        const auto it = std::find(paths.begin(), paths.end(), item->id());
+        if (it != paths.end()) {
+            std::rotate(paths.begin(), it, it + 1);
+        }
+    }
+    for (const std::string& path : paths) {
+        revertToDefault(path);
+    }
+}
+
+void PlayerController::setITunesCovers(bool on, bool quiet) {
+    prefs_.setFlag(prefkeys::onlineCoversITunes.name, on);
+    if (on) {
+        coverService().cache().clearMisses();
+        for (const auto& [path, result] : covers_.outcome) {
+            if (result == "none") {
+                covers_.tried.erase(path);
+            }
+        }
+    }
+    assign(iTunesCoversEnabled_, on, &PlayerController::iTunesCoversEnabledChanged);
+    if (!quiet) {
+        showHUD("photo.on.rectangle", on ? "也用 iTunes 补封面：开" : "也用 iTunes 补封面：关");
+    }
+    if (on && onlineCoversEnabled_) {
+        if (const auto index = queue_.currentIndex()) {
+            const int count = static_cast<int>(queue_.items().size());
+            for (int i = std::max(0, *index - 5); i <= std::min(count - 1, *index + 5); ++i) {
+                lookupOnlineCoverIfNeeded(queue_.items()[static_cast<size_t>(i)]);
+            }
+        }
+    }
+}
+
+void PlayerController::refetchCover(int index) {
+    if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
+        return;
+    }
+    const MediaItem& queued = queue_.items()[static_cast<size_t>(index)];
+    const std::string path = queued.id();
+    const MediaItem tagged = taggedItem(path, queued);
+    if (covers_.fileCoverIDs.count(path)) {
+        showHUD("photo", "这首用的是文件自带的封面");
+        return;
+    }
+    coverService().cache().applyRefetchClear(CoverLookup::cacheKey(coverQuery(tagged)));
+    covers_.tried.erase(path);
+    if (!onlineCoversEnabled_) {
+        setOnlineCoversEnabled(true, true);
+    }
+    showHUD("arrow.clockwise", "重新查找封面…");
+    lookupOnlineCoverIfNeeded(tagged);
+}
+
+void PlayerController::useDefaultCover(int index) {
+    if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
+        return;
+    }
+    const MediaItem& queued = queue_.items()[static_cast<size_t>(index)];
+    const std::string path = queued.id();
+    coverService().cache().writeUserDefault(CoverLookup::cacheKey(coverQuery(taggedItem(path, queued))));
+    covers_.tried.insert(path);
+    if (covers_.info.count(path)) {
+        revertToDefault(path);
+    }
+    showHUD("square.dashed", "已改用默认封面");
+}
+
+void PlayerController::revertToDefault(const std::string& path) {
+    if (covers_.info.erase(path)) {
+        emit coverInfoChanged();
+    }
+    forgetDisplayedCover(path);
+    const auto queued = std::find_if(queue_.items().begin(), queue_.items().end(),
+                                     [&](const MediaItem& item) { return item.id() == path; });
+    if (queued == queue_.items().end() || covers_.fileCoverIDs.count(path)) {
+        return;
+    }
+    const MediaItem item = taggedItem(path, *queued);
+    QPointer<PlayerController> self(this);
+    renderCover(item, std::nullopt, defaultStyle(item), "file", [self, path](std::optional<CoverArt> art) {
+        if (self && art && !self->covers_.info.count(path)) {
+            self->applyCover(*art, path);
+        }
+    });
+}
+
+std::string PlayerController::coverSourceText(const std::string& path) const {
+    if (covers_.fileCoverIDs.count(path)) {
+        return "当前：文件自带封面";
+    }
+    if (const auto found = covers_.info.find(path); found != covers_.info.end()) {
+        return "当前：" + std::string(found->second.source == "iTunes" ? "iTunes" : "MusicBrainz") + "「" +
+               found->second.album + "」";
+    }
+    return "当前：默认封面";
+}
+
+} // namespace quarl

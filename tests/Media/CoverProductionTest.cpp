@@ -1,0 +1,170 @@
+// Tests of cover production: variants, thumbnails, palettes, generated covers and the grain tile.
+#include "Media/CoverProduction.h"
+#include "Media/CoverRowPool.h"
+#include "Media/CoverStore.h"
+#include "PlayerCore/Covers/DefaultCoverRenderer.h"
+#include "PlayerCore/Covers/DefaultCoverSpec.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+
+namespace {
+
+QImage gradient(int w, int h) {
+    QImage image(w, h, QImage::Format_RGBA8888);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.setPixelColor(x, y, QColor(255 * x / std::max(1, w - 1), 40, 255 * y / std::max(1, h - 1)));
+        }
+    }
+    return image;
+}
+
+MediaItem song(std::string title, std::optional<std::string> album) {
+    MediaItem item(*Url::parse("file:///music/The%20Lanterns%20-%20x.flac"));
+    item.title = std::move(title);
+    item.artist = "The Lanterns";
+    item.album = std::move(album);
+    return item;
+}
+
+int64_t differingPixels(const QImage& a, const QImage& b) {
+    int64_t count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += a.pixel(x, y) != b.pixel(x, y);
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(CoverProduction, PictureSizes) {
+    struct Case {
+        int w, h;
+        QSize thumbnail; // empty: the picture itself
+        QSize variant;
+    };
+    for (const Case& c : {Case{1000, 800, {}, {3840, 3072}}, Case{5000, 2000, {1024, 410}, {3840, 1536}},
+                          Case{1, 3000, {}, {2, 3840}}}) {
+        const QImage picture = gradient(c.w, c.h);
+        const CoverArt art = CoverProduction::makeArt(picture, song("t", std::nullopt), "seed",
+                                                      DefaultCoverStyle::softQuarl, "online");
+        EXPECT_EQ(art.image.cacheKey(), picture.cacheKey());
+        if (c.thumbnail.isEmpty()) {
+            EXPECT_EQ(art.thumbnail.cacheKey(), picture.cacheKey()) << c.w;
+        } else {
+            EXPECT_EQ(art.thumbnail.size(), c.thumbnail);
+        }
+        EXPECT_EQ(art.frosted.size(), c.variant) << c.w;
+        EXPECT_EQ(art.backdrop.size(), c.variant) << c.w;
+        EXPECT_EQ(art.origin, "online");
+        EXPECT_FALSE(art.isGenerated);
+        EXPECT_FALSE(art.style);
+        EXPECT_EQ(art.seedHash, 0u);
+    }
+}
+
+TEST(CoverProduction, VariantsAreBlurredAndGraded) {
+    // A picture of one colour keeps its hue; the backdrop is darker than the frosted variant.
+    QImage flat(64, 64, QImage::Format_RGBA8888);
+    flat.fill(QColor(200, 80, 40));
+    const CoverArt art =
+        CoverProduction::makeArt(flat, song("t", std::nullopt), "s", DefaultCoverStyle::softQuarl, "file");
+    const QColor frosted = art.frosted.pixelColor(1920, 1920);
+    const QColor backdrop = art.backdrop.pixelColor(1920, 1920);
+    EXPECT_GT(frosted.red(), frosted.green());
+    EXPECT_GT(frosted.lightness(), backdrop.lightness());
+    // Saturation 0.85 pulls the channels towards the luma.
+    EXPECT_LT(frosted.red() - frosted.blue(), 200 - 40);
+    // A sharp edge is soft after the blur: no jump between neighbouring pixels.
+    QImage half(100, 100, QImage::Format_RGBA8888);
+    half.fill(Qt::black);
+    QPainter(&half).fillRect(50, 0, 50, 100, Qt::white);
+    const QImage blurred = CoverProduction::gradedBlur(half, 249.6, 1, 0);
+    int largestStep = 0;
+    for (int x = 1; x < blurred.width(); ++x) {
+        largestStep =
+            std::max(largestStep, std::abs(qRed(blurred.pixel(x, 100)) - qRed(blurred.pixel(x - 1, 100))));
+    }
+    EXPECT_LE(largestStep, 2);
+    EXPECT_LT(qRed(blurred.pixel(100, 100)), qRed(blurred.pixel(3700, 100)));
+    // The palette comes from the sample of the whole picture.
+    EXPECT_NE(art.palette, AmbientPalette::fallback);
+    EXPECT_EQ(CoverProduction::samplePalette(QImage()), AmbientPalette::fallback);
+}
+
+TEST(CoverProduction, GeneratedCover) {
+    const CoverRowPool rows(2);
+    const MediaItem item =
+        song("A title far too long to fit on the cover in one line of large bold text", "");
+    const std::string seed = item.baseCoverSeed();
+    const CoverArt art =
+        CoverProduction::makeArt(std::nullopt, item, seed, DefaultCoverStyle::mesh, "file", rows);
+    const DefaultCoverSpec spec = DefaultCoverSpec::make(seed);
+    EXPECT_TRUE(art.isGenerated);
+    EXPECT_EQ(art.origin, "generated");
+    EXPECT_EQ(art.style, DefaultCoverStyle::mesh);
+    EXPECT_EQ(art.seedHash, spec.hash);
+    EXPECT_EQ(art.image.size(), QSize(3840, 3840));
+    EXPECT_EQ(art.thumbnail.size(), QSize(1024, 1024));
+    EXPECT_EQ(art.frosted.size(), QSize(3840, 3840));
+    EXPECT_EQ(art.backdrop.size(), QSize(3840, 3840));
+    EXPECT_EQ(art.palette.quarlTint, RGB::fromHex(spec.richPalette().b));
+    EXPECT_EQ(art.palette.primary, RGB::fromHex(spec.richPalette().base));
+    EXPECT_EQ(art.fadeID(), "generated-mesh-" + std::to_string(spec.hash));
+    // The text block and ring are drawn over the painting: the picture differs from the bare
+    // rendering only in the lower left and near the top right corner.
+    const CoverBytes bare = DefaultCoverRenderer::render(spec, DefaultCoverStyle::mesh, 3840, rows);
+    const QImage plain(bare.data(), 3840, 3840, 3840 * 4, QImage::Format_RGBA8888);
+    EXPECT_GT(differingPixels(art.image.copy(0, 3200, 3400, 640), plain.copy(0, 3200, 3400, 640)), 10000);
+    EXPECT_GT(differingPixels(art.image.copy(3440, 250, 150, 150), plain.copy(3440, 250, 150, 150)), 100);
+    EXPECT_EQ(differingPixels(art.image.copy(1000, 800, 1500, 1500), plain.copy(1000, 800, 1500, 1500)), 0);
+    // The soft style takes its palette from the spec's soft palette.
+    const CoverArt soft =
+        CoverProduction::makeArt(std::nullopt, item, seed, DefaultCoverStyle::softQuarl, "file", rows);
+    EXPECT_EQ(soft.palette.quarlTint, RGB::fromHex(spec.palette().b));
+}
+
+TEST(CoverProduction, Monogram) {
+    const auto ink = [](std::string_view title) {
+        QImage canvas(200, 200, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::black);
+        QPainter painter(&canvas);
+        CoverProduction::drawMonogram(painter, title, 200, false);
+        painter.end();
+        int64_t lit = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                lit += qGray(canvas.pixel(x, y)) > 20;
+            }
+        }
+        return std::pair(lit, canvas);
+    };
+    EXPECT_EQ(ink("   ").first, 0);
+    const auto [upper, upperCanvas] = ink("B");
+    const auto [lower, lowerCanvas] = ink("  b");
+    EXPECT_GT(upper, 500);
+    EXPECT_EQ(differingPixels(upperCanvas, lowerCanvas), 0);
+    EXPECT_GT(ink("晴天").first, 500);
+}
+
+TEST(CoverProduction, GrainTile) {
+    const QImage one = CoverProduction::grainTile(1, 0);
+    EXPECT_EQ(qRed(one.pixel(0, 0)), 114);
+    const QImage two = CoverProduction::grainTile(2, 0);
+    EXPECT_EQ(qRed(two.pixel(0, 0)), 114);
+    EXPECT_EQ(qRed(two.pixel(1, 0)), 119);
+    EXPECT_EQ(qRed(two.pixel(0, 1)), 101);
+    EXPECT_EQ(qRed(two.pixel(1, 1)), 179);
+    for (int i = 0; i < 4; ++i) {
+        const QRgb p = two.pixel(i % 2, i / 2);
+        EXPECT_EQ(qAlpha(p), 255);
+        EXPECT_EQ(qGreen(p), qRed(p));
+        EXPECT_EQ(qBlue(p), qRed(p));
+    }
+}
