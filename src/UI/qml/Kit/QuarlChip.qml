@@ -52,7 +52,7 @@ Item {
         textFormat: Text.PlainText
         color: chip.look.ink
         opacity: chip.selected ? 1 : chip.hovered ? 0.95 : 0.75
-        font.pixelSize: chip.fontSize
+        font.pixelSize: Math.round(chip.fontSize)
         font.weight: chip.selected ? Font.DemiBold : Font.Medium
     }
 

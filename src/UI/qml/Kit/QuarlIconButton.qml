@@ -65,13 +65,23 @@ Item {
         }
     }
 
+    // A short bounce of the symbol (for instance when what it stands for changed).
+    function bounce() { bounceAnimation.restart() }
+
     Symbol {
+        id: glyph
         anchors.centerIn: parent
         name: button.symbol
         size: button.size * (button.prominent ? 0.46 : 0.42) * 1.1
         color: button.active ? button.accent : button.look.ink
         opacity: button.active ? 1 : button.hovered ? 1 : 0.84
         Behavior on opacity { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
+    }
+
+    SequentialAnimation {
+        id: bounceAnimation
+        NumberAnimation { target: glyph; property: "scale"; to: 1.22; duration: Math.round(Motion.symbolDuration / 4) }
+        NumberAnimation { target: glyph; property: "scale"; to: 1; duration: Motion.symbolDuration; easing: Motion.symbol }
     }
 
     HoverHandler { id: hover }
