@@ -44,6 +44,10 @@ public:
         if (scheme.isEmpty() || scheme == QLatin1String("qrc") || scheme == QLatin1String("file")) {
             return url;
         }
+        // Style kit: the kit's own generated images (grain, blobs, symbols).
+        if (scheme == QLatin1String("image") && url.host() == QLatin1String("quarlkit")) {
+            return url;
+        }
         return QUrl();
     }
 };
@@ -158,6 +162,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     LocalOnlyInterceptor interceptor;
     QQmlApplicationEngine engine;
     engine.addUrlInterceptor(&interceptor);
+    engine.addImportPath(QStringLiteral("qrc:/")); // style kit: the module's QML types from its qmldir
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

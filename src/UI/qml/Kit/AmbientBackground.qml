@@ -10,8 +10,8 @@ Item {
     required property KitLook look
     // The current cover's backdrop picture; shown only while the theme follows the cover.
     property url backdrop: ""
-    // Drift updates per second: a slow drift looks smooth at this rate.
-    property real driftRate: 16
+    // Drift updates per second: the blobs move a few points a second, so this rate is smooth.
+    property real driftRate: 12
     property bool drifting: true
 
     readonly property string paletteKey: look.paletteKey
@@ -21,6 +21,10 @@ Item {
     property real time: 0
 
     enabled: false
+
+    // Changes whenever what the background shows changes (drift steps, a new palette and the
+    // steps of its fade): the refresh key of a frosted backdrop over it.
+    readonly property real revision: time + 1000 * front + Math.round(first.opacity * 8) + 10 * Math.round(second.opacity * 8)
 
     Rectangle {
         anchors.fill: parent
@@ -37,12 +41,20 @@ Item {
         layer.backdrop = look.followsCover ? backdrop : ""
     }
 
-    Component.onCompleted: paint(first)
-    onBackdropChanged: paint(front === 0 ? first : second)
+    // The key of the palette the front layer shows; empty until the first paint.
+    property string shownKey
+
+    Component.onCompleted: {
+        paint(first)
+        shownKey = paletteKey
+    }
+    onBackdropChanged: if (shownKey.length > 0) paint(front === 0 ? first : second)
     // A new palette: the other layer takes it and fades in over the old one.
     onPaletteKeyChanged: {
-        const incoming = front === 0 ? second : first
-        paint(incoming)
+        if (shownKey.length === 0 || paletteKey === shownKey)
+            return
+        paint(front === 0 ? second : first)
+        shownKey = paletteKey
         front = 1 - front
     }
     // Same key, new colours (the look itself changed in place): repaint the layer shown.

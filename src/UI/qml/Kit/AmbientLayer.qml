@@ -1,8 +1,7 @@
 // One palette's ambient field: the primary colour, the enlarged half-transparent backdrop, three
-// drifting radial blobs, the vertical shade and the vignette, drawn into a quarter-size layer (all
-// of it is soft), with the grain at full size on top; or plain black for the pure black theme.
+// drifting radial blobs, the vertical shade, the vignette and the grain, computed in one shader
+// pass (a full-window pass is what costs on a software renderer); or plain black for midnight.
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import QuarlPlayer
 
 Item {
@@ -46,80 +45,51 @@ Item {
     }
 
     Item {
-        id: field
         anchors.fill: parent
-        visible: !root.plainBlack
-        layer.enabled: visible
-        layer.smooth: true
-        layer.textureSize: Qt.size(Math.max(1, Math.ceil(width / 4)), Math.max(1, Math.ceil(height / 4)))
-
-        Rectangle {
+        clip: true
+        visible: !root.plainBlack && root.backdrop.toString().length > 0
+        Image {
             anchors.fill: parent
-            color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, 1)
-        }
-
-        Item {
-            anchors.fill: parent
-            clip: true
-            visible: root.backdrop.toString().length > 0
-            Image {
-                anchors.fill: parent
-                source: root.backdrop
-                fillMode: Image.PreserveAspectCrop
-                scale: 1.35
-                opacity: 0.5
-                smooth: true
-                asynchronous: true
-            }
-        }
-
-        // The blobs: colour, side (a fraction of the larger side), opacity, path and seconds per way.
-        Repeater {
-            model: [
-                { role: "secondary", size: 1.18, opacity: 0.68, fx: -0.28, fy: -0.10, tx: -0.16, ty: -0.22, duration: 18 },
-                { role: "tertiary", size: 0.96, opacity: 0.54, fx: 0.22, fy: -0.14, tx: 0.32, ty: 0.08, duration: 22 },
-                { role: "accent", size: 0.76, opacity: 0.32, fx: 0.08, fy: 0.24, tx: -0.04, ty: 0.34, duration: 26 }
-            ]
-            delegate: Image {
-                required property var modelData
-                readonly property real blobSide: root.side * modelData.size
-                source: KitAssets.blob(root[modelData.role])
-                width: blobSide
-                height: blobSide
-                opacity: modelData.opacity
-                smooth: true
-                x: root.width / 2 + root.width * root.drift(modelData.fx, modelData.tx, modelData.duration) - width / 2
-                y: root.height / 2 + root.height * root.drift(modelData.fy, modelData.ty, modelData.duration) - height / 2
-            }
-        }
-
-        // The vertical shade.
-        Rectangle {
-            anchors.fill: parent
-            gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, root.light ? 0 : 0.02) }
-                GradientStop { position: 0.6; color: Qt.rgba(0, 0, 0, root.light ? 0.01 : 0.05) }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, root.light ? 0.04 : 0.16) }
-            }
-        }
-
-        // The vignette: clear out to 0.35 of the larger side, black at 0.85 of it.
-        RadialGradient {
-            anchors.fill: parent
-            horizontalRadius: root.side * 0.85
-            verticalRadius: root.side * 0.85
-            cached: true
-            gradient: Gradient {
-                GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 0.35 / 0.85; color: "transparent" }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, root.light ? 0.03 : 0.1) }
-            }
+            source: root.backdrop
+            fillMode: Image.PreserveAspectCrop
+            scale: 1.35
+            opacity: 0.5
+            smooth: true
+            asynchronous: true
         }
     }
 
-    GrainOverlay {
+    Image {
+        id: grainTile
+        source: KitAssets.grain
+        visible: false
+        smooth: false
+    }
+
+    // Blob centres on their paths (fractions of the size from the centre) and their half sides.
+    readonly property point c1: Qt.point(width / 2 + width * drift(-0.28, -0.16, 18), height / 2 + height * drift(-0.10, -0.22, 18))
+    readonly property point c2: Qt.point(width / 2 + width * drift(0.22, 0.32, 22), height / 2 + height * drift(-0.14, 0.08, 22))
+    readonly property point c3: Qt.point(width / 2 + width * drift(0.08, -0.04, 26), height / 2 + height * drift(0.24, 0.34, 26))
+
+    // Everything else in one pass over the window.
+    ShaderEffect {
+        id: field
         anchors.fill: parent
         visible: !root.plainBlack
-        opacity: 0.055
+        readonly property bool hasPicture: root.backdrop.toString().length > 0
+        property vector4d primary: Qt.vector4d(root.primary.r, root.primary.g, root.primary.b, hasPicture ? 0 : 1)
+        property vector4d blob1: Qt.vector4d(root.secondary.r, root.secondary.g, root.secondary.b, 0.68)
+        property vector4d blob2: Qt.vector4d(root.tertiary.r, root.tertiary.g, root.tertiary.b, 0.54)
+        property vector4d blob3: Qt.vector4d(root.accent.r, root.accent.g, root.accent.b, 0.32)
+        property vector4d centres12: Qt.vector4d(root.c1.x, root.c1.y, root.c2.x, root.c2.y)
+        property vector4d centre3: Qt.vector4d(root.c3.x, root.c3.y, 0, 0)
+        property vector4d radii: Qt.vector4d(root.side * 1.18 / 2, root.side * 0.96 / 2, root.side * 0.76 / 2, 0)
+        property vector4d shade: root.light ? Qt.vector4d(0, 0.01, 0.04, 0) : Qt.vector4d(0.02, 0.05, 0.16, 0)
+        property size size: Qt.size(width, height)
+        property size grainScale: Qt.size(width / 512, height / 512)
+        property real vignette: root.light ? 0.03 : 0.1
+        property real grainOpacity: 0.055
+        property variant grain: grainTile
+        fragmentShader: "qrc:/QuarlPlayer/qml/Kit/shaders/ambient.frag.qsb"
     }
 }

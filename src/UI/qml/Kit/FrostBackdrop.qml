@@ -13,6 +13,33 @@ Item {
     property real blurRadius: 14
     // The texture the surfaces sample.
     readonly property Item texture: blurred
+    // A source that changes all the time (the drifting background) names a value that changes
+    // with it; the blur then follows at most `refreshRate` times a second, which a heavy blur of a
+    // slow drift never shows. Without one the blur follows every change of the source.
+    property var refreshKey: undefined
+    property real refreshRate: 4
+    readonly property bool throttled: refreshKey !== undefined
+
+    property real lastRefresh: 0
+    onRefreshKeyChanged: {
+        const now = Date.now()
+        const gap = 1000 / refreshRate
+        if (now - lastRefresh >= gap) {
+            lastRefresh = now
+            grab.scheduleUpdate()
+        } else if (!pending.running) {
+            // The last change is always shown, a moment later.
+            pending.interval = Math.max(1, Math.round(gap - (now - lastRefresh)))
+            pending.start()
+        }
+    }
+    Timer {
+        id: pending
+        onTriggered: {
+            root.lastRefresh = Date.now()
+            grab.scheduleUpdate()
+        }
+    }
 
     visible: true
     width: 0
@@ -21,9 +48,9 @@ Item {
     ShaderEffectSource {
         id: grab
         sourceItem: root.source
+        live: !root.throttled
         textureSize: Qt.size(Math.max(1, Math.ceil(root.source.width / root.downscale)),
                              Math.max(1, Math.ceil(root.source.height / root.downscale)))
-        live: true
         smooth: true
         visible: false
     }

@@ -101,6 +101,9 @@ Item {
         id: fill
         anchors.fill: parent
         blending: true
+        // Drawn once into a texture and again only when an input changes (the backdrop's blur,
+        // the pointer's glint, a press), not on every frame of the window.
+        layer.enabled: true
 
         readonly property bool obsidian: surface.look.obsidian
         readonly property bool thin: !recipe.usesUltraThin
