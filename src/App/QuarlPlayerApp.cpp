@@ -162,7 +162,6 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     LocalOnlyInterceptor interceptor;
     QQmlApplicationEngine engine;
     engine.addUrlInterceptor(&interceptor);
-    engine.addImportPath(QStringLiteral("qrc:/")); // style kit: the module's QML types from its qmldir
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

@@ -59,6 +59,19 @@ inline QPoint centreOf(QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// Moves the pointer onto a point until `hovering` says the item under it took the hover. Other
+// windows opening over this one (tests run side by side on one display) can take the pointer's
+// crossing away, so the move is repeated a few times.
+template <typename Check> bool hoverOnto(QQuickWindow* window, QPoint at, Check hovering) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QTest::mouseMove(window, at + QPoint(attempt % 2, 0));
+        if (hovering()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 inline QString accessibleName(QQuickItem* item) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
     return face ? face->text(QAccessible::Name) : QString();

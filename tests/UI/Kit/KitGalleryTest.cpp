@@ -110,8 +110,7 @@ TEST_F(KitGalleryTest, SurfacesGlintUnderThePointerAndLightUpWhenPressed) {
     ASSERT_NE(surface, nullptr);
     ASSERT_NE(flat, nullptr);
     const QPoint inside = centreOf(surface);
-    QTest::mouseMove(window, inside);
-    EXPECT_TRUE(surface->property("glinting").toBool());
+    EXPECT_TRUE(hoverOnto(window, inside, [&] { return surface->property("glinting").toBool(); }));
     const QPointF glint = surface->property("glint").toPointF();
     EXPECT_NEAR(glint.x(), 0.5, 0.02);
     EXPECT_NEAR(glint.y(), 0.5, 0.02);
@@ -140,8 +139,7 @@ TEST_F(KitGalleryTest, SegmentedControlReportsTheTappedOption) {
     QSignalSpy selected(tabs, SIGNAL(optionSelected(QString)));
     // The second option lies right of the middle of the control's first half.
     const QPoint second = tabs->mapToScene(QPointF(tabs->width() * 0.5, tabs->height() / 2)).toPoint();
-    QTest::mouseMove(window, second);
-    EXPECT_EQ(tabs->property("hoveredValue").toString(), "playlist");
+    EXPECT_TRUE(hoverOnto(window, second, [&] { return tabs->property("hoveredValue").toString() == "playlist"; }));
     QTest::mouseClick(window, Qt::LeftButton, {}, second);
     ASSERT_EQ(selected.count(), 1);
     EXPECT_EQ(selected.front().front().toString(), "playlist");
@@ -159,8 +157,7 @@ TEST_F(KitGalleryTest, IconButtonsAndChipsReportClicksOnTheirShape) {
     // The button's corner lies outside its circle.
     QTest::mouseClick(window, Qt::LeftButton, {}, play->mapToScene(QPointF(2, 2)).toPoint());
     EXPECT_EQ(playClicks.count(), 0);
-    QTest::mouseMove(window, centreOf(play));
-    EXPECT_TRUE(play->property("hovered").toBool());
+    EXPECT_TRUE(hoverOnto(window, centreOf(play), [&] { return play->property("hovered").toBool(); }));
     QTest::mousePress(window, Qt::LeftButton, {}, centreOf(play));
     EXPECT_TRUE(play->property("pressed").toBool());
     keepShot(drawnFrame(window), "button-pressed");
