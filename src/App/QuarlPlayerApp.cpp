@@ -44,6 +44,10 @@ public:
         if (scheme.isEmpty() || scheme == QLatin1String("qrc") || scheme == QLatin1String("file")) {
             return url;
         }
+        // Style kit: the kit's own generated images (grain, blobs, symbols).
+        if (scheme == QLatin1String("image") && url.host() == QLatin1String("quarlkit")) {
+            return url;
+        }
         return QUrl();
     }
 };

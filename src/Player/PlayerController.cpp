@@ -355,8 +355,12 @@ void PlayerController::setTheme(AppTheme theme) {
     if (theme == theme_) {
         return;
     }
+    const AppTheme lookBefore = look();
     theme_ = theme;
     emit themeChanged();
+    if (look() != lookBefore) {
+        emit lookChanged();
+    }
     prefs_.setText(prefkeys::theme.name, std::string(theme_.rawValue()));
 }
 
@@ -367,7 +371,11 @@ void PlayerController::setThemeByName(const std::string& name) {
 }
 
 void PlayerController::setSystemDark(bool dark) {
+    const AppTheme lookBefore = look();
     if (assign(systemDark_, dark, &PlayerController::systemDarkChanged)) {
+        if (look() != lookBefore) {
+            emit lookChanged();
+        }
         updatePaletteForCurrent();
     }
 }

@@ -47,6 +47,7 @@
 #include <QObject>
 #include <QQuickItem>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
@@ -130,6 +131,11 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool asksClearPlayHistory READ asksClearPlayHistory NOTIFY asksClearPlayHistoryChanged)
     Q_PROPERTY(bool inCardMode READ inCardMode NOTIFY cardModeInputsChanged)
     Q_PROPERTY(bool isListingFiles READ isListingFiles NOTIFY listingFilesChanged)
+    // Theme picker: the chosen theme, the theme in effect, their order and the reorder mode.
+    Q_PROPERTY(QString themeName READ themeName NOTIFY themeChanged)
+    Q_PROPERTY(QString lookName READ lookName NOTIFY lookChanged)
+    Q_PROPERTY(QStringList themeOrderNames READ themeOrderNames NOTIFY themeOrderChanged)
+    Q_PROPERTY(bool isReorderingThemes READ isReorderingThemes NOTIFY isReorderingThemesChanged)
 
 public:
     using AudioDevice = quarl::AudioDevice;
@@ -225,6 +231,21 @@ public:
     void setThemeByName(const std::string& name);
     // The system's dark setting changed (the appearance watcher calls this).
     void setSystemDark(bool dark);
+
+    // ---- Theme picker (PlayerController+Theme.cpp) ----
+    QString themeName() const;
+    QString lookName() const;
+    QStringList themeOrderNames() const;
+    bool isReorderingThemes() const { return reorderingThemes_; }
+    // The theme whose raw value is `name` is chosen; any other text is ignored.
+    Q_INVOKABLE void chooseTheme(const QString& name);
+    // `theme` moved onto the place of `onto` in the order, stored when the order changed.
+    void moveTheme(AppTheme theme, AppTheme onto);
+    Q_INVOKABLE void moveThemeByName(const QString& theme, const QString& onto);
+    Q_INVOKABLE void beginThemeReorder();
+    Q_INVOKABLE void endThemeReorder();
+    // Whether the theme picker opens by itself shortly after its button appears ("openThemePicker").
+    Q_INVOKABLE bool opensThemePickerAtStart() const;
 
     // ---- Documents and delayed work ----
     void scheduleSave();
@@ -545,6 +566,10 @@ signals:
     void carouselChanged();
     void systemDarkChanged();
     void themeChanged();
+    // Theme picker
+    void lookChanged();
+    void themeOrderChanged();
+    void isReorderingThemesChanged();
     void recentChanged();
     void playHistoryChanged();
     void libraryChanged();
@@ -757,6 +782,7 @@ private:
     bool systemDark_ = false;
     AppTheme theme_ = AppTheme::system;
     std::vector<AppTheme> themeOrder_;
+    bool reorderingThemes_ = false; // theme picker
 
     // Library and preferences.
     std::vector<Url> recent_;

@@ -1,0 +1,94 @@
+// The full-window backdrop: the field of the surface palette in effect (the theme's, or the
+// cover's when the theme follows it), cross-fading to a new palette whenever the palette key
+// changes; pure black in the pure black theme. The blobs drift at a modest update rate.
+import QtQuick
+import QuarlPlayer
+
+Item {
+    id: root
+
+    required property KitLook look
+    // The current cover's backdrop picture; shown only while the theme follows the cover.
+    property url backdrop: ""
+    // Drift updates per second: the blobs move a few points a second, so this rate is smooth.
+    property real driftRate: 12
+    property bool drifting: true
+
+    readonly property string paletteKey: look.paletteKey
+    // The layer currently faded in (0: first, 1: second).
+    property int front: 0
+    property real startedAt: Date.now()
+    property real time: 0
+
+    enabled: false
+
+    // Changes whenever what the background shows changes (drift steps, a new palette and the
+    // steps of its fade): the refresh key of a frosted backdrop over it.
+    readonly property real revision: time + 1000 * front + Math.round(first.opacity * 8) + 10 * Math.round(second.opacity * 8)
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.look.light ? "white" : "black"
+    }
+
+    function paint(layer: AmbientLayer) {
+        layer.primary = look.primary
+        layer.secondary = look.secondary
+        layer.tertiary = look.tertiary
+        layer.accent = look.accent
+        layer.light = look.light
+        layer.plainBlack = look.midnight
+        layer.backdrop = look.followsCover ? backdrop : ""
+    }
+
+    // The key of the palette the front layer shows; empty until the first paint.
+    property string shownKey
+
+    Component.onCompleted: {
+        paint(first)
+        shownKey = paletteKey
+    }
+    onBackdropChanged: if (shownKey.length > 0) paint(front === 0 ? first : second)
+    // A new palette: the other layer takes it and fades in over the old one.
+    onPaletteKeyChanged: {
+        if (shownKey.length === 0 || paletteKey === shownKey)
+            return
+        paint(front === 0 ? second : first)
+        shownKey = paletteKey
+        front = 1 - front
+    }
+    // Same key, new colours (the look itself changed in place): repaint the layer shown.
+    Connections {
+        target: root.look
+        function onChanged() {
+            if (root.look.paletteKey === root.paletteKey)
+                root.paint(root.front === 0 ? first : second)
+        }
+    }
+
+    AmbientLayer {
+        id: first
+        objectName: "ambientFirst"
+        anchors.fill: parent
+        time: root.time
+        opacity: root.front === 0 ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: Motion.paletteDuration; easing: Motion.palette } }
+    }
+    AmbientLayer {
+        id: second
+        objectName: "ambientSecond"
+        anchors.fill: parent
+        time: root.time
+        opacity: root.front === 1 ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: Motion.paletteDuration; easing: Motion.palette } }
+    }
+
+    Timer {
+        interval: Math.round(1000 / Math.max(1, root.driftRate))
+        repeat: true
+        running: root.drifting && root.visible && !root.look.midnight
+        onTriggered: root.time = (Date.now() - root.startedAt) / 1000
+    }
+}

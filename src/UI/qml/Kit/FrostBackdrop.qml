@@ -1,0 +1,75 @@
+// The shared blurred copy of what lies behind the frosted surfaces: the source layers grabbed at a
+// quarter of their size and blurred once per change, sampled by every surface that names it.
+import QtQuick
+import Qt5Compat.GraphicalEffects
+
+Item {
+    id: root
+
+    // The layers behind the surfaces (for instance the ambient background); the surfaces map
+    // their own rectangle into this item's coordinates.
+    required property Item source
+    property real downscale: 4
+    property real blurRadius: 14
+    // The texture the surfaces sample.
+    readonly property Item texture: blurred
+    // A source that changes all the time (the drifting background) names a value that changes
+    // with it; the blur then follows at most `refreshRate` times a second, which a heavy blur of a
+    // slow drift never shows. Without one the blur follows every change of the source.
+    property var refreshKey: undefined
+    property real refreshRate: 4
+    readonly property bool throttled: refreshKey !== undefined
+
+    property real lastRefresh: 0
+    onRefreshKeyChanged: {
+        const now = Date.now()
+        const gap = 1000 / refreshRate
+        if (now - lastRefresh >= gap) {
+            lastRefresh = now
+            grab.scheduleUpdate()
+        } else if (!pending.running) {
+            // The last change is always shown, a moment later.
+            pending.interval = Math.max(1, Math.round(gap - (now - lastRefresh)))
+            pending.start()
+        }
+    }
+    Timer {
+        id: pending
+        onTriggered: {
+            root.lastRefresh = Date.now()
+            grab.scheduleUpdate()
+        }
+    }
+
+    visible: true
+    width: 0
+    height: 0
+
+    ShaderEffectSource {
+        id: grab
+        sourceItem: root.source
+        live: !root.throttled
+        textureSize: Qt.size(Math.max(1, Math.ceil(root.source.width / root.downscale)),
+                             Math.max(1, Math.ceil(root.source.height / root.downscale)))
+        smooth: true
+        visible: false
+    }
+
+    FastBlur {
+        id: blur
+        width: grab.textureSize.width
+        height: grab.textureSize.height
+        source: grab
+        radius: root.blurRadius
+        transparentBorder: false
+    }
+
+    ShaderEffectSource {
+        id: blurred
+        sourceItem: blur
+        hideSource: true
+        live: true
+        smooth: true
+        visible: false
+    }
+}

@@ -1,0 +1,151 @@
+// The frosted surface every panel, card, bar, pop-over and control track wears: the blurred
+// backdrop as material, tint, wash, pointer glint and press highlight, grain, the varel brand
+// layers and the drop shadow, in one shader pass over a shared blurred copy of the background.
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import QuarlPlayer
+
+Item {
+    id: surface
+
+    required property KitLook look
+    property color tint: "white"
+    property real amount: 0.05
+    property bool elevated: false
+    property bool interactive: false
+    property string variant: "regular"
+    property bool tracksPointer: false
+    // The shape: a rounded rectangle of `radius`, or a capsule.
+    property real radius: 16
+    property bool capsule: false
+    // The shared blurred copy of the layers behind; without one the material is its colour alone.
+    property FrostBackdrop backdrop: null
+    default property alias content: contentLayer.data
+
+    readonly property real cornerRadius: capsule ? Math.min(width, height) / 2 : Math.min(radius, Math.min(width, height) / 2)
+    // The pointer position in unit coordinates while it is over a tracking surface.
+    readonly property bool glinting: tracksPointer && hover.hovered && width > 0 && height > 0
+    readonly property point glint: glinting ? Qt.point(hover.point.position.x / width, hover.point.position.y / height)
+                                            : Qt.point(-1, -1)
+    readonly property bool pressed: interactive && press.active
+    readonly property alias recipe: recipe
+
+    SurfaceRecipe {
+        id: recipe
+        look: surface.look
+        variant: surface.variant
+        elevated: surface.elevated
+    }
+
+    // Pressing animates with the press spring, the pointer's glint with the hover spring.
+    property real pressLevel: pressed ? 1 : 0
+    property real glintLevel: glinting ? 1 : 0
+    Behavior on pressLevel { NumberAnimation { duration: Motion.pressDuration; easing: Motion.press } }
+    Behavior on glintLevel { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
+    readonly property real highlight: 0.06 * pressLevel + 0.035 * glintLevel * (1 - pressLevel)
+
+    HoverHandler {
+        id: hover
+        enabled: surface.tracksPointer
+    }
+    PointHandler {
+        id: press
+        enabled: surface.interactive
+        acceptedButtons: Qt.LeftButton
+    }
+
+    // The drop shadow and, in midnight, the white glow of an elevated surface.
+    RectangularGlow {
+        visible: recipe.shadowOpacity > 0
+        x: 0
+        y: recipe.shadowOffset
+        width: surface.width
+        height: surface.height
+        glowRadius: recipe.shadowRadius / 2
+        spread: 0.1
+        cornerRadius: surface.cornerRadius + glowRadius
+        color: Qt.rgba(0, 0, 0, recipe.shadowOpacity)
+        cached: true
+    }
+    RectangularGlow {
+        visible: recipe.glowOpacity > 0
+        anchors.fill: parent
+        glowRadius: 6
+        spread: 0.1
+        cornerRadius: surface.cornerRadius + glowRadius
+        color: Qt.rgba(1, 1, 1, recipe.glowOpacity)
+        cached: true
+    }
+
+    Image {
+        id: grainTile
+        source: KitAssets.grain
+        visible: false
+        smooth: false
+    }
+
+    // Where the surface lies in the backdrop, as texture coordinates.
+    readonly property rect frostRect: {
+        const b = surface.backdrop
+        if (!b || !b.source || b.source.width <= 0 || b.source.height <= 0)
+            return Qt.rect(0, 0, 1, 1)
+        // Read the geometry this depends on so the mapping follows moves and resizes.
+        void (surface.x + surface.y + surface.width + surface.height + b.source.width + b.source.height
+              + (surface.parent ? surface.parent.x + surface.parent.y : 0))
+        const p = surface.mapToItem(b.source, 0, 0)
+        return Qt.rect(p.x / b.source.width, p.y / b.source.height,
+                       surface.width / b.source.width, surface.height / b.source.height)
+    }
+
+    ShaderEffect {
+        id: fill
+        anchors.fill: parent
+        blending: true
+        // Drawn once into a texture and again only when an input changes (the backdrop's blur,
+        // the pointer's glint, a press), not on every frame of the window.
+        layer.enabled: true
+
+        readonly property bool obsidian: surface.look.obsidian
+        readonly property bool thin: !recipe.usesUltraThin
+        readonly property bool lightLook: surface.look.light
+
+        property variant backdrop: surface.backdrop ? surface.backdrop.texture : grainTile
+        property variant grain: grainTile
+        property vector4d backdropRect: Qt.vector4d(surface.frostRect.x, surface.frostRect.y,
+                                                    surface.frostRect.width, surface.frostRect.height)
+        // The platform material: the blur under a thin (more) or ultra-thin (less) veil.
+        property vector4d materialFill: lightLook ? Qt.vector4d(0.97, 0.97, 0.98, thin ? 0.55 : 0.38)
+                                                  : Qt.vector4d(0.12, 0.12, 0.13, thin ? 0.45 : 0.28)
+        property real materialOpacity: recipe.usesMaterial ? recipe.materialOpacity : 0
+        property vector4d tintColor: obsidian ? Qt.vector4d(0, 0, 0, 0)
+                                              : Qt.vector4d(surface.tint.r, surface.tint.g, surface.tint.b,
+                                                            Math.min(1, surface.amount * recipe.tintMultiplier))
+        // The wash, or in the dark chrome its near-black fill.
+        property vector4d washColor: obsidian ? Qt.vector4d(18 / 255, 16 / 255, 24 / 255, recipe.obsidianFillOpacity)
+                                              : Qt.vector4d(recipe.washWhite, recipe.washWhite, recipe.washWhite,
+                                                            recipe.washOpacity)
+        property vector4d highlightColor: (!obsidian && lightLook) ? Qt.vector4d(0, 0, 0, 0.6 * surface.highlight)
+                                                                  : Qt.vector4d(1, 1, 1, surface.highlight)
+        property size size: Qt.size(surface.width, surface.height)
+        property size grainScale: Qt.size(surface.width / 512, surface.height / 512)
+        property real radius: surface.cornerRadius
+        property real hasBackdrop: surface.backdrop ? 1 : 0
+        property real grainOpacity: recipe.grainOpacity
+        readonly property bool brand: surface.look.varel && !obsidian && !surface.look.reduceTransparency
+        property real varelBody: brand ? recipe.varelBody : 0
+        property real glint: brand ? (surface.glinting ? 0.16 : 0.11) : 0
+
+        fragmentShader: "qrc:/QuarlPlayer/qml/Kit/shaders/frost.frag.qsb"
+    }
+
+    VarelSparkle {
+        anchors.fill: parent
+        visible: fill.brand
+        radius: surface.cornerRadius
+    }
+
+    Item {
+        id: contentLayer
+        anchors.fill: parent
+    }
+}

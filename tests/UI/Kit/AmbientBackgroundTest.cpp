@@ -1,0 +1,107 @@
+// The ambient background rendered with OpenGL: the theme's field with its blobs, the white base of
+// the white theme, pure black in midnight, and the cross-fade to a new palette.
+#include "KitGallery.h"
+
+#include "UI/Items/KitLook.h"
+
+#include <QQmlComponent>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+const char* kStage = R"(
+import QtQuick
+import QtQuick.Window
+import QuarlPlayer
+Window {
+    width: 640; height: 360; visible: true; color: "#FF00FF"
+    property alias look: stageLook
+    property alias background: ambient
+    KitLook { id: stageLook; theme: "celadon" }
+    AmbientBackground { id: ambient; anchors.fill: parent; look: stageLook; drifting: false }
+}
+)";
+
+class AmbientBackgroundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(kStage, QUrl(QStringLiteral("qrc:/kitgallery/AmbientStage.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        look = window->property("look").value<KitLook*>();
+        background = window->property("background").value<QQuickItem*>();
+        ASSERT_NE(look, nullptr);
+        ASSERT_NE(background, nullptr);
+        first = findItem(window.get(), "ambientFirst");
+        second = findItem(window.get(), "ambientSecond");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+    }
+
+    // Waits until the layer that is fading out has gone.
+    void waitForFade(QQuickItem* leaving) {
+        while (leaving->isVisible()) {
+            QSignalSpy gone(leaving, &QQuickItem::visibleChanged);
+            ASSERT_TRUE(gone.wait());
+        }
+    }
+
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    KitLook* look = nullptr;
+    QQuickItem* background = nullptr;
+    QQuickItem* first = nullptr;
+    QQuickItem* second = nullptr;
+};
+
+} // namespace
+
+TEST_F(AmbientBackgroundTest, ThemeFieldThenCrossFadeToPureBlack) {
+    QImage frame = drawnFrame(window.get());
+    const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    // The celadon field: teal-led, nowhere the window's magenta, nowhere plain black.
+    EXPECT_GT(centre.green(), centre.red()) << centre.name().toStdString();
+    EXPECT_NE(frame.pixelColor(3, 3).rgb(), qRgb(255, 0, 255));
+    EXPECT_NE(frame.pixelColor(3, 3).rgb(), qRgb(0, 0, 0));
+    EXPECT_EQ(first->opacity(), 1);
+    EXPECT_FALSE(second->isVisible());
+
+    // A new palette key: the second layer takes it and fades in over the first.
+    look->setTheme("midnight");
+    EXPECT_EQ(background->property("front").toInt(), 1);
+    EXPECT_TRUE(second->property("plainBlack").toBool());
+    EXPECT_FALSE(first->property("plainBlack").toBool()); // the old layer keeps its palette while it fades
+    EXPECT_TRUE(first->isVisible());
+    waitForFade(first);
+    frame = drawnFrame(window.get());
+    for (const QPoint p : {QPoint(1, 1), QPoint(320, 180), QPoint(638, 358), QPoint(100, 300)}) {
+        EXPECT_EQ(frame.pixelColor(p * window->effectiveDevicePixelRatio()).rgb(), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(AmbientBackgroundTest, WhiteThemeIsLightAndTheSameKeyKeepsItsLayer) {
+    look->setTheme("white");
+    waitForFade(first);
+    const QImage frame = drawnFrame(window.get());
+    const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_GT(centre.lightness(), 200) << centre.name().toStdString();
+    EXPECT_TRUE(second->property("light").toBool());
+    // Handing the same look again changes nothing.
+    const int front = background->property("front").toInt();
+    look->setTheme("white");
+    EXPECT_EQ(background->property("front").toInt(), front);
+    // Following the cover: a new cover palette is a new key, so the field fades again.
+    look->setTheme("followCover");
+    const int coverFront = background->property("front").toInt();
+    EXPECT_NE(coverFront, front);
+    look->setCoverPalette({QColor(0x30, 0x10, 0x10), QColor(0x80, 0x20, 0x20), QColor(0xC0, 0x60, 0x40),
+                           QColor(0xF0, 0xE0, 0xD0), QColor(0xFF, 0x80, 0x40)});
+    EXPECT_NE(background->property("front").toInt(), coverFront);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The kit gallery window loaded for a test, with helpers to reach its items and grab its pixels.
+
+#include <QAccessible>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarl::testing {
+
+// Loads a QML file of the gallery resources into a shown window; nothing when it fails to load.
+inline QQuickWindow* loadGalleryWindow(QQmlApplicationEngine& engine, const QString& file,
+                                       const QVariantMap& properties = {}) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties(properties);
+    engine.load(QUrl(QStringLiteral("qrc:/kitgallery/") + file));
+    if (engine.rootObjects().isEmpty()) {
+        return nullptr;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front());
+    if (window && !QTest::qWaitForWindowExposed(window)) {
+        return nullptr;
+    }
+    return window;
+}
+
+// The window's picture after it has drawn at least one more frame.
+inline QImage drawnFrame(QQuickWindow* window) {
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    swapped.wait();
+    return window->grabWindow();
+}
+
+// The item of that object name in the window's item tree (repeated items included).
+inline QQuickItem* findItemUnder(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItemUnder(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+inline QQuickItem* findItem(QQuickWindow* window, const char* name) {
+    return findItemUnder(window->contentItem(), QString::fromUtf8(name));
+}
+
+inline QPoint centreOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// Moves the pointer onto a point until `hovering` says the item under it took the hover. Other
+// windows opening over this one (tests run side by side on one display) can take the pointer's
+// crossing away, so the move is repeated a few times.
+template <typename Check> bool hoverOnto(QQuickWindow* window, QPoint at, Check hovering) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QTest::mouseMove(window, at + QPoint(attempt % 2, 0));
+        if (hovering()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+inline QString accessibleName(QQuickItem* item) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+} // namespace quarl::testing
