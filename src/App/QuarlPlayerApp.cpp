@@ -22,6 +22,7 @@
 #include <QPalette>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
+#include <QThreadPool>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QStyleFactory>
@@ -175,6 +176,9 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     delegate.applicationDidFinishLaunching();
     const int status = app.exec();
     delegate.applicationWillTerminate();
+    // Cover renders in flight draw text and need the application: give them a moment to end
+    // (everything is saved by now; a long analysis is not waited for).
+    QThreadPool::globalInstance()->waitForDone(3000);
     return status;
 }
 

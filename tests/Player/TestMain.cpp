@@ -1,5 +1,6 @@
 // Test entry of the controller tests.
 #include <QGuiApplication>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -8,5 +9,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Cover renders and reads a test left running finish while the application still exists.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }
