@@ -1,6 +1,7 @@
 // The controller's tag editing: where a save goes, what it reports, and the editor's state.
 #include "Support/ChildProcess.h"
 #include "Support/ControllerHarness.h"
+#include "Support/TempFolder.h"
 
 #include "PlayerCore/Tags/CustomTagBook.h"
 #include "PlayerCore/Tags/CustomTags.h"
@@ -19,20 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::namesIn;
+using test::readAll;
 
 // A short tagged MP3 made by ffmpeg.
 Url makeMP3(Harness& h, const std::string& name) {
