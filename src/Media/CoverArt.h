@@ -25,7 +25,7 @@ struct CoverArt {
     bool isGenerated = false;
     std::optional<DefaultCoverStyle> style; // only for a generated cover
     std::string origin;                     // "file", "online" or "generated"
-    uint64_t seedHash = 0;                  // the spec hash of a generated cover; 0 for a picture
+    uint64_t seedHash = 0;                  // the DefaultCoverSpec hash of a generated cover; 0 for a picture
 
     // The identity of the cover's look: origin, "-" and the style's case name when there is a
     // style, then "-" and the seed hash in decimal ("file-0", "generated-mesh-123…").

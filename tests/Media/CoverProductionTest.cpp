@@ -124,7 +124,7 @@ TEST(CoverProduction, GeneratedCover) {
     EXPECT_GT(differingPixels(art.image.copy(0, 3200, 3400, 640), plain.copy(0, 3200, 3400, 640)), 10000);
     EXPECT_GT(differingPixels(art.image.copy(3440, 250, 150, 150), plain.copy(3440, 250, 150, 150)), 100);
     EXPECT_EQ(differingPixels(art.image.copy(1000, 800, 1500, 1500), plain.copy(1000, 800, 1500, 1500)), 0);
-    // The soft style takes its palette from the spec's soft palette.
+    // The soft style takes its palette from the DefaultCoverSpec's soft palette.
     const CoverArt soft =
         CoverProduction::makeArt(std::nullopt, item, seed, DefaultCoverStyle::softQuarl, "file", rows);
     EXPECT_EQ(soft.palette.quarlTint, RGB::fromHex(spec.palette().b));
