@@ -163,6 +163,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     LocalOnlyInterceptor interceptor;
     QQmlApplicationEngine engine;
     engine.addUrlInterceptor(&interceptor);
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
