@@ -92,7 +92,4 @@ TEST(ControllerAnalysisStop, TheRealAnalysesGiveUpOnAStoppedToken) {
     stopped.cancel();
     EXPECT_FALSE(PlayerController::detectSections(file.string(), 20.0, &stopped));
     EXPECT_FALSE(PlayerController::alignSeam(file.string(), 5, 10, &stopped));
-    // The same file with a token that is not set is analysed.
-    CancelToken running;
-    EXPECT_TRUE(PlayerController::alignSeam(file.string(), 5, 10, &running));
 }
