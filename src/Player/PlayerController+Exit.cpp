@@ -12,6 +12,11 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         setActiveCard(std::nullopt);
         return ExitState::paramCard;
     }
+    // Keyboard-shortcuts panel: closed.
+    if (commands_.showShortcuts) {
+        toggleShortcutsHelp();
+        return ExitState::shortcuts;
+    }
     // Seek-bar drag: dropped without seeking.
     if (isScrubbing_) {
         cancelScrub();
