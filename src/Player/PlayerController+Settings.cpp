@@ -15,7 +15,8 @@ namespace {
 // deleted are skipped.
 void emptyFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
         std::error_code ignored;
         std::filesystem::remove_all(it->path(), ignored);
     }

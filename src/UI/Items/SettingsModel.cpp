@@ -37,13 +37,14 @@ void SettingsModel::setPlayer(PlayerController* player) {
     connections_.clear();
     player_ = player;
     if (player) {
-        for (auto signal : {&PlayerController::startupModeChanged, &PlayerController::closeActionChanged,
-                            &PlayerController::isFloatingChanged, &PlayerController::themeChanged,
-                            &PlayerController::themeOrderChanged, &PlayerController::lookChanged,
-                            &PlayerController::coverPaletteChanged, &PlayerController::queueChanged,
-                            &PlayerController::eqChanged, &PlayerController::loopSeamAlignChanged,
-                            &PlayerController::seekStepSecondsChanged, &PlayerController::onlineCoversEnabledChanged,
-                            &PlayerController::iTunesCoversEnabledChanged, &PlayerController::lyricsEnabledChanged}) {
+        for (auto signal :
+             {&PlayerController::startupModeChanged, &PlayerController::closeActionChanged,
+              &PlayerController::isFloatingChanged, &PlayerController::themeChanged,
+              &PlayerController::themeOrderChanged, &PlayerController::lookChanged,
+              &PlayerController::coverPaletteChanged, &PlayerController::queueChanged,
+              &PlayerController::eqChanged, &PlayerController::loopSeamAlignChanged,
+              &PlayerController::seekStepSecondsChanged, &PlayerController::onlineCoversEnabledChanged,
+              &PlayerController::iTunesCoversEnabledChanged, &PlayerController::lyricsEnabledChanged}) {
             connections_ << connect(player, signal, this, &SettingsModel::refresh);
         }
     }

@@ -32,10 +32,8 @@ TEST(ShortcutsTable, FiveGroupsInOrderWithTheirRows) {
         std::string_view lastKeys;
     };
     const Expected expected[] = {
-        {"播放", 10, "空格", "Ctrl+Alt+B"},
-        {"音频", 3, "↑ ↓ / Ctrl+↑ Ctrl+↓", "Ctrl+Alt+E"},
-        {"视频", 4, "F", "Ctrl+Shift+U"},
-        {"文件与列表", 7, "Ctrl+O / Ctrl+Shift+O", "Ctrl+Shift+R"},
+        {"播放", 10, "空格", "Ctrl+Alt+B"},     {"音频", 3, "↑ ↓ / Ctrl+↑ Ctrl+↓", "Ctrl+Alt+E"},
+        {"视频", 4, "F", "Ctrl+Shift+U"},       {"文件与列表", 7, "Ctrl+O / Ctrl+Shift+O", "Ctrl+Shift+R"},
         {"显示与窗口", 9, "点底栏封面", "Esc"},
     };
     const auto groups = shortcutGroups();

@@ -189,9 +189,10 @@ TEST_F(SettingsWindowTest, ButtonsClearTheCachesAndOpenTheShortcutsInTheMainWind
     click(named(window, "viewShortcutsButton"));
     EXPECT_TRUE(c.showShortcuts()) << "an open panel stays open";
     EXPECT_EQ(front.count(), 2);
-    EXPECT_EQ(findUnder(named(window, "versionRow"), [](QQuickItem* item) {
-                  return item->property("text").toString().startsWith("版本 ");
-              }) != nullptr,
+    EXPECT_EQ(findUnder(named(window, "versionRow"),
+                        [](QQuickItem* item) {
+                            return item->property("text").toString().startsWith("版本 ");
+                        }) != nullptr,
               true);
 }
 
@@ -203,7 +204,7 @@ TEST_F(SettingsWindowTest, TheWhiteThemeGivesALightWindowWithDarkCards) {
     // The ambient background is light around the cards; a card itself wears the dark chrome.
     EXPECT_GT(qGray(frame.pixel(frame.width() - 6, frame.height() - 6)), 150);
     QQuickItem* row = named(window, "floatingSwitch")->parentItem()->parentItem();
-    const QPoint inCard = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint() *
-                          window->devicePixelRatio();
+    const QPoint inCard =
+        row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint() * window->devicePixelRatio();
     EXPECT_LT(qGray(frame.pixel(inCard)), 110);
 }

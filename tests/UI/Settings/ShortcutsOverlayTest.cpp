@@ -85,7 +85,8 @@ TEST_F(ShortcutsOverlayTest, FiveGroupsOfFixedTextsInTheLinuxForm) {
     EXPECT_TRUE(keys.contains("Ctrl+O / Ctrl+Shift+O"));
     EXPECT_TRUE(keys.contains("[ ] \\"));
     for (const QString& text : keys) {
-        EXPECT_FALSE(text.contains(QChar(0x2318)) || text.contains(QChar(0x2325)) || text.contains(QChar(0x21E7)))
+        EXPECT_FALSE(text.contains(QChar(0x2318)) || text.contains(QChar(0x2325)) ||
+                     text.contains(QChar(0x21E7)))
             << text.toStdString();
     }
     // Columns side by side in table order, 26 points apart, their tops aligned.
@@ -103,7 +104,8 @@ TEST_F(ShortcutsOverlayTest, FiveGroupsOfFixedTextsInTheLinuxForm) {
     QQuickItem* row = named(window, QStringLiteral("shortcutsRow0_0"));
     ASSERT_NE(row, nullptr);
     QQuickItem* cap = findUnder(row, [](QQuickItem* item) { return item->objectName() == "keyCap"; });
-    QQuickItem* description = findUnder(row, [](QQuickItem* item) { return item->objectName() == "description"; });
+    QQuickItem* description =
+        findUnder(row, [](QQuickItem* item) { return item->objectName() == "description"; });
     EXPECT_EQ(description->x(), cap->x() + cap->width() + 8);
     EXPECT_EQ(description->property("text").toString(), "播放 / 暂停");
 }
@@ -114,7 +116,8 @@ TEST_F(ShortcutsOverlayTest, ClicksOnTextsStayButEmptyPlacesAndTheCrossClose) {
     QQuickItem* row = named(window, QStringLiteral("shortcutsRow3_5"));
     ASSERT_NE(row, nullptr);
     QQuickItem* cap = findUnder(row, [](QQuickItem* item) { return item->objectName() == "keyCap"; });
-    QQuickItem* description = findUnder(row, [](QQuickItem* item) { return item->objectName() == "description"; });
+    QQuickItem* description =
+        findUnder(row, [](QQuickItem* item) { return item->objectName() == "description"; });
     EXPECT_FALSE(closesAfter(centreOf(cap)));
     EXPECT_FALSE(closesAfter(centreOf(description)));
 
@@ -124,7 +127,8 @@ TEST_F(ShortcutsOverlayTest, ClicksOnTextsStayButEmptyPlacesAndTheCrossClose) {
     };
     const Place places[] = {
         {"the dimmed window", [&] { return QPoint(10, 10); }},
-        {"the margin beside the panel", [&] { return panel->mapToScene(QPointF(-15, panel->height() / 2)).toPoint(); }},
+        {"the margin beside the panel",
+         [&] { return panel->mapToScene(QPointF(-15, panel->height() / 2)).toPoint(); }},
         {"an empty corner of the panel",
          [&] { return panel->mapToScene(QPointF(panel->width() - 8, panel->height() - 8)).toPoint(); }},
         {"the close button", [&] { return centreOf(named(window, QStringLiteral("shortcutsClose"))); }},
