@@ -500,6 +500,16 @@ public:
     bool inCardMode() const;
     Q_INVOKABLE void toggleCardOrFullscreen();
     Q_INVOKABLE void toggleShortcutsHelp();
+    // Settings window (PlayerController+Settings.cpp).
+    // Online lyrics search on or off, stored under "lyricsAutoSearch"; unless quiet the HUD says so.
+    void setLyricsEnabled(bool on, bool quiet);
+    // Deletes the online cover and lyrics caches and forgets what the lookups found or tried.
+    Q_INVOKABLE void clearOnlineCache();
+    // Asks the application for the settings window.
+    Q_INVOKABLE void openSettings();
+    // The settings window's way to the shortcuts: the main window comes forward with the panel open
+    // (an open panel stays open).
+    Q_INVOKABLE void showShortcutsInMainWindow();
     Q_INVOKABLE void openPlayHistory();
     Q_INVOKABLE void closePlayHistory();
     Q_INVOKABLE void promptClearPlayHistory();
@@ -678,6 +688,10 @@ signals:
     void coverInfoChanged();
     void onlineCoversEnabledChanged();
     void iTunesCoversEnabledChanged();
+    // Settings window: the lyrics switch, and the windows the application should show.
+    void lyricsEnabledChanged();
+    void settingsWindowRequested();
+    void mainWindowFrontRequested();
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
