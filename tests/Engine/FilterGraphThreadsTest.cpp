@@ -1,6 +1,7 @@
 // The headphone correction and pitch graphs against the real libmpv: playing through them starts
 // no thread pool of their own (each graph runs on the audio thread).
 
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -60,6 +61,9 @@ TEST(FilterGraphThreads, CorrectionAndPitchGraphsStartNoThreadPool) {
     // The same graphs with libavfilter's default threading start pools, so the count above does
     // see them (a machine with one core has no pools to start).
     if (std::thread::hardware_concurrency() > 1) {
-        EXPECT_GT(threadsWhilePlaying(withoutThreadOption(chain)), filtered + 1);
+        const int pooled = threadsWhilePlaying(withoutThreadOption(chain));
+        EXPECT_GT(pooled, filtered + 1);
+        std::cout << "threads while playing: " << plain << " plain, " << filtered << " through the graphs, "
+                  << pooled << " with libavfilter's thread pools\n";
     }
 }

@@ -401,6 +401,17 @@ TEST_F(VideoSurface, OneSurfaceMovesBetweenSlots) {
     EXPECT_EQ(surface_->size(), QSizeF(640, 360));
 }
 
+TEST_F(VideoSurface, AVideoNobodyShowsStillPlays) {
+    // The surface in no slot (the window still coming up, or another view in front): libmpv's
+    // frames are drawn off screen all the same, so playback and its clock go on.
+    slot_->setSurface(nullptr);
+    surface_->setParentItem(nullptr);
+    MPVEngine& engine = startEngine();
+    engine_->load(Url::fromFilePath(videoClip("unseen.mkv", "testsrc2=size=320x180:rate=25", 6)),
+                  std::nullopt, "replace");
+    EXPECT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) > 1.0; }, 20000));
+}
+
 TEST_F(VideoSurface, InsideALayerThePictureKeepsItsPlaceAndWay) {
     // A layered item in the bottom-right quarter: the surface draws into the layer's texture, which
     // the window then shows there, the picture's top row on top.
