@@ -57,11 +57,12 @@ MediaItem benchItem() {
 }
 
 void pictureCover(benchmark::State& state) {
+    const CoverRowPool rows;
     const QImage cover = jpegCover();
     const MediaItem item = benchItem();
     for (auto _ : state) {
-        CoverArt art =
-            CoverProduction::makeArt(cover, item, item.baseCoverSeed(), DefaultCoverStyle::softQuarl, "file");
+        CoverArt art = CoverProduction::makeArt(cover, item, item.baseCoverSeed(), DefaultCoverStyle::softQuarl,
+                                                "file", rows);
         benchmark::DoNotOptimize(art.backdrop.constBits());
     }
 }
@@ -76,22 +77,19 @@ void generatedCover(benchmark::State& state) {
     }
 }
 
-// Four generated covers rendered at once through the gate; reports the peak resident memory above
-// the resident memory before the renderings (the results are dropped as they arrive, as the
-// controller's store would hold them elsewhere).
-void fourConcurrent(benchmark::State& state) {
-    const CoverRowPool rows;
-    const MediaItem item = benchItem();
-    const long long idle = statusBytes("VmRSS:");
+// The peak resident memory above `idle` while four renderings run at once through the gate, each
+// made by `render(i)`; the results are dropped as they arrive (the controller's store would hold
+// them elsewhere). Reported in MiB.
+template <typename Render> double fourAtOnce(benchmark::State& state, long long idle, Render render) {
+    // The peak counter starts again from the present resident size.
+    std::ofstream("/proc/self/clear_refs") << "5";
     for (auto _ : state) {
         ArtGate gate;
         std::vector<std::thread> threads;
         for (int i = 0; i < 4; ++i) {
             threads.emplace_back([&, i] {
                 auto permit = gate.acquireBlocking();
-                CoverArt art =
-                    CoverProduction::makeArt(std::nullopt, item, item.baseCoverSeed() + std::to_string(i),
-                                             static_cast<DefaultCoverStyle>(i + 1), "file", rows);
+                CoverArt art = render(i);
                 benchmark::DoNotOptimize(art.backdrop.constBits());
             });
         }
@@ -99,15 +97,44 @@ void fourConcurrent(benchmark::State& state) {
             thread.join();
         }
     }
-    state.counters["peakAboveIdleMiB"] =
-        static_cast<double>(statusBytes("VmHWM:") - idle) / (1024.0 * 1024.0);
+    return static_cast<double>(statusBytes("VmHWM:") - idle) / (1024.0 * 1024.0);
+}
+
+// Four generated covers at once. Run it on its own (--benchmark_filter) for a clean peak: the
+// peak of the process is what is read.
+void fourGeneratedAtOnce(benchmark::State& state) {
+    const CoverRowPool rows;
+    RenderBudget budget;
+    const MediaItem item = benchItem();
+    const long long idle = statusBytes("VmRSS:");
+    state.counters["peakAboveIdleMiB"] = fourAtOnce(state, idle, [&](int i) {
+        return CoverProduction::makeArt(std::nullopt, item, item.baseCoverSeed() + std::to_string(i),
+                                        static_cast<DefaultCoverStyle>(i + 1), "file", rows, &budget);
+    });
+}
+
+// Four 3000 × 3000 JPEG covers at once (each its own decoded picture, as four files would give).
+void fourPicturesAtOnce(benchmark::State& state) {
+    const CoverRowPool rows;
+    RenderBudget budget;
+    const MediaItem item = benchItem();
+    std::vector<QImage> covers;
+    for (int i = 0; i < 4; ++i) {
+        covers.push_back(jpegCover());
+    }
+    const long long idle = statusBytes("VmRSS:");
+    state.counters["peakAboveIdleMiB"] = fourAtOnce(state, idle, [&](int i) {
+        return CoverProduction::makeArt(covers[static_cast<size_t>(i)], item, item.baseCoverSeed(),
+                                        DefaultCoverStyle::softQuarl, "file", rows, &budget);
+    });
 }
 
 } // namespace
 
 BENCHMARK(pictureCover)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(generatedCover)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(fourConcurrent)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(fourPicturesAtOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(fourGeneratedAtOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

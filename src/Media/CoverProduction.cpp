@@ -1,10 +1,11 @@
 // CoverProduction: turns a decoded cover picture, or its absence, into display-ready cover art.
 #include "Media/CoverProduction.h"
 
+#include "Media/ImageDecoding.h"
 #include "PlayerCore/Covers/DefaultCoverRenderer.h"
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
-#include "PlayerCore/Foundation/SplitMix64.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Style/GrainTile.h"
 #include "PlayerCore/Style/OKLab.h"
 
 #include <QFont>
@@ -69,6 +70,112 @@ void gaussianBlur(std::vector<float>& plane, int w, int h, int channels, double 
 
 uint8_t toByte(double v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
+
+// The pixels of one row of a picture as premultiplied r, g, b, a floats of 0 … 1, read straight
+// from the picture's own layout; a layout without its own reader is converted one row at a time,
+// so no full-size copy of the picture is ever made.
+void readRow(const QImage& image, int y, float* out) {
+    const int w = image.width();
+    constexpr float unit = 1.0f / 255;
+    switch (image.format()) {
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888_Premultiplied: {
+        const uchar* row = image.constScanLine(y);
+        const bool plain = image.format() == QImage::Format_RGBA8888;
+        const bool opaque = image.format() == QImage::Format_RGBX8888;
+        for (int x = 0; x < w; ++x) {
+            const float a = opaque ? 1.0f : row[x * 4 + 3] * unit;
+            const float k = plain ? a * unit : unit;
+            out[x * 4] = row[x * 4] * k;
+            out[x * 4 + 1] = row[x * 4 + 1] * k;
+            out[x * 4 + 2] = row[x * 4 + 2] * k;
+            out[x * 4 + 3] = a;
+        }
+        return;
+    }
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const bool plain = image.format() == QImage::Format_ARGB32;
+        const bool opaque = image.format() == QImage::Format_RGB32;
+        for (int x = 0; x < w; ++x) {
+            const float a = opaque ? 1.0f : qAlpha(row[x]) * unit;
+            const float k = plain ? a * unit : unit;
+            out[x * 4] = qRed(row[x]) * k;
+            out[x * 4 + 1] = qGreen(row[x]) * k;
+            out[x * 4 + 2] = qBlue(row[x]) * k;
+            out[x * 4 + 3] = a;
+        }
+        return;
+    }
+    case QImage::Format_Grayscale8: {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = row[x] * unit;
+            out[x * 4 + 3] = 1.0f;
+        }
+        return;
+    }
+    default: {
+        const QImage line = image.copy(0, y, w, 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (line.isNull()) {
+            std::fill(out, out + static_cast<size_t>(w) * 4, 0.0f);
+            return;
+        }
+        readRow(line, 0, out);
+    }
+    }
+}
+
+// For every cell of an axis of `to` cells laid over `from` pixels: the pixels it covers and the
+// share of the cell each one covers (the shares of a cell add up to 1).
+std::vector<std::vector<std::pair<int, float>>> areaWeights(int from, int to) {
+    std::vector<std::vector<std::pair<int, float>>> cells(static_cast<size_t>(to));
+    const double span = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double start = i * span;
+        const double end = std::min<double>(from, (i + 1) * span);
+        for (int j = static_cast<int>(start); j < from && j < end; ++j) {
+            const double overlap = std::min<double>(end, j + 1) - std::max<double>(start, j);
+            if (overlap > 0) {
+                cells[static_cast<size_t>(i)].emplace_back(j, static_cast<float>(overlap / span));
+            }
+        }
+    }
+    return cells;
+}
+
+// The picture averaged over a grid of w × h cells: premultiplied r, g, b, a floats per cell, row
+// by row. Each cell averages the pixels under it by the area they cover.
+std::vector<float> areaScale(const QImage& image, int w, int h, const RowExecutor& rows) {
+    const int sw = image.width();
+    const auto across = areaWeights(sw, w);
+    const auto down = areaWeights(image.height(), h);
+    std::vector<float> cells(static_cast<size_t>(w) * h * 4);
+    rows.forEach(h, [&](int i) {
+        std::vector<float> sum(static_cast<size_t>(sw) * 4, 0.0f);
+        std::vector<float> line(static_cast<size_t>(sw) * 4);
+        for (const auto& [sy, weight] : down[static_cast<size_t>(i)]) {
+            readRow(image, sy, line.data());
+            for (size_t k = 0; k < line.size(); ++k) {
+                sum[k] += weight * line[k];
+            }
+        }
+        float* out = cells.data() + static_cast<size_t>(i) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (const auto& [sx, weight] : across[static_cast<size_t>(x)]) {
+                for (int c = 0; c < 4; ++c) {
+                    acc[c] += weight * sum[static_cast<size_t>(sx) * 4 + c];
+                }
+            }
+            std::copy(acc, acc + 4, out + x * 4);
+        }
+    });
+    return cells;
 }
 
 QColor grey(double level, double alpha) {
@@ -157,21 +264,33 @@ AmbientPalette specPalette(const DefaultCoverSpec& spec, DefaultCoverStyle style
 
 } // namespace
 
-AmbientPalette CoverProduction::samplePalette(const QImage& image) {
-    QImage sample(48, 48, QImage::Format_RGBA8888_Premultiplied);
-    if (sample.isNull() || sample.bytesPerLine() != 192 || image.isNull()) {
-        return AmbientPalette::fallback;
+int64_t CoverProduction::pictureBytes(QSize picture) {
+    const int longer = std::max(picture.width(), picture.height());
+    if (longer < 1) {
+        return 0;
     }
-    sample.fill(Qt::transparent);
-    {
-        QPainter painter(&sample);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(0, 0, 48, 48), image);
-    }
-    return AmbientPalette::extract(sample.constBits(), 48 * 48 * 4, 48, 48);
+    const double k = static_cast<double>(variantSide) / longer;
+    const int64_t variant = 4LL * std::max(2L, std::lround(k * picture.width())) *
+                            std::max(2L, std::lround(k * picture.height()));
+    const double t = std::min(1.0, static_cast<double>(thumbnailSide) / longer);
+    const int64_t thumbnail = longer > thumbnailSide ? static_cast<int64_t>(4 * std::ceil(t * picture.width()) *
+                                                                            std::ceil(t * picture.height()))
+                                                     : 0;
+    return 2 * variant + thumbnail;
 }
 
-QImage CoverProduction::lanczosScale(const QImage& image, int maxSide) {
+AmbientPalette CoverProduction::samplePalette(const QImage& image) {
+    if (image.isNull()) {
+        return AmbientPalette::fallback;
+    }
+    // The picture squeezed into 48 × 48 by area averaging, as premultiplied RGBA bytes.
+    const std::vector<float> cells = areaScale(image, 48, 48, serialExecutor());
+    std::vector<uint8_t> sample(cells.size());
+    std::transform(cells.begin(), cells.end(), sample.begin(), [](float v) { return toByte(v); });
+    return AmbientPalette::extract(sample.data(), sample.size(), 48, 48);
+}
+
+QImage CoverProduction::lanczosScale(const QImage& image, int maxSide, const RowExecutor& rows) {
     const int longer = std::max(image.width(), image.height());
     if (longer <= maxSide || maxSide < 1) {
         return image;
@@ -183,11 +302,25 @@ QImage CoverProduction::lanczosScale(const QImage& image, int maxSide) {
     if (w < 2 || h < 2) {
         return image;
     }
-    QImage scaled = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return scaled.isNull() ? image : scaled;
+    // Averaged straight from the picture's pixels, so the only new image is the small one.
+    const bool alpha = image.hasAlphaChannel();
+    QImage scaled(w, h, alpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888);
+    if (scaled.isNull()) {
+        return image;
+    }
+    const std::vector<float> cells = areaScale(image, w, h, rows);
+    for (int y = 0; y < h; ++y) {
+        uchar* row = scaled.scanLine(y);
+        const float* cell = cells.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w * 4; ++x) {
+            row[x] = toByte(cell[x]);
+        }
+    }
+    return scaled;
 }
 
-QImage CoverProduction::gradedBlur(const QImage& image, double sigma, double saturation, double brightness) {
+QImage CoverProduction::gradedBlur(const QImage& image, double sigma, double saturation, double brightness,
+                                   const RowExecutor& rows) {
     const int longer = std::max(image.width(), image.height());
     if (longer < 1) {
         return image;
@@ -195,47 +328,56 @@ QImage CoverProduction::gradedBlur(const QImage& image, double sigma, double sat
     const double k = static_cast<double>(variantSide) / longer;
     const int W = std::max(2, static_cast<int>(std::lround(k * image.width())));
     const int H = std::max(2, static_cast<int>(std::lround(k * image.height())));
-    // The working copy: sigma becomes about `workingSigma` pixels.
+    // The working copy: sigma becomes about `workingSigma` pixels. It is averaged straight from
+    // the picture, and the full-size variant is only made at the end, from the graded copy, so no
+    // other image of the full size is made on the way.
     const double workScale = sigma > workingSigma ? workingSigma / sigma : 1.0;
     const int w = std::max(1, static_cast<int>(std::lround(W * workScale)));
     const int h = std::max(1, static_cast<int>(std::lround(H * workScale)));
-    const QImage small = image.convertToFormat(QImage::Format_RGBA8888)
-                             .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (small.isNull()) {
-        return image;
-    }
+    const std::vector<float> cells = areaScale(image, w, h, rows);
     std::vector<float> plane(static_cast<size_t>(w) * h * 3);
-    for (int y = 0; y < h; ++y) {
-        const uchar* row = small.constScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                plane[(static_cast<size_t>(y) * w + x) * 3 + c] = row[x * 4 + c] / 255.0f;
-            }
-        }
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+        std::copy(cells.begin() + static_cast<std::ptrdiff_t>(i * 4),
+                  cells.begin() + static_cast<std::ptrdiff_t>(i * 4 + 3), plane.begin() + static_cast<std::ptrdiff_t>(i * 3));
     }
     gaussianBlur(plane, w, h, 3, sigma * (static_cast<double>(w) / W));
-    QImage graded(w, h, QImage::Format_RGBA8888);
-    if (graded.isNull()) {
-        return image;
-    }
-    for (int y = 0; y < h; ++y) {
-        uchar* row = graded.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const float* p = &plane[(static_cast<size_t>(y) * w + x) * 3];
-            // Colour controls: saturation around the luma, then brightness added.
-            const double luma = 0.2125 * p[0] + 0.7154 * p[1] + 0.0721 * p[2];
-            for (int c = 0; c < 3; ++c) {
-                row[x * 4 + c] = toByte(luma + saturation * (p[c] - luma) + brightness);
-            }
-            row[x * 4 + 3] = 255;
+    // Colour controls on the small copy: saturation around the luma, then brightness added.
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+        float* p = &plane[i * 3];
+        const double luma = 0.2125 * p[0] + 0.7154 * p[1] + 0.0721 * p[2];
+        for (int c = 0; c < 3; ++c) {
+            p[c] = static_cast<float>(std::clamp(luma + saturation * (p[c] - luma) + brightness, 0.0, 1.0));
         }
     }
-    QImage result = graded.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage result(W, H, QImage::Format_RGBA8888);
     if (result.isNull()) {
         return image;
     }
-    return result.format() == QImage::Format_RGBA8888 ? result
-                                                      : result.convertToFormat(QImage::Format_RGBA8888);
+    // Bilinear enlargement to the variant's size, sample centres aligned.
+    const double fx = static_cast<double>(w) / W;
+    const double fy = static_cast<double>(h) / H;
+    forEachRow(rows, H, [&](int Y) {
+        const double sy = std::clamp((Y + 0.5) * fy - 0.5, 0.0, h - 1.0);
+        const int y0 = static_cast<int>(sy);
+        const int y1 = std::min(y0 + 1, h - 1);
+        const float ty = static_cast<float>(sy - y0);
+        const float* top = plane.data() + static_cast<size_t>(y0) * w * 3;
+        const float* bottom = plane.data() + static_cast<size_t>(y1) * w * 3;
+        uchar* row = result.scanLine(Y);
+        for (int X = 0; X < W; ++X) {
+            const double sx = std::clamp((X + 0.5) * fx - 0.5, 0.0, w - 1.0);
+            const int x0 = static_cast<int>(sx);
+            const int x1 = std::min(x0 + 1, w - 1);
+            const float tx = static_cast<float>(sx - x0);
+            for (int c = 0; c < 3; ++c) {
+                const float upper = top[x0 * 3 + c] + tx * (top[x1 * 3 + c] - top[x0 * 3 + c]);
+                const float lower = bottom[x0 * 3 + c] + tx * (bottom[x1 * 3 + c] - bottom[x0 * 3 + c]);
+                row[X * 4 + c] = toByte(upper + ty * (lower - upper));
+            }
+            row[X * 4 + 3] = 255;
+        }
+    });
+    return result;
 }
 
 void CoverProduction::drawMonogram(QPainter& painter, std::string_view title, double n, bool light) {
@@ -262,42 +404,34 @@ void CoverProduction::drawMonogram(QPainter& painter, std::string_view title, do
 }
 
 QImage CoverProduction::grainTile(int size, uint64_t seed) {
-    QImage tile(std::max(1, size), std::max(1, size), QImage::Format_RGBA8888);
-    if (tile.isNull()) {
-        return tile;
-    }
-    SplitMix64 random(seed);
-    for (int y = 0; y < tile.height(); ++y) {
-        uchar* row = tile.scanLine(y);
-        for (int x = 0; x < tile.width(); ++x) {
-            const double u1 = random.unit();
-            const double u2 = random.unit();
-            const double u3 = random.unit();
-            const double v = ((u1 + u2) + u3) / 3 * 255;
-            const auto level = static_cast<uint8_t>(std::clamp(static_cast<int>(v), 0, 255));
-            row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = level;
-            row[x * 4 + 3] = 255;
-        }
-    }
-    return tile;
+    const std::vector<uint8_t> bytes = GrainTile::make(size, seed);
+    return MetadataReader::makeImage(bytes.data(), bytes.size(), size, size).value_or(QImage());
 }
 
 CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const MediaItem& item,
                                   const std::string& coverSeed, DefaultCoverStyle style,
-                                  const std::string& origin, const RowExecutor& rows) {
+                                  const std::string& origin, const RowExecutor& rows, RenderBudget* budget) {
     CoverArt art;
     if (cover && !cover->isNull()) {
+        std::optional<RenderBudget::Charge> charge;
+        if (budget) {
+            charge.emplace(budget->take(pictureBytes(cover->size())));
+        }
         art.image = *cover;
         art.palette = samplePalette(*cover);
-        art.thumbnail = lanczosScale(*cover, thumbnailSide);
-        art.frosted = gradedBlur(*cover, 249.6, 0.85, 0.02);
-        art.backdrop = gradedBlur(*cover, 576, 0.75, -0.04);
+        art.thumbnail = lanczosScale(*cover, thumbnailSide, rows);
+        art.frosted = gradedBlur(*cover, 249.6, 0.85, 0.02, rows);
+        art.backdrop = gradedBlur(*cover, 576, 0.75, -0.04, rows);
         art.origin = origin;
         return art;
     }
 
     const DefaultCoverSpec spec = DefaultCoverSpec::make(coverSeed);
     const int n = generatedSide;
+    std::optional<RenderBudget::Charge> charge;
+    if (budget) {
+        charge.emplace(budget->take(generatedBytes));
+    }
     const std::string albumText = item.album && !item.album->empty() ? *item.album : item.title;
     const std::string artistText = item.displayArtist();
     auto* pixels = new CoverBytes(DefaultCoverRenderer::render(spec, style, n, rows));
@@ -338,10 +472,10 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
     // Every pixel stays opaque, so the premultiplied bytes are the plain ones.
     canvas.reinterpretAsFormat(QImage::Format_RGBA8888);
     art.image = canvas;
-    art.thumbnail = lanczosScale(canvas, thumbnailSide);
+    art.thumbnail = lanczosScale(canvas, thumbnailSide, rows);
     art.palette = specPalette(spec, style);
-    art.frosted = gradedBlur(canvas, 249.6, 0.9, 0.02);
-    art.backdrop = gradedBlur(canvas, 576, 0.85, -0.03);
+    art.frosted = gradedBlur(canvas, 249.6, 0.9, 0.02, rows);
+    art.backdrop = gradedBlur(canvas, 576, 0.85, -0.03, rows);
     art.isGenerated = true;
     art.style = style;
     art.origin = "generated";

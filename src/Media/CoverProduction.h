@@ -2,6 +2,7 @@
 // CoverProduction: turns a decoded cover picture, or its absence, into display-ready cover art.
 
 #include "Media/CoverArt.h"
+#include "Media/RenderBudget.h"
 #include "PlayerCore/Covers/RowExecutor.h"
 #include "PlayerCore/Media/MediaItem.h"
 
@@ -21,24 +22,35 @@ struct CoverProduction {
     static constexpr int variantSide = 3840;
     static constexpr int thumbnailSide = 1024;
     static constexpr int generatedSide = 3840;
+    // What a generated cover holds at most while it is made: the painting's planes of doubles
+    // (four, for the styles with a frosted pane), the canvas and the two variants.
+    static constexpr int64_t generatedBytes = (4 * 8 + 4 + 2 * 4) * int64_t{generatedSide} * generatedSide;
 
     // With a picture: palette from a 48 × 48 sample, thumbnail, frosted and backdrop; `origin` is
     // kept ("file" or "online"). Without one: the generated cover of `coverSeed` in `style`, with
     // its text block (album or title, artist), ring and, for the monogram style, the initial; the
-    // origin is then "generated". Always returns complete art.
+    // origin is then "generated". Always returns complete art. With a budget, the new images'
+    // bytes are charged to it before they are made, so renderings that would not fit beside the
+    // others wait their turn.
     static CoverArt makeArt(const std::optional<QImage>& cover, const MediaItem& item,
                             const std::string& coverSeed, DefaultCoverStyle style, const std::string& origin,
-                            const RowExecutor& rows = serialExecutor());
+                            const RowExecutor& rows = serialExecutor(), RenderBudget* budget = nullptr);
+    // The bytes of the thumbnail and the two variants made from a picture of this size.
+    static int64_t pictureBytes(QSize picture);
 
-    // High-quality downscale to at most `maxSide` on the longer side (Qt's smooth area-averaging
-    // scaler). The image itself when it is no larger, or when the result would be under 2 pixels.
-    static QImage lanczosScale(const QImage& image, int maxSide);
+    // High-quality downscale to at most `maxSide` on the longer side (area averaging, read straight
+    // from the picture's pixels). The image itself when it is no larger, or when the result would
+    // be under 2 pixels.
+    static QImage lanczosScale(const QImage& image, int maxSide, const RowExecutor& rows = serialExecutor());
     // Blur of the image scaled to 3840 pixels on its longer side, sigma in pixels of that size, with
     // the saturation and brightness of a colour-controls filter; edges repeat outwards.
-    static QImage gradedBlur(const QImage& image, double sigma, double saturation, double brightness);
+    // Only the result has the full size: the blur runs on a small averaged copy.
+    static QImage gradedBlur(const QImage& image, double sigma, double saturation, double brightness,
+                             const RowExecutor& rows = serialExecutor());
     // The large initial letter of a generated cover on a canvas of side n (y downwards).
     static void drawMonogram(QPainter& painter, std::string_view title, double n, bool light);
-    // A greyscale noise tile of size × size from a SplitMix64 stream seeded with `seed`.
+    // The film-grain tile of GrainTile::make as an opaque image of size × size (a null image for a
+    // side below 1).
     static QImage grainTile(int size, uint64_t seed);
     // The palette of a picture from its 48 × 48 sample.
     static AmbientPalette samplePalette(const QImage& image);

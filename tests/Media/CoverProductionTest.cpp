@@ -69,6 +69,69 @@ TEST(CoverProduction, PictureSizes) {
     }
 }
 
+TEST(CoverProduction, EveryPictureLayoutKeepsItsColours) {
+    // One flat colour in each layout the decoder gives: the thumbnail, both variants and the
+    // palette see the same colour, with red and blue in their places.
+    const QColor colour(200, 80, 40);
+    struct Case {
+        QImage::Format format;
+        QColor expected;
+    };
+    const int grey = qGray(colour.rgb());
+    for (const Case& c : {Case{QImage::Format_RGB32, colour}, Case{QImage::Format_ARGB32, colour},
+                          Case{QImage::Format_ARGB32_Premultiplied, colour}, Case{QImage::Format_RGBA8888, colour},
+                          Case{QImage::Format_RGBX8888, colour},
+                          Case{QImage::Format_RGBA8888_Premultiplied, colour},
+                          Case{QImage::Format_RGB888, colour}, Case{QImage::Format_RGB16, QColor(206, 81, 41)},
+                          Case{QImage::Format_Grayscale8, QColor(grey, grey, grey)}}) {
+        QImage picture(1500, 1200, c.format);
+        picture.fill(colour);
+        const CoverArt art =
+            CoverProduction::makeArt(picture, song("t", std::nullopt), "s", DefaultCoverStyle::softQuarl, "file");
+        const QColor thumbnail = art.thumbnail.pixelColor(500, 400);
+        EXPECT_EQ(art.thumbnail.size(), QSize(1024, 820)) << c.format;
+        EXPECT_NEAR(thumbnail.red(), c.expected.red(), 1) << c.format;
+        EXPECT_NEAR(thumbnail.green(), c.expected.green(), 1) << c.format;
+        EXPECT_NEAR(thumbnail.blue(), c.expected.blue(), 1) << c.format;
+        EXPECT_EQ(thumbnail.alpha(), 255) << c.format;
+        // Graded with saturation 0.85 and brightness +0.02: the channels keep their order.
+        const QColor frosted = art.frosted.pixelColor(1920, 1536);
+        if (c.expected.red() != c.expected.blue()) {
+            EXPECT_GT(frosted.red(), frosted.green()) << c.format;
+            EXPECT_GT(frosted.green(), frosted.blue()) << c.format;
+        }
+        EXPECT_NEAR(qGray(frosted.rgb()), qGray(c.expected.rgb()) + 5, 3) << c.format;
+        EXPECT_NE(art.palette, AmbientPalette::fallback) << c.format;
+    }
+    // A transparent picture is seen over black; its thumbnail keeps the alpha.
+    QImage clear(2048, 2048, QImage::Format_ARGB32);
+    clear.fill(QColor(255, 255, 255, 0));
+    const CoverArt art =
+        CoverProduction::makeArt(clear, song("t", std::nullopt), "s", DefaultCoverStyle::softQuarl, "file");
+    EXPECT_EQ(art.thumbnail.pixelColor(10, 10).alpha(), 0);
+    EXPECT_LE(art.backdrop.pixelColor(10, 10).red(), 1);
+    EXPECT_EQ(art.backdrop.pixelColor(10, 10).alpha(), 255);
+}
+
+TEST(CoverProduction, PictureRenderingsChargeTheirImagesToTheBudget) {
+    // The thumbnail and two variants of the sizes the store will count.
+    EXPECT_EQ(CoverProduction::pictureBytes(QSize(1000, 800)), 2LL * 4 * 3840 * 3072);
+    EXPECT_EQ(CoverProduction::pictureBytes(QSize(5000, 2000)), 2LL * 4 * 3840 * 1536 + 4LL * 1024 * 410);
+    EXPECT_EQ(CoverProduction::pictureBytes(QSize(1, 3000)), 2LL * 4 * 2 * 3840 + 4LL * 1 * 1024);
+    EXPECT_EQ(CoverProduction::pictureBytes(QSize()), 0);
+    const QImage picture = gradient(5000, 2000);
+    const CoverArt art = CoverProduction::makeArt(picture, song("t", std::nullopt), "s",
+                                                  DefaultCoverStyle::softQuarl, "file");
+    EXPECT_EQ(CoverStore::cost(art) - 4LL * 5000 * 2000, CoverProduction::pictureBytes(picture.size()));
+    // With a budget the result is the same and the charge is returned.
+    RenderBudget budget(1);
+    const CoverArt charged = CoverProduction::makeArt(picture, song("t", std::nullopt), "s",
+                                                      DefaultCoverStyle::softQuarl, "file", serialExecutor(), &budget);
+    EXPECT_EQ(charged.frosted, art.frosted);
+    EXPECT_EQ(charged.thumbnail, art.thumbnail);
+    EXPECT_EQ(budget.charged(), 0);
+}
+
 TEST(CoverProduction, VariantsAreBlurredAndGraded) {
     // A picture of one colour keeps its hue; the backdrop is darker than the frosted variant.
     QImage flat(64, 64, QImage::Format_RGBA8888);

@@ -59,34 +59,45 @@ void blurRow(const double* v, double* out, int n, int r) {
     }
 }
 
-void blurColumns(const CoverPlane& in, CoverPlane& out, int n, int r, int group) {
+// Blurs the columns of one group in place: the group's values are copied aside first, so every
+// sum is made of the values before this pass, as the one-line rule has it.
+void blurColumns(CoverPlane& plane, int n, int r, int group) {
     const int j0 = group * columnGroup;
     const int width = std::min(columnGroup, n - j0);
-    std::array<double, columnGroup> sums{};
+    std::vector<double> in(static_cast<std::size_t>(n) * columnGroup);
     const auto stride = static_cast<std::size_t>(n);
+    auto source = [&](int i, int c) -> double& {
+        return in[static_cast<std::size_t>(i) * columnGroup + static_cast<std::size_t>(c)];
+    };
     auto at = [&](int i, int c) {
         return static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j0 + c);
     };
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < width; ++c) {
+            source(i, c) = plane[at(i, c)];
+        }
+    }
+    std::array<double, columnGroup> sums{};
     const int first = std::min(n - 1, r);
     for (int k = 0; k <= first; ++k) {
         for (int c = 0; c < width; ++c) {
-            sums[static_cast<std::size_t>(c)] += in[at(k, c)];
+            sums[static_cast<std::size_t>(c)] += source(k, c);
         }
     }
     int count = first + 1;
     for (int i = 0; i < n; ++i) {
         for (int c = 0; c < width; ++c) {
-            out[at(i, c)] = sums[static_cast<std::size_t>(c)] / count;
+            plane[at(i, c)] = sums[static_cast<std::size_t>(c)] / count;
         }
         if (i - r >= 0) {
             for (int c = 0; c < width; ++c) {
-                sums[static_cast<std::size_t>(c)] -= in[at(i - r, c)];
+                sums[static_cast<std::size_t>(c)] -= source(i - r, c);
             }
             count -= 1;
         }
         if (i + r + 1 < n) {
             for (int c = 0; c < width; ++c) {
-                sums[static_cast<std::size_t>(c)] += in[at(i + r + 1, c)];
+                sums[static_cast<std::size_t>(c)] += source(i + r + 1, c);
             }
             count += 1;
         }
@@ -96,27 +107,27 @@ void blurColumns(const CoverPlane& in, CoverPlane& out, int n, int r, int group)
 } // namespace
 
 CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecutor& executor) {
-    CoverPlane work;
-    return boxBlur(plane, n, r, executor, work);
-}
-
-CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecutor& executor,
-                           CoverPlane& work) {
     if (n <= 0) {
         return {};
     }
     r = std::max(r, 0);
     const auto stride = static_cast<std::size_t>(n);
+    // The first pass reads the input; the rest run in place on the result, with only a line or a
+    // column group set aside at a time, so the blur holds one plane besides its input.
     CoverPlane result(plane.size());
-    work.resize(plane.size());
     const int groups = (n + columnGroup - 1) / columnGroup;
     for (int pass = 0; pass < 3; ++pass) {
-        const double* input = pass == 0 ? plane.data() : result.data();
         forEachRow(executor, n, [&](int i) {
-            blurRow(input + static_cast<std::size_t>(i) * stride,
-                    work.data() + static_cast<std::size_t>(i) * stride, n, r);
+            const std::size_t first = static_cast<std::size_t>(i) * stride;
+            double* row = result.data() + first;
+            if (pass == 0) {
+                blurRow(plane.data() + first, row, n, r);
+            } else {
+                const std::vector<double> line(row, row + n);
+                blurRow(line.data(), row, n, r);
+            }
         });
-        auto column = [&](int g) { blurColumns(work, result, n, r, g); };
+        auto column = [&](int g) { blurColumns(result, n, r, g); };
         if (n >= parallelRowThreshold) {
             executor.forEach(groups, column);
         } else {

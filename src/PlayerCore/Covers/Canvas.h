@@ -108,11 +108,27 @@ struct Canvas {
     void quarl(double lift, std::optional<int> blur, double edge, double shadow, Sdf&& sdf) {
         // Without a radius the pane still frosts a little: one pixel.
         const int radius = blur ? *blur : 1;
-        CoverPlane work;
-        const CoverPlane bL = boxBlur(L, n, radius, *executor, work);
-        const CoverPlane bA = boxBlur(A, n, radius, *executor, work);
-        const CoverPlane bB = boxBlur(B, n, radius, *executor, work);
-        work = CoverPlane();
+        // One blurred plane at a time: the A and B passes change only their own plane inside the
+        // pane, so blurring each plane just before its pass gives the same picture as blurring all
+        // three first, with two planes of 3840 × 3840 doubles fewer held at once.
+        const auto tint = [&](CoverPlane& plane) {
+            const CoverPlane blurred = boxBlur(plane, n, radius, *executor);
+            forRows([&](int i) {
+                const double y = centre(i);
+                for (int j = 0; j < n; ++j) {
+                    const double d = sdf(centre(j), y);
+                    if (!(d <= 0)) {
+                        continue;
+                    }
+                    const double k = std::min(0.95 * covermath::clamp01(0.5 - d / px), 1.0);
+                    const std::size_t at = index(i, j);
+                    plane[at] = plane[at] + k * (0.86 * blurred[at] - plane[at]);
+                }
+            });
+        };
+        tint(A);
+        tint(B);
+        const CoverPlane bL = boxBlur(L, n, radius, *executor);
         forRows([&](int i) {
             const double y = centre(i);
             const double sheen = 0.03 * covermath::clamp01(0.5 - 0.9 * (y - 0.5));
@@ -127,8 +143,6 @@ struct Canvas {
                 if (d <= 0) {
                     const double k = std::min(0.95 * cov, 1.0);
                     L[at] = L[at] + k * (sheen + (lift + bL[at]) - L[at]);
-                    A[at] = A[at] + k * (0.86 * bA[at] - A[at]);
-                    B[at] = B[at] + k * (0.86 * bB[at] - B[at]);
                     const double r = (0.8 * px + d) / (1.8 * px);
                     L[at] = L[at] + edge * std::exp(-(r * r));
                 } else {
@@ -145,9 +159,6 @@ struct Canvas {
     // near the borders only the values inside the picture are averaged.
     static CoverPlane boxBlur(const CoverPlane& plane, int n, int r,
                               const RowExecutor& executor = serialExecutor());
-    // The same, with a work plane the caller keeps between blurs.
-    static CoverPlane boxBlur(const CoverPlane& plane, int n, int r, const RowExecutor& executor,
-                              CoverPlane& work);
 
     // Grain and vignette, then 8-bit sRGB bytes with alpha 255. Changes nothing.
     CoverBytes finish(double grain, double vignette) const;
