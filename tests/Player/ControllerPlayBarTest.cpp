@@ -115,8 +115,17 @@ TEST(ControllerPlayBar, TheBarReadsModesLoopPointsAndTracks) {
     EXPECT_EQ(b.c().trackMenuTracks(QStringLiteral("audio")).size(), 1);
     EXPECT_TRUE(b.c().trackMenuTracks(QStringLiteral("video")).isEmpty());
 
+    auto lastSid = [&] {
+        std::string out;
+        for (const auto& [name, value] : b.h.engine->writes) {
+            if (name == "sid") {
+                out = std::get<std::string>(value);
+            }
+        }
+        return out;
+    };
     b.c().chooseSubtitle(-1);
-    EXPECT_EQ(b.h.engine->strings["sid"], "no");
+    EXPECT_EQ(lastSid(), "no");
     b.c().chooseSubtitle(3);
-    EXPECT_EQ(b.h.engine->strings["sid"], "3");
+    EXPECT_EQ(lastSid(), "3");
 }

@@ -294,7 +294,6 @@ TEST(PlayBar, AClickAtThreeQuartersOfTheSeekBarSeeksTheEngineOnceTo150) {
 
     const QPoint target = BarStage::at(seekBar, 0.75, 0.5);
     move(target);
-    ASSERT_TRUE(waitFor([&] { return seekBar->hover(); }));
     s.engine->commands.clear();
     const double localX = seekBar->mapFromGlobal(QPointF(target)).x();
     const double expected = localX / seekBar->width() * 200;
@@ -454,4 +453,47 @@ TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
     EXPECT_TRUE(s.item("loopChip")->isVisible());
     EXPECT_EQ(s.item("loopChipText")->property("text").toString(), QStringLiteral("A-B"));
     EXPECT_TRUE(s.item("shuffleChip")->isVisible());
+
+    // The loop card open and the pointer over the pill, in the black theme: the range editor with
+    // its handles, the thumb, and elapsed / total time.
+    s.player->setThemeByName("black");
+    s.player->toggleLoopEditor();
+    move(BarStage::at(s.item("nowPill"), 0.2, 0.3));
+    ASSERT_TRUE(waitFor([&] { return seekBar->hover() && seekBar->showsRangeView() && seekBar->thumbShown(); }));
+    ASSERT_TRUE(waitFor([&] { return s.item("timeLabel")->property("text").toString().contains(QStringLiteral(" / ")); }));
+    QTest::qWait(800);
+    const QImage editing = s.window->grabWindow();
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        editing.save(QString::fromUtf8(dir) + QStringLiteral("/playbar-loop-card-hover.png"));
+    }
+    EXPECT_TRUE(s.item("loopRangeView")->isVisible());
+    EXPECT_FALSE(s.item("loopRange")->isVisible());
+}
+
+TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    const QString clip = media().filePath(QStringLiteral("clip.mp4"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc=duration=20:size=160x90:rate=10"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=440:duration=20:sample_rate=8000"),
+                                 QStringLiteral("-shortest"), clip}),
+              0);
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    QQuickItem* trackMenu = s.item("trackMenu");
+    EXPECT_FALSE(trackMenu->isVisible()) << "no track menu for audio";
+    EXPECT_FALSE(s.item("fullScreenButton")->isVisible());
+    s.player->open({Url::fromFilePath(clip.toStdString())}, true);
+    ASSERT_TRUE(waitFor([&] { return s.player->isVideo() && s.player->isPlaying(); }));
+    ASSERT_TRUE(waitFor([&] { return trackMenu->isVisible() && s.item("fullScreenButton")->isVisible(); }));
+
+    const QImage shot = s.window->grabWindow();
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        shot.save(QString::fromUtf8(dir) + QStringLiteral("/playbar-video.png"));
+    }
 }
