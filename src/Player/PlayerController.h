@@ -26,6 +26,7 @@
 #include "Player/AudioAnalysisState.h"
 #include "Player/ExitState.h"
 #include "Player/ScanState.h"
+#include "Player/PlayBarState.h" // play bar
 
 #include "PlayerCore/Style/AppTheme.h"
 #include "PlayerCore/Audio/AutoEqCurve.h"
@@ -43,6 +44,7 @@
 #include "PlayerCore/Documents/SessionState.h"
 #include "PlayerCore/Tags/TagEdit.h"
 
+#include <QColor> // play bar
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -142,6 +144,22 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString viewingPlaylistID READ viewingPlaylistIDText NOTIFY viewingPlaylistIDChanged)
     Q_PROPERTY(QString renamingPlaylistID READ renamingPlaylistIDText NOTIFY renamingPlaylistIDChanged)
     Q_PROPERTY(QString asksDeletePlaylist READ asksDeletePlaylistText NOTIFY asksDeletePlaylistChanged)
+    // Play bar: scan, modes, loop points, pitch, tab, open card, window modes, the pill's second
+    // line and the cover's colours.
+    Q_PROPERTY(int scanDirection READ scanDirection NOTIFY scanChanged)
+    Q_PROPERTY(double scanRate READ scanRate NOTIFY scanChanged)
+    Q_PROPERTY(QString repeatModeName READ repeatModeName NOTIFY queueChanged)
+    Q_PROPERTY(bool shuffle READ shuffleOn NOTIFY queueChanged)
+    Q_PROPERTY(bool hasLoopA READ hasLoopA NOTIFY abLoopChanged)
+    Q_PROPERTY(bool hasLoopB READ hasLoopB NOTIFY abLoopChanged)
+    Q_PROPERTY(int pitchSemitones READ pitchSemitones NOTIFY pitchChanged)
+    Q_PROPERTY(int pitchCents READ pitchCents NOTIFY pitchChanged)
+    Q_PROPERTY(QString tabName READ tabName NOTIFY tabChanged)
+    Q_PROPERTY(QString activeCardName READ activeCardName NOTIFY activeCardChanged)
+    Q_PROPERTY(bool windowFullScreen READ windowFullScreen NOTIFY cardModeInputsChanged)
+    Q_PROPERTY(bool isPinnedMini READ isPinnedMini NOTIFY cardModeInputsChanged)
+    Q_PROPERTY(QString currentSubtitle READ currentSubtitle NOTIFY queueChanged)
+    Q_PROPERTY(QList<QColor> coverColors READ coverColors NOTIFY coverPaletteChanged)
 
 public:
     using AudioDevice = quarl::AudioDevice;
@@ -541,6 +559,34 @@ public:
     // Mirror of the main window's full screen, kept by the application's window watcher.
     bool windowFullScreen() const { return commands_.windowFullScreen; }
 
+    // ---- Play bar (+PlayBar) ----
+    QString repeatModeName() const;
+    bool shuffleOn() const;
+    bool hasLoopA() const { return abA_.has_value(); }
+    bool hasLoopB() const { return abB_.has_value(); }
+    QString tabName() const;
+    QString activeCardName() const;
+    bool isPinnedMini() const { return commands_.isPinnedMini; }
+    QString currentSubtitle() const;
+    QList<QColor> coverColors() const;
+    // A click on the previous (-1) or next (+1) button: ends a running scan, is ignored right
+    // after one, else skips.
+    Q_INVOKABLE void tapScanButton(int direction);
+    // The button was held past the hold threshold.
+    Q_INVOKABLE void holdScanButton(int direction);
+    // The button was let go or went away: a running scan of its direction ends.
+    Q_INVOKABLE void releaseScanButton(int direction);
+    // The equalizer button: to the equalizer tab, or back from it.
+    Q_INVOKABLE void toggleEqualizerTab();
+    // The track menu's rows of one kind ("sub" or "audio"): {id, title, selected} each, in the
+    // engine's order; and its choices (a subtitle id below 0 turns subtitles off).
+    Q_INVOKABLE QVariantList trackMenuTracks(const QString& kind) const;
+    Q_INVOKABLE void chooseSubtitle(int id);
+    Q_INVOKABLE void chooseAudioTrack(int id);
+    // The loop range drawn on the seek bar (low, high), shown by the loop card while set.
+    const std::optional<std::pair<double, double>>& loopPreview() const { return playBar_.loopPreview; }
+    void setLoopPreview(std::optional<std::pair<double, double>> range);
+
     // ---- A-B loop and seam alignment ----
     void setLoopStart(std::optional<double> seconds);
     void setLoopEnd(std::optional<double> seconds);
@@ -692,6 +738,8 @@ signals:
     void lyricsEnabledChanged();
     void settingsWindowRequested();
     void mainWindowFrontRequested();
+    // Play bar
+    void loopPreviewChanged();
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
@@ -909,6 +957,8 @@ private:
     ItemDetailsState itemDetails_;
     // User playlists.
     UserPlaylistState playlists_;
+    // Play bar.
+    PlayBarState playBar_;
 };
 
 } // namespace quarl

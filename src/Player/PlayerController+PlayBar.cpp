@@ -1,0 +1,107 @@
+// The play bar's side of the controller: its reads in QML form, the scan buttons' press, hold and
+// click, the equalizer button and the seek bar's loop preview.
+#include "Player/PlayerController.h"
+
+#include "PlayerCore/ViewMath/PlayBarText.h"
+#include "PlayerCore/ViewMath/ScanTap.h"
+
+#include <QColor>
+#include <QVariantMap>
+
+namespace quarl {
+
+namespace {
+
+QColor toColor(const RGB& c) {
+    return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b));
+}
+
+} // namespace
+
+QString PlayerController::repeatModeName() const {
+    return QString::fromUtf8(toString(queue_.repeatMode()).data());
+}
+
+bool PlayerController::shuffleOn() const {
+    return queue_.shuffle();
+}
+
+QString PlayerController::tabName() const {
+    return QString::fromUtf8(toString(tab_).data());
+}
+
+QString PlayerController::activeCardName() const {
+    return commands_.activeCard ? QString::fromUtf8(toString(*commands_.activeCard).data()) : QString();
+}
+
+QString PlayerController::currentSubtitle() const {
+    const MediaItem* item = current();
+    if (!item) {
+        return {};
+    }
+    return QString::fromStdString(PlayBarText::subtitle(item->knownArtist(), item->album));
+}
+
+QList<QColor> PlayerController::coverColors() const {
+    const AmbientPalette& p = covers_.palette;
+    return {toColor(p.primary), toColor(p.secondary), toColor(p.tertiary), toColor(p.quarlTint), toColor(p.accent)};
+}
+
+void PlayerController::tapScanButton(int direction) {
+    switch (ScanTap::decide(scan_.direction, clock_.now(), scan_.endedAt)) {
+    case ScanTap::Action::endScan:
+        endScan();
+        break;
+    case ScanTap::Action::ignore:
+        break;
+    case ScanTap::Action::skip:
+        if (direction < 0) {
+            previous();
+        } else {
+            next();
+        }
+        break;
+    }
+}
+
+void PlayerController::holdScanButton(int direction) {
+    beginScan(direction);
+}
+
+void PlayerController::releaseScanButton(int direction) {
+    if (scan_.direction != 0 && scan_.direction == direction) {
+        endScan();
+    }
+}
+
+void PlayerController::toggleEqualizerTab() {
+    selectTab(tab_ == MainTab::equalizer ? MainTab::nowPlaying : MainTab::equalizer);
+}
+
+QVariantList PlayerController::trackMenuTracks(const QString& kind) const {
+    const auto list = kind == QLatin1String("sub") ? subtitleTracks() : audioTracks();
+    QVariantList out;
+    if (kind != QLatin1String("sub") && kind != QLatin1String("audio")) {
+        return out;
+    }
+    for (const auto& track : list) {
+        out.push_back(QVariantMap{{QStringLiteral("id"), static_cast<qlonglong>(track.id)},
+                                  {QStringLiteral("title"), QString::fromStdString(track.displayName())},
+                                  {QStringLiteral("selected"), track.isSelected}});
+    }
+    return out;
+}
+
+void PlayerController::chooseSubtitle(int id) {
+    selectSubtitle(id < 0 ? std::nullopt : std::optional<int>(id));
+}
+
+void PlayerController::chooseAudioTrack(int id) {
+    selectAudioTrack(id);
+}
+
+void PlayerController::setLoopPreview(std::optional<std::pair<double, double>> range) {
+    assign(playBar_.loopPreview, range, &PlayerController::loopPreviewChanged);
+}
+
+} // namespace quarl

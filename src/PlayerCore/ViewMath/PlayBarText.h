@@ -1,0 +1,39 @@
+#pragma once
+// PlayBarText: the texts and small rules of the play bar's buttons, chips and labels.
+
+#include "PlayerCore/Media/RepeatMode.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace quarl::PlayBarText {
+
+// The time label: elapsed and total while the pointer is over the pill ("1:05 / 3:42"), else
+// the time left ("-2:37").
+std::string timeLabel(double position, std::optional<double> duration, bool hover);
+
+// The pill's second line: the artist and the album, each only when present and not empty,
+// joined by " — ".
+std::string subtitle(const std::optional<std::string>& artist, const std::optional<std::string>& album);
+
+// The A-B chip's text: "A-" while only A is set, "A-B" once B is set too.
+std::string loopChip(bool hasB);
+
+// The repeat button's help: the mode's name, then how the click steps through the modes.
+std::string repeatHelp(RepeatMode mode);
+
+// The speed group (chip and reset button) shows while speed or pitch differ from normal.
+bool showsSpeedPitch(double speed, int semitones, int cents);
+
+// The speaker's symbol: slashed while muted or at volume 0.
+std::string speakerSymbol(bool muted, double volume);
+
+// The track menu's speed choices, in menu order (no 1.75 here).
+inline constexpr std::array<double, 6> trackMenuSpeeds{0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
+// "正常" for exactly 1, else the value and "×" ("0.75×", "2×").
+std::string speedItemTitle(double value);
+// The choice is marked when the speed lies within 0.005 of it.
+bool speedItemMarked(double speed, double value);
+
+} // namespace quarl::PlayBarText

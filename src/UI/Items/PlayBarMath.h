@@ -1,0 +1,38 @@
+#pragma once
+// PlayBarMath: the play bar's texts and slider places for QML ("PlayBarMath.scanBadge(…)").
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace quarl {
+
+// The play bar's pure helpers as one QML singleton, so the views only bind.
+class PlayBarMath : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit PlayBarMath(QObject* parent = nullptr) : QObject(parent) {}
+
+    Q_INVOKABLE QString scanBadge(int direction, double rate) const;
+    Q_INVOKABLE QString loopChip(bool hasB) const;
+    // `mode` is the repeat mode's raw value ("off", "all", "one").
+    Q_INVOKABLE QString repeatHelp(const QString& mode) const;
+    Q_INVOKABLE bool showsSpeedPitch(double speed, int semitones, int cents) const;
+    Q_INVOKABLE QString speakerSymbol(bool muted, double volume) const;
+    // The track menu's speed choices: {value, title} each.
+    Q_INVOKABLE QVariantList trackMenuSpeeds() const;
+    Q_INVOKABLE bool speedItemMarked(double speed, double value) const;
+    Q_INVOKABLE double sliderFraction(double x, double width) const;
+    Q_INVOKABLE double sliderFillWidth(double width, double value) const;
+    Q_INVOKABLE double sliderKnobX(double width, double value, bool dragging) const;
+    Q_INVOKABLE double sliderTickX(double width, double tick) const;
+    // The loop range's colour: amber or cyan, whichever stands out against the accent.
+    Q_INVOKABLE QColor rangeColor(const QColor& accent) const;
+};
+
+} // namespace quarl

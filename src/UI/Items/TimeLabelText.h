@@ -1,0 +1,44 @@
+#pragma once
+// TimeLabelText: the play bar's time text, which changes only when its characters do.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace quarl {
+
+class PlayerController;
+
+// The time left, or elapsed and total while `hover`; `text` signals only when it changes, so the
+// label redraws about once a second however often the position moves.
+class TimeLabelText : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quarl::PlayerController* player READ player WRITE setPlayer NOTIFY playerChanged)
+    Q_PROPERTY(bool hover READ hover WRITE setHover NOTIFY hoverChanged)
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+
+public:
+    explicit TimeLabelText(QObject* parent = nullptr);
+
+    PlayerController* player() const { return player_; }
+    void setPlayer(PlayerController* player);
+    bool hover() const { return hover_; }
+    void setHover(bool hover);
+    QString text() const { return text_; }
+
+signals:
+    void playerChanged();
+    void hoverChanged();
+    void textChanged();
+
+private:
+    void refresh();
+
+    QPointer<PlayerController> player_;
+    bool hover_ = false;
+    QString text_;
+};
+
+} // namespace quarl

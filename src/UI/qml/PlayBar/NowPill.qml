@@ -1,0 +1,154 @@
+// The middle of the play bar: the current item's thumbnail, title and artist line, the reset of
+// speed and pitch, the status chips and the time, with the seek bar under them.
+import QtQuick
+import QtQuick.Controls
+import QuarlPlayer
+
+Rectangle {
+    id: pill
+
+    required property PlayerController player
+    required property KitLook look
+    property bool compact: false
+
+    readonly property bool hover: pillHover.hovered
+    readonly property bool speedPitchShown: PlayBarMath.showsSpeedPitch(player.speed, player.pitchSemitones,
+                                                                       player.pitchCents)
+
+    implicitWidth: compact ? 220 : 360
+    implicitHeight: 50
+    radius: 14
+    color: Qt.rgba(0, 0, 0, hover ? 0.2 : 0.13)
+    Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
+
+    HoverHandler { id: pillHover }
+
+    // The thumbnail: a gradient of the palette until the cover arrives; a tap switches between
+    // the cover cards and full screen.
+    Item {
+        id: thumb
+        objectName: "pillThumb"
+        x: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: 38
+        height: 38
+        scale: thumbHover.hovered ? 1.07 : 1
+        Behavior on scale { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
+
+        ToolTip.text: pill.player.inCardMode ? "进入全屏模式" : "回到卡片模式"
+        ToolTip.visible: thumbHover.hovered
+        ToolTip.delay: 700
+        Accessible.role: Accessible.Button
+        Accessible.name: ToolTip.text
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            gradient: Gradient {
+                GradientStop { position: 0; color: pill.look.tertiary }
+                GradientStop { position: 1; color: pill.look.primary }
+            }
+        }
+        HoverHandler { id: thumbHover }
+        TapHandler { onTapped: pill.player.toggleCardOrFullscreen() }
+    }
+
+    // The text column: the title row, then the seek bar.
+    Item {
+        id: column
+        anchors { left: thumb.right; leftMargin: 10; right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+        height: titleRow.height + 5 + scrubber.height
+
+        Item {
+            id: titleRow
+            width: parent.width
+            height: Math.max(texts.height, trailing.height)
+
+            Column {
+                id: texts
+                anchors { left: parent.left; right: trailing.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                spacing: 1
+                Text {
+                    objectName: "pillTitle"
+                    width: parent.width
+                    visible: text.length > 0
+                    text: pill.player.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: pill.look.ink
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    objectName: "pillSubtitle"
+                    width: parent.width
+                    visible: text.length > 0
+                    text: pill.player.currentSubtitle
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: pill.look.ink
+                    opacity: 0.62
+                    font.pixelSize: 11
+                }
+            }
+
+            Row {
+                id: trailing
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                spacing: 6
+
+                // Speed and pitch away from normal: the reset button.
+                Item {
+                    id: resetButton
+                    objectName: "speedPitchReset"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: pill.speedPitchShown ? 16 : 0
+                    height: 16
+                    visible: pill.speedPitchShown || opacity > 0
+                    opacity: pill.speedPitchShown ? 1 : 0
+                    scale: pill.speedPitchShown ? 1 : 0.6
+                    Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+                    Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+                    ToolTip.text: "恢复 100% 速度、原调（Alt+\\ 或 Esc）"
+                    ToolTip.visible: resetHover.hovered
+                    ToolTip.delay: 700
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "恢复正常速度和原调"
+                    Symbol {
+                        anchors.centerIn: parent
+                        name: "arrow.counterclockwise"
+                        size: 10
+                        color: Qt.rgba(pill.look.accent.r, pill.look.accent.g, pill.look.accent.b, 0.85)
+                    }
+                    HoverHandler { id: resetHover }
+                    TapHandler { onTapped: pill.player.resetSpeedPitch() }
+                }
+
+                PlayModeStatus {
+                    anchors.verticalCenter: parent.verticalCenter
+                    player: pill.player
+                    look: pill.look
+                }
+
+                TimeLabel {
+                    objectName: "timeLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    player: pill.player
+                    look: pill.look
+                    hover: pill.hover
+                }
+            }
+        }
+
+        ProgressScrubber {
+            id: scrubber
+            objectName: "seekBar"
+            anchors { left: parent.left; right: parent.right; top: titleRow.bottom; topMargin: 5 }
+            player: pill.player
+            look: pill.look
+            hover: pill.hover
+        }
+    }
+}

@@ -1,0 +1,131 @@
+// The floating transport bar: one frosted 64-pt capsule holding the repeat and transport buttons,
+// the now-playing pill and the output controls. It fills the frame the window gives it and keeps
+// no state of its own: it shows the controller's state and calls its commands.
+import QtQuick
+import QtQuick.Layouts
+import QuarlPlayer
+
+Item {
+    id: bar
+    objectName: "playBar"
+
+    required property PlayerController player
+    // Narrow layout (the window content is narrower than 860 pt).
+    property bool compact: false
+    // The shared blurred copy of what lies behind, when the window has one.
+    property FrostBackdrop backdrop: null
+    // The look in effect: the theme, or the cover's palette for the theme that follows it.
+    property KitLook look: ownLook
+
+    implicitHeight: 64
+
+    KitLook {
+        id: ownLook
+        theme: bar.player.lookName
+        coverPalette: bar.player.coverColors
+    }
+
+    QuarlSurface {
+        id: capsule
+        objectName: "playBarCapsule"
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+        height: 64
+        look: bar.look
+        capsule: true
+        tint: Qt.rgba(bar.look.tint.r, bar.look.tint.g, bar.look.tint.b, 1)
+        amount: 0.06
+        elevated: true
+        interactive: true
+        variant: "clear"
+        tracksPointer: true
+        backdrop: bar.backdrop
+
+        RowLayout {
+            anchors { fill: parent; leftMargin: 10; rightMargin: 10 }
+            spacing: bar.compact ? 6 : 10
+
+            // Transport group.
+            Row {
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 2
+                RepeatModeButton {
+                    objectName: "repeatButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    player: bar.player
+                    look: bar.look
+                }
+                ScanButton {
+                    objectName: "previousButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    player: bar.player
+                    look: bar.look
+                    direction: -1
+                    symbol: "backward.fill"
+                    help: "轻点：上一首（Ctrl+←）；长按：快退，按得越久越快，松手恢复播放"
+                }
+                QuarlIconButton {
+                    objectName: "playPauseButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    look: bar.look
+                    symbol: bar.player.isPlaying ? "pause.fill" : "play.fill"
+                    size: 44
+                    prominent: true
+                    accent: "white"
+                    help: "播放 / 暂停（空格）"
+                    onClicked: bar.player.togglePlay()
+                }
+                ScanButton {
+                    objectName: "nextButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    player: bar.player
+                    look: bar.look
+                    direction: 1
+                    symbol: "forward.fill"
+                    help: "轻点：下一首（Ctrl+→）；长按：快进，按得越久越快，松手恢复播放"
+                }
+            }
+
+            NowPill {
+                objectName: "nowPill"
+                Layout.fillWidth: true
+                Layout.minimumWidth: implicitWidth
+                Layout.preferredHeight: 50
+                Layout.alignment: Qt.AlignVCenter
+                player: bar.player
+                look: bar.look
+                compact: bar.compact
+            }
+
+            // Output group: the track menu and full screen only for videos.
+            Row {
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 2
+                TrackMenu {
+                    objectName: "trackMenu"
+                    anchors.verticalCenter: parent.verticalCenter
+                    player: bar.player
+                    look: bar.look
+                    visible: bar.player.isVideo
+                }
+                VolumeControl {
+                    objectName: "volumeControl"
+                    anchors.verticalCenter: parent.verticalCenter
+                    player: bar.player
+                    look: bar.look
+                }
+                QuarlIconButton {
+                    objectName: "fullScreenButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: bar.player.isVideo
+                    look: bar.look
+                    symbol: bar.player.windowFullScreen ? "arrow.down.right.and.arrow.up.left"
+                                                        : "arrow.up.left.and.arrow.down.right"
+                    size: 32
+                    accent: "white"
+                    help: bar.player.windowFullScreen ? "退出全屏（F）" : "全屏（F）"
+                    onClicked: bar.player.toggleFullScreen()
+                }
+            }
+        }
+    }
+}

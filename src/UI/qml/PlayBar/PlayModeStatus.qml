@@ -1,0 +1,91 @@
+// The pill's status chips: the A-B loop chip while A is set and the shuffle chip while shuffle is
+// on; a click on a chip switches its mode off. Takes no room while neither is on.
+import QtQuick
+import QtQuick.Controls
+import QuarlPlayer
+
+Row {
+    id: root
+
+    required property PlayerController player
+    required property KitLook look
+
+    spacing: 2
+
+    Item {
+        id: loopChip
+        objectName: "loopChip"
+        readonly property bool shown: root.player.hasLoopA
+        visible: shown || opacity > 0
+        opacity: shown ? 1 : 0
+        scale: shown ? 1 : 0.4
+        Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+        Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+        width: shown ? loopLabel.implicitWidth + 10 : 0
+        height: 16
+        anchors.verticalCenter: parent.verticalCenter
+
+        ToolTip.text: "区间循环：开（点一下取消，Ctrl+Alt+B 或 Esc 也行）"
+        ToolTip.visible: loopHover.hovered
+        ToolTip.delay: 700
+        Accessible.role: Accessible.Button
+        Accessible.name: "取消区间循环"
+
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: root.look.accent
+            opacity: 0.16
+        }
+        Row {
+            id: loopLabel
+            anchors.centerIn: parent
+            spacing: 2
+            Text {
+                objectName: "loopChipText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: PlayBarMath.loopChip(root.player.hasLoopB)
+                textFormat: Text.PlainText
+                color: root.look.accent
+                font.pixelSize: 10 // 9.5 pt, on whole pixels
+                font.bold: true
+            }
+            Symbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "xmark"
+                size: 7.5
+                color: root.look.accent
+            }
+        }
+        HoverHandler { id: loopHover }
+        TapHandler { onTapped: root.player.clearABLoop() }
+    }
+
+    Item {
+        id: shuffleChip
+        objectName: "shuffleChip"
+        readonly property bool shown: root.player.shuffle
+        visible: shown || opacity > 0
+        opacity: shown ? 1 : 0
+        scale: shown ? 1 : 0.4
+        Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+        Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+        width: shown ? 16 : 0
+        height: 16
+        anchors.verticalCenter: parent.verticalCenter
+
+        ToolTip.text: "随机播放：开（点一下关闭；Ctrl+Alt+S）"
+        ToolTip.visible: shuffleHover.hovered
+        ToolTip.delay: 700
+
+        Symbol {
+            anchors.centerIn: parent
+            name: "shuffle"
+            size: 10.5
+            color: root.look.accent
+            opacity: 0.85
+        }
+        HoverHandler { id: shuffleHover }
+        TapHandler { onTapped: root.player.toggleShuffle() }
+    }
+}

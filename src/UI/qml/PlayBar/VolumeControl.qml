@@ -1,0 +1,74 @@
+// The bar's trailing controls: the equalizer tab button, the volume slider that slides out while
+// the pointer is over the group, and the speaker button that mutes.
+import QtQuick
+import QuarlPlayer
+
+Item {
+    id: root
+
+    required property PlayerController player
+    required property KitLook look
+
+    // The slider is out while the pointer is over the group.
+    readonly property bool expanded: hover.hovered
+    readonly property bool onEqualizer: player.tabName === "equalizer"
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: 32
+    width: implicitWidth
+    height: implicitHeight
+
+    HoverHandler { id: hover }
+
+    Row {
+        id: row
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        QuarlIconButton {
+            objectName: "equalizerButton"
+            anchors.verticalCenter: parent.verticalCenter
+            look: root.look
+            symbol: "slider.vertical.3"
+            size: 30
+            active: root.onEqualizer
+            accent: root.look.accent
+            help: root.onEqualizer ? "回到卡片模式（E）" : "均衡器（E）"
+            onClicked: root.player.toggleEqualizerTab()
+        }
+
+        Item {
+            id: sliderSlot
+            anchors.verticalCenter: parent.verticalCenter
+            width: root.expanded ? 96 : 0
+            height: 20
+            clip: true
+            Behavior on width { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+
+            QuarlLinearSlider {
+                objectName: "volumeSlider"
+                look: root.look
+                width: 96
+                height: 20
+                x: root.expanded ? 0 : 24
+                opacity: root.expanded ? 1 : 0
+                visible: opacity > 0
+                Behavior on x { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+                Behavior on opacity { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+                value: root.player.muted ? 0 : root.player.volume / 100
+                onChange: (v) => root.player.setVolume(v * 100, false)
+            }
+        }
+
+        QuarlIconButton {
+            objectName: "speakerButton"
+            anchors.verticalCenter: parent.verticalCenter
+            look: root.look
+            symbol: PlayBarMath.speakerSymbol(root.player.muted, root.player.volume)
+            size: 32
+            accent: "white"
+            help: "音量（↑↓），点击静音（M）；右键选输出设备"
+            onClicked: root.player.setMuted(!root.player.muted)
+        }
+    }
+}

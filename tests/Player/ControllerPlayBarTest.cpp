@@ -1,0 +1,131 @@
+// The controller's play-bar commands: the scan buttons' click, hold and release, the equalizer
+// button, the loop preview and the bar's reads, on the manual clock over the fake engine.
+#include "Support/ControllerHarness.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+// Two items, the first playing with a known duration.
+struct Bar {
+    Harness h;
+    std::vector<Url> files;
+    Bar() {
+        files = {h.file("a.flac"), h.file("b.flac")};
+        h.make();
+        h.controller->open(files, true);
+        h.engine->doubles["duration"] = 300;
+        h.send(fileLoaded(files[0].path()));
+    }
+    PlayerController& c() { return *h.controller; }
+    std::optional<int> index() const { return h.controller->queue().currentIndex(); }
+};
+
+} // namespace
+
+TEST(ControllerPlayBar, AClickOnAScanButtonSkipsEndsARunningScanOrIsTheReleaseOfOne) {
+    Bar b;
+    b.c().tapScanButton(1);
+    EXPECT_EQ(b.index(), std::optional<int>(1));
+    b.h.send(fileLoaded(b.files[1].path()));
+
+    // A scan of either direction: the click ends it and skips nothing.
+    b.c().holdScanButton(-1);
+    ASSERT_EQ(b.c().scanDirection(), -1);
+    b.c().tapScanButton(1);
+    EXPECT_EQ(b.c().scanDirection(), 0);
+    EXPECT_EQ(b.index(), std::optional<int>(1));
+
+    // Right after a scan ended the click is its release.
+    b.h.clock.advance(0.39);
+    b.c().tapScanButton(-1);
+    EXPECT_EQ(b.index(), std::optional<int>(1));
+    b.h.clock.advance(0.02);
+    b.c().tapScanButton(-1);
+    EXPECT_EQ(b.index(), std::optional<int>(0));
+}
+
+TEST(ControllerPlayBar, ReleasingAScanButtonEndsOnlyAScanOfItsDirection) {
+    Bar b;
+    b.c().holdScanButton(1);
+    ASSERT_EQ(b.c().scanDirection(), 1);
+    b.c().releaseScanButton(-1); // the other button let go: the scan goes on
+    EXPECT_EQ(b.c().scanDirection(), 1);
+    b.c().holdScanButton(-1); // no second scan while one runs
+    EXPECT_EQ(b.c().scanDirection(), 1);
+    b.c().releaseScanButton(1);
+    EXPECT_EQ(b.c().scanDirection(), 0);
+    b.c().releaseScanButton(1); // nothing left to end
+    EXPECT_EQ(b.c().scanDirection(), 0);
+}
+
+TEST(ControllerPlayBar, TheEqualizerButtonGoesToTheEqualizerTabAndBackClosingACard) {
+    Bar b;
+    b.c().toggleLoopEditor();
+    ASSERT_EQ(b.c().activeCardName(), QStringLiteral("loop"));
+    b.c().toggleEqualizerTab();
+    EXPECT_EQ(b.c().tabName(), QStringLiteral("equalizer"));
+    EXPECT_EQ(b.c().activeCardName(), QString());
+    b.c().toggleEqualizerTab();
+    EXPECT_EQ(b.c().tabName(), QStringLiteral("nowPlaying"));
+}
+
+TEST(ControllerPlayBar, TheLoopPreviewSignalsOnlyWhenItChanges) {
+    Bar b;
+    QSignalSpy spy(&b.c(), &PlayerController::loopPreviewChanged);
+    b.c().setLoopPreview(std::pair<double, double>{30, 40});
+    b.c().setLoopPreview(std::pair<double, double>{30, 40});
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(b.c().loopPreview(), (std::optional<std::pair<double, double>>{{30, 40}}));
+    b.c().setLoopPreview(std::nullopt);
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(b.c().loopPreview(), std::nullopt);
+}
+
+TEST(ControllerPlayBar, TheBarReadsModesLoopPointsAndTracks) {
+    Bar b;
+    EXPECT_EQ(b.c().repeatModeName(), QStringLiteral("all"));
+    b.c().cycleRepeat();
+    EXPECT_EQ(b.c().repeatModeName(), QStringLiteral("one"));
+    EXPECT_FALSE(b.c().shuffleOn());
+    b.c().toggleShuffle();
+    EXPECT_TRUE(b.c().shuffleOn());
+
+    EXPECT_FALSE(b.c().hasLoopA());
+    b.c().setLoopRange(40, 30, true);
+    EXPECT_TRUE(b.c().hasLoopA());
+    EXPECT_TRUE(b.c().hasLoopB());
+    EXPECT_EQ(b.c().coverColors().size(), 5);
+
+    auto sub = track(3, MPVTrack::Kind::sub);
+    sub.title = "English";
+    sub.isSelected = true;
+    b.h.engine->trackList = {track(1, MPVTrack::Kind::audio), sub};
+    b.c().refreshTracks();
+    const QVariantList subs = b.c().trackMenuTracks(QStringLiteral("sub"));
+    ASSERT_EQ(subs.size(), 1);
+    EXPECT_EQ(subs[0].toMap().value(QStringLiteral("id")).toInt(), 3);
+    EXPECT_EQ(subs[0].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("English"));
+    EXPECT_TRUE(subs[0].toMap().value(QStringLiteral("selected")).toBool());
+    EXPECT_EQ(b.c().trackMenuTracks(QStringLiteral("audio")).size(), 1);
+    EXPECT_TRUE(b.c().trackMenuTracks(QStringLiteral("video")).isEmpty());
+
+    auto lastSid = [&] {
+        std::string out;
+        for (const auto& [name, value] : b.h.engine->writes) {
+            if (name == "sid") {
+                out = std::get<std::string>(value);
+            }
+        }
+        return out;
+    };
+    b.c().chooseSubtitle(-1);
+    EXPECT_EQ(lastSid(), "no");
+    b.c().chooseSubtitle(3);
+    EXPECT_EQ(lastSid(), "3");
+}

@@ -1,0 +1,499 @@
+// The play bar over a real controller and a real libmpv engine (null audio and video output, so
+// playback runs in real time without a sound card), driven with real pointer input (xdotool) on
+// the program's private X server. What the bar did is read back from the controller and from mpv.
+#include "Support/FakeDisplayAwake.h"
+#include "Support/MemoryPreferenceStore.h"
+#include "Support/RecordingEngine.h"
+
+#include "Engine/MPVEngine.h"
+#include "Player/PlayerController.h"
+#include "PlayerCore/Foundation/Numbers.h"
+#include "System/Frames/FrameClock.h"
+#include "System/Time/SystemClock.h"
+#include "UI/Items/SeekBarItem.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+// Runs the event loop until `done` holds; the limit only ends a test that hangs.
+template <typename Done> bool waitFor(Done done, int limitMs = 60000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+void xdotool(const QStringList& args) {
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+// Tone files made once per program with FFmpeg: 200 s each, small (8 kHz mono FLAC).
+const QTemporaryDir& media() {
+    static QTemporaryDir dir;
+    static bool made = [] {
+        for (const char* name : {"first.flac", "second.flac"}) {
+            const int rc = QProcess::execute(
+                    QStringLiteral("ffmpeg"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                     QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=330:duration=200:sample_rate=8000"),
+                     QStringLiteral("-metadata"), QStringLiteral("artist=Quarl Tones"), QStringLiteral("-metadata"),
+                     QStringLiteral("album=Test Signals"), dir.filePath(QString::fromUtf8(name))});
+            if (rc != 0) {
+                return false;
+            }
+        }
+        return true;
+    }();
+    static_cast<void>(made);
+    return dir;
+}
+
+Url mediaFile(const char* name) {
+    return Url::fromFilePath(media().filePath(QString::fromUtf8(name)).toStdString());
+}
+
+// The controller over the real engine, with the bar in a shown window.
+struct BarStage {
+    QTemporaryDir dir;
+    MemoryPreferenceStore prefs;
+    RecordingEngine* engine = nullptr;
+    std::unique_ptr<PlayerController> player;
+    QQmlApplicationEngine qml;
+    QQuickWindow* window = nullptr;
+
+    explicit BarStage(AnalysisServices analysis = {}) {
+        PlayerEnvironment env;
+        env.clock = &SystemClock::shared();
+        env.frames = &FrameClock::shared();
+        env.prefs = &prefs;
+        env.places.supportFolder = std::filesystem::path(dir.path().toStdString()) / "support";
+        env.places.sandboxFolder = std::filesystem::path(dir.path().toStdString()) / "sandbox";
+        env.displayAwake = std::make_unique<FakeDisplayAwake>(std::make_shared<FakeDisplayAwake::Log>());
+        env.analysis = std::move(analysis);
+        env.makeEngine = [this](const std::string& af) -> std::unique_ptr<PlaybackEngine> {
+            MPVEngine::Settings settings;
+            settings.initialAudioFilter = af;
+            settings.extraOptions = {{"vo", "null"}, {"video", "no"}, {"ao", "null"}};
+            auto recording = std::make_unique<RecordingEngine>(std::make_unique<MPVEngine>(settings));
+            engine = recording.get();
+            return recording;
+        };
+        player = std::make_unique<PlayerController>(std::move(env));
+        player->setVolume(0, false);
+
+        qml.addImportPath(QStringLiteral("qrc:/"));
+        qml.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player.get())}});
+        qml.load(QUrl(QStringLiteral("qrc:/playbarstage/PlayBarStage.qml")));
+        if (!qml.rootObjects().isEmpty()) {
+            window = qobject_cast<QQuickWindow*>(qml.rootObjects().front());
+        }
+        if (window && !QTest::qWaitForWindowExposed(window)) {
+            window = nullptr;
+        }
+    }
+
+    ~BarStage() {
+        // The window goes before the controller it shows.
+        for (QObject* root : qml.rootObjects()) {
+            delete root;
+        }
+    }
+
+    // The item of that object name in the window's item tree; the test stops when it is missing.
+    QQuickItem* item(const char* name) const {
+        QQuickItem* found = findUnder(window->contentItem(), QString::fromUtf8(name));
+        if (!found) {
+            ADD_FAILURE() << "no item named " << name;
+            throw std::runtime_error(name);
+        }
+        return found;
+    }
+
+    static QQuickItem* findUnder(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) {
+            return item;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findUnder(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // The screen point at the fraction (fx, fy) of the item.
+    static QPoint at(QQuickItem* item, double fx, double fy) {
+        return item->mapToGlobal(QPointF(item->width() * fx, item->height() * fy)).toPoint();
+    }
+
+    std::string mpvPath() const {
+        return engine->getString("path").value_or("");
+    }
+
+    // Opens both tones and plays the first, with its duration known.
+    void playFirst() {
+        player->open({mediaFile("first.flac"), mediaFile("second.flac")}, false);
+        player->play(0, 0.0);
+        waitFor([&] {
+            return player->isPlaying() && mpvPath() == mediaFile("first.flac").path() && player->duration() &&
+                   *player->duration() > 199 && engine->getDouble("time-pos").value_or(0) > 0.2;
+        });
+    }
+};
+
+void move(QPoint p) {
+    xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+}
+
+void click(QPoint p) {
+    move(p);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void press(QPoint p) {
+    move(p);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+}
+
+void release() {
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// The pointer far from the window, where it hovers nothing of the bar.
+void pointerAway() {
+    move(QPoint(1200, 650));
+}
+
+bool needsTools() {
+    return QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+           QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
+}
+
+} // namespace
+
+TEST(PlayBar, PlaysPausesAndSkipsARealFile) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg (tools/deps.sh installs them)";
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    s.player->open({mediaFile("first.flac"), mediaFile("second.flac")}, false);
+    ASSERT_FALSE(s.player->isPlaying());
+
+    click(BarStage::at(s.item("playPauseButton"), 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] {
+        return s.player->isPlaying() && s.engine->getFlag("pause") == false &&
+               s.mpvPath() == mediaFile("first.flac").path();
+    }));
+
+    click(BarStage::at(s.item("playPauseButton"), 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return !s.player->isPlaying() && s.engine->getFlag("pause") == true; }));
+
+    click(BarStage::at(s.item("nextButton"), 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] {
+        return s.mpvPath() == mediaFile("second.flac").path() &&
+               s.player->queue().currentIndex() == std::optional<int>(1);
+    }));
+    EXPECT_EQ(s.player->scanDirection(), 0) << "a click skips, it never scans";
+}
+
+TEST(PlayBar, AHoldOnNextScansWithARisingRateAndTheReleaseDoesNotSkip) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    s.playFirst();
+    auto* badge = s.item("nextButtonBadgeText");
+    ASSERT_NE(badge, nullptr);
+
+    press(BarStage::at(s.item("nextButton"), 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return s.player->scanDirection() == 1; }));
+    EXPECT_EQ(badge->property("text").toString(), QStringLiteral("快进 ×2"));
+    ASSERT_TRUE(waitFor([&] { return s.item("nextButtonBadge")->opacity() == 1; }));
+    EXPECT_EQ(s.item("previousButtonBadge")->opacity(), 0) << "only the scanning button shows a badge";
+    // Held on: the rate steps up and the badge follows.
+    ASSERT_TRUE(waitFor([&] { return s.player->scanRate() >= 4; }));
+    EXPECT_EQ(badge->property("text").toString(), QStringLiteral("快进 ×4"));
+    const double scanned = s.player->position();
+    EXPECT_GT(scanned, 2.0);
+
+    release();
+    ASSERT_TRUE(waitFor([&] { return s.player->scanDirection() == 0; }));
+    EXPECT_EQ(s.player->queue().currentIndex(), std::optional<int>(0)) << "the release of a hold never skips";
+    EXPECT_EQ(s.mpvPath(), mediaFile("first.flac").path());
+}
+
+TEST(PlayBar, AHeldScanButtonThatDisappearsEndsItsScanAndStartsNone) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    s.playFirst();
+    QQuickItem* bar = s.item("playBar");
+    QQuickItem* next = s.item("nextButtonButton");
+    ASSERT_TRUE(bar && next);
+
+    // A running scan ends when its button goes away under the held pointer.
+    press(BarStage::at(next, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return s.player->scanDirection() == 1; }));
+    bar->setVisible(false);
+    EXPECT_EQ(s.player->scanDirection(), 0);
+    release();
+    bar->setVisible(true);
+    ASSERT_TRUE(waitFor([&] { return !next->property("pressed").toBool(); }));
+
+    // A hold still waiting for its threshold is dropped with its button: no scan starts later.
+    QTest::qWait(500); // past the quiet time after the last scan
+    const double endedAt = s.player->scanEndedAt();
+    press(BarStage::at(next, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return next->property("pressed").toBool(); }));
+    bar->setVisible(false);
+    QTest::qWait(800); // well past the 0.35 s hold threshold
+    EXPECT_EQ(s.player->scanDirection(), 0);
+    EXPECT_EQ(s.player->scanEndedAt(), endedAt) << "no scan started and ended meanwhile";
+    release();
+    EXPECT_EQ(s.player->queue().currentIndex(), std::optional<int>(0));
+}
+
+TEST(PlayBar, AClickAtThreeQuartersOfTheSeekBarSeeksTheEngineOnceTo150) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    s.playFirst();
+    auto* seekBar = qobject_cast<SeekBarItem*>(s.item("seekBar"));
+    ASSERT_NE(seekBar, nullptr);
+    ASSERT_GT(seekBar->width(), 100);
+
+    const QPoint target = BarStage::at(seekBar, 0.75, 0.5);
+    move(target);
+    s.engine->commands.clear();
+    const double localX = seekBar->mapFromGlobal(QPointF(target)).x();
+    const double expected = localX / seekBar->width() * 200;
+    ASSERT_NEAR(expected, 150, 0.5);
+
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitFor([&] { return !s.engine->commandsNamed("seek").empty() && !s.player->isScrubbing(); }));
+    ASSERT_TRUE(waitFor([&] {
+        const auto t = s.engine->getDouble("time-pos");
+        return t && std::abs(*t - expected) < 1.5;
+    }));
+    const auto seeks = s.engine->commandsNamed("seek");
+    ASSERT_EQ(seeks.size(), 1u);
+    ASSERT_GE(seeks[0].size(), 2u);
+    EXPECT_NEAR(std::stod(seeks[0][1]), expected, 1e-9);
+    EXPECT_EQ(s.player->abA(), std::nullopt) << "with the loop card closed a click only seeks";
+}
+
+TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    s.playFirst();
+    s.player->toggleLoopEditor();
+    ASSERT_EQ(s.player->activeCard(), std::optional<ParamCard>(ParamCard::loop));
+    auto* seekBar = qobject_cast<SeekBarItem*>(s.item("seekBar"));
+    ASSERT_NE(seekBar, nullptr);
+    ASSERT_TRUE(seekBar->loopCardOpen());
+
+    // The loop card's fields see the range while it is drawn.
+    std::optional<std::pair<double, double>> seen;
+    QObject::connect(s.player.get(), &PlayerController::loopPreviewChanged, [&] {
+        if (s.player->loopPreview()) {
+            seen = s.player->loopPreview();
+        }
+    });
+    const double w = seekBar->width();
+    auto timeAt = [&](QPoint p) { return seekBar->mapFromGlobal(QPointF(p)).x() / w * 200; };
+    const QPoint from = BarStage::at(seekBar, 40.0 / 200, 0.5);
+    const QPoint to = BarStage::at(seekBar, 30.0 / 200, 0.5);
+    press(from);
+    for (double t : {38.0, 35.0, 32.0}) {
+        move(BarStage::at(seekBar, t / 200, 0.5));
+    }
+    move(to);
+    ASSERT_TRUE(waitFor([&] { return seekBar->editing() && seen && std::abs(seen->first - timeAt(to)) < 1e-9; }));
+    release();
+    ASSERT_TRUE(waitFor([&] { return s.player->abA() && s.player->abB(); }));
+
+    const double a = timeAt(to);
+    const double b = timeAt(from);
+    EXPECT_NEAR(a, 30, 0.5);
+    EXPECT_NEAR(b, 40, 0.5);
+    ASSERT_TRUE(waitFor([&] {
+        const auto ea = s.engine->getDouble("ab-loop-a");
+        const auto eb = s.engine->getDouble("ab-loop-b");
+        return ea && eb && std::abs(*ea - a) < 0.001 && std::abs(*eb - b) < 0.001;
+    })) << "mpv's loop is " << s.engine->getString("ab-loop-a").value_or("?") << " – "
+        << s.engine->getString("ab-loop-b").value_or("?");
+    EXPECT_NEAR(*s.player->abA(), a, 0.001);
+    EXPECT_NEAR(*s.player->abB(), b, 0.001);
+    EXPECT_EQ(s.player->loopPreview(), std::nullopt) << "the preview ends with the drag";
+    EXPECT_FALSE(seekBar->editing());
+    EXPECT_TRUE(seekBar->showsRangeView());
+}
+
+TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    pointerAway();
+    s.playFirst();
+    auto* seekBar = qobject_cast<SeekBarItem*>(s.item("seekBar"));
+    QQuickItem* label = s.item("timeLabel");
+    ASSERT_TRUE(seekBar && label);
+
+    // Settle: the first changes after the start (window, tooltip, hover states) are behind us.
+    QSignalSpy warm(label, SIGNAL(textChanged(QString)));
+    ASSERT_TRUE(waitFor([&] { return warm.count() >= 2; }));
+
+    int swaps = 0;
+    int positions = 0;
+    QObject::connect(s.window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
+    QObject::connect(s.player.get(), &PlayerController::positionChanged, [&] { ++positions; });
+    QSignalSpy texts(label, SIGNAL(textChanged(QString)));
+    const int layoutsBefore = seekBar->layoutChanges();
+    const double from = s.player->position();
+    ASSERT_TRUE(waitFor([&] { return texts.count() >= 4; }));
+    const int layouts = seekBar->layoutChanges() - layoutsBefore;
+    const double pixelsMoved = (s.player->position() - from) * seekBar->width() / 200;
+
+    EXPECT_GE(swaps, 1);
+    EXPECT_LE(swaps, static_cast<int>(texts.count()) + layouts + 1)
+            << "frames are drawn only for a changed text or seek-bar pixel";
+    EXPECT_LE(layouts, std::ceil(pixelsMoved) + 1) << "the seek bar changes once per pixel of progress";
+    EXPECT_LT(layouts, positions) << "not on every position";
+
+    // Paused: nothing moves, nothing is drawn.
+    s.player->togglePlay();
+    ASSERT_TRUE(waitFor([&] { return s.engine->getFlag("pause") == true; }));
+    QTest::qWait(300);
+    swaps = 0;
+    QTest::qWait(1500);
+    EXPECT_EQ(swaps, 0);
+}
+
+TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    // Sections as the chorus detector reports them: a chorus and a repeated passage.
+    AnalysisServices analysis;
+    analysis.detectSections = [](const std::string&, std::optional<double>) {
+        return std::optional<std::vector<ChorusDetector::Section>>(
+                {{120, 150, 3, 1.0, "副歌"}, {20, 45, 2, 0.5, "重复段 1"}});
+    };
+    BarStage s(analysis);
+    ASSERT_NE(s.window, nullptr);
+    pointerAway();
+    s.playFirst();
+    s.player->analyzeSections(nullptr);
+    ASSERT_TRUE(waitFor([&] { return s.player->sections().size() == 2; }));
+    s.player->setLoopRange(60, 90, true);
+    s.player->cycleRepeat();
+    s.player->toggleShuffle();
+    auto* seekBar = qobject_cast<SeekBarItem*>(s.item("seekBar"));
+    ASSERT_TRUE(waitFor([&] { return seekBar->showsRange() && seekBar->marks().size() == 2; }));
+    QTest::qWait(800); // the chips' and range's entrance springs settle
+    const QImage shot = s.window->grabWindow();
+    ASSERT_FALSE(shot.isNull());
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        shot.save(QString::fromUtf8(dir) + QStringLiteral("/playbar-loop-chorus.png"));
+    }
+
+    // The loop range is drawn in its own colour where the track lies, and the chorus mark in the
+    // accent under the track; the plain track elsewhere is neither.
+    const double ratio = shot.devicePixelRatio();
+    auto pixel = [&](double localX, double localY) {
+        const QPointF p = seekBar->mapToScene(QPointF(localX, localY)) * ratio;
+        return shot.pixelColor(p.toPoint());
+    };
+    const double w = seekBar->width();
+    const double mid = seekBar->height() / 2;
+    const QColor range = pixel(w * 75 / 200, mid);
+    const QColor plainTrack = pixel(w * 110 / 200, mid);
+    const QColor chorus = pixel(w * 135 / 200, mid + 1.5 + 3);
+    const QColor underPlain = pixel(w * 110 / 200, mid + 1.5 + 3);
+    auto distance = [](const QColor& x, const QColor& y) {
+        return std::abs(x.red() - y.red()) + std::abs(x.green() - y.green()) + std::abs(x.blue() - y.blue());
+    };
+    EXPECT_GT(distance(range, plainTrack), 60) << "the loop range stands out of the track";
+    EXPECT_GT(distance(chorus, underPlain), 40) << "the chorus mark shows under the track";
+    EXPECT_TRUE(s.item("loopChip")->isVisible());
+    EXPECT_EQ(s.item("loopChipText")->property("text").toString(), QStringLiteral("A-B"));
+    EXPECT_TRUE(s.item("shuffleChip")->isVisible());
+
+    // The loop card open and the pointer over the pill, in the black theme: the range editor with
+    // its handles, the thumb, and elapsed / total time.
+    s.player->setThemeByName("black");
+    s.player->toggleLoopEditor();
+    move(BarStage::at(s.item("nowPill"), 0.2, 0.3));
+    ASSERT_TRUE(waitFor([&] { return seekBar->hover() && seekBar->showsRangeView() && seekBar->thumbShown(); }));
+    ASSERT_TRUE(waitFor([&] { return s.item("timeLabel")->property("text").toString().contains(QStringLiteral(" / ")); }));
+    QTest::qWait(800);
+    const QImage editing = s.window->grabWindow();
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        editing.save(QString::fromUtf8(dir) + QStringLiteral("/playbar-loop-card-hover.png"));
+    }
+    EXPECT_TRUE(s.item("loopRangeView")->isVisible());
+    EXPECT_FALSE(s.item("loopRange")->isVisible());
+}
+
+TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    const QString clip = media().filePath(QStringLiteral("clip.mp4"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc=duration=20:size=160x90:rate=10"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=440:duration=20:sample_rate=8000"),
+                                 QStringLiteral("-shortest"), clip}),
+              0);
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    QQuickItem* trackMenu = s.item("trackMenu");
+    EXPECT_FALSE(trackMenu->isVisible()) << "no track menu for audio";
+    EXPECT_FALSE(s.item("fullScreenButton")->isVisible());
+    s.player->open({Url::fromFilePath(clip.toStdString())}, true);
+    ASSERT_TRUE(waitFor([&] { return s.player->isVideo() && s.player->isPlaying(); }));
+    ASSERT_TRUE(waitFor([&] { return trackMenu->isVisible() && s.item("fullScreenButton")->isVisible(); }));
+
+    const QImage shot = s.window->grabWindow();
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        shot.save(QString::fromUtf8(dir) + QStringLiteral("/playbar-video.png"));
+    }
+}
