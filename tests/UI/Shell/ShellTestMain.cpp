@@ -2,6 +2,8 @@
 // application on it (OpenGL). Listing the tests starts nothing.
 #include "ShellDisplay.h"
 
+#include "Engine/Video/VideoSurfaceView.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
         } else {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        quarl::VideoSurfaceView::prepareGraphics();
         QGuiApplication app(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         status = RUN_ALL_TESTS();

@@ -54,6 +54,7 @@ struct ShellWindow {
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<MainWindowDelegate> delegate;
     QQuickWindow* window = nullptr;
+    bool exposed = false;
 
     ShellWindow() {
         surface = new VideoSurfaceView;
@@ -72,13 +73,19 @@ struct ShellWindow {
         if (window) {
             delegate->attach(window);
             window->setPosition(40, 40);
-            QTest::qWaitForWindowExposed(window);
+            exposed = QTest::qWaitForWindowExposed(window);
         }
     }
     ~ShellWindow() {
         engine.reset();
         h.controller.reset();
         delete surface;
+    }
+    // The same for the way back: the window manager may keep its own idea of the place, so only
+    // the size is compared.
+    void finishRestore(const QSize& expected) {
+        h.clock.advance(0.5);
+        waitUntil([&] { return geometry(window).size() == expected; });
     }
     // Runs the resize animation of the controller's clock to its end and waits for the X server.
     void finishAnimation(const QRect& expected) {
@@ -95,6 +102,7 @@ TEST(ShellWindow, MiniWindowSitsAtTheBottomRightAboveOtherWindowsAndComesBack) {
     }
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
     PlayerController& player = *w.player;
     EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 760 by 520")));
     const QRect normal = geometry(w.window);
@@ -109,7 +117,7 @@ TEST(ShellWindow, MiniWindowSitsAtTheBottomRightAboveOtherWindowsAndComesBack) {
     EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 340 by 152")));
 
     player.togglePinnedMini();
-    w.finishAnimation(normal);
+    w.finishRestore(normal.size());
     waitUntil([&] { return !prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
     EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 760 by 520")));
 }
@@ -120,12 +128,13 @@ TEST(ShellWindow, MaximizeInTheMiniWindowBringsBackTheNormalWindow) {
     }
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
     const QRect normal = geometry(w.window);
     w.player->togglePinnedMini();
     w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
     w.window->showMaximized();
     waitUntil([&] { return !w.player->isPinnedMini(); });
-    w.finishAnimation(normal);
+    w.finishRestore(normal.size());
     EXPECT_FALSE(prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")));
 }
 
@@ -135,6 +144,7 @@ TEST(ShellWindow, FullScreenReachesTheWindowManagerAndTheController) {
     }
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
     w.player->open({w.h.file("film.mkv")}, true);
     w.player->toggleFullScreen();
     waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")); });
@@ -155,6 +165,7 @@ TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
     }
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
     PlayerController& player = *w.player;
     const Url film = w.h.file("film.mkv");
     player.open({film}, true);
@@ -188,7 +199,7 @@ TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
     EXPECT_EQ(surfaces(), 1);
 
     player.togglePinnedMini();
-    w.finishAnimation(normal);
+    w.finishRestore(normal.size());
     waitUntil([&] { return host->property("slotRect").toRectF() == large; });
     EXPECT_EQ(w.surface->parentItem(), slotItem);
     EXPECT_EQ(surfaces(), 1);
