@@ -35,6 +35,15 @@ bool MainWindowDelegate::windowShouldClose(QWindow* window) {
 }
 
 bool MainWindowDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // Maximize (the zoom button) in the mini window brings the normal window back instead.
+    if (event->type() == QEvent::WindowStateChange && player_) {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (window && (window->windowStates() & Qt::WindowMaximized) && player_->isPinnedMini()) {
+            window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
+            player_->windowShouldZoom();
+            return false;
+        }
+    }
     if (event->type() == QEvent::Close) {
         if (auto* window = qobject_cast<QWindow*>(watched)) {
             if (!windowShouldClose(window)) {

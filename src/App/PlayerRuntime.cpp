@@ -8,6 +8,7 @@
 #include "App/FilePanels.h"
 #include "App/KeyMonitor.h"
 #include "App/MainWindow.h"
+#include "App/MainWindowPort.h" // window modes
 #include "App/WindowLevel.h"
 #include "App/SystemDarkMode.h"
 #include "Engine/MPVCapabilities.h"
@@ -72,6 +73,8 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     };
     // Command set A: panels, the layer's off-screen frame and the screenshot folder setting.
     env.panels = std::make_unique<FilePanels>();
+    // Window modes: the mini window, full screen and the card's focus go through the main window.
+    env.window = std::make_unique<MainWindowPort>();
     env.snapshotVideo = [surface](int width, int height) { return surface->glLayer().snapshot(width, height); };
     env.screenshotDirSetting = [] { return Prefs::screenshotDir(); };
     env.makeNowPlaying = [](NowPlayingHandlers handlers) -> std::unique_ptr<NowPlayingPort> {

@@ -62,8 +62,17 @@ std::optional<ExitState> PlayerController::escapeOnce() {
     }
     // Full screen: the window's own toggle.
     if (commands_.windowFullScreen) {
-        emit fullScreenToggleRequested();
+        requestFullScreenToggle();
         return ExitState::fullScreen;
+    }
+    // Mini window: back to the normal window.
+    if (commands_.isPinnedMini) {
+        if (env_.window && env_.window->exists()) {
+            togglePinnedMini();
+        } else {
+            setPinnedMini(false);
+        }
+        return ExitState::mini;
     }
     // Video stage of the playing video on the Now Playing tab.
     if (isVideo() && !videoStageDismissed_ && tab_ == MainTab::nowPlaying) {
@@ -107,7 +116,7 @@ void PlayerController::exitVideoStage() {
         return;
     }
     if (commands_.windowFullScreen) {
-        emit fullScreenToggleRequested();
+        requestFullScreenToggle();
     }
     if (isPlaying_ && engine_) {
         engine_->setFlag(mpv::property::pause, true);

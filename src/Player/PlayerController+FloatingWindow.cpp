@@ -16,7 +16,9 @@ void PlayerController::toggleFloating() {
 }
 
 void PlayerController::setPinnedMini(bool pinned) {
-    assign(commands_.isPinnedMini, pinned, &PlayerController::cardModeInputsChanged);
+    if (assign(commands_.isPinnedMini, pinned, &PlayerController::cardModeInputsChanged)) {
+        emit isPinnedMiniChanged();
+    }
 }
 
 } // namespace quarl

@@ -5,18 +5,9 @@
 #include "PlayerCore/ViewMath/PlayBarText.h"
 #include "PlayerCore/ViewMath/ScanTap.h"
 
-#include <QColor>
 #include <QVariantMap>
 
 namespace quarl {
-
-namespace {
-
-QColor toColor(const RGB& c) {
-    return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b));
-}
-
-} // namespace
 
 QString PlayerController::repeatModeName() const {
     return QString::fromUtf8(toString(queue_.repeatMode()).data());
@@ -24,10 +15,6 @@ QString PlayerController::repeatModeName() const {
 
 bool PlayerController::shuffleOn() const {
     return queue_.shuffle();
-}
-
-QString PlayerController::tabName() const {
-    return QString::fromUtf8(toString(tab_).data());
 }
 
 QString PlayerController::activeCardName() const {
@@ -40,11 +27,6 @@ QString PlayerController::currentSubtitle() const {
         return {};
     }
     return QString::fromStdString(PlayBarText::subtitle(item->knownArtist(), item->album));
-}
-
-QList<QColor> PlayerController::coverColors() const {
-    const AmbientPalette& p = covers_.palette;
-    return {toColor(p.primary), toColor(p.secondary), toColor(p.tertiary), toColor(p.quarlTint), toColor(p.accent)};
 }
 
 void PlayerController::tapScanButton(int direction) {

@@ -5,9 +5,19 @@
 namespace quarl {
 
 void PlayerController::setActiveCard(std::optional<ParamCard> card) {
+    const std::optional<ParamCard> before = commands_.activeCard;
     commands_.activeCard = card;
     // Every assignment counts, also of the same value: the card change runs each time.
     emit activeCardChanged();
+    // A real change: the card mirror, the keyboard focus out of a closed card's text field and
+    // the video's blur behind an open card.
+    if (before != card) {
+        updateCardOpen();
+        if (before && env_.window && env_.window->exists() && env_.window->textFieldHasFocus()) {
+            env_.window->clearFocus();
+        }
+        applyCardBlur();
+    }
     // The chrome shows while a card is open and starts its hiding delay when none is.
     if (!card) {
         pokeChrome();
@@ -36,7 +46,9 @@ bool PlayerController::inCardMode() const {
 }
 
 void PlayerController::setWindowFullScreen(bool fullScreen) {
-    assign(commands_.windowFullScreen, fullScreen, &PlayerController::cardModeInputsChanged);
+    if (assign(commands_.windowFullScreen, fullScreen, &PlayerController::cardModeInputsChanged)) {
+        emit windowFullScreenChanged();
+    }
 }
 
 void PlayerController::toggleCardOrFullscreen() {

@@ -159,7 +159,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 
     // Carousel: on the queue's current item.
     carousel_ = CarouselPhysics(static_cast<int>(queue_.items().size()), queue_.currentIndex().value_or(0));
-    lastTimeText_ = timeText();
+    lastTimeText_ = timeText() + QLatin1Char('|') + remainingText();
 
     // Command set A: card mode follows the tab, the history panel, the queue, the stage and the lift.
     for (auto signal : {&PlayerController::tabChanged, &PlayerController::showPlayHistoryChanged,
@@ -291,7 +291,8 @@ int PlayerController::queueCount() const {
 }
 
 void PlayerController::emitTimeText() {
-    QString text = timeText();
+    // The remaining time of the mini player changes with the same signal.
+    QString text = timeText() + QLatin1Char('|') + remainingText();
     if (text != lastTimeText_) {
         lastTimeText_ = text;
         emit timeTextChanged();
@@ -316,7 +317,8 @@ void PlayerController::setIsPlaying(bool playing) {
 
 void PlayerController::setHasMedia(bool hasMedia) {
     assign(hasMedia_, hasMedia, &PlayerController::hasMediaChanged);
-    // The parameter cards that need media follow it; they arrive with the card stack.
+    // The parameter cards that need media follow it.
+    updateCardOpen();
 }
 
 // ---- Settings with their own preference ----
@@ -410,10 +412,6 @@ void PlayerController::enterVideoStage() {
     }
     videoStageEnteredAt_ = clock_.now();
     assign(videoStageDismissed_, false, &PlayerController::videoStageDismissedChanged);
-}
-
-void PlayerController::toggleFullScreen() {
-    emit fullScreenToggleRequested();
 }
 
 void PlayerController::videoDoubleClicked() {

@@ -27,6 +27,9 @@
 #include "Player/ExitState.h"
 #include "Player/ScanState.h"
 #include "Player/PlayBarState.h" // play bar
+// Window modes and shell
+#include "Player/WindowPort.h"
+#include "Player/WindowShellState.h"
 
 #include "PlayerCore/Style/AppTheme.h"
 #include "PlayerCore/Audio/AutoEqCurve.h"
@@ -44,7 +47,7 @@
 #include "PlayerCore/Documents/SessionState.h"
 #include "PlayerCore/Tags/TagEdit.h"
 
-#include <QColor> // play bar
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -96,6 +99,8 @@ struct PlayerEnvironment {
     // Loop seams, sections and spectrum: the blocking analyses and their worker; empty members
     // are the real ones.
     AnalysisServices analysis;
+    // Window modes: the main window (none: the window commands do nothing).
+    std::unique_ptr<WindowPort> window;
 };
 
 // The one observable object that holds the player's state and carries its commands. Lives on
@@ -154,12 +159,22 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool hasLoopB READ hasLoopB NOTIFY abLoopChanged)
     Q_PROPERTY(int pitchSemitones READ pitchSemitones NOTIFY pitchChanged)
     Q_PROPERTY(int pitchCents READ pitchCents NOTIFY pitchChanged)
-    Q_PROPERTY(QString tabName READ tabName NOTIFY tabChanged)
     Q_PROPERTY(QString activeCardName READ activeCardName NOTIFY activeCardChanged)
-    Q_PROPERTY(bool windowFullScreen READ windowFullScreen NOTIFY cardModeInputsChanged)
-    Q_PROPERTY(bool isPinnedMini READ isPinnedMini NOTIFY cardModeInputsChanged)
     Q_PROPERTY(QString currentSubtitle READ currentSubtitle NOTIFY queueChanged)
-    Q_PROPERTY(QList<QColor> coverColors READ coverColors NOTIFY coverPaletteChanged)
+    // Window modes and shell
+    Q_PROPERTY(QString tabName READ tabName NOTIFY tabChanged)
+    Q_PROPERTY(bool chromeVisible READ chromeVisible NOTIFY chromeVisibleChanged)
+    Q_PROPERTY(bool cardOpen READ cardOpen NOTIFY cardOpenChanged)
+    Q_PROPERTY(bool isPinnedMini READ isPinnedMini NOTIFY isPinnedMiniChanged)
+    Q_PROPERTY(bool videoStageDismissed READ videoStageDismissed NOTIFY videoStageDismissedChanged)
+    Q_PROPERTY(double videoAspect READ videoAspect NOTIFY videoAspectChanged)
+    Q_PROPERTY(bool windowFullScreen READ windowFullScreen NOTIFY windowFullScreenChanged)
+    Q_PROPERTY(bool isDropTargeted READ isDropTargeted WRITE setDropTargeted NOTIFY isDropTargetedChanged)
+    Q_PROPERTY(QString hudId READ hudId NOTIFY hudChanged)
+    Q_PROPERTY(QList<QColor> coverPaletteColors READ coverPaletteColors NOTIFY coverPaletteChanged)
+    Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY queueChanged)
+    Q_PROPERTY(QString remainingText READ remainingText NOTIFY timeTextChanged)
+    Q_PROPERTY(double seekStep READ seekStepSeconds NOTIFY seekStepSecondsChanged)
 
 public:
     using AudioDevice = quarl::AudioDevice;
@@ -536,7 +551,7 @@ public:
     // The open parameter card; every assignment runs the card change (also to the same value).
     void setActiveCard(std::optional<ParamCard> card);
     void cardFlag(ParamCard card, bool on);
-    void exitVideoStage();
+    Q_INVOKABLE void exitVideoStage();
     // The window reports its full-screen and pinned-mini states.
     void setWindowFullScreen(bool fullScreen);
     void setPinnedMini(bool pinned);
@@ -564,11 +579,8 @@ public:
     bool shuffleOn() const;
     bool hasLoopA() const { return abA_.has_value(); }
     bool hasLoopB() const { return abB_.has_value(); }
-    QString tabName() const;
     QString activeCardName() const;
-    bool isPinnedMini() const { return commands_.isPinnedMini; }
     QString currentSubtitle() const;
-    QList<QColor> coverColors() const;
     // A click on the previous (-1) or next (+1) button: ends a running scan, is ignored right
     // after one, else skips.
     Q_INVOKABLE void tapScanButton(int direction);
@@ -586,6 +598,37 @@ public:
     // The loop range drawn on the seek bar (low, high), shown by the loop card while set.
     const std::optional<std::pair<double, double>>& loopPreview() const { return playBar_.loopPreview; }
     void setLoopPreview(std::optional<std::pair<double, double>> range);
+    // ---- Window modes and shell (PlayerController+Window.cpp) ----
+    bool isPinnedMini() const { return commands_.isPinnedMini; }
+    bool cardOpen() const { return windowShell_.cardOpen; }
+    // The open card as the card stack shows it: the cards that act on the started item only while
+    // there is one.
+    std::optional<ParamCard> visibleCard() const;
+    bool isDropTargeted() const { return windowShell_.isDropTargeted; }
+    void setDropTargeted(bool targeted);
+    QString tabName() const;
+    // The tab segment's choice: the tab, and on Now Playing the carousel instead of a video's stage.
+    Q_INVOKABLE void chooseTab(const QString& name);
+    // The pinned mini window on or off, with its animated resize to the bottom-right corner.
+    Q_INVOKABLE void togglePinnedMini();
+    // Copies the main window's full screen into `windowFullScreen`.
+    Q_INVOKABLE void syncWindowFullScreen();
+    // The window's maximize (zoom) request: in the mini window it restores the normal window and
+    // is refused; otherwise it is allowed.
+    bool windowShouldZoom();
+    // One trackpad scroll event over the video stage; more than 70 points sideways leaves it.
+    void videoSwipe(double dx, double dy, bool began, bool ended);
+    // A blank area of the window was clicked: leaves the stage of the current video.
+    Q_INVOKABLE void blankAreaClicked();
+    Q_INVOKABLE void dismissClearPlayHistory();
+    Q_INVOKABLE bool hasItemWithID(const QString& id) const;
+    // `prefetchAround` the current index, when there is one.
+    Q_INVOKABLE void prefetchAroundCurrent();
+    QString hudId() const;
+    QList<QColor> coverPaletteColors() const;
+    QString currentArtist() const;
+    QString remainingText() const;
+    double videoStageEnteredAt() const { return videoStageEnteredAt_; }
 
     // ---- A-B loop and seam alignment ----
     void setLoopStart(std::optional<double> seconds);
@@ -740,6 +783,11 @@ signals:
     void mainWindowFrontRequested();
     // Play bar
     void loopPreviewChanged();
+    // Window modes and shell
+    void isPinnedMiniChanged();
+    void windowFullScreenChanged();
+    void cardOpenChanged();
+    void isDropTargetedChanged();
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
@@ -959,6 +1007,14 @@ private:
     UserPlaylistState playlists_;
     // Play bar.
     PlayBarState playBar_;
+    // Window modes and shell.
+    WindowShellState windowShell_;
+    void animateWindow(const WindowFrame& target, double duration);
+    void windowAnimTick(int generation, WindowFrame from, WindowFrame target, double t0, double duration);
+    void requestFullScreenToggle();
+    bool mainWindowFullScreen() const;
+    void updateCardOpen();
+    void applyCardBlur();
 };
 
 } // namespace quarl

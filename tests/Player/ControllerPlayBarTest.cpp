@@ -100,7 +100,7 @@ TEST(ControllerPlayBar, TheBarReadsModesLoopPointsAndTracks) {
     b.c().setLoopRange(40, 30, true);
     EXPECT_TRUE(b.c().hasLoopA());
     EXPECT_TRUE(b.c().hasLoopB());
-    EXPECT_EQ(b.c().coverColors().size(), 5);
+    EXPECT_EQ(b.c().coverPaletteColors().size(), 5);
 
     auto sub = track(3, MPVTrack::Kind::sub);
     sub.title = "English";

@@ -10,6 +10,7 @@
 #include "Support/MemoryPreferenceStore.h"
 #include "Support/FakeEngine.h"
 #include "Support/FakePanels.h"
+#include "Support/FakeWindowPort.h" // window modes
 #include "Support/ManualWorker.h"
 #include "Player/PlayerController.h"
 
@@ -52,6 +53,11 @@ public:
     // no controller test can reach the real network.
     std::function<std::unique_ptr<CoverService>(QObject*)> makeCoverService;
     NetGate coverGate{false};
+    // Window modes: the main window the controller gets (none: no window port), in memory or made
+    // by `makeWindow` (a real window's port).
+    std::shared_ptr<FakeWindow> window;
+    std::function<std::unique_ptr<WindowPort>()> makeWindow;
+    QQuickItem* videoSurface = nullptr;
 
     Harness() {
         places.supportFolder = path("support");
@@ -105,6 +111,12 @@ public:
             return std::make_unique<CoverService>(settings, coverGate, clock, CoverDiskCache(path("covers")),
                                                   CoverImageProbe{}, parent);
         };
+        env.videoSurface = videoSurface;
+        if (makeWindow) {
+            env.window = makeWindow();
+        } else if (window) {
+            env.window = std::make_unique<FakeWindowPort>(window);
+        }
         return std::make_unique<PlayerController>(std::move(env));
     }
 

@@ -1,6 +1,7 @@
 // The main window renders only when what it shows changes: nothing while paused, about once a
 // second (the time text) while audio plays, however often the frame clock ticks. Frames are
-// counted as the window swaps them.
+// counted as the window swaps them. The music mini window shows the remaining time and no drifting
+// background; the full window, paused, draws nothing whatever its theme.
 #include "Support/ControllerHarness.h"
 
 #include "System/Frames/FrameClock.h"
@@ -17,6 +18,13 @@ using namespace quarl;
 using namespace quarl::testing;
 
 namespace {
+
+QQuickWindow* loadMain(QQmlApplicationEngine& engine, PlayerController& player) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
+    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
+    return engine.rootObjects().size() == 1 ? qobject_cast<QQuickWindow*>(engine.rootObjects().first()) : nullptr;
+}
 
 // Drives the controller's frames from the application's frame clock (which the window's anchor
 // ties to this window), one per tick with 1/60 s of the controller's clock, until `count` ticks
@@ -45,8 +53,11 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
     h.send(fileLoaded(file.path()));
     ASSERT_TRUE(player.isPlaying());
     ASSERT_FALSE(player.isVideo());
+    // The mini window, where the changing time text shows.
+    player.setPinnedMini(true);
 
     QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
     ASSERT_EQ(engine.rootObjects().size(), 1);
@@ -71,6 +82,31 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
     h.send(flagProperty("pause", true));
     ASSERT_FALSE(player.isPlaying());
     runFrames(h, 30);
+    swaps = 0;
+    runFrames(h, 180);
+    EXPECT_EQ(swaps, 0);
+}
+
+TEST(WindowRenders, NoneWhilePausedInTheFullWindow) {
+    Harness h;
+    PlayerController& player = h.make();
+    const Url file = h.file("song.flac");
+    player.open({file}, true);
+    h.engine->doubles["duration"] = 200;
+    h.send(fileLoaded(file.path()));
+    h.send(flagProperty("pause", true));
+    ASSERT_FALSE(player.isPlaying());
+
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = loadMain(engine, player);
+    ASSERT_NE(window, nullptr);
+    int swaps = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
+    while (swaps == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    // Whatever settles after the first frame (the theme button's bounce, loaders) is done by then.
+    runFrames(h, 120);
     swaps = 0;
     runFrames(h, 180);
     EXPECT_EQ(swaps, 0);

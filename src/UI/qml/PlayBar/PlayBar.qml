@@ -22,7 +22,7 @@ Item {
     KitLook {
         id: ownLook
         theme: bar.player.lookName
-        coverPalette: bar.player.coverColors
+        coverPalette: bar.player.coverPaletteColors
     }
 
     QuarlSurface {

@@ -1,0 +1,28 @@
+#pragma once
+// WindowShellState: the controller's state of the window modes (mini window, resize animation,
+// drop hover, swipe, open card mirror).
+
+#include "PlayerCore/ViewMath/MiniWindowLayout.h"
+#include "PlayerCore/ViewMath/VideoPlacement.h"
+#include "System/Time/DelayTask.h"
+
+#include <optional>
+
+namespace quarl {
+
+struct WindowShellState {
+    // The frame just before the mini window was entered; cleared on leaving.
+    std::optional<WindowFrame> frameBeforeMini;
+    // The running resize animation: its next tick, and a generation that retires older ticks.
+    DelayTask windowAnim;
+    int windowAnimGeneration = 0;
+    // Retries after leaving full screen for the mini window, or the mini window for full screen.
+    DelayTask retryWork;
+    // A file drag hovers the main window's drop target.
+    bool isDropTargeted = false;
+    // A parameter card of the card stack is open (the card needs media unless it is `autoEq`).
+    bool cardOpen = false;
+    VideoPlacement::Swipe swipe;
+};
+
+} // namespace quarl

@@ -1,0 +1,248 @@
+// The pinned mini window's whole content. Music: a frosted panel with the cover, title, artist,
+// seek bar, transport, remaining time and the way back. Video: the picture filling the window with
+// a frosted capsule of controls at its bottom while the chrome shows or the pointer is over it.
+// Its background moves the window.
+import QtQuick
+import QtQuick.Window
+import QtQuick.Controls
+import QuarlPlayer
+
+Item {
+    id: miniView
+
+    required property PlayerController player
+    required property VideoHost host
+    required property KitLook look
+    required property FrostBackdrop frost
+
+    readonly property KitLook chrome: look.chrome
+    readonly property bool controlsShown: player.chromeVisible || hover.hovered
+    readonly property list<color> placeholder: [look.tertiary, look.primary]
+
+    HoverHandler { id: hover }
+
+    // The window moves with a drag on its background.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onPressed: if (miniView.Window.window) miniView.Window.window.startSystemMove()
+    }
+
+    function togglePlay() {
+        if (player.isPlaying)
+            player.pause()
+        else
+            player.play()
+    }
+
+    // Music.
+    QuarlSurface {
+        id: panel
+        objectName: "miniAudioPanel"
+        visible: !miniView.player.isVideo
+        anchors.fill: parent
+        look: miniView.chrome
+        backdrop: miniView.frost
+        tint: miniView.look.tint
+        amount: 0.08
+        elevated: true
+        interactive: true
+        variant: "clear"
+        tracksPointer: true
+        radius: 20
+
+        Row {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom
+                      leftMargin: 16; rightMargin: 16; bottomMargin: 14 }
+            height: 110
+            spacing: 14
+
+            Item {
+                id: cover
+                objectName: "miniCover"
+                width: 110
+                height: 110
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 15
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: miniView.placeholder[0] }
+                        GradientStop { position: 1; color: miniView.placeholder[1] }
+                    }
+                }
+                MouseArea {
+                    id: coverArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: miniView.player.togglePinnedMini()
+                    ToolTip.visible: containsMouse
+                    ToolTip.delay: 800
+                    ToolTip.text: "展开回到卡片模式"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "展开回到卡片模式"
+                }
+            }
+
+            Column {
+                width: parent.width - cover.width - parent.spacing
+                height: 110
+
+                Column {
+                    width: parent.width
+                    spacing: 2
+                    Text {
+                        objectName: "miniTitle"
+                        visible: text.length > 0
+                        width: parent.width
+                        text: miniView.player.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pointSize: 15.5 * 0.75 // 15.5 points at 96 dpi
+                        font.weight: Font.DemiBold
+                        color: miniView.chrome.ink
+                    }
+                    Text {
+                        objectName: "miniArtist"
+                        visible: text.length > 0
+                        width: parent.width
+                        text: miniView.player.currentArtist
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 12
+                        opacity: 0.68
+                        color: miniView.chrome.ink
+                    }
+                }
+                // The seek bar (the play bar's scrubber) sits here, 10 points under the titles.
+                Item { width: 1; height: 10 }
+                Item {
+                    objectName: "miniScrubberFrame"
+                    width: parent.width
+                    height: 14
+                }
+                Item {
+                    width: 1
+                    height: Math.max(4, 110 - y - transport.height)
+                }
+                Row {
+                    id: transport
+                    width: parent.width
+                    height: 38
+                    spacing: 4
+                    QuarlIconButton {
+                        anchors.bottom: parent.bottom
+                        look: miniView.chrome; symbol: "backward.fill"; size: 32; accent: "white"
+                        onClicked: miniView.player.previous()
+                    }
+                    QuarlIconButton {
+                        objectName: "miniPlayButton"
+                        anchors.bottom: parent.bottom
+                        look: miniView.chrome; size: 38; prominent: true; accent: "white"
+                        symbol: miniView.player.isPlaying ? "pause.fill" : "play.fill"
+                        onClicked: miniView.togglePlay()
+                    }
+                    QuarlIconButton {
+                        anchors.bottom: parent.bottom
+                        look: miniView.chrome; symbol: "forward.fill"; size: 32; accent: "white"
+                        onClicked: miniView.player.next()
+                    }
+                    Item {
+                        width: transport.width - 32 - 38 - 32 - 28 - remaining.width - 5 * transport.spacing
+                        height: 1
+                    }
+                    Text {
+                        id: remaining
+                        objectName: "miniRemaining"
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 5
+                        text: miniView.player.remainingText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        opacity: 0.72
+                        color: miniView.chrome.ink
+                    }
+                    QuarlIconButton {
+                        objectName: "miniLeaveButton"
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 1
+                        look: miniView.chrome; symbol: "arrow.up.backward.and.arrow.down.forward"; size: 28
+                        accent: "white"
+                        help: "退出迷你窗（Ctrl+Shift+M）"
+                        onClicked: miniView.player.togglePinnedMini()
+                    }
+                }
+            }
+        }
+    }
+
+    // Video.
+    Item {
+        anchors.fill: parent
+        visible: miniView.player.isVideo
+
+        VideoStage {
+            anchors.fill: parent
+            player: miniView.player
+            host: miniView.host
+            mini: true
+        }
+
+        QuarlSurface {
+            id: capsule
+            objectName: "miniVideoControls"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: miniView.controlsShown ? parent.height - height - 10 : parent.height
+            opacity: miniView.controlsShown ? 1 : 0
+            visible: opacity > 0
+            Behavior on y { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+            Behavior on opacity { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+            look: miniView.chrome
+            backdrop: miniView.frost
+            tint: miniView.look.tint
+            amount: 0.06
+            elevated: true
+            interactive: true
+            variant: "clear"
+            tracksPointer: true
+            capsule: true
+            height: 48
+            width: controls.implicitWidth + 20
+
+            Row {
+                id: controls
+                anchors.centerIn: parent
+                spacing: 4
+                QuarlIconButton {
+                    anchors.verticalCenter: parent.verticalCenter
+                    look: miniView.chrome; symbol: "gobackward.15"; size: 30; accent: "white"
+                    onClicked: miniView.player.seekBy(-miniView.player.seekStep)
+                }
+                QuarlIconButton {
+                    anchors.verticalCenter: parent.verticalCenter
+                    look: miniView.chrome; size: 36; prominent: true; accent: "white"
+                    symbol: miniView.player.isPlaying ? "pause.fill" : "play.fill"
+                    onClicked: miniView.togglePlay()
+                }
+                QuarlIconButton {
+                    anchors.verticalCenter: parent.verticalCenter
+                    look: miniView.chrome; symbol: "goforward.15"; size: 30; accent: "white"
+                    onClicked: miniView.player.seekBy(miniView.player.seekStep)
+                }
+                Item {
+                    objectName: "miniVideoScrubberFrame"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 180
+                    height: 14
+                }
+                QuarlIconButton {
+                    anchors.verticalCenter: parent.verticalCenter
+                    look: miniView.chrome; symbol: "arrow.up.backward.and.arrow.down.forward"; size: 28
+                    accent: "white"
+                    onClicked: miniView.player.togglePinnedMini()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,352 @@
+// The main window's one view. Back to front: the ambient background, black under a showing video
+// stage, the frame-clock anchor, the blank-area catcher, the video host with the layout of the
+// window's mode (mini player, video stage, or top bar + tab content + play bar), the HUD, the drop
+// overlay, the shortcuts overlay, the tag editor, the theme button and the cover-viewer layer.
+// The views other parts of the player fill are empty frames at their place, size and layer.
+import QtQuick
+import QtQuick.Window
+import QuarlPlayer
+
+Item {
+    id: root
+
+    required property PlayerController player
+
+    // Derived again from the controller and the size offered, on every change.
+    readonly property bool compact: width < 860
+    readonly property bool nowPlaying: player.tabName === "nowPlaying"
+    readonly property bool queueEmpty: player.queueCount === 0
+    readonly property bool stageShowing: player.isVideo && !player.videoStageDismissed && nowPlaying && !player.isPinnedMini
+    readonly property bool chromeHidden: player.isVideo && !player.videoStageDismissed && nowPlaying && !player.chromeVisible
+    readonly property bool ambientHidden: stageShowing || (player.isPinnedMini && !player.isVideo)
+    readonly property string mode: player.isPinnedMini ? "mini" : (stageShowing ? "stage" : "normal")
+    readonly property real playBarHeight: 64
+
+    // The theme in effect for the content; `look.chrome` is the same look in the dark chrome.
+    KitLook {
+        id: contentLook
+        objectName: "rootLook"
+        theme: root.player.lookName
+        coverPalette: root.player.coverPaletteColors
+    }
+    readonly property KitLook chromeLook: contentLook.chrome
+
+    // 1. Ambient background; it drifts only while something plays.
+    AmbientBackground {
+        id: ambient
+        objectName: "ambient"
+        anchors.fill: parent
+        look: contentLook
+        drifting: root.player.isPlaying
+        opacity: root.ambientHidden ? 0 : 1
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+    }
+    FrostBackdrop {
+        id: frostCopy
+        source: ambient
+        refreshKey: ambient.revision
+    }
+
+    // 2. Black under the video stage.
+    Rectangle {
+        objectName: "stageBlack"
+        anchors.fill: parent
+        color: "black"
+        visible: root.stageShowing
+    }
+
+    // 3. The frame clock follows this window's frames.
+    FrameClockAnchor {
+        width: 1
+        height: 1
+        enabled: false
+    }
+
+    // 4. Blank-area catcher: a click nothing in front takes leaves the video stage.
+    MouseArea {
+        objectName: "blankCatcher"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onClicked: root.player.blankAreaClicked()
+    }
+
+    // 5. The video host behind the mode layout, then the layout of the window's mode.
+    VideoSurfaceHost {
+        id: videoHost
+        objectName: "videoHost"
+        anchors.fill: parent
+        player: root.player
+    }
+
+    Loader {
+        id: miniLayout
+        objectName: "miniLayout"
+        anchors.fill: parent
+        active: root.mode === "mini"
+        sourceComponent: MiniPlayer {
+            player: root.player
+            host: videoHost
+            look: contentLook
+            frost: frostCopy
+        }
+    }
+
+    // Video stage: the stage fills the window, the play bar over its bottom edge hides with the chrome.
+    Item {
+        id: stageLayout
+        objectName: "stageLayout"
+        anchors.fill: parent
+        visible: root.mode === "stage"
+
+        Item {
+            id: stageContent
+            anchors.fill: parent
+            layer.enabled: root.player.cardOpen
+            Loader {
+                anchors.fill: parent
+                active: stageLayout.visible
+                sourceComponent: VideoStage {
+                    player: root.player
+                    host: videoHost
+                    mini: false
+                }
+            }
+        }
+    }
+
+    // Normal: the top bar, the tab content and the play bar.
+    Item {
+        id: normalLayout
+        objectName: "normalLayout"
+        anchors.fill: parent
+        visible: root.mode === "normal"
+
+        Item {
+            id: upper
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: bar.y
+
+            // The top bar: the tab segment centred; its background moves the window.
+            Item {
+                id: topBar
+                objectName: "topBar"
+                anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 14 }
+                height: segment.height
+
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.topMargin: -14
+                    onPressed: if (root.Window.window) root.Window.window.startSystemMove()
+                }
+                Row {
+                    objectName: "windowButtons"
+                    anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
+                    spacing: 6
+                    QuarlIconButton {
+                        objectName: "closeButton"
+                        look: root.chromeLook; symbol: "xmark"; size: 26; accent: "white"; help: "关闭"
+                        onClicked: if (root.Window.window) root.Window.window.close()
+                    }
+                    QuarlIconButton {
+                        objectName: "minimizeButton"
+                        look: root.chromeLook; symbol: "minus"; size: 26; accent: "white"; help: "最小化"
+                        onClicked: if (root.Window.window) root.Window.window.showMinimized()
+                    }
+                }
+                QuarlSegmented {
+                    id: segment
+                    objectName: "tabSegment"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    look: root.chromeLook
+                    backdrop: frostCopy
+                    compact: root.compact
+                    selection: root.player.tabName
+                    options: [
+                        QuarlSegmentOption { value: "nowPlaying"; title: "正在播放" },
+                        QuarlSegmentOption { value: "playlist"; title: "播放列表" }
+                    ]
+                    onOptionSelected: function (value) { root.player.chooseTab(value) }
+                }
+            }
+
+            // The tab content: exactly one child shows.
+            Item {
+                id: content
+                objectName: "tabContent"
+                anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: parent.bottom
+                          leftMargin: root.nowPlaying ? 0 : 28; rightMargin: root.nowPlaying ? 0 : 28
+                          topMargin: 12; bottomMargin: 12 }
+
+                Item {
+                    objectName: "historyFrame"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width, 1240)
+                    height: parent.height
+                    visible: root.player.showPlayHistory
+                }
+                Item {
+                    objectName: "emptyLibraryFrame"
+                    anchors.fill: parent
+                    visible: !root.player.showPlayHistory && root.nowPlaying && root.queueEmpty
+                }
+                Item {
+                    objectName: "carouselFrame"
+                    anchors.fill: parent
+                    visible: !root.player.showPlayHistory && root.nowPlaying && !root.queueEmpty
+                    // The lyrics toggle's corner: 96 points from the trailing edge (44 compact), 4 from the bottom.
+                    Item {
+                        objectName: "lyricsToggleFrame"
+                        anchors { right: parent.right; bottom: parent.bottom
+                                  rightMargin: root.compact ? 44 : 96; bottomMargin: 4 }
+                        width: 0
+                        height: 0
+                    }
+                }
+                Item {
+                    objectName: "playlistFrame"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width, 1240)
+                    height: parent.height
+                    visible: !root.player.showPlayHistory && root.player.tabName === "playlist"
+                }
+                Item {
+                    objectName: "equalizerFrame"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width, 1400)
+                    height: Math.min(parent.height, 540)
+                    visible: !root.player.showPlayHistory && root.player.tabName === "equalizer"
+                }
+            }
+        }
+    }
+
+    // While a card is open the content behind it blurs (radius 5, 0.28 s); the card stack and its
+    // scrim fill the window above the layout.
+    CardBlur {
+        anchors.fill: parent
+        source: root.mode === "stage" ? stageContent : upper
+        active: root.player.cardOpen && root.mode !== "mini"
+    }
+    Item {
+        objectName: "cardStackFrame"
+        anchors.fill: parent
+        visible: root.mode !== "mini"
+    }
+
+    // The play bar, over the bottom edge in both the normal and the stage layout; it hides with the
+    // chrome on a playing video's stage.
+    PlayBarFrame {
+        id: bar
+        compact: root.compact
+        barHeight: root.playBarHeight
+        hidden: root.chromeHidden
+        visible: root.mode !== "mini"
+    }
+
+    // 6. HUD: a new message is a new card.
+    Item {
+        id: hudLayer
+        anchors.fill: parent
+        enabled: false
+        Repeater {
+            model: root.player.hudId.length > 0 ? [root.player.hudId] : []
+            delegate: HudCapsule {
+                required property string modelData
+                objectName: "hud"
+                anchors.centerIn: parent
+                look: contentLook
+                frost: frostCopy
+                symbol: root.player.hudSymbol
+                text: root.player.hudText
+                opacity: 0
+                scale: 0.82
+                Component.onCompleted: { opacity = 1; scale = 1 }
+                Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+                Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+            }
+        }
+    }
+
+    // 7. Drop overlay.
+    Loader {
+        objectName: "dropOverlayLayer"
+        anchors.fill: parent
+        active: root.player.isDropTargeted || root.player.videoDropTargeted
+        sourceComponent: DropOverlay {
+            objectName: "dropOverlay"
+            look: contentLook
+            frost: frostCopy
+            mini: root.player.isPinnedMini
+        }
+    }
+
+    // 8. Shortcuts overlay.
+    Item {
+        objectName: "shortcutsFrame"
+        anchors.fill: parent
+        visible: root.player.showShortcuts
+    }
+
+    // 9. Tag editor: the scrim (a click closes the editor) and the sheet's frame.
+    Item {
+        anchors.fill: parent
+        visible: root.player.tagEditorItemID.length > 0 && root.player.hasItemWithID(root.player.tagEditorItemID)
+        z: 50
+        Rectangle {
+            objectName: "tagEditorScrim"
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.42)
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.player.closeTagEditor()
+            }
+        }
+        Item {
+            objectName: "tagEditorFrame"
+            anchors.fill: parent
+        }
+    }
+
+    // 10. The theme button, top-trailing, while the normal layout shows.
+    ThemeButton {
+        objectName: "themeButtonHolder"
+        anchors { right: parent.right; top: parent.top; rightMargin: 18; topMargin: 6 }
+        player: root.player
+        backdrop: frostCopy
+        coverPalette: root.player.coverPaletteColors
+        visible: root.mode === "normal"
+    }
+
+    // 11. Cover-viewer layer.
+    Item {
+        objectName: "viewerFrame"
+        anchors.fill: parent
+    }
+
+    // The clear-history confirmation.
+    ClearHistoryAlert {
+        anchors.fill: parent
+        player: root.player
+        look: root.chromeLook
+        frost: frostCopy
+        visible: root.player.asksClearPlayHistory
+        z: 60
+    }
+
+    // The window-wide drop target: dropped files open and play at once.
+    FileDropArea {
+        objectName: "fileDrop"
+        anchors.fill: parent
+        onHoveringChanged: {
+            root.player.isDropTargeted = hovering
+            root.player.setVideoDropTargeted(hovering && videoHost.surfaceVisible)
+        }
+        onDropped: function (urls) { root.player.openUrls(urls, true) }
+    }
+
+    Component.onCompleted: {
+        root.player.prefetchAroundCurrent()
+        root.player.syncWindowFullScreen()
+    }
+}

@@ -1,0 +1,54 @@
+// The one video host behind the window's layout: the shared video surface moved onto the chosen
+// slot with its radius and shadow, seen only while the shown test holds (fading with the tab
+// spring), and left where the last slot had it when no slot is published.
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import QuarlPlayer
+
+VideoHost {
+    id: host
+
+    required property PlayerController player
+
+    pinnedMini: player.isPinnedMini
+    video: player.isVideo
+    stageDismissed: player.videoStageDismissed
+    nowPlaying: player.tabName === "nowPlaying"
+    queueHasItems: player.queueCount > 0
+
+    readonly property real shownWidth: Math.max(slotRect.width, 2)
+    readonly property real shownHeight: Math.max(slotRect.height, 2)
+
+    Item {
+        id: placed
+        x: host.slotRect.x + (host.slotRect.width - width) / 2
+        y: host.slotRect.y + (host.slotRect.height - height) / 2
+        width: host.shownWidth
+        height: host.shownHeight
+        opacity: host.surfaceVisible ? 1 : 0
+        visible: opacity > 0
+        enabled: host.surfaceVisible
+        Behavior on opacity { NumberAnimation { duration: Motion.tabDuration; easing: Motion.tab } }
+
+        RectangularGlow {
+            visible: !host.slotFullScreen
+            x: 0
+            y: 10
+            width: parent.width
+            height: parent.height
+            glowRadius: 10
+            spread: 0
+            cornerRadius: host.slotRadius + glowRadius
+            color: Qt.rgba(0, 0, 0, 0.22)
+            cached: true
+        }
+
+        VideoSurfaceRepresentable {
+            id: videoSlot
+            objectName: "videoSlot"
+            anchors.fill: parent
+            surface: host.player.videoSurface
+            cornerRadius: host.slotRadius
+        }
+    }
+}

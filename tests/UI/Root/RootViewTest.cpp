@@ -1,0 +1,360 @@
+// The root view over the controller harness: its layers and frames by the window's mode, the
+// compact rule, the play bar's place and its hiding with the chrome, the HUD and drop overlay, the
+// mini layout, the video stage's fit and slot choice, the clear-history alert and a drop of files.
+#include "Support/ControllerHarness.h"
+
+#include "PlayerCore/Foundation/TimeFormat.h"
+
+#include <QMimeData>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+// The main window of the root view over a harness controller.
+struct RootWindow {
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+
+    explicit RootWindow(PlayerController& player) {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
+        engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
+        if (!engine.rootObjects().isEmpty()) {
+            window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        }
+    }
+    // The item of that name in the window's item tree (delegates and loaded items included).
+    QQuickItem* item(const char* name) const { return find(window->contentItem(), QString::fromLatin1(name)); }
+    static QQuickItem* find(QQuickItem* from, const QString& name) {
+        if (from->objectName() == name) {
+            return from;
+        }
+        for (QQuickItem* child : from->childItems()) {
+            if (QQuickItem* found = find(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    QObject* root() const { return window->findChild<QObject*>(QStringLiteral("rootView")); }
+    void resize(int w, int h) {
+        window->setMinimumSize(QSize(0, 0));
+        window->resize(w, h);
+        settle();
+    }
+    // Lets bindings, loaders and animations finish (the longest spring is well under 2 s).
+    static void settle(int ms = 50) { QTest::qWait(ms); }
+};
+
+// Whether an item shows: it and all its ancestors are visible.
+bool shown(const QQuickItem* item) {
+    return item && item->isVisible() && item->opacity() > 0;
+}
+
+QRectF inWindow(const QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+TEST(RootView, NormalLayoutPlacesThePlayBarAndTheTabFrames) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    w.resize(1540, 660);
+
+    EXPECT_EQ(w.root()->property("mode").toString(), "normal");
+    QQuickItem* bar = w.item("playBarFrame");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(inWindow(bar), QRectF(70, 660 - 18 - 64, 1400, 64)) << "1400 wide at most, centred, 18 up";
+    EXPECT_TRUE(shown(w.item("emptyLibraryFrame"))) << "nothing queued";
+    EXPECT_FALSE(shown(w.item("carouselFrame")));
+    EXPECT_TRUE(shown(w.item("topBar")));
+    EXPECT_TRUE(shown(w.item("themeButtonHolder")));
+
+    player.open({h.file("a.mp3"), h.file("b.mp3")}, true);
+    w.settle();
+    EXPECT_TRUE(shown(w.item("carouselFrame")));
+    EXPECT_FALSE(shown(w.item("emptyLibraryFrame")));
+    const QRectF carousel = inWindow(w.item("carouselFrame"));
+    EXPECT_EQ(carousel.left(), 0) << "no side padding on Now Playing";
+    EXPECT_EQ(carousel.width(), 1540);
+    EXPECT_LE(carousel.bottom(), 660 - 18 - 64 - 12 + 0.5) << "12 above the play bar";
+
+    player.setTab(MainTab::playlist);
+    w.settle();
+    EXPECT_FALSE(shown(w.item("carouselFrame")));
+    const QRectF playlist = inWindow(w.item("playlistFrame"));
+    EXPECT_TRUE(shown(w.item("playlistFrame")));
+    EXPECT_EQ(playlist.width(), 1240) << "at most 1240 wide";
+    EXPECT_EQ(playlist.center().x(), 770);
+
+    player.setTab(MainTab::equalizer);
+    w.settle();
+    const QRectF eq = inWindow(w.item("equalizerFrame"));
+    EXPECT_EQ(eq.width(), 1400);
+    EXPECT_LE(eq.height(), 540);
+}
+
+TEST(RootView, BelowEightHundredSixtyPointsTheLayoutIsCompact) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    struct Case {
+        int width;
+        bool compact;
+        double barWidth;
+    };
+    for (const Case& c : {Case{860, false, 860 - 64}, Case{859, true, 859 - 24}, Case{2000, false, 1400}}) {
+        w.resize(c.width, 600);
+        EXPECT_EQ(w.root()->property("compact").toBool(), c.compact) << c.width;
+        EXPECT_EQ(w.item("playBarFrame")->width(), c.barWidth) << c.width;
+        EXPECT_EQ(w.item("tabSegment")->property("compact").toBool(), c.compact) << c.width;
+    }
+}
+
+TEST(RootView, TheWindowsMinimumSizeFollowsTheMiniWindow) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    EXPECT_EQ(w.window->minimumSize(), QSize(760, 520));
+    player.setPinnedMini(true);
+    EXPECT_EQ(w.window->minimumSize(), QSize(340, 152));
+    player.setPinnedMini(false);
+    EXPECT_EQ(w.window->minimumSize(), QSize(760, 520));
+}
+
+TEST(RootView, VideoStageHidesTheTopBarAndThePlayBarWithTheChrome) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    w.resize(1000, 800);
+    const Url film = h.file("film.mkv");
+    player.open({film}, true);
+    h.engine->doubles["duration"] = 100;
+    h.send(fileLoaded(film.path()));
+    h.send(property("video-out-params/aspect", 2.0));
+    w.settle();
+    EXPECT_EQ(w.root()->property("mode").toString(), "stage");
+    EXPECT_FALSE(shown(w.item("topBar")));
+    EXPECT_FALSE(shown(w.item("themeButtonHolder")));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(w.item("ambient")), 5000); // black behind the stage
+    EXPECT_TRUE(shown(w.item("stageBlack")));
+
+    // The slot: 2:1 in 1000 × 800 is 1000 × 500, centred vertically; the host puts the surface there.
+    QQuickItem* slot = w.item("stageVideoSlot");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(inWindow(slot), QRectF(0, 150, 1000, 500));
+    QQuickItem* host = w.item("videoHost");
+    EXPECT_EQ(host->property("slotRect").toRectF(), QRectF(0, 150, 1000, 500));
+    EXPECT_TRUE(host->property("surfaceVisible").toBool());
+    EXPECT_EQ(host->property("slotRadius").toDouble(), 0);
+
+    // The chrome hides 2.5 s after the last activity while the video plays.
+    ASSERT_TRUE(player.isPlaying());
+    player.pokeChrome();
+    h.clock.advance(2.6);
+    ASSERT_FALSE(player.chromeVisible());
+    QQuickItem* bar = w.item("playBarFrame");
+    QTRY_COMPARE_WITH_TIMEOUT(bar->opacity(), 0.0, 5000);
+    EXPECT_FALSE(bar->isEnabled()) << "no clicks while hidden";
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(bar->scale() - 0.96) < 1e-6, 5000);
+    player.pokeChrome();
+    QTRY_COMPARE_WITH_TIMEOUT(bar->opacity(), 1.0, 5000);
+    EXPECT_TRUE(bar->isEnabled());
+
+    // Leaving the stage: the carousel with the top bar; the surface fades out where it was.
+    player.exitVideoStage();
+    w.settle();
+    EXPECT_EQ(w.root()->property("mode").toString(), "normal");
+    EXPECT_TRUE(shown(w.item("carouselFrame")));
+    EXPECT_FALSE(host->property("surfaceVisible").toBool());
+    EXPECT_EQ(host->property("slotRect").toRectF(), QRectF(0, 150, 1000, 500)) << "the memo keeps the place";
+}
+
+TEST(RootView, StageFitsATwoToOneClipIntoAThousandByFourHundredStage) {
+    Harness h;
+    PlayerController& player = h.make();
+    const Url film = h.file("film.mkv");
+    player.open({film}, true);
+    h.send(property("video-out-params/aspect", 2.0));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QuarlPlayer
+        Item {
+            width: 1000; height: 400
+            required property PlayerController player
+            property alias host: stageHost
+            VideoHost { id: stageHost; anchors.fill: parent; video: true; queueHasItems: true }
+            VideoStage { anchors.fill: parent; player: parent.player; host: stageHost }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.createWithInitialProperties({{"player", QVariant::fromValue(&player)}}));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto* host = root->property("host").value<QQuickItem*>();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->property("slotRect").toRectF(), QRectF(100, 0, 800, 400)) << "bars of 100 left and right";
+    EXPECT_TRUE(host->property("surfaceVisible").toBool());
+
+    h.send(property("video-out-params/aspect", 0.2));
+    EXPECT_EQ(host->property("slotRect").toRectF(), QRectF(440, 0, 120, 400)) << "an aspect of 0.2 counts as 0.3";
+}
+
+TEST(RootView, HudIsACentredCardThatTakesNoClicksAndANewMessageIsANewCard) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    w.resize(1540, 660);
+    player.showHUD("pin.fill", "窗口置顶");
+    w.settle();
+    QQuickItem* hud = w.item("hud");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->isEnabled());
+    const QRectF r = inWindow(hud);
+    EXPECT_NEAR(r.center().x(), 770, 0.5);
+    EXPECT_NEAR(r.center().y(), 330, 0.5);
+    EXPECT_GE(hud->width(), 150);
+    EXPECT_GE(hud->height(), 130);
+    EXPECT_EQ(w.item("hudText")->property("text").toString(), "窗口置顶");
+
+    QPointer<QQuickItem> first(hud);
+    player.showHUD("pin.slash", QString(120, QChar(0x6587)).toStdString()); // a long text wraps
+    w.settle();
+    EXPECT_TRUE(first.isNull()) << "the first card was replaced, not changed";
+    QQuickItem* second = w.item("hud");
+    ASSERT_NE(second, nullptr);
+    EXPECT_LE(second->width(), 300);
+    EXPECT_GT(second->height(), 130) << "the card grows with the wrapped text";
+
+    h.clock.advance(1.4);
+    w.settle();
+    EXPECT_EQ(w.item("hud"), nullptr) << "gone 1.3 s later";
+}
+
+TEST(RootView, DropOverlayShowsWhileFilesHoverAndDropsOpenInOrder) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    w.resize(1540, 660);
+    const Url a = h.file("one.mp3"), b = h.file("two.mp3"), c = h.file("three.mp3");
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(a.path())), QUrl::fromLocalFile(QString::fromStdString(b.path())),
+                   QUrl::fromLocalFile(QString::fromStdString(c.path()))});
+    const QPoint at(400, 300);
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w.window, &enter);
+    w.settle();
+    EXPECT_TRUE(player.isDropTargeted());
+    ASSERT_NE(w.item("dropOverlay"), nullptr);
+    EXPECT_EQ(w.item("dropText")->property("text").toString(), "松手立即播放");
+    EXPECT_FALSE(w.item("dropOverlay")->isEnabled()) << "takes no clicks";
+    EXPECT_EQ(inWindow(w.item("dropFrame")), QRectF(22, 22, 1540 - 44, 660 - 44));
+
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w.window, &drop);
+    w.settle();
+    EXPECT_FALSE(player.isDropTargeted());
+    EXPECT_EQ(w.item("dropOverlay"), nullptr);
+    ASSERT_EQ(player.queue().items().size(), 3u);
+    EXPECT_EQ(player.queue().items()[0].url.path(), a.path());
+    EXPECT_EQ(player.queue().items()[1].url.path(), b.path());
+    EXPECT_EQ(player.queue().items()[2].url.path(), c.path());
+    EXPECT_EQ(player.queue().currentIndex(), 0) << "the first of them plays";
+
+    // Over the mini window the overlay takes its small metrics.
+    player.setPinnedMini(true);
+    w.resize(452, 156);
+    QDragEnterEvent again(QPoint(100, 80), Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w.window, &again);
+    w.settle();
+    ASSERT_NE(w.item("dropFrame"), nullptr);
+    EXPECT_EQ(inWindow(w.item("dropFrame")), QRectF(8, 8, 452 - 16, 156 - 16));
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(w.window, &leave);
+    w.settle();
+    EXPECT_FALSE(player.isDropTargeted());
+}
+
+TEST(RootView, MiniLayoutShowsTheMusicPanelOrTheVideoOnTheMiniSlot) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    const Url song = h.file("song.mp3");
+    player.open({song}, true);
+    h.engine->doubles["duration"] = 200;
+    h.send(fileLoaded(song.path()));
+    player.setPinnedMini(true);
+    w.resize(452, 156);
+    EXPECT_EQ(w.root()->property("mode").toString(), "mini");
+    EXPECT_TRUE(shown(w.item("miniAudioPanel")));
+    EXPECT_FALSE(shown(w.item("playBarFrame")));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(w.item("ambient")), 5000); // transparent behind the music panel
+    EXPECT_EQ(w.window->color().alpha(), 0);
+    EXPECT_EQ(inWindow(w.item("miniCover")), QRectF(16, 156 - 14 - 110, 110, 110));
+    EXPECT_EQ(w.item("miniRemaining")->property("text").toString(), QString::fromStdString(
+                                                                        TimeFormat::remaining(player.position(), 200)));
+    EXPECT_EQ(w.item("miniPlayButton")->property("symbol").toString(), "pause.fill");
+
+    // The same window with a video: the mini stage's slot, rounded, is chosen.
+    const Url film = h.file("film.mkv");
+    player.open({film}, true);
+    h.send(fileLoaded(film.path()));
+    w.resize(520, 260);
+    EXPECT_FALSE(shown(w.item("miniAudioPanel")));
+    QQuickItem* host = w.item("videoHost");
+    EXPECT_TRUE(host->property("surfaceVisible").toBool());
+    EXPECT_EQ(host->property("slotRadius").toDouble(), 14);
+    EXPECT_EQ(w.window->color(), QColor("#000000"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(w.item("ambient")), 5000);
+}
+
+TEST(RootView, ClearHistoryAlertAsksAndItsButtonsAnswer) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    w.resize(1540, 660);
+    const Url song = h.file("song.mp3");
+    player.open({song}, true);
+    h.send(fileLoaded(song.path()));
+    player.promptClearPlayHistory();
+    ASSERT_TRUE(player.asksClearPlayHistory()) << "something was played";
+    w.settle();
+    QQuickItem* alert = w.item("clearHistoryAlert");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(shown(alert));
+    QQuickItem* cancel = w.item("clearHistoryCancel");
+    QTest::mouseClick(w.window, Qt::LeftButton, {}, inWindow(cancel).center().toPoint());
+    w.settle();
+    EXPECT_FALSE(player.asksClearPlayHistory());
+    EXPECT_FALSE(shown(alert));
+
+    player.promptClearPlayHistory();
+    ASSERT_TRUE(player.asksClearPlayHistory());
+    w.settle();
+    QTest::mouseClick(w.window, Qt::LeftButton, {}, inWindow(w.item("clearHistoryConfirm")).center().toPoint());
+    w.settle();
+    EXPECT_FALSE(player.asksClearPlayHistory());
+    EXPECT_EQ(player.hud()->text, "已清空播放记录");
+}

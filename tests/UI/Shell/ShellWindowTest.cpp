@@ -1,0 +1,206 @@
+// The main window under openbox, seen from outside: its minimum sizes, the mini window's size,
+// place and "above" state, the way back, maximize in the mini window, full screen, and the one
+// video surface kept (never re-created) across the mini window and back.
+#include "ShellDisplay.h"
+
+#include "App/MainWindowDelegate.h"
+#include "App/MainWindowPort.h"
+#include "App/WindowLevel.h"
+#include "Engine/Video/VideoSurfaceView.h"
+#include "Support/ControllerHarness.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+QString wid(QWindow* window) {
+    return QString::number(window->winId());
+}
+
+// The window's place and size as the X server has it: (x, y, width, height).
+QRect geometry(QWindow* window) {
+    const QString info = ShellDisplay::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), wid(window)});
+    auto number = [&](const char* label) {
+        const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+QString prop(QWindow* window, const char* name) {
+    return ShellDisplay::run(QStringLiteral("xprop"), {QStringLiteral("-id"), wid(window), QString::fromLatin1(name)});
+}
+
+// Waits (events running) until the condition holds; ctest's timeout ends a hang.
+template <typename Done> bool waitUntil(Done done) {
+    while (!done()) {
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+struct ShellWindow {
+    Harness h;
+    VideoSurfaceView* surface = nullptr;
+    PlayerController* player = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<MainWindowDelegate> delegate;
+    QQuickWindow* window = nullptr;
+    bool exposed = false;
+
+    ShellWindow() {
+        surface = new VideoSurfaceView;
+        h.videoSurface = surface;
+        h.makeWindow = [] { return std::make_unique<MainWindowPort>(); };
+        player = &h.make();
+        QObject::connect(player, &PlayerController::windowAboveRequested, player, &WindowLevel::keepMainWindowAbove);
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player)}});
+        engine->load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
+        if (!engine->rootObjects().isEmpty()) {
+            window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        }
+        delegate = std::make_unique<MainWindowDelegate>(player, nullptr);
+        if (window) {
+            delegate->attach(window);
+            window->setPosition(40, 40);
+            exposed = QTest::qWaitForWindowExposed(window);
+        }
+    }
+    ~ShellWindow() {
+        engine.reset();
+        h.controller.reset();
+        delete surface;
+    }
+    // The same for the way back: the window manager may keep its own idea of the place, so only
+    // the size is compared.
+    void finishRestore(const QSize& expected) {
+        h.clock.advance(0.5);
+        waitUntil([&] { return geometry(window).size() == expected; });
+    }
+    // Runs the resize animation of the controller's clock to its end and waits for the X server.
+    void finishAnimation(const QRect& expected) {
+        h.clock.advance(0.5);
+        waitUntil([&] { return geometry(window) == expected; });
+    }
+};
+
+} // namespace
+
+TEST(ShellWindow, MiniWindowSitsAtTheBottomRightAboveOtherWindowsAndComesBack) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
+    }
+    ShellWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    PlayerController& player = *w.player;
+    EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 760 by 520")));
+    const QRect normal = geometry(w.window);
+    EXPECT_EQ(normal.size(), QSize(1540, 660));
+
+    player.open({w.h.file("song.mp3")}, true);
+    player.togglePinnedMini();
+    ASSERT_TRUE(player.isPinnedMini());
+    // The screen is 1600 × 900 without panels: 24 points in from its bottom-right corner.
+    w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
+    waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
+    EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 340 by 152")));
+
+    player.togglePinnedMini();
+    w.finishRestore(normal.size());
+    waitUntil([&] { return !prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
+    EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 760 by 520")));
+}
+
+TEST(ShellWindow, MaximizeInTheMiniWindowBringsBackTheNormalWindow) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
+    }
+    ShellWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    const QRect normal = geometry(w.window);
+    w.player->togglePinnedMini();
+    w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
+    w.window->showMaximized();
+    waitUntil([&] { return !w.player->isPinnedMini(); });
+    w.finishRestore(normal.size());
+    EXPECT_FALSE(prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")));
+}
+
+TEST(ShellWindow, FullScreenReachesTheWindowManagerAndTheController) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
+    }
+    ShellWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    w.player->open({w.h.file("film.mkv")}, true);
+    w.player->toggleFullScreen();
+    waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")); });
+    waitUntil([&] { return geometry(w.window) == QRect(0, 0, 1600, 900); });
+    w.player->syncWindowFullScreen();
+    EXPECT_TRUE(w.player->windowFullScreen());
+    // The mini window from full screen: full screen is left first, the mini window follows 0.9 s later.
+    w.player->togglePinnedMini();
+    waitUntil([&] { return !prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")); });
+    EXPECT_FALSE(w.player->isPinnedMini());
+    w.h.clock.advance(0.91);
+    EXPECT_TRUE(w.player->isPinnedMini());
+}
+
+TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
+    }
+    ShellWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    PlayerController& player = *w.player;
+    const Url film = w.h.file("film.mkv");
+    player.open({film}, true);
+    w.h.send(fileLoaded(film.path()));
+    w.h.send(property("video-out-params/aspect", 2.0));
+    QTest::qWait(50);
+    // The video surfaces in the window's item tree.
+    std::function<int(QQuickItem*)> count = [&](QQuickItem* item) {
+        int n = qobject_cast<VideoSurfaceView*>(item) ? 1 : 0;
+        for (QQuickItem* child : item->childItems()) {
+            n += count(child);
+        }
+        return n;
+    };
+    auto surfaces = [&] { return count(w.window->contentItem()); };
+    QQuickItem* host = w.window->findChild<QQuickItem*>(QStringLiteral("videoHost"));
+    ASSERT_NE(host, nullptr);
+    QQuickItem* slotItem = w.surface->parentItem();
+    ASSERT_NE(slotItem, nullptr);
+    EXPECT_EQ(slotItem->objectName(), "videoSlot");
+    EXPECT_EQ(surfaces(), 1);
+    EXPECT_TRUE(host->property("surfaceVisible").toBool());
+    const QRectF large = host->property("slotRect").toRectF();
+    const QRect normal = geometry(w.window);
+
+    player.togglePinnedMini();
+    w.finishAnimation(QRect(1600 - 520 - 24, 900 - 260 - 24, 520, 260));
+    waitUntil([&] { return host->property("slotRect").toRectF() == QRectF(0, 0, 520, 260); });
+    EXPECT_EQ(host->property("slotRadius").toDouble(), 14);
+    EXPECT_EQ(w.surface->parentItem(), slotItem) << "the same surface in the same host";
+    EXPECT_EQ(surfaces(), 1);
+
+    player.togglePinnedMini();
+    w.finishRestore(normal.size());
+    waitUntil([&] { return host->property("slotRect").toRectF() == large; });
+    EXPECT_EQ(w.surface->parentItem(), slotItem);
+    EXPECT_EQ(surfaces(), 1);
+}
