@@ -15,6 +15,7 @@
 #include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
 #include "Player/ParamCard.h"
+#include "Player/ParamCardState.h"
 #include "Engine/PlaybackEngine.h"
 #include "System/Prefs/PreferenceStore.h"
 #include "Player/StartupMode.h"
@@ -136,6 +137,22 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString lookName READ lookName NOTIFY lookChanged)
     Q_PROPERTY(QStringList themeOrderNames READ themeOrderNames NOTIFY themeOrderChanged)
     Q_PROPERTY(bool isReorderingThemes READ isReorderingThemes NOTIFY isReorderingThemesChanged)
+    // Parameter cards: the open and the shown card, the loop card's and the speed and pitch card's
+    // values. Unset loop points and no preview read as NaN.
+    Q_PROPERTY(QString activeCard READ activeCardName NOTIFY activeCardChanged)
+    Q_PROPERTY(QString visibleCard READ visibleCardName NOTIFY visibleCardChanged)
+    Q_PROPERTY(bool cardOpen READ cardOpen NOTIFY visibleCardChanged)
+    Q_PROPERTY(double abA READ abASeconds NOTIFY abLoopChanged)
+    Q_PROPERTY(double abB READ abBSeconds NOTIFY abLoopChanged)
+    Q_PROPERTY(double loopPreviewA READ loopPreviewA NOTIFY loopPreviewChanged)
+    Q_PROPERTY(double loopPreviewB READ loopPreviewB NOTIFY loopPreviewChanged)
+    Q_PROPERTY(bool loopSeamAlign READ loopSeamAlign NOTIFY loopSeamAlignChanged)
+    Q_PROPERTY(bool analyzingSections READ analyzingSections NOTIFY analyzingSectionsChanged)
+    Q_PROPERTY(QString loopSeamHelp READ loopSeamHelp NOTIFY loopCardChanged)
+    Q_PROPERTY(bool chorusLooped READ chorusLooped NOTIFY loopCardChanged)
+    Q_PROPERTY(bool canFindChorus READ canFindChorus NOTIFY loopCardChanged)
+    Q_PROPERTY(int pitchSemitones READ pitchSemitones NOTIFY pitchChanged)
+    Q_PROPERTY(int pitchCents READ pitchCents NOTIFY pitchChanged)
 
 public:
     using AudioDevice = quarl::AudioDevice;
@@ -404,7 +421,7 @@ public:
     void copyInfo(const std::optional<MediaItem>& item);
     void showInfo(std::optional<int> index);
     // The audio filter chain's pitch, speed and repeat commands (+AudioChain).
-    void setPitch(int semitones, int cents, bool hud);
+    Q_INVOKABLE void setPitch(int semitones, int cents, bool hud);
     Q_INVOKABLE void pitchStepSemitones(int delta);
     Q_INVOKABLE void pitchStepCents(int delta);
     Q_INVOKABLE void resetSpeedPitch();
@@ -485,7 +502,7 @@ public:
     void setLoopEnd(std::optional<double> seconds);
     void setLoopRange(double a, double b, bool quiet);
     Q_INVOKABLE void clearABLoop();
-    void nudgeLoop(bool start, double by);
+    Q_INVOKABLE void nudgeLoop(bool start, double by);
     Q_INVOKABLE void toggleLoopSeamAlign();
     Q_INVOKABLE void toggleLoopEditor();
     void scheduleLoopSeam();
@@ -533,6 +550,29 @@ public:
 
     // Values for the views.
     QString currentTitle() const;
+    // ---- Parameter cards (+Cards) ----
+    // The open card, except that the cards needing media count as none until media was started.
+    std::optional<ParamCard> visibleCard() const;
+    bool cardOpen() const { return visibleCard().has_value(); }
+    QString activeCardName() const;
+    QString visibleCardName() const;
+    double abASeconds() const;
+    double abBSeconds() const;
+    const std::optional<std::pair<double, double>>& loopPreview() const { return cardState_.loopPreview; }
+    double loopPreviewA() const;
+    double loopPreviewB() const;
+    QString loopSeamHelp() const;
+    bool chorusLooped() const;
+    bool canFindChorus() const;
+    Q_INVOKABLE void closeCard();
+    // Sets A (start) or B to a time in seconds, as `setLoopStart` / `setLoopEnd` do.
+    Q_INVOKABLE void setLoopPoint(bool start, double seconds);
+    // The range being drawn on the seek bar (either order); non-finite bounds clear it.
+    Q_INVOKABLE void setLoopPreview(double a, double b);
+    Q_INVOKABLE void clearLoopPreview();
+    // Announces the visible card when it differs from the one announced last.
+    void announceVisibleCard();
+
     double durationSeconds() const { return duration_.value_or(0.0); }
     QString timeText() const;
     QString hudText() const;
@@ -600,6 +640,10 @@ signals:
     void showPlayHistoryChanged();
     void asksClearPlayHistoryChanged();
     void activeCardChanged();
+    // Parameter cards
+    void visibleCardChanged();
+    void loopPreviewChanged();
+    void loopCardChanged();
     void cardModeInputsChanged();
     void listingFilesChanged();
     // The main window should (not) stay above other windows.
@@ -824,6 +868,8 @@ private:
     std::vector<std::shared_ptr<ListingJob>> listingJobs_;
     // Item details.
     ItemDetailsState itemDetails_;
+    // Parameter cards: made last, after every member its connections could reach.
+    ParamCardState cardState_{this};
 };
 
 } // namespace quarl
