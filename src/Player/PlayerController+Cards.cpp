@@ -67,8 +67,8 @@ QString PlayerController::loopSeamHelp() const {
 
 bool PlayerController::chorusLooped() const {
     const auto& found = analysis_.sections;
-    return LoopTimeCard::chorusSelected(found.empty() ? std::nullopt : std::optional<double>(found.front().start),
-                                        abA_);
+    return LoopTimeCard::chorusSelected(
+        found.empty() ? std::nullopt : std::optional<double>(found.front().start), abA_);
 }
 
 bool PlayerController::canFindChorus() const {

@@ -14,7 +14,10 @@ TEST(LoopTimeField, AcceptsTimesWithinTheItem) {
     };
     const Case cases[] = {
         {"1:23.456", 200.0, 83.456},
-        {"1\xEF\xBC\x9A" "02\xEF\xBC\x9A" "03,5", std::nullopt, 3723.5}, // full-width colons, comma
+        {"1\xEF\xBC\x9A"
+         "02\xEF\xBC\x9A"
+         "03,5",
+         std::nullopt, 3723.5}, // full-width colons, comma
         {"90", 200.0, 90.0},
         {" 90\t", 200.0, 90.0},
         {"1:75", std::nullopt, 135.0},
@@ -59,7 +62,8 @@ TEST(LoopTimeField, DisplayTextAndWheelStep) {
 }
 
 TEST(LoopTimeCard, SeamHelpFollowsTheAlignmentState) {
-    EXPECT_EQ(LoopTimeCard::seamHelp(false, LoopSeamResult{}), "已关：按你设的位置直接跳回（可能有轻微咔声）");
+    EXPECT_EQ(LoopTimeCard::seamHelp(false, LoopSeamResult{}),
+              "已关：按你设的位置直接跳回（可能有轻微咔声）");
     EXPECT_EQ(LoopTimeCard::seamHelp(true, std::nullopt),
               "开：自动把起点、终点挪到波形能连续接上的位置（各 ±12ms 内），接缝没有咔声");
     LoopSeamResult r;
@@ -69,7 +73,8 @@ TEST(LoopTimeCard, SeamHelpFollowsTheAlignmentState) {
     r.jumpAfter = 0.0125;
     EXPECT_EQ(LoopTimeCard::seamHelp(true, r), "已对齐：起点 +0.0ms、终点 -3.3ms；接缝跳变 0.412 → 0.013");
     r.shiftA = 11.95;
-    EXPECT_TRUE(LoopTimeCard::seamHelp(true, r).starts_with("已对齐：起点 +12.0ms、")) << LoopTimeCard::seamHelp(true, r);
+    EXPECT_TRUE(LoopTimeCard::seamHelp(true, r).starts_with("已对齐：起点 +12.0ms、"))
+        << LoopTimeCard::seamHelp(true, r);
 }
 
 TEST(LoopTimeCard, ChorusChipStates) {

@@ -13,12 +13,26 @@ TEST(SpeedPitchCard, ParseSpeedReadsPercentTexts) {
         std::optional<double> factor;
     };
     const Case cases[] = {
-        {"150 %", 1.5}, {"150%", 1.5}, {" 150 % ", 1.5}, {"\t101\t", 1.01}, {"300", 3.0},
-        {"1e2", 1.0},   {"%1%0%0%", 1.0}, {"-20", -0.2}, {"101.4", 1.014},
+        {"150 %", 1.5},
+        {"150%", 1.5},
+        {" 150 % ", 1.5},
+        {"\t101\t", 1.01},
+        {"300", 3.0},
+        {"1e2", 1.0},
+        {"%1%0%0%", 1.0},
+        {"-20", -0.2},
+        {"101.4", 1.014},
         // Refused: no number, a number with something around it, non-finite numbers.
-        {"abc", std::nullopt}, {"", std::nullopt}, {"%", std::nullopt}, {"1 50", std::nullopt},
-        {"150x", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt},
-        {"0x10", std::nullopt}, {"1,5", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"%", std::nullopt},
+        {"1 50", std::nullopt},
+        {"150x", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e999", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1,5", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto got = SpeedPitchCard::parseSpeed(c.text);
@@ -35,12 +49,24 @@ TEST(SpeedPitchCard, ParsePitchIsStrict) {
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"+3", 3},  {"3", 3}, {"-2.5", -2.5}, {"2.5", 2.5}, {"60", 60}, {"+-3", -3}, {"1e1", 10},
-        {" +3", std::nullopt},          // a space is no number
+        {"+3", 3},
+        {"3", 3},
+        {"-2.5", -2.5},
+        {"2.5", 2.5},
+        {"60", 60},
+        {"+-3", -3},
+        {"1e1", 10},
+        {" +3", std::nullopt}, // a space is no number
         {"+3 ", std::nullopt},
-        {"\xE2\x88\x92" "3", std::nullopt}, // U+2212 is not the minus sign read
-        {"", std::nullopt}, {"+", std::nullopt}, {"abc", std::nullopt}, {"inf", std::nullopt},
-        {"1e400", std::nullopt}, {"nan", std::nullopt},
+        {"\xE2\x88\x92"
+         "3",
+         std::nullopt}, // U+2212 is not the minus sign read
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"abc", std::nullopt},
+        {"inf", std::nullopt},
+        {"1e400", std::nullopt},
+        {"nan", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto got = SpeedPitchCard::parsePitch(c.text);

@@ -48,10 +48,10 @@ public:
     // generated file and shows the window once the item's duration is known.
     bool start(bool withMedia = true) {
         const QString song = QString::fromStdString(h.path("song.flac").string());
-        const int rc = QProcess::execute(QStringLiteral("ffmpeg"),
-                                         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                                          QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                          QStringLiteral("sine=frequency=440:duration=200:sample_rate=8000"), song});
+        const int rc = QProcess::execute(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=200:sample_rate=8000"), song});
         if (rc != 0) {
             return false;
         }
@@ -111,7 +111,8 @@ public:
     }
     // Wheel notches: 4 turns away from the user (up), 5 toward (down).
     static void wheel(int button, int notches = 1) {
-        xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches), QString::number(button)});
+        xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches),
+                 QString::number(button)});
     }
     static void type(const QString& text) {
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text});
@@ -146,13 +147,16 @@ public:
         return false;
     }
 
-    static QVariant property(QObject* object, const char* name) { return QQmlProperty::read(object, QString::fromUtf8(name)); }
+    static QVariant property(QObject* object, const char* name) {
+        return QQmlProperty::read(object, QString::fromUtf8(name));
+    }
 
     // Keeps a picture of the window for a person to look at when CARDS_SHOT_DIR names a folder.
     void keepShot(const QString& name) {
         const QByteArray dir = qgetenv("CARDS_SHOT_DIR");
         if (!dir.isEmpty()) {
-            drawnFrame(window).save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+            drawnFrame(window).save(
+                QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
         }
     }
 

@@ -44,7 +44,8 @@ TEST_F(SpeedPitchCard, TypedSpeedSemitonesAndCentsReachTheEngine) {
     // The engine's filter chain carries the pitch graph of +3 semitones +50 cents.
     const auto graph = SpeedPitch::filter(3, 50);
     ASSERT_TRUE(graph);
-    const auto rate = graph->substr(graph->find("asetrate="), graph->find(',', graph->find("asetrate=")) - graph->find("asetrate="));
+    const auto rate = graph->substr(graph->find("asetrate="),
+                                    graph->find(',', graph->find("asetrate=")) - graph->find("asetrate="));
     const auto af = s.mpv->getString("af");
     ASSERT_TRUE(af);
     EXPECT_NE(af->find(rate), std::string::npos) << *af << " lacks " << rate;
@@ -88,7 +89,9 @@ TEST_F(SpeedPitchCard, TheWheelStepsTheHoveredFieldAndAClosedCardLetsTheListScro
 
     // Closed with its own collapse button, the card stays mounted but takes no wheel.
     CardsStage::click(s.screenPoint(s.item("speedPitchCollapse")));
-    ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::nullopt && !s.item("speedPitchCardSlot")->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return s.player->activeCard() == std::nullopt && !s.item("speedPitchCardSlot")->isVisible();
+    }));
     EXPECT_NE(s.item("speedField"), nullptr);
     CardsStage::movePointer(at);
     CardsStage::wheel(5, 3);
@@ -99,7 +102,8 @@ TEST_F(SpeedPitchCard, TheWheelStepsTheHoveredFieldAndAClosedCardLetsTheListScro
 TEST_F(SpeedPitchCard, TheChipShowsTheChangeAndTogglesTheCard) {
     s.player->setSpeed(1.25, false);
     QQuickItem* chip = s.item("speedPitchChip");
-    ASSERT_TRUE(waitUntil([&] { return CardsStage::property(s.item("speedPitchChipText"), "text").toString() == "125%"; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return CardsStage::property(s.item("speedPitchChipText"), "text").toString() == "125%"; }));
     CardsStage::click(s.screenPoint(chip));
     ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::optional(ParamCard::speedPitch); }));
     // Over another open card it takes that card's place.
