@@ -3,11 +3,13 @@
 
 namespace quarl {
 
-int WheelStepper::feed(QPoint angleDelta, QPoint pixelDelta) {
+int WheelStepper::feed(QPoint angleDelta, QPoint pixelDelta, int modifiers) {
+    const bool swapped = (modifiers & Qt::AltModifier) != 0;
+    const auto vertical = [swapped](QPoint delta) { return swapped ? delta.x() : delta.y(); };
     if (!pixelDelta.isNull()) {
-        return wheel_.feed(pixelDelta.y(), true);
+        return wheel_.feed(vertical(pixelDelta), true);
     }
-    return wheel_.feed(angleDelta.y() / 120.0, false);
+    return wheel_.feed(vertical(angleDelta) / 120.0, false);
 }
 
 } // namespace quarl

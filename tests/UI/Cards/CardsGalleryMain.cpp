@@ -1,5 +1,6 @@
 // The card stage as a program to look at and to measure: a real controller and engine play the
-// file named after "--" with the speed and pitch card open ("-card loop" opens the loop card).
+// file named after "--" with the speed and pitch card open ("-card loop" opens the loop card,
+// "-card none" none).
 #include "Support/ControllerHarness.h"
 
 #include "Engine/MPVEngine.h"
@@ -41,7 +42,9 @@ int main(int argc, char** argv) {
     if (!file.isEmpty()) {
         player.open({Url::fromFilePath(file.toStdString())}, true);
     }
-    player.cardFlag(card == QStringLiteral("loop") ? ParamCard::loop : ParamCard::speedPitch, true);
+    if (card != QStringLiteral("none")) {
+        player.cardFlag(card == QStringLiteral("loop") ? ParamCard::loop : ParamCard::speedPitch, true);
+    }
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

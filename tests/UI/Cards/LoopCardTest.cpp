@@ -71,6 +71,11 @@ TEST_F(LoopCard, TheWheelOverAFieldNudgesItsPointAndScrollsNothingElse) {
     ASSERT_TRUE(waitUntil([&] { return s.player->abB() && std::abs(*s.player->abB() - 40.1) < 1e-9; }));
     CardsStage::wheel(5);
     ASSERT_TRUE(waitUntil([&] { return s.player->abB() && std::abs(*s.player->abB() - 40.0) < 1e-9; }));
+    // With Alt held a step is a hundredth of a second.
+    CardsStage::xdotool({QStringLiteral("keydown"), QStringLiteral("alt")});
+    CardsStage::wheel(4);
+    CardsStage::xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+    ASSERT_TRUE(waitUntil([&] { return s.player->abB() && std::abs(*s.player->abB() - 40.01) < 1e-9; }));
     EXPECT_EQ(list->property("contentY").toDouble(), 0.0);
     const auto b = s.mpv->getDouble("ab-loop-b");
     ASSERT_TRUE(b);

@@ -126,7 +126,7 @@ Row {
             enabled: row.active
             onContainsMouseChanged: if (containsMouse) stepper.reset()
             onWheel: (wheel) => {
-                const step = stepper.feed(wheel.angleDelta, wheel.pixelDelta)
+                const step = stepper.feed(wheel.angleDelta, wheel.pixelDelta, wheel.modifiers)
                 if (step !== 0)
                     row.player.nudgeLoop(row.start, step * CardMath.loopWheelStep((wheel.modifiers & Qt.AltModifier) !== 0))
                 wheel.accepted = true

@@ -119,7 +119,7 @@ Item {
         enabled: field.active
         onContainsMouseChanged: if (containsMouse) stepper.reset()
         onWheel: (wheel) => {
-            const step = stepper.feed(wheel.angleDelta, wheel.pixelDelta)
+            const step = stepper.feed(wheel.angleDelta, wheel.pixelDelta, wheel.modifiers)
             if (step !== 0)
                 field.stepped(step)
             wheel.accepted = true
