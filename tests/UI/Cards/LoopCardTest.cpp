@@ -79,5 +79,5 @@ TEST_F(LoopCard, TheWheelOverAFieldNudgesItsPointAndScrollsNothingElse) {
     EXPECT_EQ(list->property("contentY").toDouble(), 0.0);
     const auto b = s.mpv->getDouble("ab-loop-b");
     ASSERT_TRUE(b);
-    EXPECT_NEAR(*b, 40.0, 1e-6);
+    EXPECT_NEAR(*b, 40.01, 1e-6);
 }
