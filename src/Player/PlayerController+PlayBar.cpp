@@ -17,10 +17,6 @@ bool PlayerController::shuffleOn() const {
     return queue_.shuffle();
 }
 
-QString PlayerController::activeCardName() const {
-    return commands_.activeCard ? QString::fromUtf8(toString(*commands_.activeCard).data()) : QString();
-}
-
 QString PlayerController::currentSubtitle() const {
     const MediaItem* item = current();
     if (!item) {
@@ -83,7 +79,11 @@ void PlayerController::chooseAudioTrack(int id) {
 }
 
 void PlayerController::setLoopPreview(std::optional<std::pair<double, double>> range) {
-    assign(playBar_.loopPreview, range, &PlayerController::loopPreviewChanged);
+    if (range) {
+        setLoopPreview(range->first, range->second);
+    } else {
+        clearLoopPreview();
+    }
 }
 
 } // namespace quarl

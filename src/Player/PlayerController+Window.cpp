@@ -180,14 +180,6 @@ void PlayerController::chooseTab(const QString& name) {
     }
 }
 
-std::optional<ParamCard> PlayerController::visibleCard() const {
-    const std::optional<ParamCard>& card = commands_.activeCard;
-    if (!card || *card == ParamCard::autoEq) {
-        return card;
-    }
-    return hasMedia_ ? card : std::nullopt;
-}
-
 void PlayerController::updateCardOpen() {
     assign(windowShell_.cardOpen, visibleCard().has_value(), &PlayerController::cardOpenChanged);
 }

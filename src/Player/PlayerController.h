@@ -15,6 +15,7 @@
 #include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
 #include "Player/ParamCard.h"
+#include "Player/ParamCardState.h"
 #include "Engine/PlaybackEngine.h"
 #include "System/Prefs/PreferenceStore.h"
 #include "Player/StartupMode.h"
@@ -26,7 +27,6 @@
 #include "Player/AudioAnalysisState.h"
 #include "Player/ExitState.h"
 #include "Player/ScanState.h"
-#include "Player/PlayBarState.h" // play bar
 // Window modes and shell
 #include "Player/WindowPort.h"
 #include "Player/WindowShellState.h"
@@ -175,6 +175,19 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY queueChanged)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY timeTextChanged)
     Q_PROPERTY(double seekStep READ seekStepSeconds NOTIFY seekStepSecondsChanged)
+    // Parameter cards: the open and the shown card, the loop card's and the speed and pitch card's
+    // values. Unset loop points and no preview read as NaN.
+    Q_PROPERTY(QString activeCard READ activeCardName NOTIFY activeCardChanged)
+    Q_PROPERTY(QString visibleCard READ visibleCardName NOTIFY visibleCardChanged)
+    Q_PROPERTY(double abA READ abASeconds NOTIFY abLoopChanged)
+    Q_PROPERTY(double abB READ abBSeconds NOTIFY abLoopChanged)
+    Q_PROPERTY(double loopPreviewA READ loopPreviewA NOTIFY loopPreviewChanged)
+    Q_PROPERTY(double loopPreviewB READ loopPreviewB NOTIFY loopPreviewChanged)
+    Q_PROPERTY(bool loopSeamAlign READ loopSeamAlign NOTIFY loopSeamAlignChanged)
+    Q_PROPERTY(bool analyzingSections READ analyzingSections NOTIFY analyzingSectionsChanged)
+    Q_PROPERTY(QString loopSeamHelp READ loopSeamHelp NOTIFY loopCardChanged)
+    Q_PROPERTY(bool chorusLooped READ chorusLooped NOTIFY loopCardChanged)
+    Q_PROPERTY(bool canFindChorus READ canFindChorus NOTIFY loopCardChanged)
 
 public:
     using AudioDevice = quarl::AudioDevice;
@@ -488,7 +501,7 @@ public:
     void copyInfo(const std::optional<MediaItem>& item);
     void showInfo(std::optional<int> index);
     // The audio filter chain's pitch, speed and repeat commands (+AudioChain).
-    void setPitch(int semitones, int cents, bool hud);
+    Q_INVOKABLE void setPitch(int semitones, int cents, bool hud);
     Q_INVOKABLE void pitchStepSemitones(int delta);
     Q_INVOKABLE void pitchStepCents(int delta);
     Q_INVOKABLE void resetSpeedPitch();
@@ -579,7 +592,6 @@ public:
     bool shuffleOn() const;
     bool hasLoopA() const { return abA_.has_value(); }
     bool hasLoopB() const { return abB_.has_value(); }
-    QString activeCardName() const;
     QString currentSubtitle() const;
     // A click on the previous (-1) or next (+1) button: ends a running scan, is ignored right
     // after one, else skips.
@@ -595,15 +607,10 @@ public:
     Q_INVOKABLE QVariantList trackMenuTracks(const QString& kind) const;
     Q_INVOKABLE void chooseSubtitle(int id);
     Q_INVOKABLE void chooseAudioTrack(int id);
-    // The loop range drawn on the seek bar (low, high), shown by the loop card while set.
-    const std::optional<std::pair<double, double>>& loopPreview() const { return playBar_.loopPreview; }
     void setLoopPreview(std::optional<std::pair<double, double>> range);
     // ---- Window modes and shell (PlayerController+Window.cpp) ----
     bool isPinnedMini() const { return commands_.isPinnedMini; }
     bool cardOpen() const { return windowShell_.cardOpen; }
-    // The open card as the card stack shows it: the cards that act on the started item only while
-    // there is one.
-    std::optional<ParamCard> visibleCard() const;
     bool isDropTargeted() const { return windowShell_.isDropTargeted; }
     void setDropTargeted(bool targeted);
     QString tabName() const;
@@ -635,7 +642,7 @@ public:
     void setLoopEnd(std::optional<double> seconds);
     void setLoopRange(double a, double b, bool quiet);
     Q_INVOKABLE void clearABLoop();
-    void nudgeLoop(bool start, double by);
+    Q_INVOKABLE void nudgeLoop(bool start, double by);
     Q_INVOKABLE void toggleLoopSeamAlign();
     Q_INVOKABLE void toggleLoopEditor();
     void scheduleLoopSeam();
@@ -690,6 +697,28 @@ public:
 
     // Values for the views.
     QString currentTitle() const;
+    // ---- Parameter cards (+Cards) ----
+    // The open card, except that the cards needing media count as none until media was started.
+    std::optional<ParamCard> visibleCard() const;
+    QString activeCardName() const;
+    QString visibleCardName() const;
+    double abASeconds() const;
+    double abBSeconds() const;
+    const std::optional<std::pair<double, double>>& loopPreview() const { return cardState_.loopPreview; }
+    double loopPreviewA() const;
+    double loopPreviewB() const;
+    QString loopSeamHelp() const;
+    bool chorusLooped() const;
+    bool canFindChorus() const;
+    Q_INVOKABLE void closeCard();
+    // Sets A (start) or B to a time in seconds, as `setLoopStart` / `setLoopEnd` do.
+    Q_INVOKABLE void setLoopPoint(bool start, double seconds);
+    // The range being drawn on the seek bar (either order); non-finite bounds clear it.
+    Q_INVOKABLE void setLoopPreview(double a, double b);
+    Q_INVOKABLE void clearLoopPreview();
+    // Announces the visible card when it differs from the one announced last.
+    void announceVisibleCard();
+
     double durationSeconds() const { return duration_.value_or(0.0); }
     QString timeText() const;
     QString hudText() const;
@@ -761,6 +790,10 @@ signals:
     void showPlayHistoryChanged();
     void asksClearPlayHistoryChanged();
     void activeCardChanged();
+    // Parameter cards
+    void visibleCardChanged();
+    void loopPreviewChanged();
+    void loopCardChanged();
     void cardModeInputsChanged();
     void listingFilesChanged();
     // The main window should (not) stay above other windows.
@@ -782,7 +815,6 @@ signals:
     void settingsWindowRequested();
     void mainWindowFrontRequested();
     // Play bar
-    void loopPreviewChanged();
     // Window modes and shell
     void isPinnedMiniChanged();
     void windowFullScreenChanged();
@@ -1005,8 +1037,6 @@ private:
     ItemDetailsState itemDetails_;
     // User playlists.
     UserPlaylistState playlists_;
-    // Play bar.
-    PlayBarState playBar_;
     // Window modes and shell.
     WindowShellState windowShell_;
     void animateWindow(const WindowFrame& target, double duration);
@@ -1015,6 +1045,8 @@ private:
     bool mainWindowFullScreen() const;
     void updateCardOpen();
     void applyCardBlur();
+    // Parameter cards: made last, after every member its connections could reach.
+    ParamCardState cardState_{this};
 };
 
 } // namespace quarl

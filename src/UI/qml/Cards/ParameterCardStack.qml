@@ -1,0 +1,102 @@
+// The parameter cards above the play bar with the scrim behind them. It fills its frame: the scrim
+// covers the frame, the visible card sits at the bottom centre. A card is mounted the first time
+// it shows and stays mounted, invisible, when it closes, so it keeps its typed text and focus.
+import QtQuick
+import QuarlPlayer
+
+Item {
+    id: stack
+
+    required property PlayerController player
+    // The current cover's palette, for the themes that follow the cover.
+    property list<color> coverPalette
+    // The shared blurred copy of what lies behind the cards, when the window has one.
+    property FrostBackdrop backdrop: null
+
+    KitLook {
+        id: cardsLook
+        theme: stack.player.lookName
+        coverPalette: stack.coverPalette
+    }
+
+    // Closes the open card; nothing when none is requested.
+    function closeAction() {
+        if (player.activeCard !== "")
+            player.closeCard()
+    }
+
+    CardScrim {
+        objectName: "cardScrim"
+        anchors.fill: parent
+        player: stack.player
+        onCloseRequested: stack.closeAction()
+    }
+
+    // A change of item kind while a card is open blurs or clears the video picture.
+    readonly property bool video: player.isVideo
+    onVideoChanged: {
+        if (player.videoSurface)
+            player.videoSurface.setBlur(CardMath.videoBlur(player.cardOpen, video), 0.28)
+    }
+
+    component Slot: Loader {
+        id: slot
+        required property string card
+        readonly property bool shown: stack.player.visibleCard === card
+        // Shown once: stays mounted from then on.
+        property bool mounted: false
+
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        active: mounted || shown
+        enabled: shown
+        z: shown ? 1 : 0
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        Accessible.ignored: !shown
+        // The whole card fades as one picture.
+        layer.enabled: opacity > 0 && opacity < 1
+        Behavior on opacity { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+
+        onShownChanged: if (shown) mounted = true
+        // The card takes every press that its controls leave, so none reaches the scrim below.
+        MouseArea {
+            anchors.fill: parent
+            z: -1
+            acceptedButtons: Qt.AllButtons
+        }
+        // The first showing rises 10 points into place while it fades in.
+        transform: Translate { id: rise }
+        onLoaded: riseIn.restart()
+        NumberAnimation {
+            id: riseIn
+            target: rise
+            property: "y"
+            from: 10
+            to: 0
+            duration: Motion.panelDuration
+            easing: Motion.panel
+        }
+    }
+
+    Slot {
+        objectName: "loopCardSlot"
+        card: "loop"
+        sourceComponent: LoopEditor {
+            player: stack.player
+            cardLook: cardsLook
+            backdrop: stack.backdrop
+            active: stack.player.visibleCard === "loop"
+        }
+    }
+    Slot {
+        objectName: "speedPitchCardSlot"
+        card: "speedPitch"
+        sourceComponent: SpeedPitchPanel {
+            player: stack.player
+            cardLook: cardsLook
+            backdrop: stack.backdrop
+            active: stack.player.visibleCard === "speedPitch"
+        }
+    }
+}

@@ -1,0 +1,100 @@
+// The controller's side of the parameter cards: the shown card and its announcements, the loop
+// card's derived values, typed loop points, the range being drawn and closing a card.
+#include "Support/ControllerHarness.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+TEST(ControllerCards, TheShownCardWaitsForMediaExceptHeadphoneCorrection) {
+    Harness h;
+    auto& c = h.make();
+    QSignalSpy shown(&c, &PlayerController::visibleCardChanged);
+    c.toggleLoopEditor();
+    EXPECT_EQ(c.activeCardName(), "loop");
+    EXPECT_EQ(c.visibleCardName(), "");
+    EXPECT_FALSE(c.cardOpen());
+    EXPECT_EQ(shown.count(), 0);
+    c.cardFlag(ParamCard::autoEq, true);
+    EXPECT_EQ(c.visibleCardName(), "autoEq");
+    EXPECT_TRUE(c.cardOpen());
+    EXPECT_EQ(shown.count(), 1);
+    c.toggleLoopEditor();
+    EXPECT_EQ(shown.count(), 2);
+    // Media starting shows the requested card, announced once.
+    const Url song = h.file("song.flac");
+    c.open({song}, true);
+    h.send(fileLoaded(song.path()));
+    EXPECT_TRUE(c.hasMedia());
+    EXPECT_EQ(c.visibleCardName(), "loop");
+    EXPECT_EQ(shown.count(), 3);
+    // A repeated assignment of the same card runs the card change but announces nothing new.
+    c.cardFlag(ParamCard::loop, true);
+    EXPECT_EQ(shown.count(), 3);
+    c.closeCard();
+    EXPECT_EQ(c.activeCardName(), "");
+    EXPECT_FALSE(c.cardOpen());
+    EXPECT_EQ(shown.count(), 4);
+}
+
+TEST(ControllerCards, LoopPointsAndThePreviewReadAsNaNWhileUnset) {
+    Harness h;
+    auto& c = h.make();
+    const Url song = h.file("song.flac");
+    c.open({song}, true);
+    h.engine->doubles["duration"] = 200;
+    h.send(fileLoaded(song.path()));
+    EXPECT_TRUE(std::isnan(c.abASeconds()));
+    EXPECT_TRUE(std::isnan(c.abBSeconds()));
+    c.setLoopPoint(true, 30);
+    c.setLoopPoint(false, 40);
+    EXPECT_EQ(c.abASeconds(), 30);
+    EXPECT_EQ(c.abBSeconds(), 40);
+    // Non-finite times never reach the loop or the engine.
+    h.engine->clearRecords();
+    c.setLoopPoint(true, std::nan(""));
+    c.setLoopPoint(false, INFINITY);
+    EXPECT_EQ(c.abASeconds(), 30);
+    EXPECT_EQ(c.abBSeconds(), 40);
+    EXPECT_FALSE(h.engine->lastWrite("ab-loop-a"));
+    EXPECT_FALSE(h.engine->lastWrite("ab-loop-b"));
+
+    QSignalSpy preview(&c, &PlayerController::loopPreviewChanged);
+    EXPECT_TRUE(std::isnan(c.loopPreviewA()));
+    c.setLoopPreview(18, 12);
+    EXPECT_EQ(c.loopPreviewA(), 12);
+    EXPECT_EQ(c.loopPreviewB(), 18);
+    c.setLoopPreview(12, 18);
+    EXPECT_EQ(preview.count(), 1);
+    c.setLoopPreview(12, std::nan(""));
+    EXPECT_FALSE(c.loopPreview());
+    c.setLoopPreview(1, 2);
+    c.clearLoopPreview();
+    EXPECT_FALSE(c.loopPreview());
+    EXPECT_EQ(preview.count(), 4);
+}
+
+TEST(ControllerCards, TheLoopCardsChipsFollowTheAnalysisAndTheLoop) {
+    Harness h;
+    auto& c = h.make();
+    EXPECT_FALSE(c.canFindChorus()); // no current item
+    const Url song = h.file("song.flac");
+    c.open({song}, true);
+    h.engine->doubles["duration"] = 200;
+    h.send(fileLoaded(song.path()));
+    EXPECT_TRUE(c.canFindChorus());
+    EXPECT_FALSE(c.chorusLooped());
+    QSignalSpy changed(&c, &PlayerController::loopCardChanged);
+    c.setLoopRange(30, 40, true);
+    EXPECT_GE(changed.count(), 1);
+    c.setLoopSeamAlign(false);
+    EXPECT_EQ(c.loopSeamHelp(), QString::fromUtf8("已关：按你设的位置直接跳回（可能有轻微咔声）"));
+    c.setLoopSeamAlign(true);
+    EXPECT_TRUE(c.loopSeamHelp().startsWith(QString::fromUtf8("开：")) ||
+                c.loopSeamHelp().startsWith(QString::fromUtf8("已对齐：")));
+}

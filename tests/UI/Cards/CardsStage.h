@@ -1,0 +1,167 @@
+#pragma once
+// CardsStage: the card test window over a real controller and engine playing a generated 200 s
+// file, with helpers that send real pointer and keyboard input through xdotool.
+
+#include "UI/Kit/KitGallery.h"
+
+#include "Support/ControllerHarness.h"
+
+#include "Engine/MPVEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlProperty>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarl::testing {
+
+// Runs the event loop until `done` holds; false only when it never does (a failure guard far
+// beyond any normal wait, not a time budget).
+template <typename Done> bool waitUntil(Done done, int guardMs = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > guardMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class CardsStage {
+public:
+    Harness h;
+    MPVEngine* mpv = nullptr;
+    PlayerController* player = nullptr;
+    QQmlApplicationEngine qml;
+    QQuickWindow* window = nullptr;
+
+    // Starts the controller over the real engine (no sound card: the null audio output), plays the
+    // generated file and shows the window once the item's duration is known.
+    bool start(bool withMedia = true) {
+        const QString song = QString::fromStdString(h.path("song.flac").string());
+        const int rc = QProcess::execute(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=200:sample_rate=8000"), song});
+        if (rc != 0) {
+            return false;
+        }
+        PlayerEnvironment env;
+        env.clock = &h.clock;
+        env.frames = &h.frames;
+        env.prefs = &h.prefs;
+        env.places = h.places;
+        env.makeEngine = [this](const std::string& af) {
+            MPVEngine::Settings settings;
+            settings.initialAudioFilter = af;
+            settings.extraOptions = {{"vo", "null"}, {"video", "no"}, {"ao", "null"}};
+            auto engine = std::make_unique<MPVEngine>(settings);
+            mpv = engine.get();
+            return engine;
+        };
+        h.controller = std::make_unique<PlayerController>(std::move(env));
+        player = h.controller.get();
+        song_ = song;
+        if (withMedia && !play()) {
+            return false;
+        }
+        qml.addImportPath(QStringLiteral("qrc:/"));
+        qml.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player)}});
+        qml.load(QUrl(QStringLiteral("qrc:/cardsstage/CardsStage.qml")));
+        if (qml.rootObjects().isEmpty()) {
+            return false;
+        }
+        window = qobject_cast<QQuickWindow*>(qml.rootObjects().front());
+        if (!window || !QTest::qWaitForWindowExposed(window)) {
+            return false;
+        }
+        window->requestActivate();
+        return QTest::qWaitForWindowActive(window);
+    }
+
+    // Opens and plays the generated file; true once its duration is known.
+    bool play() {
+        player->open({Url::fromFilePath(song_.toStdString())}, true);
+        return waitUntil([&] { return player->hasMedia() && player->durationSeconds() > 199; });
+    }
+
+    QQuickItem* item(const char* name) const { return findItem(window, name); }
+
+    // The screen point at the centre of an item, or at a point given in its own coordinates.
+    QPoint screenPoint(QQuickItem* target) const {
+        return target->mapToGlobal(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+
+    static void xdotool(const QStringList& args) { QProcess::execute(QStringLiteral("xdotool"), args); }
+    static void movePointer(QPoint at) {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+    static void click(QPoint at, int button = 1) {
+        movePointer(at);
+        xdotool({QStringLiteral("click"), QString::number(button)});
+    }
+    // Wheel notches: 4 turns away from the user (up), 5 toward (down).
+    static void wheel(int button, int notches = 1) {
+        xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches),
+                 QString::number(button)});
+    }
+    static void type(const QString& text) {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text});
+    }
+    static void key(const QString& name) { xdotool({QStringLiteral("key"), name}); }
+
+    // Clicks a field, waits for its keyboard focus, replaces its text by `text` and presses Return.
+    bool typeInto(QQuickItem* field, const QString& text) {
+        click(screenPoint(field));
+        if (!waitUntil([&] { return focusIsIn(field); })) {
+            return false;
+        }
+        key(QStringLiteral("ctrl+a"));
+        type(text);
+        key(QStringLiteral("Return"));
+        return true;
+    }
+
+    bool focusIsIn(QQuickItem* field) const {
+        QQuickItem* focus = window->activeFocusItem();
+        return focus && (focus == field || field->isAncestorOf(focus));
+    }
+
+    bool hoveredOnto(QQuickItem* field, const char* hoverProperty) {
+        const QPoint at = screenPoint(field);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            movePointer(at + QPoint(attempt, 0));
+            if (waitUntil([&] { return property(field, hoverProperty).toBool(); }, 3000)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static QVariant property(QObject* object, const char* name) {
+        return QQmlProperty::read(object, QString::fromUtf8(name));
+    }
+
+    // Keeps a picture of the window for a person to look at when CARDS_SHOT_DIR names a folder.
+    void keepShot(const QString& name) {
+        const QByteArray dir = qgetenv("CARDS_SHOT_DIR");
+        if (!dir.isEmpty()) {
+            drawnFrame(window).save(
+                QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+        }
+    }
+
+private:
+    QString song_;
+};
+
+} // namespace quarl::testing

@@ -1,0 +1,116 @@
+// The speed and pitch card and the speed-pitch chip driven with real input: typed values reach
+// the controller and the engine, refused texts shake, the wheel steps only the hovered field of
+// the open card, the chip toggles the card.
+#include "CardsStage.h"
+
+#include "PlayerCore/Audio/SpeedPitch.h"
+
+#include <cmath>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+struct SpeedPitchCard : ::testing::Test {
+    CardsStage s;
+
+    void SetUp() override { ASSERT_TRUE(s.start()); }
+
+    void open() {
+        s.player->toggleSpeedPitchPanel();
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem* slot = s.item("speedPitchCardSlot");
+            return slot && slot->opacity() == 1 && s.item("speedField");
+        }));
+    }
+};
+
+} // namespace
+
+TEST_F(SpeedPitchCard, TypedSpeedSemitonesAndCentsReachTheEngine) {
+    open();
+    ASSERT_TRUE(s.typeInto(s.item("speedField"), QStringLiteral("150 %")));
+    ASSERT_TRUE(waitUntil([&] { return s.player->speed() == 1.5; }));
+    ASSERT_TRUE(s.typeInto(s.item("semitoneField"), QStringLiteral("+3")));
+    ASSERT_TRUE(waitUntil([&] { return s.player->pitchSemitones() == 3; }));
+    ASSERT_TRUE(s.typeInto(s.item("centField"), QStringLiteral("60")));
+    ASSERT_TRUE(waitUntil([&] { return s.player->pitchCents() == 50; }));
+    EXPECT_EQ(s.player->pitchSemitones(), 3);
+
+    const auto speed = s.mpv->getDouble("speed");
+    ASSERT_TRUE(speed);
+    EXPECT_DOUBLE_EQ(*speed, 1.5);
+    // The engine's filter chain carries the pitch graph of +3 semitones +50 cents.
+    const auto graph = SpeedPitch::filter(3, 50);
+    ASSERT_TRUE(graph);
+    const auto rate = graph->substr(graph->find("asetrate="),
+                                    graph->find(',', graph->find("asetrate=")) - graph->find("asetrate="));
+    const auto af = s.mpv->getString("af");
+    ASSERT_TRUE(af);
+    EXPECT_NE(af->find(rate), std::string::npos) << *af << " lacks " << rate;
+
+    // The fields and the chip show the controller's values.
+    ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(s.item("centField"), "editing").toBool(); }));
+    EXPECT_EQ(CardsStage::property(s.item("speedField"), "display").toString(), "150%");
+    EXPECT_EQ(CardsStage::property(s.item("semitoneField"), "display").toString(), "+3");
+    EXPECT_EQ(CardsStage::property(s.item("centField"), "display").toString(), "+50");
+    EXPECT_EQ(CardsStage::property(s.item("speedPitchChipText"), "text").toString(),
+              QString::fromUtf8("150% +3\u00B7+50\u00A2"));
+    s.keepShot(QStringLiteral("speed-pitch-card"));
+}
+
+TEST_F(SpeedPitchCard, AnUnreadableEntryShakesAndLeavesTheSpeed) {
+    open();
+    QQuickItem* field = s.item("speedField");
+    ASSERT_TRUE(s.typeInto(field, QStringLiteral("abc")));
+    ASSERT_TRUE(waitUntil([&] { return CardsStage::property(field, "invalid").toBool(); }));
+    s.keepShot(QStringLiteral("speed-pitch-refused"));
+    EXPECT_EQ(s.player->speed(), 1.0);
+    EXPECT_TRUE(CardsStage::property(field, "editing").toBool());
+    EXPECT_EQ(CardsStage::property(field, "text").toString(), "abc");
+    ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(field, "invalid").toBool(); }));
+    EXPECT_EQ(CardsStage::property(field, "text").toString(), "abc");
+    // Escape leaves the field without committing.
+    CardsStage::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(field, "editing").toBool(); }));
+    EXPECT_EQ(s.player->speed(), 1.0);
+}
+
+TEST_F(SpeedPitchCard, TheWheelStepsTheHoveredFieldAndAClosedCardLetsTheListScroll) {
+    open();
+    QQuickItem* field = s.item("speedField");
+    QQuickItem* list = s.item("standInList");
+    const QPoint at = s.screenPoint(field);
+    ASSERT_TRUE(s.hoveredOnto(field, "hovered"));
+    CardsStage::wheel(4);
+    ASSERT_TRUE(waitUntil([&] { return s.player->speed() == 1.01; }));
+    EXPECT_EQ(list->property("contentY").toDouble(), 0.0) << "the field's wheel event went on to the list";
+
+    // Closed with its own collapse button, the card stays mounted but takes no wheel.
+    CardsStage::click(s.screenPoint(s.item("speedPitchCollapse")));
+    ASSERT_TRUE(waitUntil([&] {
+        return s.player->activeCard() == std::nullopt && !s.item("speedPitchCardSlot")->isVisible();
+    }));
+    EXPECT_NE(s.item("speedField"), nullptr);
+    CardsStage::movePointer(at);
+    CardsStage::wheel(5, 3);
+    ASSERT_TRUE(waitUntil([&] { return list->property("contentY").toDouble() > 0; }));
+    EXPECT_EQ(s.player->speed(), 1.01);
+}
+
+TEST_F(SpeedPitchCard, TheChipShowsTheChangeAndTogglesTheCard) {
+    s.player->setSpeed(1.25, false);
+    QQuickItem* chip = s.item("speedPitchChip");
+    ASSERT_TRUE(waitUntil(
+        [&] { return CardsStage::property(s.item("speedPitchChipText"), "text").toString() == "125%"; }));
+    CardsStage::click(s.screenPoint(chip));
+    ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::optional(ParamCard::speedPitch); }));
+    // Over another open card it takes that card's place.
+    s.player->toggleLoopEditor();
+    ASSERT_EQ(s.player->activeCard(), std::optional(ParamCard::loop));
+    CardsStage::click(s.screenPoint(chip));
+    ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::optional(ParamCard::speedPitch); }));
+    CardsStage::click(s.screenPoint(chip));
+    ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::nullopt; }));
+}
