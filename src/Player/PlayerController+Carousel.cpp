@@ -1,7 +1,12 @@
-// The carousel's card count and its motion on the frame clock.
+// The carousel's card count, steps, drags, taps, its motion on the frame clock and what plays when it
+// comes to rest.
 #include "Player/PlayerController.h"
 
+#include "Engine/MPVNames.h"
+
 #include <QPointer>
+
+#include <cmath>
 
 namespace quarl {
 
@@ -19,12 +24,14 @@ void PlayerController::runCarousel() {
         if (!self) {
             return false;
         }
-        bool moving = self->carousel_.tick(dt);
+        const bool moving = self->carousel_.tick(dt);
         emit self->carouselChanged();
-        if (!moving) {
+        if (!moving && !self->carousel_.isDragging()) {
             self->carouselClockID_.reset();
+            self->carouselSettled(self->carousel_.target());
+            return false;
         }
-        return moving;
+        return true;
     });
 }
 
@@ -42,6 +49,117 @@ void PlayerController::carouselStep(int delta) {
     }
     emit carouselChanged();
     runCarousel();
+}
+
+void PlayerController::carouselBeginDrag() {
+    // A drag that starts on a lifted card only puts it down; the rest of that gesture is ignored.
+    if (isLifted_) {
+        exitLift();
+        drive_.swallowDrag = true;
+        return;
+    }
+    drive_.swallowDrag = false;
+    carousel_.beginDrag(clock_.now());
+    cancelTask(drive_.settleWork);
+    emit carouselChanged();
+}
+
+void PlayerController::carouselDrag(double deltaCards) {
+    if (drive_.swallowDrag || !std::isfinite(deltaCards)) {
+        return;
+    }
+    carousel_.drag(deltaCards, clock_.now());
+    emit carouselChanged();
+}
+
+void PlayerController::carouselEndDrag() {
+    if (drive_.swallowDrag) {
+        drive_.swallowDrag = false;
+        return;
+    }
+    carousel_.endDrag(clock_.now());
+    emit carouselChanged();
+    runCarousel();
+}
+
+void PlayerController::carouselTap(int index) {
+    const std::optional<int> current = queue_.currentIndex();
+    if (index == carousel_.centeredIndex() && current && *current == index) {
+        if (isVideo()) {
+            enterVideoStage();
+            if (!isPlaying_) {
+                play();
+            }
+        } else {
+            setLifted(!isLifted_);
+        }
+        return;
+    }
+    if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
+        return;
+    }
+    setLifted(false);
+    carousel_.jump(index, true);
+    emit carouselChanged();
+    runCarousel();
+    play(index, std::nullopt);
+}
+
+void PlayerController::carouselSettled(int index) {
+    const std::optional<int> current = queue_.currentIndex();
+    if (current && *current == index) {
+        return;
+    }
+    if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
+        return;
+    }
+    cancelTask(drive_.settleWork);
+    QPointer<PlayerController> self(this);
+    drive_.settleWork = after(0.12, [self, index] {
+        if (!self || index != self->carousel_.centeredIndex() || self->carousel_.isDragging() ||
+            index >= static_cast<int>(self->queue_.items().size())) {
+            return;
+        }
+        if (self->isPlaying_) {
+            self->play(index, std::nullopt);
+            return;
+        }
+        // Paused or stopped: the item is cued at its resume position without playing.
+        self->saveResumeForCurrent();
+        self->queue_.select(index);
+        emit self->queueChanged();
+        const MediaItem item = self->queue_.items()[static_cast<size_t>(index)];
+        self->positionItem_ = item;
+        self->setHasMedia(true);
+        std::optional<double> start = self->session_.resume.position(fileKey(item));
+        if (start && !std::isfinite(*start)) {
+            start.reset();
+        }
+        self->pendingStart_ = start;
+        if (self->engine_) {
+            self->engine_->load(item.url, start, "replace");
+            self->loadPending_ = true;
+            self->lookaheadId_.reset();
+            self->engine_->setFlag(mpv::property::pause, true);
+        }
+        self->updatePaletteForCurrent();
+        self->setDuration(item.duration);
+        self->setPosition(start.value_or(0.0));
+        self->basePos_ = self->position_;
+        self->baseTime_ = self->clock_.now();
+    });
+}
+
+std::optional<Lyrics> PlayerController::lyrics() const {
+    const MediaItem* item = current();
+    if (!item) {
+        return std::nullopt;
+    }
+    const auto found = itemDetails_.details.find(item->id());
+    if (found == itemDetails_.details.end()) {
+        return std::nullopt;
+    }
+    return found->second.lyrics;
 }
 
 } // namespace quarl

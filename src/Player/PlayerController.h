@@ -7,6 +7,7 @@
 #include "Player/PanelPort.h"    // command set A
 #include "PlayerCore/Media/QueueSortKey.h" // command set A
 #include "Player/CoverFlowState.h" // Covers
+#include "Player/CarouselDriveState.h" // Carousel drive and card clicks
 #include "System/Time/Clock.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
 #include "System/Frames/FrameTicker.h"
@@ -414,6 +415,36 @@ public:
     // A double click on the video: full screen, unless the stage opened 0.6 s ago or less.
     void videoDoubleClicked();
 
+    // ---- Carousel drive and card clicks (+Carousel, +CardClicks) ----
+    Q_INVOKABLE void carouselBeginDrag();
+    // Moves a drag by `deltaCards` (positive towards later items).
+    Q_INVOKABLE void carouselDrag(double deltaCards);
+    Q_INVOKABLE void carouselEndDrag();
+    Q_INVOKABLE void carouselTap(int index);
+    // The carousel came to rest on `index`: after 0.12 s that item plays (or is cued while paused).
+    void carouselSettled(int index);
+    // A single click on card `index`; audio cards wait to see whether a double click follows.
+    Q_INVOKABLE void cardClicked(int index);
+    // A double click seen by the carousel; true when it opened the viewer.
+    Q_INVOKABLE bool cardDoubleClicked();
+    // The published or estimated frame of the cover of card `index`, or none.
+    std::optional<SourceRect> carouselCoverRect(int index) const;
+    // Records the request to open the cover viewer (the viewer carries it out).
+    void openCoverViewer(ViewerSource source, std::optional<int> index, std::optional<SourceRect> fromRect,
+                         bool enterFullScreen);
+    const std::optional<CoverViewerRequest>& coverViewerRequest() const { return drive_.viewerRequest; }
+    SourceRects& sourceRects() { return drive_.rects; }
+    const SourceRects& sourceRects() const { return drive_.rects; }
+    void setSourceHiddenKey(std::optional<std::string> key);
+    double lastCardClickDelay() const { return drive_.lastCardClickDelay; }
+    double doubleClickInterval() const { return drive_.doubleClickInterval; }
+    void setDoubleClickInterval(double seconds);
+    bool isPinnedMini() const { return commands_.isPinnedMini; }
+    // The clock's seconds, the time base of clicks and wheel steps.
+    double mediaTime() const { return clock_.now(); }
+    // The lyrics read from the current item's file, or none.
+    std::optional<Lyrics> lyrics() const;
+
     // ---- Tag editing ----
     const std::optional<std::string>& tagEditorItemID() const { return tagEditor_.itemID; }
     QString tagEditorItemIDText() const { return QString::fromStdString(tagEditor_.itemID.value_or("")); }
@@ -609,7 +640,6 @@ public:
     Q_INVOKABLE void chooseAudioTrack(int id);
     void setLoopPreview(std::optional<std::pair<double, double>> range);
     // ---- Window modes and shell (PlayerController+Window.cpp) ----
-    bool isPinnedMini() const { return commands_.isPinnedMini; }
     bool cardOpen() const { return windowShell_.cardOpen; }
     bool isDropTargeted() const { return windowShell_.isDropTargeted; }
     void setDropTargeted(bool targeted);
@@ -804,6 +834,9 @@ signals:
     void sectionsChanged();
     void analyzingSectionsChanged();
     void trackSpectrumChanged();
+    // Carousel drive and card clicks
+    void coverViewerRequested();
+    void sourceHiddenKeyChanged();
     // Covers
     void coverVersionChanged();
     void coverPaletteChanged();
@@ -1047,6 +1080,9 @@ private:
     void applyCardBlur();
     // Parameter cards: made last, after every member its connections could reach.
     ParamCardState cardState_{this};
+    // Carousel drive and card clicks.
+    CarouselDriveState drive_;
+    void doubleOpen(int index);
 };
 
 } // namespace quarl

@@ -1,0 +1,117 @@
+#pragma once
+// CarouselModel: the carousel's cards as a list model: the queue indexes within reach of the position,
+// each with its item, cover, colours and pose.
+
+#include "Player/PlayerController.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+namespace quarl {
+
+// One row per card that exists: the queue indexes from floor(position) − 4 to ceil(position) + 4.
+// Rows keep their identity (the queue index) while the window slides, so cards are made only when
+// they come within reach. The pose roles change while the carousel moves; everything else only
+// when the queue, a cover, the lift or the theme changes. Installs the cover image provider.
+class CarouselModel : public QAbstractListModel, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(quarl::PlayerController* player READ player WRITE setPlayer NOTIFY playerChanged)
+    Q_PROPERTY(double viewWidth READ viewWidth WRITE setViewWidth NOTIFY measuresChanged)
+    Q_PROPERTY(double viewHeight READ viewHeight WRITE setViewHeight NOTIFY measuresChanged)
+    Q_PROPERTY(double side READ side NOTIFY measuresChanged)
+    Q_PROPERTY(double slot READ slot NOTIFY measuresChanged)
+    Q_PROPERTY(int centeredIndex READ centeredIndex NOTIFY centeredIndexChanged)
+    Q_PROPERTY(bool isLifted READ isLifted NOTIFY liftedChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playingChanged)
+    Q_PROPERTY(QColor appAccent READ appAccent NOTIFY colorsChanged)
+    Q_PROPERTY(int cardCount READ cardCount NOTIFY cardCountChanged)
+
+public:
+    enum Role {
+        IndexRole = Qt::UserRole + 1,
+        TitleRole,
+        ArtistRole,
+        PathRole,
+        IsVideoRole,
+        CoverSourceRole,   // "image://quarlcover/image/…", empty without art
+        FrostedSourceRole, // "image://quarlcover/frosted/…", empty without art
+        TintRole,
+        TopColorRole,      // body gradient without art: top, bottom; cover placeholder: first, last
+        BottomColorRole,
+        PlaceholderStartRole,
+        PlaceholderEndRole,
+        RingColorRole,
+        PoseXRole,
+        PoseScaleRole,
+        TurnRole,
+        ZRole,
+        DimRole,
+        BlurRole,
+        OpacityRole,
+        LiftRole,
+        IsCenterRole,
+        IsCurrentRole,
+        LiftedRole,
+        AccessibleNameRole,
+    };
+
+    explicit CarouselModel(QObject* parent = nullptr);
+
+    PlayerController* player() const { return player_; }
+    void setPlayer(PlayerController* player);
+    double viewWidth() const { return width_; }
+    void setViewWidth(double width);
+    double viewHeight() const { return height_; }
+    void setViewHeight(double height);
+    double side() const;
+    double slot() const;
+    int centeredIndex() const;
+    bool isLifted() const;
+    bool isPlaying() const;
+    QColor appAccent() const;
+    int cardCount() const { return static_cast<int>(rows_.size()); }
+
+    // A tap on empty space: a lifted card is put down.
+    Q_INVOKABLE void emptyTap();
+    // The card's back was asked to close.
+    Q_INVOKABLE void dropLift();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void playerChanged();
+    void measuresChanged();
+    void centeredIndexChanged();
+    void liftedChanged();
+    void playingChanged();
+    void colorsChanged();
+    void cardCountChanged();
+
+private:
+    void connectPlayer();
+    // The rows follow the visible window; `reset` rebuilds them (the queue changed).
+    void syncRows(bool reset);
+    void refreshPoses();
+    void refreshLooks();
+    AmbientPalette appPalette() const;
+
+    QPointer<PlayerController> player_;
+    QList<QMetaObject::Connection> connections_;
+    std::vector<int> rows_; // queue index of each row, ascending and contiguous
+    double width_ = 0;
+    double height_ = 0;
+    int lastCentred_ = -1;
+    bool complete_ = false;
+};
+
+} // namespace quarl

@@ -1,0 +1,71 @@
+// CoverImageProvider: the cover store's pictures for the views ("image://quarlcover/…").
+#include "UI/Items/CoverImageProvider.h"
+
+#include <QQmlEngine>
+#include <QThread>
+#include <QUrl>
+
+namespace quarl {
+
+QString CoverImageProvider::source(const char* kind, const CoverArt& art, const std::string& path) {
+    const qint64 key = QString::fromLatin1(kind) == QLatin1String("frosted") ? art.frosted.cacheKey()
+                                                                              : art.image.cacheKey();
+    return QStringLiteral("image://%1/%2/%3/%4")
+        .arg(QLatin1String(name), QLatin1String(kind), QString::number(key),
+             QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(path))));
+}
+
+void CoverImageProvider::installFor(QObject* object, PlayerController* player) {
+    QQmlEngine* engine = qmlEngine(object);
+    if (engine && player && !engine->imageProvider(QLatin1String(name))) {
+        engine->addImageProvider(QLatin1String(name), new CoverImageProvider(player));
+    }
+}
+
+QImage CoverImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    QImage image;
+    if (player_ && QThread::currentThread() != player_->thread()) {
+        // The store lives on the GUI thread.
+        QMetaObject::invokeMethod(
+            player_, [&] { image = lookUp(id, requestedSize); }, Qt::BlockingQueuedConnection);
+    } else {
+        image = lookUp(id, requestedSize);
+    }
+    if (size) {
+        *size = image.size();
+    }
+    return image;
+}
+
+QImage CoverImageProvider::lookUp(const QString& id, const QSize& requestedSize) {
+    if (!player_) {
+        return {};
+    }
+    const QStringList parts = id.split(QLatin1Char('/'));
+    if (parts.size() < 3) {
+        return {};
+    }
+    const QString kind = parts[0];
+    const std::string path = QUrl::fromPercentEncoding(parts.mid(2).join(QLatin1Char('/')).toLatin1()).toStdString();
+    const CoverArt* art = player_->covers().store.peek(path);
+    if (!art) {
+        return {};
+    }
+    const bool frosted = kind == QLatin1String("frosted");
+    const int wanted = std::max(requestedSize.width(), requestedSize.height());
+    QImage picture = frosted ? art->frosted : (wanted > 0 && wanted <= art->thumbnail.width() && !art->thumbnail.isNull()
+                                                   ? art->thumbnail
+                                                   : art->image);
+    if (picture.isNull()) {
+        picture = art->image;
+    }
+    if (wanted <= 0 || picture.isNull() || (picture.width() <= requestedSize.width() &&
+                                            picture.height() <= requestedSize.height())) {
+        return picture;
+    }
+    const QSize target = picture.size().scaled(requestedSize, Qt::KeepAspectRatioByExpanding);
+    // The frosted picture is all soft: a fast scale loses nothing that shows.
+    return picture.scaled(target, Qt::IgnoreAspectRatio, frosted ? Qt::FastTransformation : Qt::SmoothTransformation);
+}
+
+} // namespace quarl

@@ -1,0 +1,166 @@
+// CardFront: the front face of a cover card: its body, the cover with the title and artist below,
+// and the playing badge on the centre card.
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import QuarlPlayer
+
+Item {
+    id: front
+
+    // The card it belongs to (its measures, colours and flags).
+    required property Item card
+    property bool hideCover: false
+
+    CardBody {
+        anchors.fill: parent
+        card: front.card
+    }
+
+    Column {
+        anchors.fill: parent
+
+        Item {
+            id: coverBlock
+            objectName: "coverBlock"
+            x: front.card.margin
+            width: front.card.coverSide
+            height: front.card.coverSide + front.card.margin
+            opacity: front.hideCover ? 0 : 1
+
+            RectangularGlow {
+                x: 0
+                y: front.card.margin + 2
+                width: front.card.coverSide
+                height: front.card.coverSide
+                glowRadius: 2.5
+                spread: 0.1
+                cornerRadius: front.card.coverRadius + glowRadius
+                color: Qt.rgba(0, 0, 0, 0.16)
+            }
+
+            Item {
+                id: cover
+                y: front.card.margin
+                width: front.card.coverSide
+                height: front.card.coverSide
+                layer.enabled: true
+                layer.effect: OpacityMask {
+                    maskSource: Rectangle {
+                        width: cover.width
+                        height: cover.height
+                        radius: front.card.coverRadius
+                    }
+                }
+
+                Image {
+                    anchors.fill: parent
+                    visible: front.card.hasArt
+                    source: front.card.coverSource
+                    sourceSize: Qt.size(512, 512)
+                    fillMode: Image.PreserveAspectCrop
+                    smooth: true
+                    mipmap: true
+                    cache: true
+                }
+
+                LinearGradient {
+                    anchors.fill: parent
+                    visible: !front.card.hasArt
+                    start: Qt.point(0, 0)
+                    end: Qt.point(width, height)
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: front.card.placeholderStart }
+                        GradientStop { position: 1; color: front.card.placeholderEnd }
+                    }
+                }
+
+                GrainOverlay {
+                    anchors.fill: parent
+                    visible: !front.card.hasArt
+                    opacity: 0.08
+                }
+
+                // Where the centre card's cover sits, for the cover viewer.
+                Loader {
+                    anchors.fill: parent
+                    active: front.card.isCenter
+                    sourceComponent: ViewerRectProbe {
+                        player: front.card.player
+                        key: "card:" + front.card.path
+                        radius: front.card.coverRadius
+                    }
+                }
+            }
+        }
+
+        // The captions fade on the side cards.
+        Column {
+            width: front.width
+            height: front.height - coverBlock.height
+            opacity: 0.35 + 0.65 * front.card.lift
+            spacing: 3
+            topPadding: Math.max(0, (height - implicitCaptionHeight) / 2)
+            readonly property real implicitCaptionHeight: titleText.implicitHeight
+                                                          + (artistText.visible ? artistText.implicitHeight + 3 : 0)
+
+            Text {
+                id: titleText
+                x: 1.2 * front.card.margin
+                width: parent.width - 2.4 * front.card.margin
+                horizontalAlignment: Text.AlignHCenter
+                text: front.card.title
+                color: "white"
+                font.pixelSize: Math.max(0.042 * front.card.side, 12.5)
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                style: Text.Raised
+                styleColor: Qt.rgba(0, 0, 0, 0.25)
+            }
+
+            Text {
+                id: artistText
+                x: 1.2 * front.card.margin
+                width: parent.width - 2.4 * front.card.margin
+                horizontalAlignment: Text.AlignHCenter
+                visible: front.card.artist !== ""
+                text: front.card.artist
+                color: "white"
+                opacity: 0.72
+                font.pixelSize: Math.max(0.03 * front.card.side, 10.5)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                style: Text.Raised
+                styleColor: Qt.rgba(0, 0, 0, 0.25)
+            }
+        }
+    }
+
+    // The playing badge of the centre card.
+    Rectangle {
+        id: badge
+        objectName: "playingBadge"
+        readonly property bool shown: front.card.isCurrent && front.card.isPlaying && front.card.isCenter
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: front.card.margin + 8
+        width: 16 + 16
+        height: 12 + 16
+        radius: height / 2
+        color: Qt.rgba(0, 0, 0, 0.28)
+        scale: shown ? 1 : 0.00001
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+        Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+
+        PlayingBars {
+            x: 8
+            y: 8
+            width: 16
+            height: 12
+            color: "white"
+            running: badge.shown
+        }
+    }
+}

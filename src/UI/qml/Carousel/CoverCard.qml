@@ -1,0 +1,293 @@
+// CoverCard: one card of the cover carousel: a frosted body in the cover's colours with the cover,
+// title and artist on its front, the card back on its reverse, a reflection, a tilt towards the
+// pointer, the flip of a lifted card and the playing marks.
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import QuarlPlayer
+
+Item {
+    id: card
+
+    required property PlayerController player
+    required property KitLook look
+    required property real side
+    required property bool isPlaying
+    // Roles of the carousel's model.
+    required property int cardIndex
+    required property string title
+    required property string artist
+    required property string path
+    required property bool isVideo
+    required property string coverSource
+    required property string frostedSource
+    required property color tint
+    required property color bodyTop
+    required property color bodyBottom
+    required property color placeholderStart
+    required property color placeholderEnd
+    required property color ringColor
+    required property real poseX
+    required property real poseScale
+    required property real turn
+    required property real stackZ
+    required property real dim
+    required property real blur
+    required property real poseOpacity
+    required property real lift
+    required property bool isCenter
+    required property bool isCurrent
+    required property bool lifted
+    required property string accessibleName
+
+    signal tapped()
+
+    readonly property real cardHeight: Math.floor(side + 0.17 * side)
+    readonly property real radius: Math.floor(0.085 * side)
+    readonly property real margin: Math.floor(0.045 * side)
+    readonly property real coverSide: side - 2 * margin
+    readonly property real coverRadius: 0.62 * radius
+    readonly property bool hasArt: coverSource !== ""
+
+    // The lift's animated values: the flip angle, the rise and the lifted level of the shadow.
+    property real flipAngle: lifted ? 180 : 0
+    property real rise: lifted ? -Math.floor(0.035 * side) : 0
+    property real liftLevel: lifted ? 1 : 0
+    Behavior on flipAngle { NumberAnimation { duration: Motion.liftDuration; easing: Motion.lift } }
+    Behavior on rise { NumberAnimation { duration: Motion.liftDuration; easing: Motion.lift } }
+    Behavior on liftLevel { NumberAnimation { duration: Motion.liftDuration; easing: Motion.lift } }
+
+    // The pointer on the centre card, in unit coordinates, and the tilt it gives.
+    property bool hovering: hover.hovered && isCenter
+    property real hoverX: hovering ? hover.point.position.x / Math.max(width, 1) : 0.5
+    property real hoverY: hovering ? hover.point.position.y / Math.max(height, 1) : 0.5
+    property real tiltX: hovering && !lifted ? (hoverX - 0.5) * 5 : 0
+    property real tiltY: hovering && !lifted ? (hoverY - 0.5) * -4 : 0
+    Behavior on tiltX { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
+    Behavior on tiltY { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
+
+    width: side
+    height: cardHeight
+    z: stackZ
+    opacity: poseOpacity
+    objectName: "card" + cardIndex
+
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.selectable: true
+    Accessible.selected: isCenter
+
+    transform: [
+        Scale {
+            origin.x: card.width / 2
+            origin.y: card.height / 2
+            xScale: card.poseScale
+            yScale: card.poseScale
+        },
+        Rotation {
+            origin.x: card.width / 2
+            origin.y: card.height / 2
+            axis { x: 0; y: 1; z: 0 }
+            angle: card.turn
+        }
+    ]
+
+    HoverHandler {
+        id: hover
+    }
+
+    ViewerHide {
+        id: liftedHide
+        player: card.player
+        key: "lifted:" + card.path
+    }
+
+    ViewerHide {
+        id: cardHide
+        player: card.player
+        key: "card:" + card.path
+    }
+
+    Item {
+        id: body
+        width: card.width
+        height: card.height
+        opacity: liftedHide.hidden ? 0 : 1
+
+        transform: [
+            Rotation {
+                origin.x: body.width / 2
+                origin.y: body.height / 2
+                axis { x: 1; y: 0; z: 0 }
+                angle: card.tiltY
+            },
+            Rotation {
+                origin.x: body.width / 2
+                origin.y: body.height / 2
+                axis { x: 0; y: 1; z: 0 }
+                angle: card.tiltX
+            },
+            Translate { y: card.rise }
+        ]
+
+        // The shadow beneath the card.
+        RectangularGlow {
+            readonly property real shadowOpacity: 0.06 + 0.12 * card.lift + 0.1 * card.liftLevel
+            readonly property real shadowRadius: 14 + 14 * card.lift + 14 * card.liftLevel
+            x: 0
+            y: 8 + 8 * card.lift + 10 * card.liftLevel
+            width: body.width
+            height: body.height
+            glowRadius: shadowRadius / 2
+            spread: 0.1
+            cornerRadius: card.radius + glowRadius
+            color: Qt.rgba(0, 0, 0, shadowOpacity)
+        }
+
+        PlayingBreathRing {
+            id: ring
+            objectName: "breathRing"
+            anchors.fill: parent
+            cornerRadius: card.radius
+            color: card.ringColor
+            active: card.isCurrent && card.isPlaying && !card.lifted
+            intensity: 0.75 + 0.25 * card.lift
+        }
+
+        // The reflection hangs 8 points below the card.
+        Loader {
+            active: card.hasArt && card.poseOpacity > 0.05
+            x: card.margin
+            y: card.cardHeight + 8
+            width: card.coverSide
+            height: 0.42 * card.coverSide
+            opacity: (0.35 + 0.65 * card.lift) * (1 - card.liftLevel)
+            visible: opacity > 0
+            sourceComponent: CardReflection {
+                source: card.coverSource
+                coverSide: card.coverSide
+                radius: card.coverRadius
+            }
+        }
+
+        // The two faces. Side cards are flattened into one texture that moves without being drawn
+        // again; their blur comes from drawing that texture a little smaller.
+        Item {
+            id: faces
+            anchors.fill: parent
+            readonly property int blurStep: Math.round(card.blur)
+            layer.enabled: !card.isCenter
+            layer.smooth: true
+            layer.textureSize: blurStep > 0 ? Qt.size(width / (1 + 0.45 * blurStep), height / (1 + 0.45 * blurStep))
+                                            : Qt.size(0, 0)
+
+            CardFront {
+                id: front
+                anchors.fill: parent
+                card: card
+                hideCover: cardHide.hidden
+                visible: card.flipAngle < 90
+                transform: Rotation {
+                    origin.x: front.width / 2
+                    origin.y: front.height / 2
+                    axis { x: 0; y: 1; z: 0 }
+                    angle: card.flipAngle
+                }
+            }
+
+            Loader {
+                id: back
+                anchors.fill: parent
+                active: card.isCenter && (card.lifted || card.flipAngle > 0.5)
+                visible: card.flipAngle >= 90
+                transform: Rotation {
+                    origin.x: back.width / 2
+                    origin.y: back.height / 2
+                    axis { x: 0; y: 1; z: 0 }
+                    angle: card.flipAngle - 180
+                }
+                sourceComponent: Item {
+                    CardBody {
+                        anchors.fill: parent
+                        card: card
+                    }
+                    CardBack {
+                        anchors.fill: parent
+                        player: card.player
+                        look: card.look
+                        path: card.path
+                        side: card.side
+                        pad: card.margin
+                        accent: card.look.accent
+                        onBackgroundTap: card.tapped()
+                    }
+                }
+            }
+        }
+
+        // The sheen travels across the card as it moves sideways.
+        LinearGradient {
+            id: sheen
+            readonly property real s: Math.max(-0.6, Math.min(0.6, -0.32 * card.poseX))
+            anchors.fill: parent
+            source: shape
+            start: Qt.point(0, 0)
+            end: Qt.point(width, height)
+            visible: card.poseOpacity > 0.05
+            gradient: Gradient {
+                GradientStop { position: Math.max(0, Math.min(1, Math.max(sheen.s + 0.18, 0))); color: "transparent" }
+                GradientStop { position: Math.max(0, Math.min(1, sheen.s + 0.28)); color: Qt.rgba(1, 1, 1, 0.08) }
+                GradientStop { position: Math.max(0, Math.min(1, sheen.s + 0.38)); color: "transparent" }
+            }
+        }
+
+        Rectangle {
+            id: shape
+            anchors.fill: parent
+            radius: card.radius
+            visible: false
+        }
+
+        // The pointer's glow on the centre card.
+        Loader {
+            anchors.fill: parent
+            active: card.isCenter && card.hovering
+            sourceComponent: RadialGradient {
+                source: shape
+                horizontalOffset: (card.hoverX - 0.5) * width
+                verticalOffset: (card.hoverY - 0.5) * height
+                horizontalRadius: 0.6 * card.side
+                verticalRadius: 0.6 * card.side
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.14) }
+                    GradientStop { position: 0.5; color: "transparent" }
+                }
+            }
+        }
+
+        // Darkens the cards away from the centre.
+        Rectangle {
+            anchors.fill: parent
+            radius: card.radius
+            color: "black"
+            opacity: card.dim
+            visible: card.dim > 0.001
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: ring.visible
+            sourceComponent: ring.rim
+        }
+
+        // Where the lifted card sits, for the cover viewer.
+        Loader {
+            anchors.fill: parent
+            active: card.isCenter && card.lifted
+            sourceComponent: ViewerRectProbe {
+                player: card.player
+                key: "lifted:" + card.path
+                radius: card.radius
+            }
+        }
+    }
+}

@@ -1,0 +1,51 @@
+// CoverCarousel: the play queue as a row of cover cards in perspective; the centre card faces the user.
+// The carousel's position, spring and lift live in the controller; this view draws them and turns
+// drags, wheel steps, swipes, clicks and double clicks into controller calls.
+import QtQuick
+import QuarlPlayer
+
+Item {
+    id: root
+
+    required property PlayerController player
+
+    anchors.fill: parent
+
+    KitLook {
+        id: carouselLook
+        theme: root.player.lookName
+    }
+
+    CarouselModel {
+        id: cards
+        player: root.player
+        viewWidth: root.width
+        viewHeight: root.height
+    }
+
+    CarouselInput {
+        id: input
+        objectName: "carouselInput"
+        anchors.fill: parent
+        player: root.player
+        slot: cards.slot
+        onEmptyTapped: cards.emptyTap()
+        // A click on a card's front face.
+        onCardTapped: index => root.player.cardClicked(index)
+
+        Repeater {
+            model: cards
+
+            delegate: CoverCard {
+                player: root.player
+                look: carouselLook
+                side: cards.side
+                isPlaying: cards.isPlaying
+                x: (input.width - width) / 2 + side * poseX
+                y: (input.height - height) / 2
+                // A tap on the turned card's background or title block.
+                onTapped: root.player.cardClicked(cardIndex)
+            }
+        }
+    }
+}

@@ -1,0 +1,73 @@
+// LyricsView: the synced lyrics list: the current line (0.15 s ahead of its time stamp) bold and
+// centred in the list, the others dimmer; a tap on a line of synced lyrics seeks there.
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import QuarlPlayer
+
+Item {
+    id: view
+
+    required property PlayerController player
+    property real fontSize: 14
+    property bool centered: false
+
+    LyricsLinesModel {
+        id: lines
+        player: view.player
+    }
+
+    layer.enabled: true
+    layer.effect: OpacityMask {
+        maskSource: Rectangle {
+            width: view.width
+            height: view.height
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 0.15; color: "white" }
+                GradientStop { position: 0.85; color: "white" }
+                GradientStop { position: 1; color: "transparent" }
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "lyricsList"
+        anchors.fill: parent
+        model: lines
+        spacing: view.fontSize * 0.7
+        topMargin: view.fontSize * 3
+        bottomMargin: view.fontSize * 3
+        clip: true
+        interactive: true
+        boundsBehavior: Flickable.StopAtBounds
+        currentIndex: lines.currentIndex
+        highlightFollowsCurrentItem: false
+        // The current line is kept in the middle.
+        preferredHighlightBegin: height / 2 - view.fontSize
+        preferredHighlightEnd: height / 2 + view.fontSize
+        highlightRangeMode: lines.currentIndex >= 0 ? ListView.ApplyRange : ListView.NoHighlightRange
+        highlightMoveDuration: 550
+
+        delegate: Text {
+            required property int index
+            required property string lineText
+            readonly property bool current: lines.currentIndex >= 0 && index === lines.currentIndex
+            width: list.width
+            horizontalAlignment: view.centered ? Text.AlignHCenter : Text.AlignLeft
+            wrapMode: Text.Wrap
+            text: lineText
+            color: "white"
+            font.pixelSize: current ? view.fontSize * 1.12 : view.fontSize
+            font.bold: current
+            font.weight: current ? Font.Bold : Font.Medium
+            opacity: lines.currentIndex < 0 ? 0.8 : (current ? 1 : 0.38)
+            Behavior on opacity { NumberAnimation { duration: Motion.symbolDuration; easing: Motion.symbol } }
+            Behavior on font.pixelSize { NumberAnimation { duration: Motion.symbolDuration; easing: Motion.symbol } }
+
+            TapHandler {
+                onTapped: lines.seekToLine(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,40 @@
+// PlayingBars: the three-bar playing meter: 3-pt bars with 2-pt gaps, centred, standing on the bottom
+// edge, each swinging between 35 % and 100 % of the height on its own rhythm.
+import QtQuick
+
+Item {
+    id: bars
+
+    property color color: "white"
+    property bool running: true
+    // Seconds into the 24 s loop, from the moment the meter was made.
+    property real t: 0
+    readonly property real t0: Date.now() / 1000
+
+    NumberAnimation on t {
+        from: 0
+        to: 24
+        duration: 24000
+        loops: Animation.Infinite
+        running: bars.running && bars.visible
+    }
+
+    Repeater {
+        model: 3
+
+        Rectangle {
+            required property int index
+            readonly property real level: Math.abs(Math.sin(1.7 * index + (1.3 * index + 3.1) * (bars.t0 + bars.t)))
+                                          * 0.65 + 0.35
+            x: (bars.width - 13) * 0.5 + 5 * index
+            width: 3
+            height: bars.height
+            radius: 1.5
+            color: bars.color
+            transform: Scale {
+                origin.y: bars.height
+                yScale: level
+            }
+        }
+    }
+}

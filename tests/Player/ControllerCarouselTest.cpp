@@ -1,0 +1,320 @@
+// The controller's carousel drive (steps, drags, taps, settling on a card) and its card clicks
+// (single clicks that wait for a double click, double clicks that open the viewer, ignored clicks).
+#include "Support/ControllerHarness.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+struct Carousel {
+    Harness h;
+    std::vector<Url> files;
+    explicit Carousel(std::vector<std::string> names = {"a.flac", "b.flac", "c.flac", "d.flac", "e.flac"}) {
+        for (const std::string& name : names) {
+            files.push_back(h.file(name));
+        }
+        h.make();
+        h.controller->open(files, true);
+        h.engine->doubles["duration"] = 200;
+        h.send(fileLoaded(files[0].path()));
+        h.controller->setDoubleClickInterval(0.4);
+        settle();
+        h.engine->clearRecords();
+    }
+    PlayerController& c() { return *h.controller; }
+    // Frames until the carousel rests (at most 10 s of frames).
+    void settle() {
+        for (int i = 0; i < 1200 && (h.controller->carousel().isAnimating() || h.controller->carousel().isDragging());
+             ++i) {
+            h.clock.advance(1.0 / 120);
+            h.frames.frame(1.0 / 120, h.clock.now());
+        }
+    }
+    std::vector<std::string> loadedPaths() const {
+        std::vector<std::string> paths;
+        for (const auto& load : h.engine->loads) {
+            paths.push_back(load.target);
+        }
+        return paths;
+    }
+    void pauseNow() { h.send(flagProperty("pause", true)); }
+};
+
+} // namespace
+
+TEST(ControllerCarousel, StepWhileLiftedOnlyPutsTheCardDown) {
+    Carousel q;
+    q.c().setLifted(true);
+    q.c().carouselStep(1);
+    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_EQ(q.c().carousel().target(), 0);
+    EXPECT_FALSE(q.c().carousel().isAnimating());
+}
+
+TEST(ControllerCarousel, StepPastTheLastCardBouncesBack) {
+    Carousel q({"a.flac", "b.flac"});
+    q.c().carouselStep(1);
+    q.settle();
+    q.c().carouselStep(1); // already on the last card
+    EXPECT_EQ(q.c().carousel().target(), 1);
+    EXPECT_DOUBLE_EQ(q.c().carousel().velocity(), 2.6);
+    EXPECT_TRUE(q.c().carousel().isAnimating());
+    q.settle();
+    EXPECT_DOUBLE_EQ(q.c().carousel().position(), 1);
+}
+
+TEST(ControllerCarousel, TwoQuickStepsPlayTheCardTwoAwayOnceAtRest) {
+    Carousel q;
+    const size_t frames = q.h.frames.count(); // the position clock
+    q.c().carouselStep(1);
+    q.c().carouselStep(1);
+    EXPECT_EQ(q.c().carousel().target(), 2);
+    EXPECT_EQ(q.c().carousel().params(), SpringParameters::carouselSnap);
+    EXPECT_EQ(q.h.frames.count(), frames + 1) << "one subscription for both steps";
+    q.settle();
+    EXPECT_TRUE(q.h.engine->loads.empty()) << "the settle waits 0.12 s";
+    q.h.clock.advance(0.119);
+    EXPECT_TRUE(q.h.engine->loads.empty());
+    q.h.clock.advance(0.002);
+    EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[2].path()});
+    EXPECT_EQ(q.c().queue().currentIndex(), std::optional<int>(2));
+    EXPECT_FALSE(std::get<bool>(*q.h.engine->lastWrite("pause")));
+}
+
+TEST(ControllerCarousel, SettlingWhilePausedCuesTheItemAtItsResumePosition) {
+    Carousel q;
+    // b was left at 42 s earlier.
+    q.c().play(1, std::nullopt);
+    q.h.send(fileLoaded(q.files[1].path()));
+    q.c().handle(property("time-pos", 42));
+    q.h.clock.advance(0.5);
+    q.h.frames.frame(1.0 / 120, q.h.clock.now());
+    q.c().play(0, std::nullopt);
+    q.h.send(fileLoaded(q.files[0].path()));
+    q.settle();
+    q.pauseNow();
+    ASSERT_FALSE(q.c().isPlaying());
+    q.h.engine->clearRecords();
+
+    q.c().carouselStep(1);
+    q.settle();
+    q.h.clock.advance(0.13);
+    ASSERT_EQ(q.h.engine->loads.size(), 1u);
+    EXPECT_EQ(q.h.engine->loads[0].target, q.files[1].path());
+    EXPECT_EQ(q.h.engine->loads[0].mode, "replace");
+    ASSERT_TRUE(q.h.engine->loads[0].start);
+    EXPECT_NEAR(*q.h.engine->loads[0].start, 42, 0.6);
+    EXPECT_TRUE(std::get<bool>(*q.h.engine->lastWrite("pause")));
+    EXPECT_EQ(q.c().queue().currentIndex(), std::optional<int>(1));
+    EXPECT_FALSE(q.c().isPlaying());
+    EXPECT_NEAR(q.c().position(), 42, 0.6);
+}
+
+TEST(ControllerCarousel, ComingBackToThePlayingCardChangesNothing) {
+    Carousel q;
+    q.c().carouselStep(1);
+    q.c().carouselStep(-1);
+    q.settle();
+    q.h.clock.advance(1);
+    EXPECT_TRUE(q.h.engine->loads.empty());
+}
+
+TEST(ControllerCarousel, TapOnASideCardPlaysAtOnceWithTheGentleSpring) {
+    Carousel q;
+    q.c().setLifted(true);
+    q.c().carouselTap(3);
+    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_EQ(q.c().carousel().target(), 3);
+    EXPECT_EQ(q.c().carousel().params(), SpringParameters::carouselJump);
+    EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[3].path()});
+    q.settle();
+    q.h.clock.advance(1);
+    EXPECT_EQ(q.h.engine->loads.size(), 1u) << "the settle finds it current";
+}
+
+TEST(ControllerCarousel, TapOnTheCentredCurrentAudioCardLiftsAndPutsDown) {
+    Carousel q;
+    q.c().carouselTap(0);
+    EXPECT_TRUE(q.c().isLifted());
+    q.c().carouselTap(0);
+    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_TRUE(q.h.engine->loads.empty());
+}
+
+TEST(ControllerCarousel, TapOnTheCentredVideoCardBringsItsStageBackAndResumes) {
+    Carousel q({"film.mkv", "b.flac"});
+    q.pauseNow();
+    q.c().exitVideoStage();
+    ASSERT_TRUE(q.c().videoStageDismissed());
+    q.h.engine->clearRecords();
+    q.c().carouselTap(0);
+    EXPECT_FALSE(q.c().videoStageDismissed());
+    EXPECT_FALSE(std::get<bool>(*q.h.engine->lastWrite("pause")));
+    EXPECT_FALSE(q.c().isLifted());
+}
+
+TEST(ControllerCarousel, DragOnALiftedCardDropsTheLiftAndIgnoresTheGesture) {
+    Carousel q;
+    q.c().setLifted(true);
+    q.c().carouselBeginDrag();
+    EXPECT_FALSE(q.c().isLifted());
+    q.c().carouselDrag(2);
+    q.c().carouselEndDrag();
+    EXPECT_DOUBLE_EQ(q.c().carousel().position(), 0);
+    EXPECT_FALSE(q.c().carousel().isDragging());
+    EXPECT_FALSE(q.c().carousel().isAnimating());
+    // The next gesture is followed again.
+    q.c().carouselBeginDrag();
+    q.h.clock.advance(0.1);
+    q.c().carouselDrag(1);
+    EXPECT_DOUBLE_EQ(q.c().carousel().position(), 1);
+    q.h.clock.advance(0.5); // the finger rests before lifting: no fling
+    q.c().carouselEndDrag();
+    q.settle();
+    q.h.clock.advance(0.13);
+    EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[1].path()});
+}
+
+TEST(ControllerCarousel, ADragStartedDuringTheSettleWaitCancelsTheSettle) {
+    Carousel q;
+    q.c().carouselStep(1);
+    q.settle();
+    q.h.clock.advance(0.05);
+    q.c().carouselBeginDrag();
+    q.h.clock.advance(0.2);
+    EXPECT_TRUE(q.h.engine->loads.empty());
+    q.c().carouselEndDrag();
+    q.settle();
+    q.h.clock.advance(0.13);
+    EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[1].path()});
+}
+
+TEST(ControllerCarousel, RunningTwiceKeepsOneSubscriber) {
+    Carousel q;
+    const size_t frames = q.h.frames.count(); // the position clock
+    q.c().carouselStep(1);
+    q.c().runCarousel();
+    q.c().runCarousel();
+    EXPECT_EQ(q.h.frames.count(), frames + 1);
+}
+
+TEST(ControllerCardClicks, ASingleClickLiftsAfter0_17Seconds) {
+    Carousel q;
+    q.c().cardClicked(0);
+    q.h.clock.advance(0.169);
+    EXPECT_FALSE(q.c().isLifted());
+    q.h.clock.advance(0.002);
+    EXPECT_TRUE(q.c().isLifted());
+    EXPECT_NEAR(q.c().lastCardClickDelay(), 0.17, 1e-9);
+    // A shorter desktop interval shortens the wait.
+    q.c().setDoubleClickInterval(0.1);
+    q.c().cardClicked(0);
+    q.h.clock.advance(0.101);
+    EXPECT_FALSE(q.c().isLifted());
+}
+
+TEST(ControllerCardClicks, IndexesOutsideTheQueueAreIgnored) {
+    Carousel q;
+    q.c().cardClicked(5);
+    q.c().cardClicked(-1);
+    q.h.clock.advance(1);
+    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_TRUE(q.h.engine->loads.empty());
+}
+
+TEST(ControllerCardClicks, DoubleClickOnASideCardOpensFromItsEstimatedRectAndPlaysIt) {
+    Carousel q;
+    q.c().sourceRects().setCarouselFrame({0, 50, 1000, 600});
+    QSignalSpy requested(&q.c(), &PlayerController::coverViewerRequested);
+    q.c().cardClicked(2);
+    q.h.clock.advance(0.05);
+    EXPECT_TRUE(q.c().cardDoubleClicked());
+    ASSERT_EQ(requested.count(), 1);
+    const CoverViewerRequest& request = *q.c().coverViewerRequest();
+    EXPECT_EQ(request.source, ViewerSource::carousel);
+    EXPECT_EQ(request.index, std::optional<int>(2));
+    ASSERT_TRUE(request.fromRect);
+    EXPECT_EQ(*request.fromRect, *SourceRects::estimatedCardCover({0, 50, 1000, 600}, 2));
+    EXPECT_FALSE(request.enterFullScreen);
+    EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[2].path()});
+    EXPECT_EQ(q.c().carousel().target(), 2);
+    EXPECT_EQ(q.c().carousel().params(), SpringParameters::carouselJump);
+
+    // The second click's tap comes within 0.35 s and is ignored; the single click never runs.
+    q.h.clock.advance(0.05);
+    q.c().cardClicked(2);
+    q.h.clock.advance(0.5);
+    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_EQ(q.h.engine->loads.size(), 1u);
+    EXPECT_EQ(requested.count(), 1);
+}
+
+TEST(ControllerCardClicks, DoubleClickOnTheCentredCardOpensFromItsProbeOrTheLiftedCard) {
+    Carousel q;
+    const std::string key = "card:" + q.files[0].path();
+    q.c().sourceRects().publish(key, {{400, 100, 292, 292}, 16.74});
+    q.c().cardClicked(0);
+    EXPECT_TRUE(q.c().cardDoubleClicked());
+    EXPECT_EQ(q.c().coverViewerRequest()->source, ViewerSource::carousel);
+    EXPECT_FALSE(q.c().coverViewerRequest()->fromRect) << "the viewer finds the probe itself";
+    EXPECT_EQ(q.c().carouselCoverRect(0)->rect, (ViewerFrost::Rect{400, 100, 292, 292}));
+    EXPECT_TRUE(q.h.engine->loads.empty());
+
+    q.h.clock.advance(1);
+    q.c().setLifted(true);
+    q.c().cardClicked(0);
+    EXPECT_TRUE(q.c().cardDoubleClicked());
+    EXPECT_EQ(q.c().coverViewerRequest()->source, ViewerSource::lifted);
+    q.h.clock.advance(1);
+    EXPECT_TRUE(q.c().isLifted()) << "the pending single click never ran";
+}
+
+TEST(ControllerCardClicks, ASlowDoubleClickStillOpens) {
+    Carousel q;
+    q.c().cardClicked(0);
+    q.h.clock.advance(0.2); // the single click ran: the card lifted
+    ASSERT_TRUE(q.c().isLifted());
+    EXPECT_FALSE(q.c().cardDoubleClicked()) << "nothing pending: the mouse-down is noted";
+    q.h.clock.advance(0.1);
+    q.c().cardClicked(0);
+    ASSERT_TRUE(q.c().coverViewerRequest());
+    EXPECT_EQ(q.c().coverViewerRequest()->source, ViewerSource::lifted);
+    // Too late: a mouse-down 0.3 s before the click does not count.
+    q.h.clock.advance(1);
+    q.c().setLifted(false);
+    EXPECT_FALSE(q.c().cardDoubleClicked());
+    q.h.clock.advance(0.3);
+    q.c().cardClicked(1);
+    q.h.clock.advance(0.2);
+    EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[1].path()}) << "a plain single click";
+}
+
+TEST(ControllerCardClicks, ADoubleClickTooLongAfterTheClickIsNotTaken) {
+    Carousel q;
+    q.c().setDoubleClickInterval(0.6); // the click waits 0.17 s …
+    q.c().cardClicked(1);
+    q.h.clock.advance(0.1);
+    EXPECT_TRUE(q.c().cardDoubleClicked());
+    q.h.clock.advance(1);
+    q.c().cardClicked(3);
+    // … but the pending click is gone once it ran, so a report after it finds nothing.
+    q.h.clock.advance(0.18);
+    EXPECT_FALSE(q.c().cardDoubleClicked());
+}
+
+TEST(ControllerCardClicks, AVideoCardActsAtOnceAndItsDoubleClickIsIgnored) {
+    Carousel q({"a.flac", "film.mkv"});
+    q.c().cardClicked(1);
+    EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[1].path()}) << "no wait for a video";
+    EXPECT_FALSE(q.c().cardDoubleClicked());
+    q.h.clock.advance(0.1);
+    q.c().cardClicked(1); // inside the double-click interval: ignored
+    q.h.clock.advance(1);
+    EXPECT_EQ(q.h.engine->loads.size(), 1u);
+    EXPECT_FALSE(q.c().coverViewerRequest());
+}

@@ -1,0 +1,123 @@
+// The carousel stage: the cover carousel in a 1540 × 660 window over a controller with a queue of
+// generated items (real clock and frame clock, a fake engine), to look at and drive by hand.
+// "--glide" steps the carousel across the whole queue and prints the frame times.
+#include "Support/FakeEngine.h"
+#include "Support/MemoryPreferenceStore.h"
+
+#include "Player/PlayerController.h"
+#include "System/Desktop/DisplayAwake.h"
+#include "System/Frames/FrameClock.h"
+#include "System/Time/SystemClock.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(QuarlPlayerPlugin)
+
+using namespace quarl;
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    QCommandLineParser options;
+    options.addOption({"count", "Queue length.", "n", "200"});
+    options.addOption({"glide", "Step across the queue and print frame times."});
+    options.process(app);
+    const int count = std::max(1, options.value("count").toInt());
+
+    QTemporaryDir dir;
+    std::vector<Url> files;
+    for (int i = 0; i < count; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "/歌曲 %03d.mp3", i);
+        const std::string path = dir.path().toStdString() + name;
+        std::ofstream(path) << "x";
+        files.push_back(Url::fromFilePath(path));
+    }
+
+    MemoryPreferenceStore prefs;
+    PlayerEnvironment env;
+    env.clock = &SystemClock::shared();
+    env.frames = &FrameClock::shared();
+    env.prefs = &prefs;
+    env.makeEngine = [](const std::string&) { return std::make_unique<testing::FakeEngine>(); };
+    env.places.supportFolder = dir.path().toStdString() + "/support";
+    env.places.sandboxFolder = dir.path().toStdString() + "/sandbox";
+    auto player = std::make_unique<PlayerController>(std::move(env));
+    player->open(files, true);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player.get())}});
+    engine.load(QUrl(QStringLiteral("qrc:/carouselstage/CarouselStage.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        return 1;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front());
+    FrameClock::shared().attach(window);
+
+    if (!options.isSet("glide")) {
+        return app.exec();
+    }
+
+    // Glide: once the covers around the start are made, one step every 0.09 s to the last card;
+    // every frame's interval is noted while the row moves.
+    std::vector<double> frames;
+    QElapsedTimer sinceFrame;
+    bool measuring = false;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (measuring && sinceFrame.isValid()) {
+            frames.push_back(sinceFrame.nsecsElapsed() / 1e6);
+        }
+        sinceFrame.restart();
+    });
+    QTimer stepper;
+    stepper.setInterval(90);
+    QObject::connect(&stepper, &QTimer::timeout, window, [&] {
+        if (player->carousel().target() >= count - 1) {
+            stepper.stop();
+            measuring = false;
+            std::vector<double> sorted = frames;
+            std::sort(sorted.begin(), sorted.end());
+            if (sorted.empty()) {
+                std::printf("no frames\n");
+            } else {
+                std::printf("carousel glide over %d cards, %zu frames: median %.2f ms, 95th %.2f ms, worst %.2f ms\n",
+                            count, sorted.size(), sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100],
+                            sorted.back());
+            }
+            QCoreApplication::quit();
+            return;
+        }
+        player->carouselStep(1);
+        window->update();
+    });
+    QTimer wait;
+    wait.setInterval(200);
+    QObject::connect(&wait, &QTimer::timeout, window, [&] {
+        const auto& items = player->queue().items();
+        for (int i = 0; i < std::min(count, 5); ++i) {
+            if (!player->art(items[static_cast<size_t>(i)])) {
+                return;
+            }
+        }
+        wait.stop();
+        measuring = true;
+        sinceFrame.invalidate();
+        stepper.start();
+    });
+    wait.start();
+    return app.exec();
+}

@@ -1,0 +1,206 @@
+// The cover carousel in a window over the controller harness: a queue of 200 items shows with its
+// generated covers, wheel notches step one card each, a click lifts the centre card after the
+// single-click wait and flips it, a double click on a side card plays it, and a drag moves the row.
+#include "Support/ControllerHarness.h"
+
+#include "PlayerCore/ViewMath/CarouselLayout.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+QQuickItem* findUnder(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findUnder(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+class CarouselView : public ::testing::Test {
+protected:
+    Harness h;
+    std::vector<Url> files;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+
+    void SetUp() override {
+        for (int i = 0; i < 200; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "song%03d.mp3", i);
+            files.push_back(h.file(name));
+        }
+        h.make();
+        h.controller->open(files, true);
+        h.send(fileLoaded(files[0].path()));
+        settle();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(h.controller.get())}});
+        engine->load(QUrl(QStringLiteral("qrc:/carouselstage/CarouselStage.qml")));
+        ASSERT_FALSE(engine->rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().front());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << "the carousel needs a display (run through ./test.sh)";
+        h.controller->setDoubleClickInterval(0.4);
+        h.engine->clearRecords();
+    }
+
+    void TearDown() override {
+        engine.reset();
+        h.controller.reset();
+    }
+
+    PlayerController& c() { return *h.controller; }
+
+    // Frames on the hand clock until the carousel rests.
+    void settle() {
+        for (int i = 0; i < 2400 && h.frames.count() > 0; ++i) {
+            h.clock.advance(1.0 / 120);
+            h.frames.frame(1.0 / 120, h.clock.now());
+        }
+    }
+
+    QQuickItem* item(const QString& name) { return findUnder(window->contentItem(), name); }
+
+    // The centre of card `index` on screen.
+    QPoint cardCentre(int index) {
+        QQuickItem* card = item(QStringLiteral("card%1").arg(index));
+        EXPECT_NE(card, nullptr) << "card " << index;
+        return card ? card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint() : QPoint();
+    }
+
+    void wheel(int angle) {
+        const QPointF at(window->width() / 2.0, window->height() / 2.0);
+        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &event);
+    }
+
+    // Waits for a property of an item to reach a value (each change is an event).
+    bool reaches(QObject* object, const char* property, double value) {
+        return QTest::qWaitFor([&] { return std::abs(object->property(property).toDouble() - value) < 1e-6; }, 20000);
+    }
+
+    void keepShot(const char* name) {
+        const QByteArray dir = qgetenv("CAROUSEL_SHOT_DIR");
+        if (!dir.isEmpty()) {
+            window->grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromUtf8(name)));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(CarouselView, TheQueueOf200ShowsItsCardsWithGeneratedCovers) {
+    QQuickItem* input = item(QStringLiteral("carouselInput"));
+    ASSERT_NE(input, nullptr);
+    // Cards exist for the indexes within four of the position.
+    EXPECT_NE(item(QStringLiteral("card0")), nullptr);
+    EXPECT_NE(item(QStringLiteral("card4")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("card5")), nullptr);
+    // The centre card is measured from the window: floor(min(0.32 × 1540, 0.62 × 660, 460)) = 409.
+    QQuickItem* centre = item(QStringLiteral("card0"));
+    EXPECT_EQ(centre->width(), 409);
+    EXPECT_EQ(centre->height(), 478);
+    EXPECT_EQ(cardCentre(0), QPoint(770, 330));
+    // The covers around the centre are generated and shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c().art(c().queue().items()[0]).has_value(); }, 240000));
+    QTest::qWait(50);
+    const QImage shot = window->grabWindow();
+    keepShot("carousel-rest.png");
+    // The centre card is drawn where it belongs: its middle is not the window's background.
+    EXPECT_NE(shot.pixelColor(770, 200), QColor("#1d1a2e"));
+    // The carousel publishes its frame for the cover viewer.
+    EXPECT_EQ(c().sourceRects().carouselFrame(), (ViewerFrost::Rect{0, 0, 1540, 660}));
+}
+
+TEST_F(CarouselView, WheelNotchesMoveOneCardEach) {
+    for (int i = 0; i < 5; ++i) {
+        wheel(-120);
+        h.clock.advance(0.1);
+    }
+    EXPECT_EQ(c().carousel().target(), 5);
+    // A flick of ten notches at once moves one card.
+    for (int i = 0; i < 10; ++i) {
+        wheel(-120);
+    }
+    EXPECT_EQ(c().carousel().target(), 6);
+    h.clock.advance(0.1);
+    wheel(120);
+    EXPECT_EQ(c().carousel().target(), 5);
+    settle();
+    EXPECT_DOUBLE_EQ(c().carousel().position(), 5);
+    // The row slid: the cards now exist around card 5.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("card9")) != nullptr; }, 5000));
+    EXPECT_NE(item(QStringLiteral("card1")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("card0")), nullptr);
+    EXPECT_NE(item(QStringLiteral("card9")), nullptr);
+}
+
+TEST_F(CarouselView, AClickLiftsTheCentreCardAfterTheWaitAndFlipsIt) {
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, cardCentre(0));
+    EXPECT_FALSE(c().isLifted());
+    h.clock.advance(0.17);
+    EXPECT_TRUE(c().isLifted());
+    EXPECT_LE(c().lastCardClickDelay(), 0.17);
+    QQuickItem* card = item(QStringLiteral("card0"));
+    ASSERT_TRUE(reaches(card, "flipAngle", 180));
+    // The lifted card publishes its frame; its back shows the way back.
+    const auto lifted = c().sourceRects().find("lifted:" + files[0].path());
+    ASSERT_TRUE(lifted);
+    EXPECT_NEAR(lifted->rect.width, 409, 1);
+    EXPECT_NEAR(lifted->radius, 34, 1e-9);
+    EXPECT_NE(item(QStringLiteral("backChip")), nullptr);
+    keepShot("carousel-flipped.png");
+    // A click on empty space puts it down.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    EXPECT_FALSE(c().isLifted());
+}
+
+TEST_F(CarouselView, ADoubleClickOnASideCardPlaysIt) {
+    const QPoint side = cardCentre(1);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, side);
+    ASSERT_TRUE(c().coverViewerRequest());
+    EXPECT_EQ(c().coverViewerRequest()->index, std::optional<int>(1));
+    ASSERT_FALSE(h.engine->loads.empty());
+    EXPECT_EQ(h.engine->loads.back().target, files[1].path());
+    EXPECT_EQ(c().queue().currentIndex(), std::optional<int>(1));
+    h.clock.advance(1);
+    EXPECT_FALSE(c().isLifted()) << "the double click's own taps do nothing more";
+    EXPECT_EQ(h.engine->loads.size(), 1u);
+}
+
+TEST_F(CarouselView, ADragMovesTheRowByItsSlotWidth) {
+    const double slot = CarouselLayout::slot(409);
+    const QPoint start(770, 330);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(window, start - QPoint(static_cast<int>(slot * 2 * step / 10), 0));
+    }
+    EXPECT_TRUE(c().carousel().isDragging());
+    EXPECT_NEAR(c().carousel().position(), 2, 0.05);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, start - QPoint(static_cast<int>(slot * 2), 0));
+    EXPECT_FALSE(c().carousel().isDragging());
+    settle();
+    EXPECT_GE(c().carousel().target(), 2);
+    h.clock.advance(1);
+    EXPECT_FALSE(c().isLifted()) << "the drag's press did not become a click";
+}
