@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
 
     QTemporaryDir dir;
-    testing::MemoryPreferenceStore prefs;
+    MemoryPreferenceStore prefs;
     PlayerEnvironment env;
     env.clock = &SystemClock::shared();
     env.frames = &FrameClock::shared();

@@ -410,7 +410,7 @@ TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
     }
     // Sections as the chorus detector reports them: a chorus and a repeated passage.
     AnalysisServices analysis;
-    analysis.detectSections = [](const std::string&, std::optional<double>) {
+    analysis.detectSections = [](const std::string&, std::optional<double>, const CancelToken*) {
         return std::optional<std::vector<ChorusDetector::Section>>(
                 {{120, 150, 3, 1.0, "副歌"}, {20, 45, 2, 0.5, "重复段 1"}});
     };

@@ -194,6 +194,10 @@ Item {
                     objectName: "carouselFrame"
                     anchors.fill: parent
                     visible: !root.player.showPlayHistory && root.nowPlaying && !root.queueEmpty
+                    CoverCarousel {
+                        anchors.fill: parent
+                        player: root.player
+                    }
                     // The lyrics toggle's corner: 96 points from the trailing edge (44 compact), 4 from the bottom.
                     Item {
                         objectName: "lyricsToggleFrame"
@@ -232,6 +236,13 @@ Item {
         objectName: "cardStackFrame"
         anchors.fill: parent
         visible: root.mode !== "mini"
+        // The open card sits just above the play bar, which stays outside the stack to keep its clicks.
+        ParameterCardStack {
+            anchors { fill: parent; bottomMargin: 18 + root.playBarHeight + 10 }
+            player: root.player
+            backdrop: frostCopy
+            coverPalette: root.player.coverPaletteColors
+        }
     }
 
     // The play bar, over the bottom edge in both the normal and the stage layout; it hides with the
@@ -242,6 +253,12 @@ Item {
         barHeight: root.playBarHeight
         hidden: root.chromeHidden
         visible: root.mode !== "mini"
+        PlayBar {
+            anchors.fill: parent
+            player: root.player
+            compact: root.compact
+            backdrop: frostCopy
+        }
     }
 
     // 6. HUD: a new message is a new card.
@@ -285,7 +302,13 @@ Item {
     Item {
         objectName: "shortcutsFrame"
         anchors.fill: parent
-        visible: root.player.showShortcuts
+        // The panel shows and hides itself (with its fade) by the controller's state.
+        ShortcutsOverlay {
+            anchors.fill: parent
+            player: root.player
+            backdrop: frostCopy
+            coverPalette: root.player.coverPaletteColors
+        }
     }
 
     // 9. Tag editor: the scrim (a click closes the editor) and the sheet's frame.
