@@ -97,6 +97,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: facts.title
                 color: "white"
@@ -110,6 +111,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 visible: facts.subtitle !== ""
                 text: facts.subtitle
@@ -179,6 +181,7 @@ Item {
                             spacing: 10
 
                             Text {
+                                textFormat: Text.PlainText
                                 width: 54
                                 text: facts.factLabels[index]
                                 color: "white"
@@ -189,6 +192,7 @@ Item {
                             }
 
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width - 64
                                 text: facts.factValues[index]
                                 color: "white"
@@ -202,6 +206,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 width: parent.width
                 visible: !(facts.offersLyrics && back.showLyricsPane) && facts.factLabels.length === 0

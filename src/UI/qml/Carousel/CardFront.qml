@@ -104,6 +104,7 @@ Item {
                                                           + (artistText.visible ? artistText.implicitHeight + 3 : 0)
 
             Text {
+                textFormat: Text.PlainText
                 id: titleText
                 x: 1.2 * front.card.margin
                 width: parent.width - 2.4 * front.card.margin
@@ -119,6 +120,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 id: artistText
                 x: 1.2 * front.card.margin
                 width: parent.width - 2.4 * front.card.margin

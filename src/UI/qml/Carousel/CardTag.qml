@@ -12,6 +12,7 @@ Rectangle {
     color: Qt.rgba(1, 1, 1, 0.16)
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         text: tag.text

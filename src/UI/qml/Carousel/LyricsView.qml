@@ -50,6 +50,7 @@ Item {
         highlightMoveDuration: 550
 
         delegate: Text {
+            textFormat: Text.PlainText
             required property int index
             required property string lineText
             readonly property bool current: lines.currentIndex >= 0 && index === lines.currentIndex
