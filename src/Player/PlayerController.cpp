@@ -159,7 +159,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 
     // Carousel: on the queue's current item.
     carousel_ = CarouselPhysics(static_cast<int>(queue_.items().size()), queue_.currentIndex().value_or(0));
-    lastTimeText_ = timeText() + QLatin1Char('|') + remainingText();
+    lastTimeText_ = timeText();
+    lastRemainingText_ = remainingText();
 
     // Command set A: card mode follows the tab, the history panel, the queue, the stage and the lift.
     for (auto signal : {&PlayerController::tabChanged, &PlayerController::showPlayHistoryChanged,
@@ -291,11 +292,13 @@ int PlayerController::queueCount() const {
 }
 
 void PlayerController::emitTimeText() {
-    // The remaining time of the mini player changes with the same signal.
-    QString text = timeText() + QLatin1Char('|') + remainingText();
-    if (text != lastTimeText_) {
-        lastTimeText_ = text;
+    if (QString text = timeText(); text != lastTimeText_) {
+        lastTimeText_ = std::move(text);
         emit timeTextChanged();
+    }
+    if (QString remaining = remainingText(); remaining != lastRemainingText_) {
+        lastRemainingText_ = std::move(remaining);
+        emit remainingTextChanged();
     }
 }
 

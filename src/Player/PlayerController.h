@@ -174,7 +174,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString hudId READ hudId NOTIFY hudChanged)
     Q_PROPERTY(QList<QColor> coverPaletteColors READ coverPaletteColors NOTIFY coverPaletteChanged)
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY queueChanged)
-    Q_PROPERTY(QString remainingText READ remainingText NOTIFY timeTextChanged)
+    Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingTextChanged)
     Q_PROPERTY(double seekStep READ seekStepSeconds NOTIFY seekStepSecondsChanged)
     // Parameter cards: the open and the shown card, the loop card's and the speed and pitch card's
     // values. Unset loop points and no preview read as NaN.
@@ -762,6 +762,8 @@ signals:
     void positionChanged();
     void durationChanged();
     void timeTextChanged();
+    // The mini player's remaining time, apart from the time text so each changes once a second.
+    void remainingTextChanged();
     void volumeChanged();
     void mutedChanged();
     void speedChanged();
@@ -1057,6 +1059,7 @@ private:
     // Covers.
     CoverFlowState covers_;
     QString lastTimeText_;
+    QString lastRemainingText_;
 
     // Tag editing.
     TagEditorState tagEditor_;
