@@ -178,7 +178,9 @@ protected:
 } // namespace
 
 TEST_F(PlayerProcessTest, LaunchWithTwoFilesPlaysBothAndShowsTheTitle) {
-    QString a = tone(QStringLiteral("Alpha Tone.flac"), 440, 3);
+    // The first tone is long enough to be seen playing however slowly the player starts; once it
+    // is, a jump near its end lets it finish soon.
+    QString a = tone(QStringLiteral("Alpha Tone.flac"), 440, 60);
     QString b = tone(QStringLiteral("Beta Tone.flac"), 660, 3);
     QProcess& player = launch({a, b});
     ASSERT_TRUE(waitFor(
@@ -188,6 +190,7 @@ TEST_F(PlayerProcessTest, LaunchWithTwoFilesPlaysBothAndShowsTheTitle) {
         },
         player));
     EXPECT_EQ(playerctl(player, {QStringLiteral("status")}), QStringLiteral("Playing"));
+    playerctl(player, {QStringLiteral("position"), QStringLiteral("57")});
     // The first file ends and playback goes on with the second by itself.
     EXPECT_TRUE(waitFor(
         [&] {
@@ -288,7 +291,7 @@ TEST_F(PlayerProcessTest, QuitAndRelaunchRestoresQueueItemPositionAndVolume) {
 }
 
 TEST_F(PlayerProcessTest, TheSandboxSessionStaysInThePrivateRuntimeFolder) {
-    QString a = tone(QStringLiteral("Alpha Tone.flac"), 440, 3);
+    QString a = tone(QStringLiteral("Alpha Tone.flac"), 440);
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -114,6 +114,11 @@ void SeekBarItem::apply(const std::vector<SeekDrag::Effect>& effects) {
 }
 
 void SeekBarItem::relayout() {
+    // A hidden bar (the play bar behind the mini window) publishes nothing: every change it
+    // published would make the window draw a frame that shows none of it. It catches up when shown.
+    if (!isVisible() && layoutChanges_ > 0) {
+        return;
+    }
     SeekBarLayout::Inputs in;
     in.width = width();
     in.hover = hover_;
@@ -166,6 +171,13 @@ void SeekBarItem::relayout() {
 void SeekBarItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width()) {
+        relayout();
+    }
+}
+
+void SeekBarItem::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue) {
         relayout();
     }
 }

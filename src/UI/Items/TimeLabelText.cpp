@@ -35,7 +35,19 @@ void TimeLabelText::setHover(bool hover) {
     refresh();
 }
 
+void TimeLabelText::setActive(bool active) {
+    if (active_ == active) {
+        return;
+    }
+    active_ = active;
+    emit activeChanged();
+    refresh();
+}
+
 void TimeLabelText::refresh() {
+    if (!active_) {
+        return;
+    }
     const QString text = player_ ? QString::fromStdString(PlayBarText::timeLabel(player_->position(),
                                                                                  player_->duration(), hover_))
                                  : QString::fromStdString(PlayBarText::timeLabel(0, std::nullopt, hover_));

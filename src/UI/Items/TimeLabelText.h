@@ -18,6 +18,8 @@ class TimeLabelText : public QObject {
     Q_PROPERTY(quarl::PlayerController* player READ player WRITE setPlayer NOTIFY playerChanged)
     Q_PROPERTY(bool hover READ hover WRITE setHover NOTIFY hoverChanged)
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    // While false (its label is hidden) the text holds still, and catches up when set again.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 
 public:
     explicit TimeLabelText(QObject* parent = nullptr);
@@ -27,17 +29,21 @@ public:
     bool hover() const { return hover_; }
     void setHover(bool hover);
     QString text() const { return text_; }
+    bool active() const { return active_; }
+    void setActive(bool active);
 
 signals:
     void playerChanged();
     void hoverChanged();
     void textChanged();
+    void activeChanged();
 
 private:
     void refresh();
 
     QPointer<PlayerController> player_;
     bool hover_ = false;
+    bool active_ = true;
     QString text_;
 };
 

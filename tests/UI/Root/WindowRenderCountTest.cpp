@@ -41,6 +41,22 @@ void runFrames(Harness& h, int count) {
     }
 }
 
+// Runs frames until what the window shows has settled: no HUD on screen and no image still
+// loading (covers come from worker threads, late on a busy machine, and each arrival is a frame).
+void settle(Harness& h, PlayerController& player, QQuickWindow* window) {
+    const auto loading = [window] {
+        for (QObject* o : window->findChildren<QObject*>()) {
+            if (o->inherits("QQuickImageBase") && o->property("status").toInt() == 2) { // Loading
+                return true;
+            }
+        }
+        return false;
+    };
+    do {
+        runFrames(h, 30);
+    } while (!player.hudId().isEmpty() || loading());
+}
+
 } // namespace
 
 TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
@@ -69,8 +85,9 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
 
-    // Playing: three seconds of the clock, the time text changing three times.
-    runFrames(h, 30);
+    // Playing: three seconds of the clock, the time text changing three times, once the HUD the
+    // mini window announced itself with has left.
+    settle(h, player, window);
     swaps = 0;
     const QString before = player.timeText();
     runFrames(h, 180);
@@ -105,8 +122,9 @@ TEST(WindowRenders, NoneWhilePausedInTheFullWindow) {
     while (swaps == 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
-    // Whatever settles after the first frame (the theme button's bounce, loaders) is done by then.
+    // Whatever settles after the first frame (the theme button's bounce, loaders, covers) is done by then.
     runFrames(h, 120);
+    settle(h, player, window);
     swaps = 0;
     runFrames(h, 180);
     EXPECT_EQ(swaps, 0);

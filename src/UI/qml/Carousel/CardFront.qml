@@ -153,8 +153,10 @@ Item {
         scale: shown ? 1 : 0.00001
         opacity: shown ? 1 : 0
         visible: opacity > 0
-        Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
-        Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+        // Behind the mini window the carousel is hidden: the badge changes at once there, since
+        // every frame of a fade would make the window draw.
+        Behavior on scale { enabled: front.visible; NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+        Behavior on opacity { enabled: front.visible; NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
 
         PlayingBars {
             x: 8

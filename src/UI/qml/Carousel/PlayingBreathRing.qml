@@ -21,7 +21,11 @@ Item {
     enabled: false
     opacity: active ? 1 : 0
     visible: opacity > 0
-    Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.InOutQuad } }
+    // No fade while the carousel is hidden (every frame of it would make the window draw).
+    Behavior on opacity {
+        enabled: ring.parent !== null && ring.parent.visible
+        NumberAnimation { duration: 450; easing.type: Easing.InOutQuad }
+    }
 
     NumberAnimation on phase {
         from: 0

@@ -179,6 +179,7 @@ Item {
 
     // Video.
     Item {
+        id: videoPart
         anchors.fill: parent
         visible: miniView.player.isVideo
 
@@ -196,8 +197,9 @@ Item {
             y: miniView.controlsShown ? parent.height - height - 10 : parent.height
             opacity: miniView.controlsShown ? 1 : 0
             visible: opacity > 0
-            Behavior on y { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
-            Behavior on opacity { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+            // Hidden (music) the capsule moves without motion: a hidden slide still draws frames.
+            Behavior on y { enabled: videoPart.visible; NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+            Behavior on opacity { enabled: videoPart.visible; NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
             look: miniView.chrome
             backdrop: miniView.frost
             tint: miniView.look.tint

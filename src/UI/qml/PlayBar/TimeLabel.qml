@@ -14,6 +14,8 @@ Text {
         id: time
         player: root.player
         hover: root.hover
+        // A hidden bar's text changing would still make the window draw.
+        active: root.visible
     }
 
     text: time.text
