@@ -299,6 +299,8 @@ public:
     void refetchCover(int index);
     void useDefaultCover(int index);
     std::string coverSourceText(const std::string& path) const;
+    // Covers: empties the online cover cache folder and the records of looked-up covers.
+    Q_INVOKABLE void clearOnlineCache();
     // Renders the item's cover art on a worker behind the rendering gate: from image bytes (none:
     // the generated cover in `style`); `done` gets nothing when the bytes do not decode.
     void renderCover(const MediaItem& item, std::optional<QByteArray> bytes, DefaultCoverStyle style,
@@ -516,7 +518,8 @@ public:
     // ---- Item details and file properties ----
     // Reads the item's file once in the background (nothing when it was read or is being read).
     void ensureDetails(const MediaItem& item);
-    // Reads the details of the five items either side of `index` and of the item there.
+    // Reads the details of the five items either side of `index` and of the item there, pins their
+    // covers and those of the current item, and makes the evicted ones among them again.
     Q_INVOKABLE void prefetchAround(int index);
     // The cached details of the item's path, or none (the cover picture is never cached).
     const MediaDetails* details(const MediaItem& item) const;
@@ -684,6 +687,10 @@ private:
     // Covers
     void revertToDefault(const std::string& path);
     MediaItem taggedItem(const std::string& path, const MediaItem& fallback) const;
+    // Covers: makes an evicted cover again (online when it was online, else from the file), and
+    // pins the prefetch window's covers (rows low … high and the current item) in the store.
+    void reloadArt(const MediaItem& item);
+    void prefetchCovers(int low, int high);
     // Renders under the gate on a worker: `picture` gives the cover (none: generated), or nothing
     // when there is no art to make.
     void renderArt(const MediaItem& item, std::function<std::optional<std::optional<QImage>>()> picture,
