@@ -236,9 +236,11 @@ TEST(ControllerCovers, PrefetchPinsTheWindowAndTheCurrentItem) {
 TEST(ControllerCovers, AnEvictedCoverIsMadeAgainOnceAndAnOnlineOneComesBackOnline) {
     CoversHarness h;
     PlayerController& c = h.make();
-    const MediaItem a = h.song("Paper Moon");
+    // The reload asks with the tags read from the file, so the file name carries the artist.
+    const MediaItem a = h.song("The Lanterns - Paper Moon");
     const MediaItem b = h.song("Other Song", "Another Album", "Someone Else");
     c.open({a.url, b.url}, false);
+    h.pump([&] { return c.details(a) != nullptr; });
     c.lookupOnlineCoverIfNeeded(a);
     h.pump([&] { return c.covers().info.count(a.id()) == 1; });
     h.pump([&] { return c.coverService().requestsInFlight() == 0 && c.covers().store.count() == 2; });
@@ -301,8 +303,10 @@ TEST(ControllerCovers, AnEvictedCoverWithoutOneOnlineComesFromTheFile) {
 TEST(ControllerCovers, ClearingTheOnlineCacheEmptiesTheFolderAndTheRecords) {
     CoversHarness h;
     PlayerController& c = h.make();
-    const MediaItem a = h.song("Paper Moon");
+    // The lookup after the clearing asks with the tags read from the file: the name carries the artist.
+    const MediaItem a = h.song("The Lanterns - Paper Moon");
     c.open({a.url}, false);
+    h.pump([&] { return c.details(a) != nullptr; });
     c.lookupOnlineCoverIfNeeded(a);
     h.pump([&] { return c.covers().info.count(a.id()) == 1; });
     const fs::path folder = h.path("covers");
