@@ -129,6 +129,11 @@ bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
     if (!keyWindow) {
         keyWindow = window;
     }
+    // Settings window: Ctrl+, opens it from any window, also while typing.
+    if (event->key() == Qt::Key_Comma && heldModifiers(event) == Qt::ControlModifier) {
+        player_.openSettings();
+        return true;
+    }
     bool swallow = false;
     if (textEntryStage(event, keyWindow, swallow)) {
         return swallow;

@@ -2,6 +2,8 @@
 // services, and wires the controller's window requests to the panels, the main window and the file manager.
 #include "App/PlayerRuntime.h"
 
+#include "App/SettingsWindow.h" // settings window
+
 #include "App/DocumentLocations.h"
 #include "App/FilePanels.h"
 #include "App/KeyMonitor.h"
@@ -102,6 +104,10 @@ void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
                      [&player] { FilePanels::openSubtitle(player); });
     // Floating window.
     QObject::connect(&player, &PlayerController::windowAboveRequested, &player, &WindowLevel::keepMainWindowAbove);
+    // Settings window: shown and brought forward on request; its shortcuts button brings the main
+    // window forward.
+    QObject::connect(&player, &PlayerController::settingsWindowRequested, &player, &SettingsWindow::present);
+    QObject::connect(&player, &PlayerController::mainWindowFrontRequested, &player, &SettingsWindow::bringMainForward);
 }
 
 void PlayerRuntime::releaseVideo() {

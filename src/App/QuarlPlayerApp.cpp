@@ -121,6 +121,8 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("QuarlPlayer"));
     QApplication::setApplicationDisplayName(QStringLiteral("丹霓"));
     QApplication::setOrganizationDomain(QStringLiteral("kelmo.com"));
+    // Settings window: its version row reads the application's short version.
+    QApplication::setApplicationVersion(bundle.text(QStringLiteral("CFBundleShortVersionString")).value_or(QString()));
     QApplication::setQuitOnLastWindowClosed(false);
     // libmpv needs the C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -171,7 +173,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     runtime.connectWindows(player, delegate);
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
-    engine.setInitialProperties({});
+    // Settings window: it reads and changes the same controller.
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml")));
 
     delegate.applicationDidFinishLaunching();

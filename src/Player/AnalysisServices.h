@@ -22,12 +22,15 @@ struct AnalysisServices {
     using Work = std::function<std::function<void()>()>;
     std::function<void(Work)> runInBackground;
 
-    // The aligned loop points for A and B of the file at `path`; nothing when it fails.
-    std::function<std::optional<LoopSeamResult>(const std::string& path, double a, double b)> alignSeam;
+    // The aligned loop points for A and B of the file at `path`; nothing when it fails or is
+    // cancelled through the token.
+    std::function<std::optional<LoopSeamResult>(const std::string& path, double a, double b,
+                                                const CancelToken* cancel)>
+            alignSeam;
     // The repeated sections of a file, best first (empty: nothing repeats); nothing when the file
-    // could not be rendered or read.
-    std::function<std::optional<std::vector<ChorusDetector::Section>>(const std::string& path,
-                                                                       std::optional<double> duration)>
+    // could not be rendered or read, or the token stopped it.
+    std::function<std::optional<std::vector<ChorusDetector::Section>>(
+            const std::string& path, std::optional<double> duration, const CancelToken* cancel)>
             detectSections;
     // The whole-track spectrum of a file; nothing when it could not be decoded. The token stops an
     // offline render early.

@@ -38,6 +38,9 @@ struct AudioAnalysisState {
     std::optional<std::string> trackSpectrumID;
     std::map<std::string, AudioSpectrum> spectrumCache;
     std::shared_ptr<CancelToken> spectrumTask;
+
+    // The stop flag of the seam and section analyses: set once, when the application quits.
+    std::shared_ptr<CancelToken> stop = std::make_shared<CancelToken>();
 };
 
 } // namespace quarl

@@ -172,8 +172,9 @@ void PlayerController::scheduleLoopSeam() {
             return;
         }
         auto align = self->analysisServices_.alignSeam;
-        self->analysisServices_.runInBackground([self, align, token, a, b, path]() -> std::function<void()> {
-            std::optional<LoopSeamResult> result = align(path, a, b);
+        std::shared_ptr<CancelToken> stop = self->analysis_.stop;
+        self->analysisServices_.runInBackground([self, align, token, a, b, path, stop]() -> std::function<void()> {
+            std::optional<LoopSeamResult> result = align(path, a, b, stop.get());
             return [self, token, a, b, result] {
                 // Applied only for the latest request, unchanged points and a loop still long enough.
                 if (!self || !result || token != self->analysis_.loopSeamToken || self->abA_ != a ||
@@ -199,17 +200,18 @@ void PlayerController::scheduleLoopSeam() {
     });
 }
 
-std::optional<LoopSeamResult> PlayerController::alignSeam(const std::string& path, double a, double b) {
+std::optional<LoopSeamResult> PlayerController::alignSeam(const std::string& path, double a, double b,
+                                                         const CancelToken* cancel) {
     if (!std::isfinite(a) || !std::isfinite(b)) {
         return std::nullopt;
     }
     std::optional<LoopSeam::Audio> excerptA =
-            MPVEngine::extractPCM(path, LoopSeam::excerptStart(a), LoopSeam::excerptDuration);
+            MPVEngine::extractPCM(path, LoopSeam::excerptStart(a), LoopSeam::excerptDuration, cancel);
     if (!excerptA) {
         return std::nullopt;
     }
     std::optional<LoopSeam::Audio> excerptB =
-            MPVEngine::extractPCM(path, LoopSeam::excerptStart(b), LoopSeam::excerptDuration);
+            MPVEngine::extractPCM(path, LoopSeam::excerptStart(b), LoopSeam::excerptDuration, cancel);
     if (!excerptB) {
         return std::nullopt;
     }

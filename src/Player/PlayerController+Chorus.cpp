@@ -72,17 +72,24 @@ void PlayerController::analyzeSections(
     const std::optional<double> duration = duration_;
     auto detect = analysisServices_.detectSections;
     QPointer<PlayerController> self(this);
-    analysisServices_.runInBackground([self, detect, url, path, duration, completion]() -> std::function<void()> {
+    // The job keeps its own share of the stop flag, which quitting sets.
+    std::shared_ptr<CancelToken> stop = analysis_.stop;
+    analysisServices_.runInBackground([self, detect, url, path, duration, completion,
+                                       stop]() -> std::function<void()> {
         QElapsedTimer timer;
         timer.start();
-        std::optional<std::vector<ChorusDetector::Section>> result = detect(path, duration);
+        std::optional<std::vector<ChorusDetector::Section>> result = detect(path, duration, stop.get());
         const double elapsedMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        return [self, url, path, result, elapsedMs, completion] {
+        return [self, url, path, result, elapsedMs, completion, stop] {
             if (!self) {
                 return;
             }
             self->analysis_.analyzingSections = false;
             emit self->analyzingSectionsChanged();
+            // Stopped at quit: nothing to report or remember.
+            if (stop->isCancelled()) {
+                return;
+            }
             const MediaItem* now = self->current();
             const bool stillCurrent = now && now->url.path() == path;
             // A failed analysis is neither remembered nor shown as "nothing repeats": it can be
@@ -148,7 +155,8 @@ void PlayerController::loopSection(int index) {
 }
 
 std::optional<std::vector<ChorusDetector::Section>> PlayerController::detectSections(const std::string& path,
-                                                                                      std::optional<double> duration) {
+                                                                                      std::optional<double> duration,
+                                                                                      const CancelToken* cancel) {
     std::optional<AnalysisTempFile> output = AnalysisTempFile::create("varel-sec-");
     if (!output) {
         return std::nullopt;
@@ -159,7 +167,7 @@ std::optional<std::vector<ChorusDetector::Section>> PlayerController::detectSect
             {mpv::option::audioSamplerate, "22050"},
             {mpv::property::af, ""},
     };
-    if (!MPVEngine::renderOffline(path, output->path(), options, sectionRenderTimeout)) {
+    if (!MPVEngine::renderOffline(path, output->path(), options, sectionRenderTimeout, cancel)) {
         return std::nullopt;
     }
     std::error_code error;
@@ -177,6 +185,13 @@ std::optional<std::vector<ChorusDetector::Section>> PlayerController::detectSect
         return std::nullopt;
     }
     return std::move(analysis.sections);
+}
+
+void PlayerController::cancelAnalyses() {
+    analysis_.stop->cancel();
+    if (analysis_.spectrumTask) {
+        analysis_.spectrumTask->cancel();
+    }
 }
 
 } // namespace quarl

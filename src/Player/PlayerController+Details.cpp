@@ -43,6 +43,10 @@ const MediaDetails* PlayerController::details(const MediaItem& item) const {
     return found != itemDetails_.details.end() ? &found->second : nullptr;
 }
 
+void PlayerController::forgetDetails(const std::string& path) {
+    itemDetails_.details.erase(path);
+}
+
 void PlayerController::ensureDetails(const MediaItem& item) {
     const std::string path = item.id();
     if (itemDetails_.details.count(path) != 0 || itemDetails_.loading.count(path) != 0) {

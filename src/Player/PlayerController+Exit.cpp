@@ -1,5 +1,5 @@
 // Escape exits: the one-step exit over the transient states in their fixed order, dropping a
-// lifted card, leaving the video stage, the open parameter card and the on-screen chrome.
+// lifted card, leaving the video stage, and the on-screen chrome.
 #include "Player/PlayerController.h"
 
 #include <QPointer>
@@ -7,10 +7,43 @@
 namespace quarl {
 
 std::optional<ExitState> PlayerController::escapeOnce() {
-    // Parameter card: closed (the headphone-correction card's brand page comes first once it exists).
+    // The checks run in a fixed order; the first state found is left and named. The cover viewer,
+    // the headphone-correction card's brand page, the pinned mini window and speech-to-text come
+    // in their places once they exist.
+    // Tag editor: closed, unless a save runs (it stays open and is still named).
+    if (tagEditor_.itemID) {
+        closeTagEditor();
+        return ExitState::tagEditor;
+    }
+    // Theme picker's reorder mode: ended.
+    if (reorderingThemes_) {
+        endThemeReorder();
+        return ExitState::themeReorder;
+    }
+    // Parameter card: closed.
     if (commands_.activeCard) {
         setActiveCard(std::nullopt);
         return ExitState::paramCard;
+    }
+    // Keyboard-shortcuts panel: hidden.
+    if (commands_.showShortcuts) {
+        toggleShortcutsHelp();
+        return ExitState::shortcuts;
+    }
+    // Play history: closed.
+    if (commands_.showPlayHistory) {
+        closePlayHistory();
+        return ExitState::playHistory;
+    }
+    // A playlist's name field: closed without renaming.
+    if (playlists_.renamingID) {
+        cancelRenamePlaylist();
+        return ExitState::playlistRename;
+    }
+    // A playlist row turned over to its properties: turned back.
+    if (itemDetails_.flippedRowID) {
+        closeProperties();
+        return ExitState::properties;
     }
     // Seek-bar drag: dropped without seeking.
     if (isScrubbing_) {
@@ -37,10 +70,14 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         exitVideoStage();
         return ExitState::videoStage;
     }
-    // Tabs: back to Now Playing.
+    // Tabs: a shown user playlist goes back to the queue first, then the tab to Now Playing.
     if (tab_ == MainTab::equalizer) {
         setTab(MainTab::nowPlaying);
         return ExitState::equalizerTab;
+    }
+    if (tab_ == MainTab::playlist && playlists_.viewingID) {
+        viewPlaylist(std::nullopt);
+        return ExitState::playlistBrowse;
     }
     if (tab_ == MainTab::playlist) {
         setTab(MainTab::nowPlaying);
@@ -50,6 +87,11 @@ std::optional<ExitState> PlayerController::escapeOnce() {
     if (abA_ || abB_) {
         clearABLoop();
         return ExitState::abLoop;
+    }
+    // Speed or pitch off normal: both reset.
+    if (speed_ != 1.0 || pitchSemitones_ != 0 || pitchCents_ != 0) {
+        resetSpeedPitch();
+        return ExitState::speedPitch;
     }
     return std::nullopt;
 }

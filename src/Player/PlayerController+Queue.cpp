@@ -138,33 +138,36 @@ void PlayerController::openExpanded(const std::vector<Url>& urls, std::vector<Me
     std::copy_if(urls.begin(), urls.end(), std::back_inserter(recentUrls),
                  [](const Url& url) { return !isSubtitleFile(url); });
     noteRecent(recentUrls);
-    // Queue: the new items appended (those already there are skipped).
-    size_t before = queue_.items().size();
-    std::optional<int> start = queue_.append(items);
-    size_t after = queue_.items().size();
-    if (after != before) {
-        emit queueChanged();
-    }
-    // Carousel and details: the new count, and details for the first 24 items.
-    syncCarouselCount();
-    for (size_t i = 0; i < items.size() && i < 24; ++i) {
-        ensureDetails(items[i]);
-    }
-    // Playback: the first new item now, or else only the look-ahead refreshed.
-    if (playNow && start) {
-        play(*start, std::nullopt);
-    } else {
-        refreshLookahead();
-    }
-    // Message: how many were added, or that they were already there.
-    if (after == before) {
-        showHUD("checkmark.circle", items.size() == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
-    } else {
-        std::string count = numtext::integer(static_cast<long long>(after - before));
-        showHUD("plus.circle",
-                playNow ? "已添加 " + count + " 项" : "已添加 " + count + " 项 · 在卡片和列表的最后");
-    }
-    scheduleSave();
+    // Queue: the new items appended (those already there are skipped); a large batch goes in a
+    // chunk per turn of the event loop, and the rest follows once it is all in.
+    const size_t given = items.size();
+    std::vector<MediaItem> firstItems(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(given, 24)));
+    QPointer<PlayerController> self(this);
+    appendInChunks(std::move(items), [self, given, firstItems, playNow](std::optional<int> start, size_t added) {
+        if (!self) {
+            return;
+        }
+        // Carousel and details: the new count, and details for the first 24 items.
+        self->syncCarouselCount();
+        for (const MediaItem& item : firstItems) {
+            self->ensureDetails(item);
+        }
+        // Playback: the first new item now, or else only the look-ahead refreshed.
+        if (playNow && start) {
+            self->play(*start, std::nullopt);
+        } else {
+            self->refreshLookahead();
+        }
+        // Message: how many were added, or that they were already there.
+        if (added == 0) {
+            self->showHUD("checkmark.circle", given == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
+        } else {
+            std::string count = numtext::integer(static_cast<long long>(added));
+            self->showHUD("plus.circle",
+                          playNow ? "已添加 " + count + " 项" : "已添加 " + count + " 项 · 在卡片和列表的最后");
+        }
+        self->scheduleSave();
+    });
 }
 
 void PlayerController::openListed(const std::vector<Url>& urls, bool playNow) {

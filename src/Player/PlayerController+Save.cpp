@@ -43,6 +43,11 @@ void PlayerController::saveNow() {
     session_.eq = eq_;
     session_.customPresets = customPresets_;
     session_.lastPosition = std::isfinite(position_) ? position_ : 0.0;
+    // User playlists: an edit still waiting for its delayed save is written now, so a quit right
+    // after it keeps it.
+    if (playlists_.saveWork.isPending()) {
+        saveLibraryNow();
+    }
     if (!sessionMayOverwrite_) { // logged once, when it was loaded
         saveHistoryNow();
         return;

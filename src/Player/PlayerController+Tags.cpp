@@ -126,6 +126,10 @@ TagSaveResult runTagSave(const TagEdit& edit, const Url& url, bool embedded,
 } // namespace
 
 std::optional<MediaItem> PlayerController::item(const std::string& id) const {
+    // What was read from the file carries its tags; then the queue's record, then a playlist's.
+    if (const auto read = itemDetails_.details.find(id); read != itemDetails_.details.end()) {
+        return read->second.item;
+    }
     for (const MediaItem& queued : queue_.items()) {
         if (queued.id() == id) {
             return queued;
@@ -149,6 +153,10 @@ bool PlayerController::writesEmbeddedTags(const MediaItem& item) {
 void PlayerController::openTagEditor(const QString& id) {
     assign(tagEditor_.itemID, std::optional<std::string>(id.toStdString()),
            &PlayerController::tagEditorItemIDChanged);
+    // The editor fills its fields from the file's properties.
+    if (itemDetails_.fileProperties.count(id.toStdString()) == 0) {
+        loadProperties(id);
+    }
 }
 
 void PlayerController::closeTagEditor() {
@@ -223,6 +231,15 @@ void PlayerController::reloadAfterTagEdit(const std::string& id) {
     if (!found) {
         return;
     }
+    // Everything known of the old file goes: its details, cover marks and properties card.
+    forgetDetails(id);
+    covers_.fileCoverIDs.erase(id);
+    covers_.tried.erase(id);
+    if (itemDetails_.fileProperties.erase(id) != 0) {
+        emit filePropertiesChanged();
+    }
+    // The shown cover is made again from the new read.
+    forgetDisplayedCover(id);
     // A bare record, so nothing the edit removed survives the new read.
     MediaItem bare = *found;
     bare.title = MediaItem::titleFromFilename(found->url);
@@ -230,6 +247,24 @@ void PlayerController::reloadAfterTagEdit(const std::string& id) {
     bare.album.reset();
     bare.trackNumber.reset();
     ensureDetails(bare);
+    const QString key = QString::fromStdString(id);
+    loadProperties(key);
+    // The playlists' copies follow once the new read has arrived.
+    QPointer<PlayerController> self(this);
+    after(1.2, [self, id, key] {
+        if (!self) {
+            return;
+        }
+        const auto read = self->itemDetails_.details.find(id);
+        if (read == self->itemDetails_.details.end()) {
+            return;
+        }
+        self->library_.refresh(read->second.item);
+        emit self->libraryChanged();
+        self->scheduleLibrarySave();
+        self->loadProperties(key);
+        self->scheduleSave();
+    });
 }
 
 } // namespace quarl

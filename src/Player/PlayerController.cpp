@@ -16,6 +16,7 @@
 #include "PlayerCore/Tags/CustomTags.h"
 #include "System/Desktop/DisplayAwake.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QQuickItem>
 
@@ -166,6 +167,10 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
                         &PlayerController::isLiftedChanged}) {
         connect(this, signal, this, &PlayerController::cardModeInputsChanged);
     }
+    // Quitting never waits for a long analysis: it is stopped as the event loop ends.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &PlayerController::cancelAnalyses);
+    }
 }
 
 PlayerController::~PlayerController() {
@@ -174,10 +179,8 @@ PlayerController::~PlayerController() {
     cancelTask(hudWork_);
     cancelTask(dropClearWork_);
     cancelTask(liftWork_);
-    // A spectrum render still running stops early; its result has nobody to go to.
-    if (analysis_.spectrumTask) {
-        analysis_.spectrumTask->cancel();
-    }
+    // Analyses still running stop early; their results have nobody to go to.
+    cancelAnalyses();
     if (clockID_) {
         frames_.unsubscribe(*clockID_);
     }

@@ -19,6 +19,7 @@
 #include "System/Prefs/PreferenceStore.h"
 #include "Player/StartupMode.h"
 #include "Player/TagEditorState.h"
+#include "Player/UserPlaylistState.h" // user playlists
 #include "Player/WindowCloseAction.h"
 // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
 #include "Player/AnalysisServices.h"
@@ -136,6 +137,11 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString lookName READ lookName NOTIFY lookChanged)
     Q_PROPERTY(QStringList themeOrderNames READ themeOrderNames NOTIFY themeOrderChanged)
     Q_PROPERTY(bool isReorderingThemes READ isReorderingThemes NOTIFY isReorderingThemesChanged)
+    // User playlists: the shown one, the one being renamed, the one awaiting the delete
+    // confirmation (the empty text for none).
+    Q_PROPERTY(QString viewingPlaylistID READ viewingPlaylistIDText NOTIFY viewingPlaylistIDChanged)
+    Q_PROPERTY(QString renamingPlaylistID READ renamingPlaylistIDText NOTIFY renamingPlaylistIDChanged)
+    Q_PROPERTY(QString asksDeletePlaylist READ asksDeletePlaylistText NOTIFY asksDeletePlaylistChanged)
 
 public:
     using AudioDevice = quarl::AudioDevice;
@@ -299,8 +305,10 @@ public:
     void refetchCover(int index);
     void useDefaultCover(int index);
     std::string coverSourceText(const std::string& path) const;
-    // Covers: empties the online cover cache folder and the records of looked-up covers.
-    Q_INVOKABLE void clearOnlineCache();
+    // Generated-cover rerolls (+Rerolls): whether the queue item's cover is a generated one, and a
+    // new generated cover for it and for every queue item sharing its base seed.
+    Q_INVOKABLE bool isGeneratedCover(int index) const;
+    Q_INVOKABLE void rerollCover(int index);
     // Renders the item's cover art on a worker behind the rendering gate: from image bytes (none:
     // the generated cover in `style`); `done` gets nothing when the bytes do not decode.
     void renderCover(const MediaItem& item, std::optional<QByteArray> bytes, DefaultCoverStyle style,
@@ -374,6 +382,47 @@ public:
     // outcome arrives as a HUD message.
     void saveTags(const std::string& id, const TagEdit& edit);
     void reloadAfterTagEdit(const std::string& id);
+    // ---- User playlists (+UserPlaylists) ----
+    const std::optional<std::string>& viewingPlaylistID() const { return playlists_.viewingID; }
+    const std::optional<std::string>& renamingPlaylistID() const { return playlists_.renamingID; }
+    const std::optional<std::string>& asksDeletePlaylist() const { return playlists_.asksDeleteID; }
+    QString viewingPlaylistIDText() const { return QString::fromStdString(playlists_.viewingID.value_or("")); }
+    QString renamingPlaylistIDText() const { return QString::fromStdString(playlists_.renamingID.value_or("")); }
+    QString asksDeletePlaylistText() const { return QString::fromStdString(playlists_.asksDeleteID.value_or("")); }
+    // The shown playlist, or none when the queue is shown or the id names no playlist.
+    std::optional<UserPlaylist> viewingPlaylist() const;
+    bool isLibrarySavePending() const { return playlists_.saveWork.isPending(); }
+    // Writes the playlist document 0.4 s after the last call.
+    void scheduleLibrarySave();
+    void saveLibraryNow();
+    void viewPlaylist(const std::optional<std::string>& id);
+    // Adds a playlist of `items` (none: the queue's items), shows it with its name field open and
+    // returns its id.
+    std::string createPlaylist(const std::optional<std::vector<MediaItem>>& items);
+    void beginRenamePlaylist(const std::string& id);
+    void commitRenamePlaylist(const std::string& id, const std::string& name);
+    Q_INVOKABLE void cancelRenamePlaylist();
+    // Asks for the confirmation of deleting `id` (none: the shown playlist).
+    void requestDeletePlaylist(const std::optional<std::string>& id);
+    void deletePlaylist(const std::string& id);
+    void addToPlaylist(const std::vector<MediaItem>& items, const std::string& id);
+    void removeFromPlaylist(int row, const std::string& id);
+    // Only the first of `rows` moves, to the destination offset `to` (counted before the move).
+    void movePlaylistRows(const std::set<int>& rows, int to, const std::string& id);
+    void playUserPlaylist(const std::string& id, int row);
+    // Adds chosen songs (or folders) to the shown playlist, or to the queue when none is shown.
+    Q_INVOKABLE void addSongsToViewedPlaylist(bool folders);
+    // The same commands for the views (the empty text for none).
+    Q_INVOKABLE void viewPlaylistByID(const QString& id);
+    Q_INVOKABLE QString createPlaylistFromQueue();
+    Q_INVOKABLE void beginRenamePlaylistByID(const QString& id);
+    Q_INVOKABLE void commitRenamePlaylistByID(const QString& id, const QString& name);
+    Q_INVOKABLE void requestDeletePlaylistByID(const QString& id);
+    Q_INVOKABLE void confirmDeletePlaylist(const QString& id);
+    Q_INVOKABLE void dismissDeletePlaylist();
+    Q_INVOKABLE void removeFromPlaylistByID(int row, const QString& id);
+    Q_INVOKABLE void movePlaylistRow(int from, int to, const QString& id);
+    Q_INVOKABLE void playUserPlaylistByID(const QString& id, int row);
     // ---- Command set A ----
     using SortKey = QueueSortKey;
     const CommandState& commands() const { return commands_; }
@@ -399,7 +448,7 @@ public:
     void openRecent(const Url& url);
     // `open` with folders listed on a worker thread; requests are applied in the order they came.
     void openListed(const std::vector<Url>& urls, bool playNow);
-    bool isListingFiles() const { return !listingJobs_.empty(); }
+    bool isListingFiles() const { return !listingJobs_.empty() || chunkedAppend_ != nullptr; }
     // Playlist files and track information (+PlaylistFiles, +TrackInfo).
     Q_INVOKABLE void savePlaylistPanel();
     Q_INVOKABLE void loadPlaylistPanel();
@@ -451,6 +500,16 @@ public:
     bool inCardMode() const;
     Q_INVOKABLE void toggleCardOrFullscreen();
     Q_INVOKABLE void toggleShortcutsHelp();
+    // Settings window (PlayerController+Settings.cpp).
+    // Online lyrics search on or off, stored under "lyricsAutoSearch"; unless quiet the HUD says so.
+    void setLyricsEnabled(bool on, bool quiet);
+    // Deletes the online cover and lyrics caches and forgets what the lookups found or tried.
+    Q_INVOKABLE void clearOnlineCache();
+    // Asks the application for the settings window.
+    Q_INVOKABLE void openSettings();
+    // The settings window's way to the shortcuts: the main window comes forward with the panel open
+    // (an open panel stays open).
+    Q_INVOKABLE void showShortcutsInMainWindow();
     Q_INVOKABLE void openPlayHistory();
     Q_INVOKABLE void closePlayHistory();
     Q_INVOKABLE void promptClearPlayHistory();
@@ -493,7 +552,8 @@ public:
     void scheduleLoopSeam();
     const std::optional<LoopSeamResult>& loopSeamInfo() const { return analysis_.loopSeamInfo; }
     // Blocking, never on the GUI thread: the seam-aligned points of the loop A → B of a file.
-    static std::optional<LoopSeamResult> alignSeam(const std::string& path, double a, double b);
+    static std::optional<LoopSeamResult> alignSeam(const std::string& path, double a, double b,
+                                                   const CancelToken* cancel);
 
     // ---- Repeated sections ----
     Q_INVOKABLE void findChorusAndLoop();
@@ -504,7 +564,11 @@ public:
     // Blocking, never on the GUI thread: the sections of a file; nothing when it could not be
     // rendered or read.
     static std::optional<std::vector<ChorusDetector::Section>> detectSections(const std::string& path,
-                                                                               std::optional<double> duration);
+                                                                               std::optional<double> duration,
+                                                                               const CancelToken* cancel);
+    // Stops every analysis still running (seams, sections, spectrum); their results are dropped.
+    // Called when the application quits, so it never waits for one.
+    void cancelAnalyses();
 
     // ---- Whole-track spectrum ----
     void ensureTrackSpectrum();
@@ -523,6 +587,8 @@ public:
     Q_INVOKABLE void prefetchAround(int index);
     // The cached details of the item's path, or none (the cover picture is never cached).
     const MediaDetails* details(const MediaItem& item) const;
+    // Drops the cached details of the path, so the next `ensureDetails` reads the file again.
+    void forgetDetails(const std::string& path);
     const std::map<std::string, FileProperties>& fileProperties() const { return itemDetails_.fileProperties; }
     const std::set<std::string>& fileCoverIDs() const { return covers_.fileCoverIDs; }
     bool isLoadingDetails(const std::string& path) const { return itemDetails_.loading.count(path) != 0; }
@@ -573,6 +639,10 @@ signals:
     void lookChanged();
     void themeOrderChanged();
     void isReorderingThemesChanged();
+    // User playlists
+    void viewingPlaylistIDChanged();
+    void renamingPlaylistIDChanged();
+    void asksDeletePlaylistChanged();
     void recentChanged();
     void playHistoryChanged();
     void libraryChanged();
@@ -619,6 +689,10 @@ signals:
     void coverInfoChanged();
     void onlineCoversEnabledChanged();
     void iTunesCoversEnabledChanged();
+    // Settings window: the lyrics switch, and the windows the application should show.
+    void lyricsEnabledChanged();
+    void settingsWindowRequested();
+    void mainWindowFrontRequested();
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
@@ -662,6 +736,12 @@ private:
     static std::vector<MediaItem> listItems(const std::vector<Url>& urls);
     void enqueueListing(std::vector<Url> urls, std::function<void(std::vector<Url>, std::vector<MediaItem>)> apply);
     void applyReadyListings();
+    // Appends a large batch to the queue a chunk per turn of the event loop (listed requests after
+    // it wait); `done` then gets the position of the first new item, or of the first given one
+    // when all were queued already, and how many were added.
+    struct ChunkedAppend;
+    void appendInChunks(std::vector<MediaItem> items, std::function<void(std::optional<int>, size_t)> done);
+    void appendNextChunk();
     void openExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, bool playNow);
     void insertExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, int row);
     void steerCarouselToCurrent();
@@ -829,8 +909,11 @@ private:
     DelayTask dropClearWork_;
     DelayTask liftWork_;
     std::vector<std::shared_ptr<ListingJob>> listingJobs_;
+    std::shared_ptr<ChunkedAppend> chunkedAppend_;
     // Item details.
     ItemDetailsState itemDetails_;
+    // User playlists.
+    UserPlaylistState playlists_;
 };
 
 } // namespace quarl

@@ -5,6 +5,7 @@
 #include "Support/ControllerHarness.h"
 
 #include "PlayerCore/Audio/EQPreset.h"
+#include "PlayerCore/Documents/PlaylistLibraryStore.h"
 #include "PlayerCore/Documents/SessionStore.h"
 
 #include <QSignalSpy>
@@ -165,4 +166,19 @@ TEST(AppDelegate, TheOldDefaultWindowIsAdoptedTo21By9OnLargeScreens) {
     EXPECT_EQ(AppDelegate::adoptedFrame(old, false, QRect(0, 0, 1440, 900)), std::nullopt);
     EXPECT_EQ(AppDelegate::adoptedFrame(old, true, QRect(0, 0, 1920, 1080)), std::nullopt);
     EXPECT_EQ(AppDelegate::adoptedFrame(old, false, std::nullopt), std::nullopt);
+}
+
+// User playlists: an edit made just before quitting is in the playlist document afterwards.
+TEST(AppDelegate, QuittingRightAfterAPlaylistEditKeepsTheEdit) {
+    Delegate d;
+    d.app->applicationDidFinishLaunching();
+    auto& c = d.player();
+    const std::string id = c.createPlaylist(std::vector<MediaItem>{MediaItem(d.h.file("kept.flac"))});
+    d.h.clock.advance(0.1); // the playlist's delayed save is 0.3 s away
+    ASSERT_FALSE(std::filesystem::exists(c.places().library));
+    d.app->terminate();
+    const PlaylistLibrary saved = PlaylistLibraryStore::load(c.places().library).value;
+    ASSERT_EQ(saved.lists.size(), 1u);
+    EXPECT_EQ(saved.lists[0].id, id);
+    EXPECT_EQ(saved.lists[0].items.size(), 1u);
 }

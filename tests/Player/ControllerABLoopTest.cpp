@@ -18,7 +18,7 @@ struct Playing {
     explicit Playing(double duration = 200) {
         files.push_back(h.file("song.flac"));
         files.push_back(h.file("next.flac"));
-        h.analysis.alignSeam = [this](const std::string& path, double a, double b) {
+        h.analysis.alignSeam = [this](const std::string& path, double a, double b, const CancelToken*) {
             seamRequests.emplace_back(path, a, b);
             return std::optional<LoopSeamResult>(LoopSeamResult{a - 0.004, b + 0.006, -4, 6, 0.5, 0.01});
         };
@@ -187,7 +187,9 @@ TEST(ControllerABLoopSeam, AResultForAnOlderRequestOrChangedPointsIsDropped) {
 
 TEST(ControllerABLoopSeam, AFailedSearchLeavesTheUsersPointsAndSwitchingOffCutsHard) {
     Playing p;
-    p.h.analysis.alignSeam = [](const std::string&, double, double) { return std::optional<LoopSeamResult>(); };
+    p.h.analysis.alignSeam = [](const std::string&, double, double, const CancelToken*) {
+        return std::optional<LoopSeamResult>();
+    };
     p.h.make();
     auto& c = p.c();
     p.h.controller->open(p.files, true);

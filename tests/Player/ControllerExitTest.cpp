@@ -1,6 +1,8 @@
 // Escape exits: the exit table's texts and one Escape leaving exactly one state, in the fixed order.
 #include "Support/ControllerHarness.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -164,4 +166,69 @@ TEST(ControllerEscape, ExitLiftDropsOnlyALiftedCard) {
     c.setLifted(true);
     c.exitLift();
     EXPECT_FALSE(c.isLifted());
+}
+
+// The panels, editors and modes above the cards and tabs, each entered at once with everything
+// below them: Escape leaves them top first, then the rest of the order.
+TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
+    Playing p;
+    auto& c = p.c();
+    const QString song = QString::fromStdString(p.files[0].path());
+    c.setPitch(0, 1, false); // one cent off
+    c.setLoopStart(5.0);
+    c.setTab(MainTab::playlist);
+    const std::string list = c.createPlaylist(std::vector<MediaItem>{});
+    ASSERT_EQ(c.renamingPlaylistID(), list);
+    c.toggleProperties(song);
+    c.openPlayHistory();
+    c.toggleShortcutsHelp();
+    c.toggleLoopEditor();
+    c.beginThemeReorder();
+    c.openTagEditor(song);
+
+    const std::vector<ExitState> order{
+        ExitState::tagEditor,      ExitState::themeReorder, ExitState::paramCard,   ExitState::shortcuts,
+        ExitState::playHistory,    ExitState::playlistRename, ExitState::properties, ExitState::playlistBrowse,
+        ExitState::playlistTab,    ExitState::abLoop,       ExitState::speedPitch,
+    };
+    for (ExitState expected : order) {
+        const auto left = c.escapeOnce();
+        ASSERT_TRUE(left.has_value()) << "expected " << toString(expected);
+        EXPECT_EQ(*left, expected) << "got " << toString(*left);
+    }
+    EXPECT_EQ(c.escapeOnce(), std::nullopt);
+    EXPECT_FALSE(c.tagEditorItemID());
+    EXPECT_FALSE(c.isReorderingThemes());
+    EXPECT_FALSE(c.showShortcuts());
+    EXPECT_FALSE(c.showPlayHistory());
+    EXPECT_FALSE(c.renamingPlaylistID());
+    EXPECT_EQ(c.library().lists.at(0).name, "歌单 1") << "Escape renames nothing";
+    EXPECT_FALSE(c.flippedRowID());
+    EXPECT_FALSE(c.viewingPlaylistID());
+    EXPECT_EQ(c.pitchCents(), 0);
+}
+
+TEST(ControllerEscape, AShownPlaylistOffThePlaylistTabIsLeftAlone) {
+    Playing p;
+    auto& c = p.c();
+    const std::string list = c.createPlaylist(std::vector<MediaItem>{});
+    c.cancelRenamePlaylist();
+    EXPECT_EQ(c.escapeOnce(), std::nullopt);
+    EXPECT_EQ(c.viewingPlaylistID(), list);
+}
+
+TEST(ControllerEscape, ATagEditorWhoseSaveRunsIsNamedButStaysOpen) {
+    Playing p;
+    auto& c = p.c();
+    const std::string song = p.files[0].path();
+    c.openTagEditor(QString::fromStdString(song));
+    TagEdit edit;
+    edit.title = std::string("新的名字");
+    c.saveTags(song, edit);
+    ASSERT_TRUE(c.tagSaving());
+    EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::tagEditor));
+    EXPECT_EQ(c.tagEditorItemID(), song);
+    while (c.tagSaving()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }

@@ -30,7 +30,7 @@ struct Playing {
     Playing() {
         files.push_back(h.file("song.flac"));
         files.push_back(h.file("other.flac"));
-        h.analysis.detectSections = [this](const std::string&, std::optional<double>) {
+        h.analysis.detectSections = [this](const std::string&, std::optional<double>, const CancelToken*) {
             ++detections;
             return answer;
         };

@@ -7,6 +7,10 @@
 #include "PlayerCore/Tags/CustomTags.h"
 #include "PlayerCore/Tags/ID3Writer.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -206,3 +210,103 @@ TEST(ControllerTags, EmptyEditsVideosAndUnknownItemsWriteNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// mutagen's reading of an MP3's ID3 tag: "TIT2=…", "TPE1=…", "TALB=…" lines for the frames
+// present, then "APIC=<bytes>" with the size of the front cover's data.
+std::string mutagenID3(const fs::path& file) {
+    const std::string script = "import sys\n"
+                               "from mutagen.id3 import ID3\n"
+                               "t = ID3(sys.argv[1])\n"
+                               "for k in ('TIT2', 'TPE1', 'TALB'):\n"
+                               "    if k in t: print(k + '=' + str(t[k].text[0]))\n"
+                               "pics = t.getall('APIC')\n"
+                               "print('APIC=' + (str(len(pics[0].data)) if pics else 'none'))\n";
+    const auto result = test::runChild({"/usr/bin/python3", "-c", script, file.string()});
+    EXPECT_TRUE(result.ok()) << result.errors;
+    return result.output;
+}
+
+// A one-colour PNG.
+std::string pngBytes(QColor colour) {
+    QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+template <typename Done> void pumpUntil(Done done) {
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+} // namespace
+
+TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHolds) {
+    Harness h;
+    auto& c = h.make();
+    const Url url = makeMP3(h, "song.mp3");
+    const std::string id = MediaItem::idOf(url);
+    c.open({url}, false);
+    c.createPlaylist(std::nullopt);
+    c.ensureDetails(c.queue().items().at(0));
+    pumpUntil([&] { return c.details(c.queue().items().at(0)) && c.covers().store.peek(id); });
+    ASSERT_EQ(c.queue().items()[0].artist, "Someone");
+    ASSERT_TRUE(c.covers().store.peek(id)->isGenerated) << "no picture in the file yet";
+    ASSERT_EQ(c.fileProperties().count(id), 1u);
+
+    // New title, the artist removed, a blue front cover.
+    TagEdit edit;
+    edit.title = "新标题"s;
+    edit.artist = ""s;
+    const std::string cover = pngBytes(QColor(20, 40, 230));
+    edit.cover = TagEdit::CoverChange::set(cover, "image/png");
+    saveAndWait(c, url, edit);
+    ASSERT_EQ(c.hud()->text, "已写入文件（原文件已备份）");
+
+    // The outside reader's view of the file.
+    EXPECT_EQ(mutagenID3(url.path()), "TIT2=新标题\nAPIC=" + std::to_string(cover.size()) + "\n");
+
+    // The old cache entry, properties and cover went at once; the new read brings them back.
+    pumpUntil([&] {
+        const CoverArt* art = c.covers().store.peek(id);
+        return c.details(c.queue().items().at(0)) && art && !art->isGenerated && c.fileProperties().count(id);
+    });
+    EXPECT_EQ(c.queue().items()[0].title, "新标题");
+    EXPECT_FALSE(c.queue().items()[0].artist.has_value()) << "the removed artist does not come back";
+    ASSERT_TRUE(c.item(id));
+    EXPECT_EQ(c.item(id)->title, "新标题");
+    EXPECT_FALSE(c.item(id)->artist.has_value());
+    EXPECT_EQ(c.fileCoverIDs().count(id), 1u);
+    const QImage shown = c.covers().store.peek(id)->image;
+    const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    EXPECT_GT(centre.blue(), 180) << "the new cover is shown";
+    EXPECT_LT(centre.red(), 80);
+
+    // The playlist's copy follows 1.2 s later and is saved.
+    EXPECT_EQ(c.library().lists.at(0).items.at(0).title, "song");
+    h.clock.advance(1.21);
+    EXPECT_EQ(c.library().lists.at(0).items.at(0).title, "新标题");
+    EXPECT_FALSE(c.library().lists.at(0).items.at(0).artist.has_value());
+    EXPECT_TRUE(c.isLibrarySavePending());
+}
+
+TEST(ControllerTags, TheMostCompleteRecordOfAnItemIsItsReadOne) {
+    Harness h;
+    auto& c = h.make();
+    const Url url = makeMP3(h, "only-in-a-list.mp3");
+    const std::string id = MediaItem::idOf(url);
+    EXPECT_FALSE(c.item(id));
+    c.createPlaylist(std::vector<MediaItem>{MediaItem(url)});
+    ASSERT_TRUE(c.item(id)) << "found in a user playlist";
+    EXPECT_EQ(c.item(id)->title, "only-in-a-list");
+    c.ensureDetails(MediaItem(url));
+    pumpUntil([&] { return c.details(MediaItem(url)) != nullptr; });
+    EXPECT_EQ(c.item(id)->title, "Old") << "the tags read from the file";
+    EXPECT_EQ(c.item(id)->artist, "Someone");
+}

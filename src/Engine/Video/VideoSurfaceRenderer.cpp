@@ -1,19 +1,19 @@
-// The video surface renderer's shaders and passes.
+// The video surface's scene-graph node: its shaders, blur passes and the pass into the window.
 #include "Engine/Video/VideoSurfaceRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include <QMatrix4x4>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions_2_0>
 #include <QOpenGLShaderProgram>
-#include <QQuickOpenGLUtils>
-#include <QQuickWindow>
+#include <QOpenGLVersionFunctionsFactory>
 
-#include "PlayerCore/Foundation/Numbers.h"
 #include "Engine/Video/VideoFrameExchange.h"
-#include "Engine/Video/VideoSurfaceView.h"
+#include "PlayerCore/Foundation/Numbers.h"
 
 namespace quarl {
 
@@ -36,12 +36,15 @@ ShaderDialect dialect() {
         "#version 120\n#define VARYING varying\n#define TEXTURE texture2D\n#define fragColor gl_FragColor\n"};
 }
 
+// Positions in the units of `size`; the texture coordinate is the position over the size.
 const char* kVertex = R"(
 ATTRIBUTE vec2 position;
+uniform mat4 matrix;
+uniform vec2 size;
 VARYING vec2 uv;
 void main() {
-    uv = position * 0.5 + 0.5;
-    gl_Position = vec4(position, 0.0, 1.0);
+    uv = position / size;
+    gl_Position = matrix * vec4(position, 0.0, 1.0);
 }
 )";
 
@@ -71,12 +74,13 @@ uniform sampler2D source;
 uniform float hasSource;
 uniform vec2 size;
 uniform float radius;
+uniform float opacity;
 void main() {
     vec3 rgb = hasSource > 0.5 ? TEXTURE(source, uv).rgb : vec3(0.0);
     vec2 p = uv * size;
     vec2 q = abs(p - 0.5 * size) - (0.5 * size - vec2(radius));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-    float coverage = clamp(0.5 - d, 0.0, 1.0);
+    float coverage = clamp(0.5 - d, 0.0, 1.0) * opacity;
     fragColor = vec4(rgb * coverage, coverage);
 }
 )";
@@ -104,29 +108,86 @@ void setLinear(unsigned texture) {
     f->glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void setQuad(QOpenGLBuffer& buffer, float width, float height) {
+    const GLfloat corners[] = {0, 0, width, 0, 0, height, width, height};
+    if (!buffer.isCreated()) {
+        buffer.create();
+    }
+    buffer.bind();
+    buffer.allocate(corners, sizeof corners);
+    buffer.release();
+}
+
+void drawQuad(QOpenGLShaderProgram& program, QOpenGLBuffer& quad) {
+    auto* f = QOpenGLContext::currentContext()->functions();
+    quad.bind();
+    program.enableAttributeArray(0);
+    program.setAttributeBuffer(0, GL_FLOAT, 0, 2);
+    f->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    program.disableAttributeArray(0);
+    quad.release();
+}
+
 } // namespace
 
 VideoSurfaceRenderer::VideoSurfaceRenderer(std::shared_ptr<VideoFrameExchange> frames)
-    : frames_(std::move(frames)), quad_(QOpenGLBuffer::VertexBuffer) {}
+    : frames_(std::move(frames)), unitQuad_(QOpenGLBuffer::VertexBuffer),
+      itemQuad_(QOpenGLBuffer::VertexBuffer) {}
 
 VideoSurfaceRenderer::~VideoSurfaceRenderer() {
     // The surface is gone or changes windows: the layer stops drawing at this size.
     frames_->setTargetSize({});
+    deleteResources();
 }
 
-QOpenGLFramebufferObject* VideoSurfaceRenderer::createFramebufferObject(const QSize& size) {
-    frames_->setTargetSize(size);
-    QOpenGLFramebufferObjectFormat format;
-    format.setAttachment(QOpenGLFramebufferObject::NoAttachment);
-    format.setInternalTextureFormat(GL_RGBA8);
-    return new QOpenGLFramebufferObject(size, format);
+void VideoSurfaceRenderer::setGeometry(QSizeF size, QSize pixels, double cornerRadius, double blurPixels) {
+    size_ = size;
+    pixels_ = pixels;
+    cornerRadius_ = std::max(0.0, cornerRadius);
+    blurPixels_ = std::max(0.0, blurPixels);
+    frames_->setTargetSize(pixels);
 }
 
-void VideoSurfaceRenderer::synchronize(QQuickFramebufferObject* item) {
-    const auto* surface = static_cast<VideoSurfaceView*>(item);
-    const double scale = item->window() ? item->window()->effectiveDevicePixelRatio() : 1.0;
-    cornerPixels_ = std::max(0.0, surface->presentedCornerRadius() * scale);
-    blurPixels_ = surface->hasBlurFilter() ? std::max(0.0, surface->presentedBlurRadius() * scale) : 0.0;
+void VideoSurfaceRenderer::setWindowPixels(QSize pixels) {
+    windowPixels_ = pixels;
+}
+
+void VideoSurfaceRenderer::prepare() {
+    // The item's matrix and opacity are only sure to be current here (Qt 6.4 leaves matrix()
+    // pointing at a value that is gone by the time render() runs).
+    itemMatrix_ = *matrix();
+    opacity_ = inheritedOpacity();
+}
+
+void VideoSurfaceRenderer::releaseResources() {
+    deleteResources();
+}
+
+void VideoSurfaceRenderer::deleteResources() {
+    // GL objects can only go with a current context (the scene graph's, on its render thread).
+    if (QOpenGLContext::currentContext() == nullptr) {
+        return;
+    }
+    blurProgram_.reset();
+    finalProgram_.reset();
+    unitQuad_.destroy();
+    itemQuad_.destroy();
+    itemQuadSize_ = {};
+    passA_.reset();
+    passB_.reset();
+}
+
+QSGRenderNode::StateFlags VideoSurfaceRenderer::changedStates() const {
+    return BlendState | ScissorState | StencilState | ViewportState | RenderTargetState | ColorState |
+           CullState;
+}
+
+QSGRenderNode::RenderingFlags VideoSurfaceRenderer::flags() const {
+    return BoundedRectRendering | DepthAwareRendering;
+}
+
+QRectF VideoSurfaceRenderer::rect() const {
+    return QRectF(QPointF(0, 0), size_);
 }
 
 bool VideoSurfaceRenderer::ensureResources() {
@@ -141,15 +202,11 @@ bool VideoSurfaceRenderer::ensureResources() {
     finalProgram_ = makeProgram(shaders, kFinalFragment);
     if (!blurProgram_ || !finalProgram_) {
         failed_ = true;
+        blurProgram_.reset();
         finalProgram_.reset();
         return false;
     }
-    vao_.create();
-    const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    quad_.create();
-    quad_.bind();
-    quad_.allocate(corners, sizeof corners);
-    quad_.release();
+    setQuad(unitQuad_, 1, 1);
     return true;
 }
 
@@ -166,28 +223,16 @@ void VideoSurfaceRenderer::ensurePassBuffers(QSize size) {
     setLinear(passB_->texture());
 }
 
-void VideoSurfaceRenderer::drawQuad(QOpenGLShaderProgram& program) {
-    auto* f = QOpenGLContext::currentContext()->functions();
-    if (vao_.isCreated()) {
-        vao_.bind();
-    }
-    quad_.bind();
-    program.enableAttributeArray(0);
-    program.setAttributeBuffer(0, GL_FLOAT, 0, 2);
-    f->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    program.disableAttributeArray(0);
-    quad_.release();
-    if (vao_.isCreated()) {
-        vao_.release();
-    }
-}
-
 void VideoSurfaceRenderer::blurPass(unsigned source, QOpenGLFramebufferObject& target, float stepX,
                                     float stepY, const BlurKernel& kernel) {
     auto* f = QOpenGLContext::currentContext()->functions();
-    target.bind();
+    f->glBindFramebuffer(GL_FRAMEBUFFER, target.handle());
     f->glViewport(0, 0, target.width(), target.height());
     blurProgram_->bind();
+    QMatrix4x4 unit;
+    unit.ortho(0, 1, 0, 1, -1, 1);
+    blurProgram_->setUniformValue("matrix", unit);
+    blurProgram_->setUniformValue("size", 1.0f, 1.0f);
     f->glActiveTexture(GL_TEXTURE0);
     f->glBindTexture(GL_TEXTURE_2D, source);
     blurProgram_->setUniformValue("source", 0);
@@ -197,63 +242,121 @@ void VideoSurfaceRenderer::blurPass(unsigned source, QOpenGLFramebufferObject& t
                                        static_cast<int>(kernel.offsets.size()), 1);
     blurProgram_->setUniformValueArray("weights", kernel.weights.data(),
                                        static_cast<int>(kernel.weights.size()), 1);
-    drawQuad(*blurProgram_);
+    drawQuad(*blurProgram_, unitQuad_);
     blurProgram_->release();
 }
 
-void VideoSurfaceRenderer::render() {
-    QOpenGLFramebufferObject* target = framebufferObject();
+void VideoSurfaceRenderer::render(const RenderState* state) {
+    if (size_.isEmpty() || !ensureResources()) {
+        return;
+    }
     auto* f = QOpenGLContext::currentContext()->extraFunctions();
-    f->glDisable(GL_BLEND);
-    f->glDisable(GL_DEPTH_TEST);
-    f->glDisable(GL_STENCIL_TEST);
-    f->glDisable(GL_SCISSOR_TEST);
-    f->glDisable(GL_CULL_FACE);
-    f->glViewport(0, 0, target->width(), target->height());
-    f->glClearColor(0, 0, 0, 0);
-    f->glClear(GL_COLOR_BUFFER_BIT);
-
-    if (ensureResources()) {
-        GLsync replaced = frames_->read([&](const VideoFrameExchange::Frame& frame) -> GLsync {
-            GLuint source = frame.texture;
-            if (source != 0 && frame.ready != nullptr) {
-                f->glWaitSync(frame.ready, 0, GL_TIMEOUT_IGNORED);
-            }
-            if (source != 0 && blurPixels_ > 0.01) {
-                const QSize size = target->size();
-                ensurePassBuffers(size);
-                const BlurKernel kernel = blurKernel(blurPixels_, kMaxBlurTaps);
-                blurPass(source, *passA_, 1.0f / size.width(), 0, kernel);
-                blurPass(passA_->texture(), *passB_, 0, 1.0f / size.height(), kernel);
-                source = passB_->texture();
-            }
-            target->bind();
-            f->glViewport(0, 0, target->width(), target->height());
-            finalProgram_->bind();
-            f->glActiveTexture(GL_TEXTURE0);
-            f->glBindTexture(GL_TEXTURE_2D, source);
-            const float radius = static_cast<float>(
-                std::min(cornerPixels_, std::min(target->width(), target->height()) / 2.0));
-            finalProgram_->setUniformValue("source", 0);
-            finalProgram_->setUniformValue("hasSource", source != 0 ? 1.0f : 0.0f);
-            finalProgram_->setUniformValue("size", static_cast<float>(target->width()),
-                                           static_cast<float>(target->height()));
-            finalProgram_->setUniformValue("radius", radius);
-            drawQuad(*finalProgram_);
-            finalProgram_->release();
+    if (itemQuadSize_ != size_) {
+        setQuad(itemQuad_, static_cast<float>(size_.width()), static_cast<float>(size_.height()));
+        itemQuadSize_ = size_;
+    }
+    GLint window = 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+    f->glGetIntegerv(GL_VIEWPORT, viewport);
+    // The target's own size: the window's, or that of the texture a layer renders into.
+    QSize targetSize = windowPixels_;
+    if (window != 0) {
+        GLint texture = 0;
+        f->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &texture);
+        auto* desktop =
+            QOpenGLContext::currentContext()->isOpenGLES()
+                ? nullptr
+                : QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_0>(QOpenGLContext::currentContext());
+        if (texture != 0 && desktop != nullptr) {
+            GLint width = 0;
+            GLint height = 0;
+            f->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+            desktop->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+            desktop->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
             f->glBindTexture(GL_TEXTURE_2D, 0);
-            if (frame.texture == 0) {
-                return nullptr;
-            }
-            GLsync fence = f->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-            f->glFlush();
-            return fence;
-        });
-        if (replaced != nullptr) {
-            f->glDeleteSync(replaced);
+            targetSize = QSize(width, height);
+        } else {
+            targetSize = QSize(viewport[2], viewport[3]);
         }
     }
-    QQuickOpenGLUtils::resetOpenGLState();
+    viewport[0] = 0;
+    viewport[1] = 0;
+    viewport[2] = targetSize.width();
+    viewport[3] = targetSize.height();
+    f->glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+
+    GLsync replaced = frames_->read([&](const VideoFrameExchange::Frame& frame) -> GLsync {
+        GLuint source = frame.texture;
+        if (source != 0 && frame.ready != nullptr) {
+            f->glWaitSync(frame.ready, 0, GL_TIMEOUT_IGNORED);
+        }
+        f->glDisable(GL_CULL_FACE);
+        f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (source != 0 && blurPixels_ > 0.01 && !frame.size.isEmpty()) {
+            // Off-screen passes first: no clip, no blending, then back to the window's target.
+            f->glDisable(GL_BLEND);
+            f->glDisable(GL_SCISSOR_TEST);
+            f->glDisable(GL_STENCIL_TEST);
+            const QSize size = frame.size;
+            ensurePassBuffers(size);
+            const BlurKernel kernel = blurKernel(blurPixels_, kMaxBlurTaps);
+            blurPass(source, *passA_, 1.0f / size.width(), 0, kernel);
+            blurPass(passA_->texture(), *passB_, 0, 1.0f / size.height(), kernel);
+            source = passB_->texture();
+            f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+            f->glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        }
+
+        // The item's clip: a rectangle as scissor, any other shape in the stencil buffer.
+        if (state->scissorEnabled()) {
+            const QRect clip = state->scissorRect();
+            f->glEnable(GL_SCISSOR_TEST);
+            f->glScissor(clip.x(), clip.y(), clip.width(), clip.height());
+        } else {
+            f->glDisable(GL_SCISSOR_TEST);
+        }
+        if (state->stencilEnabled()) {
+            f->glEnable(GL_STENCIL_TEST);
+            f->glStencilFunc(GL_EQUAL, state->stencilValue(), 0xff);
+            f->glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        } else {
+            f->glDisable(GL_STENCIL_TEST);
+        }
+        const float opacity = static_cast<float>(opacity_);
+        const float radius =
+            static_cast<float>(std::min(cornerRadius_, std::min(size_.width(), size_.height()) / 2.0));
+        // A square, opaque picture covers what lies beneath; only corners and fades blend.
+        if (radius > 0.01f || opacity < 0.999f) {
+            f->glEnable(GL_BLEND);
+            f->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            f->glDisable(GL_BLEND);
+        }
+        finalProgram_->bind();
+        finalProgram_->setUniformValue("matrix", *state->projectionMatrix() * itemMatrix_);
+        finalProgram_->setUniformValue("size", static_cast<float>(size_.width()),
+                                       static_cast<float>(size_.height()));
+        f->glActiveTexture(GL_TEXTURE0);
+        f->glBindTexture(GL_TEXTURE_2D, source);
+        finalProgram_->setUniformValue("source", 0);
+        finalProgram_->setUniformValue("hasSource", source != 0 ? 1.0f : 0.0f);
+        finalProgram_->setUniformValue("radius", radius);
+        finalProgram_->setUniformValue("opacity", opacity);
+        drawQuad(*finalProgram_, itemQuad_);
+        finalProgram_->release();
+        f->glBindTexture(GL_TEXTURE_2D, 0);
+        if (frame.texture == 0) {
+            return nullptr;
+        }
+        GLsync fence = f->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        f->glFlush();
+        return fence;
+    });
+    if (replaced != nullptr) {
+        f->glDeleteSync(replaced);
+    }
 }
 
 VideoSurfaceRenderer::BlurKernel VideoSurfaceRenderer::blurKernel(double sigma, int maxTaps) {

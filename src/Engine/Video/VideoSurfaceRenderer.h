@@ -1,13 +1,15 @@
 #pragma once
 
-// The render-thread side of the video surface: blur and rounded corners.
+// The render-thread side of the video surface: a scene-graph node that draws the video frame.
 
 #include <memory>
 #include <vector>
 
+#include <QMatrix4x4>
 #include <QOpenGLBuffer>
-#include <QOpenGLVertexArrayObject>
-#include <QQuickFramebufferObject>
+#include <QSGRenderNode>
+#include <QSize>
+#include <QSizeF>
 
 class QOpenGLFramebufferObject;
 class QOpenGLShaderProgram;
@@ -16,17 +18,29 @@ namespace quarl {
 
 class VideoFrameExchange;
 
-// Draws the video layer's front frame into the surface's framebuffer on Qt Quick's render thread:
-// a separable Gaussian blur while one is shown, then the picture clipped to the rounded rectangle
-// (corners transparent, premultiplied alpha). Without a frame the surface is black.
-class VideoSurfaceRenderer : public QQuickFramebufferObject::Renderer {
+// The scene-graph node of the video surface. It draws the video layer's front frame straight into
+// the window's render pass on Qt Quick's render thread, clipped to the rounded rectangle (corners
+// transparent, premultiplied alpha) and at the item's opacity, so the window composes each frame
+// once. While a blur is shown, two separable Gaussian passes into its own buffers come first.
+// Without a frame the surface is black. Lives on the render thread; the item hands it its values
+// in updatePaintNode().
+class VideoSurfaceRenderer : public QSGRenderNode {
 public:
     explicit VideoSurfaceRenderer(std::shared_ptr<VideoFrameExchange> frames);
     ~VideoSurfaceRenderer() override;
 
-    QOpenGLFramebufferObject* createFramebufferObject(const QSize& size) override;
-    void synchronize(QQuickFramebufferObject* item) override;
-    void render() override;
+    // The item's size (logical pixels), its size in device pixels (the layer draws at that size),
+    // the corner radius (logical) and the blur's standard deviation (device pixels; 0: none).
+    void setGeometry(QSizeF size, QSize pixels, double cornerRadius, double blurPixels);
+    // The window's size in device pixels (the target when the node renders into the window).
+    void setWindowPixels(QSize pixels);
+
+    void prepare() override;
+    void render(const RenderState* state) override;
+    void releaseResources() override;
+    StateFlags changedStates() const override;
+    RenderingFlags flags() const override;
+    QRectF rect() const override;
 
     // One pass of a Gaussian blur with standard deviation `sigma` pixels, out to 3 sigma, its taps
     // merged in pairs so that linear texture filtering reads two texels at once: offsets[0] = 0,
@@ -42,18 +56,24 @@ public:
 private:
     bool ensureResources();
     void ensurePassBuffers(QSize size);
-    void drawQuad(QOpenGLShaderProgram& program);
     void blurPass(unsigned source, QOpenGLFramebufferObject& target, float stepX, float stepY,
                   const BlurKernel& kernel);
+    void deleteResources();
 
     std::shared_ptr<VideoFrameExchange> frames_;
-    double cornerPixels_ = 0;
+    QSizeF size_;
+    QSize pixels_;
+    double cornerRadius_ = 0;
     double blurPixels_ = 0;
     bool failed_ = false;
     std::unique_ptr<QOpenGLShaderProgram> blurProgram_;
     std::unique_ptr<QOpenGLShaderProgram> finalProgram_;
-    QOpenGLBuffer quad_;
-    QOpenGLVertexArrayObject vao_;
+    QOpenGLBuffer unitQuad_; // the corners of the unit square, for the blur passes
+    QOpenGLBuffer itemQuad_; // the item's rectangle, for the pass into the window
+    QSizeF itemQuadSize_;
+    QSize windowPixels_;
+    QMatrix4x4 itemMatrix_;
+    double opacity_ = 1;
     std::unique_ptr<QOpenGLFramebufferObject> passA_;
     std::unique_ptr<QOpenGLFramebufferObject> passB_;
 };

@@ -1,6 +1,7 @@
 // The video surface item's animations and mouse handling.
 #include "Engine/Video/VideoSurfaceView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCoreApplication>
@@ -12,19 +13,25 @@
 #include <QStyleHints>
 #include <QVariantAnimation>
 
-#include "Engine/Video/MPVGLLayer.h"
-#include "PlayerCore/ViewMath/SurfaceMotion.h"
 #include "Engine/Threads/ThreadWakeup.h"
+#include "Engine/Video/MPVGLLayer.h"
 #include "Engine/Video/VideoSurfaceRenderer.h"
+#include "PlayerCore/ViewMath/SurfaceMotion.h"
 
 namespace quarl {
 
 namespace {
 
-qreal cornerEasing(qreal progress) { return SurfaceMotion::cornerProgress(progress); }
-qreal blurEasing(qreal progress) { return SurfaceMotion::blurProgress(progress); }
+qreal cornerEasing(qreal progress) {
+    return SurfaceMotion::cornerProgress(progress);
+}
+qreal blurEasing(qreal progress) {
+    return SurfaceMotion::blurProgress(progress);
+}
 
-int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
+int milliseconds(double seconds) {
+    return static_cast<int>(std::lround(seconds * 1000));
+}
 
 } // namespace
 
@@ -34,8 +41,10 @@ void VideoSurfaceView::prepareGraphics() {
 }
 
 VideoSurfaceView::VideoSurfaceView(QQuickItem* parent)
-    : QQuickFramebufferObject(parent), glLayer_(new MPVGLLayer(this)), cornerAnimation_(new QVariantAnimation(this)),
-      blurAnimation_(new QVariantAnimation(this)), frameWakeup_(std::make_unique<ThreadWakeup>([this] { update(); })) {
+    : QQuickItem(parent), glLayer_(new MPVGLLayer(this)), cornerAnimation_(new QVariantAnimation(this)),
+      blurAnimation_(new QVariantAnimation(this)),
+      frameWakeup_(std::make_unique<ThreadWakeup>([this] { update(); })) {
+    setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     glLayer_->setFrameHandler([this] { frameWakeup_->wake(); });
 
@@ -62,8 +71,23 @@ VideoSurfaceView::~VideoSurfaceView() {
     glLayer_->setFrameHandler({});
 }
 
-QQuickFramebufferObject::Renderer* VideoSurfaceView::createRenderer() const {
-    return new VideoSurfaceRenderer(glLayer_->frames());
+QSGNode* VideoSurfaceView::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
+    // Render thread, GUI thread blocked: hand the node this frame's geometry, corners and blur.
+    auto* renderer = static_cast<VideoSurfaceRenderer*>(node);
+    if (renderer == nullptr) {
+        renderer = new VideoSurfaceRenderer(glLayer_->frames());
+    }
+    const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSizeF logical = size();
+    const QSize pixels(std::max(0, static_cast<int>(std::lround(logical.width() * scale))),
+                       std::max(0, static_cast<int>(std::lround(logical.height() * scale))));
+    const double blur = blurFilter_ ? std::max<qreal>(0, presentedBlur_) * scale : 0.0;
+    renderer->setGeometry(logical, pixels, std::max<qreal>(0, presentedCorner_), blur);
+    if (window()) {
+        renderer->setWindowPixels((QSizeF(window()->size()) * scale).toSize());
+    }
+    renderer->markDirty(QSGNode::DirtyMaterial);
+    return renderer;
 }
 
 void VideoSurfaceView::setCornerRadius(qreal radius, bool animated) {
@@ -152,9 +176,10 @@ void VideoSurfaceView::mousePressEvent(QMouseEvent* event) {
 
 bool VideoSurfaceView::isSecondClick(const QMouseEvent& event) {
     const QStyleHints* hints = QGuiApplication::styleHints();
-    const bool second = lastLeftPress_ &&
-                        event.timestamp() - lastLeftPress_->time <= ulong(hints->mouseDoubleClickInterval()) &&
-                        (event.position() - lastLeftPress_->position).manhattanLength() <= hints->startDragDistance();
+    const bool second =
+        lastLeftPress_ &&
+        event.timestamp() - lastLeftPress_->time <= ulong(hints->mouseDoubleClickInterval()) &&
+        (event.position() - lastLeftPress_->position).manhattanLength() <= hints->startDragDistance();
     if (!second) {
         lastLeftPress_ = Press{event.timestamp(), event.position()};
     }

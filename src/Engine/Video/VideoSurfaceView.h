@@ -7,7 +7,7 @@
 #include <optional>
 
 #include <QPointF>
-#include <QQuickFramebufferObject>
+#include <QQuickItem>
 
 class QMenu;
 class QVariantAnimation;
@@ -18,13 +18,14 @@ class MPVGLLayer;
 class ThreadWakeup;
 
 // The Qt Quick item that shows the video: it draws the video layer's frames (MPVGLLayer) with the
-// surface's rounded corners and, while a card covers it, a Gaussian blur. It passes double clicks
+// surface's rounded corners and, while a card covers it, a Gaussian blur, from one scene-graph node
+// (VideoSurfaceRenderer) in the window's own render pass. It passes double clicks
 // and right clicks to the controller through two handlers (dropped files go to the window's
 // FileDropArea).
 //
 // The controller creates exactly one surface and keeps it for the life of the process; the views
 // place it with VideoSurfaceRepresentable, which moves this one item between their slots.
-class VideoSurfaceView : public QQuickFramebufferObject {
+class VideoSurfaceView : public QQuickItem {
     Q_OBJECT
     // The corner radius asked for last (the model value); the animation runs toward it.
     Q_PROPERTY(qreal cornerRadius READ cornerRadius NOTIFY cornerRadiusChanged)
@@ -59,13 +60,12 @@ public:
     // The blur exists only while a blur is shown or fading out.
     bool hasBlurFilter() const { return blurFilter_; }
 
-    Renderer* createRenderer() const override;
-
 signals:
     void cornerRadiusChanged();
     void blurRadiusChanged();
 
 protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

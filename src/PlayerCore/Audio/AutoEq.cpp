@@ -1,6 +1,8 @@
 // AutoEq: headphone correction from the published results of the AutoEq project.
 #include "PlayerCore/Audio/AutoEq.h"
 
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
+
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Foundation/Url.h"
 
@@ -181,8 +183,9 @@ std::string filter(const Curve& curve, double strength) {
         entries += "entry(" + numberText(point.hz) + "," + numberText(s * point.db) + ")";
     }
     const double preGain = -std::max(0.0, s * curve.maxGain());
-    return "@" + std::string(label) + ":lavfi=[volume=" + numberText(preGain) +
-           "dB:precision=float,firequalizer=gain_entry='" + entries + "':gain='cubic_interpolate(f)']";
+    return MPVEqualizerGraph::lavfi(std::string(label), "volume=" + numberText(preGain) +
+                                                            "dB:precision=float,firequalizer=gain_entry='" + entries +
+                                                            "':gain='cubic_interpolate(f)'");
 }
 
 const std::array<std::string_view, 22>& majorBrands() {

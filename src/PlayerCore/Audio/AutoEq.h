@@ -41,9 +41,9 @@ std::vector<Entry> parseIndex(std::string_view text);
 std::vector<Entry> search(const std::vector<Entry>& entries, std::string_view query, size_t limit);
 
 // "@kelmoautoeq:lavfi=[volume=<pre-gain>dB:precision=float,firequalizer=gain_entry='entry(f,g);…'
-// :gain='cubic_interpolate(f)']": the curve scaled by the strength (clamped to 0 … 1; not a number
-// counts as 0), resampled to 80 log-spaced points when longer, with a pre-gain of minus the scaled
-// largest boost.
+// :gain='cubic_interpolate(f)']:o=[threads=1]": the curve scaled by the strength (clamped to 0 … 1;
+// not a number counts as 0), resampled to 80 log-spaced points when longer, with a pre-gain of minus
+// the scaled largest boost. The graph runs on the audio thread alone, without a thread pool.
 std::string filter(const Curve& curve, double strength);
 // The number text of the filter: "%.2f" with trailing zeros and a trailing point removed, "-0"
 // as "0".

@@ -1,6 +1,8 @@
 // SpeedPitch: the speed and pitch ranges, rounding, pitch ratio, pitch filter and their texts.
 #include "PlayerCore/Audio/SpeedPitch.h"
 
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
+
 #include "PlayerCore/Foundation/Numbers.h"
 
 #include <charconv>
@@ -38,8 +40,9 @@ std::optional<std::string> filter(int semitones, int cents) {
     const double tempo = 48000.0 / static_cast<double>(r);
     char buffer[64];
     const auto printed = std::to_chars(buffer, buffer + sizeof buffer, tempo, std::chars_format::fixed, 8);
-    return "@" + std::string(label) + ":lavfi=[aresample=48000,asetrate=" + numtext::integer(r) +
-           ",aresample=48000,atempo=" + std::string(buffer, printed.ptr) + "]";
+    return MPVEqualizerGraph::lavfi(std::string(label), "aresample=48000,asetrate=" + numtext::integer(r) +
+                                                            ",aresample=48000,atempo=" +
+                                                            std::string(buffer, printed.ptr));
 }
 
 std::string speedText(double speed) {

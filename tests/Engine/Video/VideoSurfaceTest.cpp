@@ -23,8 +23,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/MPVEngine.h"
-#include "Engine/Video/MPVGLLayer.h"
 #include "Engine/TestSupport.h"
+#include "Engine/Video/MPVGLLayer.h"
 #include "Engine/Video/VideoSurfaceRepresentable.h"
 #include "Engine/Video/VideoSurfaceView.h"
 
@@ -399,6 +399,42 @@ TEST_F(VideoSurface, OneSurfaceMovesBetweenSlots) {
     slot_->setSurface(surface_.get());
     EXPECT_EQ(surface_->parentItem(), slot_);
     EXPECT_EQ(surface_->size(), QSizeF(640, 360));
+}
+
+TEST_F(VideoSurface, AVideoNobodyShowsStillPlays) {
+    // The surface in no slot (the window still coming up, or another view in front): libmpv's
+    // frames are drawn off screen all the same, so playback and its clock go on.
+    slot_->setSurface(nullptr);
+    surface_->setParentItem(nullptr);
+    MPVEngine& engine = startEngine();
+    engine_->load(Url::fromFilePath(videoClip("unseen.mkv", "testsrc2=size=320x180:rate=25", 6)),
+                  std::nullopt, "replace");
+    EXPECT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) > 1.0; }, 20000));
+}
+
+TEST_F(VideoSurface, InsideALayerThePictureKeepsItsPlaceAndWay) {
+    // A layered item in the bottom-right quarter: the surface draws into the layer's texture, which
+    // the window then shows there, the picture's top row on top.
+    auto* holder = new QQuickItem(window_->contentItem());
+    holder->setPosition(QPointF(320, 180));
+    holder->setSize(QSizeF(320, 180));
+    auto* layer = holder->property("layer").value<QObject*>();
+    ASSERT_NE(layer, nullptr);
+    layer->setProperty("enabled", true);
+    auto* layered = new VideoSurfaceRepresentable(holder);
+    layered->setSize(QSizeF(320, 180));
+    layered->setSurface(surface_.get());
+    startEngine();
+    play(redOverBlue());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage image = grab();
+            return isRed(image.pixel(480, 200)) && isBlue(image.pixel(480, 340));
+        },
+        10000));
+    const QImage image = grab();
+    EXPECT_TRUE(isGreen(image.pixel(160, 90)));  // the window outside the layer
+    EXPECT_TRUE(isGreen(image.pixel(480, 170))); // just above it
 }
 
 namespace {

@@ -79,11 +79,11 @@ TEST(AutoEqCurve, CorrectionFilterText) {
     const Curve curve({{20, 2}, {1000, -3.5}, {10000, 6.25}});
     EXPECT_EQ(AutoEq::filter(curve, 1),
               "@kelmoautoeq:lavfi=[volume=-6.25dB:precision=float,firequalizer=gain_entry='entry(20,2);"
-              "entry(1000,-3.5);entry(10000,6.25)':gain='cubic_interpolate(f)']");
+              "entry(1000,-3.5);entry(10000,6.25)':gain='cubic_interpolate(f)']:o=[threads=1]");
     // "%.2f" of the exact 3.125 gives 3.12.
     EXPECT_EQ(AutoEq::filter(curve, 0.5),
               "@kelmoautoeq:lavfi=[volume=-3.12dB:precision=float,firequalizer=gain_entry='entry(20,1);"
-              "entry(1000,-1.75);entry(10000,3.12)':gain='cubic_interpolate(f)']");
+              "entry(1000,-1.75);entry(10000,3.12)':gain='cubic_interpolate(f)']:o=[threads=1]");
     EXPECT_EQ(AutoEq::filter(curve, 1.5), AutoEq::filter(curve, 1));
     const std::string zero = AutoEq::filter(curve, 0);
     EXPECT_EQ(zero, AutoEq::filter(curve, std::nan("")));
@@ -91,7 +91,7 @@ TEST(AutoEqCurve, CorrectionFilterText) {
     EXPECT_NE(zero.find("entry(20,0);entry(1000,0);entry(10000,0)"), std::string::npos);
     EXPECT_NE(AutoEq::filter(Curve({{20, -2}, {100, 0}}), 1).find("volume=0dB"), std::string::npos);
     EXPECT_EQ(AutoEq::filter(Curve(), 1), "@kelmoautoeq:lavfi=[volume=0dB:precision=float,firequalizer=gain_"
-                                          "entry='':gain='cubic_interpolate(f)']");
+                                          "entry='':gain='cubic_interpolate(f)']:o=[threads=1]");
 }
 
 TEST(AutoEqCurve, LongCurvesAreResampledToEightyPoints) {

@@ -82,7 +82,8 @@ TEST_F(AmbientBackgroundTest, ThemeFieldThenCrossFadeToPureBlack) {
     waitForFade(first);
     frame = drawnFrame(window.get());
     for (const QPoint p : {QPoint(1, 1), QPoint(320, 180), QPoint(638, 358), QPoint(100, 300)}) {
-        EXPECT_EQ(frame.pixelColor(p * window->effectiveDevicePixelRatio()).rgb(), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+        EXPECT_EQ(frame.pixelColor(p * window->effectiveDevicePixelRatio()).rgb(), qRgb(0, 0, 0))
+            << p.x() << "," << p.y();
     }
 }
 
@@ -104,4 +105,41 @@ TEST_F(AmbientBackgroundTest, WhiteThemeIsLightAndTheSameKeyKeepsItsLayer) {
     look->setCoverPalette({QColor(0x30, 0x10, 0x10), QColor(0x80, 0x20, 0x20), QColor(0xC0, 0x60, 0x40),
                            QColor(0xF0, 0xE0, 0xD0), QColor(0xFF, 0x80, 0x40)});
     EXPECT_NE(background->property("front").toInt(), coverFront);
+}
+
+TEST_F(AmbientBackgroundTest, TheWindowIsDrawnOnlyWhenTheDriftShowsAMove) {
+    drawnFrame(window.get());
+    int swaps = 0;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { ++swaps; });
+    // Still: nothing changes, nothing is drawn.
+    QTest::qWait(500);
+    EXPECT_EQ(swaps, 0);
+
+    // Drifting: a step comes only once a blob has moved by the drift step, and each step is drawn
+    // at most once.
+    QQuickItem* field = findItem(window.get(), "ambientField");
+    ASSERT_NE(field, nullptr);
+    const double step = background->property("driftStep").toDouble() / window->effectiveDevicePixelRatio();
+    ASSERT_GT(step, 0);
+    double last = background->property("time").toDouble();
+    const int steps = 4;
+    swaps = 0;
+    background->setProperty("drifting", true);
+    for (int i = 0; i < steps; ++i) {
+        QSignalSpy moved(background, SIGNAL(timeChanged()));
+        ASSERT_TRUE(moved.wait(5000));
+        const double now = background->property("time").toDouble();
+        double largest = 0;
+        QMetaObject::invokeMethod(field, "largestMove", Q_RETURN_ARG(double, largest), Q_ARG(double, last),
+                                  Q_ARG(double, now));
+        EXPECT_GE(largest, step - 1e-9) << "step " << i;
+        last = now;
+    }
+    background->setProperty("drifting", false);
+    while (swaps == 0) {
+        QSignalSpy drawn(window.get(), &QQuickWindow::frameSwapped);
+        ASSERT_TRUE(drawn.wait(5000));
+    }
+    QTest::qWait(200);
+    EXPECT_LE(swaps, steps + 1);
 }

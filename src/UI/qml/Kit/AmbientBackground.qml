@@ -1,7 +1,9 @@
 // The full-window backdrop: the field of the surface palette in effect (the theme's, or the
 // cover's when the theme follows it), cross-fading to a new palette whenever the palette key
-// changes; pure black in the pure black theme. The blobs drift at a modest update rate.
+// changes; pure black in the pure black theme. The blobs drift at a modest update rate, and the
+// window is drawn again only when a blob has moved far enough to change what it shows.
 import QtQuick
+import QtQuick.Window
 import QuarlPlayer
 
 Item {
@@ -10,8 +12,11 @@ Item {
     required property KitLook look
     // The current cover's backdrop picture; shown only while the theme follows the cover.
     property url backdrop: ""
-    // Drift updates per second: the blobs move a few points a second, so this rate is smooth.
-    property real driftRate: 12
+    // Drift steps per second: the blobs move a few points a second, so this rate is smooth. A step
+    // is drawn once some blob has moved `driftStep` pixels: the blobs are so soft that a move of
+    // two pixels changes no pixel of the field by as much as half a colour level.
+    property real driftRate: 15
+    property real driftStep: 2
     property bool drifting: true
 
     readonly property string paletteKey: look.paletteKey
@@ -89,6 +94,12 @@ Item {
         interval: Math.round(1000 / Math.max(1, root.driftRate))
         repeat: true
         running: root.drifting && root.visible && !root.look.midnight
-        onTriggered: root.time = (Date.now() - root.startedAt) / 1000
+        onTriggered: {
+            const next = (Date.now() - root.startedAt) / 1000
+            const shown = root.front === 0 ? first : second
+            const step = root.driftStep / Math.max(1, Screen.devicePixelRatio)
+            if (shown.largestMove(root.time, next) >= step)
+                root.time = next
+        }
     }
 }

@@ -17,20 +17,22 @@ Item {
     // with it; the blur then follows at most `refreshRate` times a second, which a heavy blur of a
     // slow drift never shows. Without one the blur follows every change of the source.
     property var refreshKey: undefined
-    property real refreshRate: 4
+    property real refreshRate: 2
     readonly property bool throttled: refreshKey !== undefined
 
     property real lastRefresh: 0
+    // A refresh goes with a change of the source, so it adds no frame of its own to the window's;
+    // the last change is always shown, once the source has been still for a moment.
     onRefreshKeyChanged: {
         const now = Date.now()
         const gap = 1000 / refreshRate
         if (now - lastRefresh >= gap) {
+            pending.stop()
             lastRefresh = now
             grab.scheduleUpdate()
-        } else if (!pending.running) {
-            // The last change is always shown, a moment later.
-            pending.interval = Math.max(1, Math.round(gap - (now - lastRefresh)))
-            pending.start()
+        } else {
+            pending.interval = Math.max(1, Math.round(gap))
+            pending.restart()
         }
     }
     Timer {

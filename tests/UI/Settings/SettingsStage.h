@@ -1,0 +1,138 @@
+#pragma once
+// The settings and shortcuts views' test stage: a controller over the shared fakes whose
+// preferences live in a real preferences file, the views' windows and ways to reach their items.
+
+#include "Support/ControllerHarness.h"
+
+#include "System/Prefs/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace quarl::testing {
+
+// A controller over the shared fakes, with its preferences in a preferences file that outlives it.
+struct FileBackedPlayer {
+    Harness harness;
+    std::filesystem::path prefsFile = harness.path("preferences.json");
+    std::unique_ptr<UserDefaults> prefs;
+    std::unique_ptr<PlayerController> controller;
+
+    FileBackedPlayer() { start(); }
+
+    // A new controller over the same preferences file, as after a restart.
+    void start() {
+        controller.reset();
+        prefs = std::make_unique<UserDefaults>(std::map<std::string, std::string>{}, prefsFile);
+        PlayerEnvironment env;
+        env.clock = &harness.clock;
+        env.frames = &harness.frames;
+        env.prefs = prefs.get();
+        env.makeEngine = [](const std::string&) { return std::make_unique<FakeEngine>(); };
+        env.displayAwake = std::make_unique<FakeDisplayAwake>(harness.awake);
+        env.places = harness.places;
+        controller = std::make_unique<PlayerController>(std::move(env));
+    }
+
+    // The preferences file as it is on disk.
+    QJsonObject stored() const {
+        QFile file(QString::fromStdString(prefsFile.string()));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+};
+
+// Loads a QML file into a shown window with the controller as its `player`; nothing when it
+// fails to load or to show.
+inline QQuickWindow* loadWindow(QQmlApplicationEngine& engine, const QUrl& url, PlayerController& player) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
+    engine.load(url);
+    if (engine.rootObjects().isEmpty()) {
+        return nullptr;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front());
+    if (!window) {
+        return nullptr;
+    }
+    window->show();
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+// Processes events until `done` holds; false when it did not come within a generous bound (the
+// bound only keeps a broken test from hanging).
+inline bool waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        QTest::qWait(10);
+    }
+    return done();
+}
+
+// The window's picture after it has drawn at least one more frame.
+inline QImage drawnFrame(QQuickWindow* window) {
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    swapped.wait();
+    return window->grabWindow();
+}
+
+// Saves a picture under the folder named by SETTINGS_SHOT_DIR, when it is set.
+inline void keepShot(const QImage& image, const QString& name) {
+    const QByteArray dir = qgetenv("SETTINGS_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+    }
+}
+
+// The first item under `item` (itself included, depth first) that `matches`.
+inline QQuickItem* findUnder(QQuickItem* item, const std::function<bool(QQuickItem*)>& matches) {
+    if (!item) {
+        return nullptr;
+    }
+    if (matches(item)) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findUnder(child, matches)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Every item under `item` with that object name, in tree order.
+inline void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
+    if (item->objectName() == name) {
+        found << item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collectNamed(child, name, found);
+    }
+}
+
+// The item of that object name anywhere in the window, pop-ups included.
+inline QQuickItem* named(QQuickWindow* window, const QString& name) {
+    return findUnder(window->contentItem(), [&](QQuickItem* item) { return item->objectName() == name; });
+}
+
+inline QPoint centreOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace quarl::testing

@@ -1,0 +1,210 @@
+// The settings window over a controller with a real preferences file: its size and sections,
+// rows changed by clicks, the stored preferences, and the rows a restarted controller shows.
+#include "SettingsStage.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+const QUrl settingsUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml"));
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void open() {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        window = loadWindow(*engine, settingsUrl, *player.controller);
+        ASSERT_NE(window, nullptr) << "the settings window needs an OpenGL display (run through ./test.sh)";
+        scroller = named(window, "settingsScroller");
+        ASSERT_NE(scroller, nullptr);
+        drawnFrame(window);
+    }
+    void close() {
+        engine.reset();
+        window = nullptr;
+    }
+    void TearDown() override { close(); }
+
+    // Scrolls the rows so that `item` lies inside the window, as the wheel would.
+    void reveal(QQuickItem* item) {
+        const double top = item->mapToItem(scroller, QPointF(0, 0)).y();
+        const double contentY = scroller->property("contentY").toDouble();
+        const double maxY = scroller->property("contentHeight").toDouble() - scroller->height();
+        if (top < 0 || top + item->height() > scroller->height()) {
+            scroller->setProperty("contentY", std::clamp(contentY + top - 40, 0.0, std::max(0.0, maxY)));
+        }
+    }
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        reveal(item);
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item));
+    }
+    // The option of a segmented picker with that value.
+    QQuickItem* option(const char* picker, const char* value) {
+        return findUnder(named(window, picker), [&](QQuickItem* item) {
+            return item->property("selected").isValid() && item->property("value").toString() == value;
+        });
+    }
+    QString selection(const char* picker) { return named(window, picker)->property("selection").toString(); }
+    bool isOn(const char* name) { return named(window, name)->property("isOn").toBool(); }
+
+    FileBackedPlayer player;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+    QQuickItem* scroller = nullptr;
+};
+
+} // namespace
+
+TEST_F(SettingsWindowTest, AFixedPanelWhoseRowsScrollWithoutABar) {
+    open();
+    EXPECT_EQ(window->objectName(), "settings");
+    EXPECT_EQ(window->title(), "设置");
+    EXPECT_EQ(window->size(), QSize(460, 628));
+    EXPECT_EQ(window->minimumSize(), QSize(460, 628));
+    EXPECT_EQ(window->maximumSize(), QSize(460, 628));
+    // Fifteen rows of 38 points with the titles, insets and spacings are taller than the window.
+    EXPECT_GT(scroller->property("contentHeight").toDouble(), 628);
+    // Every row is 38 points high and spans its card less the insets.
+    QList<QQuickItem*> titles;
+    for (const char* name : {"startupModePicker", "floatingSwitch", "lyricsSwitch", "viewShortcutsButton"}) {
+        QQuickItem* control = named(window, name);
+        ASSERT_NE(control, nullptr) << name;
+        QQuickItem* row = control->parentItem()->parentItem();
+        if (row->height() != 38) {
+            row = row->parentItem(); // pickers sit in their slot
+        }
+        EXPECT_EQ(row->height(), 38) << name;
+        EXPECT_EQ(row->width(), 420) << name;
+        // The control ends 14 points before the row's right edge.
+        const QPointF end = control->mapToItem(row, QPointF(control->width(), 0));
+        EXPECT_NEAR(end.x(), 420 - 14, 0.5) << name;
+    }
+    keepShot(drawnFrame(window), QStringLiteral("settings-top.png"));
+    scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
+    keepShot(drawnFrame(window), QStringLiteral("settings-bottom.png"));
+}
+
+TEST_F(SettingsWindowTest, ClickedRowsAreStoredAndARestartShowsThem) {
+    open();
+    PlayerController& c = *player.controller;
+    click(option("startupModePicker", "resume"));
+    EXPECT_EQ(c.startupMode(), StartupMode::resume);
+    click(option("closeActionPicker", "minimize"));
+    EXPECT_EQ(c.closeAction(), WindowCloseAction::minimize);
+    click(option("seekStepPicker", "30"));
+    EXPECT_EQ(c.seekStepSeconds(), 30);
+    click(named(window, "loopSeamSwitch"));
+    EXPECT_FALSE(c.loopSeamAlign());
+    click(named(window, "iTunesCoversSwitch"));
+    EXPECT_TRUE(c.iTunesCoversEnabled());
+    click(named(window, "lyricsSwitch"));
+    EXPECT_TRUE(c.lyricsEnabled());
+    click(named(window, "onlineCoversSwitch"));
+    EXPECT_FALSE(c.onlineCoversEnabled());
+    // The theme from the pop-up menu.
+    click(named(window, "themePicker"));
+    QQuickItem* varel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        varel = findUnder(window->contentItem(), [](QQuickItem* item) {
+            return item->inherits("QQuickItemDelegate") && item->property("text").toString() == "瓦蕊" &&
+                   item->isVisible() && item->height() > 0;
+        });
+        return varel != nullptr && varel->window() == window;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return varel->opacity() == 1; }));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(varel));
+    EXPECT_EQ(c.theme(), AppTheme::varel);
+    keepShot(drawnFrame(window), QStringLiteral("settings-changed.png"));
+
+    const QJsonObject stored = player.stored();
+    EXPECT_EQ(stored.value("startupMode").toString(), "resume");
+    EXPECT_EQ(stored.value("windowCloseAction").toString(), "minimize");
+    EXPECT_EQ(stored.value("seekStepSeconds").toDouble(), 30);
+    EXPECT_EQ(stored.value("loopSeamAlign").toBool(true), false);
+    EXPECT_EQ(stored.value("onlineCoversITunes").toBool(), true);
+    EXPECT_EQ(stored.value("lyricsAutoSearch").toBool(), true);
+    EXPECT_EQ(stored.value("onlineCovers").toBool(true), false);
+    EXPECT_EQ(stored.value("theme").toString(), "varel");
+
+    close();
+    player.start();
+    open();
+    EXPECT_EQ(selection("startupModePicker"), "resume");
+    EXPECT_EQ(selection("closeActionPicker"), "minimize");
+    EXPECT_EQ(selection("seekStepPicker"), "30");
+    EXPECT_FALSE(isOn("loopSeamSwitch"));
+    EXPECT_TRUE(isOn("iTunesCoversSwitch"));
+    EXPECT_TRUE(isOn("lyricsSwitch"));
+    EXPECT_FALSE(isOn("onlineCoversSwitch"));
+    EXPECT_EQ(named(window, "themePicker")->property("displayText").toString(), "瓦蕊");
+    EXPECT_FALSE(isOn("floatingSwitch")) << "floating is never kept";
+}
+
+TEST_F(SettingsWindowTest, TheITunesSwitchIsLockedWhileOnlineCoversAreOff) {
+    open();
+    PlayerController& c = *player.controller;
+    c.setITunesCovers(true, true);
+    c.setOnlineCoversEnabled(false, true);
+    QQuickItem* itunes = named(window, "iTunesCoversSwitch");
+    EXPECT_FALSE(itunes->isEnabled());
+    EXPECT_TRUE(isOn("iTunesCoversSwitch")) << "it keeps showing its stored value";
+    click(itunes);
+    EXPECT_TRUE(c.iTunesCoversEnabled());
+}
+
+TEST_F(SettingsWindowTest, WindowRowsGoThroughTheirCommands) {
+    open();
+    PlayerController& c = *player.controller;
+    QSignalSpy above(&c, &PlayerController::windowAboveRequested);
+    click(named(window, "floatingSwitch"));
+    EXPECT_TRUE(c.isFloating());
+    ASSERT_EQ(above.count(), 1);
+    EXPECT_TRUE(above.front().front().toBool());
+    click(option("repeatPicker", "all"));
+    EXPECT_EQ(c.queue().repeatMode(), RepeatMode::all);
+    click(named(window, "shuffleSwitch"));
+    EXPECT_TRUE(c.queue().shuffle());
+    click(named(window, "equalizerSwitch"));
+    EXPECT_TRUE(c.eq().enabled);
+    // Controller changes made elsewhere show in the rows.
+    c.cycleRepeat();
+    EXPECT_EQ(selection("repeatPicker"), "one");
+    c.toggleShuffle();
+    EXPECT_FALSE(isOn("shuffleSwitch"));
+}
+
+TEST_F(SettingsWindowTest, ButtonsClearTheCachesAndOpenTheShortcutsInTheMainWindow) {
+    open();
+    PlayerController& c = *player.controller;
+    click(named(window, "clearCacheButton"));
+    ASSERT_TRUE(c.hud().has_value());
+    EXPECT_EQ(c.hud()->text, "已清除缓存");
+
+    QSignalSpy front(&c, &PlayerController::mainWindowFrontRequested);
+    click(named(window, "viewShortcutsButton"));
+    EXPECT_TRUE(c.showShortcuts());
+    click(named(window, "viewShortcutsButton"));
+    EXPECT_TRUE(c.showShortcuts()) << "an open panel stays open";
+    EXPECT_EQ(front.count(), 2);
+    EXPECT_EQ(findUnder(named(window, "versionRow"),
+                        [](QQuickItem* item) {
+                            return item->property("text").toString().startsWith("版本 ");
+                        }) != nullptr,
+              true);
+}
+
+TEST_F(SettingsWindowTest, TheWhiteThemeGivesALightWindowWithDarkCards) {
+    player.controller->setTheme(AppTheme::white);
+    open();
+    const QImage frame = drawnFrame(window);
+    keepShot(frame, QStringLiteral("settings-white.png"));
+    // The ambient background is light around the cards; a card itself wears the dark chrome.
+    EXPECT_GT(qGray(frame.pixel(frame.width() - 6, frame.height() - 6)), 150);
+    QQuickItem* row = named(window, "floatingSwitch")->parentItem()->parentItem();
+    const QPoint inCard =
+        row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint() * window->devicePixelRatio();
+    EXPECT_LT(qGray(frame.pixel(inCard)), 110);
+}
