@@ -23,6 +23,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace quarl {
 
@@ -36,6 +38,16 @@ std::string shown(const std::optional<std::string>& text, const char* absent) {
 std::optional<QImage> decodeCover(const QByteArray& bytes) {
     return MetadataReader::decodeImage(
         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+// Deletes every entry of a folder; a folder that cannot be listed and entries that cannot be
+// deleted are skipped.
+void emptyFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(it->path(), ignored);
+    }
 }
 
 CoverImageProbe imageProbe() {
@@ -217,7 +229,10 @@ void PlayerController::prefetchCovers(int low, int high) {
 }
 
 void PlayerController::clearOnlineCache() {
+    // The lyrics cache lives beside the cover cache, in the player's own cache folder.
+    const std::filesystem::path covers = coverService().cache().folder();
     coverService().cache().clearAll();
+    emptyFolder(covers.parent_path() / "lyrics");
     covers_.tried.clear();
     covers_.outcome.clear();
     if (!covers_.info.empty()) {
