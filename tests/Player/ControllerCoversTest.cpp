@@ -4,6 +4,7 @@
 #include "Online/CoverServer.h"
 
 #include "Support/ControllerHarness.h"
+#include "Support/MediaFixtures.h"
 
 #include "Media/ArtGate.h"
 #include "PlayerCore/Covers/CoverLookup.h"
@@ -76,6 +77,20 @@ struct CoversHarness : Harness {
                 clock.advance(0.05);
             }
         }
+    }
+
+    // A short MP3 whose own tags carry the title, artist and album: what the controller reads back
+    // from the file asks the same search as the item.
+    MediaItem taggedSong(const std::string& name) {
+        const auto made = path(name + ".mp3");
+        EXPECT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=duration=0.5", "-c:a", "libmp3lame", "-metadata",
+                                     "title=" + name, "-metadata", "artist=The Lanterns", "-metadata",
+                                     "album=Night Roads", made.string()}));
+        MediaItem item(Url::fromFilePath(made.string()));
+        item.title = name;
+        item.artist = "The Lanterns";
+        item.album = "Night Roads";
+        return item;
     }
 
     MediaItem song(const std::string& name, std::optional<std::string> album = "Night Roads",
@@ -236,8 +251,8 @@ TEST(ControllerCovers, PrefetchPinsTheWindowAndTheCurrentItem) {
 TEST(ControllerCovers, AnEvictedCoverIsMadeAgainOnceAndAnOnlineOneComesBackOnline) {
     CoversHarness h;
     PlayerController& c = h.make();
-    // The reload asks with the tags read from the file, so the file name carries the artist.
-    const MediaItem a = h.song("The Lanterns - Paper Moon");
+    // The reload asks with the tags read from the file, so the file carries them.
+    const MediaItem a = h.taggedSong("Paper Moon");
     const MediaItem b = h.song("Other Song", "Another Album", "Someone Else");
     c.open({a.url, b.url}, false);
     h.pump([&] { return c.details(a) != nullptr; });
@@ -303,8 +318,8 @@ TEST(ControllerCovers, AnEvictedCoverWithoutOneOnlineComesFromTheFile) {
 TEST(ControllerCovers, ClearingTheOnlineCacheEmptiesTheFolderAndTheRecords) {
     CoversHarness h;
     PlayerController& c = h.make();
-    // The lookup after the clearing asks with the tags read from the file: the name carries the artist.
-    const MediaItem a = h.song("The Lanterns - Paper Moon");
+    // The lookup after the clearing asks with the tags read from the file, so the file carries them.
+    const MediaItem a = h.taggedSong("Paper Moon");
     c.open({a.url}, false);
     h.pump([&] { return c.details(a) != nullptr; });
     c.lookupOnlineCoverIfNeeded(a);
