@@ -43,6 +43,8 @@ public:
     const std::set<std::string>& pinned() const { return pinned_; }
     void setPinned(std::set<std::string> keys) { pinned_ = std::move(keys); }
     const std::set<std::string>& evicted() const { return evicted_; }
+    // Takes the key out of `evicted` (a reload of its cover has started); nothing else changes.
+    void unmarkEvicted(const std::string& key) { evicted_.erase(key); }
     uint64_t tick() const { return tick_; }
 
 private:

@@ -3,6 +3,7 @@
 
 #include "Media/CoverRowPool.h"
 #include "Media/CoverStore.h"
+#include "Media/RenderBudget.h"
 #include "Online/Services/CoverService.h"
 #include "PlayerCore/Covers/CoverFound.h"
 #include "PlayerCore/Covers/DefaultCoverStyle.h"
@@ -29,9 +30,12 @@ struct CoverFlowState {
     std::string key;                                 // "<path>-<fadeID>" of the current cover
     std::map<std::string, DefaultCoverStyle> styles; // the assigned generated style per queue path
     uint64_t stylesHash = 0;               // over the queue's paths and seeds the styles were made for
+    std::set<std::string> restyling;       // generated covers being made again in a new style
     std::unique_ptr<CoverService> service; // made on first use
     // The row threads of generated covers; renders in flight share it, so it outlives the controller.
     std::shared_ptr<CoverRowPool> rows;
+    // The bytes of full-size images the renderings in flight may make at once; shared the same way.
+    std::shared_ptr<RenderBudget> budget;
 };
 
 } // namespace quarl

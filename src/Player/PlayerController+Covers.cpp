@@ -3,11 +3,14 @@
 #include "Player/PlayerController.h"
 
 #include "Media/ImageDecoding.h"
+#include "Media/MetadataReader.h"
+#include "PlayerCore/Tags/CustomTags.h"
 
 #include "Media/ArtGate.h"
 #include "Media/CoverProduction.h"
 #include "Online/Net/Net.h"
 #include "PlayerCore/Covers/CoverLookup.h"
+#include "PlayerCore/Covers/PrefetchWindow.h"
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/TestHooks/TestHooks.h"
@@ -20,6 +23,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace quarl {
 
@@ -33,6 +38,16 @@ std::string shown(const std::optional<std::string>& text, const char* absent) {
 std::optional<QImage> decodeCover(const QByteArray& bytes) {
     return MetadataReader::decodeImage(
         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+// Deletes every entry of a folder; a folder that cannot be listed and entries that cannot be
+// deleted are skipped.
+void emptyFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(it->path(), ignored);
+    }
 }
 
 CoverImageProbe imageProbe() {
@@ -82,44 +97,34 @@ std::optional<CoverArt> PlayerController::art(const MediaItem& item) {
     const std::string path = item.id();
     std::optional<CoverArt> held = covers_.store.art(path);
     if (!held) {
-        if (covers_.store.evicted().count(path)) {
-            // Reload the dropped cover: a file cover comes back with the item's details, a
-            // generated or online one is made again.
+        if (covers_.store.evicted().count(path) && !itemDetails_.loading.count(path)) {
+            // Made again after the view's read; the first reload takes the key out of `evicted`,
+            // so further reads schedule nothing that runs.
             QPointer<PlayerController> self(this);
             QMetaObject::invokeMethod(
                 this,
-                [self, item, path] {
-                    if (!self || self->covers_.store.evicted().count(path) == 0) {
-                        return;
-                    }
-                    if (self->covers_.fileCoverIDs.count(path)) {
-                        self->ensureDetails(item);
-                    } else if (self->covers_.info.count(path)) {
-                        self->covers_.tried.erase(path);
-                        self->lookupOnlineCoverIfNeeded(item);
-                    } else {
-                        const MediaItem tagged = self->taggedItem(path, item);
-                        self->renderCover(tagged, std::nullopt, self->defaultStyle(tagged), "file",
-                                          [self, path](std::optional<CoverArt> art) {
-                                              if (self && art && !self->covers_.info.count(path)) {
-                                                  self->applyCover(*art, path);
-                                              }
-                                          });
+                [self, item] {
+                    if (self) {
+                        self->reloadArt(item);
                     }
                 },
                 Qt::QueuedConnection);
         }
         return std::nullopt;
     }
-    if (held->isGenerated && held->style && *held->style != defaultStyle(item)) {
-        // The queue changed the item's assigned style: regenerate once.
+    if (held->isGenerated && held->style && *held->style != defaultStyle(item) && !covers_.restyling.count(path)) {
+        // The queue changed the item's assigned style: made again once, however often views ask
+        // meanwhile.
+        covers_.restyling.insert(path);
         const DefaultCoverStyle style = defaultStyle(item);
         QPointer<PlayerController> self(this);
-        const std::string path = item.id();
         renderCover(taggedItem(path, item), std::nullopt, style, "file",
                     [self, path, style](std::optional<CoverArt> art) {
-                        if (!self || !art || self->covers_.info.count(path) ||
-                            self->covers_.fileCoverIDs.count(path)) {
+                        if (!self) {
+                            return;
+                        }
+                        self->covers_.restyling.erase(path);
+                        if (!art || self->covers_.info.count(path) || self->covers_.fileCoverIDs.count(path)) {
                             return;
                         }
                         const auto now = self->covers_.store.art(path);
@@ -140,6 +145,101 @@ void PlayerController::applyCover(const CoverArt& art, const std::string& path) 
         updatePaletteForCurrent();
         pushNowPlaying();
     }
+}
+
+void PlayerController::reloadArt(const MediaItem& item) {
+    const std::string path = item.id();
+    if (!covers_.store.evicted().count(path) || covers_.store.peek(path) || itemDetails_.loading.count(path)) {
+        return;
+    }
+    itemDetails_.loading.insert(path);
+    covers_.store.unmarkEvicted(path);
+    const MediaItem base = taggedItem(path, item);
+    const DefaultCoverStyle style = defaultStyle(base);
+    const auto outcome = covers_.outcome.find(path);
+    const bool online = outcome != covers_.outcome.end() && outcome->second == "online";
+    QPointer<PlayerController> self(this);
+    auto stored = [self, path, title = base.title](std::optional<CoverArt> art) {
+        if (!self) {
+            return;
+        }
+        self->itemDetails_.loading.erase(path);
+        if (!art) {
+            return;
+        }
+        self->covers_.store.store(*art, path);
+        ++self->covers_.version;
+        emit self->coverVersionChanged();
+        TestHooks::log("  封面：内存上限清掉后重新读「" + title + "」" + std::to_string(art->image.width()) + "×" +
+                       std::to_string(art->image.height()));
+    };
+    // The file's own cover, or the generated one when the file has none.
+    auto fromFile = [self, base, style, stored] {
+        QThreadPool::globalInstance()->start([self, base, style, stored] {
+            MediaDetails read = MetadataReader::read(base, CustomTags::shared());
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, base, style, stored, read = std::move(read)] {
+                    if (!self) {
+                        return;
+                    }
+                    if (read.coverData) {
+                        self->renderArt(
+                            base,
+                            [bytes = *read.coverData]() -> std::optional<std::optional<QImage>> {
+                                return MetadataReader::decodeImage(bytes);
+                            },
+                            style, "file", stored);
+                    } else {
+                        self->renderCoverImage(base, read.coverImage, style, "file", stored);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    };
+    if (!online) {
+        fromFile();
+        return;
+    }
+    coverService().lookupShared(coverQuery(base), [self, base, style, stored, fromFile](const CoverOutcome& found) {
+        if (!self) {
+            return;
+        }
+        if (found.kind != CoverOutcome::Kind::found) {
+            fromFile();
+            return;
+        }
+        // Bytes that no longer decode give the generated cover, still counted as online.
+        self->renderArt(
+            base,
+            [bytes = found.bytes]() -> std::optional<std::optional<QImage>> { return decodeCover(bytes); },
+            style, "online", stored);
+    });
+}
+
+void PlayerController::prefetchCovers(int low, int high) {
+    std::set<std::string> pinned;
+    for (int i = low; i <= high; ++i) {
+        pinned.insert(queue_.items()[static_cast<size_t>(i)].id());
+    }
+    if (const MediaItem* item = current()) {
+        pinned.insert(item->id());
+    }
+    covers_.store.setPinned(std::move(pinned));
+}
+
+void PlayerController::clearOnlineCache() {
+    // The lyrics cache lives beside the cover cache, in the player's own cache folder.
+    const std::filesystem::path covers = coverService().cache().folder();
+    coverService().cache().clearAll();
+    emptyFolder(covers.parent_path() / "lyrics");
+    covers_.tried.clear();
+    covers_.outcome.clear();
+    if (!covers_.info.empty()) {
+        covers_.info.clear();
+        emit coverInfoChanged();
+    }
+    showHUD("trash", "已清除缓存");
 }
 
 void PlayerController::updatePaletteForCurrent() {
@@ -218,13 +318,20 @@ void PlayerController::coverArrived(const MediaItem& item, const MediaDetails& d
         covers_.fileCoverIDs.insert(path);
     }
     QPointer<PlayerController> self(this);
-    renderCoverImage(item, details.coverImage, defaultStyle(item), "file",
-                     [self, path, ownCover](std::optional<CoverArt> art) {
-                         // An online cover that arrived meanwhile stays over a generated one.
-                         if (self && art && (ownCover || !self->covers_.info.count(path))) {
-                             self->applyCover(*art, path);
-                         }
-                     });
+    auto apply = [self, path, ownCover](std::optional<CoverArt> art) {
+        // An online cover that arrived meanwhile stays over a generated one.
+        if (self && art && (ownCover || !self->covers_.info.count(path))) {
+            self->applyCover(*art, path);
+        }
+    };
+    if (ownCover && details.coverData) {
+        // A rendering waiting for its turn holds the encoded bytes, not the decoded picture: a
+        // folder of covers read at once would otherwise wait with every picture in full size.
+        renderCover(item, QByteArray::fromStdString(*details.coverData), defaultStyle(item), "file",
+                    std::move(apply));
+    } else {
+        renderCoverImage(item, details.coverImage, defaultStyle(item), "file", std::move(apply));
+    }
     if (!ownCover) {
         lookupOnlineCoverIfNeeded(item);
     }
@@ -262,17 +369,21 @@ void PlayerController::renderArt(const MediaItem& item,
     if (!covers_.rows) {
         covers_.rows = std::make_shared<CoverRowPool>();
     }
+    if (!covers_.budget) {
+        covers_.budget = std::make_shared<RenderBudget>();
+    }
     std::shared_ptr<const CoverRowPool> rows = covers_.rows;
+    std::shared_ptr<RenderBudget> budget = covers_.budget;
     const std::string seed = item.coverSeed(coverRerolls_);
     QPointer<PlayerController> self(this);
-    ArtGate::shared().acquire([self, item, picture = std::move(picture), style, origin, rows, seed,
+    ArtGate::shared().acquire([self, item, picture = std::move(picture), style, origin, rows, budget, seed,
                                done = std::move(done)](ArtGate::PermitHandle permit) mutable {
         QThreadPool::globalInstance()->start([self, item, picture = std::move(picture), style, origin, rows,
-                                              seed, done = std::move(done),
+                                              budget, seed, done = std::move(done),
                                               permit = std::move(permit)]() mutable {
             std::optional<CoverArt> art;
             if (const std::optional<std::optional<QImage>> cover = picture()) {
-                art = CoverProduction::makeArt(*cover, item, seed, style, origin, *rows);
+                art = CoverProduction::makeArt(*cover, item, seed, style, origin, *rows, budget.get());
             }
             permit.reset(); // the next rendering may start while this result travels
             QMetaObject::invokeMethod(
@@ -378,9 +489,10 @@ void PlayerController::setOnlineCoversEnabled(bool on, bool quiet) {
     if (on) {
         covers_.tried.clear();
         if (const auto index = queue_.currentIndex()) {
-            const int count = static_cast<int>(queue_.items().size());
-            for (int i = std::max(0, *index - 5); i <= std::min(count - 1, *index + 5); ++i) {
-                lookupOnlineCoverIfNeeded(queue_.items()[static_cast<size_t>(i)]);
+            if (const auto window = PrefetchWindow::around(*index, static_cast<int>(queue_.items().size()))) {
+                for (int i = window->low; i <= window->high; ++i) {
+                    lookupOnlineCoverIfNeeded(queue_.items()[static_cast<size_t>(i)]);
+                }
             }
         }
         return;
@@ -416,9 +528,10 @@ void PlayerController::setITunesCovers(bool on, bool quiet) {
     }
     if (on && onlineCoversEnabled_) {
         if (const auto index = queue_.currentIndex()) {
-            const int count = static_cast<int>(queue_.items().size());
-            for (int i = std::max(0, *index - 5); i <= std::min(count - 1, *index + 5); ++i) {
-                lookupOnlineCoverIfNeeded(queue_.items()[static_cast<size_t>(i)]);
+            if (const auto window = PrefetchWindow::around(*index, static_cast<int>(queue_.items().size()))) {
+                for (int i = window->low; i <= window->high; ++i) {
+                    lookupOnlineCoverIfNeeded(queue_.items()[static_cast<size_t>(i)]);
+                }
             }
         }
     }

@@ -5,6 +5,7 @@
 
 #include "Media/FFmpegProbe.h"
 #include "Media/MetadataReader.h"
+#include "PlayerCore/Covers/PrefetchWindow.h"
 #include "PlayerCore/Tags/CustomTags.h"
 
 #include <QCoreApplication>
@@ -91,14 +92,14 @@ void PlayerController::applyDetails(const std::string& path, MediaDetails read) 
 }
 
 void PlayerController::prefetchAround(int index) {
-    const int count = static_cast<int>(queue_.items().size());
-    if (count == 0) {
+    const auto window = PrefetchWindow::around(index, static_cast<int>(queue_.items().size()));
+    if (!window) {
         return;
     }
-    const int low = std::max(index - 5, 0);
-    const int high = std::min(index + 5, count - 1);
-    for (int i = low; i <= high; ++i) {
+    prefetchCovers(window->low, window->high); // Covers: pin the window
+    for (int i = window->low; i <= window->high; ++i) {
         ensureDetails(queue_.items()[static_cast<size_t>(i)]);
+        reloadArt(queue_.items()[static_cast<size_t>(i)]); // Covers: only an evicted one
     }
 }
 

@@ -708,7 +708,8 @@ public:
     // ---- Item details and file properties ----
     // Reads the item's file once in the background (nothing when it was read or is being read).
     void ensureDetails(const MediaItem& item);
-    // Reads the details of the five items either side of `index` and of the item there.
+    // Reads the details of the five items either side of `index` and of the item there, pins their
+    // covers and those of the current item, and makes the evicted ones among them again.
     Q_INVOKABLE void prefetchAround(int index);
     // The cached details of the item's path, or none (the cover picture is never cached).
     const MediaDetails* details(const MediaItem& item) const;
@@ -929,6 +930,10 @@ private:
     // Covers
     void revertToDefault(const std::string& path);
     MediaItem taggedItem(const std::string& path, const MediaItem& fallback) const;
+    // Covers: makes an evicted cover again (online when it was online, else from the file), and
+    // pins the prefetch window's covers (rows low … high and the current item) in the store.
+    void reloadArt(const MediaItem& item);
+    void prefetchCovers(int low, int high);
     // Renders under the gate on a worker: `picture` gives the cover (none: generated), or nothing
     // when there is no art to make.
     void renderArt(const MediaItem& item, std::function<std::optional<std::optional<QImage>>()> picture,

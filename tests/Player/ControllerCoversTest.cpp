@@ -1,9 +1,12 @@
 // Tests of the controller's cover flow: online lookups joined per album, the source switches, the
-// cover commands and their HUD texts, and the cover handed to Now Playing.
+// cover commands and their HUD texts, the cover handed to Now Playing, the prefetch pins, reloads of
+// evicted covers, restyling and clearing the online cache.
 #include "Online/CoverServer.h"
 
 #include "Support/ControllerHarness.h"
+#include "Support/MediaFixtures.h"
 
+#include "Media/ArtGate.h"
 #include "PlayerCore/Covers/CoverLookup.h"
 #include "System/Prefs/PrefKeys.h"
 
@@ -74,6 +77,20 @@ struct CoversHarness : Harness {
                 clock.advance(0.05);
             }
         }
+    }
+
+    // A short MP3 whose own tags carry the title, artist and album: what the controller reads back
+    // from the file asks the same search as the item.
+    MediaItem taggedSong(const std::string& name) {
+        const auto made = path(name + ".mp3");
+        EXPECT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=duration=0.5", "-c:a", "libmp3lame", "-metadata",
+                                     "title=" + name, "-metadata", "artist=The Lanterns", "-metadata",
+                                     "album=Night Roads", made.string()}));
+        MediaItem item(Url::fromFilePath(made.string()));
+        item.title = name;
+        item.artist = "The Lanterns";
+        item.album = "Night Roads";
+        return item;
     }
 
     MediaItem song(const std::string& name, std::optional<std::string> album = "Night Roads",
@@ -200,4 +217,164 @@ TEST(ControllerCovers, FailedLookupsAreTriedAgain) {
     EXPECT_EQ(c.covers().outcome.at(a.id()), "failed");
     EXPECT_EQ(c.covers().tried.count(a.id()), 0u);
     EXPECT_FALSE(fs::exists(h.path("covers") / (CoverLookup::cacheKey(c.coverQuery(a)) + ".none")));
+}
+
+TEST(ControllerCovers, PrefetchPinsTheWindowAndTheCurrentItem) {
+    CoversHarness h;
+    PlayerController& c = h.make();
+    c.prefetchAround(0); // an empty queue: nothing
+    EXPECT_TRUE(c.covers().store.pinned().empty());
+    std::vector<Url> urls;
+    for (int i = 0; i < 8; ++i) {
+        urls.push_back(h.song("Song " + std::to_string(i)).url);
+    }
+    c.open(urls, true);
+    ASSERT_EQ(c.queue().currentIndex(), std::optional<int>(0));
+    c.prefetchAround(6);
+    std::set<std::string> expected{c.queue().items()[0].id()};
+    for (int i = 1; i <= 7; ++i) {
+        expected.insert(c.queue().items()[static_cast<size_t>(i)].id());
+        const MediaItem& item = c.queue().items()[static_cast<size_t>(i)];
+        EXPECT_TRUE(c.isLoadingDetails(item.id()) || c.details(item)) << i;
+    }
+    EXPECT_EQ(c.covers().store.pinned(), expected);
+    // The next window replaces the pins whole.
+    c.prefetchAround(7);
+    expected = {c.queue().items()[0].id()};
+    for (int i = 2; i <= 7; ++i) {
+        expected.insert(c.queue().items()[static_cast<size_t>(i)].id());
+    }
+    EXPECT_EQ(c.covers().store.pinned(), expected);
+    h.pump([&] { return c.covers().store.count() == 8; });
+}
+
+TEST(ControllerCovers, AnEvictedCoverIsMadeAgainOnceAndAnOnlineOneComesBackOnline) {
+    CoversHarness h;
+    PlayerController& c = h.make();
+    // The reload asks with the tags read from the file, so the file carries them.
+    const MediaItem a = h.taggedSong("Paper Moon");
+    const MediaItem b = h.song("Other Song", "Another Album", "Someone Else");
+    c.open({a.url, b.url}, false);
+    h.pump([&] { return c.details(a) != nullptr; });
+    c.lookupOnlineCoverIfNeeded(a);
+    h.pump([&] { return c.covers().info.count(a.id()) == 1; });
+    h.pump([&] { return c.coverService().requestsInFlight() == 0 && c.covers().store.count() == 2; });
+    const size_t sent = h.server.requests().size();
+
+    // A budget that holds one cover: storing b evicts a.
+    c.covers().store = CoverStore(1);
+    QImage big(100, 100, QImage::Format_RGBA8888);
+    big.fill(Qt::red);
+    CoverArt first;
+    first.image = first.thumbnail = first.frosted = first.backdrop = big;
+    first.origin = "online";
+    c.covers().store.store(first, a.id());
+    c.covers().store.store(first, b.id());
+    ASSERT_EQ(c.covers().store.evicted().count(a.id()), 1u);
+
+    // However often a view asks, one reload starts: it takes the key out of `evicted`.
+    EXPECT_FALSE(c.art(a));
+    EXPECT_FALSE(c.art(a));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(c.art(a));
+    EXPECT_EQ(c.covers().store.evicted().count(a.id()), 0u);
+    EXPECT_TRUE(c.isLoadingDetails(a.id()));
+    const int version = c.coverVersion();
+    h.pump([&] { return c.covers().store.peek(a.id()) != nullptr; });
+    EXPECT_FALSE(c.isLoadingDetails(a.id()));
+    EXPECT_GT(c.coverVersion(), version);
+    // It was online, so the lookup's disk cache gives it back without a request.
+    const CoverArt* again = c.covers().store.peek(a.id());
+    EXPECT_EQ(again->origin, "online");
+    EXPECT_EQ(again->image.size(), QSize(40, 30));
+    EXPECT_EQ(h.server.requests().size(), sent);
+}
+
+TEST(ControllerCovers, AnEvictedCoverWithoutOneOnlineComesFromTheFile) {
+    CoversHarness h;
+    PlayerController& c = h.make();
+    const MediaItem a = h.song("Paper Moon");
+    c.setOnlineCoversEnabled(false, true);
+    c.open({a.url}, false);
+    h.pump([&] { return c.covers().store.count() == 1; });
+    c.covers().store = CoverStore(1);
+    QImage big(100, 100, QImage::Format_RGBA8888);
+    big.fill(Qt::red);
+    CoverArt other;
+    other.image = other.thumbnail = other.frosted = other.backdrop = big;
+    c.covers().store.store(other, a.id());
+    c.covers().store.store(other, "/elsewhere.flac");
+    ASSERT_EQ(c.covers().store.evicted().count(a.id()), 1u);
+    // The prefetch window reloads it (it is pinned now, so it stays).
+    c.prefetchAround(0);
+    h.pump([&] { return c.covers().store.peek(a.id()) != nullptr && !c.isLoadingDetails(a.id()); });
+    const CoverArt* again = c.covers().store.peek(a.id());
+    // The file has no picture of its own: the generated cover in the item's assigned style.
+    EXPECT_TRUE(again->isGenerated);
+    EXPECT_EQ(again->style, c.defaultStyle(c.queue().items()[0]));
+    EXPECT_EQ(c.covers().store.pinned().count(a.id()), 1u);
+}
+
+TEST(ControllerCovers, ClearingTheOnlineCacheEmptiesTheFolderAndTheRecords) {
+    CoversHarness h;
+    PlayerController& c = h.make();
+    // The lookup after the clearing asks with the tags read from the file, so the file carries them.
+    const MediaItem a = h.taggedSong("Paper Moon");
+    c.open({a.url}, false);
+    h.pump([&] { return c.details(a) != nullptr; });
+    c.lookupOnlineCoverIfNeeded(a);
+    h.pump([&] { return c.covers().info.count(a.id()) == 1; });
+    const fs::path folder = h.path("covers");
+    ASSERT_FALSE(fs::is_empty(folder));
+    c.clearOnlineCache();
+    EXPECT_EQ(c.hudText(), "已清除缓存");
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_TRUE(c.covers().tried.empty());
+    EXPECT_TRUE(c.covers().outcome.empty());
+    EXPECT_TRUE(c.covers().info.empty());
+    // The cover shown stays; the next lookup searches again.
+    EXPECT_TRUE(c.covers().store.peek(a.id()));
+    const size_t sent = h.server.requests().size();
+    c.lookupOnlineCoverIfNeeded(a);
+    h.pump([&] { return c.covers().info.count(a.id()) == 1; });
+    EXPECT_GT(h.server.requests().size(), sent);
+    // Without the folder it still empties the records and says so.
+    fs::remove_all(folder);
+    c.clearOnlineCache();
+    EXPECT_EQ(c.hudText(), "已清除缓存");
+    EXPECT_TRUE(c.covers().info.empty());
+}
+
+TEST(ControllerCovers, AGeneratedCoverInAnOldStyleIsMadeAgainOnce) {
+    CoversHarness h;
+    PlayerController& c = h.make();
+    c.setOnlineCoversEnabled(false, true);
+    const MediaItem a = h.song("Paper Moon");
+    c.open({a.url}, false);
+    h.pump([&] { return c.covers().store.count() == 1 && ArtGate::shared().freePermits() == 4; });
+    const MediaItem queued = c.queue().items()[0];
+    const DefaultCoverStyle assigned = c.defaultStyle(queued);
+    QImage small(8, 8, QImage::Format_RGBA8888);
+    small.fill(Qt::blue);
+    CoverArt old;
+    old.image = old.thumbnail = old.frosted = old.backdrop = small;
+    old.isGenerated = true;
+    old.style = assigned == DefaultCoverStyle::mesh ? DefaultCoverStyle::vinyl : DefaultCoverStyle::mesh;
+    old.origin = "generated";
+    c.covers().store.store(old, queued.id());
+    {
+        // While every rendering permit is taken, the views' reads queue one rendering only.
+        std::vector<ArtGate::PermitHandle> held;
+        for (int i = 0; i < 4; ++i) {
+            held.push_back(ArtGate::shared().acquireBlocking());
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(c.art(queued));
+        }
+        EXPECT_EQ(ArtGate::shared().waiting(), 1u);
+        EXPECT_EQ(c.covers().restyling.count(queued.id()), 1u);
+    }
+    h.pump([&] { return c.covers().restyling.empty(); });
+    EXPECT_EQ(c.covers().store.peek(queued.id())->style, assigned);
+    EXPECT_EQ(c.covers().store.peek(queued.id())->image.size(), QSize(3840, 3840));
 }
