@@ -10,7 +10,9 @@ cmake --build "$BUILD_DIR" -j "$(nproc)"
 
 # A private X server for the tests that need a display, and a private session bus. Xvfb picks a
 # free display number and writes it once it accepts connections; the tests start only after that.
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null; }
+# -noreset: a server that resets when its last client leaves refuses connections while it resets,
+# which a test starting at that moment sees as "could not connect to display".
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>/dev/null; }
 xvfb_pid=$XVFB_PID
 trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 if ! read -r display_num <&"${XVFB[0]}"; then

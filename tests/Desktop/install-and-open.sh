@@ -63,7 +63,7 @@ unset XDG_CURRENT_DESKTOP DESKTOP_SESSION XDG_CONFIG_DIRS
 
 # An X server and a window manager of its own: minimizing needs one, and other tests share the
 # suite's display.
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null; }
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>/dev/null; }
 pids+=("$XVFB_PID")
 read -r display_num <&"${XVFB[0]}" || fail "Xvfb did not start"
 export DISPLAY=":$display_num"

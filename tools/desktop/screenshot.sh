@@ -24,7 +24,7 @@ chmod 700 "$tmp/runtime"
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data XDG_CACHE_HOME=$tmp/cache
 export XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1600x720x24 -nolisten tcp 2>/dev/null; }
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1600x720x24 -nolisten tcp -noreset 2>/dev/null; }
 pids+=("$XVFB_PID")
 read -r display_num <&"${XVFB[0]}"
 export DISPLAY=":$display_num"

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
         xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                            QStringLiteral("0"), QStringLiteral("1600x900x24"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QByteArray number;
         if (xvfb.waitForStarted(-1)) {
             while (!number.contains('\n') && xvfb.waitForReadyRead(-1)) {
