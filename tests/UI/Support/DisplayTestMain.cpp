@@ -1,5 +1,5 @@
-// Entry of the settings and shortcuts view tests: one application on the real display (OpenGL),
-// or none while the test list is only being read.
+// Entry of the view test programs that draw on the real display (the kit's, the carousel's, the
+// settings'): one application with OpenGL, or none while the test list is only being read.
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
