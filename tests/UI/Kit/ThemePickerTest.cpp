@@ -4,6 +4,7 @@
 #include "KitGallery.h"
 
 #include "Support/ControllerHarness.h"
+#include "Support/FileBackedPlayer.h"
 
 #include "PlayerCore/Style/ThemeOrder.h"
 #include "System/Prefs/UserDefaults.h"
@@ -28,36 +29,6 @@ void keepPickerShot(QQuickWindow* window) {
     }
 }
 
-// A controller over the shared fakes, but with its preferences in a real preferences file.
-struct FileBackedPlayer {
-    Harness harness;
-    std::filesystem::path prefsFile = harness.path("preferences.json");
-    std::unique_ptr<UserDefaults> prefs;
-    std::unique_ptr<PlayerController> controller;
-
-    explicit FileBackedPlayer(std::map<std::string, std::string> launch = {}) { start(std::move(launch)); }
-
-    void start(std::map<std::string, std::string> launch = {}) {
-        controller.reset();
-        prefs = std::make_unique<UserDefaults>(std::move(launch), prefsFile);
-        PlayerEnvironment env;
-        env.clock = &harness.clock;
-        env.frames = &harness.frames;
-        env.prefs = prefs.get();
-        env.makeEngine = [](const std::string&) { return std::make_unique<FakeEngine>(); };
-        env.displayAwake = std::make_unique<FakeDisplayAwake>(harness.awake);
-        env.places = harness.places;
-        controller = std::make_unique<PlayerController>(std::move(env));
-    }
-
-    QJsonObject stored() const {
-        QFile file(QString::fromStdString(prefsFile.string()));
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
-};
 
 // The subtitle cross-fades: its text changes once the old one has faded out.
 QString subtitleOnceSettled(QQuickItem* subtitle, const QString& expected) {

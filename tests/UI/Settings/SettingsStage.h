@@ -3,6 +3,7 @@
 // preferences live in a real preferences file, the views' windows and ways to reach their items.
 
 #include "Support/ControllerHarness.h"
+#include "Support/FileBackedPlayer.h"
 
 #include "System/Prefs/UserDefaults.h"
 
@@ -24,39 +25,6 @@
 #include <string>
 
 namespace quarl::testing {
-
-// A controller over the shared fakes, with its preferences in a preferences file that outlives it.
-struct FileBackedPlayer {
-    Harness harness;
-    std::filesystem::path prefsFile = harness.path("preferences.json");
-    std::unique_ptr<UserDefaults> prefs;
-    std::unique_ptr<PlayerController> controller;
-
-    FileBackedPlayer() { start(); }
-
-    // A new controller over the same preferences file, as after a restart.
-    void start() {
-        controller.reset();
-        prefs = std::make_unique<UserDefaults>(std::map<std::string, std::string>{}, prefsFile);
-        PlayerEnvironment env;
-        env.clock = &harness.clock;
-        env.frames = &harness.frames;
-        env.prefs = prefs.get();
-        env.makeEngine = [](const std::string&) { return std::make_unique<FakeEngine>(); };
-        env.displayAwake = std::make_unique<FakeDisplayAwake>(harness.awake);
-        env.places = harness.places;
-        controller = std::make_unique<PlayerController>(std::move(env));
-    }
-
-    // The preferences file as it is on disk.
-    QJsonObject stored() const {
-        QFile file(QString::fromStdString(prefsFile.string()));
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
-};
 
 // Loads a QML file into a shown window with the controller as its `player`; nothing when it
 // fails to load or to show.
