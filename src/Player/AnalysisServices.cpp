@@ -1,7 +1,9 @@
 // The controller's analyses on the worker pool, with their results handed back to the GUI thread.
 #include "Player/AnalysisServices.h"
 
+#include "Media/MetadataReader.h"
 #include "Player/PlayerController.h"
+#include "PlayerCore/Tags/CustomTags.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -29,6 +31,9 @@ AnalysisServices AnalysisServices::standard() {
     services.alignSeam = &PlayerController::alignSeam;
     services.detectSections = &PlayerController::detectSections;
     services.computeSpectrum = &PlayerController::computeSpectrum;
+    services.readDetails = [](const MediaItem& item) {
+        return MetadataReader::read(item, CustomTags::shared());
+    };
     return services;
 }
 
@@ -45,6 +50,9 @@ AnalysisServices AnalysisServices::completed() const {
     }
     if (computeSpectrum) {
         services.computeSpectrum = computeSpectrum;
+    }
+    if (readDetails) {
+        services.readDetails = readDetails;
     }
     return services;
 }

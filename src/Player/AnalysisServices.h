@@ -4,6 +4,7 @@
 #include "PlayerCore/Analysis/AudioSpectrum.h"
 #include "PlayerCore/Analysis/ChorusDetector.h"
 #include "PlayerCore/Analysis/LoopSeamResult.h"
+#include "Media/MediaDetails.h"
 
 #include <functional>
 #include <optional>
@@ -36,6 +37,8 @@ struct AnalysisServices {
     // offline render early.
     std::function<std::optional<AudioSpectrum>(const std::string& path, const CancelToken* cancel)>
             computeSpectrum;
+    // Reads an item's tags, cover and properties from its file (run on the worker pool).
+    std::function<MediaDetails(const MediaItem& item)> readDetails;
 
     // The worker pool and the real analyses (the controller's static ones); empty members of a
     // partly filled value are taken from here too.

@@ -4,6 +4,7 @@
 #include "Media/MediaDetails.h"
 #include "PlayerCore/Media/FileProperties.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,6 +19,9 @@ struct ItemDetailsState {
     std::map<std::string, MediaDetails> details;
     // Paths with a read under way; a second read of one is never started.
     std::set<std::string> loading;
+    // Bumped for a path whose file changed under a read (a tag save): a read begun under an older
+    // number is dropped when it lands.
+    std::map<std::string, uint64_t> generation;
     // The properties card of each item known so far.
     std::map<std::string, FileProperties> fileProperties;
     // The playlist row turned over to its properties, if any.

@@ -53,11 +53,22 @@ void PlayerController::ensureDetails(const MediaItem& item) {
         return;
     }
     itemDetails_.loading.insert(path);
+    const uint64_t generation = itemDetails_.generation[path];
     inBackground(
-        this, [item] { return MetadataReader::read(item, CustomTags::shared()); },
-        [path](PlayerController& controller, MediaDetails details) {
+        this, [item, read = analysisServices_.readDetails] { return read(item); },
+        [path, generation](PlayerController& controller, MediaDetails details) {
+            // A read begun before the file changed holds what the file was: the newer read wins.
+            if (controller.itemDetails_.generation[path] != generation) {
+                return;
+            }
             controller.applyDetails(path, std::move(details));
         });
+}
+
+void PlayerController::fileChanged(const std::string& path) {
+    ++itemDetails_.generation[path];
+    itemDetails_.loading.erase(path);
+    forgetDetails(path);
 }
 
 void PlayerController::applyDetails(const std::string& path, MediaDetails read) {
@@ -140,20 +151,33 @@ void PlayerController::loadProperties(const QString& id) {
         storeProperties(key, *cached->second.properties);
         return;
     }
+    // The item: the queue's first, else the shown user playlist's first (no other playlist).
+    const auto byID = [&](const MediaItem& item) { return item.id() == key; };
+    std::optional<MediaItem> found;
     const auto& items = queue_.items();
-    const auto queued =
-        std::find_if(items.begin(), items.end(), [&](const MediaItem& item) { return item.id() == key; });
-    if (queued == items.end()) {
+    if (const auto queued = std::find_if(items.begin(), items.end(), byID); queued != items.end()) {
+        found = *queued;
+    } else if (const std::optional<UserPlaylist> shown = viewingPlaylist()) {
+        if (const auto listed = std::find_if(shown->items.begin(), shown->items.end(), byID);
+            listed != shown->items.end()) {
+            found = *listed;
+        }
+    }
+    if (!found) {
         return;
     }
-    const MediaItem base = cached != itemDetails_.details.end() ? cached->second.item : *queued;
+    const MediaItem base = cached != itemDetails_.details.end() ? cached->second.item : *found;
+    const uint64_t generation = itemDetails_.generation[key];
     inBackground(
         this,
         [base] {
             const auto probed = base.url.isFileUrl() ? FFmpegProbe::probe(base.url) : std::nullopt;
             return MetadataReader::buildProperties(probed, base, CustomTags::shared());
         },
-        [key](PlayerController& controller, FileProperties properties) {
+        [key, generation](PlayerController& controller, FileProperties properties) {
+            if (controller.itemDetails_.generation[key] != generation) {
+                return;
+            }
             controller.storeProperties(key, std::move(properties));
         });
 }

@@ -62,7 +62,7 @@ void PlayerController::toggleCardOrFullscreen() {
     if (cardsShowing) {
         // To full screen: the cards' extras closed, a video's stage entered and playing.
         setActiveCard(std::nullopt);
-        commands_.tagEditorItemID.reset();
+        assign(tagEditor_.itemID, std::optional<std::string>(), &PlayerController::tagEditorItemIDChanged);
         setLifted(false);
         if (video) {
             enterVideoStage();
@@ -76,8 +76,8 @@ void PlayerController::toggleCardOrFullscreen() {
     // Back to the cards.
     assign(commands_.showPlayHistory, false, &PlayerController::showPlayHistoryChanged);
     setActiveCard(std::nullopt);
-    commands_.tagEditorItemID.reset();
-    commands_.flippedRowID.reset();
+    assign(tagEditor_.itemID, std::optional<std::string>(), &PlayerController::tagEditorItemIDChanged);
+    closeProperties();
     setLifted(false);
     setTab(MainTab::nowPlaying);
     if (video && !videoStageDismissed_) {

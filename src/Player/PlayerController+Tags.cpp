@@ -232,7 +232,7 @@ void PlayerController::reloadAfterTagEdit(const std::string& id) {
         return;
     }
     // Everything known of the old file goes: its details, cover marks and properties card.
-    forgetDetails(id);
+    fileChanged(id);
     covers_.fileCoverIDs.erase(id);
     covers_.tried.erase(id);
     if (itemDetails_.fileProperties.erase(id) != 0) {

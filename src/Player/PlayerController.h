@@ -715,6 +715,9 @@ public:
     const MediaDetails* details(const MediaItem& item) const;
     // Drops the cached details of the path, so the next `ensureDetails` reads the file again.
     void forgetDetails(const std::string& path);
+    // The file at `path` changed (a tag save): its details are dropped and a read still under way
+    // will not be applied, so the next `ensureDetails` reads the new file.
+    void fileChanged(const std::string& path);
     const std::map<std::string, FileProperties>& fileProperties() const { return itemDetails_.fileProperties; }
     const std::set<std::string>& fileCoverIDs() const { return covers_.fileCoverIDs; }
     bool isLoadingDetails(const std::string& path) const { return itemDetails_.loading.count(path) != 0; }

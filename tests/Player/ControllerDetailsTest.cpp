@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,36 @@ TEST(ControllerDetails, PropertiesCardCommands) {
     // An id that names no item loads nothing.
     c.loadProperties(QStringLiteral("/nowhere/x.mp3"));
     EXPECT_EQ(c.fileProperties().count("/nowhere/x.mp3"), 0u);
+}
+
+// Items that are only in the shown user playlist get their properties from a probe of their file;
+// playlists not shown are not searched.
+TEST(ControllerDetails, PropertiesAreFoundInTheShownUserPlaylist) {
+    Harness h;
+    // The read brings no properties, so only the probe can fill the card.
+    h.analysis.readDetails = [](const MediaItem& item) {
+        MediaDetails read;
+        read.item = item;
+        return read;
+    };
+    auto& c = h.make();
+    const Url a = song(h, "a.mp3", {"title=A"});
+    const Url b = song(h, "b.mp3", {"title=B"});
+    const std::string shown = c.createPlaylist(std::vector<MediaItem>{MediaItem(a)});
+    c.createPlaylist(std::vector<MediaItem>{MediaItem(b)});
+    c.viewPlaylist(shown);
+    ASSERT_TRUE(c.queue().items().empty());
+
+    const std::string idA = MediaItem::idOf(a);
+    c.loadProperties(QString::fromStdString(idA));
+    waitFor([&] { return c.fileProperties().count(idA) != 0; });
+    EXPECT_EQ(c.fileProperties().at(idA).rows.front().first, "音频");
+
+    const std::string idB = MediaItem::idOf(b);
+    c.loadProperties(QString::fromStdString(idB));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(c.fileProperties().count(idB), 0u) << "a playlist not shown is not searched";
 }
 
 } // namespace

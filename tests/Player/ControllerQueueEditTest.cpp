@@ -1,6 +1,7 @@
 // Queue edits: play next, insert at a row, the drop marker, remove current, clear, sort, locate,
 // move, actions found by item identity, and the parallel loading of dropped items.
 #include "Support/ControllerHarness.h"
+#include "Support/QueueNames.h"
 
 #include <QSignalSpy>
 
@@ -13,14 +14,6 @@ using namespace quarl;
 using namespace quarl::testing;
 
 namespace {
-
-std::vector<std::string> names(const PlayerController& c) {
-    std::vector<std::string> list;
-    for (const auto& item : c.queue().items()) {
-        list.push_back(item.url.lastPathComponent());
-    }
-    return list;
-}
 
 std::string currentName(const PlayerController& c) {
     return c.current() ? c.current()->url.lastPathComponent() : std::string();

@@ -91,6 +91,29 @@ TEST(ControllerTabs, ThePillReentersADismissedVideoStageAndPlays) {
     EXPECT_EQ(fullScreen.count(), 1);
 }
 
+// The pill closes the open tag editor on its way to full screen, and the editor and a flipped
+// playlist row on its way back to the cards.
+TEST(ControllerTabs, ThePillClosesTheTagEditorAndTheFlippedRow) {
+    Harness h;
+    auto& c = h.make();
+    c.open({h.file("a.mp3")}, true);
+    const QString id = QString::fromStdString(c.queue().items().at(0).id());
+    c.openTagEditor(id);
+    ASSERT_EQ(c.tagEditorItemID(), id.toStdString());
+    QSignalSpy editor(&c, &PlayerController::tagEditorItemIDChanged);
+    c.toggleCardOrFullscreen(); // to full screen
+    EXPECT_FALSE(c.tagEditorItemID());
+    EXPECT_EQ(editor.count(), 1);
+
+    c.setWindowFullScreen(true);
+    c.openTagEditor(id);
+    c.toggleProperties(id);
+    ASSERT_EQ(c.flippedRowID(), id.toStdString());
+    c.toggleCardOrFullscreen(); // back to the cards
+    EXPECT_FALSE(c.tagEditorItemID());
+    EXPECT_FALSE(c.flippedRowID());
+}
+
 TEST(ControllerTabs, TheShortcutsPanelToggles) {
     Harness h;
     auto& c = h.make();

@@ -3,6 +3,7 @@
 #include "Support/ControllerHarness.h"
 #include "Support/TempFolder.h"
 
+#include "Media/MetadataReader.h"
 #include "PlayerCore/Tags/CustomTagBook.h"
 #include "PlayerCore/Tags/CustomTags.h"
 #include "PlayerCore/Tags/ID3Writer.h"
@@ -11,10 +12,14 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 
 using namespace quarl;
@@ -309,4 +314,47 @@ TEST(ControllerTags, TheMostCompleteRecordOfAnItemIsItsReadOne) {
     pumpUntil([&] { return c.details(MediaItem(url)) != nullptr; });
     EXPECT_EQ(c.item(id)->title, "Old") << "the tags read from the file";
     EXPECT_EQ(c.item(id)->artist, "Someone");
+}
+
+// A read of the old file that lands after the save's own new read is dropped: the shown title
+// is the saved one, not the one the late read found.
+TEST(ControllerTags, ALateReadOfTheOldFileDoesNotUndoTheSave) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(std::max(pool->maxThreadCount(), 3)); // held read, save, new read
+    Harness h;
+    // The first read is held after it has read the file, until the test lets it go.
+    struct Hold {
+        std::atomic<int> calls{0};
+        QSemaphore started, release;
+    };
+    auto hold = std::make_shared<Hold>();
+    h.analysis.readDetails = [hold](const MediaItem& item) {
+        MediaDetails read = MetadataReader::read(item, CustomTags::shared());
+        if (hold->calls.fetch_add(1) == 0) {
+            hold->started.release();
+            hold->release.acquire();
+        }
+        return read;
+    };
+    auto& c = h.make();
+    const Url url = makeMP3(h, "song.mp3");
+    const std::string id = MediaItem::idOf(url);
+    c.open({url}, false);
+    c.ensureDetails(c.queue().items().at(0));
+    hold->started.acquire(); // the old file has been read
+
+    saveAndWait(c, url, titled("新标题"));
+    ASSERT_EQ(c.hud()->text, "已写入文件（原文件已备份）");
+    pumpUntil([&] { return c.details(c.queue().items().at(0)) != nullptr; });
+    EXPECT_EQ(c.queue().items()[0].title, "新标题");
+
+    // The old read lands now, after the reload.
+    hold->release.release();
+    pool->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(hold->calls.load(), 2);
+    EXPECT_EQ(c.queue().items()[0].title, "新标题");
+    ASSERT_TRUE(c.details(c.queue().items().at(0)));
+    EXPECT_EQ(c.details(c.queue().items().at(0))->item.title, "新标题");
+    EXPECT_FALSE(c.isLoadingDetails(id));
 }

@@ -115,6 +115,7 @@ void PlayQueue::rebuildOrder() {
 
 void PlayQueue::replace(std::vector<MediaItem> items, int startAt) {
     items_ = std::move(items);
+    dropIndex();
     currentIndex_ = items_.empty() ? std::nullopt : std::optional<int>(std::clamp(startAt, 0, count() - 1));
     rebuildOrder();
 }
@@ -123,34 +124,43 @@ std::optional<int> PlayQueue::append(const std::vector<MediaItem>& items) {
     if (items.empty()) {
         return std::nullopt;
     }
-    // Only the given ids are hashed; the queue is scanned once for those already in it.
-    std::vector<std::string> givenIds;
-    givenIds.reserve(items.size());
-    for (const MediaItem& item : items) {
-        givenIds.push_back(item.id());
-    }
-    const std::unordered_set<std::string> given(givenIds.begin(), givenIds.end());
-    std::unordered_set<std::string> queued;
-    for (const MediaItem& item : items_) {
-        if (std::string id = item.id(); given.contains(id)) {
-            queued.insert(std::move(id));
+    if (!index_.valid) {
+        index_.first.clear();
+        index_.first.reserve(items_.size() + items.size());
+        for (size_t i = 0; i < items_.size(); ++i) {
+            index_.first.emplace(items_[i].id(), static_cast<int>(i));
         }
+        index_.valid = true;
     }
+    // Checked against the queue as it was before the call: a repeat inside the given list is
+    // appended each time.
     const int first = count();
+    std::optional<int> firstGivenAt;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (!queued.contains(givenIds[i])) {
-            items_.push_back(items[i]);
+        std::string id = items[i].id();
+        const auto queued = index_.first.find(id);
+        if (queued != index_.first.end() && queued->second < first) {
+            if (i == 0) {
+                firstGivenAt = queued->second;
+            }
+            continue;
         }
+        items_.push_back(items[i]);
+        index_.first.emplace(std::move(id), count() - 1);
     }
     if (count() == first) {
-        const int position = positionOf(givenIds.front());
-        return position < 0 ? std::nullopt : std::optional<int>(position);
+        return firstGivenAt;
     }
     if (!currentIndex_) {
         currentIndex_ = first;
     }
     rebuildOrder();
     return first;
+}
+
+void PlayQueue::dropIndex() {
+    index_.first.clear();
+    index_.valid = false;
 }
 
 std::optional<int> PlayQueue::insert(const std::vector<MediaItem>& items, int at) {
@@ -195,6 +205,7 @@ std::optional<int> PlayQueue::insert(const std::vector<MediaItem>& items, int at
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
     items_.insert(items_.begin() + p, std::make_move_iterator(unique.begin()),
                   std::make_move_iterator(unique.end()));
+    dropIndex();
     if (!id) {
         currentIndex_ = p;
     } else if (currentAmongInserted) {
@@ -220,6 +231,7 @@ void PlayQueue::remove(int at) {
         return;
     }
     items_.erase(items_.begin() + at);
+    dropIndex();
     if (currentIndex_) {
         const int c = *currentIndex_;
         if (items_.empty()) {
@@ -247,6 +259,7 @@ void PlayQueue::move(int from, int to) {
     } else if (to < from) {
         std::rotate(items_.begin() + to, items_.begin() + from, items_.begin() + from + 1);
     }
+    dropIndex();
     refind(id);
     rebuildOrder();
 }
@@ -254,6 +267,7 @@ void PlayQueue::move(int from, int to) {
 void PlayQueue::reverse() {
     const auto id = currentId();
     std::reverse(items_.begin(), items_.end());
+    dropIndex();
     refind(id);
     rebuildOrder();
 }
@@ -270,6 +284,7 @@ void PlayQueue::scramble(uint64_t seed) {
             }
         }
     }
+    dropIndex();
     refind(id);
     rebuildOrder();
 }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quarl {
@@ -84,7 +85,18 @@ private:
     void rebuildOrder();
     int positionOf(const std::string& id) const;
 
+    // The first position of each queued id, kept up to date by `append` (so appending in chunks
+    // does not rescan the queue) and dropped by every other change of the items. Not part of the
+    // queue's value.
+    struct IdIndex {
+        std::unordered_map<std::string, int> first;
+        bool valid = false;
+        bool operator==(const IdIndex&) const { return true; }
+    };
+    void dropIndex();
+
     std::vector<MediaItem> items_;
+    IdIndex index_;
     std::optional<int> currentIndex_;
     RepeatMode repeatMode_ = RepeatMode::all;
     bool shuffle_ = false;
@@ -95,6 +107,7 @@ private:
 template <typename Before> void PlayQueue::sort(Before before) {
     const auto id = currentId();
     std::stable_sort(items_.begin(), items_.end(), before);
+    dropIndex();
     refind(id);
     rebuildOrder();
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <numeric>
+#include <set>
 
 using namespace quarl;
 
@@ -334,4 +336,80 @@ TEST(PlayQueue, DamagedStoredQueueIsRepaired) {
     EXPECT_EQ(emptyItems->currentIndex(), std::nullopt);
     EXPECT_TRUE(emptyItems->order().empty());
     EXPECT_FALSE(emptyItems->current());
+}
+
+// Appending piece by piece gives the queue one append of the whole list gives: the same order,
+// the same ids, the already queued ones refused, the same current item and return position.
+TEST(PlayQueue, AppendingInPiecesEqualsOneAppend) {
+    std::vector<MediaItem> given;
+    for (int i = 0; i < 40; ++i) {
+        given.push_back(item("n" + std::to_string(i)));
+    }
+    given.insert(given.begin() + 7, item("q1")); // queued before: refused wherever it comes
+    given.push_back(item("q0"));
+    PlayQueue whole = queueOf("", std::nullopt);
+    whole.append({item("q0"), item("q1")});
+    PlayQueue pieces = whole;
+
+    const auto start = whole.append(given);
+    std::optional<int> firstPiece;
+    for (size_t at = 0; at < given.size(); at += 6) {
+        const std::vector<MediaItem> piece(given.begin() + static_cast<std::ptrdiff_t>(at),
+                                           given.begin() +
+                                               static_cast<std::ptrdiff_t>(std::min(at + 6, given.size())));
+        const auto position = pieces.append(piece);
+        if (!firstPiece) {
+            firstPiece = position;
+        }
+    }
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(firstPiece, start);
+    EXPECT_EQ(pieces, whole);
+    ASSERT_EQ(whole.count(), 42);
+    std::vector<std::string> ids;
+    for (const MediaItem& queued : whole.items()) {
+        ids.push_back(queued.id());
+    }
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "no id twice";
+    EXPECT_EQ(names(whole).substr(0, 6), "q0q1n0");
+}
+
+// Every other change of the items is seen by the next append: an id taken out can come back, and
+// the position given for an already queued item is where it is now.
+TEST(PlayQueue, AppendSeesEveryEarlierChange) {
+    struct Case {
+        const char* name;
+        std::function<void(PlayQueue&)> change;
+        std::string after; // the queue after the change and appending "d" then "a"
+        std::optional<int> positionOfA;
+    };
+    const std::vector<Case> cases = {
+        {"remove", [](PlayQueue& q) { q.remove(0); }, "bcda", 3},
+        {"move", [](PlayQueue& q) { q.move(0, 3); }, "bcad", 2},
+        {"insert", [](PlayQueue& q) { q.insert({item("a")}, 3); }, "bcad", 2},
+        {"reverse", [](PlayQueue& q) { q.reverse(); }, "cbad", 2},
+        {"sort",
+         [](PlayQueue& q) {
+             q.sort([](const MediaItem& l, const MediaItem& r) { return l.title > r.title; });
+         },
+         "cbad", 2},
+        {"replace", [](PlayQueue& q) { q.replace(items("xa"), 0); }, "xad", 1},
+        {"scramble", [](PlayQueue& q) { q.scramble(7); }, "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayQueue queue = queueOf("", std::nullopt);
+        queue.append(items("abc")); // builds the id index
+        c.change(queue);
+        queue.append({item("d")});
+        const auto positionOfA = queue.append({item("a")});
+        if (c.after.empty()) { // scrambled: only the rules, not the order
+            EXPECT_EQ(queue.count(), 4);
+            ASSERT_TRUE(positionOfA);
+            EXPECT_EQ(queue.items()[static_cast<size_t>(*positionOfA)].title, "a");
+            continue;
+        }
+        EXPECT_EQ(names(queue), c.after);
+        EXPECT_EQ(positionOfA, c.positionOfA);
+    }
 }
