@@ -5,6 +5,7 @@
 
 #include "PlayerCore/Foundation/TimeFormat.h"
 
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -58,6 +61,21 @@ struct RootWindow {
 // Whether an item shows: it and all its ancestors are visible.
 bool shown(const QQuickItem* item) {
     return item && item->isVisible() && item->opacity() > 0;
+}
+
+// Runs the event loop (deferred deletes included) until `done` holds; the limit only ends a test
+// that hangs.
+template <typename Done> bool waitFor(Done done, int limitMs = 60000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 QRectF inWindow(const QQuickItem* item) {
@@ -235,18 +253,44 @@ TEST(RootView, HudIsACentredCardThatTakesNoClicksAndANewMessageIsANewCard) {
     EXPECT_GE(hud->height(), 130);
     EXPECT_EQ(w.item("hudText")->property("text").toString(), "窗口置顶");
 
+    // The last scale and opacity a card showed before it was destroyed.
+    struct Exit {
+        double scale = 1;
+        double opacity = 1;
+    };
+    const auto watchExit = [](QQuickItem* card, const std::shared_ptr<Exit>& exit) {
+        QObject::connect(card, &QQuickItem::scaleChanged, card, [card, exit] { exit->scale = card->scale(); });
+        QObject::connect(card, &QQuickItem::opacityChanged, card, [card, exit] { exit->opacity = card->opacity(); });
+    };
+
     QPointer<QQuickItem> first(hud);
+    ASSERT_TRUE(waitFor([&] { return first->opacity() == 1.0; }));
+    auto firstExit = std::make_shared<Exit>();
+    watchExit(first, firstExit);
     player.showHUD("pin.slash", QString(120, QChar(0x6587)).toStdString()); // a long text wraps
-    w.settle();
-    EXPECT_TRUE(first.isNull()) << "the first card was replaced, not changed";
     QQuickItem* second = w.item("hud");
     ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.data()) << "the first card was replaced, not changed";
+    ASSERT_FALSE(first.isNull()) << "the first card leaves while the second enters";
+    EXPECT_EQ(first->objectName(), "hudLeaving");
+    EXPECT_EQ(RootWindow::find(first, QStringLiteral("hudText"))->property("text").toString(), "窗口置顶")
+        << "the leaving card keeps its own message";
+    ASSERT_TRUE(waitFor([&] { return first.isNull(); }));
+    EXPECT_DOUBLE_EQ(firstExit->scale, 0.82) << "it left by scaling to 0.82";
+    EXPECT_DOUBLE_EQ(firstExit->opacity, 0) << "and fading out";
+    ASSERT_TRUE(waitFor([&] { return second->opacity() == 1.0; }));
     EXPECT_LE(second->width(), 300);
     EXPECT_GT(second->height(), 130) << "the card grows with the wrapped text";
 
+    QPointer<QQuickItem> last(second);
+    auto lastExit = std::make_shared<Exit>();
+    watchExit(second, lastExit);
     h.clock.advance(1.4);
     w.settle();
     EXPECT_EQ(w.item("hud"), nullptr) << "gone 1.3 s later";
+    ASSERT_TRUE(waitFor([&] { return last.isNull(); }));
+    EXPECT_DOUBLE_EQ(lastExit->opacity, 0) << "the last card fades out too";
+    EXPECT_EQ(w.item("hudLeaving"), nullptr);
 }
 
 TEST(RootView, DropOverlayShowsWhileFilesHoverAndDropsOpenInOrder) {

@@ -41,7 +41,7 @@ void runFrames(Harness& h, int count) {
     }
 }
 
-// Runs frames until what the window shows has settled: no HUD on screen and no image still
+// Runs frames until what the window shows has settled: no HUD card on screen (nor one leaving) and no image still
 // loading (covers come from worker threads, late on a busy machine, and each arrival is a frame).
 void settle(Harness& h, PlayerController& player, QQuickWindow* window) {
     const auto loading = [window] {
@@ -52,9 +52,13 @@ void settle(Harness& h, PlayerController& player, QQuickWindow* window) {
         }
         return false;
     };
+    // A HUD card that is leaving is still named "hudLeaving" until its exit has played.
+    const auto hudShowing = [window] {
+        return window->findChild<QObject*>(QStringLiteral("hud")) || window->findChild<QObject*>(QStringLiteral("hudLeaving"));
+    };
     do {
         runFrames(h, 30);
-    } while (!player.hudId().isEmpty() || loading());
+    } while (!player.hudId().isEmpty() || hudShowing() || loading());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window under openbox, seen from outside: its minimum sizes, the mini window's size,
 // place and "above" state, the way back, maximize in the mini window, full screen, and the one
-// video surface kept (never re-created) across the mini window and back.
+// video surface kept (never re-created) across the mini window and back, and the pointer hiding
+// with the chrome over a playing video.
 #include "ShellDisplay.h"
 
 #include "App/MainWindowDelegate.h"
@@ -9,6 +10,8 @@
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Support/ControllerHarness.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -203,4 +206,56 @@ TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
     waitUntil([&] { return host->property("slotRect").toRectF() == large; });
     EXPECT_EQ(w.surface->parentItem(), slotItem);
     EXPECT_EQ(surfaces(), 1);
+}
+
+TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMoves) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
+    }
+    ShellWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    PlayerController& player = *w.player;
+    const Url film = w.h.file("film.mkv");
+    player.open({film}, true);
+    w.h.send(fileLoaded(film.path()));
+    ASSERT_TRUE(player.isPlaying());
+    QObject* hider = w.window->findChild<QObject*>(QStringLiteral("pointerHider"));
+    ASSERT_NE(hider, nullptr);
+    const QPoint middle = geometry(w.window).center();
+    const auto moveTo = [](QPoint p) {
+        ShellDisplay::run(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    };
+    moveTo(middle);
+    const auto blank = [] {
+        return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BlankCursor;
+    };
+
+    // 2.5 s without activity: the chrome and the pointer hide together.
+    player.pokeChrome();
+    EXPECT_FALSE(blank());
+    w.h.clock.advance(2.6);
+    ASSERT_FALSE(player.chromeVisible());
+    EXPECT_TRUE(hider->property("pointerHidden").toBool());
+    EXPECT_TRUE(blank());
+
+    // Pausing shows the chrome, but the pointer stays hidden until the mouse moves.
+    w.h.send(flagProperty("pause", true));
+    ASSERT_TRUE(player.chromeVisible());
+    EXPECT_TRUE(blank());
+    moveTo(middle + QPoint(30, 20));
+    waitUntil([&] { return !hider->property("pointerHidden").toBool(); });
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Music never hides it: the chrome stays up.
+    const Url song = w.h.file("song.mp3");
+    player.open({song}, true);
+    w.h.send(fileLoaded(song.path()));
+    ASSERT_TRUE(player.isPlaying());
+    player.pokeChrome();
+    w.h.clock.advance(2.6);
+    EXPECT_TRUE(player.chromeVisible());
+    EXPECT_FALSE(hider->property("pointerHidden").toBool());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

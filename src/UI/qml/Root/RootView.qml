@@ -261,26 +261,63 @@ Item {
         }
     }
 
-    // 6. HUD: a new message is a new card.
+    // When the chrome over a playing video hides, the pointer hides with it until the mouse moves.
+    VideoPointerHider {
+        id: pointerHider
+        objectName: "pointerHider"
+        hide: root.player.isVideo && root.player.isPlaying && !root.player.chromeVisible
+    }
+
+    // 6. HUD: a new message is a new card. The card it replaces, or the last one once its message
+    // has timed out, leaves by scaling to 0.82 and fading, then is destroyed; a new card enters at the
+    // same time, so two overlap for a moment. Each card keeps the message it was made for.
     Item {
         id: hudLayer
+        objectName: "hudLayer"
         anchors.fill: parent
         enabled: false
-        Repeater {
-            model: root.player.hudId.length > 0 ? [root.player.hudId] : []
-            delegate: HudCapsule {
-                required property string modelData
+
+        property HudCapsule current: null
+        readonly property string messageId: root.player.hudId
+
+        function replaceCard() {
+            if (current) {
+                current.leave()
+                current = null
+            }
+            if (messageId.length > 0) {
+                current = hudCard.createObject(hudLayer, { symbol: root.player.hudSymbol, text: root.player.hudText })
+            }
+        }
+        onMessageIdChanged: replaceCard()
+        Component.onCompleted: replaceCard()
+
+        Component {
+            id: hudCard
+            HudCapsule {
+                id: card
                 objectName: "hud"
                 anchors.centerIn: parent
                 look: contentLook
                 frost: frostCopy
-                symbol: root.player.hudSymbol
-                text: root.player.hudText
                 opacity: 0
                 scale: 0.82
                 Component.onCompleted: { opacity = 1; scale = 1 }
                 Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
                 Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+
+                function leave() {
+                    objectName = "hudLeaving"
+                    opacity = 0
+                    scale = 0.82
+                    removal.start()
+                }
+                // Destroyed once the exit has played, so nothing is left to draw.
+                Timer {
+                    id: removal
+                    interval: Motion.toggleDuration
+                    onTriggered: card.destroy()
+                }
             }
         }
     }
