@@ -1,6 +1,7 @@
 // The controller's whole-track spectrum path on a 4-minute MP3: FFmpeg's decode straight to mono
-// 22050 Hz and the spectrum analysis, against the ffmpeg program's plain decode of the same file.
-// Target: at most 0.6 × the plain decode.
+// 22050 Hz and the spectrum analysis, against the ffmpeg program's plain decode of the same file
+// (`ffmpeg -i file -f null -`), timed in the same iteration so that a shared machine's changing load
+// weighs on both alike. Target: at most 0.6 × the plain decode.
 
 #include "bench/AudioBenchTrack.h"
 #include "Media/PCMDecoder.h"
@@ -8,8 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 using namespace quarl;
 
@@ -40,7 +47,70 @@ const EncodedTrack& encoded() {
     return *shared;
 }
 
+// The ffmpeg program's own time for decoding the file to nothing ("rtime", without its start-up).
+// Started with posix_spawn: a fork would leave every page of this process copy-on-write, and the
+// spectrum path measured next would pay a page fault for each page it writes.
+double plainDecodeSeconds(const std::filesystem::path& file, const std::filesystem::path& log) {
+    std::vector<std::string> args{"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-v", "info", "-benchmark",
+                                  "-i", file.string(), "-f", "null", "-"};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return 0;
+    }
+    const auto bytes = benchtrack::readBytes(log);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t at = text.find("rtime=");
+    return at == std::string::npos ? 0 : std::strtod(text.c_str() + at + 6, nullptr);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 } // namespace
+
+// Each iteration runs the plain decode and then the spectrum path; the counters are the medians of
+// both times and of their ratio.
+static void BM_TrackSpectrumAgainstPlainDecode(benchmark::State& state) {
+    const EncodedTrack& track = encoded();
+    std::vector<double> plain;
+    std::vector<double> ours;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double reference = plainDecodeSeconds(track.mp3, track.folder / "plain.log");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const auto mono = PCMDecoder::decodeMono(track.mp3.string(), 22050);
+        if (!mono || reference <= 0) {
+            state.SkipWithError("decode failed");
+            return;
+        }
+        const auto spectrum = AudioSpectrum::analyze(*mono, 22050, AudioSpectrum::defaultFPS);
+        benchmark::DoNotOptimize(spectrum.data.data());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        plain.push_back(reference);
+        ours.push_back(seconds);
+        ratios.push_back(seconds / reference);
+    }
+    state.counters["plainDecodeMs"] = median(plain) * 1000;
+    state.counters["spectrumMs"] = median(ours) * 1000;
+    state.counters["xDecode"] = median(ratios);
+}
+BENCHMARK(BM_TrackSpectrumAgainstPlainDecode)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 static void BM_TrackSpectrum4Minutes(benchmark::State& state) {
     const EncodedTrack& track = encoded();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -93,4 +94,62 @@ TEST(PCMDecoder, StopsAtTheLimitAndRefusesWhatIsNotAudio) {
     EXPECT_FALSE(PCMDecoder::decodeMono(video.string(), 22050)) << "no audio stream";
 
     EXPECT_FALSE(PCMDecoder::decodeMono(longer.string(), 22050, 5, [] { return true; })) << "cancelled";
+}
+
+// A long file decoded in several parts at once gives the samples of one continuous decode: the
+// parts meet without a gap, an overlap or a shifted sample, for an input rate that is a whole
+// multiple of the output's and for one that is not, and under the length limit.
+TEST(PCMDecoder, PartsGiveTheContinuousDecode) {
+    test::TempFolder folder("quarl-pcm-parts");
+    struct Case {
+        std::string name;
+        std::string source;
+        std::vector<std::string> extra;
+        double limit;
+    };
+    // A sweep with a second voice, so that a shifted or repeated stretch cannot match by chance.
+    const std::string sweep = "aevalsrc=0.4*sin(2*PI*(200+20*t)*t)+0.2*sin(2*PI*3000*t)*sin(t):duration=110";
+    const std::vector<Case> cases{
+            {"long.mp3", sweep + ":sample_rate=44100", {"-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k"}, 900},
+            {"long.m4a", sweep + ":sample_rate=48000", {"-ac", "2", "-c:a", "aac", "-b:a", "96k"}, 900},
+            {"limited.mp3", sweep + ":sample_rate=44100", {"-ac", "1", "-c:a", "libmp3lame", "-b:a", "64k"}, 61.5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto file = folder / k.name;
+        makeFile(file, k.source, k.extra);
+        int oneUsed = 0;
+        int manyUsed = 0;
+        const auto one = PCMDecoder::decodeMonoInParts(file.string(), 22050, k.limit, {}, 1, &oneUsed);
+        const auto many = PCMDecoder::decodeMonoInParts(file.string(), 22050, k.limit, {}, 4, &manyUsed);
+        ASSERT_TRUE(one);
+        ASSERT_TRUE(many);
+        EXPECT_EQ(oneUsed, 1);
+        EXPECT_GT(manyUsed, 1) << "long enough to be split";
+        ASSERT_EQ(many->size(), one->size());
+        if (k.limit < 100) {
+            EXPECT_EQ(one->size(), static_cast<size_t>(k.limit * 22050));
+        }
+        size_t worst = 0;
+        for (size_t i = 0; i < one->size(); ++i) {
+            if (std::fabs((*many)[i] - (*one)[i]) > std::fabs((*many)[worst] - (*one)[worst])) {
+                worst = i;
+            }
+        }
+        EXPECT_LE(std::fabs((*many)[worst] - (*one)[worst]), 1e-4) << "at sample " << worst;
+        EXPECT_GT(rms(*one), 0.1);
+    }
+}
+
+// Cancelling while the parts decode stops them all and gives nothing.
+TEST(PCMDecoder, CancellingStopsEveryPart) {
+    test::TempFolder folder("quarl-pcm-cancel");
+    const auto file = folder / "long.mp3";
+    makeFile(file, "sine=frequency=440:sample_rate=44100:duration=110", {"-c:a", "libmp3lame", "-b:a", "64k"});
+    std::atomic<int> asked{0};
+    int used = 0;
+    // Cancelled once the decoding is under way (the demuxing asks first, once per packet).
+    const auto late = [&asked] { return asked.fetch_add(1) > 5000; };
+    EXPECT_FALSE(PCMDecoder::decodeMonoInParts(file.string(), 22050, 900, late, 4, &used));
+    EXPECT_GT(asked.load(), 5000);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace quarl {
 
@@ -13,6 +14,9 @@ namespace {
 
 constexpr int frameSize = 1024;
 constexpr float twoPi = 6.283185f;
+// Fewer frames than this (about 17 s) are analysed on the calling thread alone.
+constexpr size_t framesPerStretch = 2048;
+constexpr unsigned maxStretches = 4;
 
 } // namespace
 
@@ -53,32 +57,50 @@ AudioSpectrum AudioSpectrum::analyze(std::span<const float> x, int sampleRate, d
         weights[static_cast<size_t>(b)] = 0.45f + 0.6525f * static_cast<float>(b) / 32.0f;
     }
 
+    // Every frame's band values are independent of the others: long tracks are analysed in a few
+    // stretches at once, each with its own buffers, and only the normalisation and smoothing below
+    // run in order.
     std::vector<float> values(frames * bandCount);
-    std::array<float, frameSize> re{};
-    std::array<float, frameSize> im{};
-    std::array<float, frameSize / 2> power{};
     const auto topBin = static_cast<size_t>(bins.back().second);
-    float largest = 0;
-    for (size_t f = 0; f < frames; ++f) {
-        const float* frame = x.data() + f * hop;
-        for (size_t k = 0; k < frameSize; ++k) {
-            re[plan.reversed(k)] = frame[k] * window[k];
-        }
-        im.fill(0);
-        plan.butterflies(re.data(), im.data());
-        for (size_t k = 1; k <= topBin; ++k) {
-            power[k] = re[k] * re[k] + im[k] * im[k];
-        }
-        float* out = &values[f * bandCount];
-        for (size_t b = 0; b < bandCount; ++b) {
-            float peak = 0;
-            for (int k = bins[b].first; k <= bins[b].second; ++k) {
-                peak = std::max(peak, power[static_cast<size_t>(k)]);
+    auto analyseFrames = [&](size_t begin, size_t end) {
+        std::array<float, frameSize> re{};
+        std::array<float, frameSize> im{};
+        std::array<float, frameSize / 2> power{};
+        float largest = 0;
+        for (size_t f = begin; f < end; ++f) {
+            const float* frame = x.data() + f * hop;
+            for (size_t k = 0; k < frameSize; ++k) {
+                re[plan.reversed(k)] = frame[k] * window[k];
             }
-            out[b] = std::log1p(std::sqrt(peak) * weights[b]);
-            largest = std::max(largest, out[b]);
+            im.fill(0);
+            plan.butterflies(re.data(), im.data());
+            for (size_t k = 1; k <= topBin; ++k) {
+                power[k] = re[k] * re[k] + im[k] * im[k];
+            }
+            float* out = &values[f * bandCount];
+            for (size_t b = 0; b < bandCount; ++b) {
+                float peak = 0;
+                for (int k = bins[b].first; k <= bins[b].second; ++k) {
+                    peak = std::max(peak, power[static_cast<size_t>(k)]);
+                }
+                out[b] = std::log1p(std::sqrt(peak) * weights[b]);
+                largest = std::max(largest, out[b]);
+            }
         }
+        return largest;
+    };
+    const size_t stretches =
+            std::clamp<size_t>(frames / framesPerStretch, 1, std::max(1U, std::min(maxStretches, std::thread::hardware_concurrency())));
+    std::vector<float> largestOf(stretches, 0.0f);
+    {
+        std::vector<std::jthread> helpers;
+        auto bounds = [&](size_t k) { return frames * k / stretches; };
+        for (size_t k = 1; k < stretches; ++k) {
+            helpers.emplace_back([&, k] { largestOf[k] = analyseFrames(bounds(k), bounds(k + 1)); });
+        }
+        largestOf[0] = analyseFrames(0, bounds(1));
     }
+    const float largest = *std::max_element(largestOf.begin(), largestOf.end());
 
     const float ref = 0.92f * std::max(largest, 0.0001f);
     const float scale = std::max(ref, 0.0001f);

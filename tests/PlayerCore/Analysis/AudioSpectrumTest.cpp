@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -102,4 +103,27 @@ TEST(AudioSpectrum, SampleBlendsNeighbouringFrames) {
     EXPECT_EQ(AudioSpectrum{}.sample(1), (std::array<double, 32>{}));
     AudioSpectrum shortData{120, 12, std::vector<uint8_t>(12 * 32 - 1, 9)};
     EXPECT_EQ(shortData.sample(0), (std::array<double, 32>{}));
+}
+
+// A track long enough to be analysed in several stretches at once: every frame is there, in its
+// place, with the same level once the attack has settled (a lost or misplaced frame would show
+// as a dip), and the loudest band is the one holding the tone.
+TEST(AudioSpectrum, LongSteadySineIsTheSameInEveryFrame) {
+    const int rate = 22050;
+    const auto x = sine(1000, static_cast<size_t>(rate) * 40, rate);
+    const AudioSpectrum s = AudioSpectrum::analyze(x, rate, AudioSpectrum::defaultFPS);
+    const size_t hop = 184; // round(22050 / 120)
+    ASSERT_EQ(s.frameCount, static_cast<int>((x.size() - 1024) / hop + 1));
+    const auto bins = AudioSpectrum::bandBins(rate);
+    const int toneBin = static_cast<int>(std::lround(1000.0 * 1024 / rate));
+    const uint8_t* settled = &s.data[100 * AudioSpectrum::bandCount];
+    const auto toneBand =
+            static_cast<size_t>(std::max_element(settled, settled + AudioSpectrum::bandCount) - settled);
+    EXPECT_LE(bins[toneBand].first, toneBin);
+    EXPECT_GE(bins[toneBand].second, toneBin);
+    EXPECT_GE(settled[toneBand], 230);
+    for (int f = 100; f < s.frameCount; ++f) {
+        const uint8_t* row = &s.data[static_cast<size_t>(f) * AudioSpectrum::bandCount];
+        ASSERT_NEAR(row[toneBand], settled[toneBand], 1) << "frame " << f;
+    }
 }
