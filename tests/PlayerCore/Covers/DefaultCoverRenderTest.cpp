@@ -1,4 +1,5 @@
 // Tests of FastSRGB, SoftCoverRenderer, CoverMath, Canvas, Painters, EveryStyle and DefaultCoverRenderer.
+#include "PlayerCore/Covers/BoxBlurStream.h"
 #include "PlayerCore/Covers/Canvas.h"
 #include "PlayerCore/Covers/CoverMath.h"
 #include "PlayerCore/Covers/DefaultCoverRenderer.h"
@@ -258,6 +259,43 @@ TEST(Canvas, BoxBlurMatchesDirectMeans) {
         ASSERT_NEAR(v, 0.375, 1e-12);
     }
     EXPECT_EQ(Canvas::boxBlur(constant, 600, 9), flat);
+}
+
+// Giving the planes back while the bytes are made changes no byte, and leaves the canvas empty.
+TEST(Canvas, FinishAndFreeGivesTheBytesOfFinish) {
+    for (int side : {0, 1, 37, 800}) {
+        Canvas canvas(side, DefaultCoverSpec::make("finish|Free"), eightWorkers());
+        canvas.mesh();
+        const CoverBytes kept = canvas.finish(0.01, 0.2);
+        EXPECT_EQ(canvas.finishAndFree(0.01, 0.2), kept) << side;
+        EXPECT_TRUE(canvas.L.empty() && canvas.A.empty() && canvas.B.empty()) << side;
+    }
+}
+
+// The row-at-a-time blur gives exactly the bytes of the whole-plane one, also while the caller
+// changes the input rows above the last row it was given.
+TEST(Canvas, BoxBlurStreamMatchesBoxBlurBitForBit) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> value(-1, 1);
+    for (auto [n, r] : {std::pair{1, 0}, std::pair{2, 1}, std::pair{9, 0}, std::pair{7, 2},
+                        std::pair{70, 100}, std::pair{130, 5}, std::pair{300, 40}}) {
+        CoverPlane plane(static_cast<std::size_t>(n * n));
+        for (double& v : plane) {
+            v = value(random);
+        }
+        const CoverPlane expected = Canvas::boxBlur(plane, n, r);
+        BoxBlurStream stream(plane, n, r);
+        std::vector<double> row(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            stream.next(row.data());
+            for (int j = 0; j < n; ++j) {
+                const std::size_t at = static_cast<std::size_t>(i * n + j);
+                ASSERT_EQ(row[static_cast<std::size_t>(j)], expected[at])
+                    << "n " << n << " r " << r << " at " << at;
+                plane[at] = 1e6;
+            }
+        }
+    }
 }
 
 TEST(Canvas, ShapeAlphaAndFullCover) {
