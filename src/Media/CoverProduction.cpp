@@ -4,6 +4,7 @@
 #include "Media/ImageDecoding.h"
 #include "PlayerCore/Covers/DefaultCoverRenderer.h"
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
+#include "PlayerCore/Covers/Motifs.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Style/GrainTile.h"
 #include "PlayerCore/Style/OKLab.h"
@@ -408,6 +409,17 @@ QImage CoverProduction::grainTile(int size, uint64_t seed) {
     return MetadataReader::makeImage(bytes.data(), bytes.size(), size, size).value_or(QImage());
 }
 
+int64_t CoverProduction::generatedBytes(const DefaultCoverSpec& spec, DefaultCoverStyle style) {
+    constexpr int64_t n = generatedSide;
+    constexpr int64_t row = n * int64_t{sizeof(double)};
+    if (style == DefaultCoverStyle::softQuarl) {
+        return (Motifs::samplesField(spec.motif) ? 6 : 3) * n * row;
+    }
+    // A frosted pane's blur holds three column passes of 2r + 2 rows (r at most n / 45) and a band
+    // of 64 blurred rows.
+    return 3 * n * row + (3 * (2 * (n / 45) + 2) + 64) * row;
+}
+
 CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const MediaItem& item,
                                   const std::string& coverSeed, DefaultCoverStyle style,
                                   const std::string& origin, const RowExecutor& rows, RenderBudget* budget) {
@@ -430,7 +442,7 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
     const int n = generatedSide;
     std::optional<RenderBudget::Charge> charge;
     if (budget) {
-        charge.emplace(budget->take(generatedBytes));
+        charge.emplace(budget->take(generatedBytes(spec, style)));
     }
     const std::string albumText = item.album && !item.album->empty() ? *item.album : item.title;
     const std::string artistText = item.displayArtist();

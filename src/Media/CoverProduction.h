@@ -22,9 +22,10 @@ struct CoverProduction {
     static constexpr int variantSide = 3840;
     static constexpr int thumbnailSide = 1024;
     static constexpr int generatedSide = 3840;
-    // What a generated cover holds at most while it is made: the painting's planes of doubles
-    // (four, for the styles with a frosted pane), the canvas and the two variants.
-    static constexpr int64_t generatedBytes = (4 * 8 + 4 + 2 * 4) * int64_t{generatedSide} * generatedSide;
+    // What a generated cover holds at most while it is made: its three planes of doubles (six
+    // while a soft cover's motif draws from a copy of them). The picture's bytes replace the planes
+    // row by row, and the canvas, thumbnail and variants made afterwards hold less.
+    static int64_t generatedBytes(const DefaultCoverSpec& spec, DefaultCoverStyle style);
 
     // With a picture: palette from a 48 × 48 sample, thumbnail, frosted and backdrop; `origin` is
     // kept ("file" or "online"). Without one: the generated cover of `coverSeed` in `style`, with

@@ -231,3 +231,33 @@ TEST(CoverProduction, GrainTile) {
         EXPECT_EQ(qBlue(p), qRed(p));
     }
 }
+
+// A generated rendering charges its three planes of doubles (and a painted pane's blur rows); a
+// soft cover whose motif draws from a copy of the field charges six.
+TEST(CoverProduction, GeneratedRenderingsChargeTheirPlanes) {
+    constexpr int64_t plane = 8LL * 3840 * 3840;
+    auto spec = DefaultCoverSpec::make("album|Budget|Tester");
+    const std::array<std::pair<DefaultCoverSpec::Motif, int64_t>, 6> soft{{
+        {DefaultCoverSpec::Motif::aurora, 3 * plane},
+        {DefaultCoverSpec::Motif::ring, 6 * plane},
+        {DefaultCoverSpec::Motif::horizon, 3 * plane},
+        {DefaultCoverSpec::Motif::arc, 6 * plane},
+        {DefaultCoverSpec::Motif::panes, 6 * plane},
+        {DefaultCoverSpec::Motif::orb, 3 * plane},
+    }};
+    for (const auto& [motif, bytes] : soft) {
+        spec.motif = motif;
+        EXPECT_EQ(CoverProduction::generatedBytes(spec, DefaultCoverStyle::softQuarl), bytes)
+            << static_cast<int>(motif);
+    }
+    for (auto style : coverstyle::allCases()) {
+        if (style == DefaultCoverStyle::softQuarl) {
+            continue;
+        }
+        const int64_t bytes = CoverProduction::generatedBytes(spec, style);
+        EXPECT_GE(bytes, 3 * plane) << coverstyle::name(style);
+        EXPECT_LT(bytes, 3 * plane + plane / 4) << coverstyle::name(style);
+    }
+    // Every generated rendering is larger than two pictures' worth, so it runs alone in the budget.
+    EXPECT_GT(CoverProduction::generatedBytes(spec, DefaultCoverStyle::mesh), RenderBudget::defaultBytes);
+}

@@ -80,50 +80,61 @@ void Canvas::contour() {
     const double m = 9 + 6 * rng.unit();
     const double o = 6 * rng.unit();
 
-    CoverPlane height(L.size());
-    forRows([&](int i) {
+    // The height field at row i, column j.
+    const auto heightAt = [&](int i, int j) {
         const double y = centre(i);
-        for (int j = 0; j < n; ++j) {
-            const double x = centre(j);
-            double sum = std::cos(5 * y - o) * std::sin(7 * x + o) * 0.08;
-            for (std::size_t k = 0; k < spec.blobs.size(); ++k) {
-                const auto& blob = spec.blobs[k];
-                const double w = k == 1 ? -0.7 : 1.0;
-                const double dx = x - blob.x;
-                const double dy = y - blob.y;
-                sum += w * std::exp(-(dx * dx + dy * dy) / (0.35 * (blob.r * blob.r)));
-            }
-            height[index(i, j)] = m * sum;
+        const double x = centre(j);
+        double sum = std::cos(5 * y - o) * std::sin(7 * x + o) * 0.08;
+        for (std::size_t k = 0; k < spec.blobs.size(); ++k) {
+            const auto& blob = spec.blobs[k];
+            const double w = k == 1 ? -0.7 : 1.0;
+            const double dx = x - blob.x;
+            const double dy = y - blob.y;
+            sum += w * std::exp(-(dx * dx + dy * dy) / (0.35 * (blob.r * blob.r)));
         }
-    });
-
-    const double D = std::max(static_cast<double>(n) / 1024, 1.0);
-    const int interior = n - 2;
-    auto row = [&](int r) {
-        const int i = r + 1;
-        const double y = centre(i);
-        const OKLab lineColour(0.78 + 0.12 * y, 1.3 * pal[1].a + (1.1 * pal[2].a - 1.3 * pal[1].a) * y,
-                               1.3 * pal[1].b + (1.1 * pal[2].b - 1.3 * pal[1].b) * y);
-        for (int j = 1; j <= n - 2; ++j) {
-            const std::size_t at = index(i, j);
-            const double v = height[at];
-            const double J = roundHalfAway(v);
-            const bool major = std::fmod(J, 5.0) == 0;
-            const double gx = (height[at + 1] - height[at - 1]) / 2;
-            const double gy =
-                (height[at + static_cast<std::size_t>(n)] - height[at - static_cast<std::size_t>(n)]) / 2;
-            const double g = std::sqrt(gx * gx + gy * gy);
-            const double K = D * (major ? 1.4 : 0.8) + 0.5 - std::abs(v - J) / std::max(g, 1e-6);
-            if (K <= 0) {
-                continue;
-            }
-            const double cov = std::min(K, 1.0) * (major ? 0.95 : 0.62);
-            L[at] = L[at] + cov * (lineColour.L - L[at]);
-            A[at] = A[at] + cov * (lineColour.a - A[at]);
-            B[at] = B[at] + cov * (lineColour.b - B[at]);
-        }
+        return m * sum;
     };
-    forEachRow(*executor, std::max(interior, 0), row);
+
+    // The lines are drawn a band of rows at a time; each band keeps the heights of its rows and of
+    // the rows just above and below it, not a plane of the whole picture.
+    const double D = std::max(static_cast<double>(n) / 1024, 1.0);
+    constexpr int band = 64;
+    const auto width = static_cast<std::size_t>(n);
+    std::vector<double> height(static_cast<std::size_t>(band + 2) * width);
+    for (int top = 1; top <= n - 2; top += band) {
+        const int bottom = std::min(top + band - 1, n - 2);
+        // Heights of rows top − 1 … bottom + 1; row i of the picture is row i − top + 1 here.
+        forEachRow(*executor, bottom - top + 3, [&](int k) {
+            const int i = top - 1 + k;
+            for (int j = 0; j < n; ++j) {
+                height[static_cast<std::size_t>(k) * width + static_cast<std::size_t>(j)] = heightAt(i, j);
+            }
+        });
+        forEachRow(*executor, bottom - top + 1, [&](int r) {
+            const int i = top + r;
+            const double y = centre(i);
+            const OKLab lineColour(0.78 + 0.12 * y, 1.3 * pal[1].a + (1.1 * pal[2].a - 1.3 * pal[1].a) * y,
+                                   1.3 * pal[1].b + (1.1 * pal[2].b - 1.3 * pal[1].b) * y);
+            for (int j = 1; j <= n - 2; ++j) {
+                const std::size_t h = static_cast<std::size_t>(r + 1) * width + static_cast<std::size_t>(j);
+                const double v = height[h];
+                const double J = roundHalfAway(v);
+                const bool major = std::fmod(J, 5.0) == 0;
+                const double gx = (height[h + 1] - height[h - 1]) / 2;
+                const double gy = (height[h + width] - height[h - width]) / 2;
+                const double g = std::sqrt(gx * gx + gy * gy);
+                const double K = D * (major ? 1.4 : 0.8) + 0.5 - std::abs(v - J) / std::max(g, 1e-6);
+                if (K <= 0) {
+                    continue;
+                }
+                const double cov = std::min(K, 1.0) * (major ? 0.95 : 0.62);
+                const std::size_t at = index(i, j);
+                L[at] = L[at] + cov * (lineColour.L - L[at]);
+                A[at] = A[at] + cov * (lineColour.a - A[at]);
+                B[at] = B[at] + cov * (lineColour.b - B[at]);
+            }
+        });
+    }
 }
 
 void Canvas::ripple() {

@@ -39,26 +39,6 @@ namespace {
 // keeps memory access row by row. Each column still sees exactly the additions of the one-line rule.
 constexpr int columnGroup = 64;
 
-void blurRow(const double* v, double* out, int n, int r) {
-    const int first = std::min(n - 1, r);
-    double sum = 0;
-    for (int k = 0; k <= first; ++k) {
-        sum += v[k];
-    }
-    int count = first + 1;
-    for (int i = 0; i < n; ++i) {
-        out[i] = sum / count;
-        if (i - r >= 0) {
-            sum -= v[i - r];
-            count -= 1;
-        }
-        if (i + r + 1 < n) {
-            sum += v[i + r + 1];
-            count += 1;
-        }
-    }
-}
-
 // Blurs the columns of one group in place: the group's values are copied aside first, so every
 // sum is made of the values before this pass, as the one-line rule has it.
 void blurColumns(CoverPlane& plane, int n, int r, int group) {
@@ -106,6 +86,26 @@ void blurColumns(CoverPlane& plane, int n, int r, int group) {
 
 } // namespace
 
+void Canvas::blurLine(const double* v, double* out, int n, int r) {
+    const int first = std::min(n - 1, r);
+    double sum = 0;
+    for (int k = 0; k <= first; ++k) {
+        sum += v[k];
+    }
+    int count = first + 1;
+    for (int i = 0; i < n; ++i) {
+        out[i] = sum / count;
+        if (i - r >= 0) {
+            sum -= v[i - r];
+            count -= 1;
+        }
+        if (i + r + 1 < n) {
+            sum += v[i + r + 1];
+            count += 1;
+        }
+    }
+}
+
 CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecutor& executor) {
     if (n <= 0) {
         return {};
@@ -121,10 +121,10 @@ CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecu
             const std::size_t first = static_cast<std::size_t>(i) * stride;
             double* row = result.data() + first;
             if (pass == 0) {
-                blurRow(plane.data() + first, row, n, r);
+                blurLine(plane.data() + first, row, n, r);
             } else {
                 const std::vector<double> line(row, row + n);
-                blurRow(line.data(), row, n, r);
+                blurLine(line.data(), row, n, r);
             }
         });
         auto column = [&](int g) { blurColumns(result, n, r, g); };
@@ -139,24 +139,55 @@ CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecu
     return result;
 }
 
-CoverBytes Canvas::finish(double grain, double vignette) const {
+namespace {
+
+// Grain and vignette of the canvas into 8-bit sRGB, a band of rows at a time; after each band
+// bandDone(end) is called with the index of the first value of the planes not yet read.
+template <typename BandDone>
+CoverBytes canvasBytes(const Canvas& canvas, double grain, double vignette, BandDone&& bandDone) {
+    const int n = canvas.n;
     const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     CoverBytes out(count * 4);
     const auto& lut = FastSRGB::lut();
-    forRows([&](int i) {
-        SplitMix64 grainRng(grainRowState(spec.grainSeed, i));
-        const double y = centre(i);
+    const auto row = [&](int i) {
+        SplitMix64 grainRng(grainRowState(canvas.spec.grainSeed, i));
+        const double y = canvas.centre(i);
         const double dy = y - 0.5;
         for (int j = 0; j < n; ++j) {
             const double noise = grainNoise(grainRng, grain);
-            const double dx = centre(j) - 0.5;
+            const double dx = canvas.centre(j) - 0.5;
             const double t = clamp01((dx * dx + dy * dy - 0.12) * 2);
             const double s = t * t * (3 - 2 * t);
-            const std::size_t at = index(i, j);
-            FastSRGB::store(lut, OKLab(L[at] * (1 - vignette * s) + noise, A[at], B[at]).linearRGB(),
-                            out.data() + at * 4);
+            const std::size_t at = canvas.index(i, j);
+            FastSRGB::store(
+                lut, OKLab(canvas.L[at] * (1 - vignette * s) + noise, canvas.A[at], canvas.B[at]).linearRGB(),
+                out.data() + at * 4);
         }
+    };
+    forEachBand(*canvas.executor, n, 64, row,
+                [&](int end) { bandDone(static_cast<std::size_t>(end) * static_cast<std::size_t>(n)); });
+    return out;
+}
+
+} // namespace
+
+CoverBytes Canvas::finish(double grain, double vignette) const {
+    return canvasBytes(*this, grain, vignette, [](std::size_t) {});
+}
+
+CoverBytes Canvas::finishAndFree(double grain, double vignette) {
+    std::size_t freed = 0;
+    CoverBytes out = canvasBytes(*this, grain, vignette, [&](std::size_t end) {
+        // The rows already turned into bytes are not read again: their pages go back as the
+        // bytes grow, so the planes and the picture are not held whole at once.
+        for (CoverPlane* plane : {&L, &A, &B}) {
+            discardFront(*plane, freed, end);
+        }
+        freed = end;
     });
+    L = CoverPlane();
+    A = CoverPlane();
+    B = CoverPlane();
     return out;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // Canvas: the working surface of the seventeen painted default-cover styles.
 
+#include "PlayerCore/Covers/BoxBlurStream.h"
 #include "PlayerCore/Covers/CoverMath.h"
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
 #include "PlayerCore/Covers/HugePageAllocator.h"
-#include "PlayerCore/Style/OKLab.h"
 #include "PlayerCore/Covers/RowExecutor.h"
 #include "PlayerCore/Foundation/SplitMix64.h"
+#include "PlayerCore/Style/OKLab.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -108,12 +110,12 @@ struct Canvas {
     void quarl(double lift, std::optional<int> blur, double edge, double shadow, Sdf&& sdf) {
         // Without a radius the pane still frosts a little: one pixel.
         const int radius = blur ? *blur : 1;
-        // One blurred plane at a time: the A and B passes change only their own plane inside the
-        // pane, so blurring each plane just before its pass gives the same picture as blurring all
-        // three first, with two planes of 3840 × 3840 doubles fewer held at once.
+        // The blurred planes come a band of rows at a time from a BoxBlurStream, one plane after
+        // the other: the A and B passes change only their own plane inside the pane, and each band
+        // is changed only after the stream has read its input rows, so the picture is the one of
+        // blurring all three planes first, with no second plane of 3840 × 3840 doubles held.
         const auto tint = [&](CoverPlane& plane) {
-            const CoverPlane blurred = boxBlur(plane, n, radius, *executor);
-            forRows([&](int i) {
+            forBlurredRows(plane, radius, [&](int i, const double* blurred) {
                 const double y = centre(i);
                 for (int j = 0; j < n; ++j) {
                     const double d = sdf(centre(j), y);
@@ -122,14 +124,13 @@ struct Canvas {
                     }
                     const double k = std::min(0.95 * covermath::clamp01(0.5 - d / px), 1.0);
                     const std::size_t at = index(i, j);
-                    plane[at] = plane[at] + k * (0.86 * blurred[at] - plane[at]);
+                    plane[at] = plane[at] + k * (0.86 * blurred[j] - plane[at]);
                 }
             });
         };
         tint(A);
         tint(B);
-        const CoverPlane bL = boxBlur(L, n, radius, *executor);
-        forRows([&](int i) {
+        forBlurredRows(L, radius, [&](int i, const double* bL) {
             const double y = centre(i);
             const double sheen = 0.03 * covermath::clamp01(0.5 - 0.9 * (y - 0.5));
             for (int j = 0; j < n; ++j) {
@@ -142,7 +143,7 @@ struct Canvas {
                 const std::size_t at = index(i, j);
                 if (d <= 0) {
                     const double k = std::min(0.95 * cov, 1.0);
-                    L[at] = L[at] + k * (sheen + (lift + bL[at]) - L[at]);
+                    L[at] = L[at] + k * (sheen + (lift + bL[j]) - L[at]);
                     const double r = (0.8 * px + d) / (1.8 * px);
                     L[at] = L[at] + edge * std::exp(-(r * r));
                 } else {
@@ -155,6 +156,35 @@ struct Canvas {
         });
     }
 
+    // Runs body(i, row i of boxBlur(plane, n, r)) for every row i, a band of rows at a time; the
+    // rows of a band run in parallel for large sides. The body may change the rows of `plane` it is
+    // given: the blur has read them already.
+    template <typename Body> void forBlurredRows(const CoverPlane& plane, int r, Body&& body) const {
+        constexpr int band = 64;
+        BoxBlurStream stream(plane, n, r);
+        std::vector<double> rows(static_cast<std::size_t>(band) * static_cast<std::size_t>(n));
+        for (int first = 0; first < n; first += band) {
+            const int count = std::min(band, n - first);
+            for (int k = 0; k < count; ++k) {
+                stream.next(rows.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(n));
+            }
+            const auto run = [&](int k) {
+                body(first + k, rows.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(n));
+            };
+            if (n >= parallelRowThreshold) {
+                executor->forEach(count, run);
+            } else {
+                for (int k = 0; k < count; ++k) {
+                    run(k);
+                }
+            }
+        }
+    }
+
+    // One running-mean pass of radius r along a line of n values, from v into out; near the ends
+    // only the values inside the line are averaged.
+    static void blurLine(const double* v, double* out, int n, int r);
+
     // Three passes of a running-mean blur of radius r, each along the rows and then the columns;
     // near the borders only the values inside the picture are averaged.
     static CoverPlane boxBlur(const CoverPlane& plane, int n, int r,
@@ -162,6 +192,9 @@ struct Canvas {
 
     // Grain and vignette, then 8-bit sRGB bytes with alpha 255. Changes nothing.
     CoverBytes finish(double grain, double vignette) const;
+    // The bytes of finish, with the planes' memory given back row by row as it goes; the canvas
+    // holds no planes afterwards.
+    CoverBytes finishAndFree(double grain, double vignette);
 
     // shape() over rows firstRow … lastRow and columns firstColumn … lastColumn only.
     template <typename Sdf>

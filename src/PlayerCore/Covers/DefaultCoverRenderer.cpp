@@ -67,7 +67,9 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, 
     CoverBytes out(count * 4);
     const auto& lut = FastSRGB::lut();
     const double lowerSpan = 1 - 0.55;
-    forEachRow(executor, n, [&](int i) {
+    // The rows already turned into bytes are not read again: their pages go back as the bytes grow.
+    std::size_t freed = 0;
+    const auto rowBytes = [&](int i) {
         const double y = (i + 0.5) * s;
         const double M = 0.1 * smoothstep((y - 0.55) / lowerSpan);
         const double vy = (y - 0.5) * (y - 0.5);
@@ -82,6 +84,13 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, 
             FastSRGB::store(lut, OKLab(L[at] * factor - M + grain, A[at], B[at]).linearRGB(),
                             out.data() + at * 4);
         }
+    };
+    forEachBand(executor, n, 64, rowBytes, [&](int end) {
+        const std::size_t done = static_cast<std::size_t>(end) * static_cast<std::size_t>(n);
+        for (CoverPlane* plane : {&L, &A, &B}) {
+            discardFront(*plane, freed, done);
+        }
+        freed = done;
     });
     return out;
 }
@@ -163,7 +172,7 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCov
         vignette = lightVignette;
         break;
     }
-    return canvas.finish(grain, vignette);
+    return canvas.finishAndFree(grain, vignette);
 }
 
 } // namespace quarl

@@ -2,6 +2,7 @@
 // and pictures that use it.
 #include "PlayerCore/Covers/HugePageAllocator.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <sys/mman.h>
@@ -11,6 +12,7 @@ namespace quarl::hugepages {
 namespace {
 constexpr std::size_t hugePage = std::size_t{1} << 21;
 constexpr std::size_t largeBlock = 2 * hugePage;
+constexpr std::size_t page = 4096;
 } // namespace
 
 void* allocate(std::size_t bytes) {
@@ -35,6 +37,18 @@ void release(void* block, std::size_t bytes) noexcept {
         ::operator delete(block);
     } else {
         std::free(block);
+    }
+}
+
+void discardFront(void* block, std::size_t bytes, std::size_t from, std::size_t to) noexcept {
+    if (block == nullptr || bytes < largeBlock) {
+        return;
+    }
+    // Large blocks start on a huge page, so offsets rounded down to a page are page-aligned addresses.
+    to = std::min(to, bytes) & ~(page - 1);
+    from &= ~(page - 1);
+    if (from < to) {
+        (void)madvise(static_cast<char*>(block) + from, to - from, MADV_DONTNEED);
     }
 }
 

@@ -15,6 +15,11 @@ namespace hugepages {
 // plane of 3840 × 3840 doubles otherwise costs tens of thousands of page faults on first touch.
 void* allocate(std::size_t bytes);
 void release(void* block, std::size_t bytes) noexcept;
+// Gives back to the kernel the whole pages of bytes from … to of a block of `bytes` bytes from
+// allocate, for a caller that reads none of the bytes before `to` again (they read as zero after).
+// The page holding `from` is given back too, so successive calls may pass the last `to` as `from`.
+// Small blocks share their pages with other blocks and are left as they are.
+void discardFront(void* block, std::size_t bytes, std::size_t from, std::size_t to) noexcept;
 } // namespace hugepages
 
 template <typename T> struct HugePageAllocator {
@@ -48,5 +53,11 @@ template <typename T> struct HugePageAllocator {
 using CoverPlane = std::vector<double, HugePageAllocator<double>>;
 // A rendered cover: n × n × 4 bytes of 8-bit sRGB with alpha.
 using CoverBytes = std::vector<uint8_t, HugePageAllocator<uint8_t>>;
+
+// discardFront for the values from … to of a plane whose values before `to` are no longer read.
+inline void discardFront(CoverPlane& plane, std::size_t from, std::size_t to) noexcept {
+    hugepages::discardFront(plane.data(), plane.size() * sizeof(double), from * sizeof(double),
+                            to * sizeof(double));
+}
 
 } // namespace quarl

@@ -195,8 +195,7 @@ void Motifs::draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane
     const auto motif = spec.motif;
     // Only ring, arc and panes read the field away from the pixel they draw; the other motifs
     // change each pixel from its own value and need no copy.
-    const bool samples = motif == DefaultCoverSpec::Motif::ring || motif == DefaultCoverSpec::Motif::arc ||
-                         motif == DefaultCoverSpec::Motif::panes;
+    const bool samples = samplesField(motif);
     const auto count = samples ? static_cast<std::size_t>(n) * static_cast<std::size_t>(n) : 0;
     CoverPlane copyL(count);
     CoverPlane copyA(count);

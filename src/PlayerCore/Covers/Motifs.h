@@ -12,6 +12,12 @@ namespace quarl {
 struct Motifs {
     static void draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane& A, CoverPlane& B,
                      const RowExecutor& executor = serialExecutor());
+    // Whether the motif reads the field away from the pixel it draws (ring, arc and panes): only
+    // those draw from a copy of the three planes.
+    static bool samplesField(DefaultCoverSpec::Motif motif) {
+        return motif == DefaultCoverSpec::Motif::ring || motif == DefaultCoverSpec::Motif::arc ||
+               motif == DefaultCoverSpec::Motif::panes;
+    }
 };
 
 } // namespace quarl

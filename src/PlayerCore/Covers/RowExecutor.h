@@ -45,4 +45,21 @@ template <typename Body> void forEachRow(const RowExecutor& executor, int count,
     }
 }
 
+// Runs body(i) for i = 0 … count − 1 a band of `band` rows at a time, each band as forEachRow would
+// run `count` rows, and calls bandDone(end) after each band with the first row not yet run.
+template <typename Body, typename BandDone>
+void forEachBand(const RowExecutor& executor, int count, int band, Body&& body, BandDone&& bandDone) {
+    for (int first = 0; first < count; first += band) {
+        const int rows = band < count - first ? band : count - first;
+        if (count >= parallelRowThreshold) {
+            executor.forEach(rows, [&body, first](int k) { body(first + k); });
+        } else {
+            for (int k = 0; k < rows; ++k) {
+                body(first + k);
+            }
+        }
+        bandDone(first + rows);
+    }
+}
+
 } // namespace quarl

@@ -1,4 +1,5 @@
 // Tests of FastSRGB, SoftCoverRenderer, CoverMath, Canvas, Painters, EveryStyle and DefaultCoverRenderer.
+#include "PlayerCore/Covers/BoxBlurStream.h"
 #include "PlayerCore/Covers/Canvas.h"
 #include "PlayerCore/Covers/CoverMath.h"
 #include "PlayerCore/Covers/DefaultCoverRenderer.h"
@@ -260,6 +261,43 @@ TEST(Canvas, BoxBlurMatchesDirectMeans) {
     EXPECT_EQ(Canvas::boxBlur(constant, 600, 9), flat);
 }
 
+// Giving the planes back while the bytes are made changes no byte, and leaves the canvas empty.
+TEST(Canvas, FinishAndFreeGivesTheBytesOfFinish) {
+    for (int side : {0, 1, 37, 800}) {
+        Canvas canvas(side, DefaultCoverSpec::make("finish|Free"), eightWorkers());
+        canvas.mesh();
+        const CoverBytes kept = canvas.finish(0.01, 0.2);
+        EXPECT_EQ(canvas.finishAndFree(0.01, 0.2), kept) << side;
+        EXPECT_TRUE(canvas.L.empty() && canvas.A.empty() && canvas.B.empty()) << side;
+    }
+}
+
+// The row-at-a-time blur gives exactly the bytes of the whole-plane one, also while the caller
+// changes the input rows above the last row it was given.
+TEST(Canvas, BoxBlurStreamMatchesBoxBlurBitForBit) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> value(-1, 1);
+    for (auto [n, r] : {std::pair{1, 0}, std::pair{2, 1}, std::pair{9, 0}, std::pair{7, 2},
+                        std::pair{70, 100}, std::pair{130, 5}, std::pair{300, 40}}) {
+        CoverPlane plane(static_cast<std::size_t>(n * n));
+        for (double& v : plane) {
+            v = value(random);
+        }
+        const CoverPlane expected = Canvas::boxBlur(plane, n, r);
+        BoxBlurStream stream(plane, n, r);
+        std::vector<double> row(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            stream.next(row.data());
+            for (int j = 0; j < n; ++j) {
+                const std::size_t at = static_cast<std::size_t>(i * n + j);
+                ASSERT_EQ(row[static_cast<std::size_t>(j)], expected[at])
+                    << "n " << n << " r " << r << " at " << at;
+                plane[at] = 1e6;
+            }
+        }
+    }
+}
+
 TEST(Canvas, ShapeAlphaAndFullCover) {
     const auto spec = DefaultCoverSpec::make("s");
     Canvas canvas(16, spec);
@@ -403,11 +441,30 @@ TEST(Painters, StainedGlassLightnessStaysInItsRange) {
 // the rows run on one thread or eight.
 class EveryStyle : public testing::TestWithParam<DefaultCoverStyle> {};
 
+// Digests of every style at the two sides, in raw-value order. Generated covers are seeded: a change
+// here changes the full-size pictures every user already has.
+constexpr std::array<uint64_t, 18> digests900{
+    0x825fbb913a676253ULL, 0x3d0bc0d566b049b1ULL, 0x6ac845fe6bd79e33ULL, 0x0f6fe9b634391a8dULL,
+    0x0b7e4b11b64db218ULL, 0xc22e509df50dd0d8ULL, 0x5c266df952c3e5f9ULL, 0x77a9b9a1f9da879eULL,
+    0xba31d9493c26164aULL, 0x939889be6c2e6937ULL, 0x6f793631f077ce1cULL, 0x2a898643827d17b1ULL,
+    0x5a4dae4923208749ULL, 0x62bfdc5c7c52d7c5ULL, 0xa543d379133e8c09ULL, 0xb5ef0cbd4950af64ULL,
+    0xf0fd14ebe3037c18ULL, 0x35f1e18d22a58ec6ULL,
+};
+constexpr std::array<uint64_t, 18> digests3840{
+    0xf224bd4870608f44ULL, 0xe0bbaac23667b3c4ULL, 0x16c517f5c830e79eULL, 0x2776e8eaaced919bULL,
+    0xdb7857124909b493ULL, 0x66280019fe17f377ULL, 0x9b5267a148171cbeULL, 0x7d5659996ca6a622ULL,
+    0x29e26a1373793a71ULL, 0x52f0b63ebf4cb1bcULL, 0xfac636c2bbce2b05ULL, 0x83483b7dfa765221ULL,
+    0x4635da4ce966d9eaULL, 0x53acb8b59b184793ULL, 0x4973c273693c7d4fULL, 0x0107c94be9f10669ULL,
+    0x72928cbd6c3b6490ULL, 0x61411af16bb50a8cULL,
+};
+
 TEST_P(EveryStyle, At900IsOpaqueAndIdenticalSeriallyAndInParallel) {
     const auto spec = DefaultCoverSpec::make("album|Nine Hundred|Tester");
     const auto serial = DefaultCoverRenderer::render(spec, GetParam(), 900);
     ASSERT_EQ(serial.size(), 900u * 900u * 4u);
     EXPECT_TRUE(opaque(serial));
+    EXPECT_EQ(digest(serial), digests900[static_cast<std::size_t>(coverstyle::rawValue(GetParam()))])
+        << std::hex << digest(serial);
     EXPECT_EQ(digest(serial), digest(DefaultCoverRenderer::render(spec, GetParam(), 900)));
     EXPECT_EQ(digest(serial), digest(DefaultCoverRenderer::render(spec, GetParam(), 900, eightWorkers())));
 }
@@ -419,6 +476,8 @@ TEST_P(EveryStyle, At3840IsIdenticalSeriallyAndInParallel) {
     ASSERT_EQ(serial.size(), 3840u * 3840u * 4u);
     EXPECT_TRUE(opaque(serial));
     EXPECT_EQ(digest(serial), parallel);
+    EXPECT_EQ(parallel, digests3840[static_cast<std::size_t>(coverstyle::rawValue(GetParam()))])
+        << std::hex << parallel;
 }
 
 TEST_P(EveryStyle, SmallSidesDoNotBreak) {
