@@ -565,8 +565,8 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     // Audio: the second track, chosen by its row, is the one mpv plays.
     click(BarStage::at(trackMenu, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
-    QQuickItem* commentary = menuRow(content, QStringLiteral("Commentary"));
-    ASSERT_NE(commentary, nullptr);
+    QQuickItem* commentary = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (commentary = menuRow(content, QStringLiteral("Commentary"))) != nullptr; }));
     const QRectF rowRect = commentary->mapRectToScene(QRectF(0, 0, commentary->width(), commentary->height()));
     ASSERT_TRUE(QRectF(0, 0, s.window->width(), s.window->height()).contains(rowRect))
             << "the row lies inside the window, where a click reaches it";
@@ -580,11 +580,10 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     // The menu reopens with the new choice marked; the subtitle row turns the subtitle on.
     click(BarStage::at(trackMenu, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
-    commentary = menuRow(content, QStringLiteral("Commentary"));
-    ASSERT_NE(commentary, nullptr);
+    ASSERT_TRUE(waitFor([&] { return (commentary = menuRow(content, QStringLiteral("Commentary"))) != nullptr; }));
     EXPECT_TRUE(commentary->property("marked").toBool());
-    QQuickItem* greeting = menuRow(content, QStringLiteral("Greeting"));
-    ASSERT_NE(greeting, nullptr);
+    QQuickItem* greeting = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (greeting = menuRow(content, QStringLiteral("Greeting"))) != nullptr; }));
     click(BarStage::at(greeting, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return s.engine->getString("sid") == std::optional<std::string>("1"); }));
 
@@ -592,8 +591,8 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); }));
     click(BarStage::at(trackMenu, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
-    QQuickItem* off = menuRow(content, QStringLiteral("关闭字幕"));
-    ASSERT_NE(off, nullptr);
+    QQuickItem* off = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (off = menuRow(content, QStringLiteral("关闭字幕"))) != nullptr; }));
     click(BarStage::at(off, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return s.engine->getString("sid") == std::optional<std::string>("no"); }));
 }
