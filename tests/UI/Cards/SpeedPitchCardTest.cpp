@@ -114,3 +114,25 @@ TEST_F(SpeedPitchCard, TheChipShowsTheChangeAndTogglesTheCard) {
     CardsStage::click(s.screenPoint(chip));
     ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::nullopt; }));
 }
+
+TEST_F(SpeedPitchCard, TheSliderSetsTheSpeedWherePressedAndFollowsTheDrag) {
+    open();
+    QQuickItem* slider = s.item("speedSlider");
+    auto along = [&](double fraction) {
+        return slider->mapToGlobal(QPointF(slider->width() * fraction, slider->height() / 2)).toPoint();
+    };
+    // 50 % … 200 % across the slider: a press at a tenth is about 65 %.
+    CardsStage::movePointer(along(0.1));
+    CardsStage::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return std::abs(s.player->speed() - 0.65) <= 0.015; })) << s.player->speed();
+    ASSERT_TRUE(waitUntil([&] { return CardsStage::property(slider, "dragging").toBool(); }));
+    CardsStage::movePointer(along(0.5));
+    CardsStage::movePointer(along(0.9));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(s.player->speed() - 1.85) <= 0.015; })) << s.player->speed();
+    CardsStage::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(slider, "dragging").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(s.mpv->getDouble("speed").value_or(0) - s.player->speed()) < 1e-9; }));
+    EXPECT_NEAR(CardsStage::property(slider, "value").toDouble(), 0.9, 0.015) << "the knob shows the new speed";
+    EXPECT_EQ(CardsStage::property(s.item("speedField"), "display").toString(),
+              QString::number(std::lround(s.player->speed() * 100)) + QStringLiteral("%"));
+}

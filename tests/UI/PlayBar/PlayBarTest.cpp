@@ -13,6 +13,7 @@
 #include "UI/Items/SeekBarItem.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -496,4 +497,102 @@ TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
     if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
         shot.save(QString::fromUtf8(dir) + QStringLiteral("/playbar-video.png"));
     }
+}
+
+namespace {
+
+// The shown row of the track menu whose title contains `text`, or nullptr.
+QQuickItem* menuRow(QQuickItem* under, const QString& text) {
+    if (under->isVisible() && under->property("title").toString().contains(text) &&
+        !under->property("header").toBool()) {
+        return under;
+    }
+    for (QQuickItem* child : under->childItems()) {
+        if (QQuickItem* found = menuRow(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    // A clip with two titled audio tracks and one subtitle track; the subtitle source is named
+    // unlike the clip, so mpv does not load it again as an external track.
+    const QString srt = media().filePath(QStringLiteral("greeting-source.srt"));
+    {
+        QFile file(srt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:00,000 --> 00:00:20,000\nHello\n\n");
+    }
+    const QString clip = media().filePath(QStringLiteral("tracks.mkv"));
+    ASSERT_EQ(QProcess::execute(
+                      QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                       QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("testsrc=duration=20:size=160x90:rate=10"), QStringLiteral("-f"),
+                       QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("sine=frequency=440:duration=20:sample_rate=8000"), QStringLiteral("-f"),
+                       QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("sine=frequency=660:duration=20:sample_rate=8000"), QStringLiteral("-i"), srt,
+                       QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
+                       QStringLiteral("-map"), QStringLiteral("2"), QStringLiteral("-map"), QStringLiteral("3"),
+                       QStringLiteral("-metadata:s:a:0"), QStringLiteral("title=Primary"),
+                       QStringLiteral("-metadata:s:a:1"), QStringLiteral("title=Commentary"),
+                       QStringLiteral("-metadata:s:s:0"), QStringLiteral("title=Greeting"),
+                       QStringLiteral("-disposition:s:0"), QStringLiteral("0"),
+                       QStringLiteral("-shortest"), clip}),
+              0);
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    s.player->open({Url::fromFilePath(clip.toStdString())}, true);
+    ASSERT_TRUE(waitFor([&] {
+        return s.player->isVideo() && s.player->isPlaying() && s.player->audioTracks().size() == 2 &&
+               s.player->subtitleTracks().size() == 1;
+    }));
+    QQuickItem* trackMenu = s.item("trackMenu");
+    ASSERT_TRUE(waitFor([&] { return trackMenu->isVisible(); }));
+    auto* popup = s.qml.rootObjects().front()->findChild<QObject*>(QStringLiteral("trackMenuPopup"));
+    ASSERT_NE(popup, nullptr);
+    QQuickItem* content = s.window->contentItem();
+    ASSERT_TRUE(waitFor([&] { return s.engine->getString("aid") == std::optional<std::string>("1"); }));
+    ASSERT_EQ(s.engine->getString("sid"), std::optional<std::string>("no")) << "the subtitle starts off";
+
+    // Audio: the second track, chosen by its row, is the one mpv plays.
+    click(BarStage::at(trackMenu, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+    QQuickItem* commentary = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (commentary = menuRow(content, QStringLiteral("Commentary"))) != nullptr; }));
+    const QRectF rowRect = commentary->mapRectToScene(QRectF(0, 0, commentary->width(), commentary->height()));
+    ASSERT_TRUE(QRectF(0, 0, s.window->width(), s.window->height()).contains(rowRect))
+            << "the row lies inside the window, where a click reaches it";
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        s.window->grabWindow().save(QString::fromUtf8(dir) + QStringLiteral("/playbar-track-menu.png"));
+    }
+    click(BarStage::at(commentary, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return s.engine->getString("aid") == std::optional<std::string>("2"); }));
+    ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); })) << "a choice closes the menu";
+
+    // The menu reopens with the new choice marked; the subtitle row turns the subtitle on.
+    click(BarStage::at(trackMenu, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+    ASSERT_TRUE(waitFor([&] { return (commentary = menuRow(content, QStringLiteral("Commentary"))) != nullptr; }));
+    EXPECT_TRUE(commentary->property("marked").toBool());
+    QQuickItem* greeting = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (greeting = menuRow(content, QStringLiteral("Greeting"))) != nullptr; }));
+    click(BarStage::at(greeting, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return s.engine->getString("sid") == std::optional<std::string>("1"); }));
+
+    // "关闭字幕" turns it off again.
+    ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); }));
+    click(BarStage::at(trackMenu, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+    QQuickItem* off = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (off = menuRow(content, QStringLiteral("关闭字幕"))) != nullptr; }));
+    click(BarStage::at(off, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return s.engine->getString("sid") == std::optional<std::string>("no"); }));
 }

@@ -108,7 +108,7 @@ QuarlSurface {
                 help: "加快 1%（]）"
                 onClicked: card.player.setSpeed(card.player.speed + 0.01, true)
             }
-            CardSlider {
+            QuarlLinearSlider {
                 objectName: "speedSlider"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 150
@@ -121,7 +121,7 @@ QuarlSurface {
                 ToolTip.visible: hoverTip.hovered && !dragging
                 ToolTip.delay: 700
                 HoverHandler { id: hoverTip }
-                onMoved: (position) => card.player.setSpeed(CardMath.sliderSpeed(position), false)
+                onChange: (position) => card.player.setSpeed(CardMath.sliderSpeed(position), false)
             }
             ResetButton {
                 objectName: "speedReset"

@@ -1,4 +1,5 @@
-// A window holding the play bar in a frame at the bottom, over a plain dark background.
+// A window holding the play bar in a frame at the bottom, over a plain dark background; tall
+// enough for the track menu, which opens above the bar inside the window.
 import QtQuick
 import QtQuick.Window
 import QuarlPlayer
@@ -6,7 +7,7 @@ import QuarlPlayer
 Window {
     id: stage
     width: 900
-    height: 160
+    height: 720
     x: 0
     y: 0
     visible: true
@@ -20,7 +21,7 @@ Window {
     Item {
         objectName: "playBarFrame"
         x: 20
-        y: 80
+        y: 640
         width: 860
         height: 64
 
