@@ -1,11 +1,14 @@
-// Entry of the carousel's view tests: one application on the real display (OpenGL), or none while
-// the test list is only being read.
+// Entry of the carousel's view tests: one application on the program's own X server (OpenGL), or
+// none while the test list is only being read.
+#include "CarouselDisplay.h"
+
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(QuarlPlayerPlugin)
@@ -18,6 +21,11 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (listing) {
         return RUN_ALL_TESTS();
+    }
+    quarl::testing::CarouselDisplay display;
+    if (!display.ok()) {
+        std::fprintf(stderr, "the carousel tests could not start their X server (Xvfb)\n");
+        return 1;
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
