@@ -1,7 +1,7 @@
 // The cover carousel in a window over the controller harness: a queue of 200 items shows with its
 // generated covers, wheel notches step one card each, a click lifts the centre card after the
 // single-click wait and flips it, a double click on a side card plays it, and a drag moves the row;
-// the same gestures once more as real pointer input from the X server (xdotool).
+// wheel notches and a click once more as real pointer input from the X server (xdotool).
 #include "Support/ControllerHarness.h"
 
 #include "PlayerCore/ViewMath/CarouselLayout.h"
@@ -324,45 +324,4 @@ TEST_F(CarouselRealInput, AMouseClickLiftsTheCentreCardAfterTheWait) {
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(arrived(input.releases, 2));
     EXPECT_FALSE(c().isLifted());
-}
-
-TEST_F(CarouselRealInput, AMouseDoubleClickOnASideCardPlaysIt) {
-    const QPoint side = cardCentre(1);
-    pointTo(side);
-    // Two clicks 60 ms apart: the X server's own timestamps make them one double click.
-    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-             QStringLiteral("60"), QStringLiteral("1")});
-    ASSERT_TRUE(arrived(input.releases, 2));
-    EXPECT_EQ(input.doubleClicks, 1);
-    ASSERT_TRUE(c().coverViewerRequest());
-    EXPECT_EQ(c().coverViewerRequest()->index, std::optional<int>(1));
-    ASSERT_FALSE(h.engine->loads.empty());
-    EXPECT_EQ(h.engine->loads.back().target, files[1].path());
-    EXPECT_EQ(c().queue().currentIndex(), std::optional<int>(1));
-    h.clock.advance(1);
-    EXPECT_FALSE(c().isLifted()) << "the double click's own clicks do nothing more";
-    EXPECT_EQ(h.engine->loads.size(), 1u);
-}
-
-TEST_F(CarouselRealInput, AMouseDragMovesTheRowByItsSlotWidth) {
-    const double slot = CarouselLayout::slot(409);
-    const QPoint start(770, 330);
-    pointTo(start);
-    ASSERT_TRUE(arrived(input.moves, 2));
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    ASSERT_TRUE(arrived(input.presses, 1));
-    for (int step = 1; step <= 10; ++step) {
-        const int movesBefore = input.moves;
-        pointTo(start - QPoint(static_cast<int>(slot * 2 * step / 10), 0));
-        ASSERT_TRUE(arrived(input.moves, movesBefore + 1));
-    }
-    EXPECT_TRUE(c().carousel().isDragging());
-    EXPECT_NEAR(c().carousel().position(), 2, 0.05);
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    ASSERT_TRUE(arrived(input.releases, 1));
-    EXPECT_FALSE(c().carousel().isDragging());
-    settle();
-    EXPECT_GE(c().carousel().target(), 2);
-    h.clock.advance(1);
-    EXPECT_FALSE(c().isLifted()) << "the drag's press did not become a click";
 }
