@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -27,6 +29,18 @@
 Q_IMPORT_QML_PLUGIN(QuarlPlayerPlugin)
 
 using namespace quarl;
+
+namespace {
+
+// The process's CPU seconds (user and system) so far.
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -77,6 +91,8 @@ int main(int argc, char** argv) {
     std::vector<double> frames;
     QElapsedTimer sinceFrame;
     bool measuring = false;
+    QElapsedTimer glideTime;
+    double cpuAtStart = 0;
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         if (measuring && sinceFrame.isValid()) {
             frames.push_back(sinceFrame.nsecsElapsed() / 1e6);
@@ -89,6 +105,8 @@ int main(int argc, char** argv) {
         if (player->carousel().target() >= count - 1) {
             stepper.stop();
             measuring = false;
+            const double wall = glideTime.nsecsElapsed() / 1e9;
+            const double cpu = cpuSeconds() - cpuAtStart;
             std::vector<double> sorted = frames;
             std::sort(sorted.begin(), sorted.end());
             if (sorted.empty()) {
@@ -97,6 +115,8 @@ int main(int argc, char** argv) {
                 std::printf("carousel glide over %d cards, %zu frames: median %.2f ms, 95th %.2f ms, worst %.2f ms\n",
                             count, sorted.size(), sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100],
                             sorted.back());
+                std::printf("  %.2f s of glide, %.1f frames per second, CPU %.2f s (%.0f %% of one core)\n", wall,
+                            static_cast<double>(sorted.size()) / wall, cpu, 100 * cpu / wall);
             }
             QCoreApplication::quit();
             return;
@@ -116,6 +136,8 @@ int main(int argc, char** argv) {
         wait.stop();
         measuring = true;
         sinceFrame.invalidate();
+        glideTime.start();
+        cpuAtStart = cpuSeconds();
         stepper.start();
     });
     wait.start();

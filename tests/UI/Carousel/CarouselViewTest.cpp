@@ -1,11 +1,14 @@
 // The cover carousel in a window over the controller harness: a queue of 200 items shows with its
 // generated covers, wheel notches step one card each, a click lifts the centre card after the
-// single-click wait and flips it, a double click on a side card plays it, and a drag moves the row.
+// single-click wait and flips it, a double click on a side card plays it, and a drag moves the row;
+// wheel notches and a click once more as real pointer input from the X server (xdotool).
 #include "Support/ControllerHarness.h"
 
 #include "PlayerCore/ViewMath/CarouselLayout.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace quarl;
@@ -107,6 +111,73 @@ protected:
     }
 };
 
+// Counts the mouse and wheel events the window receives, so a test waits until the X server's input
+// has arrived rather than for a while.
+class InputCounter : public QObject {
+public:
+    int presses = 0;
+    int releases = 0;
+    int doubleClicks = 0;
+    int wheels = 0;
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: ++presses; break;
+        case QEvent::MouseButtonRelease: ++releases; break;
+        case QEvent::MouseButtonDblClick: ++doubleClicks; break;
+        case QEvent::Wheel: ++wheels; break;
+        case QEvent::MouseMove: ++moves; break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+// The same carousel driven by real pointer input: xdotool moves the X server's pointer and presses
+// its buttons; the window gets the events the way a user's mouse makes them.
+class CarouselRealInput : public CarouselView {
+protected:
+    InputCounter input;
+
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
+        }
+        CarouselView::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        window->installEventFilter(&input);
+        // The pointer starts over the window, away from the cards. Two different points: the pointer
+        // may rest on one of them from the test before, and only a real move sends an event.
+        pointTo(QPoint(20, 20));
+        pointTo(QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return input.moves > 0; }, 20000));
+    }
+
+    void TearDown() override {
+        if (window) {
+            window->removeEventFilter(&input);
+        }
+        CarouselView::TearDown();
+    }
+
+    static void xdotool(const QStringList& args) { QProcess::execute(QStringLiteral("xdotool"), args); }
+
+    // Moves the X pointer to a point of the window.
+    void pointTo(QPoint inWindow) {
+        const QPoint at = window->mapToGlobal(inWindow);
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+
+    // Waits until the window has seen `count` of some input.
+    bool arrived(const int& counter, int count) {
+        return QTest::qWaitFor([&] { return counter >= count; }, 20000);
+    }
+};
+
 } // namespace
 
 TEST_F(CarouselView, TheQueueOf200ShowsItsCardsWithGeneratedCovers) {
@@ -168,7 +239,18 @@ TEST_F(CarouselView, AClickLiftsTheCentreCardAfterTheWaitAndFlipsIt) {
     ASSERT_TRUE(lifted);
     EXPECT_NEAR(lifted->rect.width, 409, 1);
     EXPECT_NEAR(lifted->radius, 34, 1e-9);
-    EXPECT_NE(item(QStringLiteral("backChip")), nullptr);
+    QQuickItem* chip = item(QStringLiteral("backChip"));
+    ASSERT_NE(chip, nullptr);
+    // The "返回" chip stands out of the dim back: its label is light in every theme.
+    const QImage shot = window->grabWindow();
+    const QRect chipRect = chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height())).toAlignedRect();
+    double brightest = 0;
+    for (int y = chipRect.top(); y <= chipRect.bottom(); ++y) {
+        for (int x = chipRect.left(); x <= chipRect.right(); ++x) {
+            brightest = std::max(brightest, static_cast<double>(shot.pixelColor(x, y).lightnessF()));
+        }
+    }
+    EXPECT_GT(brightest, 0.6) << "the chip's label is lost in the dim";
     keepShot("carousel-flipped.png");
     // A click on empty space puts it down.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
@@ -203,4 +285,43 @@ TEST_F(CarouselView, ADragMovesTheRowByItsSlotWidth) {
     EXPECT_GE(c().carousel().target(), 2);
     h.clock.advance(1);
     EXPECT_FALSE(c().isLifted()) << "the drag's press did not become a click";
+}
+
+TEST_F(CarouselRealInput, WheelNotchesFromTheMouseMoveOneCardEach) {
+    pointTo(QPoint(770, 330));
+    for (int notch = 1; notch <= 3; ++notch) {
+        // Button 5 is a notch towards the user: the next card.
+        xdotool({QStringLiteral("click"), QStringLiteral("5")});
+        ASSERT_TRUE(arrived(input.wheels, notch));
+        EXPECT_EQ(c().carousel().target(), notch);
+        h.clock.advance(0.1);
+    }
+    // Four notches within one 0.09 s window move one card.
+    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("4"), QStringLiteral("--delay"),
+             QStringLiteral("5"), QStringLiteral("5")});
+    ASSERT_TRUE(arrived(input.wheels, 7));
+    EXPECT_EQ(c().carousel().target(), 4);
+    h.clock.advance(0.1);
+    xdotool({QStringLiteral("click"), QStringLiteral("4")});
+    ASSERT_TRUE(arrived(input.wheels, 8));
+    EXPECT_EQ(c().carousel().target(), 3);
+    settle();
+    EXPECT_DOUBLE_EQ(c().carousel().position(), 3);
+}
+
+TEST_F(CarouselRealInput, AMouseClickLiftsTheCentreCardAfterTheWait) {
+    pointTo(cardCentre(0));
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(arrived(input.releases, 1));
+    EXPECT_FALSE(c().isLifted()) << "a single click waits to see whether a double click follows";
+    h.clock.advance(0.17);
+    EXPECT_TRUE(c().isLifted());
+    EXPECT_LE(c().lastCardClickDelay(), 0.17);
+    ASSERT_TRUE(reaches(item(QStringLiteral("card0")), "flipAngle", 180));
+    EXPECT_TRUE(c().sourceRects().find("lifted:" + files[0].path()));
+    // A click on empty space puts the card down.
+    pointTo(QPoint(40, 40));
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(arrived(input.releases, 2));
+    EXPECT_FALSE(c().isLifted());
 }

@@ -16,6 +16,10 @@ Item {
 
     signal backgroundTap()
 
+    // The back's content is white over the dimmed cover, so its chips draw with the dark variants of
+    // ink and fill in every theme (in the light theme's ink they would vanish into the dim).
+    readonly property KitLook onDark: look.chrome
+
     // Facts or lyrics; a freshly flipped card shows the facts.
     property bool showLyricsPane: false
 
@@ -47,7 +51,7 @@ Item {
             QuarlChip {
                 id: backChip
                 objectName: "backChip"
-                look: back.look
+                look: back.onDark
                 text: "返回"
                 accent: back.accent
                 fontSize: Math.max(back.side * 0.031, 11)
@@ -68,7 +72,7 @@ Item {
 
                 QuarlChip {
                     objectName: "factsChip"
-                    look: back.look
+                    look: back.onDark
                     text: "属性"
                     accent: back.accent
                     fontSize: 11
@@ -78,7 +82,7 @@ Item {
 
                 QuarlChip {
                     objectName: "lyricsChip"
-                    look: back.look
+                    look: back.onDark
                     text: "歌词"
                     accent: back.accent
                     fontSize: 11

@@ -1,5 +1,5 @@
 // LyricsView: the synced lyrics list: the current line (0.15 s ahead of its time stamp) bold and
-// centred in the list, the others dimmer; a tap on a line of synced lyrics seeks there.
+// springing to the middle of the list, the others dimmer; a tap on a line of synced lyrics seeks there.
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import QuarlPlayer
@@ -30,6 +30,17 @@ Item {
         }
     }
 
+    LyricsScrollSpring {
+        id: scroll
+        objectName: "lyricsScroll"
+        onOffsetChanged: list.contentY = offset
+    }
+    // Steps the spring on each frame while it moves; nothing runs once it rests.
+    FrameAnimation {
+        running: scroll.moving && view.visible
+        onTriggered: scroll.step(frameTime)
+    }
+
     ListView {
         id: list
         objectName: "lyricsList"
@@ -41,13 +52,36 @@ Item {
         clip: true
         interactive: true
         boundsBehavior: Flickable.StopAtBounds
-        currentIndex: lines.currentIndex
-        highlightFollowsCurrentItem: false
-        // The current line is kept in the middle.
-        preferredHighlightBegin: height / 2 - view.fontSize
-        preferredHighlightEnd: height / 2 + view.fontSize
-        highlightRangeMode: lines.currentIndex >= 0 ? ListView.ApplyRange : ListView.NoHighlightRange
-        highlightMoveDuration: 550
+        // The user's own scrolling takes the list from the spring.
+        onMovementStarted: scroll.jump(contentY)
+
+        // The offset that centres row `row` (the list clamps it to its ends).
+        function centredOffset(row: int): real {
+            const before = contentY
+            positionViewAtIndex(row, ListView.Center)
+            const centred = contentY
+            contentY = before
+            return centred
+        }
+        // A new current line springs to the middle; on coming on screen it is there at once.
+        function follow(animated: bool) {
+            if (lines.currentIndex < 0 || count === 0 || height <= 0)
+                return
+            const target = centredOffset(lines.currentIndex)
+            if (animated)
+                scroll.moveTo(target)
+            else {
+                scroll.jump(target)
+                contentY = target
+            }
+        }
+        Connections {
+            target: lines
+            function onCurrentIndexChanged() { list.follow(list.visible) }
+        }
+        onCountChanged: follow(false)
+        onHeightChanged: follow(false)
+        Component.onCompleted: follow(false)
 
         delegate: Text {
             textFormat: Text.PlainText

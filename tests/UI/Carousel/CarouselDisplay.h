@@ -1,0 +1,59 @@
+#pragma once
+// CarouselDisplay: the carousel tests' own X server (Xvfb, 1920 × 1080, room for the 1540 × 660
+// window), so the real pointer input sent with xdotool meets no window of another test.
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quarl::testing {
+
+class CarouselDisplay {
+public:
+    // Starts Xvfb, waits until it accepts connections (it then writes its display number) and
+    // points DISPLAY at it.
+    CarouselDisplay() {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
+                     "tcp", "-noreset", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        ::close(fds[0]);
+        if (!number.empty()) {
+            display_ = ":" + number;
+            ::setenv("DISPLAY", display_.c_str(), 1);
+            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        }
+    }
+    ~CarouselDisplay() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    CarouselDisplay(const CarouselDisplay&) = delete;
+    CarouselDisplay& operator=(const CarouselDisplay&) = delete;
+
+    bool ok() const { return !display_.empty(); }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+} // namespace quarl::testing

@@ -1,0 +1,33 @@
+// Entry of the carousel's view tests: one application on the program's own X server (OpenGL), or
+// none while the test list is only being read.
+#include "CarouselDisplay.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+Q_IMPORT_QML_PLUGIN(QuarlPlayerPlugin)
+
+int main(int argc, char** argv) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) {
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    }
+    testing::InitGoogleTest(&argc, argv);
+    if (listing) {
+        return RUN_ALL_TESTS();
+    }
+    quarl::testing::CarouselDisplay display;
+    if (!display.ok()) {
+        std::fprintf(stderr, "the carousel tests could not start their X server (Xvfb)\n");
+        return 1;
+    }
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
