@@ -1,4 +1,4 @@
-// Entry of the view test programs that draw on the real display (the kit's, the carousel's, the
+// Entry of the view test programs that draw on the display ./test.sh starts (the kit's and the
 // settings'): one application with OpenGL, or none while the test list is only being read.
 #include <QGuiApplication>
 #include <QQuickWindow>
