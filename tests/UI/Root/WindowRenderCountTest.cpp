@@ -41,8 +41,9 @@ void runFrames(Harness& h, int count) {
     }
 }
 
-// Runs frames until what the window shows has settled: no HUD card on screen (nor one leaving) and no image still
-// loading (covers come from worker threads, late on a busy machine, and each arrival is a frame).
+// Runs frames until what the window shows has settled: no HUD card on screen (nor one leaving), the
+// current cover made and no image still loading (covers come from worker threads, late on a busy
+// machine, and each arrival is a frame).
 void settle(Harness& h, PlayerController& player, QQuickWindow* window) {
     const auto loading = [window] {
         for (QObject* o : window->findChildren<QObject*>()) {
@@ -56,9 +57,14 @@ void settle(Harness& h, PlayerController& player, QQuickWindow* window) {
     const auto hudShowing = [window] {
         return window->findChild<QObject*>(QStringLiteral("hud")) || window->findChild<QObject*>(QStringLiteral("hudLeaving"));
     };
+    // The current item's cover is made on worker threads; its arrival recolours the window.
+    const auto coverPending = [&player] {
+        const MediaItem* item = player.current();
+        return item && player.covers().store.peek(item->id()) == nullptr;
+    };
     do {
         runFrames(h, 30);
-    } while (!player.hudId().isEmpty() || hudShowing() || loading());
+    } while (!player.hudId().isEmpty() || hudShowing() || loading() || coverPending());
 }
 
 } // namespace
