@@ -1,6 +1,6 @@
 // Entry of the card tests: one application on a private X server (OpenGL), or none while the test
 // list is only being read.
-#include "PrivateDisplay.h"
+#include "UI/Support/PrivateDisplay.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 // Entry of the carousel's view tests: one application on the program's own X server (OpenGL), or
 // none while the test list is only being read.
-#include "CarouselDisplay.h"
+#include "UI/Support/PrivateDisplay.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     if (listing) {
         return RUN_ALL_TESTS();
     }
-    quarl::testing::CarouselDisplay display;
+    // Room for the 1540 × 660 window.
+    quarl::testing::PrivateDisplay display("1920x1080x24");
     if (!display.ok()) {
         std::fprintf(stderr, "the carousel tests could not start their X server (Xvfb)\n");
         return 1;

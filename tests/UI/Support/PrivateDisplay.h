@@ -1,6 +1,7 @@
 #pragma once
-// CarouselDisplay: the carousel tests' own X server (Xvfb, 1920 × 1080, room for the 1540 × 660
-// window), so the real pointer input sent with xdotool meets no window of another test.
+// PrivateDisplay: an X server of the test program's own (Xvfb), so that the real pointer and
+// keyboard input it sends with xdotool meets no window of another test. `screen` is Xvfb's
+// screen geometry ("WIDTHxHEIGHTxDEPTH").
 
 #include <csignal>
 #include <cstdlib>
@@ -10,11 +11,11 @@
 
 namespace quarl::testing {
 
-class CarouselDisplay {
+class PrivateDisplay {
 public:
     // Starts Xvfb, waits until it accepts connections (it then writes its display number) and
     // points DISPLAY at it.
-    CarouselDisplay() {
+    explicit PrivateDisplay(const char* screen = "1280x800x24") {
         int fds[2];
         if (::pipe(fds) != 0) {
             return;
@@ -23,7 +24,7 @@ public:
         if (pid_ == 0) {
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
                      "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -40,14 +41,14 @@ public:
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         }
     }
-    ~CarouselDisplay() {
+    ~PrivateDisplay() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
         }
     }
-    CarouselDisplay(const CarouselDisplay&) = delete;
-    CarouselDisplay& operator=(const CarouselDisplay&) = delete;
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     bool ok() const { return !display_.empty(); }
 
