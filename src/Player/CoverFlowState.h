@@ -36,6 +36,9 @@ struct CoverFlowState {
     std::shared_ptr<CoverRowPool> rows;
     // The bytes of full-size images the renderings in flight may make at once; shared the same way.
     std::shared_ptr<RenderBudget> budget;
+    // Renderings waiting for a permit watch this token: once the controller is gone they hand their
+    // permit on without rendering, so a backlog never outlives its controller.
+    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 };
 
 } // namespace quarl

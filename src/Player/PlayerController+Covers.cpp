@@ -376,11 +376,19 @@ void PlayerController::renderArt(const MediaItem& item,
     std::shared_ptr<RenderBudget> budget = covers_.budget;
     const std::string seed = item.coverSeed(coverRerolls_);
     QPointer<PlayerController> self(this);
-    ArtGate::shared().acquire([self, item, picture = std::move(picture), style, origin, rows, budget, seed,
-                               done = std::move(done)](ArtGate::PermitHandle permit) mutable {
-        QThreadPool::globalInstance()->start([self, item, picture = std::move(picture), style, origin, rows,
-                                              budget, seed, done = std::move(done),
+    // The permit may be granted on a worker thread, where only the token is safe to read.
+    std::weak_ptr<const bool> alive = covers_.alive;
+    ArtGate::shared().acquire([self, alive, item, picture = std::move(picture), style, origin, rows, budget,
+                               seed, done = std::move(done)](ArtGate::PermitHandle permit) mutable {
+        if (alive.expired()) {
+            return;
+        }
+        QThreadPool::globalInstance()->start([self, alive, item, picture = std::move(picture), style, origin,
+                                              rows, budget, seed, done = std::move(done),
                                               permit = std::move(permit)]() mutable {
+            if (alive.expired()) {
+                return;
+            }
             std::optional<CoverArt> art;
             if (const std::optional<std::optional<QImage>> cover = picture()) {
                 art = CoverProduction::makeArt(*cover, item, seed, style, origin, *rows, budget.get());

@@ -378,3 +378,24 @@ TEST(ControllerCovers, AGeneratedCoverInAnOldStyleIsMadeAgainOnce) {
     EXPECT_EQ(c.covers().store.peek(queued.id())->style, assigned);
     EXPECT_EQ(c.covers().store.peek(queued.id())->image.size(), QSize(3840, 3840));
 }
+
+TEST(ControllerCovers, RenderingsStillWaitingWhenTheControllerGoesAreDropped) {
+    CoversHarness h;
+    PlayerController& c = h.make();
+    c.setOnlineCoversEnabled(false, true);
+    std::vector<Url> urls;
+    for (int i = 0; i < 3; ++i) {
+        urls.push_back(h.song("Song " + std::to_string(i)).url);
+    }
+    std::vector<ArtGate::PermitHandle> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(ArtGate::shared().acquireBlocking());
+    }
+    c.open(urls, true);
+    h.pump([&] { return ArtGate::shared().waiting() == 3; });
+    h.controller.reset();
+    // The permits come back, and none is taken again by a rendering nobody will show.
+    held.clear();
+    EXPECT_EQ(ArtGate::shared().waiting(), 0u);
+    EXPECT_EQ(ArtGate::shared().freePermits(), 4);
+}
