@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -479,9 +480,9 @@ TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
                                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                 QStringLiteral("testsrc=duration=20:size=160x90:rate=10"), QStringLiteral("-f"),
+                                 QStringLiteral("testsrc=duration=300:size=160x90:rate=2"), QStringLiteral("-f"),
                                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                 QStringLiteral("sine=frequency=440:duration=20:sample_rate=8000"),
+                                 QStringLiteral("sine=frequency=440:duration=300:sample_rate=8000"),
                                  QStringLiteral("-shortest"), clip}),
               0);
     BarStage s;
@@ -517,40 +518,42 @@ QQuickItem* menuRow(QQuickItem* under, const QString& text) {
 
 } // namespace
 
-// Off until the menu lists the clip's tracks: it opens on the click, but its audio and subtitle
-// rows stay empty (only the fixed rows and the speeds show), so no track row can be chosen.
-TEST(PlayBar, DISABLED_TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
+TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     if (needsTools()) {
         GTEST_SKIP() << "needs xdotool and ffmpeg";
     }
     // A clip with two titled audio tracks and one subtitle track; the subtitle source is named
-    // unlike the clip, so mpv does not load it again as an external track.
+    // unlike the clip, so mpv does not load it again as an external track. Every stream runs the
+    // whole five minutes (no "-shortest": the one-cue subtitle stream would cut the others to a
+    // quarter second, and the engine, which plays no picture here, would reach the end and drop
+    // the tracks before the menu opens).
     const QString srt = media().filePath(QStringLiteral("greeting-source.srt"));
     {
         QFile file(srt);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("1\n00:00:00,000 --> 00:00:20,000\nHello\n\n");
+        file.write("1\n00:00:00,000 --> 00:05:00,000\nHello\n\n");
     }
     const QString clip = media().filePath(QStringLiteral("tracks.mkv"));
     ASSERT_EQ(QProcess::execute(
                       QStringLiteral("ffmpeg"),
                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
                        QStringLiteral("lavfi"), QStringLiteral("-i"),
-                       QStringLiteral("testsrc=duration=20:size=160x90:rate=10"), QStringLiteral("-f"),
+                       QStringLiteral("testsrc=duration=300:size=160x90:rate=2"), QStringLiteral("-f"),
                        QStringLiteral("lavfi"), QStringLiteral("-i"),
-                       QStringLiteral("sine=frequency=440:duration=20:sample_rate=8000"), QStringLiteral("-f"),
+                       QStringLiteral("sine=frequency=440:duration=300:sample_rate=8000"), QStringLiteral("-f"),
                        QStringLiteral("lavfi"), QStringLiteral("-i"),
-                       QStringLiteral("sine=frequency=660:duration=20:sample_rate=8000"), QStringLiteral("-i"), srt,
+                       QStringLiteral("sine=frequency=660:duration=300:sample_rate=8000"), QStringLiteral("-i"), srt,
                        QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
                        QStringLiteral("-map"), QStringLiteral("2"), QStringLiteral("-map"), QStringLiteral("3"),
                        QStringLiteral("-metadata:s:a:0"), QStringLiteral("title=Primary"),
                        QStringLiteral("-metadata:s:a:1"), QStringLiteral("title=Commentary"),
                        QStringLiteral("-metadata:s:s:0"), QStringLiteral("title=Greeting"),
-                       QStringLiteral("-disposition:s:0"), QStringLiteral("0"),
-                       QStringLiteral("-shortest"), clip}),
+                       QStringLiteral("-disposition:s:0"), QStringLiteral("0"), clip}),
               0);
     BarStage s;
     ASSERT_NE(s.window, nullptr);
+    // The light theme, whose ink is dark: the menu stays dark, so its rows must not take that ink.
+    s.player->setTheme(AppTheme::white);
     s.player->open({Url::fromFilePath(clip.toStdString())}, true);
     ASSERT_TRUE(waitFor([&] {
         return s.player->isVideo() && s.player->isPlaying() && s.player->audioTracks().size() == 2 &&
@@ -572,9 +575,22 @@ TEST(PlayBar, DISABLED_TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTra
     const QRectF rowRect = commentary->mapRectToScene(QRectF(0, 0, commentary->width(), commentary->height()));
     ASSERT_TRUE(QRectF(0, 0, s.window->width(), s.window->height()).contains(rowRect))
             << "the row lies inside the window, where a click reaches it";
+    ASSERT_TRUE(waitFor([&] { return popup->property("opacity").toDouble() == 1; }));
+    const QImage menuShot = s.window->grabWindow();
     if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
-        s.window->grabWindow().save(QString::fromUtf8(dir) + QStringLiteral("/playbar-track-menu.png"));
+        menuShot.save(QString::fromUtf8(dir) + QStringLiteral("/playbar-track-menu.png"));
     }
+    // The row's title is drawn light on the dark menu, so it can be read.
+    int lightest = 0;
+    const QRect rowPixels = QRectF(rowRect.topLeft() * s.window->effectiveDevicePixelRatio(),
+                                   rowRect.size() * s.window->effectiveDevicePixelRatio())
+                                    .toRect();
+    for (int y = rowPixels.top(); y <= rowPixels.bottom(); ++y) {
+        for (int x = rowPixels.left(); x <= rowPixels.right(); ++x) {
+            lightest = std::max(lightest, menuShot.pixelColor(x, y).lightness());
+        }
+    }
+    EXPECT_GT(lightest, 200) << "the row's text is too dark to read on the menu";
     click(BarStage::at(commentary, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return s.engine->getString("aid") == std::optional<std::string>("2"); }));
     ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); })) << "a choice closes the menu";
