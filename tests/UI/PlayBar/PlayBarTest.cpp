@@ -2,6 +2,7 @@
 // playback runs in real time without a sound card), driven with real pointer input (xdotool) on
 // the program's private X server. What the bar did is read back from the controller and from mpv.
 #include "Support/FakeDisplayAwake.h"
+#include "Support/FakeWindowPort.h"
 #include "Support/MemoryPreferenceStore.h"
 #include "Support/RecordingEngine.h"
 
@@ -95,6 +96,7 @@ struct BarStage {
         env.places.supportFolder = std::filesystem::path(dir.path().toStdString()) / "support";
         env.places.sandboxFolder = std::filesystem::path(dir.path().toStdString()) / "sandbox";
         env.displayAwake = std::make_unique<FakeDisplayAwake>(std::make_shared<FakeDisplayAwake::Log>());
+        env.window = std::make_unique<FakeWindowPort>(std::make_shared<FakeWindow>()); // window modes
         env.analysis = std::move(analysis);
         env.makeEngine = [this](const std::string& af) -> std::unique_ptr<PlaybackEngine> {
             MPVEngine::Settings settings;
@@ -613,4 +615,14 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     ASSERT_TRUE(waitFor([&] { return (off = menuRow(content, QStringLiteral("关闭字幕"))) != nullptr; }));
     click(BarStage::at(off, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return s.engine->getString("sid") == std::optional<std::string>("no"); }));
+
+    // The last row turns the pinned mini window on.
+    ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); }));
+    click(BarStage::at(trackMenu, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+    QQuickItem* mini = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (mini = menuRow(content, QStringLiteral("迷你窗"))) != nullptr; }));
+    EXPECT_EQ(mini->property("title").toString(), QStringLiteral("迷你窗"));
+    click(BarStage::at(mini, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return s.player->isPinnedMini(); }));
 }

@@ -148,6 +148,11 @@ Item {
                 title: "变速变调面板…"
                 onChosen: { menu.close(); root.player.toggleSpeedPitchPanel() }
             }
+            MenuRow {
+                ink: menu.ink
+                title: root.player.isPinnedMini ? "退出迷你窗" : "迷你窗"
+                onChosen: { menu.close(); root.player.togglePinnedMini() }
+            }
         }
     }
 }
