@@ -7,6 +7,7 @@
 #include "Support/RecordingEngine.h"
 
 #include "Engine/MPVEngine.h"
+#include "Media/CoverArt.h"
 #include "Player/PlayerController.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "System/Frames/FrameClock.h"
@@ -625,4 +626,42 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     EXPECT_EQ(mini->property("title").toString(), QStringLiteral("迷你窗"));
     click(BarStage::at(mini, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return s.player->isPinnedMini(); }));
+}
+
+TEST(PlayBar, ThePillShowsTheCurrentCoverAndThePlaceholderWithoutOne) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    pointerAway();
+    s.player->open({mediaFile("first.flac"), mediaFile("second.flac")}, false);
+    ASSERT_TRUE(waitFor([&] { return s.player->current() != nullptr; }));
+    QQuickItem* thumb = s.item("pillThumb");
+    QQuickItem* picture = s.item("pillThumbPicture");
+    const auto centre = [&] {
+        const QImage shot = s.window->grabWindow();
+        const QPointF p = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2)) *
+                          s.window->effectiveDevicePixelRatio();
+        return shot.pixelColor(p.toPoint());
+    };
+    const auto green = [](QColor c) { return c.green() > 230 && c.red() < 30 && c.blue() < 30; };
+
+    // A pure green cover for the current item: the thumbnail draws it.
+    QImage image(40, 40, QImage::Format_RGBA8888);
+    image.fill(QColor(0, 255, 0));
+    CoverArt art;
+    art.image = art.thumbnail = art.frosted = art.backdrop = image;
+    const std::string id = s.player->current()->id();
+    s.player->applyCover(art, id);
+    ASSERT_TRUE(waitFor([&] { return picture->isVisible() && green(centre()); }))
+            << "the cover is drawn in the thumbnail";
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        s.window->grabWindow().save(QString::fromUtf8(dir) + QStringLiteral("/playbar-pill-cover.png"));
+    }
+
+    // The cover goes: at once the placeholder gradient, not the old picture.
+    s.player->forgetDisplayedCover(id);
+    EXPECT_FALSE(picture->isVisible()) << "no cover: the placeholder";
+    EXPECT_FALSE(green(centre()));
 }
