@@ -379,7 +379,12 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
     QQuickItem* label = s.item("timeLabel");
     ASSERT_TRUE(seekBar && label);
 
-    // Settle: the first changes after the start (window, tooltip, hover states) are behind us.
+    // Settle: the first changes after the start (window, tooltip, hover states, the current
+    // cover's late arrival, which draws the pill's thumbnail and recolours the bar) are behind us.
+    ASSERT_TRUE(waitFor([&] {
+        const MediaItem* item = s.player->current();
+        return item && s.player->covers().store.peek(item->id()) != nullptr;
+    }));
     QSignalSpy warm(label, SIGNAL(textChanged(QString)));
     ASSERT_TRUE(waitFor([&] { return warm.count() >= 2; }));
 
