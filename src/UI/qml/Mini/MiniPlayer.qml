@@ -101,7 +101,6 @@ Item {
                             GradientStop { position: 1; color: miniView.placeholder[1] }
                         }
                     }
-                    // A new picture enters with a scale from 0.9 and a fade.
                     Image {
                         id: coverImage
                         objectName: "miniCoverImage"
@@ -113,14 +112,6 @@ Item {
                         smooth: true
                         mipmap: true
                         cache: true
-                        onSourceChanged: if (visible) enter.restart()
-                        ParallelAnimation {
-                            id: enter
-                            NumberAnimation { target: coverImage; property: "opacity"; from: 0; to: 1
-                                              duration: Motion.toggleDuration; easing: Motion.toggle }
-                            NumberAnimation { target: coverImage; property: "scale"; from: 0.9; to: 1
-                                              duration: Motion.toggleDuration; easing: Motion.toggle }
-                        }
                     }
                 }
                 MouseArea {

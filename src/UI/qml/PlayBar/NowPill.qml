@@ -81,15 +81,6 @@ Rectangle {
                 smooth: true
                 mipmap: true
                 cache: true
-                // A new picture enters with a scale from 0.85 and a fade, only while the pill shows.
-                onSourceChanged: if (visible) enter.restart()
-                ParallelAnimation {
-                    id: enter
-                    NumberAnimation { target: picture; property: "opacity"; from: 0; to: 1
-                                      duration: Motion.toggleDuration; easing: Motion.toggle }
-                    NumberAnimation { target: picture; property: "scale"; from: 0.85; to: 1
-                                      duration: Motion.toggleDuration; easing: Motion.toggle }
-                }
             }
         }
         HoverHandler { id: thumbHover }
