@@ -29,7 +29,9 @@ struct RootStage {
         }
     }
     // The item of that name in the window's item tree (delegates and loaded items included).
-    QQuickItem* item(const char* name) const { return find(window->contentItem(), QString::fromLatin1(name)); }
+    QQuickItem* item(const char* name) const {
+        return find(window->contentItem(), QString::fromLatin1(name));
+    }
     static QQuickItem* find(QQuickItem* from, const QString& name) {
         if (from->objectName() == name) {
             return from;

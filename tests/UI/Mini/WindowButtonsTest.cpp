@@ -18,7 +18,8 @@ TEST(WindowButtons, StandOnTheirCapsuleAndReadOnALightField) {
     ASSERT_NE(w.window, nullptr);
     w.resize(1540, 660);
     QQuickItem* capsule = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (capsule = w.item("windowButtons")) != nullptr && capsule->width() > 0; }));
+    ASSERT_TRUE(
+        waitFor([&] { return (capsule = w.item("windowButtons")) != nullptr && capsule->width() > 0; }));
     ASSERT_TRUE(waitFor([&] { return inWindow(capsule).left() == 14; }));
     const QRectF box = inWindow(capsule);
     for (const char* name : {"closeButton", "minimizeButton"}) {
@@ -35,7 +36,9 @@ TEST(WindowButtons, StandOnTheirCapsuleAndReadOnALightField) {
     ASSERT_TRUE(waitFor([&] {
         const QImage shot = w.window->grabWindow();
         const double ratio = w.window->effectiveDevicePixelRatio();
-        const auto at = [&](int x, int y) { return luminance(shot.pixelColor(QPointF(x * ratio, y * ratio).toPoint())); };
+        const auto at = [&](int x, int y) {
+            return luminance(shot.pixelColor(QPointF(x * ratio, y * ratio).toPoint()));
+        };
         fieldDarkest = darkest = 255;
         brightest = 0;
         for (int y = int(box.top()); y < int(box.bottom()); ++y) {
@@ -48,7 +51,8 @@ TEST(WindowButtons, StandOnTheirCapsuleAndReadOnALightField) {
             }
         }
         return brightest - darkest > 120 && fieldDarkest > 150;
-    })) << "capsule from " << darkest << " to " << brightest << ", field down to " << fieldDarkest;
+    })) << "capsule from "
+        << darkest << " to " << brightest << ", field down to " << fieldDarkest;
     if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
         w.window->grabWindow().save(QString::fromUtf8(dir) + QStringLiteral("/window-buttons.png"));
     }
