@@ -2,10 +2,12 @@
 // playback runs in real time without a sound card), driven with real pointer input (xdotool) on
 // the program's private X server. What the bar did is read back from the controller and from mpv.
 #include "Support/FakeDisplayAwake.h"
+#include "Support/FakeWindowPort.h"
 #include "Support/MemoryPreferenceStore.h"
 #include "Support/RecordingEngine.h"
 
 #include "Engine/MPVEngine.h"
+#include "Media/CoverArt.h"
 #include "Player/PlayerController.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "System/Frames/FrameClock.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -94,6 +97,7 @@ struct BarStage {
         env.places.supportFolder = std::filesystem::path(dir.path().toStdString()) / "support";
         env.places.sandboxFolder = std::filesystem::path(dir.path().toStdString()) / "sandbox";
         env.displayAwake = std::make_unique<FakeDisplayAwake>(std::make_shared<FakeDisplayAwake::Log>());
+        env.window = std::make_unique<FakeWindowPort>(std::make_shared<FakeWindow>()); // window modes
         env.analysis = std::move(analysis);
         env.makeEngine = [this](const std::string& af) -> std::unique_ptr<PlaybackEngine> {
             MPVEngine::Settings settings;
@@ -375,7 +379,12 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
     QQuickItem* label = s.item("timeLabel");
     ASSERT_TRUE(seekBar && label);
 
-    // Settle: the first changes after the start (window, tooltip, hover states) are behind us.
+    // Settle: the first changes after the start (window, tooltip, hover states, the current
+    // cover's late arrival, which draws the pill's thumbnail and recolours the bar) are behind us.
+    ASSERT_TRUE(waitFor([&] {
+        const MediaItem* item = s.player->current();
+        return item && s.player->covers().store.peek(item->id()) != nullptr;
+    }));
     QSignalSpy warm(label, SIGNAL(textChanged(QString)));
     ASSERT_TRUE(waitFor([&] { return warm.count() >= 2; }));
 
@@ -479,9 +488,9 @@ TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
                                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                 QStringLiteral("testsrc=duration=20:size=160x90:rate=10"), QStringLiteral("-f"),
+                                 QStringLiteral("testsrc=duration=300:size=160x90:rate=2"), QStringLiteral("-f"),
                                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                 QStringLiteral("sine=frequency=440:duration=20:sample_rate=8000"),
+                                 QStringLiteral("sine=frequency=440:duration=300:sample_rate=8000"),
                                  QStringLiteral("-shortest"), clip}),
               0);
     BarStage s;
@@ -517,40 +526,42 @@ QQuickItem* menuRow(QQuickItem* under, const QString& text) {
 
 } // namespace
 
-// Off until the menu lists the clip's tracks: it opens on the click, but its audio and subtitle
-// rows stay empty (only the fixed rows and the speeds show), so no track row can be chosen.
-TEST(PlayBar, DISABLED_TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
+TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     if (needsTools()) {
         GTEST_SKIP() << "needs xdotool and ffmpeg";
     }
     // A clip with two titled audio tracks and one subtitle track; the subtitle source is named
-    // unlike the clip, so mpv does not load it again as an external track.
+    // unlike the clip, so mpv does not load it again as an external track. Every stream runs the
+    // whole five minutes (no "-shortest": the one-cue subtitle stream would cut the others to a
+    // quarter second, and the engine, which plays no picture here, would reach the end and drop
+    // the tracks before the menu opens).
     const QString srt = media().filePath(QStringLiteral("greeting-source.srt"));
     {
         QFile file(srt);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("1\n00:00:00,000 --> 00:00:20,000\nHello\n\n");
+        file.write("1\n00:00:00,000 --> 00:05:00,000\nHello\n\n");
     }
     const QString clip = media().filePath(QStringLiteral("tracks.mkv"));
     ASSERT_EQ(QProcess::execute(
                       QStringLiteral("ffmpeg"),
                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
                        QStringLiteral("lavfi"), QStringLiteral("-i"),
-                       QStringLiteral("testsrc=duration=20:size=160x90:rate=10"), QStringLiteral("-f"),
+                       QStringLiteral("testsrc=duration=300:size=160x90:rate=2"), QStringLiteral("-f"),
                        QStringLiteral("lavfi"), QStringLiteral("-i"),
-                       QStringLiteral("sine=frequency=440:duration=20:sample_rate=8000"), QStringLiteral("-f"),
+                       QStringLiteral("sine=frequency=440:duration=300:sample_rate=8000"), QStringLiteral("-f"),
                        QStringLiteral("lavfi"), QStringLiteral("-i"),
-                       QStringLiteral("sine=frequency=660:duration=20:sample_rate=8000"), QStringLiteral("-i"), srt,
+                       QStringLiteral("sine=frequency=660:duration=300:sample_rate=8000"), QStringLiteral("-i"), srt,
                        QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
                        QStringLiteral("-map"), QStringLiteral("2"), QStringLiteral("-map"), QStringLiteral("3"),
                        QStringLiteral("-metadata:s:a:0"), QStringLiteral("title=Primary"),
                        QStringLiteral("-metadata:s:a:1"), QStringLiteral("title=Commentary"),
                        QStringLiteral("-metadata:s:s:0"), QStringLiteral("title=Greeting"),
-                       QStringLiteral("-disposition:s:0"), QStringLiteral("0"),
-                       QStringLiteral("-shortest"), clip}),
+                       QStringLiteral("-disposition:s:0"), QStringLiteral("0"), clip}),
               0);
     BarStage s;
     ASSERT_NE(s.window, nullptr);
+    // The light theme, whose ink is dark: the menu stays dark, so its rows must not take that ink.
+    s.player->setTheme(AppTheme::white);
     s.player->open({Url::fromFilePath(clip.toStdString())}, true);
     ASSERT_TRUE(waitFor([&] {
         return s.player->isVideo() && s.player->isPlaying() && s.player->audioTracks().size() == 2 &&
@@ -572,9 +583,22 @@ TEST(PlayBar, DISABLED_TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTra
     const QRectF rowRect = commentary->mapRectToScene(QRectF(0, 0, commentary->width(), commentary->height()));
     ASSERT_TRUE(QRectF(0, 0, s.window->width(), s.window->height()).contains(rowRect))
             << "the row lies inside the window, where a click reaches it";
+    ASSERT_TRUE(waitFor([&] { return popup->property("opacity").toDouble() == 1; }));
+    const QImage menuShot = s.window->grabWindow();
     if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
-        s.window->grabWindow().save(QString::fromUtf8(dir) + QStringLiteral("/playbar-track-menu.png"));
+        menuShot.save(QString::fromUtf8(dir) + QStringLiteral("/playbar-track-menu.png"));
     }
+    // The row's title is drawn light on the dark menu, so it can be read.
+    int lightest = 0;
+    const QRect rowPixels = QRectF(rowRect.topLeft() * s.window->effectiveDevicePixelRatio(),
+                                   rowRect.size() * s.window->effectiveDevicePixelRatio())
+                                    .toRect();
+    for (int y = rowPixels.top(); y <= rowPixels.bottom(); ++y) {
+        for (int x = rowPixels.left(); x <= rowPixels.right(); ++x) {
+            lightest = std::max(lightest, menuShot.pixelColor(x, y).lightness());
+        }
+    }
+    EXPECT_GT(lightest, 200) << "the row's text is too dark to read on the menu";
     click(BarStage::at(commentary, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return s.engine->getString("aid") == std::optional<std::string>("2"); }));
     ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); })) << "a choice closes the menu";
@@ -597,4 +621,52 @@ TEST(PlayBar, DISABLED_TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTra
     ASSERT_TRUE(waitFor([&] { return (off = menuRow(content, QStringLiteral("关闭字幕"))) != nullptr; }));
     click(BarStage::at(off, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return s.engine->getString("sid") == std::optional<std::string>("no"); }));
+
+    // The last row turns the pinned mini window on.
+    ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); }));
+    click(BarStage::at(trackMenu, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+    QQuickItem* mini = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (mini = menuRow(content, QStringLiteral("迷你窗"))) != nullptr; }));
+    EXPECT_EQ(mini->property("title").toString(), QStringLiteral("迷你窗"));
+    click(BarStage::at(mini, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return s.player->isPinnedMini(); }));
+}
+
+TEST(PlayBar, ThePillShowsTheCurrentCoverAndThePlaceholderWithoutOne) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    pointerAway();
+    s.player->open({mediaFile("first.flac"), mediaFile("second.flac")}, false);
+    ASSERT_TRUE(waitFor([&] { return s.player->current() != nullptr; }));
+    QQuickItem* thumb = s.item("pillThumb");
+    QQuickItem* picture = s.item("pillThumbPicture");
+    const auto centre = [&] {
+        const QImage shot = s.window->grabWindow();
+        const QPointF p = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2)) *
+                          s.window->effectiveDevicePixelRatio();
+        return shot.pixelColor(p.toPoint());
+    };
+    const auto green = [](QColor c) { return c.green() > 230 && c.red() < 30 && c.blue() < 30; };
+
+    // A pure green cover for the current item: the thumbnail draws it.
+    QImage image(40, 40, QImage::Format_RGBA8888);
+    image.fill(QColor(0, 255, 0));
+    CoverArt art;
+    art.image = art.thumbnail = art.frosted = art.backdrop = image;
+    const std::string id = s.player->current()->id();
+    s.player->applyCover(art, id);
+    ASSERT_TRUE(waitFor([&] { return picture->isVisible() && green(centre()); }))
+            << "the cover is drawn in the thumbnail";
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        s.window->grabWindow().save(QString::fromUtf8(dir) + QStringLiteral("/playbar-pill-cover.png"));
+    }
+
+    // The cover goes: at once the placeholder gradient, not the old picture.
+    s.player->forgetDisplayedCover(id);
+    EXPECT_FALSE(picture->isVisible()) << "no cover: the placeholder";
+    EXPECT_FALSE(green(centre()));
 }

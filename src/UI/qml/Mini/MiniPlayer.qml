@@ -5,6 +5,7 @@
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import QuarlPlayer
 
 Item {
@@ -63,12 +64,54 @@ Item {
                 width: 110
                 height: 110
 
-                Rectangle {
+                CurrentCoverSource {
+                    id: coverSource
+                    player: miniView.player
+                }
+                RectangularGlow {
+                    x: 0
+                    y: 3
+                    width: parent.width
+                    height: parent.height
+                    glowRadius: 4
+                    spread: 0.1
+                    cornerRadius: 15 + glowRadius
+                    color: Qt.rgba(0, 0, 0, 0.28)
+                }
+                // The cover's thumbnail (the carousel's picture and texture), the placeholder gradient
+                // while the current item has none, clipped to radius 15.
+                Item {
+                    id: coverClip
                     anchors.fill: parent
-                    radius: 15
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: miniView.placeholder[0] }
-                        GradientStop { position: 1; color: miniView.placeholder[1] }
+                    layer.enabled: true
+                    layer.effect: OpacityMask {
+                        maskSource: Rectangle {
+                            width: coverClip.width
+                            height: coverClip.height
+                            radius: 15
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "miniCoverPlaceholder"
+                        anchors.fill: parent
+                        visible: coverSource.source.length === 0
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: miniView.placeholder[0] }
+                            GradientStop { position: 1; color: miniView.placeholder[1] }
+                        }
+                    }
+                    Image {
+                        id: coverImage
+                        objectName: "miniCoverImage"
+                        anchors.fill: parent
+                        visible: source.toString().length > 0
+                        source: coverSource.source
+                        sourceSize: Qt.size(512, 512)
+                        fillMode: Image.PreserveAspectCrop
+                        smooth: true
+                        mipmap: true
+                        cache: true
                     }
                 }
                 MouseArea {

@@ -2,6 +2,7 @@
 // speed and pitch, the status chips and the time, with the seek bar under them.
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import QuarlPlayer
 
 Rectangle {
@@ -23,7 +24,7 @@ Rectangle {
 
     HoverHandler { id: pillHover }
 
-    // The thumbnail: a gradient of the palette until the cover arrives; a tap switches between
+    // The thumbnail: the cover, or a gradient of the palette until the cover arrives; a tap switches between
     // the cover cards and full screen.
     Item {
         id: thumb
@@ -41,12 +42,45 @@ Rectangle {
         Accessible.role: Accessible.Button
         Accessible.name: ToolTip.text
 
+        CurrentCoverSource {
+            id: coverSource
+            player: pill.player
+        }
+
         Rectangle {
             anchors.fill: parent
             radius: 8
+            visible: !thumbPicture.shown
             gradient: Gradient {
                 GradientStop { position: 0; color: pill.look.tertiary }
                 GradientStop { position: 1; color: pill.look.primary }
+            }
+        }
+        // The cover at the carousel's URL and size, so both draw the one cached texture; rounded by
+        // a mask that is rendered again only when the picture changes.
+        Item {
+            id: thumbPicture
+            objectName: "pillThumbPicture"
+            readonly property bool shown: coverSource.source.length > 0 && picture.status === Image.Ready
+            anchors.fill: parent
+            visible: shown
+            layer.enabled: shown
+            layer.effect: OpacityMask {
+                maskSource: Rectangle {
+                    width: thumbPicture.width
+                    height: thumbPicture.height
+                    radius: 8
+                }
+            }
+            Image {
+                id: picture
+                anchors.fill: parent
+                source: coverSource.source
+                sourceSize: Qt.size(512, 512)
+                fillMode: Image.PreserveAspectCrop
+                smooth: true
+                mipmap: true
+                cache: true
             }
         }
         HoverHandler { id: thumbHover }

@@ -82,6 +82,8 @@ Item {
         y: -implicitHeight - 8
         x: root.width - implicitWidth
         padding: 6
+        // The menu is always dark, so its rows are light in every theme.
+        readonly property color ink: "white"
         // The rows are read when the menu opens, so it shows the tracks and speed of that moment.
         property var subtitles: []
         property var audios: []
@@ -97,9 +99,9 @@ Item {
         }
         contentItem: Column {
             spacing: 0
-            MenuRow { ink: root.look.ink; title: "字幕"; header: true }
+            MenuRow { ink: menu.ink; title: "字幕"; header: true }
             MenuRow {
-                ink: root.look.ink
+                ink: menu.ink
                 title: "关闭字幕"
                 marked: !menu.subtitles.some(t => t.selected)
                 onChosen: { menu.close(); root.player.chooseSubtitle(-1) }
@@ -108,43 +110,48 @@ Item {
                 model: menu.subtitles
                 MenuRow {
                     required property var modelData
-                    ink: root.look.ink
+                    ink: menu.ink
                     title: modelData.title
                     marked: modelData.selected
                     onChosen: { menu.close(); root.player.chooseSubtitle(modelData.id) }
                 }
             }
             MenuRow {
-                ink: root.look.ink
+                ink: menu.ink
                 title: "加载字幕文件…"
                 onChosen: { menu.close(); root.player.presentSubtitlePanel() }
             }
-            MenuRow { ink: root.look.ink; title: "音轨"; header: true }
+            MenuRow { ink: menu.ink; title: "音轨"; header: true }
             Repeater {
                 model: menu.audios
                 MenuRow {
                     required property var modelData
-                    ink: root.look.ink
+                    ink: menu.ink
                     title: modelData.title
                     marked: modelData.selected
                     onChosen: { menu.close(); root.player.chooseAudioTrack(modelData.id) }
                 }
             }
-            MenuRow { ink: root.look.ink; title: "播放速度"; header: true }
+            MenuRow { ink: menu.ink; title: "播放速度"; header: true }
             Repeater {
                 model: PlayBarMath.trackMenuSpeeds()
                 MenuRow {
                     required property var modelData
-                    ink: root.look.ink
+                    ink: menu.ink
                     title: modelData.title
                     marked: PlayBarMath.speedItemMarked(root.player.speed, modelData.value)
                     onChosen: { menu.close(); root.player.setSpeed(modelData.value, true) }
                 }
             }
             MenuRow {
-                ink: root.look.ink
+                ink: menu.ink
                 title: "变速变调面板…"
                 onChosen: { menu.close(); root.player.toggleSpeedPitchPanel() }
+            }
+            MenuRow {
+                ink: menu.ink
+                title: root.player.isPinnedMini ? "退出迷你窗" : "迷你窗"
+                onChosen: { menu.close(); root.player.togglePinnedMini() }
             }
         }
     }

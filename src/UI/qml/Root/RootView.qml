@@ -139,20 +139,11 @@ Item {
                     anchors.topMargin: -14
                     onPressed: if (root.Window.window) root.Window.window.startSystemMove()
                 }
-                Row {
-                    objectName: "windowButtons"
+                WindowButtons {
                     anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
-                    spacing: 6
-                    QuarlIconButton {
-                        objectName: "closeButton"
-                        look: root.chromeLook; symbol: "xmark"; size: 26; accent: "white"; help: "关闭"
-                        onClicked: if (root.Window.window) root.Window.window.close()
-                    }
-                    QuarlIconButton {
-                        objectName: "minimizeButton"
-                        look: root.chromeLook; symbol: "minus"; size: 26; accent: "white"; help: "最小化"
-                        onClicked: if (root.Window.window) root.Window.window.showMinimized()
-                    }
+                    look: root.chromeLook
+                    backdrop: frostCopy
+                    window: root.Window.window
                 }
                 QuarlSegmented {
                     id: segment
