@@ -4,6 +4,7 @@
 #include "Media/ImageDecoding.h"
 #include "PlayerCore/Covers/DefaultCoverRenderer.h"
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
+#include "PlayerCore/Covers/HugePageAllocator.h"
 #include "PlayerCore/Covers/Motifs.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Style/GrainTile.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace quarl {
@@ -71,6 +73,33 @@ void gaussianBlur(std::vector<float>& plane, int w, int h, int channels, double 
 
 uint8_t toByte(double v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
+
+// toByte of a float without a library call: v × 255 is exact in a double, so adding one half and
+// cutting off the fraction rounds it half away from zero as lround does.
+inline uint8_t unitByte(float v) {
+    if (!(v > 0)) {
+        return 0;
+    }
+    if (v >= 1) {
+        return 255;
+    }
+    return static_cast<uint8_t>(static_cast<double>(v) * 255 + 0.5);
+}
+
+// An RGBA8888 image of w × h whose pixels live in a block offered for huge pages: a variant of
+// 3840 × 3840 otherwise costs some fifteen thousand page faults as it is first written. Its
+// pixels are left unset; a null image when the block cannot be had.
+QImage largeImage(int w, int h) {
+    CoverBytes* pixels = nullptr;
+    try {
+        pixels = new CoverBytes(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    return QImage(
+        pixels->data(), w, h, w * 4, QImage::Format_RGBA8888,
+        [](void* buffer) { delete static_cast<CoverBytes*>(buffer); }, pixels);
 }
 
 // The pixels of one row of a picture as premultiplied r, g, b, a floats of 0 … 1, read straight
@@ -350,30 +379,51 @@ QImage CoverProduction::gradedBlur(const QImage& image, double sigma, double sat
             p[c] = static_cast<float>(std::clamp(luma + saturation * (p[c] - luma) + brightness, 0.0, 1.0));
         }
     }
-    QImage result(W, H, QImage::Format_RGBA8888);
+    QImage result = largeImage(W, H);
     if (result.isNull()) {
         return image;
     }
-    // Bilinear enlargement to the variant's size, sample centres aligned.
+    // Bilinear enlargement to the variant's size, sample centres aligned. The blend along a row
+    // depends only on the small row and the column, so each small row is blended across once
+    // (the same float operations in the same order as per pixel) and the output rows only blend
+    // two such rows.
     const double fx = static_cast<double>(w) / W;
     const double fy = static_cast<double>(h) / H;
+    struct Tap {
+        int x0, x1;
+        float tx;
+    };
+    std::vector<Tap> taps(static_cast<size_t>(W));
+    for (int X = 0; X < W; ++X) {
+        const double sx = std::clamp((X + 0.5) * fx - 0.5, 0.0, w - 1.0);
+        const int x0 = static_cast<int>(sx);
+        taps[static_cast<size_t>(X)] = Tap{x0, std::min(x0 + 1, w - 1), static_cast<float>(sx - x0)};
+    }
+    const size_t across = static_cast<size_t>(W) * 3;
+    std::vector<float> wide(static_cast<size_t>(h) * across);
+    rows.forEach(h, [&](int y) {
+        const float* small = plane.data() + static_cast<size_t>(y) * w * 3;
+        float* out = wide.data() + static_cast<size_t>(y) * across;
+        for (int X = 0; X < W; ++X) {
+            const Tap& tap = taps[static_cast<size_t>(X)];
+            for (int c = 0; c < 3; ++c) {
+                const float left = small[tap.x0 * 3 + c];
+                out[X * 3 + c] = left + tap.tx * (small[tap.x1 * 3 + c] - left);
+            }
+        }
+    });
     forEachRow(rows, H, [&](int Y) {
         const double sy = std::clamp((Y + 0.5) * fy - 0.5, 0.0, h - 1.0);
         const int y0 = static_cast<int>(sy);
         const int y1 = std::min(y0 + 1, h - 1);
         const float ty = static_cast<float>(sy - y0);
-        const float* top = plane.data() + static_cast<size_t>(y0) * w * 3;
-        const float* bottom = plane.data() + static_cast<size_t>(y1) * w * 3;
+        const float* upper = wide.data() + static_cast<size_t>(y0) * across;
+        const float* lower = wide.data() + static_cast<size_t>(y1) * across;
         uchar* row = result.scanLine(Y);
         for (int X = 0; X < W; ++X) {
-            const double sx = std::clamp((X + 0.5) * fx - 0.5, 0.0, w - 1.0);
-            const int x0 = static_cast<int>(sx);
-            const int x1 = std::min(x0 + 1, w - 1);
-            const float tx = static_cast<float>(sx - x0);
             for (int c = 0; c < 3; ++c) {
-                const float upper = top[x0 * 3 + c] + tx * (top[x1 * 3 + c] - top[x0 * 3 + c]);
-                const float lower = bottom[x0 * 3 + c] + tx * (bottom[x1 * 3 + c] - bottom[x0 * 3 + c]);
-                row[X * 4 + c] = toByte(upper + ty * (lower - upper));
+                const size_t k = static_cast<size_t>(X) * 3 + static_cast<size_t>(c);
+                row[X * 4 + c] = unitByte(upper[k] + ty * (lower[k] - upper[k]));
             }
             row[X * 4 + 3] = 255;
         }

@@ -9,7 +9,7 @@ namespace quarl {
 using namespace covermath;
 
 void Canvas::fluted() {
-    Canvas field(n, spec, *executor);
+    Canvas field(n, spec, *executor, Band{firstRow, rowCount});
     const std::array<OKLab, 3> colours{tone(0.72, 1.5, pal[1]), tone(0.86, 1.3, pal[2]),
                                        tone(0.55, 1.6, pal[3])};
     const std::size_t blobCount = std::min<std::size_t>(spec.blobs.size(), 3);

@@ -22,8 +22,20 @@ namespace quarl {
 // The working surface of the seventeen painted default-cover styles: three OKLab planes of n × n
 // doubles (row-major, row 0 at the top), the DefaultCoverSpec's rich palette and the painters' own generator.
 // Pixel (i, j) has its centre at x = (j + 0.5) / n, y = (i + 0.5) / n, y downwards.
+// A canvas may hold a band of rows only: its planes then hold rows firstRow … firstRow + rowCount − 1
+// of the picture, and painters change only those. A painter whose pixels depend on no other
+// pixel paints the same values into a band as into the whole picture, so a picture can be made a
+// band at a time, each band on a new canvas that draws the same values from its generator.
 struct Canvas {
+    // Rows first … first + count − 1 of the picture.
+    struct Band {
+        int first = 0;
+        int count = 0;
+    };
+
     int n = 0;
+    int firstRow = 0;
+    int rowCount = 0;
     DefaultCoverSpec spec;
     CoverPlane L;
     CoverPlane A;
@@ -35,14 +47,40 @@ struct Canvas {
     const RowExecutor* executor = &serialExecutor();
 
     Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& rows = serialExecutor());
+    // A canvas of rows band.first … band.first + band.count − 1 of a picture of side × side. Its
+    // planes start unset, not black: only painters that set every pixel first may paint on it.
+    Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& rows, Band band);
 
+    bool holdsWholePicture() const { return firstRow == 0 && rowCount == n; }
+    int lastRow() const { return firstRow + rowCount - 1; }
+
+    // Where pixel (i, j) of the picture is in the planes; row i must be one the canvas holds.
     std::size_t index(int i, int j) const {
-        return static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j);
+        return static_cast<std::size_t>(i - firstRow) * static_cast<std::size_t>(n) +
+               static_cast<std::size_t>(j);
     }
     double centre(int k) const { return (k + 0.5) * px; }
 
-    // Runs body(i) for every row i, in parallel for large sides.
-    template <typename Body> void forRows(Body&& body) const { forEachRow(*executor, n, body); }
+    // Runs body(i) for every row i the canvas holds, in parallel for large sides.
+    template <typename Body> void forRows(Body&& body) const { forRowRange(firstRow, lastRow(), body); }
+    // Runs body(i) for the rows first … last that the canvas holds, in parallel for large sides.
+    template <typename Body> void forRowRange(int first, int last, Body&& body) const {
+        first = std::max(first, firstRow);
+        last = std::min(last, lastRow());
+        if (first <= last) {
+            forCount(last - first + 1, [&body, first](int k) { body(first + k); });
+        }
+    }
+    // Runs body(k) for k = 0 … count − 1, in parallel for large sides (however few the k).
+    template <typename Body> void forCount(int count, Body&& body) const {
+        if (n >= parallelRowThreshold) {
+            executor->forEach(count, [&body](int k) { body(k); });
+        } else {
+            for (int k = 0; k < count; ++k) {
+                body(k);
+            }
+        }
+    }
 
     // Sets every pixel to colour(x, y).
     template <typename ColourFn> void fill(ColourFn&& colour) {
@@ -105,7 +143,8 @@ struct Canvas {
     }
 
     // A frosted pane: inside the shape the blurred, slightly desaturated picture under it, lifted and
-    // rimmed with light; a soft drop shadow up to 0.08 outside it.
+    // rimmed with light; a soft drop shadow up to 0.08 outside it. The blur reads the whole picture:
+    // only a canvas that holds it all may draw a pane.
     template <typename Sdf>
     void quarl(double lift, std::optional<int> blur, double edge, double shadow, Sdf&& sdf) {
         // Without a radius the pane still frosts a little: one pixel.
@@ -192,20 +231,20 @@ struct Canvas {
 
     // Grain and vignette, then 8-bit sRGB bytes with alpha 255. Changes nothing.
     CoverBytes finish(double grain, double vignette) const;
+    // The bytes of finish for the rows the canvas holds, written at their places in `picture`, the
+    // n × n × 4 bytes of the whole picture.
+    void finishInto(double grain, double vignette, uint8_t* picture) const;
     // The bytes of finish, with the planes' memory given back row by row as it goes; the canvas
     // holds no planes afterwards.
     CoverBytes finishAndFree(double grain, double vignette);
 
     // shape() over rows firstRow … lastRow and columns firstColumn … lastColumn only.
     template <typename Sdf>
-    void shapeIn(Sdf&& sdf, double alpha, double soft, const OKLab& colour, int firstRow, int lastRow,
+    void shapeIn(Sdf&& sdf, double alpha, double soft, const OKLab& colour, int fromRow, int toRow,
                  int firstColumn, int lastColumn) {
         const double width = px * soft;
         const double reach = 2 * px * soft;
-        forRows([&](int i) {
-            if (i < firstRow || i > lastRow) {
-                return;
-            }
+        forRowRange(fromRow, toRow, [&](int i) {
             const double y = centre(i);
             for (int j = firstColumn; j <= lastColumn; ++j) {
                 const double d = sdf(centre(j), y);

@@ -95,19 +95,22 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, 
     return out;
 }
 
-CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
-                                        const RowExecutor& executor) {
-    if (style == DefaultCoverStyle::softQuarl) {
-        return render(spec, size, executor);
-    }
-    if (size <= 0) {
-        return {};
-    }
-    Canvas canvas(size, spec, executor);
-    const bool light = coverstyle::lightFlag(spec);
-    const double lightVignette = light ? 0.07 : 0.2;
+namespace {
+
+// The grain and vignette a style finishes with.
+struct Finish {
     double grain = 0.01;
     double vignette = 0.2;
+};
+
+// Runs the style's painter on the canvas.
+Finish paint(Canvas& canvas, DefaultCoverStyle style) {
+    const DefaultCoverSpec& spec = canvas.spec;
+    const bool light = coverstyle::lightFlag(spec);
+    const double lightVignette = light ? 0.07 : 0.2;
+    Finish finish;
+    double& grain = finish.grain;
+    double& vignette = finish.vignette;
     switch (style) {
     case DefaultCoverStyle::softQuarl:
         break;
@@ -172,7 +175,39 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCov
         vignette = lightVignette;
         break;
     }
-    return canvas.finishAndFree(grain, vignette);
+    return finish;
+}
+
+} // namespace
+
+bool DefaultCoverRenderer::paintsInBands(DefaultCoverStyle style) {
+    // The frosted panes blur the picture under them, so these styles need the whole picture.
+    return style != DefaultCoverStyle::softQuarl && style != DefaultCoverStyle::bauhaus &&
+           style != DefaultCoverStyle::swiss && style != DefaultCoverStyle::orbit;
+}
+
+CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
+                                        const RowExecutor& executor) {
+    if (style == DefaultCoverStyle::softQuarl) {
+        return render(spec, size, executor);
+    }
+    if (size <= 0) {
+        return {};
+    }
+    if (!paintsInBands(style)) {
+        Canvas canvas(size, spec, executor);
+        const Finish finish = paint(canvas, style);
+        return canvas.finishAndFree(finish.grain, finish.vignette);
+    }
+    // Every pixel of these styles depends on its own place only: each band of rows is painted on
+    // a canvas of its own and turned into bytes, so no plane of the whole picture is ever held.
+    CoverBytes out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    for (int first = 0; first < size; first += bandRows) {
+        Canvas canvas(size, spec, executor, Canvas::Band{first, std::min(bandRows, size - first)});
+        const Finish finish = paint(canvas, style);
+        canvas.finishInto(finish.grain, finish.vignette, out.data());
+    }
+    return out;
 }
 
 } // namespace quarl

@@ -19,6 +19,12 @@ struct DefaultCoverRenderer {
     // Any style: the soft renderer for softQuarl, otherwise the style's painter on a canvas.
     static CoverBytes render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
                              const RowExecutor& executor = serialExecutor());
+
+    // Whether the style is painted a band of bandRows rows at a time: those renderings hold
+    // three planes of bandRows × side doubles (six for fluted) besides the picture's bytes;
+    // the others hold three planes of the whole picture.
+    static bool paintsInBands(DefaultCoverStyle style);
+    static constexpr int bandRows = 64;
 };
 
 } // namespace quarl

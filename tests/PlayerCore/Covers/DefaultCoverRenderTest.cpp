@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <tuple>
 
 using namespace quarl;
 
@@ -269,6 +270,39 @@ TEST(Canvas, FinishAndFreeGivesTheBytesOfFinish) {
         const CoverBytes kept = canvas.finish(0.01, 0.2);
         EXPECT_EQ(canvas.finishAndFree(0.01, 0.2), kept) << side;
         EXPECT_TRUE(canvas.L.empty() && canvas.A.empty() && canvas.B.empty()) << side;
+    }
+}
+
+// A painter whose pixels depend on their own place only paints, band by band on canvases of a few
+// rows each, the bytes of the whole canvas, and draws the same values; serially and in parallel,
+// with bands that do not divide the side.
+TEST(Canvas, BandsPaintTheBytesOfTheWholeCanvas) {
+    const auto spec = DefaultCoverSpec::make("album|Bands|Painter");
+    const std::vector<std::pair<const char*, std::function<void(Canvas&)>>> painters{
+        {"memphis", [](Canvas& c) { c.memphis(true); }},   {"bokeh", [](Canvas& c) { c.bokeh(); }},
+        {"vinyl", [](Canvas& c) { c.vinyl(); }},            {"retroSun", [](Canvas& c) { c.retroSun(); }},
+        {"mesh", [](Canvas& c) { c.mesh(); }},              {"contour", [](Canvas& c) { c.contour(); }},
+        {"ripple", [](Canvas& c) { c.ripple(); }},          {"wave", [](Canvas& c) { c.wave(); }},
+        {"prismBurst", [](Canvas& c) { c.prismBurst(); }},  {"checkerWarp", [](Canvas& c) { c.checkerWarp(true); }},
+        {"fluted", [](Canvas& c) { c.fluted(); }},          {"stainedQuarl", [](Canvas& c) { c.stainedQuarl(); }},
+        {"grainDuotone", [](Canvas& c) { c.grainDuotone(); }}, {"monogram", [](Canvas& c) { c.monogram(false); }},
+    };
+    for (const auto& [name, painter] : painters) {
+        using Run = std::tuple<int, int, const RowExecutor*>;
+        for (auto [side, band, rows] : {Run{150, 37, &serialExecutor()}, Run{600, 61, &eightWorkers()}}) {
+            Canvas whole(side, spec, *rows);
+            painter(whole);
+            const CoverBytes expected = whole.finish(0.02, 0.2);
+            CoverBytes banded(expected.size(), 7);
+            for (int first = 0; first < side; first += band) {
+                Canvas part(side, spec, *rows, Canvas::Band{first, std::min(band, side - first)});
+                ASSERT_EQ(part.L.size(), static_cast<std::size_t>(part.rowCount) * static_cast<std::size_t>(side));
+                painter(part);
+                EXPECT_EQ(part.rng, whole.rng) << name << " band at " << first;
+                part.finishInto(0.02, 0.2, banded.data());
+            }
+            EXPECT_EQ(digest(banded), digest(expected)) << name << " side " << side;
+        }
     }
 }
 
