@@ -465,9 +465,22 @@ int64_t CoverProduction::generatedBytes(const DefaultCoverSpec& spec, DefaultCov
     if (style == DefaultCoverStyle::softQuarl) {
         return (Motifs::samplesField(spec.motif) ? 6 : 3) * n * row;
     }
-    // A frosted pane's blur holds three column passes of 2r + 2 rows (r at most n / 45) and a band
-    // of 64 blurred rows.
-    return 3 * n * row + (3 * (2 * (n / 45) + 2) + 64) * row;
+    // A painted style is made a band at a time. At the end it holds the picture, its thumbnail and
+    // its two variants, and while the frosted one is made that variant's small rows blended across
+    // (under six planes of a band).
+    constexpr int64_t band = DefaultCoverRenderer::bandRows;
+    constexpr int64_t picture = 4 * n * n;
+    constexpr int64_t ending = 3 * picture + 4LL * thumbnailSide * thumbnailSide + 6 * band * row;
+    if (!DefaultCoverRenderer::drawsPane(style)) {
+        // While it is painted: the picture's bytes and at most six planes of a band (fluted).
+        return std::max(ending, picture + 6 * band * row);
+    }
+    // A pane's blur (radius at most n / 45) holds the bands it has read ahead, three column passes
+    // of 2r + 2 rows for each of the three planes, and a band of blurred rows of each.
+    constexpr int64_t r = n / 45;
+    constexpr int64_t heldBands = (3 * r + 3) / band + 2;
+    constexpr int64_t painting = picture + heldBands * 3 * band * row + 9 * (2 * r + 2) * row + 3 * band * row;
+    return std::max(ending, painting);
 }
 
 CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const MediaItem& item,

@@ -42,6 +42,12 @@ Canvas::Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& r
     }
 }
 
+void Canvas::restart(PanePhase next) {
+    phase = next;
+    panesSeen = 0;
+    rng = SplitMix64(spec.hash ^ 0x5EEDC0DEULL);
+}
+
 namespace {
 
 // Columns are blurred in groups: a group walks down the rows with one running sum per column, which

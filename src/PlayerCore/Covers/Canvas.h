@@ -71,8 +71,13 @@ struct Canvas {
             forCount(last - first + 1, [&body, first](int k) { body(first + k); });
         }
     }
-    // Runs body(k) for k = 0 … count − 1, in parallel for large sides (however few the k).
+    // Runs body(k) for k = 0 … count − 1, in parallel for large sides (however few the k). Painters
+    // reach the pixels only through here: outside its part of a pane phase it runs nothing.
     template <typename Body> void forCount(int count, Body&& body) const {
+        if ((phase == PanePhase::beforePane && panesSeen > 0) ||
+            (phase == PanePhase::afterPane && panesSeen == 0)) {
+            return;
+        }
         if (n >= parallelRowThreshold) {
             executor->forEach(count, [&body](int k) { body(k); });
         } else {
@@ -143,56 +148,92 @@ struct Canvas {
     }
 
     // A frosted pane: inside the shape the blurred, slightly desaturated picture under it, lifted and
-    // rimmed with light; a soft drop shadow up to 0.08 outside it. The blur reads the whole picture:
-    // only a canvas that holds it all may draw a pane.
+    // rimmed with light; a soft drop shadow up to 0.08 outside it. On a whole canvas it blurs the
+    // planes itself; on a band (see PanePhase) it takes the blurred rows from the caller.
     template <typename Sdf>
     void quarl(double lift, std::optional<int> blur, double edge, double shadow, Sdf&& sdf) {
         // Without a radius the pane still frosts a little: one pixel.
         const int radius = blur ? *blur : 1;
+        paneRadius = radius;
+        panesSeen += 1;
+        if (phase == PanePhase::beforePane) {
+            return;
+        }
+        if (phase == PanePhase::afterPane) {
+            forRows([&](int i) {
+                const std::size_t at = index(i, 0);
+                tintRow(A, i, paneBlurred.A + at, sdf);
+                tintRow(B, i, paneBlurred.B + at, sdf);
+                lightRow(i, paneBlurred.L + at, lift, edge, shadow, sdf);
+            });
+            return;
+        }
         // The blurred planes come a band of rows at a time from a BoxBlurStream, one plane after
         // the other: the A and B passes change only their own plane inside the pane, and each band
         // is changed only after the stream has read its input rows, so the picture is the one of
         // blurring all three planes first, with no second plane of 3840 × 3840 doubles held.
-        const auto tint = [&](CoverPlane& plane) {
-            forBlurredRows(plane, radius, [&](int i, const double* blurred) {
-                const double y = centre(i);
-                for (int j = 0; j < n; ++j) {
-                    const double d = sdf(centre(j), y);
-                    if (!(d <= 0)) {
-                        continue;
-                    }
-                    const double k = std::min(0.95 * covermath::clamp01(0.5 - d / px), 1.0);
-                    const std::size_t at = index(i, j);
-                    plane[at] = plane[at] + k * (0.86 * blurred[j] - plane[at]);
-                }
-            });
-        };
-        tint(A);
-        tint(B);
-        forBlurredRows(L, radius, [&](int i, const double* bL) {
-            const double y = centre(i);
-            const double sheen = 0.03 * covermath::clamp01(0.5 - 0.9 * (y - 0.5));
-            for (int j = 0; j < n; ++j) {
-                const double x = centre(j);
-                const double d = sdf(x, y);
-                if (d > 0.08) {
-                    continue;
-                }
-                const double cov = covermath::clamp01(0.5 - d / px);
-                const std::size_t at = index(i, j);
-                if (d <= 0) {
-                    const double k = std::min(0.95 * cov, 1.0);
-                    L[at] = L[at] + k * (sheen + (lift + bL[j]) - L[at]);
-                    const double r = (0.8 * px + d) / (1.8 * px);
-                    L[at] = L[at] + edge * std::exp(-(r * r));
-                } else {
-                    const double ds = sdf(x, y - 0.012);
-                    const double f = ds <= 0 ? 1 : std::exp(-ds / 0.035);
-                    const double g = ds < 0 ? 1 : 0.6;
-                    L[at] = L[at] - (1 - cov) * g * shadow * f;
-                }
+        forBlurredRows(A, radius, [&](int i, const double* blurred) { tintRow(A, i, blurred, sdf); });
+        forBlurredRows(B, radius, [&](int i, const double* blurred) { tintRow(B, i, blurred, sdf); });
+        forBlurredRows(L, radius, [&](int i, const double* bL) { lightRow(i, bL, lift, edge, shadow, sdf); });
+    }
+
+    // How a canvas of a band takes part in painting a picture with one frosted pane: the painter
+    // runs twice on it. Before the pane it paints only what lies under the pane, which is then
+    // blurred across the bands; after the pane it paints only the pane, from the blurred rows of
+    // its band, and what lies on top. A whole canvas paints everything at once.
+    enum class PanePhase { whole, beforePane, afterPane };
+    PanePhase phase = PanePhase::whole;
+    // How many panes the painter has reached in this run, and the radius of the last one.
+    int panesSeen = 0;
+    int paneRadius = 0;
+    // After the pane: the blurred planes of the canvas's rows, rowCount × n values each.
+    struct BlurredRows {
+        const double* L = nullptr;
+        const double* A = nullptr;
+        const double* B = nullptr;
+    } paneBlurred;
+    // Prepares the canvas for a run of its painter in `phase`: the generator starts again, so the
+    // painter draws the values of its first run.
+    void restart(PanePhase next);
+
+    // One row of the pane's tint of plane A or B, from row i of the blurred plane.
+    template <typename Sdf> void tintRow(CoverPlane& plane, int i, const double* blurred, Sdf& sdf) {
+        const double y = centre(i);
+        for (int j = 0; j < n; ++j) {
+            const double d = sdf(centre(j), y);
+            if (!(d <= 0)) {
+                continue;
             }
-        });
+            const double k = std::min(0.95 * covermath::clamp01(0.5 - d / px), 1.0);
+            const std::size_t at = index(i, j);
+            plane[at] = plane[at] + k * (0.86 * blurred[j] - plane[at]);
+        }
+    }
+    // One row of the pane's lightness, rim and shadow, from row i of the blurred L plane.
+    template <typename Sdf>
+    void lightRow(int i, const double* bL, double lift, double edge, double shadow, Sdf& sdf) {
+        const double y = centre(i);
+        const double sheen = 0.03 * covermath::clamp01(0.5 - 0.9 * (y - 0.5));
+        for (int j = 0; j < n; ++j) {
+            const double x = centre(j);
+            const double d = sdf(x, y);
+            if (d > 0.08) {
+                continue;
+            }
+            const double cov = covermath::clamp01(0.5 - d / px);
+            const std::size_t at = index(i, j);
+            if (d <= 0) {
+                const double k = std::min(0.95 * cov, 1.0);
+                L[at] = L[at] + k * (sheen + (lift + bL[j]) - L[at]);
+                const double r = (0.8 * px + d) / (1.8 * px);
+                L[at] = L[at] + edge * std::exp(-(r * r));
+            } else {
+                const double ds = sdf(x, y - 0.012);
+                const double f = ds <= 0 ? 1 : std::exp(-ds / 0.035);
+                const double g = ds < 0 ? 1 : 0.6;
+                L[at] = L[at] - (1 - cov) * g * shadow * f;
+            }
+        }
     }
 
     // Runs body(i, row i of boxBlur(plane, n, r)) for every row i, a band of rows at a time; the

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <numbers>
 
 namespace quarl {
@@ -180,10 +182,68 @@ Finish paint(Canvas& canvas, DefaultCoverStyle style) {
 
 } // namespace
 
-bool DefaultCoverRenderer::paintsInBands(DefaultCoverStyle style) {
-    // The frosted panes blur the picture under them, so these styles need the whole picture.
-    return style != DefaultCoverStyle::softQuarl && style != DefaultCoverStyle::bauhaus &&
-           style != DefaultCoverStyle::swiss && style != DefaultCoverStyle::orbit;
+namespace {
+
+// A style with a frosted pane, band by band: the bands are painted up to the pane as the blur
+// streams reach them and kept until the pane and what lies on it are painted over them from
+// their blurred rows, then turned into bytes. The blur streams read the rows of the picture once
+// each, from the top, exactly as the whole-canvas pane reads its planes, so the bytes are the
+// same; about (3r + 3) / bandRows + 2 bands are held at a time instead of the whole picture.
+CoverBytes renderWithPane(const DefaultCoverSpec& spec, DefaultCoverStyle style, int n,
+                          const RowExecutor& executor) {
+    constexpr int band = DefaultCoverRenderer::bandRows;
+    std::deque<std::unique_ptr<Canvas>> held; // the bands painted up to the pane, from the first not finished
+    int firstHeld = 0;                        // the band index of held.front()
+    const auto bandAt = [&](int b) -> Canvas& {
+        while (firstHeld + static_cast<int>(held.size()) <= b) {
+            const int first = (firstHeld + static_cast<int>(held.size())) * band;
+            auto canvas =
+                std::make_unique<Canvas>(n, spec, executor, Canvas::Band{first, std::min(band, n - first)});
+            canvas->restart(Canvas::PanePhase::beforePane);
+            paint(*canvas, style);
+            held.push_back(std::move(canvas));
+        }
+        return *held[static_cast<std::size_t>(b - firstHeld)];
+    };
+    const int radius = bandAt(0).paneRadius;
+    const auto source = [&](CoverPlane Canvas::*plane) {
+        return [&, plane](int k) -> const double* {
+            Canvas& canvas = bandAt(k / band);
+            return ((canvas.*plane).data()) + canvas.index(k, 0);
+        };
+    };
+    BoxBlurStream blurL(source(&Canvas::L), n, radius);
+    BoxBlurStream blurA(source(&Canvas::A), n, radius);
+    BoxBlurStream blurB(source(&Canvas::B), n, radius);
+    const auto width = static_cast<std::size_t>(n);
+    std::vector<double> rowsL(band * width);
+    std::vector<double> rowsA(band * width);
+    std::vector<double> rowsB(band * width);
+    CoverBytes out(width * width * 4);
+    for (int b = 0; b * band < n; ++b) {
+        const int count = std::min(band, n - b * band);
+        for (int k = 0; k < count; ++k) {
+            blurA.next(rowsA.data() + static_cast<std::size_t>(k) * width);
+            blurB.next(rowsB.data() + static_cast<std::size_t>(k) * width);
+            blurL.next(rowsL.data() + static_cast<std::size_t>(k) * width);
+        }
+        Canvas& canvas = bandAt(b);
+        canvas.restart(Canvas::PanePhase::afterPane);
+        canvas.paneBlurred = Canvas::BlurredRows{rowsL.data(), rowsA.data(), rowsB.data()};
+        const Finish finish = paint(canvas, style);
+        canvas.restart(Canvas::PanePhase::whole);
+        canvas.finishInto(finish.grain, finish.vignette, out.data());
+        held.pop_front();
+        firstHeld += 1;
+    }
+    return out;
+}
+
+} // namespace
+
+bool DefaultCoverRenderer::drawsPane(DefaultCoverStyle style) {
+    return style == DefaultCoverStyle::bauhaus || style == DefaultCoverStyle::swiss ||
+           style == DefaultCoverStyle::orbit;
 }
 
 CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
@@ -194,10 +254,8 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCov
     if (size <= 0) {
         return {};
     }
-    if (!paintsInBands(style)) {
-        Canvas canvas(size, spec, executor);
-        const Finish finish = paint(canvas, style);
-        return canvas.finishAndFree(finish.grain, finish.vignette);
+    if (drawsPane(style)) {
+        return renderWithPane(spec, style, size, executor);
     }
     // Every pixel of these styles depends on its own place only: each band of rows is painted on
     // a canvas of its own and turned into bytes, so no plane of the whole picture is ever held.

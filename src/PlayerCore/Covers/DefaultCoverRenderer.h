@@ -20,10 +20,11 @@ struct DefaultCoverRenderer {
     static CoverBytes render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
                              const RowExecutor& executor = serialExecutor());
 
-    // Whether the style is painted a band of bandRows rows at a time: those renderings hold
-    // three planes of bandRows × side doubles (six for fluted) besides the picture's bytes;
-    // the others hold three planes of the whole picture.
-    static bool paintsInBands(DefaultCoverStyle style);
+    // The painted styles are made a band of bandRows rows at a time, each band on a canvas of its
+    // own, so no plane of the whole picture is held: three planes of a band (six for fluted)
+    // besides the picture's bytes. The styles with a frosted pane hold the bands that the pane's
+    // blur still needs, and the blur's rows (see BoxBlurStream).
+    static bool drawsPane(DefaultCoverStyle style);
     static constexpr int bandRows = 64;
 };
 
