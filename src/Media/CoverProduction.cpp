@@ -178,13 +178,14 @@ std::vector<std::vector<std::pair<int, float>>> areaWeights(int from, int to) {
     return cells;
 }
 
-// The picture averaged over a grid of w × h cells: premultiplied r, g, b, a floats per cell, row
-// by row. Each cell averages the pixels under it by the area they cover.
-std::vector<float> areaScale(const QImage& image, int w, int h, const RowExecutor& rows) {
+// The picture averaged over a grid of w × h cells: premultiplied r, g, b, a floats per cell, handed
+// to sink(i, cells) one row i of w cells at a time (rows in parallel). Each cell averages the
+// pixels under it by the area they cover.
+template <typename Sink>
+void areaScaleRows(const QImage& image, int w, int h, const RowExecutor& rows, Sink&& sink) {
     const int sw = image.width();
     const auto across = areaWeights(sw, w);
     const auto down = areaWeights(image.height(), h);
-    std::vector<float> cells(static_cast<size_t>(w) * h * 4);
     rows.forEach(h, [&](int i) {
         std::vector<float> sum(static_cast<size_t>(sw) * 4, 0.0f);
         std::vector<float> line(static_cast<size_t>(sw) * 4);
@@ -194,7 +195,8 @@ std::vector<float> areaScale(const QImage& image, int w, int h, const RowExecuto
                 sum[k] += weight * line[k];
             }
         }
-        float* out = cells.data() + static_cast<size_t>(i) * w * 4;
+        std::vector<float> cells(static_cast<size_t>(w) * 4);
+        float* out = cells.data();
         for (int x = 0; x < w; ++x) {
             float acc[4] = {0, 0, 0, 0};
             for (const auto& [sx, weight] : across[static_cast<size_t>(x)]) {
@@ -204,6 +206,15 @@ std::vector<float> areaScale(const QImage& image, int w, int h, const RowExecuto
             }
             std::copy(acc, acc + 4, out + x * 4);
         }
+        sink(i, static_cast<const float*>(out));
+    });
+}
+
+// The cells of areaScaleRows, row by row in one block.
+std::vector<float> areaScale(const QImage& image, int w, int h, const RowExecutor& rows) {
+    std::vector<float> cells(static_cast<size_t>(w) * h * 4);
+    areaScaleRows(image, w, h, rows, [&](int i, const float* row) {
+        std::copy(row, row + static_cast<size_t>(w) * 4, cells.data() + static_cast<size_t>(i) * w * 4);
     });
     return cells;
 }
@@ -303,9 +314,10 @@ int64_t CoverProduction::pictureBytes(QSize picture) {
     const int64_t variant = 4LL * std::max(2L, std::lround(k * picture.width())) *
                             std::max(2L, std::lround(k * picture.height()));
     const double t = std::min(1.0, static_cast<double>(thumbnailSide) / longer);
-    const int64_t thumbnail = longer > thumbnailSide ? static_cast<int64_t>(4 * std::ceil(t * picture.width()) *
-                                                                            std::ceil(t * picture.height()))
-                                                     : 0;
+    const int64_t thumbnail =
+        longer > thumbnailSide
+            ? static_cast<int64_t>(4 * std::ceil(t * picture.width()) * std::ceil(t * picture.height()))
+            : 0;
     return 2 * variant + thumbnail;
 }
 
@@ -338,14 +350,15 @@ QImage CoverProduction::lanczosScale(const QImage& image, int maxSide, const Row
     if (scaled.isNull()) {
         return image;
     }
-    const std::vector<float> cells = areaScale(image, w, h, rows);
-    for (int y = 0; y < h; ++y) {
-        uchar* row = scaled.scanLine(y);
-        const float* cell = cells.data() + static_cast<size_t>(y) * w * 4;
+    // Each row of cells goes straight into its row of bytes: no float copy of the result is held.
+    uchar* bits = scaled.bits();
+    const qsizetype stride = scaled.bytesPerLine();
+    areaScaleRows(image, w, h, rows, [&](int y, const float* cell) {
+        uchar* row = bits + y * stride;
         for (int x = 0; x < w * 4; ++x) {
             row[x] = toByte(cell[x]);
         }
-    }
+    });
     return scaled;
 }
 
@@ -368,7 +381,8 @@ QImage CoverProduction::gradedBlur(const QImage& image, double sigma, double sat
     std::vector<float> plane(static_cast<size_t>(w) * h * 3);
     for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
         std::copy(cells.begin() + static_cast<std::ptrdiff_t>(i * 4),
-                  cells.begin() + static_cast<std::ptrdiff_t>(i * 4 + 3), plane.begin() + static_cast<std::ptrdiff_t>(i * 3));
+                  cells.begin() + static_cast<std::ptrdiff_t>(i * 4 + 3),
+                  plane.begin() + static_cast<std::ptrdiff_t>(i * 3));
     }
     gaussianBlur(plane, w, h, 3, sigma * (static_cast<double>(w) / W));
     // Colour controls on the small copy: saturation around the luma, then brightness added.
@@ -400,7 +414,7 @@ QImage CoverProduction::gradedBlur(const QImage& image, double sigma, double sat
         taps[static_cast<size_t>(X)] = Tap{x0, std::min(x0 + 1, w - 1), static_cast<float>(sx - x0)};
     }
     const size_t across = static_cast<size_t>(W) * 3;
-    std::vector<float> wide(static_cast<size_t>(h) * across);
+    std::vector<float, HugePageAllocator<float>> wide(static_cast<size_t>(h) * across);
     rows.forEach(h, [&](int y) {
         const float* small = plane.data() + static_cast<size_t>(y) * w * 3;
         float* out = wide.data() + static_cast<size_t>(y) * across;
@@ -479,7 +493,8 @@ int64_t CoverProduction::generatedBytes(const DefaultCoverSpec& spec, DefaultCov
     // of 2r + 2 rows for each of the three planes, and a band of blurred rows of each.
     constexpr int64_t r = n / 45;
     constexpr int64_t heldBands = (3 * r + 3) / band + 2;
-    constexpr int64_t painting = picture + heldBands * 3 * band * row + 9 * (2 * r + 2) * row + 3 * band * row;
+    constexpr int64_t painting =
+        picture + heldBands * 3 * band * row + 9 * (2 * r + 2) * row + 3 * band * row;
     return std::max(ending, painting);
 }
 

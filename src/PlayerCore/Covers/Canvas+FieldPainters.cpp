@@ -101,7 +101,8 @@ void Canvas::contour() {
     const double D = std::max(static_cast<double>(n) / 1024, 1.0);
     constexpr int band = 64;
     const auto width = static_cast<std::size_t>(n);
-    std::vector<double> height(static_cast<std::size_t>(band + 2) * width);
+    std::vector<double>& height = scratch;
+    height.resize(static_cast<std::size_t>(band + 2) * width);
     const int lastLineRow = std::min(n - 2, lastRow());
     for (int top = std::max(1, firstRow); top <= lastLineRow; top += band) {
         const int bottom = std::min(top + band - 1, lastLineRow);
@@ -208,7 +209,7 @@ void Canvas::wave() {
             const double cov = 0.94 * smoothstep((s + d) / (2 * s));
             const double e1 = d / (2.6 * pixel);
             const double e2 = d / 0.007;
-            const double line = 0.34 * std::exp(-(e1 * e1)) + 0.14 * std::exp(-(e2 * e2));
+            const double line = 0.34 * gaussian(e1) + 0.14 * gaussian(e2);
             const double toLine = std::min(line, 1.0);
             double a = c.a + (band.a - c.a) * cov;
             double b = c.b + (band.b - c.b) * cov;
@@ -250,7 +251,7 @@ void Canvas::prismBurst() {
         if (e < 0.17 + 2 * s) {
             const double g = 0.9 * smoothstep((e - 0.17 - s) / (-2 * s));
             const double le = (e - 0.17) / (2.5 * pixel);
-            const double line = std::exp(-(le * le));
+            const double line = gaussian(le);
             const double facet = (dy <= 0 ? 0.09 : -0.05) + (dx >= 0 ? 0.08 : -0.04);
             const OKLab target = lerp(c, C3, 0.25);
             const double l =

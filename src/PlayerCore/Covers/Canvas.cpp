@@ -42,6 +42,17 @@ Canvas::Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& r
     }
 }
 
+void Canvas::moveTo(Band band) {
+    firstRow = std::clamp(band.first, 0, n);
+    rowCount = std::clamp(band.count, 0, n - firstRow);
+    const auto count = static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(n);
+    L.resize(count);
+    A.resize(count);
+    B.resize(count);
+    paneBlurred = BlurredRows{};
+    restart(PanePhase::whole);
+}
+
 void Canvas::restart(PanePhase next) {
     phase = next;
     panesSeen = 0;

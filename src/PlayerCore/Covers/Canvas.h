@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -195,6 +196,14 @@ struct Canvas {
     // Prepares the canvas for a run of its painter in `phase`: the generator starts again, so the
     // painter draws the values of its first run.
     void restart(PanePhase next);
+    // Makes this canvas one of the band `band` of the same picture, as a new canvas of it would be
+    // (planes unset), keeping the memory of its planes and working rows for it.
+    void moveTo(Band band);
+
+    // Working memory painters keep from one band to the next, so a picture painted in bands
+    // asks for fresh pages only once: the field under the fluted panels, the contour's heights.
+    std::unique_ptr<Canvas> under;
+    std::vector<double> scratch;
 
     // One row of the pane's tint of plane A or B, from row i of the blurred plane.
     template <typename Sdf> void tintRow(CoverPlane& plane, int i, const double* blurred, Sdf& sdf) {
@@ -226,7 +235,7 @@ struct Canvas {
                 const double k = std::min(0.95 * cov, 1.0);
                 L[at] = L[at] + k * (sheen + (lift + bL[j]) - L[at]);
                 const double r = (0.8 * px + d) / (1.8 * px);
-                L[at] = L[at] + edge * std::exp(-(r * r));
+                L[at] = L[at] + edge * covermath::gaussian(r);
             } else {
                 const double ds = sdf(x, y - 0.012);
                 const double f = ds <= 0 ? 1 : std::exp(-ds / 0.035);

@@ -193,12 +193,20 @@ CoverBytes renderWithPane(const DefaultCoverSpec& spec, DefaultCoverStyle style,
                           const RowExecutor& executor) {
     constexpr int band = DefaultCoverRenderer::bandRows;
     std::deque<std::unique_ptr<Canvas>> held; // the bands painted up to the pane, from the first not finished
-    int firstHeld = 0;                        // the band index of held.front()
+    std::vector<std::unique_ptr<Canvas>> spare; // finished bands, whose memory the next bands take
+    int firstHeld = 0;                          // the band index of held.front()
     const auto bandAt = [&](int b) -> Canvas& {
         while (firstHeld + static_cast<int>(held.size()) <= b) {
             const int first = (firstHeld + static_cast<int>(held.size())) * band;
-            auto canvas =
-                std::make_unique<Canvas>(n, spec, executor, Canvas::Band{first, std::min(band, n - first)});
+            const Canvas::Band rows{first, std::min(band, n - first)};
+            std::unique_ptr<Canvas> canvas;
+            if (spare.empty()) {
+                canvas = std::make_unique<Canvas>(n, spec, executor, rows);
+            } else {
+                canvas = std::move(spare.back());
+                spare.pop_back();
+                canvas->moveTo(rows);
+            }
             canvas->restart(Canvas::PanePhase::beforePane);
             paint(*canvas, style);
             held.push_back(std::move(canvas));
@@ -233,6 +241,7 @@ CoverBytes renderWithPane(const DefaultCoverSpec& spec, DefaultCoverStyle style,
         const Finish finish = paint(canvas, style);
         canvas.restart(Canvas::PanePhase::whole);
         canvas.finishInto(finish.grain, finish.vignette, out.data());
+        spare.push_back(std::move(held.front()));
         held.pop_front();
         firstHeld += 1;
     }
@@ -260,8 +269,9 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCov
     // Every pixel of these styles depends on its own place only: each band of rows is painted on
     // a canvas of its own and turned into bytes, so no plane of the whole picture is ever held.
     CoverBytes out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    Canvas canvas(size, spec, executor, Canvas::Band{0, std::min(bandRows, size)});
     for (int first = 0; first < size; first += bandRows) {
-        Canvas canvas(size, spec, executor, Canvas::Band{first, std::min(bandRows, size - first)});
+        canvas.moveTo(Canvas::Band{first, std::min(bandRows, size - first)});
         const Finish finish = paint(canvas, style);
         canvas.finishInto(finish.grain, finish.vignette, out.data());
     }

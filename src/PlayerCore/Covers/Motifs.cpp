@@ -29,7 +29,7 @@ struct Field {
     double cov(double d) const { return clamp01(0.5 - d / s); }
     double glow(double d) const {
         const double t = (d + 0.8 * s) / (2.2 * s);
-        return std::exp(-(t * t));
+        return gaussian(t);
     }
 };
 
@@ -51,7 +51,7 @@ struct Pixel {
 
 void aurora(const DefaultCoverSpec& spec, double x, double y, Pixel p) {
     const double v = (y - 0.42 - 0.18 * std::sin(2 * std::numbers::pi * (x + spec.angle / 360))) / 0.16;
-    p.L += 0.045 * std::exp(-(v * v));
+    p.L += 0.045 * gaussian(v);
 }
 
 void ring(const DefaultCoverSpec& spec, const Field& f, double x, double y, Pixel p) {
@@ -80,15 +80,15 @@ void ring(const DefaultCoverSpec& spec, const Field& f, double x, double y, Pixe
     const double e = std::abs(r - 0.86 * S);
     const double e1 = e / (1.4 * f.s);
     const double e2 = e / (10 * f.s);
-    p.L += 0.15 * f.glow(d) * rim(dx, dy) + 0.1 * std::exp(-(e1 * e1)) + 0.03 * std::exp(-(e2 * e2));
+    p.L += 0.15 * f.glow(d) * rim(dx, dy) + 0.1 * gaussian(e1) + 0.03 * gaussian(e2);
 }
 
 void horizon(const DefaultCoverSpec& spec, double x, double y, Pixel p) {
     const double yh = 0.4 + 0.6 * (spec.motifY - 0.42);
     const double v1 = (y - yh) / 0.01;
     const double v2 = (y - yh) / 0.085;
-    const double t1 = std::exp(-(v1 * v1));
-    const double t2 = std::exp(-(v2 * v2));
+    const double t1 = gaussian(v1);
+    const double t2 = gaussian(v2);
     const double f = smoothstep(x / 0.35) * smoothstep((1 - x) / 0.35);
     p.L += (0.16 * t1 + 0.07 * t2) * (0.4 + 0.6 * f);
     p.A *= 1 - 0.25 * t2;
@@ -109,7 +109,7 @@ void arc(const DefaultCoverSpec& spec, const Field& f, double x, double y, Pixel
     const double e = std::abs(d);
     const double e1 = e / (1.6 * f.s);
     const double e2 = e / (18 * f.s);
-    p.L += smoothstep((cy - y) / 0.2) * (0.13 * std::exp(-(e1 * e1)) + 0.05 * std::exp(-(e2 * e2)));
+    p.L += smoothstep((cy - y) / 0.2) * (0.13 * gaussian(e1) + 0.05 * gaussian(e2));
 
     const double m = 0.55 * f.cov(d);
     if (m > 0) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -279,24 +280,43 @@ TEST(Canvas, FinishAndFreeGivesTheBytesOfFinish) {
 TEST(Canvas, BandsPaintTheBytesOfTheWholeCanvas) {
     const auto spec = DefaultCoverSpec::make("album|Bands|Painter");
     const std::vector<std::pair<const char*, std::function<void(Canvas&)>>> painters{
-        {"memphis", [](Canvas& c) { c.memphis(true); }},   {"bokeh", [](Canvas& c) { c.bokeh(); }},
-        {"vinyl", [](Canvas& c) { c.vinyl(); }},            {"retroSun", [](Canvas& c) { c.retroSun(); }},
-        {"mesh", [](Canvas& c) { c.mesh(); }},              {"contour", [](Canvas& c) { c.contour(); }},
-        {"ripple", [](Canvas& c) { c.ripple(); }},          {"wave", [](Canvas& c) { c.wave(); }},
-        {"prismBurst", [](Canvas& c) { c.prismBurst(); }},  {"checkerWarp", [](Canvas& c) { c.checkerWarp(true); }},
-        {"fluted", [](Canvas& c) { c.fluted(); }},          {"stainedQuarl", [](Canvas& c) { c.stainedQuarl(); }},
-        {"grainDuotone", [](Canvas& c) { c.grainDuotone(); }}, {"monogram", [](Canvas& c) { c.monogram(false); }},
+        {"memphis", [](Canvas& c) { c.memphis(true); }},
+        {"bokeh", [](Canvas& c) { c.bokeh(); }},
+        {"vinyl", [](Canvas& c) { c.vinyl(); }},
+        {"retroSun", [](Canvas& c) { c.retroSun(); }},
+        {"mesh", [](Canvas& c) { c.mesh(); }},
+        {"contour", [](Canvas& c) { c.contour(); }},
+        {"ripple", [](Canvas& c) { c.ripple(); }},
+        {"wave", [](Canvas& c) { c.wave(); }},
+        {"prismBurst", [](Canvas& c) { c.prismBurst(); }},
+        {"checkerWarp", [](Canvas& c) { c.checkerWarp(true); }},
+        {"fluted", [](Canvas& c) { c.fluted(); }},
+        {"stainedQuarl", [](Canvas& c) { c.stainedQuarl(); }},
+        {"grainDuotone", [](Canvas& c) { c.grainDuotone(); }},
+        {"monogram", [](Canvas& c) { c.monogram(false); }},
     };
     for (const auto& [name, painter] : painters) {
-        using Run = std::tuple<int, int, const RowExecutor*>;
-        for (auto [side, band, rows] : {Run{150, 37, &serialExecutor()}, Run{600, 61, &eightWorkers()}}) {
+        // Fresh canvases for each band, or one canvas moved from band to band.
+        using Run = std::tuple<int, int, const RowExecutor*, bool>;
+        for (auto [side, band, rows, reuse] :
+             {Run{150, 37, &serialExecutor(), false}, Run{150, 37, &serialExecutor(), true},
+              Run{600, 61, &eightWorkers(), true}}) {
             Canvas whole(side, spec, *rows);
             painter(whole);
             const CoverBytes expected = whole.finish(0.02, 0.2);
             CoverBytes banded(expected.size(), 7);
+            Canvas moved(side, spec, *rows, Canvas::Band{0, band});
             for (int first = 0; first < side; first += band) {
-                Canvas part(side, spec, *rows, Canvas::Band{first, std::min(band, side - first)});
-                ASSERT_EQ(part.L.size(), static_cast<std::size_t>(part.rowCount) * static_cast<std::size_t>(side));
+                const Canvas::Band rowsOfBand{first, std::min(band, side - first)};
+                std::optional<Canvas> fresh;
+                if (reuse) {
+                    moved.moveTo(rowsOfBand);
+                } else {
+                    fresh.emplace(side, spec, *rows, rowsOfBand);
+                }
+                Canvas& part = reuse ? moved : *fresh;
+                ASSERT_EQ(part.L.size(),
+                          static_cast<std::size_t>(part.rowCount) * static_cast<std::size_t>(side));
                 painter(part);
                 EXPECT_EQ(part.rng, whole.rng) << name << " band at " << first;
                 part.finishInto(0.02, 0.2, banded.data());
