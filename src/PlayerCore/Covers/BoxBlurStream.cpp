@@ -19,7 +19,7 @@ BoxBlurStream::BoxBlurStream(RowSource rows, int n, int r)
     : source_(std::move(rows)), n_(std::max(n, 0)), r_(std::max(r, 0)), ringRows_(std::min(n_, 2 * r_ + 2)) {
     const auto width = static_cast<std::size_t>(n_);
     for (int k = 0; k < 3; ++k) {
-        columns_[k].ring.assign(static_cast<std::size_t>(ringRows_) * width, 0.0);
+        columns_[k].ring.resize(static_cast<std::size_t>(ringRows_) * width);
         columns_[k].sums.assign(width, 0.0);
         line_[k].assign(width, 0.0);
     }

@@ -28,7 +28,9 @@ public:
 private:
     // A column pass over the rows of the pass before it, with a ring of the rows its sums need.
     struct ColumnPass {
-        std::vector<double> ring;
+        // Every slot is written before it is read, so the ring starts unset; a block of huge pages
+        // for a large side.
+        CoverPlane ring;
         std::vector<double> sums;
         int count = 0;
         int emitted = 0;
