@@ -476,17 +476,19 @@ QImage CoverProduction::grainTile(int size, uint64_t seed) {
 int64_t CoverProduction::generatedBytes(const DefaultCoverSpec& spec, DefaultCoverStyle style) {
     constexpr int64_t n = generatedSide;
     constexpr int64_t row = n * int64_t{sizeof(double)};
-    if (style == DefaultCoverStyle::softQuarl) {
-        return (Motifs::samplesField(spec.motif) ? 6 : 3) * n * row;
+    if (style == DefaultCoverStyle::softQuarl && Motifs::samplesField(spec.motif)) {
+        // The whole field and the copy its motif samples.
+        return 6 * n * row;
     }
-    // A painted style is made a band at a time. At the end it holds the picture, its thumbnail and
-    // its two variants, and while the frosted one is made that variant's small rows blended across
-    // (under six planes of a band).
+    // The other renderings are made a band at a time. At the end they hold the picture, its
+    // thumbnail and its two variants, and while the frosted one is made that variant's small rows
+    // blended across (under six planes of a band).
     constexpr int64_t band = DefaultCoverRenderer::bandRows;
     constexpr int64_t picture = 4 * n * n;
     constexpr int64_t ending = 3 * picture + 4LL * thumbnailSide * thumbnailSide + 6 * band * row;
     if (!DefaultCoverRenderer::drawsPane(style)) {
         // While it is painted: the picture's bytes and at most six planes of a band (fluted).
+        // A soft cover holds three.
         return std::max(ending, picture + 6 * band * row);
     }
     // A pane's blur (radius at most n / 45) holds the bands it has read ahead, three column passes

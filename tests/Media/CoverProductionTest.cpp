@@ -232,19 +232,22 @@ TEST(CoverProduction, GrainTile) {
     }
 }
 
-// A soft cover charges its three planes of doubles, six when its motif draws from a copy of the
-// field; a painted style, made a band at a time, charges what it holds at the end: the picture, its
+// A soft cover whose motif draws from a copy of the field charges six planes of doubles; every
+// other generated cover, made a band at a time, charges what it holds at the end: the picture, its
 // two variants and its thumbnail, and under six planes of a band of working rows.
 TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
     constexpr int64_t plane = 8LL * 3840 * 3840;
+    constexpr int64_t picture = 4LL * 3840 * 3840;
+    constexpr int64_t bandPlane = 8LL * 64 * 3840;
+    constexpr int64_t ending = 3 * picture + 4LL * 1024 * 1024 + 6 * bandPlane;
     auto spec = DefaultCoverSpec::make("album|Budget|Tester");
     const std::array<std::pair<DefaultCoverSpec::Motif, int64_t>, 6> soft{{
-        {DefaultCoverSpec::Motif::aurora, 3 * plane},
+        {DefaultCoverSpec::Motif::aurora, ending},
         {DefaultCoverSpec::Motif::ring, 6 * plane},
-        {DefaultCoverSpec::Motif::horizon, 3 * plane},
+        {DefaultCoverSpec::Motif::horizon, ending},
         {DefaultCoverSpec::Motif::arc, 6 * plane},
         {DefaultCoverSpec::Motif::panes, 6 * plane},
-        {DefaultCoverSpec::Motif::orb, 3 * plane},
+        {DefaultCoverSpec::Motif::orb, ending},
     }};
     for (const auto& [motif, bytes] : soft) {
         spec.motif = motif;
@@ -255,10 +258,7 @@ TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
         if (style == DefaultCoverStyle::softQuarl) {
             continue;
         }
-        constexpr int64_t picture = 4LL * 3840 * 3840;
-        constexpr int64_t bandPlane = 8LL * 64 * 3840;
-        EXPECT_EQ(CoverProduction::generatedBytes(spec, style), 3 * picture + 4LL * 1024 * 1024 + 6 * bandPlane)
-            << coverstyle::name(style);
+        EXPECT_EQ(CoverProduction::generatedBytes(spec, style), ending) << coverstyle::name(style);
     }
     // Two generated renderings never fit in the budget at once, so each runs alone.
     for (auto style : coverstyle::allCases()) {

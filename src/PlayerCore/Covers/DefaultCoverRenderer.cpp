@@ -35,13 +35,29 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, 
     // A hand-built spec may carry fewer blobs; the missing ones simply add no colour.
     const std::size_t blobCount = std::min<std::size_t>(spec.blobs.size(), 3);
 
-    CoverPlane L(count);
-    CoverPlane A(count);
-    CoverPlane B(count);
-
-    forEachRow(executor, n, [&](int i) {
+    // A motif that reads the field only at the pixel it draws is drawn a band of rows at a time,
+    // field, motif and bytes, so only planes of a band are held; one that samples the field away
+    // from its pixel draws over the whole picture.
+    const bool whole = Motifs::samplesField(spec.motif);
+    const int window = whole ? n : std::min(bandRows, n);
+    const auto windowValues = static_cast<std::size_t>(window) * static_cast<std::size_t>(n);
+    CoverPlane L(windowValues);
+    CoverPlane A(windowValues);
+    CoverPlane B(windowValues);
+    int first = 0; // the first row of the picture the planes hold
+    // Runs body(i) for rows i = from … from + rows − 1, in parallel for large sides.
+    const auto forRowsOf = [&](int from, int rows, const auto& body) {
+        if (n >= parallelRowThreshold) {
+            executor.forEach(rows, [&](int k) { body(from + k); });
+        } else {
+            for (int k = 0; k < rows; ++k) {
+                body(from + k);
+            }
+        }
+    };
+    const auto fieldRow = [&](int i) {
         const double y = (i + 0.5) * s;
-        const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
+        const std::size_t row = static_cast<std::size_t>(i - first) * static_cast<std::size_t>(n);
         for (int j = 0; j < n; ++j) {
             const double x = (j + 0.5) * s;
             const double g = smoothstep(sinTheta * (y - 0.5) + cosTheta * (x - 0.5) + 0.5);
@@ -62,21 +78,18 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, 
             A[row + static_cast<std::size_t>(j)] = a;
             B[row + static_cast<std::size_t>(j)] = b;
         }
-    });
-
-    Motifs::draw(spec, n, L, A, B, executor);
+    };
 
     CoverBytes out(count * 4);
     const auto& lut = FastSRGB::lut();
     const double lowerSpan = 1 - 0.55;
-    // The rows already turned into bytes are not read again: their pages go back as the bytes grow.
-    std::size_t freed = 0;
     const auto rowBytes = [&](int i) {
         const double y = (i + 0.5) * s;
         const double M = 0.1 * smoothstep((y - 0.55) / lowerSpan);
         const double vy = (y - 0.5) * (y - 0.5);
         SplitMix64 grainRng(grainRowState(spec.grainSeed, i));
-        const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
+        const std::size_t row = static_cast<std::size_t>(i - first) * static_cast<std::size_t>(n);
+        uint8_t* bytes = out.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(n) * 4;
         for (int j = 0; j < n; ++j) {
             const double x = (j + 0.5) * s;
             const double v = ((x - 0.5) * (x - 0.5) + vy - 0.1) / 0.52;
@@ -84,9 +97,22 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, 
             const double grain = grainNoise(grainRng, 0.011);
             const std::size_t at = row + static_cast<std::size_t>(j);
             FastSRGB::store(lut, OKLab(L[at] * factor - M + grain, A[at], B[at]).linearRGB(),
-                            out.data() + at * 4);
+                            bytes + static_cast<std::size_t>(j) * 4);
         }
     };
+    if (!whole) {
+        for (first = 0; first < n; first += window) {
+            const int rows = std::min(window, n - first);
+            forRowsOf(first, rows, fieldRow);
+            Motifs::drawRows(spec, n, first, rows, L, A, B, executor);
+            forRowsOf(first, rows, rowBytes);
+        }
+        return out;
+    }
+    forRowsOf(0, n, fieldRow);
+    Motifs::draw(spec, n, L, A, B, executor);
+    // The rows already turned into bytes are not read again: their pages go back as the bytes grow.
+    std::size_t freed = 0;
     forEachBand(executor, n, 64, rowBytes, [&](int end) {
         const std::size_t done = static_cast<std::size_t>(end) * static_cast<std::size_t>(n);
         for (CoverPlane* plane : {&L, &A, &B}) {

@@ -185,36 +185,17 @@ void orb(const DefaultCoverSpec& spec, const Field& f, double x, double y, Pixel
     p.L += 0.12 * f.glow(d) * rim(dx, dy);
 }
 
-} // namespace
-
-void Motifs::draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane& A, CoverPlane& B,
-                  const RowExecutor& executor) {
-    if (n <= 0) {
-        return;
-    }
-    const auto motif = spec.motif;
-    // Only ring, arc and panes read the field away from the pixel they draw; the other motifs
-    // change each pixel from its own value and need no copy.
-    const bool samples = samplesField(motif);
-    const auto count = samples ? static_cast<std::size_t>(n) * static_cast<std::size_t>(n) : 0;
-    CoverPlane copyL(count);
-    CoverPlane copyA(count);
-    CoverPlane copyB(count);
-    if (samples) {
-        forEachRow(executor, n, [&](int i) {
-            const auto first =
-                static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * static_cast<std::size_t>(n));
-            std::copy_n(L.begin() + first, n, copyL.begin() + first);
-            std::copy_n(A.begin() + first, n, copyA.begin() + first);
-            std::copy_n(B.begin() + first, n, copyB.begin() + first);
-        });
-    }
-    const Field field{n, 1.0 / n, copyL, copyA, copyB};
+// Draws the motif over rows firstRow … firstRow + rowCount − 1 of the picture, held in the planes
+// from their first value on, sampling `field` where the motif does.
+void drawRange(const DefaultCoverSpec& spec, const Field& field, int firstRow, int rowCount, CoverPlane& L,
+               CoverPlane& A, CoverPlane& B, const RowExecutor& executor) {
+    const int n = field.n;
     const double s = field.s;
-
-    forEachRow(executor, n, [&](int i) {
+    const auto motif = spec.motif;
+    const auto body = [&](int k) {
+        const int i = firstRow + k;
         const double y = (i + 0.5) * s;
-        const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
+        const std::size_t row = static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
         for (int j = 0; j < n; ++j) {
             const double x = (j + 0.5) * s;
             const std::size_t at = row + static_cast<std::size_t>(j);
@@ -240,7 +221,50 @@ void Motifs::draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane
                 break;
             }
         }
-    });
+    };
+    if (n >= parallelRowThreshold) {
+        executor.forEach(rowCount, body);
+    } else {
+        for (int k = 0; k < rowCount; ++k) {
+            body(k);
+        }
+    }
+}
+
+} // namespace
+
+void Motifs::draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane& A, CoverPlane& B,
+                  const RowExecutor& executor) {
+    if (n <= 0) {
+        return;
+    }
+    const auto motif = spec.motif;
+    // Only ring, arc and panes read the field away from the pixel they draw; the other motifs
+    // change each pixel from its own value and need no copy.
+    const bool samples = samplesField(motif);
+    const auto count = samples ? static_cast<std::size_t>(n) * static_cast<std::size_t>(n) : 0;
+    CoverPlane copyL(count);
+    CoverPlane copyA(count);
+    CoverPlane copyB(count);
+    if (samples) {
+        forEachRow(executor, n, [&](int i) {
+            const auto first =
+                static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * static_cast<std::size_t>(n));
+            std::copy_n(L.begin() + first, n, copyL.begin() + first);
+            std::copy_n(A.begin() + first, n, copyA.begin() + first);
+            std::copy_n(B.begin() + first, n, copyB.begin() + first);
+        });
+    }
+    drawRange(spec, Field{n, 1.0 / n, copyL, copyA, copyB}, 0, n, L, A, B, executor);
+}
+
+void Motifs::drawRows(const DefaultCoverSpec& spec, int n, int firstRow, int rowCount, CoverPlane& L,
+                      CoverPlane& A, CoverPlane& B, const RowExecutor& executor) {
+    if (n <= 0 || rowCount <= 0 || samplesField(spec.motif)) {
+        return;
+    }
+    const CoverPlane none;
+    drawRange(spec, Field{n, 1.0 / n, none, none, none}, firstRow, rowCount, L, A, B, executor);
 }
 
 } // namespace quarl

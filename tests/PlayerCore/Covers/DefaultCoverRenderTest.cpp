@@ -106,6 +106,23 @@ TEST(SoftCoverRenderer, EveryMotifStaysTheSameAcrossBuilds) {
     }
 }
 
+TEST(SoftCoverRenderer, EveryMotifStaysTheSameInBandsAndInParallel) {
+    // Digests of 600-pixel soft covers of one seed, one per motif in raw-value order: many bands of
+    // rows and a short last one, rows in parallel.
+    const std::array<uint64_t, DefaultCoverSpec::motifCount> expected{
+        0x386bbe64f20352afULL, 0x7fb395c764f0cd64ULL, 0x63e4134fa4d485a9ULL,
+        0x140787c274fca574ULL, 0xcb2108bb356b4374ULL, 0xc0ba890368f243bdULL,
+    };
+    auto spec = DefaultCoverSpec::make("album|Banded|Reference");
+    for (auto motif : DefaultCoverSpec::allMotifs()) {
+        spec.motif = motif;
+        const CoverBytes bytes = DefaultCoverRenderer::render(spec, 600, eightWorkers());
+        EXPECT_EQ(digest(bytes), expected[static_cast<std::size_t>(motif)])
+            << "motif " << static_cast<int>(motif);
+        EXPECT_EQ(digest(bytes), digest(DefaultCoverRenderer::render(spec, 600))) << static_cast<int>(motif);
+    }
+}
+
 TEST(CoverMath, CellIndexTruncatesAndStaysInThePicture) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double infinity = std::numeric_limits<double>::infinity();
