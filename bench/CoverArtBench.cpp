@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/resource.h>
+
 using namespace quarl;
 
 namespace {
@@ -31,6 +33,14 @@ long long statusBytes(const char* field) {
         }
     }
     return 0;
+}
+
+// CPU-seconds of the whole process (every thread, user and system) so far.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 QImage jpegCover() {
@@ -60,21 +70,27 @@ void pictureCover(benchmark::State& state) {
     const CoverRowPool rows;
     const QImage cover = jpegCover();
     const MediaItem item = benchItem();
+    const double cpu = processCpuSeconds();
     for (auto _ : state) {
-        CoverArt art = CoverProduction::makeArt(cover, item, item.baseCoverSeed(), DefaultCoverStyle::softQuarl,
-                                                "file", rows);
+        CoverArt art = CoverProduction::makeArt(cover, item, item.baseCoverSeed(),
+                                                DefaultCoverStyle::softQuarl, "file", rows);
         benchmark::DoNotOptimize(art.backdrop.constBits());
     }
+    state.counters["cpuSecondsPerRender"] =
+        (processCpuSeconds() - cpu) / static_cast<double>(state.iterations());
 }
 
 void generatedCover(benchmark::State& state) {
     const CoverRowPool rows;
     const MediaItem item = benchItem();
+    const double cpu = processCpuSeconds();
     for (auto _ : state) {
         CoverArt art = CoverProduction::makeArt(std::nullopt, item, item.baseCoverSeed(),
                                                 DefaultCoverStyle::mesh, "file", rows);
         benchmark::DoNotOptimize(art.backdrop.constBits());
     }
+    state.counters["cpuSecondsPerRender"] =
+        (processCpuSeconds() - cpu) / static_cast<double>(state.iterations());
 }
 
 // The peak resident memory above `idle` while four renderings run at once through the gate, each

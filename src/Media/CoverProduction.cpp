@@ -4,6 +4,7 @@
 #include "Media/ImageDecoding.h"
 #include "PlayerCore/Covers/DefaultCoverRenderer.h"
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
+#include "PlayerCore/Covers/HugePageAllocator.h"
 #include "PlayerCore/Covers/Motifs.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Style/GrainTile.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace quarl {
@@ -71,6 +73,33 @@ void gaussianBlur(std::vector<float>& plane, int w, int h, int channels, double 
 
 uint8_t toByte(double v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
+
+// toByte of a float without a library call: v × 255 is exact in a double, so adding one half and
+// cutting off the fraction rounds it half away from zero as lround does.
+inline uint8_t unitByte(float v) {
+    if (!(v > 0)) {
+        return 0;
+    }
+    if (v >= 1) {
+        return 255;
+    }
+    return static_cast<uint8_t>(static_cast<double>(v) * 255 + 0.5);
+}
+
+// An RGBA8888 image of w × h whose pixels live in a block offered for huge pages: a variant of
+// 3840 × 3840 otherwise costs some fifteen thousand page faults as it is first written. Its
+// pixels are left unset; a null image when the block cannot be had.
+QImage largeImage(int w, int h) {
+    CoverBytes* pixels = nullptr;
+    try {
+        pixels = new CoverBytes(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    return QImage(
+        pixels->data(), w, h, w * 4, QImage::Format_RGBA8888,
+        [](void* buffer) { delete static_cast<CoverBytes*>(buffer); }, pixels);
 }
 
 // The pixels of one row of a picture as premultiplied r, g, b, a floats of 0 … 1, read straight
@@ -149,13 +178,14 @@ std::vector<std::vector<std::pair<int, float>>> areaWeights(int from, int to) {
     return cells;
 }
 
-// The picture averaged over a grid of w × h cells: premultiplied r, g, b, a floats per cell, row
-// by row. Each cell averages the pixels under it by the area they cover.
-std::vector<float> areaScale(const QImage& image, int w, int h, const RowExecutor& rows) {
+// The picture averaged over a grid of w × h cells: premultiplied r, g, b, a floats per cell, handed
+// to sink(i, cells) one row i of w cells at a time (rows in parallel). Each cell averages the
+// pixels under it by the area they cover.
+template <typename Sink>
+void areaScaleRows(const QImage& image, int w, int h, const RowExecutor& rows, Sink&& sink) {
     const int sw = image.width();
     const auto across = areaWeights(sw, w);
     const auto down = areaWeights(image.height(), h);
-    std::vector<float> cells(static_cast<size_t>(w) * h * 4);
     rows.forEach(h, [&](int i) {
         std::vector<float> sum(static_cast<size_t>(sw) * 4, 0.0f);
         std::vector<float> line(static_cast<size_t>(sw) * 4);
@@ -165,7 +195,8 @@ std::vector<float> areaScale(const QImage& image, int w, int h, const RowExecuto
                 sum[k] += weight * line[k];
             }
         }
-        float* out = cells.data() + static_cast<size_t>(i) * w * 4;
+        std::vector<float> cells(static_cast<size_t>(w) * 4);
+        float* out = cells.data();
         for (int x = 0; x < w; ++x) {
             float acc[4] = {0, 0, 0, 0};
             for (const auto& [sx, weight] : across[static_cast<size_t>(x)]) {
@@ -175,6 +206,15 @@ std::vector<float> areaScale(const QImage& image, int w, int h, const RowExecuto
             }
             std::copy(acc, acc + 4, out + x * 4);
         }
+        sink(i, static_cast<const float*>(out));
+    });
+}
+
+// The cells of areaScaleRows, row by row in one block.
+std::vector<float> areaScale(const QImage& image, int w, int h, const RowExecutor& rows) {
+    std::vector<float> cells(static_cast<size_t>(w) * h * 4);
+    areaScaleRows(image, w, h, rows, [&](int i, const float* row) {
+        std::copy(row, row + static_cast<size_t>(w) * 4, cells.data() + static_cast<size_t>(i) * w * 4);
     });
     return cells;
 }
@@ -274,9 +314,10 @@ int64_t CoverProduction::pictureBytes(QSize picture) {
     const int64_t variant = 4LL * std::max(2L, std::lround(k * picture.width())) *
                             std::max(2L, std::lround(k * picture.height()));
     const double t = std::min(1.0, static_cast<double>(thumbnailSide) / longer);
-    const int64_t thumbnail = longer > thumbnailSide ? static_cast<int64_t>(4 * std::ceil(t * picture.width()) *
-                                                                            std::ceil(t * picture.height()))
-                                                     : 0;
+    const int64_t thumbnail =
+        longer > thumbnailSide
+            ? static_cast<int64_t>(4 * std::ceil(t * picture.width()) * std::ceil(t * picture.height()))
+            : 0;
     return 2 * variant + thumbnail;
 }
 
@@ -309,14 +350,15 @@ QImage CoverProduction::lanczosScale(const QImage& image, int maxSide, const Row
     if (scaled.isNull()) {
         return image;
     }
-    const std::vector<float> cells = areaScale(image, w, h, rows);
-    for (int y = 0; y < h; ++y) {
-        uchar* row = scaled.scanLine(y);
-        const float* cell = cells.data() + static_cast<size_t>(y) * w * 4;
+    // Each row of cells goes straight into its row of bytes: no float copy of the result is held.
+    uchar* bits = scaled.bits();
+    const qsizetype stride = scaled.bytesPerLine();
+    areaScaleRows(image, w, h, rows, [&](int y, const float* cell) {
+        uchar* row = bits + y * stride;
         for (int x = 0; x < w * 4; ++x) {
             row[x] = toByte(cell[x]);
         }
-    }
+    });
     return scaled;
 }
 
@@ -339,7 +381,8 @@ QImage CoverProduction::gradedBlur(const QImage& image, double sigma, double sat
     std::vector<float> plane(static_cast<size_t>(w) * h * 3);
     for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
         std::copy(cells.begin() + static_cast<std::ptrdiff_t>(i * 4),
-                  cells.begin() + static_cast<std::ptrdiff_t>(i * 4 + 3), plane.begin() + static_cast<std::ptrdiff_t>(i * 3));
+                  cells.begin() + static_cast<std::ptrdiff_t>(i * 4 + 3),
+                  plane.begin() + static_cast<std::ptrdiff_t>(i * 3));
     }
     gaussianBlur(plane, w, h, 3, sigma * (static_cast<double>(w) / W));
     // Colour controls on the small copy: saturation around the luma, then brightness added.
@@ -350,30 +393,51 @@ QImage CoverProduction::gradedBlur(const QImage& image, double sigma, double sat
             p[c] = static_cast<float>(std::clamp(luma + saturation * (p[c] - luma) + brightness, 0.0, 1.0));
         }
     }
-    QImage result(W, H, QImage::Format_RGBA8888);
+    QImage result = largeImage(W, H);
     if (result.isNull()) {
         return image;
     }
-    // Bilinear enlargement to the variant's size, sample centres aligned.
+    // Bilinear enlargement to the variant's size, sample centres aligned. The blend along a row
+    // depends only on the small row and the column, so each small row is blended across once
+    // (the same float operations in the same order as per pixel) and the output rows only blend
+    // two such rows.
     const double fx = static_cast<double>(w) / W;
     const double fy = static_cast<double>(h) / H;
+    struct Tap {
+        int x0, x1;
+        float tx;
+    };
+    std::vector<Tap> taps(static_cast<size_t>(W));
+    for (int X = 0; X < W; ++X) {
+        const double sx = std::clamp((X + 0.5) * fx - 0.5, 0.0, w - 1.0);
+        const int x0 = static_cast<int>(sx);
+        taps[static_cast<size_t>(X)] = Tap{x0, std::min(x0 + 1, w - 1), static_cast<float>(sx - x0)};
+    }
+    const size_t across = static_cast<size_t>(W) * 3;
+    std::vector<float, HugePageAllocator<float>> wide(static_cast<size_t>(h) * across);
+    rows.forEach(h, [&](int y) {
+        const float* small = plane.data() + static_cast<size_t>(y) * w * 3;
+        float* out = wide.data() + static_cast<size_t>(y) * across;
+        for (int X = 0; X < W; ++X) {
+            const Tap& tap = taps[static_cast<size_t>(X)];
+            for (int c = 0; c < 3; ++c) {
+                const float left = small[tap.x0 * 3 + c];
+                out[X * 3 + c] = left + tap.tx * (small[tap.x1 * 3 + c] - left);
+            }
+        }
+    });
     forEachRow(rows, H, [&](int Y) {
         const double sy = std::clamp((Y + 0.5) * fy - 0.5, 0.0, h - 1.0);
         const int y0 = static_cast<int>(sy);
         const int y1 = std::min(y0 + 1, h - 1);
         const float ty = static_cast<float>(sy - y0);
-        const float* top = plane.data() + static_cast<size_t>(y0) * w * 3;
-        const float* bottom = plane.data() + static_cast<size_t>(y1) * w * 3;
+        const float* upper = wide.data() + static_cast<size_t>(y0) * across;
+        const float* lower = wide.data() + static_cast<size_t>(y1) * across;
         uchar* row = result.scanLine(Y);
         for (int X = 0; X < W; ++X) {
-            const double sx = std::clamp((X + 0.5) * fx - 0.5, 0.0, w - 1.0);
-            const int x0 = static_cast<int>(sx);
-            const int x1 = std::min(x0 + 1, w - 1);
-            const float tx = static_cast<float>(sx - x0);
             for (int c = 0; c < 3; ++c) {
-                const float upper = top[x0 * 3 + c] + tx * (top[x1 * 3 + c] - top[x0 * 3 + c]);
-                const float lower = bottom[x0 * 3 + c] + tx * (bottom[x1 * 3 + c] - bottom[x0 * 3 + c]);
-                row[X * 4 + c] = toByte(upper + ty * (lower - upper));
+                const size_t k = static_cast<size_t>(X) * 3 + static_cast<size_t>(c);
+                row[X * 4 + c] = unitByte(upper[k] + ty * (lower[k] - upper[k]));
             }
             row[X * 4 + 3] = 255;
         }
@@ -412,12 +476,28 @@ QImage CoverProduction::grainTile(int size, uint64_t seed) {
 int64_t CoverProduction::generatedBytes(const DefaultCoverSpec& spec, DefaultCoverStyle style) {
     constexpr int64_t n = generatedSide;
     constexpr int64_t row = n * int64_t{sizeof(double)};
-    if (style == DefaultCoverStyle::softQuarl) {
-        return (Motifs::samplesField(spec.motif) ? 6 : 3) * n * row;
+    if (style == DefaultCoverStyle::softQuarl && Motifs::samplesField(spec.motif)) {
+        // The whole field and the copy its motif samples.
+        return 6 * n * row;
     }
-    // A frosted pane's blur holds three column passes of 2r + 2 rows (r at most n / 45) and a band
-    // of 64 blurred rows.
-    return 3 * n * row + (3 * (2 * (n / 45) + 2) + 64) * row;
+    // The other renderings are made a band at a time. At the end they hold the picture, its
+    // thumbnail and its two variants, and while the frosted one is made that variant's small rows
+    // blended across (under six planes of a band).
+    constexpr int64_t band = DefaultCoverRenderer::bandRows;
+    constexpr int64_t picture = 4 * n * n;
+    constexpr int64_t ending = 3 * picture + 4LL * thumbnailSide * thumbnailSide + 6 * band * row;
+    if (!DefaultCoverRenderer::drawsPane(style)) {
+        // While it is painted: the picture's bytes and at most six planes of a band (fluted).
+        // A soft cover holds three.
+        return std::max(ending, picture + 6 * band * row);
+    }
+    // A pane's blur (radius at most n / 45) holds the bands it has read ahead, three column passes
+    // of 2r + 2 rows for each of the three planes, and a band of blurred rows of each.
+    constexpr int64_t r = n / 45;
+    constexpr int64_t heldBands = (3 * r + 3) / band + 2;
+    constexpr int64_t painting =
+        picture + heldBands * 3 * band * row + 9 * (2 * r + 2) * row + 3 * band * row;
+    return std::max(ending, painting);
 }
 
 CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const MediaItem& item,

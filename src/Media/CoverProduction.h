@@ -22,9 +22,11 @@ struct CoverProduction {
     static constexpr int variantSide = 3840;
     static constexpr int thumbnailSide = 1024;
     static constexpr int generatedSide = 3840;
-    // What a generated cover holds at most while it is made: its three planes of doubles (six
-    // while a soft cover's motif draws from a copy of them). The picture's bytes replace the planes
-    // row by row, and the canvas, thumbnail and variants made afterwards hold less.
+    // What a generated cover holds at most while it is made. A soft cover whose motif samples the
+    // field: its three planes of doubles and their copy; the picture's bytes replace the planes
+    // row by row, and the thumbnail and variants made afterwards hold less. Every other cover is
+    // made a band of rows at a time and holds most at the end: the picture, its thumbnail and its
+    // two variants.
     static int64_t generatedBytes(const DefaultCoverSpec& spec, DefaultCoverStyle style);
 
     // With a picture: palette from a 48 × 48 sample, thumbnail, frosted and backdrop; `origin` is

@@ -232,18 +232,22 @@ TEST(CoverProduction, GrainTile) {
     }
 }
 
-// A generated rendering charges its three planes of doubles (and a painted pane's blur rows); a
-// soft cover whose motif draws from a copy of the field charges six.
-TEST(CoverProduction, GeneratedRenderingsChargeTheirPlanes) {
+// A soft cover whose motif draws from a copy of the field charges six planes of doubles; every
+// other generated cover, made a band at a time, charges what it holds at the end: the picture, its
+// two variants and its thumbnail, and under six planes of a band of working rows.
+TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
     constexpr int64_t plane = 8LL * 3840 * 3840;
+    constexpr int64_t picture = 4LL * 3840 * 3840;
+    constexpr int64_t bandPlane = 8LL * 64 * 3840;
+    constexpr int64_t ending = 3 * picture + 4LL * 1024 * 1024 + 6 * bandPlane;
     auto spec = DefaultCoverSpec::make("album|Budget|Tester");
     const std::array<std::pair<DefaultCoverSpec::Motif, int64_t>, 6> soft{{
-        {DefaultCoverSpec::Motif::aurora, 3 * plane},
+        {DefaultCoverSpec::Motif::aurora, ending},
         {DefaultCoverSpec::Motif::ring, 6 * plane},
-        {DefaultCoverSpec::Motif::horizon, 3 * plane},
+        {DefaultCoverSpec::Motif::horizon, ending},
         {DefaultCoverSpec::Motif::arc, 6 * plane},
         {DefaultCoverSpec::Motif::panes, 6 * plane},
-        {DefaultCoverSpec::Motif::orb, 3 * plane},
+        {DefaultCoverSpec::Motif::orb, ending},
     }};
     for (const auto& [motif, bytes] : soft) {
         spec.motif = motif;
@@ -254,10 +258,11 @@ TEST(CoverProduction, GeneratedRenderingsChargeTheirPlanes) {
         if (style == DefaultCoverStyle::softQuarl) {
             continue;
         }
-        const int64_t bytes = CoverProduction::generatedBytes(spec, style);
-        EXPECT_GE(bytes, 3 * plane) << coverstyle::name(style);
-        EXPECT_LT(bytes, 3 * plane + plane / 4) << coverstyle::name(style);
+        EXPECT_EQ(CoverProduction::generatedBytes(spec, style), ending) << coverstyle::name(style);
     }
-    // Every generated rendering is larger than two pictures' worth, so it runs alone in the budget.
-    EXPECT_GT(CoverProduction::generatedBytes(spec, DefaultCoverStyle::mesh), RenderBudget::defaultBytes);
+    // Two generated renderings never fit in the budget at once, so each runs alone.
+    for (auto style : coverstyle::allCases()) {
+        EXPECT_GT(2 * CoverProduction::generatedBytes(spec, style), RenderBudget::defaultBytes)
+            << coverstyle::name(style);
+    }
 }

@@ -4,14 +4,22 @@
 #include "PlayerCore/Covers/Canvas.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quarl {
 
 BoxBlurStream::BoxBlurStream(const CoverPlane& plane, int n, int r)
-    : plane_(plane), n_(std::max(n, 0)), r_(std::max(r, 0)), ringRows_(std::min(n_, 2 * r_ + 2)) {
+    : BoxBlurStream(
+          [&plane, n](int k) {
+              return plane.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
+          },
+          n, r) {}
+
+BoxBlurStream::BoxBlurStream(RowSource rows, int n, int r)
+    : source_(std::move(rows)), n_(std::max(n, 0)), r_(std::max(r, 0)), ringRows_(std::min(n_, 2 * r_ + 2)) {
     const auto width = static_cast<std::size_t>(n_);
     for (int k = 0; k < 3; ++k) {
-        columns_[k].ring.assign(static_cast<std::size_t>(ringRows_) * width, 0.0);
+        columns_[k].ring.resize(static_cast<std::size_t>(ringRows_) * width);
         columns_[k].sums.assign(width, 0.0);
         line_[k].assign(width, 0.0);
     }
@@ -25,8 +33,7 @@ void BoxBlurStream::produce(int stage, int row, double* out) {
     if (stage % 2 == 0) {
         // A row pass: of the input for the first, else of the column pass before it.
         if (stage == 0) {
-            Canvas::blurLine(plane_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(n_),
-                             out, n_, r_);
+            Canvas::blurLine(source_(row), out, n_, r_);
             return;
         }
         double* line = line_[stage / 2].data();

@@ -4,6 +4,7 @@
 #include "PlayerCore/Covers/HugePageAllocator.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace quarl {
@@ -14,7 +15,12 @@ namespace quarl {
 // ahead of the rows handed out, so a caller may change input rows above the last row it was given.
 class BoxBlurStream {
 public:
+    // Gives row k (0 … n − 1) of the input: n values that stay readable until the next call.
+    using RowSource = std::function<const double*(int k)>;
+
     BoxBlurStream(const CoverPlane& plane, int n, int r);
+    // The blur of a plane handed over a row at a time, each row asked for once, from the top.
+    BoxBlurStream(RowSource rows, int n, int r);
 
     // Blurs the next row (0, 1, … n − 1) into `out`, which holds n values.
     void next(double* out);
@@ -22,7 +28,9 @@ public:
 private:
     // A column pass over the rows of the pass before it, with a ring of the rows its sums need.
     struct ColumnPass {
-        std::vector<double> ring;
+        // Every slot is written before it is read, so the ring starts unset; a block of huge pages
+        // for a large side.
+        CoverPlane ring;
         std::vector<double> sums;
         int count = 0;
         int emitted = 0;
@@ -32,7 +40,7 @@ private:
     void produce(int stage, int row, double* out);
     double* slot(ColumnPass& pass, int row);
 
-    const CoverPlane& plane_;
+    RowSource source_;
     int n_;
     int r_;
     int ringRows_;

@@ -119,7 +119,7 @@ void Canvas::bokeh() {
                 }
                 cov = std::min(cov, 1.0);
                 const double e = (d + 0.6 * m) / (0.9 * m);
-                const double rim = std::exp(-(e * e));
+                const double rim = gaussian(e);
                 const double q = light.w * cov * 0.55;
                 const std::size_t at = index(i, j);
                 L[at] = L[at] + light.w * rim * 0.25 * 0.25 + q * (0.82 - L[at]) * 0.7;
@@ -172,7 +172,7 @@ void Canvas::vinyl() {
             const double sheen = 0.25 * std::pow(std::abs(std::cos(theta)), 5) +
                                  0.12 * std::pow(std::abs(std::cos(theta - 0.35)), 12);
             const double rr = (U - 0.992 * R) / (4.5 * pixel);
-            const double rim = std::exp(-(rr * rr));
+            const double rim = gaussian(rr);
             OKLab discColour(gap + 0.16 * rim + ((0.5 * g + 0.5) * 0.042 + 0.1 + sheen),
                              A1.a * (0.5 * sheen + 0.08), A1.b * (0.5 * sheen + 0.08));
             if (U <= C + 2 * v) {
@@ -241,7 +241,7 @@ void Canvas::retroSun() {
                 c = lerp(c, lerp(S0, S1, Y), cov);
             }
             const double e = (H - y) / (3 * pixel);
-            c.L = std::min(c.L + 0.35 * std::exp(-(e * e)), 0.99);
+            c.L = std::min(c.L + 0.35 * gaussian(e), 0.99);
             return c;
         }
         const double g = (y - H) / (1 - H);

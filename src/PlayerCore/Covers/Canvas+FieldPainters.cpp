@@ -96,22 +96,25 @@ void Canvas::contour() {
     };
 
     // The lines are drawn a band of rows at a time; each band keeps the heights of its rows and of
-    // the rows just above and below it, not a plane of the whole picture.
+    // the rows just above and below it, not a plane of the whole picture. The heights come from
+    // the formula, not the planes, so a canvas of a band of the picture draws its part of the lines.
     const double D = std::max(static_cast<double>(n) / 1024, 1.0);
     constexpr int band = 64;
     const auto width = static_cast<std::size_t>(n);
-    std::vector<double> height(static_cast<std::size_t>(band + 2) * width);
-    for (int top = 1; top <= n - 2; top += band) {
-        const int bottom = std::min(top + band - 1, n - 2);
+    std::vector<double>& height = scratch;
+    height.resize(static_cast<std::size_t>(band + 2) * width);
+    const int lastLineRow = std::min(n - 2, lastRow());
+    for (int top = std::max(1, firstRow); top <= lastLineRow; top += band) {
+        const int bottom = std::min(top + band - 1, lastLineRow);
         // Heights of rows top − 1 … bottom + 1; row i of the picture is row i − top + 1 here.
-        forEachRow(*executor, bottom - top + 3, [&](int k) {
+        forCount(bottom - top + 3, [&](int k) {
             const int i = top - 1 + k;
             for (int j = 0; j < n; ++j) {
                 height[static_cast<std::size_t>(k) * width + static_cast<std::size_t>(j)] = heightAt(i, j);
             }
         });
-        forEachRow(*executor, bottom - top + 1, [&](int r) {
-            const int i = top + r;
+        forRowRange(top, bottom, [&](int i) {
+            const int r = i - top;
             const double y = centre(i);
             const OKLab lineColour(0.78 + 0.12 * y, 1.3 * pal[1].a + (1.1 * pal[2].a - 1.3 * pal[1].a) * y,
                                    1.3 * pal[1].b + (1.1 * pal[2].b - 1.3 * pal[1].b) * y);
@@ -206,7 +209,7 @@ void Canvas::wave() {
             const double cov = 0.94 * smoothstep((s + d) / (2 * s));
             const double e1 = d / (2.6 * pixel);
             const double e2 = d / 0.007;
-            const double line = 0.34 * std::exp(-(e1 * e1)) + 0.14 * std::exp(-(e2 * e2));
+            const double line = 0.34 * gaussian(e1) + 0.14 * gaussian(e2);
             const double toLine = std::min(line, 1.0);
             double a = c.a + (band.a - c.a) * cov;
             double b = c.b + (band.b - c.b) * cov;
@@ -248,7 +251,7 @@ void Canvas::prismBurst() {
         if (e < 0.17 + 2 * s) {
             const double g = 0.9 * smoothstep((e - 0.17 - s) / (-2 * s));
             const double le = (e - 0.17) / (2.5 * pixel);
-            const double line = std::exp(-(le * le));
+            const double line = gaussian(le);
             const double facet = (dy <= 0 ? 0.09 : -0.05) + (dx >= 0 ? 0.08 : -0.04);
             const OKLab target = lerp(c, C3, 0.25);
             const double l =

@@ -9,7 +9,12 @@ namespace quarl {
 using namespace covermath;
 
 void Canvas::fluted() {
-    Canvas field(n, spec, *executor);
+    if (!under) {
+        under = std::make_unique<Canvas>(n, spec, *executor, Band{firstRow, rowCount});
+    } else {
+        under->moveTo(Band{firstRow, rowCount});
+    }
+    Canvas& field = *under;
     const std::array<OKLab, 3> colours{tone(0.72, 1.5, pal[1]), tone(0.86, 1.3, pal[2]),
                                        tone(0.55, 1.6, pal[3])};
     const std::size_t blobCount = std::min<std::size_t>(spec.blobs.size(), 3);
@@ -36,8 +41,7 @@ void Canvas::fluted() {
             const std::size_t source = index(i, cellIndex(sx * n, n));
             const double h = (t + 0.72) / 0.07;
             const std::size_t at = index(i, j);
-            L[at] =
-                (0.5 - t) * 0.045 * 0.6 + field.L[source] - 0.05 * std::pow(t, 6) + 0.1 * std::exp(-(h * h));
+            L[at] = (0.5 - t) * 0.045 * 0.6 + field.L[source] - 0.05 * std::pow(t, 6) + 0.1 * gaussian(h);
             A[at] = 0.95 * field.A[source];
             B[at] = 0.95 * field.B[source];
         }
@@ -89,7 +93,7 @@ void Canvas::stainedQuarl() {
         const double X = std::sqrt(second) - d1;
         const double K = seed.colour.L + ((x - seed.x) * (-0.7) + (y - seed.y) * (-0.9)) * 0.58 - 0.28 * d1;
         const double gl = (X - (h + 0.0045)) / (4 * pixel);
-        const double glint = std::exp(-(gl * gl));
+        const double glint = gaussian(gl);
         const double Kc = K < 0.14 ? 0.14 : std::min(K, 0.95);
         const double Lc = std::min(0.2 * glint + Kc, 0.98);
         const double k = 0.92 * (1 - smoothstep((X - (h - e)) / (2 * e)));
@@ -124,7 +128,7 @@ void Canvas::monogram(bool light) {
         const double D = (0.4 * y + 0.6 * x - (c + 0.25)) / 0.72;
         const double t = clamp01(D / pixel + 0.5);
         const double fe = D / (1.2 * pixel);
-        const double F = std::exp(-(fe * fe));
+        const double F = gaussian(fe);
         return OKLab(start.L + (end.L - start.L) * t + line * F, start.a + (end.a - start.a) * t,
                      start.b + (end.b - start.b) * t);
     });

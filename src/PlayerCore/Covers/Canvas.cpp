@@ -10,27 +10,53 @@ namespace quarl {
 using namespace covermath;
 
 Canvas::Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& rows)
-    : n(std::max(side, 0)), spec(coverSpec), rng(coverSpec.hash ^ 0x5EEDC0DEULL), executor(&rows) {
-    const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    : Canvas(side, coverSpec, rows, Band{0, std::max(side, 0)}) {}
+
+Canvas::Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& rows, Band band)
+    : n(std::max(side, 0)), firstRow(std::clamp(band.first, 0, std::max(side, 0))),
+      rowCount(std::clamp(band.count, 0, n - firstRow)), spec(coverSpec), rng(coverSpec.hash ^ 0x5EEDC0DEULL),
+      executor(&rows) {
+    const auto count = static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(n);
     L.resize(count);
     A.resize(count);
     B.resize(count);
-    forRows([this](int i) {
-        const std::size_t first = index(i, 0);
-        const std::size_t last = first + static_cast<std::size_t>(n);
-        std::fill(L.begin() + static_cast<std::ptrdiff_t>(first),
-                  L.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
-        std::fill(A.begin() + static_cast<std::ptrdiff_t>(first),
-                  A.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
-        std::fill(B.begin() + static_cast<std::ptrdiff_t>(first),
-                  B.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
-    });
+    // A whole canvas starts black. A band's planes are left unset: the painters that paint in bands
+    // set every pixel before they read one, and the band's rows are not touched twice.
+    if (holdsWholePicture()) {
+        forRows([this](int i) {
+            const std::size_t first = index(i, 0);
+            const std::size_t last = first + static_cast<std::size_t>(n);
+            std::fill(L.begin() + static_cast<std::ptrdiff_t>(first),
+                      L.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
+            std::fill(A.begin() + static_cast<std::ptrdiff_t>(first),
+                      A.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
+            std::fill(B.begin() + static_cast<std::ptrdiff_t>(first),
+                      B.begin() + static_cast<std::ptrdiff_t>(last), 0.0);
+        });
+    }
     px = n > 0 ? 1.0 / n : 0.0;
     const auto& palette = spec.richPalette();
     const std::array<uint32_t, 4> colours{palette.base, palette.a, palette.b, palette.c};
     for (std::size_t k = 0; k < 4; ++k) {
         pal[k] = OKLab(RGB::fromHex(colours[k]));
     }
+}
+
+void Canvas::moveTo(Band band) {
+    firstRow = std::clamp(band.first, 0, n);
+    rowCount = std::clamp(band.count, 0, n - firstRow);
+    const auto count = static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(n);
+    L.resize(count);
+    A.resize(count);
+    B.resize(count);
+    paneBlurred = BlurredRows{};
+    restart(PanePhase::whole);
+}
+
+void Canvas::restart(PanePhase next) {
+    phase = next;
+    panesSeen = 0;
+    rng = SplitMix64(spec.hash ^ 0x5EEDC0DEULL);
 }
 
 namespace {
@@ -141,31 +167,49 @@ CoverPlane Canvas::boxBlur(const CoverPlane& plane, int n, int r, const RowExecu
 
 namespace {
 
-// Grain and vignette of the canvas into 8-bit sRGB, a band of rows at a time; after each band
-// bandDone(end) is called with the index of the first value of the planes not yet read.
+// Grain and vignette of rows first … last of the canvas into 8-bit sRGB at their places in
+// `picture`, the bytes of the whole picture.
+void finishRows(const Canvas& canvas, double grain, double vignette, int first, int last, uint8_t* picture) {
+    const int n = canvas.n;
+    const auto& lut = FastSRGB::lut();
+    // The vignette's horizontal term, the same for every row.
+    std::vector<double> across(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        const double dx = canvas.centre(j) - 0.5;
+        across[static_cast<std::size_t>(j)] = dx * dx;
+    }
+    canvas.forRowRange(first, last, [&](int i) {
+        SplitMix64 grainRng(grainRowState(canvas.spec.grainSeed, i));
+        const double y = canvas.centre(i);
+        const double dy = y - 0.5;
+        const double dy2 = dy * dy;
+        const double* L = canvas.L.data() + canvas.index(i, 0);
+        const double* A = canvas.A.data() + canvas.index(i, 0);
+        const double* B = canvas.B.data() + canvas.index(i, 0);
+        uint8_t* out = picture + (static_cast<std::size_t>(i) * static_cast<std::size_t>(n)) * 4;
+        for (int j = 0; j < n; ++j) {
+            const double noise = grainNoise(grainRng, grain);
+            const double t = clamp01((across[static_cast<std::size_t>(j)] + dy2 - 0.12) * 2);
+            const double s = t * t * (3 - 2 * t);
+            FastSRGB::store(lut, OKLab(L[j] * (1 - vignette * s) + noise, A[j], B[j]).linearRGB(),
+                            out + static_cast<std::size_t>(j) * 4);
+        }
+    });
+}
+
+// Grain and vignette of the whole canvas into 8-bit sRGB, a band of rows at a time; after each
+// band bandDone(end) is called with the index of the first value of the planes not yet read.
 template <typename BandDone>
 CoverBytes canvasBytes(const Canvas& canvas, double grain, double vignette, BandDone&& bandDone) {
     const int n = canvas.n;
     const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     CoverBytes out(count * 4);
-    const auto& lut = FastSRGB::lut();
-    const auto row = [&](int i) {
-        SplitMix64 grainRng(grainRowState(canvas.spec.grainSeed, i));
-        const double y = canvas.centre(i);
-        const double dy = y - 0.5;
-        for (int j = 0; j < n; ++j) {
-            const double noise = grainNoise(grainRng, grain);
-            const double dx = canvas.centre(j) - 0.5;
-            const double t = clamp01((dx * dx + dy * dy - 0.12) * 2);
-            const double s = t * t * (3 - 2 * t);
-            const std::size_t at = canvas.index(i, j);
-            FastSRGB::store(
-                lut, OKLab(canvas.L[at] * (1 - vignette * s) + noise, canvas.A[at], canvas.B[at]).linearRGB(),
-                out.data() + at * 4);
-        }
-    };
-    forEachBand(*canvas.executor, n, 64, row,
-                [&](int end) { bandDone(static_cast<std::size_t>(end) * static_cast<std::size_t>(n)); });
+    constexpr int band = 64;
+    for (int first = 0; first < n; first += band) {
+        const int last = std::min(first + band, n) - 1;
+        finishRows(canvas, grain, vignette, first, last, out.data());
+        bandDone(static_cast<std::size_t>(last + 1) * static_cast<std::size_t>(n));
+    }
     return out;
 }
 
@@ -173,6 +217,10 @@ CoverBytes canvasBytes(const Canvas& canvas, double grain, double vignette, Band
 
 CoverBytes Canvas::finish(double grain, double vignette) const {
     return canvasBytes(*this, grain, vignette, [](std::size_t) {});
+}
+
+void Canvas::finishInto(double grain, double vignette, uint8_t* picture) const {
+    finishRows(*this, grain, vignette, firstRow, lastRow(), picture);
 }
 
 CoverBytes Canvas::finishAndFree(double grain, double vignette) {

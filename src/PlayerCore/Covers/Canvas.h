@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,8 +23,20 @@ namespace quarl {
 // The working surface of the seventeen painted default-cover styles: three OKLab planes of n × n
 // doubles (row-major, row 0 at the top), the DefaultCoverSpec's rich palette and the painters' own generator.
 // Pixel (i, j) has its centre at x = (j + 0.5) / n, y = (i + 0.5) / n, y downwards.
+// A canvas may hold a band of rows only: its planes then hold rows firstRow … firstRow + rowCount − 1
+// of the picture, and painters change only those. A painter whose pixels depend on no other
+// pixel paints the same values into a band as into the whole picture, so a picture can be made a
+// band at a time, each band on a new canvas that draws the same values from its generator.
 struct Canvas {
+    // Rows first … first + count − 1 of the picture.
+    struct Band {
+        int first = 0;
+        int count = 0;
+    };
+
     int n = 0;
+    int firstRow = 0;
+    int rowCount = 0;
     DefaultCoverSpec spec;
     CoverPlane L;
     CoverPlane A;
@@ -35,14 +48,45 @@ struct Canvas {
     const RowExecutor* executor = &serialExecutor();
 
     Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& rows = serialExecutor());
+    // A canvas of rows band.first … band.first + band.count − 1 of a picture of side × side. Its
+    // planes start unset, not black: only painters that set every pixel first may paint on it.
+    Canvas(int side, const DefaultCoverSpec& coverSpec, const RowExecutor& rows, Band band);
 
+    bool holdsWholePicture() const { return firstRow == 0 && rowCount == n; }
+    int lastRow() const { return firstRow + rowCount - 1; }
+
+    // Where pixel (i, j) of the picture is in the planes; row i must be one the canvas holds.
     std::size_t index(int i, int j) const {
-        return static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j);
+        return static_cast<std::size_t>(i - firstRow) * static_cast<std::size_t>(n) +
+               static_cast<std::size_t>(j);
     }
     double centre(int k) const { return (k + 0.5) * px; }
 
-    // Runs body(i) for every row i, in parallel for large sides.
-    template <typename Body> void forRows(Body&& body) const { forEachRow(*executor, n, body); }
+    // Runs body(i) for every row i the canvas holds, in parallel for large sides.
+    template <typename Body> void forRows(Body&& body) const { forRowRange(firstRow, lastRow(), body); }
+    // Runs body(i) for the rows first … last that the canvas holds, in parallel for large sides.
+    template <typename Body> void forRowRange(int first, int last, Body&& body) const {
+        first = std::max(first, firstRow);
+        last = std::min(last, lastRow());
+        if (first <= last) {
+            forCount(last - first + 1, [&body, first](int k) { body(first + k); });
+        }
+    }
+    // Runs body(k) for k = 0 … count − 1, in parallel for large sides (however few the k). Painters
+    // reach the pixels only through here: outside its part of a pane phase it runs nothing.
+    template <typename Body> void forCount(int count, Body&& body) const {
+        if ((phase == PanePhase::beforePane && panesSeen > 0) ||
+            (phase == PanePhase::afterPane && panesSeen == 0)) {
+            return;
+        }
+        if (n >= parallelRowThreshold) {
+            executor->forEach(count, [&body](int k) { body(k); });
+        } else {
+            for (int k = 0; k < count; ++k) {
+                body(k);
+            }
+        }
+    }
 
     // Sets every pixel to colour(x, y).
     template <typename ColourFn> void fill(ColourFn&& colour) {
@@ -105,55 +149,100 @@ struct Canvas {
     }
 
     // A frosted pane: inside the shape the blurred, slightly desaturated picture under it, lifted and
-    // rimmed with light; a soft drop shadow up to 0.08 outside it.
+    // rimmed with light; a soft drop shadow up to 0.08 outside it. On a whole canvas it blurs the
+    // planes itself; on a band (see PanePhase) it takes the blurred rows from the caller.
     template <typename Sdf>
     void quarl(double lift, std::optional<int> blur, double edge, double shadow, Sdf&& sdf) {
         // Without a radius the pane still frosts a little: one pixel.
         const int radius = blur ? *blur : 1;
+        paneRadius = radius;
+        panesSeen += 1;
+        if (phase == PanePhase::beforePane) {
+            return;
+        }
+        if (phase == PanePhase::afterPane) {
+            forRows([&](int i) {
+                const std::size_t at = index(i, 0);
+                tintRow(A, i, paneBlurred.A + at, sdf);
+                tintRow(B, i, paneBlurred.B + at, sdf);
+                lightRow(i, paneBlurred.L + at, lift, edge, shadow, sdf);
+            });
+            return;
+        }
         // The blurred planes come a band of rows at a time from a BoxBlurStream, one plane after
         // the other: the A and B passes change only their own plane inside the pane, and each band
         // is changed only after the stream has read its input rows, so the picture is the one of
         // blurring all three planes first, with no second plane of 3840 × 3840 doubles held.
-        const auto tint = [&](CoverPlane& plane) {
-            forBlurredRows(plane, radius, [&](int i, const double* blurred) {
-                const double y = centre(i);
-                for (int j = 0; j < n; ++j) {
-                    const double d = sdf(centre(j), y);
-                    if (!(d <= 0)) {
-                        continue;
-                    }
-                    const double k = std::min(0.95 * covermath::clamp01(0.5 - d / px), 1.0);
-                    const std::size_t at = index(i, j);
-                    plane[at] = plane[at] + k * (0.86 * blurred[j] - plane[at]);
-                }
-            });
-        };
-        tint(A);
-        tint(B);
-        forBlurredRows(L, radius, [&](int i, const double* bL) {
-            const double y = centre(i);
-            const double sheen = 0.03 * covermath::clamp01(0.5 - 0.9 * (y - 0.5));
-            for (int j = 0; j < n; ++j) {
-                const double x = centre(j);
-                const double d = sdf(x, y);
-                if (d > 0.08) {
-                    continue;
-                }
-                const double cov = covermath::clamp01(0.5 - d / px);
-                const std::size_t at = index(i, j);
-                if (d <= 0) {
-                    const double k = std::min(0.95 * cov, 1.0);
-                    L[at] = L[at] + k * (sheen + (lift + bL[j]) - L[at]);
-                    const double r = (0.8 * px + d) / (1.8 * px);
-                    L[at] = L[at] + edge * std::exp(-(r * r));
-                } else {
-                    const double ds = sdf(x, y - 0.012);
-                    const double f = ds <= 0 ? 1 : std::exp(-ds / 0.035);
-                    const double g = ds < 0 ? 1 : 0.6;
-                    L[at] = L[at] - (1 - cov) * g * shadow * f;
-                }
+        forBlurredRows(A, radius, [&](int i, const double* blurred) { tintRow(A, i, blurred, sdf); });
+        forBlurredRows(B, radius, [&](int i, const double* blurred) { tintRow(B, i, blurred, sdf); });
+        forBlurredRows(L, radius, [&](int i, const double* bL) { lightRow(i, bL, lift, edge, shadow, sdf); });
+    }
+
+    // How a canvas of a band takes part in painting a picture with one frosted pane: the painter
+    // runs twice on it. Before the pane it paints only what lies under the pane, which is then
+    // blurred across the bands; after the pane it paints only the pane, from the blurred rows of
+    // its band, and what lies on top. A whole canvas paints everything at once.
+    enum class PanePhase { whole, beforePane, afterPane };
+    PanePhase phase = PanePhase::whole;
+    // How many panes the painter has reached in this run, and the radius of the last one.
+    int panesSeen = 0;
+    int paneRadius = 0;
+    // After the pane: the blurred planes of the canvas's rows, rowCount × n values each.
+    struct BlurredRows {
+        const double* L = nullptr;
+        const double* A = nullptr;
+        const double* B = nullptr;
+    } paneBlurred;
+    // Prepares the canvas for a run of its painter in `phase`: the generator starts again, so the
+    // painter draws the values of its first run.
+    void restart(PanePhase next);
+    // Makes this canvas one of the band `band` of the same picture, as a new canvas of it would be
+    // (planes unset), keeping the memory of its planes and working rows for it.
+    void moveTo(Band band);
+
+    // Working memory painters keep from one band to the next, so a picture painted in bands
+    // asks for fresh pages only once: the field under the fluted panels, the contour's heights.
+    std::unique_ptr<Canvas> under;
+    std::vector<double> scratch;
+
+    // One row of the pane's tint of plane A or B, from row i of the blurred plane.
+    template <typename Sdf> void tintRow(CoverPlane& plane, int i, const double* blurred, Sdf& sdf) {
+        const double y = centre(i);
+        for (int j = 0; j < n; ++j) {
+            const double d = sdf(centre(j), y);
+            if (!(d <= 0)) {
+                continue;
             }
-        });
+            const double k = std::min(0.95 * covermath::clamp01(0.5 - d / px), 1.0);
+            const std::size_t at = index(i, j);
+            plane[at] = plane[at] + k * (0.86 * blurred[j] - plane[at]);
+        }
+    }
+    // One row of the pane's lightness, rim and shadow, from row i of the blurred L plane.
+    template <typename Sdf>
+    void lightRow(int i, const double* bL, double lift, double edge, double shadow, Sdf& sdf) {
+        const double y = centre(i);
+        const double sheen = 0.03 * covermath::clamp01(0.5 - 0.9 * (y - 0.5));
+        for (int j = 0; j < n; ++j) {
+            const double x = centre(j);
+            const double d = sdf(x, y);
+            if (d > 0.08) {
+                continue;
+            }
+            const double cov = covermath::clamp01(0.5 - d / px);
+            const std::size_t at = index(i, j);
+            if (d <= 0) {
+                const double k = std::min(0.95 * cov, 1.0);
+                L[at] = L[at] + k * (sheen + (lift + bL[j]) - L[at]);
+                const double r = (0.8 * px + d) / (1.8 * px);
+                L[at] = L[at] + edge * covermath::gaussian(r);
+            } else {
+                const double ds = sdf(x, y - 0.012);
+                const double f = ds <= 0 ? 1 : std::exp(-ds / 0.035);
+                const double g = ds < 0 ? 1 : 0.6;
+                L[at] = L[at] - (1 - cov) * g * shadow * f;
+            }
+        }
     }
 
     // Runs body(i, row i of boxBlur(plane, n, r)) for every row i, a band of rows at a time; the
@@ -192,20 +281,20 @@ struct Canvas {
 
     // Grain and vignette, then 8-bit sRGB bytes with alpha 255. Changes nothing.
     CoverBytes finish(double grain, double vignette) const;
+    // The bytes of finish for the rows the canvas holds, written at their places in `picture`, the
+    // n × n × 4 bytes of the whole picture.
+    void finishInto(double grain, double vignette, uint8_t* picture) const;
     // The bytes of finish, with the planes' memory given back row by row as it goes; the canvas
     // holds no planes afterwards.
     CoverBytes finishAndFree(double grain, double vignette);
 
     // shape() over rows firstRow … lastRow and columns firstColumn … lastColumn only.
     template <typename Sdf>
-    void shapeIn(Sdf&& sdf, double alpha, double soft, const OKLab& colour, int firstRow, int lastRow,
+    void shapeIn(Sdf&& sdf, double alpha, double soft, const OKLab& colour, int fromRow, int toRow,
                  int firstColumn, int lastColumn) {
         const double width = px * soft;
         const double reach = 2 * px * soft;
-        forRows([&](int i) {
-            if (i < firstRow || i > lastRow) {
-                return;
-            }
+        forRowRange(fromRow, toRow, [&](int i) {
             const double y = centre(i);
             for (int j = firstColumn; j <= lastColumn; ++j) {
                 const double d = sdf(centre(j), y);

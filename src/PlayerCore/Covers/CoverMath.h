@@ -20,6 +20,13 @@ inline double smoothstep(double t) {
     return v * v * (3 - 2 * v);
 }
 
+// exp(−v²), without the library's slow underflow path where the result is 0 anyway (exp of
+// anything below −745.2 is 0 in doubles).
+inline double gaussian(double v) {
+    const double s = v * v;
+    return s > 746 ? 0.0 : std::exp(-s);
+}
+
 inline double length(double dx, double dy) {
     return std::sqrt(dx * dx + dy * dy);
 }

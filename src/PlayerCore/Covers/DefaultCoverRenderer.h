@@ -19,6 +19,13 @@ struct DefaultCoverRenderer {
     // Any style: the soft renderer for softQuarl, otherwise the style's painter on a canvas.
     static CoverBytes render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
                              const RowExecutor& executor = serialExecutor());
+
+    // The painted styles are made a band of bandRows rows at a time, each band on a canvas of its
+    // own, so no plane of the whole picture is held: three planes of a band (six for fluted)
+    // besides the picture's bytes. The styles with a frosted pane hold the bands that the pane's
+    // blur still needs, and the blur's rows (see BoxBlurStream).
+    static bool drawsPane(DefaultCoverStyle style);
+    static constexpr int bandRows = 64;
 };
 
 } // namespace quarl

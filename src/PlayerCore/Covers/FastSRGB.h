@@ -22,7 +22,8 @@ struct FastSRGB {
         if (c >= 1) {
             return 255;
         }
-        return table[static_cast<std::size_t>(std::floor(c * 4096.0 + 0.5))];
+        // c × 4096 + 0.5 is positive here, so cutting off the fraction is its floor.
+        return table[static_cast<std::size_t>(c * 4096.0 + 0.5)];
     }
     static uint8_t byte(double c) { return byte(lut(), c); }
 

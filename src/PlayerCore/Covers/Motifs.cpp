@@ -29,7 +29,7 @@ struct Field {
     double cov(double d) const { return clamp01(0.5 - d / s); }
     double glow(double d) const {
         const double t = (d + 0.8 * s) / (2.2 * s);
-        return std::exp(-(t * t));
+        return gaussian(t);
     }
 };
 
@@ -51,7 +51,7 @@ struct Pixel {
 
 void aurora(const DefaultCoverSpec& spec, double x, double y, Pixel p) {
     const double v = (y - 0.42 - 0.18 * std::sin(2 * std::numbers::pi * (x + spec.angle / 360))) / 0.16;
-    p.L += 0.045 * std::exp(-(v * v));
+    p.L += 0.045 * gaussian(v);
 }
 
 void ring(const DefaultCoverSpec& spec, const Field& f, double x, double y, Pixel p) {
@@ -80,15 +80,15 @@ void ring(const DefaultCoverSpec& spec, const Field& f, double x, double y, Pixe
     const double e = std::abs(r - 0.86 * S);
     const double e1 = e / (1.4 * f.s);
     const double e2 = e / (10 * f.s);
-    p.L += 0.15 * f.glow(d) * rim(dx, dy) + 0.1 * std::exp(-(e1 * e1)) + 0.03 * std::exp(-(e2 * e2));
+    p.L += 0.15 * f.glow(d) * rim(dx, dy) + 0.1 * gaussian(e1) + 0.03 * gaussian(e2);
 }
 
 void horizon(const DefaultCoverSpec& spec, double x, double y, Pixel p) {
     const double yh = 0.4 + 0.6 * (spec.motifY - 0.42);
     const double v1 = (y - yh) / 0.01;
     const double v2 = (y - yh) / 0.085;
-    const double t1 = std::exp(-(v1 * v1));
-    const double t2 = std::exp(-(v2 * v2));
+    const double t1 = gaussian(v1);
+    const double t2 = gaussian(v2);
     const double f = smoothstep(x / 0.35) * smoothstep((1 - x) / 0.35);
     p.L += (0.16 * t1 + 0.07 * t2) * (0.4 + 0.6 * f);
     p.A *= 1 - 0.25 * t2;
@@ -109,7 +109,7 @@ void arc(const DefaultCoverSpec& spec, const Field& f, double x, double y, Pixel
     const double e = std::abs(d);
     const double e1 = e / (1.6 * f.s);
     const double e2 = e / (18 * f.s);
-    p.L += smoothstep((cy - y) / 0.2) * (0.13 * std::exp(-(e1 * e1)) + 0.05 * std::exp(-(e2 * e2)));
+    p.L += smoothstep((cy - y) / 0.2) * (0.13 * gaussian(e1) + 0.05 * gaussian(e2));
 
     const double m = 0.55 * f.cov(d);
     if (m > 0) {
@@ -185,36 +185,17 @@ void orb(const DefaultCoverSpec& spec, const Field& f, double x, double y, Pixel
     p.L += 0.12 * f.glow(d) * rim(dx, dy);
 }
 
-} // namespace
-
-void Motifs::draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane& A, CoverPlane& B,
-                  const RowExecutor& executor) {
-    if (n <= 0) {
-        return;
-    }
-    const auto motif = spec.motif;
-    // Only ring, arc and panes read the field away from the pixel they draw; the other motifs
-    // change each pixel from its own value and need no copy.
-    const bool samples = samplesField(motif);
-    const auto count = samples ? static_cast<std::size_t>(n) * static_cast<std::size_t>(n) : 0;
-    CoverPlane copyL(count);
-    CoverPlane copyA(count);
-    CoverPlane copyB(count);
-    if (samples) {
-        forEachRow(executor, n, [&](int i) {
-            const auto first =
-                static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * static_cast<std::size_t>(n));
-            std::copy_n(L.begin() + first, n, copyL.begin() + first);
-            std::copy_n(A.begin() + first, n, copyA.begin() + first);
-            std::copy_n(B.begin() + first, n, copyB.begin() + first);
-        });
-    }
-    const Field field{n, 1.0 / n, copyL, copyA, copyB};
+// Draws the motif over rows firstRow … firstRow + rowCount − 1 of the picture, held in the planes
+// from their first value on, sampling `field` where the motif does.
+void drawRange(const DefaultCoverSpec& spec, const Field& field, int firstRow, int rowCount, CoverPlane& L,
+               CoverPlane& A, CoverPlane& B, const RowExecutor& executor) {
+    const int n = field.n;
     const double s = field.s;
-
-    forEachRow(executor, n, [&](int i) {
+    const auto motif = spec.motif;
+    const auto body = [&](int k) {
+        const int i = firstRow + k;
         const double y = (i + 0.5) * s;
-        const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
+        const std::size_t row = static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
         for (int j = 0; j < n; ++j) {
             const double x = (j + 0.5) * s;
             const std::size_t at = row + static_cast<std::size_t>(j);
@@ -240,7 +221,50 @@ void Motifs::draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane
                 break;
             }
         }
-    });
+    };
+    if (n >= parallelRowThreshold) {
+        executor.forEach(rowCount, body);
+    } else {
+        for (int k = 0; k < rowCount; ++k) {
+            body(k);
+        }
+    }
+}
+
+} // namespace
+
+void Motifs::draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane& A, CoverPlane& B,
+                  const RowExecutor& executor) {
+    if (n <= 0) {
+        return;
+    }
+    const auto motif = spec.motif;
+    // Only ring, arc and panes read the field away from the pixel they draw; the other motifs
+    // change each pixel from its own value and need no copy.
+    const bool samples = samplesField(motif);
+    const auto count = samples ? static_cast<std::size_t>(n) * static_cast<std::size_t>(n) : 0;
+    CoverPlane copyL(count);
+    CoverPlane copyA(count);
+    CoverPlane copyB(count);
+    if (samples) {
+        forEachRow(executor, n, [&](int i) {
+            const auto first =
+                static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * static_cast<std::size_t>(n));
+            std::copy_n(L.begin() + first, n, copyL.begin() + first);
+            std::copy_n(A.begin() + first, n, copyA.begin() + first);
+            std::copy_n(B.begin() + first, n, copyB.begin() + first);
+        });
+    }
+    drawRange(spec, Field{n, 1.0 / n, copyL, copyA, copyB}, 0, n, L, A, B, executor);
+}
+
+void Motifs::drawRows(const DefaultCoverSpec& spec, int n, int firstRow, int rowCount, CoverPlane& L,
+                      CoverPlane& A, CoverPlane& B, const RowExecutor& executor) {
+    if (n <= 0 || rowCount <= 0 || samplesField(spec.motif)) {
+        return;
+    }
+    const CoverPlane none;
+    drawRange(spec, Field{n, 1.0 / n, none, none, none}, firstRow, rowCount, L, A, B, executor);
 }
 
 } // namespace quarl

@@ -12,6 +12,11 @@ namespace quarl {
 struct Motifs {
     static void draw(const DefaultCoverSpec& spec, int n, CoverPlane& L, CoverPlane& A, CoverPlane& B,
                      const RowExecutor& executor = serialExecutor());
+    // The motif over rows firstRow … firstRow + rowCount − 1 only, held in planes of rowCount × n
+    // values: for a motif that does not sample the field (see samplesField), which draws nothing
+    // then.
+    static void drawRows(const DefaultCoverSpec& spec, int n, int firstRow, int rowCount, CoverPlane& L,
+                         CoverPlane& A, CoverPlane& B, const RowExecutor& executor = serialExecutor());
     // Whether the motif reads the field away from the pixel it draws (ring, arc and panes): only
     // those draw from a copy of the three planes.
     static bool samplesField(DefaultCoverSpec::Motif motif) {

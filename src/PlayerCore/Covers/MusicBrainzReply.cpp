@@ -3,6 +3,9 @@
 
 #include "PlayerCore/Covers/StrictJson.h"
 
+#include <string>
+#include <type_traits>
+
 namespace quarl {
 
 namespace {
@@ -34,25 +37,30 @@ MBArtistCredit credit(const json& value) {
     return result;
 }
 
-MBReleaseGroup releaseGroup(const json& value) {
-    const json& o = object(value);
-    MBReleaseGroup result;
+// The fields a release group of a search and a release's reference to one share; only the
+// search's own release groups must have a title.
+template <typename Group> Group releaseGroupFields(const json& o) {
+    Group result;
     result.id = requiredText(o, "id");
-    result.title = requiredText(o, "title");
+    if constexpr (std::is_same_v<decltype(result.title), std::string>) {
+        result.title = requiredText(o, "title");
+    } else {
+        result.title = optionalText(o, "title");
+    }
     result.primaryType = optionalText(o, "primary-type");
     result.secondaryTypes = optionalList(o, "secondary-types", textElement);
+    return result;
+}
+
+MBReleaseGroup releaseGroup(const json& value) {
+    const json& o = object(value);
+    auto result = releaseGroupFields<MBReleaseGroup>(o);
     result.artistCredit = optionalList(o, "artist-credit", credit);
     return result;
 }
 
 MBReleaseGroupRef releaseGroupRef(const json& value) {
-    const json& o = object(value);
-    MBReleaseGroupRef result;
-    result.id = requiredText(o, "id");
-    result.title = optionalText(o, "title");
-    result.primaryType = optionalText(o, "primary-type");
-    result.secondaryTypes = optionalList(o, "secondary-types", textElement);
-    return result;
+    return releaseGroupFields<MBReleaseGroupRef>(object(value));
 }
 
 MBRelease release(const json& value) {

@@ -12,7 +12,9 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
+#include <tuple>
 
 using namespace quarl;
 
@@ -101,6 +103,23 @@ TEST(SoftCoverRenderer, EveryMotifStaysTheSameAcrossBuilds) {
         spec.motif = motif;
         EXPECT_EQ(digest(DefaultCoverRenderer::render(spec, 64)), expected[static_cast<std::size_t>(motif)])
             << "motif " << static_cast<int>(motif);
+    }
+}
+
+TEST(SoftCoverRenderer, EveryMotifStaysTheSameInBandsAndInParallel) {
+    // Digests of 600-pixel soft covers of one seed, one per motif in raw-value order: many bands of
+    // rows and a short last one, rows in parallel.
+    const std::array<uint64_t, DefaultCoverSpec::motifCount> expected{
+        0x386bbe64f20352afULL, 0x7fb395c764f0cd64ULL, 0x63e4134fa4d485a9ULL,
+        0x140787c274fca574ULL, 0xcb2108bb356b4374ULL, 0xc0ba890368f243bdULL,
+    };
+    auto spec = DefaultCoverSpec::make("album|Banded|Reference");
+    for (auto motif : DefaultCoverSpec::allMotifs()) {
+        spec.motif = motif;
+        const CoverBytes bytes = DefaultCoverRenderer::render(spec, 600, eightWorkers());
+        EXPECT_EQ(digest(bytes), expected[static_cast<std::size_t>(motif)])
+            << "motif " << static_cast<int>(motif);
+        EXPECT_EQ(digest(bytes), digest(DefaultCoverRenderer::render(spec, 600))) << static_cast<int>(motif);
     }
 }
 
@@ -269,6 +288,58 @@ TEST(Canvas, FinishAndFreeGivesTheBytesOfFinish) {
         const CoverBytes kept = canvas.finish(0.01, 0.2);
         EXPECT_EQ(canvas.finishAndFree(0.01, 0.2), kept) << side;
         EXPECT_TRUE(canvas.L.empty() && canvas.A.empty() && canvas.B.empty()) << side;
+    }
+}
+
+// A painter whose pixels depend on their own place only paints, band by band on canvases of a few
+// rows each, the bytes of the whole canvas, and draws the same values; serially and in parallel,
+// with bands that do not divide the side.
+TEST(Canvas, BandsPaintTheBytesOfTheWholeCanvas) {
+    const auto spec = DefaultCoverSpec::make("album|Bands|Painter");
+    const std::vector<std::pair<const char*, std::function<void(Canvas&)>>> painters{
+        {"memphis", [](Canvas& c) { c.memphis(true); }},
+        {"bokeh", [](Canvas& c) { c.bokeh(); }},
+        {"vinyl", [](Canvas& c) { c.vinyl(); }},
+        {"retroSun", [](Canvas& c) { c.retroSun(); }},
+        {"mesh", [](Canvas& c) { c.mesh(); }},
+        {"contour", [](Canvas& c) { c.contour(); }},
+        {"ripple", [](Canvas& c) { c.ripple(); }},
+        {"wave", [](Canvas& c) { c.wave(); }},
+        {"prismBurst", [](Canvas& c) { c.prismBurst(); }},
+        {"checkerWarp", [](Canvas& c) { c.checkerWarp(true); }},
+        {"fluted", [](Canvas& c) { c.fluted(); }},
+        {"stainedQuarl", [](Canvas& c) { c.stainedQuarl(); }},
+        {"grainDuotone", [](Canvas& c) { c.grainDuotone(); }},
+        {"monogram", [](Canvas& c) { c.monogram(false); }},
+    };
+    for (const auto& [name, painter] : painters) {
+        // Fresh canvases for each band, or one canvas moved from band to band.
+        using Run = std::tuple<int, int, const RowExecutor*, bool>;
+        for (auto [side, band, rows, reuse] :
+             {Run{150, 37, &serialExecutor(), false}, Run{150, 37, &serialExecutor(), true},
+              Run{600, 61, &eightWorkers(), true}}) {
+            Canvas whole(side, spec, *rows);
+            painter(whole);
+            const CoverBytes expected = whole.finish(0.02, 0.2);
+            CoverBytes banded(expected.size(), 7);
+            Canvas moved(side, spec, *rows, Canvas::Band{0, band});
+            for (int first = 0; first < side; first += band) {
+                const Canvas::Band rowsOfBand{first, std::min(band, side - first)};
+                std::optional<Canvas> fresh;
+                if (reuse) {
+                    moved.moveTo(rowsOfBand);
+                } else {
+                    fresh.emplace(side, spec, *rows, rowsOfBand);
+                }
+                Canvas& part = reuse ? moved : *fresh;
+                ASSERT_EQ(part.L.size(),
+                          static_cast<std::size_t>(part.rowCount) * static_cast<std::size_t>(side));
+                painter(part);
+                EXPECT_EQ(part.rng, whole.rng) << name << " band at " << first;
+                part.finishInto(0.02, 0.2, banded.data());
+            }
+            EXPECT_EQ(digest(banded), digest(expected)) << name << " side " << side;
+        }
     }
 }
 
