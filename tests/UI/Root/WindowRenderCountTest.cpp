@@ -1,10 +1,12 @@
 // The main window renders only when what it shows changes: nothing while paused, about once a
 // second (the time text) while audio plays, however often the frame clock ticks. Frames are
 // counted as the window swaps them. The music mini window shows the remaining time and no drifting
-// background; the full window, paused, draws nothing whatever its theme.
+// background; the full window, paused, draws nothing whatever its theme, and playing draws at most
+// once per step of the drift clock.
 #include "Support/ControllerHarness.h"
 
 #include "System/Frames/FrameClock.h"
+#include "UI/Items/DriftClock.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -65,6 +67,19 @@ void settle(Harness& h, PlayerController& player, QQuickWindow* window) {
     do {
         runFrames(h, 30);
     } while (!player.hudId().isEmpty() || hudShowing() || loading() || coverPending());
+}
+
+// The item of that name in the visual tree under `item` (delegates are not QObject children).
+QQuickItem* findUnder(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findUnder(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -135,6 +150,59 @@ TEST(WindowRenders, NoneWhilePausedInTheFullWindow) {
     // Whatever settles after the first frame (the theme button's bounce, loaders, covers) is done by then.
     runFrames(h, 120);
     settle(h, player, window);
+    swaps = 0;
+    runFrames(h, 180);
+    EXPECT_EQ(swaps, 0);
+}
+
+// Playing in the full window, the slow decorative motion (the drifting background, the playing
+// card's breathing ring and its bars) steps on the drift clock's ticks, all in the same frame: the
+// window draws about once per tick, plus the few frames of the time text, the seek bar and the
+// frosted copy's refresh. (Driven by the animation driver, the ring and bars drew three per tick.)
+TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
+    Harness h;
+    PlayerController& player = h.make();
+    const Url file = h.file("song.flac");
+    player.open({file}, true);
+    // A long track: three seconds move the seek bar by a pixel or two.
+    h.engine->doubles["duration"] = 4000;
+    h.engine->doubles["time-pos"] = 0;
+    h.send(fileLoaded(file.path()));
+    ASSERT_TRUE(player.isPlaying());
+
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = loadMain(engine, player);
+    ASSERT_NE(window, nullptr);
+    int swaps = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
+    while (swaps == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    settle(h, player, window);
+    // The playing card breathes: the motion this counts is on screen.
+    QQuickItem* ring = findUnder(window->contentItem(), QStringLiteral("breathRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+
+    const DriftClock& drift = DriftClock::shared();
+    ASSERT_TRUE(drift.running());
+    swaps = 0;
+    const long long ticksBefore = drift.ticks();
+    runFrames(h, 180);
+    const long long ticks = drift.ticks() - ticksBefore;
+    EXPECT_GE(swaps, 1) << "the motion was drawn";
+    // Beyond the ticks: the time text (three changes), a seek-bar pixel or two, and the frosted
+    // copy's refresh twice a second (a tenth of the ticks), which its blur follows a frame later.
+    EXPECT_LE(swaps, ticks + ticks / 5 + 6) << swaps << " frames for " << ticks << " drift ticks";
+
+    // Paused: the motion stops with the music, the clock with it, and nothing is drawn.
+    h.send(flagProperty("pause", true));
+    ASSERT_FALSE(player.isPlaying());
+    // The ring's fade and the frosted copy's last refresh of the drift (half a second behind it)
+    // are done by then.
+    runFrames(h, 120);
+    settle(h, player, window);
+    EXPECT_FALSE(drift.running());
     swaps = 0;
     runFrames(h, 180);
     EXPECT_EQ(swaps, 0);

@@ -1,21 +1,19 @@
 // PlayingBars: the three-bar playing meter: 3-pt bars with 2-pt gaps, centred, standing on the bottom
-// edge, each swinging between 35 % and 100 % of the height on its own rhythm.
+// edge, each swinging between 35 % and 100 % of the height on its own rhythm, on the drift clock's steps.
 import QtQuick
+import QuarlPlayer
 
 Item {
     id: bars
 
     property color color: "white"
     property bool running: true
-    // Seconds into the 24 s loop, from the moment the meter was made.
-    property real t: 0
+    // The drift clock's seconds, stepping 20 times a second while the meter runs and shows.
+    readonly property real t: clock.time
     readonly property real t0: Date.now() / 1000
 
-    NumberAnimation on t {
-        from: 0
-        to: 24
-        duration: 24000
-        loops: Animation.Infinite
+    DriftTime {
+        id: clock
         running: bars.running && bars.visible
     }
 

@@ -1,8 +1,9 @@
 // PlayingBreathRing: a soft glow ring around the playing card that brightens and dims once every
-// 3.8 s while playback runs, and fades out over 0.45 s when it stops. The glow lies beneath the
-// card (laid under it); `rim` is the thin edge to lay over the card.
+// 3.8 s while playback runs, and fades out over 0.45 s when it stops. The glow lies beneath the card
+// (laid under it); `rim` is the thin edge to lay over the card.
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import QuarlPlayer
 
 Item {
     id: ring
@@ -11,9 +12,9 @@ Item {
     property color color: "white"
     property bool active: false
     property real intensity: 1
-    // The breath's phase; it moves only while the ring is active.
-    property real phase: 0
-    readonly property real breath: 0.5 - 0.5 * Math.cos(phase)
+    // One breath every 3.8 s on the drift clock, which ticks only while the ring shows; slow
+    // motion like this is smooth at the clock's rate.
+    readonly property real breath: 0.5 - 0.5 * Math.cos(2 * Math.PI / 3.8 * clock.time)
     readonly property real glowOpacity: (0.26 + 0.38 * breath) * intensity
     readonly property real rimOpacity: (0.32 + 0.44 * breath) * intensity
     readonly property real spread: 14 + 14 * breath
@@ -27,20 +28,30 @@ Item {
         NumberAnimation { duration: 450; easing.type: Easing.InOutQuad }
     }
 
-    NumberAnimation on phase {
-        from: 0
-        to: 2 * Math.PI
-        duration: 3800
-        loops: Animation.Infinite
+    DriftTime {
+        id: clock
         running: ring.visible
     }
 
+    // The glow at the breath's two extremes (spread 14 and 28), each drawn once into a texture;
+    // the breath only cross-fades them, so a step of it redraws no blur, and each step is one frame.
     RectangularGlow {
         anchors.fill: parent
-        glowRadius: 0.55 * ring.spread
+        glowRadius: 0.55 * 14
         spread: 0.05
         cornerRadius: ring.cornerRadius + glowRadius
-        color: Qt.rgba(ring.color.r, ring.color.g, ring.color.b, 0.85 * ring.glowOpacity)
+        color: Qt.rgba(ring.color.r, ring.color.g, ring.color.b, 1)
+        cached: true
+        opacity: (1 - ring.breath) * 0.85 * ring.glowOpacity
+    }
+    RectangularGlow {
+        anchors.fill: parent
+        glowRadius: 0.55 * 28
+        spread: 0.05
+        cornerRadius: ring.cornerRadius + glowRadius
+        color: Qt.rgba(ring.color.r, ring.color.g, ring.color.b, 1)
+        cached: true
+        opacity: ring.breath * 0.85 * ring.glowOpacity
     }
 
     property Component rim: Rectangle {

@@ -12,17 +12,17 @@ Item {
     required property KitLook look
     // The current cover's backdrop picture; shown only while the theme follows the cover.
     property url backdrop: ""
-    // Drift steps per second: the blobs move a few points a second, so this rate is smooth. A step
-    // is drawn once some blob has moved `driftStep` pixels: the blobs are so soft that a move of
-    // two pixels changes no pixel of the field by as much as half a colour level.
-    property real driftRate: 15
+    // The blobs move a few points a second, so the drift clock's rate is smooth. A step is drawn
+    // once some blob has moved `driftStep` pixels: the blobs are so soft that a move of two pixels
+    // changes no pixel of the field by as much as half a colour level.
     property real driftStep: 2
     property bool drifting: true
 
     readonly property string paletteKey: look.paletteKey
     // The layer currently faded in (0: first, 1: second).
     property int front: 0
-    property real startedAt: Date.now()
+    // The drift clock's seconds at the first step: the drift starts at 0 and then follows the clock.
+    property real startedAt: -1
     property real time: 0
 
     enabled: false
@@ -90,12 +90,15 @@ Item {
         Behavior on opacity { NumberAnimation { duration: Motion.paletteDuration; easing: Motion.palette } }
     }
 
-    Timer {
-        interval: Math.round(1000 / Math.max(1, root.driftRate))
-        repeat: true
+    // The drift follows the shared clock of slow motion, so its steps fall in the frames the
+    // other slow motion of the window draws anyway.
+    DriftTime {
+        id: drift
         running: root.drifting && root.visible && !root.look.midnight
-        onTriggered: {
-            const next = (Date.now() - root.startedAt) / 1000
+        onTimeChanged: {
+            if (root.startedAt < 0)
+                root.startedAt = drift.time
+            const next = drift.time - root.startedAt
             const shown = root.front === 0 ? first : second
             const step = root.driftStep / Math.max(1, Screen.devicePixelRatio)
             if (shown.largestMove(root.time, next) >= step)

@@ -1,0 +1,83 @@
+#pragma once
+// DriftClock: the one timer of slow decorative motion, and "DriftTime", its QML face.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace quarl {
+
+class DriftTime;
+
+// Ticks every running DriftTime at `rate` times a second, all in the same timer event, so the
+// drifting background, the breathing ring and the playing bars change in the same window frame
+// instead of each asking for frames of its own. Slow motion is smooth at this rate, and it costs
+// a third of the frames the animation driver would draw. Stops while nothing runs. Main thread only.
+class DriftClock final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int rate = 20;
+
+    static DriftClock& shared();
+
+    DriftClock();
+
+    // Seconds since the clock was made, as of the last tick.
+    double seconds() const { return seconds_; }
+    // Ticks delivered so far.
+    long long ticks() const { return ticks_; }
+    bool running() const { return timer_.isActive(); }
+
+    void join(DriftTime* user);
+    void leave(DriftTime* user);
+
+signals:
+    void ticked();
+
+private:
+    void tick();
+
+    QTimer timer_;
+    QElapsedTimer since_;
+    std::vector<DriftTime*> users_;
+    double seconds_ = 0;
+    long long ticks_ = 0;
+};
+
+// A view's hold on the drift clock: while `running`, `time` follows the shared clock's seconds at
+// every tick; stopped, it keeps its last value and asks for nothing.
+class DriftTime : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
+    Q_PROPERTY(double time READ time NOTIFY timeChanged)
+    Q_PROPERTY(int rate READ rate CONSTANT)
+
+public:
+    explicit DriftTime(QObject* parent = nullptr);
+    // A hold on another clock than the shared one.
+    explicit DriftTime(DriftClock& clock, QObject* parent = nullptr);
+    ~DriftTime() override;
+
+    bool running() const { return running_; }
+    void setRunning(bool running);
+    double time() const { return time_; }
+    int rate() const { return DriftClock::rate; }
+
+signals:
+    void runningChanged();
+    void timeChanged();
+
+private:
+    friend class DriftClock;
+    void follow(double seconds);
+
+    DriftClock& clock_;
+    bool running_ = false;
+    double time_ = 0;
+};
+
+} // namespace quarl
