@@ -1,10 +1,11 @@
 // The controller's whole-track spectrum path on a 4-minute MP3: FFmpeg's decode straight to mono
-// 22050 Hz and the spectrum analysis, against the ffmpeg program's plain decode of the same file
+// 22050 Hz with each part analysed as it is decoded, against the ffmpeg program's plain decode of the same file
 // (`ffmpeg -i file -f null -`), timed in the same iteration so that a shared machine's changing load
 // weighs on both alike. Target: at most 0.6 × the plain decode.
 
 #include "bench/AudioBenchTrack.h"
 #include "Media/PCMDecoder.h"
+#include "Media/TrackSpectrumDecoder.h"
 #include "PlayerCore/Analysis/AudioSpectrum.h"
 
 #include <benchmark/benchmark.h>
@@ -94,13 +95,13 @@ static void BM_TrackSpectrumAgainstPlainDecode(benchmark::State& state) {
         const double reference = plainDecodeSeconds(track.mp3, track.folder / "plain.log");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const auto mono = PCMDecoder::decodeMono(track.mp3.string(), 22050);
-        if (!mono || reference <= 0) {
+        const auto spectrum =
+                TrackSpectrumDecoder::decode(track.mp3.string(), 22050, AudioSpectrum::defaultFPS, PCMDecoder::maxSeconds);
+        if (!spectrum || reference <= 0) {
             state.SkipWithError("decode failed");
             return;
         }
-        const auto spectrum = AudioSpectrum::analyze(*mono, 22050, AudioSpectrum::defaultFPS);
-        benchmark::DoNotOptimize(spectrum.data.data());
+        benchmark::DoNotOptimize(spectrum->data.data());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         plain.push_back(reference);
         ours.push_back(seconds);
@@ -117,6 +118,25 @@ static void BM_TrackSpectrum4Minutes(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const auto spectrum =
+                TrackSpectrumDecoder::decode(track.mp3.string(), 22050, AudioSpectrum::defaultFPS, PCMDecoder::maxSeconds);
+        if (!spectrum) {
+            state.SkipWithError("decode failed");
+            return;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(spectrum->data.data());
+    }
+    state.counters["xDecode"] = seconds / static_cast<double>(state.iterations()) / track.decodeSeconds;
+}
+BENCHMARK(BM_TrackSpectrum4Minutes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The whole mono signal decoded first and analysed after, for comparison.
+static void BM_TrackSpectrumFromWholeSignal(benchmark::State& state) {
+    const EncodedTrack& track = encoded();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const auto mono = PCMDecoder::decodeMono(track.mp3.string(), 22050);
         if (!mono) {
             state.SkipWithError("decode failed");
@@ -128,7 +148,7 @@ static void BM_TrackSpectrum4Minutes(benchmark::State& state) {
     }
     state.counters["xDecode"] = seconds / static_cast<double>(state.iterations()) / track.decodeSeconds;
 }
-BENCHMARK(BM_TrackSpectrum4Minutes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TrackSpectrumFromWholeSignal)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_DecodeMonoOnly(benchmark::State& state) {
     const EncodedTrack& track = encoded();
