@@ -74,6 +74,11 @@ std::vector<double> openAndMeasure(PlayerController& c, const std::filesystem::p
     return gaps;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void printLongest(const char* what, const std::vector<double>& gaps) {
     std::fprintf(stderr, "%s: longest stalls", what);
     for (size_t i = 0; i < std::min<size_t>(gaps.size(), 8); ++i) {
@@ -88,6 +93,7 @@ void BM_OpenFolderOfTenThousandFiles(benchmark::State& state) {
     const auto folder = h.path("huge");
     makeFolder(folder);
     double worstMs = 0;
+    std::vector<double> longest; // each run's longest stall (the first run is the cold one)
     for (auto _ : state) {
         auto& c = h.make();
         const std::vector<double> gaps = openAndMeasure(c, folder);
@@ -97,8 +103,10 @@ void BM_OpenFolderOfTenThousandFiles(benchmark::State& state) {
         }
         printLongest("controller alone", gaps);
         worstMs = std::max(worstMs, gaps.front());
+        longest.push_back(gaps.front());
     }
     state.counters["longestStallMs"] = worstMs;
+    state.counters["medianLongestStallMs"] = median(longest);
 }
 
 // The same with the carousel's window over the controller, as in the player.
@@ -108,6 +116,7 @@ void BM_OpenFolderWithTheCarouselShown(benchmark::State& state) {
     const auto folder = h.path("huge");
     makeFolder(folder);
     double worstMs = 0;
+    std::vector<double> longest; // each run's longest stall (the first run is the cold one)
     for (auto _ : state) {
         auto& c = h.make();
         QQmlApplicationEngine engine;
@@ -134,12 +143,13 @@ void BM_OpenFolderWithTheCarouselShown(benchmark::State& state) {
         }
         printLongest("carousel shown", gaps);
         worstMs = std::max(worstMs, gaps.front());
+        longest.push_back(gaps.front());
     }
     state.counters["longestStallMs"] = worstMs;
+    state.counters["medianLongestStallMs"] = median(longest);
 }
 
 } // namespace
 
 BENCHMARK(BM_OpenFolderOfTenThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenFolderWithTheCarouselShown)->Unit(benchmark::kMillisecond)->Iterations(5);
-

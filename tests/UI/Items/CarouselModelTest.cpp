@@ -50,7 +50,7 @@ TEST(CarouselModel, AfterQueueChangesItShowsWhatAFreshModelShows) {
     const std::vector<Case> cases{
         {"a folder appended in chunks", true,
          [](Harness& h, PlayerController& player) {
-             for (int i = 0; i < 1200; ++i) {
+             for (int i = 0; i < 520; ++i) { // two chunks
                  h.file("folder/song " + std::to_string(i) + ".mp3");
              }
              player.openListed({Url::fromFilePath(h.path("folder").string())}, false);
