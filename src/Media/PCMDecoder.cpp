@@ -81,6 +81,8 @@ struct Part {
     int plannedRate = 0;     // the input rate the positions were planned with
     int64_t firstAt = -1;    // where the first part's first frame must lie (-1: not checked)
     size_t expected = 0; // outputs to make room for at the start
+    size_t firstOut = 0; // where the part's kept outputs lie in the whole output
+    size_t kept = 0;     // outputs kept so far (in `out`, or handed to the sink)
     std::vector<float> out;
     std::vector<float> scratch;
     bool failed = false;
@@ -91,6 +93,7 @@ struct Decoding {
     int sampleRate = 0;
     size_t cap = 0;
     const std::function<bool()>* isCancelled = nullptr;
+    PCMDecoder::PartSink* sink = nullptr; // takes the kept outputs instead of the parts' buffers
     std::atomic<bool> stop{false};
 };
 
@@ -129,9 +132,10 @@ ResamplerHandle makeResampler(const AVFrame* first, const AVCodecContext* decode
 }
 
 // Feeds `count` samples of `frame` from sample `offset` (or, for none, the resampler's buffered
-// tail) and appends what comes out, keeping only the part's kept outputs.
+// tail) and appends what comes out, keeping only the part's kept outputs; with a sink, those within
+// the whole output's cap go to it instead.
 bool convert(SwrContext* resampler, const AVFrame* frame, int offset, int count, int inRate, int outRate,
-             Part& part, size_t& made) {
+             Part& part, size_t& made, const Decoding& job, size_t index) {
     const int64_t room = swr_get_delay(resampler, inRate) + count;
     const int capacity = static_cast<int>(av_rescale_rnd(room, outRate, inRate, AV_ROUND_UP)) + 32;
     if (capacity <= 0) {
@@ -175,13 +179,23 @@ bool convert(SwrContext* resampler, const AVFrame* frame, int offset, int count,
                                    : std::min(made, part.skipOut + part.keepOut);
     if (keepBegin < keepEnd) {
         const float* from = scratch.data() + (keepBegin - first);
-        part.out.insert(part.out.end(), from, from + (keepEnd - keepBegin));
+        const size_t n = keepEnd - keepBegin;
+        if (job.sink) {
+            const size_t at = part.firstOut + part.kept;
+            const size_t given = at >= job.cap ? 0 : std::min(n, job.cap - at);
+            if (given > 0) {
+                job.sink->samples(index, at, std::span<const float>(from, given));
+            }
+        } else {
+            part.out.insert(part.out.end(), from, from + n);
+        }
+        part.kept += n;
     }
     return true;
 }
 
 // Decodes one part's packets into its kept outputs.
-void decodePart(Decoding& job, Part& part) {
+void decodePart(Decoding& job, Part& part, size_t index) {
     const Demuxed& demuxed = job.demuxed;
     const AVStream* stream = demuxed.format->streams[demuxed.streamIndex];
     CodecHandle decoder(avcodec_alloc_context3(demuxed.codec));
@@ -199,14 +213,16 @@ void decodePart(Decoding& job, Part& part) {
         part.failed = true;
         return;
     }
-    part.out.reserve(std::min(part.expected, job.cap));
+    if (!job.sink) {
+        part.out.reserve(std::min(part.expected, job.cap));
+    }
     const int64_t originPts = demuxed.packets.empty() ? 0 : demuxed.packets.front()->pts;
     ResamplerHandle resampler;
     int inRate = 0;
     size_t made = 0;
     bool fed = false;
     auto full = [&] { return part.keepOut != std::numeric_limits<size_t>::max() && made >= part.skipOut + part.keepOut; };
-    auto enough = [&] { return full() || (part.flush && part.out.size() >= job.cap); };
+    auto enough = [&] { return full() || (part.flush && part.kept >= job.cap); };
 
     auto drain = [&] {
         while (!part.failed && !enough()) {
@@ -250,7 +266,7 @@ void decodePart(Decoding& job, Part& part) {
                 offset = static_cast<int>(begin - at);
                 count = static_cast<int>(end - begin);
             }
-            if (!convert(resampler.get(), frame.get(), offset, count, inRate, job.sampleRate, part, made)) {
+            if (!convert(resampler.get(), frame.get(), offset, count, inRate, job.sampleRate, part, made, job, index)) {
                 part.failed = true;
             }
             fed = true;
@@ -277,11 +293,14 @@ void decodePart(Decoding& job, Part& part) {
         avcodec_send_packet(decoder.get(), nullptr);
         drain();
         if (part.flush && resampler && !part.failed && !enough()) {
-            part.failed = !convert(resampler.get(), nullptr, 0, 0, inRate, job.sampleRate, part, made);
+            part.failed = !convert(resampler.get(), nullptr, 0, 0, inRate, job.sampleRate, part, made, job, index);
         }
     }
-    if (part.flush && part.out.size() > job.cap) {
-        part.out.resize(job.cap);
+    if (part.flush && part.kept > job.cap) {
+        part.kept = job.cap;
+        if (!job.sink) {
+            part.out.resize(job.cap);
+        }
     }
 }
 
@@ -374,6 +393,7 @@ std::vector<Part> planParts(const Demuxed& demuxed, int sampleRate, int parts) {
             const int64_t kept = end - (k == 0 ? origin : bounds[k]);
             part.keepOut = static_cast<size_t>(kept / period * (sampleRate / std::gcd(inRate, sampleRate)));
         }
+        part.firstOut = k == 0 ? 0 : plan[k - 1].firstOut + plan[k - 1].keepOut;
         // The first part's buffer becomes the whole output.
         part.expected = k == 0 ? estimate
                         : last ? estimate - std::min(estimate, static_cast<size_t>(av_rescale(bounds[k] - origin, sampleRate, inRate)))
@@ -438,56 +458,71 @@ std::optional<Demuxed> demux(const std::string& path, double limitSeconds, const
     return demuxed;
 }
 
-} // namespace
 
-std::optional<std::vector<float>> PCMDecoder::decodeMono(const std::string& path, int sampleRate,
-                                                          double limitSeconds,
-                                                          const std::function<bool()>& isCancelled) {
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    return decodeMonoInParts(path, sampleRate, limitSeconds, isCancelled,
-                             static_cast<int>(std::min<unsigned>(maxParts, cores)));
+// A finished decode: the parts of the last attempt, in order, and the samples they give in all.
+struct Decoded {
+    std::optional<Demuxed> demuxed;
+    std::vector<Part> plan;
+    size_t total = 0;
+};
+
+// How many of a part's outputs belong to the whole output under the cap.
+size_t keptOf(const Part& part, size_t cap) {
+    return part.firstOut >= cap ? 0 : std::min(part.kept, cap - part.firstOut);
 }
 
-std::optional<std::vector<float>> PCMDecoder::decodeMonoInParts(const std::string& path, int sampleRate,
-                                                                 double limitSeconds,
-                                                                 const std::function<bool()>& isCancelled,
-                                                                 int parts, int* partsUsed) {
+std::optional<Decoded> decodeParts(const std::string& path, int sampleRate, double limitSeconds,
+                                   const std::function<bool()>& isCancelled, int parts, int* partsUsed,
+                                   PCMDecoder::PartSink* sink) {
     if (sampleRate <= 0 || !std::isfinite(limitSeconds) || limitSeconds <= 0) {
         return std::nullopt;
     }
-    const double limit = std::min(limitSeconds, maxSeconds);
-    std::optional<Demuxed> demuxed = demux(path, limit, isCancelled);
-    if (!demuxed) {
+    const double limit = std::min(limitSeconds, PCMDecoder::maxSeconds);
+    Decoded decoded;
+    decoded.demuxed = demux(path, limit, isCancelled);
+    if (!decoded.demuxed) {
         return std::nullopt;
     }
+    const Demuxed& demuxed = *decoded.demuxed;
     const size_t cap = static_cast<size_t>(limit * sampleRate);
-    const int wanted = std::clamp(static_cast<int>(demuxed->packets.size() / packetsPerPart), 1, std::max(parts, 1));
-    std::vector<Part> plan = planParts(*demuxed, sampleRate, wanted);
+    const int wanted = std::clamp(static_cast<int>(demuxed.packets.size() / packetsPerPart), 1, std::max(parts, 1));
+    std::vector<Part>& plan = decoded.plan;
+    plan = planParts(demuxed, sampleRate, wanted);
 
-    auto run = [&](std::vector<Part>& partsToRun) {
-        Decoding job{*demuxed, sampleRate, cap, &isCancelled, {}};
-        {
-            // Short-lived threads rather than pool tasks: the caller is itself a pool task, and
-            // waiting on the pool from inside it could starve it.
-            std::vector<std::jthread> helpers;
-            for (size_t k = 1; k < partsToRun.size(); ++k) {
-                helpers.emplace_back([&job, &part = partsToRun[k]] { decodePart(job, part); });
+    auto run = [&] {
+        if (sink) {
+            sink->begin(plan.size());
+        }
+        Decoding job{demuxed, sampleRate, cap, &isCancelled, sink, {}};
+        // A part before the last that falls short of its planned length would shift the ones
+        // after it: the split did not hold.
+        auto decodeChecked = [&job, &plan](size_t k) {
+            Part& part = plan[k];
+            decodePart(job, part, k);
+            if (!part.failed && k + 1 < plan.size() && part.kept != part.keepOut) {
+                part.failed = true;
             }
-            decodePart(job, partsToRun[0]);
-            if (partsToRun[0].failed) {
+            if (part.failed) {
                 job.stop = true;
             }
+        };
+        // Short-lived threads rather than pool tasks: the caller is itself a pool task, and
+        // waiting on the pool from inside it could starve it.
+        std::vector<std::jthread> helpers;
+        for (size_t k = 1; k < plan.size(); ++k) {
+            helpers.emplace_back(decodeChecked, k);
         }
+        decodeChecked(0);
     };
-    run(plan);
+    run();
     if (isCancelled && isCancelled()) {
         return std::nullopt;
     }
     const bool anyFailed = std::any_of(plan.begin(), plan.end(), [](const Part& p) { return p.failed; });
     if (anyFailed && plan.size() > 1) {
         // Something the split relies on did not hold (timestamps, rates): one continuous decode.
-        plan = planParts(*demuxed, sampleRate, 1);
-        run(plan);
+        plan = planParts(demuxed, sampleRate, 1);
+        run();
         if (isCancelled && isCancelled()) {
             return std::nullopt;
         }
@@ -495,28 +530,61 @@ std::optional<std::vector<float>> PCMDecoder::decodeMonoInParts(const std::strin
     if (partsUsed) {
         *partsUsed = static_cast<int>(plan.size());
     }
-    if (plan.size() == 1 && plan[0].failed && plan[0].out.size() < minSamples) {
+    if (plan.size() == 1 && plan[0].failed && plan[0].kept < PCMDecoder::minSamples) {
         return std::nullopt;
     }
+    for (const Part& part : plan) {
+        decoded.total += keptOf(part, cap);
+    }
+    if (decoded.total < PCMDecoder::minSamples) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+} // namespace
+
+int PCMDecoder::defaultParts() {
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    return static_cast<int>(std::min<unsigned>(maxParts, cores));
+}
+
+std::optional<std::vector<float>> PCMDecoder::decodeMono(const std::string& path, int sampleRate,
+                                                          double limitSeconds,
+                                                          const std::function<bool()>& isCancelled) {
+    return decodeMonoInParts(path, sampleRate, limitSeconds, isCancelled, defaultParts());
+}
+
+std::optional<std::vector<float>> PCMDecoder::decodeMonoInParts(const std::string& path, int sampleRate,
+                                                                 double limitSeconds,
+                                                                 const std::function<bool()>& isCancelled,
+                                                                 int parts, int* partsUsed) {
+    std::optional<Decoded> decoded =
+            decodeParts(path, sampleRate, limitSeconds, isCancelled, parts, partsUsed, nullptr);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    // The parts one after the other in the first part's buffer, which has room for the whole.
+    std::vector<Part>& plan = decoded->plan;
     std::vector<float> mono = std::move(plan[0].out);
-    if (plan.size() > 1) {
-        size_t total = 0;
-        for (const Part& p : plan) {
-            total += p.out.size();
-        }
-        mono.reserve(std::min(total, cap));
-        for (size_t k = 1; k < plan.size() && mono.size() < cap; ++k) {
-            const size_t take = std::min(plan[k].out.size(), cap - mono.size());
-            mono.insert(mono.end(), plan[k].out.begin(), plan[k].out.begin() + static_cast<ptrdiff_t>(take));
-        }
-    }
-    if (mono.size() > cap) {
-        mono.resize(cap);
-    }
-    if (mono.size() < minSamples) {
-        return std::nullopt;
+    mono.resize(std::min(mono.size(), decoded->total));
+    mono.reserve(decoded->total);
+    for (size_t k = 1; k < plan.size() && mono.size() < decoded->total; ++k) {
+        const size_t take = std::min(plan[k].out.size(), decoded->total - mono.size());
+        mono.insert(mono.end(), plan[k].out.begin(), plan[k].out.begin() + static_cast<ptrdiff_t>(take));
     }
     return mono;
+}
+
+bool PCMDecoder::decodeMonoInParts(const std::string& path, int sampleRate, double limitSeconds,
+                                   const std::function<bool()>& isCancelled, int parts, PartSink& sink,
+                                   int* partsUsed) {
+    std::optional<Decoded> decoded = decodeParts(path, sampleRate, limitSeconds, isCancelled, parts, partsUsed, &sink);
+    if (!decoded) {
+        return false;
+    }
+    sink.end(decoded->total);
+    return true;
 }
 
 } // namespace quarl

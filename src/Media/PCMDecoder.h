@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,21 @@ namespace quarl {
 // continuous decode (each part starts early enough for the decoder and the resampler to settle).
 class PCMDecoder {
 public:
+    // Takes a decode's output as it is made, part by part, instead of one whole signal.
+    class PartSink {
+    public:
+        virtual ~PartSink() = default;
+        // Before each attempt, with its number of parts; what an earlier attempt delivered is void
+        // (a split that did not hold is decoded again in one part).
+        virtual void begin(size_t parts) = 0;
+        // More of part `index`: output samples `first` … `first + size − 1`. A part's calls follow
+        // one another without a gap and each part starts where the one before it ends; called on
+        // the part's own thread (parts at the same time), the samples valid only during the call.
+        virtual void samples(size_t index, size_t first, std::span<const float> samples) = 0;
+        // Once, when the last attempt has delivered everything: `total` samples in all.
+        virtual void end(size_t total) = 0;
+    };
+
     // Longest stretch decoded: the first 15 minutes.
     static constexpr double maxSeconds = 900;
     // Fewer samples than this count as no audio.
@@ -33,6 +49,13 @@ public:
                                                                double limitSeconds,
                                                                const std::function<bool()>& isCancelled,
                                                                int parts, int* partsUsed = nullptr);
+    // The same decode given to a sink part by part, never as one whole signal; false (and no `end`)
+    // where `decodeMonoInParts` gives nothing.
+    static bool decodeMonoInParts(const std::string& path, int sampleRate, double limitSeconds,
+                                  const std::function<bool()>& isCancelled, int parts, PartSink& sink,
+                                  int* partsUsed = nullptr);
+    // The parts `decodeMono` uses on this machine.
+    static int defaultParts();
 };
 
 } // namespace quarl

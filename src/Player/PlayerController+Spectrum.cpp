@@ -5,6 +5,7 @@
 #include "Engine/AnalysisTempFile.h"
 #include "Engine/MPVEngine.h"
 #include "Media/PCMDecoder.h"
+#include "Media/TrackSpectrumDecoder.h"
 #include "PlayerCore/Analysis/LoopSeam.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
@@ -120,11 +121,12 @@ void PlayerController::ensureTrackSpectrum() {
 }
 
 std::optional<AudioSpectrum> PlayerController::computeSpectrum(const std::string& path, const CancelToken* cancel) {
-    // FFmpeg's decode straight to mono at 22050 Hz, the first 15 minutes.
-    std::optional<std::vector<float>> mono = PCMDecoder::decodeMono(
-            path, spectrumRate, PCMDecoder::maxSeconds, [cancel] { return cancel && cancel->isCancelled(); });
-    if (mono && !mono->empty()) {
-        return AudioSpectrum::analyze(*mono, spectrumRate, AudioSpectrum::defaultFPS);
+    // FFmpeg's decode straight to mono at 22050 Hz, the first 15 minutes, each part analysed as it
+    // is decoded.
+    if (std::optional<AudioSpectrum> spectrum =
+                TrackSpectrumDecoder::decode(path, spectrumRate, AudioSpectrum::defaultFPS, PCMDecoder::maxSeconds,
+                                             [cancel] { return cancel && cancel->isCancelled(); })) {
+        return spectrum;
     }
     if (cancel && cancel->isCancelled()) {
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QGuiApplication>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -12,5 +13,8 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1); // test discovery runs without a display
     }
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Background reads and covers a test's opens started end while the application still exists.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }

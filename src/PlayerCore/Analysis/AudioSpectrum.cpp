@@ -1,7 +1,7 @@
 // AudioSpectrum: the whole-track spectrum behind the equalizer card's 32 bars.
 #include "PlayerCore/Analysis/AudioSpectrum.h"
 
-#include "PlayerCore/Analysis/FFTPlan.h"
+#include "PlayerCore/Analysis/SpectrumFrames.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
 #include <algorithm>
@@ -13,7 +13,6 @@ namespace quarl {
 namespace {
 
 constexpr int frameSize = 1024;
-constexpr float twoPi = 6.283185f;
 // Fewer frames than this (about 17 s) are analysed on the calling thread alone.
 constexpr size_t framesPerStretch = 2048;
 constexpr unsigned maxStretches = 4;
@@ -35,94 +34,32 @@ std::array<std::pair<int, int>, AudioSpectrum::bandCount> AudioSpectrum::bandBin
 }
 
 AudioSpectrum AudioSpectrum::analyze(std::span<const float> x, int sampleRate, double fps) {
-    AudioSpectrum spectrum;
-    spectrum.fps = fps;
-    if (sampleRate < 1 || !(fps > 0) || x.size() < static_cast<size_t>(frameSize)) {
-        return spectrum;
+    const SpectrumFrames measure(sampleRate, fps);
+    const size_t frames = measure.frameCount(x.size());
+    if (frames == 0 || frames > static_cast<size_t>(std::numeric_limits<int>::max() / bandCount)) {
+        AudioSpectrum empty;
+        empty.fps = fps;
+        return empty;
     }
-    const size_t hop = static_cast<size_t>(std::max(1LL, roundToInt<long long>(sampleRate / fps)));
-    const size_t frames = (x.size() - frameSize) / hop + 1;
-    if (frames > static_cast<size_t>(std::numeric_limits<int>::max() / bandCount)) {
-        return spectrum;
-    }
-
-    std::array<float, frameSize> window{};
-    for (int k = 0; k < frameSize; ++k) {
-        window[static_cast<size_t>(k)] = 0.5f - 0.5f * std::cos(twoPi * static_cast<float>(k) / 1023.0f);
-    }
-    const FFTPlan plan = FFTPlan::withTableTwiddles(frameSize);
-    const auto bins = bandBins(sampleRate);
-    std::array<float, bandCount> weights{};
-    for (int b = 0; b < bandCount; ++b) {
-        weights[static_cast<size_t>(b)] = 0.45f + 0.6525f * static_cast<float>(b) / 32.0f;
-    }
-
     // Every frame's band values are independent of the others: long tracks are analysed in a few
-    // stretches at once, each with its own buffers, and only the normalisation and smoothing below
-    // run in order.
+    // stretches at once, each with its own buffers, and only the normalisation and smoothing run
+    // in order.
     std::vector<float> values(frames * bandCount);
-    const auto topBin = static_cast<size_t>(bins.back().second);
-    auto analyseFrames = [&](size_t begin, size_t end) {
-        std::array<float, frameSize> re{};
-        std::array<float, frameSize> im{};
-        std::array<float, frameSize / 2> power{};
-        float largest = 0;
-        for (size_t f = begin; f < end; ++f) {
-            const float* frame = x.data() + f * hop;
-            for (size_t k = 0; k < frameSize; ++k) {
-                re[plan.reversed(k)] = frame[k] * window[k];
-            }
-            im.fill(0);
-            plan.butterflies(re.data(), im.data());
-            for (size_t k = 1; k <= topBin; ++k) {
-                power[k] = re[k] * re[k] + im[k] * im[k];
-            }
-            float* out = &values[f * bandCount];
-            for (size_t b = 0; b < bandCount; ++b) {
-                float peak = 0;
-                for (int k = bins[b].first; k <= bins[b].second; ++k) {
-                    peak = std::max(peak, power[static_cast<size_t>(k)]);
-                }
-                out[b] = std::log1p(std::sqrt(peak) * weights[b]);
-                largest = std::max(largest, out[b]);
-            }
-        }
-        return largest;
-    };
     const size_t stretches =
             std::clamp<size_t>(frames / framesPerStretch, 1, std::max(1U, std::min(maxStretches, std::thread::hardware_concurrency())));
     std::vector<float> largestOf(stretches, 0.0f);
     {
         std::vector<std::jthread> helpers;
         auto bounds = [&](size_t k) { return frames * k / stretches; };
+        auto run = [&](size_t k) {
+            largestOf[k] = measure.measure(x, 0, bounds(k), bounds(k + 1), &values[bounds(k) * bandCount]);
+        };
         for (size_t k = 1; k < stretches; ++k) {
-            helpers.emplace_back([&, k] { largestOf[k] = analyseFrames(bounds(k), bounds(k + 1)); });
+            helpers.emplace_back(run, k);
         }
-        largestOf[0] = analyseFrames(0, bounds(1));
+        run(0);
     }
-    const float largest = *std::max_element(largestOf.begin(), largestOf.end());
-
-    const float ref = 0.92f * std::max(largest, 0.0001f);
-    const float scale = std::max(ref, 0.0001f);
-    const auto attack = static_cast<float>(std::exp(-1 / (fps * 0.022)));
-    const auto release = static_cast<float>(std::exp(-1 / (fps * 0.078)));
-    std::array<float, bandCount> level{};
-    spectrum.data.resize(frames * bandCount);
-    for (size_t f = 0; f < frames; ++f) {
-        for (size_t b = 0; b < bandCount; ++b) {
-            float target = values[f * bandCount + b] / scale;
-            if (!(target >= 0)) {
-                target = 0; // negative or not a number
-            }
-            target = std::min(target, 1.0f);
-            const float coefficient = level[b] < target ? attack : release;
-            level[b] = level[b] + (target - level[b]) * (1 - coefficient);
-            spectrum.data[f * bandCount + b] =
-                static_cast<uint8_t>(std::clamp(roundToInt<int>(level[b] * 255.0f), 0, 255));
-        }
-    }
-    spectrum.frameCount = static_cast<int>(frames);
-    return spectrum;
+    return measure.finish(values, frames, *std::max_element(largestOf.begin(), largestOf.end()));
 }
 
 std::array<double, AudioSpectrum::bandCount> AudioSpectrum::sample(double time) const {

@@ -59,7 +59,7 @@ void CarouselModel::connectPlayer() {
             emit centeredIndexChanged();
         }
     });
-    connections_ << connect(p, &PlayerController::queueChanged, this, [this] { syncRows(true); });
+    connections_ << connect(p, &PlayerController::queueChanged, this, [this] { queueEdited(); });
     connections_ << connect(p, &PlayerController::coverVersionChanged, this, [this] { refreshLooks(); });
     connections_ << connect(p, &PlayerController::coverPaletteChanged, this, [this] {
         refreshLooks();
@@ -131,10 +131,47 @@ void CarouselModel::dropLift() {
     }
 }
 
+void CarouselModel::queueEdited() {
+    if (!complete_) {
+        return;
+    }
+    const std::vector<MediaItem> none;
+    const std::vector<MediaItem>& items = player_ ? player_->queue().items() : none;
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const auto i = static_cast<size_t>(rows_[r]);
+        if (r >= rowIDs_.size() || i >= items.size() || items[i].id() != rowIDs_[r]) {
+            syncRows(true);
+            return;
+        }
+    }
+    // The same items in the rows kept: the window's ends follow, and the kept rows' texts and
+    // current mark are read again (an item's details may have changed with the queue).
+    syncRows(false);
+    if (!rows_.empty()) {
+        emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1),
+                         {TitleRole, ArtistRole, PathRole, IsVideoRole, IsCurrentRole, AccessibleNameRole});
+    }
+}
+
 void CarouselModel::syncRows(bool reset) {
     if (!complete_) {
         return;
     }
+    // Whatever the rows become, each row's item id is noted for the next queue change.
+    struct NoteIDs {
+        CarouselModel& model;
+        ~NoteIDs() {
+            model.rowIDs_.clear();
+            if (model.player_) {
+                const auto& items = model.player_->queue().items();
+                for (const int i : model.rows_) {
+                    model.rowIDs_.push_back(i >= 0 && static_cast<size_t>(i) < items.size()
+                                                    ? items[static_cast<size_t>(i)].id()
+                                                    : std::string());
+                }
+            }
+        }
+    } noteIDs{*this};
     std::vector<int> wanted;
     if (player_) {
         const int count = static_cast<int>(player_->queue().items().size());

@@ -99,8 +99,11 @@ signals:
 
 private:
     void connectPlayer();
-    // The rows follow the visible window; `reset` rebuilds them (the queue changed).
+    // The rows follow the visible window; `reset` rebuilds them.
     void syncRows(bool reset);
+    // The queue changed: rows whose index still holds the same item keep their cards (items
+    // appended behind the window change nothing there); any other change rebuilds the rows.
+    void queueEdited();
     void refreshPoses();
     void refreshLooks();
     AmbientPalette appPalette() const;
@@ -108,6 +111,7 @@ private:
     QPointer<PlayerController> player_;
     QList<QMetaObject::Connection> connections_;
     std::vector<int> rows_; // queue index of each row, ascending and contiguous
+    std::vector<std::string> rowIDs_; // the id of each row's item when the rows were last synced
     double width_ = 0;
     double height_ = 0;
     int lastCentred_ = -1;
