@@ -4,6 +4,7 @@
 #include "App/AppDelegate.h"
 #include "App/BundleInfo.h"
 #include "App/InstanceChannel.h"
+#include "App/LocalOnlyInterceptor.h"
 #include "Player/PlayerController.h"
 #include "App/PlayerRuntime.h"
 #include "System/Time/SystemClock.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPalette>
-#include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
 #include <QThreadPool>
 #include <QQmlExtensionPlugin>
@@ -36,22 +36,6 @@ Q_IMPORT_QML_PLUGIN(QuarlPlayerPlugin)
 namespace quarl {
 
 namespace {
-
-// The QML engine loads only the application's own resources and local files.
-class LocalOnlyInterceptor final : public QQmlAbstractUrlInterceptor {
-public:
-    QUrl intercept(const QUrl& url, DataType) override {
-        const QString scheme = url.scheme();
-        if (scheme.isEmpty() || scheme == QLatin1String("qrc") || scheme == QLatin1String("file")) {
-            return url;
-        }
-        // Style kit: the kit's own generated images (grain, blobs, symbols).
-        if (scheme == QLatin1String("image") && url.host() == QLatin1String("quarlkit")) {
-            return url;
-        }
-        return QUrl();
-    }
-};
 
 QString executableFolder() {
     QFileInfo exe(QStringLiteral("/proc/self/exe"));

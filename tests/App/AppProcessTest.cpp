@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QRect>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -222,6 +225,73 @@ TEST_F(PlayerProcessTest, TaggedTitleArtistAndAlbumReachTheMediaControls) {
     EXPECT_TRUE(waitFor(
         [&] { return playerctl(player, format) == QStringLiteral("晨光 Tagged|The Artist|The Album"); }, player))
         << playerctl(player, format).toStdString();
+    ASSERT_TRUE(quit(player));
+}
+
+// The window shows the file's own picture: the cover reaches the views through the player's image
+// provider, which the QML engine's address filter must let through.
+TEST_F(PlayerProcessTest, TheWindowShowsTheCoverEmbeddedInTheFile) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
+    }
+    const QString song = dir.filePath(QStringLiteral("red.flac"));
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("ffmpeg"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                   QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=200:sample_rate=8000"),
+                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("color=c=0xE01010:size=600x600:duration=1"), QStringLiteral("-map"),
+                   QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-frames:v"),
+                   QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-disposition:v"),
+                   QStringLiteral("attached_pic"), song}),
+              0);
+    QProcess& player = launch({song});
+    // The main window: the largest visible window of the process.
+    auto geometry = [&]() -> QRect {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--pid"), QString::number(player.processId())});
+        search.waitForFinished(-1);
+        QRect best;
+        for (const QString& id : QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            if (id.trimmed().isEmpty()) {
+                continue;
+            }
+            QProcess info;
+            info.start(QStringLiteral("xdotool"),
+                       {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id.trimmed()});
+            info.waitForFinished(-1);
+            QMap<QString, int> v;
+            for (const QString& line : QString::fromLatin1(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+                const int eq = line.indexOf(QLatin1Char('='));
+                if (eq > 0) {
+                    v[line.left(eq)] = line.mid(eq + 1).toInt();
+                }
+            }
+            const QRect r(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")), v.value(QStringLiteral("WIDTH")),
+                          v.value(QStringLiteral("HEIGHT")));
+            if (r.width() * r.height() > best.width() * best.height()) {
+                best = r;
+            }
+        }
+        return best;
+    };
+    // The centre card stands in the middle of the window; its picture (or its frosted copy) is red.
+    const QString shot = dir.filePath(QStringLiteral("shot.png"));
+    auto centreIsRed = [&] {
+        const QRect window = geometry();
+        if (window.width() < 400) {
+            return false;
+        }
+        QProcess::execute(QStringLiteral("ffmpeg"),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                           QStringLiteral("x11grab"), QStringLiteral("-i"), qEnvironmentVariable("DISPLAY"),
+                           QStringLiteral("-frames:v"), QStringLiteral("1"), shot});
+        const QImage image(shot);
+        const QColor c = image.pixelColor(window.center());
+        return c.red() > 150 && c.green() < 110 && c.blue() < 110;
+    };
+    EXPECT_TRUE(waitFor(centreIsRed, player));
     ASSERT_TRUE(quit(player));
 }
 

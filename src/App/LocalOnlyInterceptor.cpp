@@ -1,0 +1,21 @@
+// LocalOnlyInterceptor: the QML engine loads only the application's own resources and images.
+#include "App/LocalOnlyInterceptor.h"
+
+#include "UI/Items/CoverImageProvider.h"
+#include "UI/Items/KitImageProvider.h"
+
+namespace quarl {
+
+QUrl LocalOnlyInterceptor::intercept(const QUrl& url, DataType) {
+    const QString scheme = url.scheme();
+    if (scheme.isEmpty() || scheme == QLatin1String("qrc") || scheme == QLatin1String("file")) {
+        return url;
+    }
+    if (scheme == QLatin1String("image") && (url.host() == QLatin1String(KitImageProvider::name) ||
+                                             url.host() == QLatin1String(CoverImageProvider::name))) {
+        return url;
+    }
+    return QUrl();
+}
+
+} // namespace quarl
