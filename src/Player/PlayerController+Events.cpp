@@ -166,12 +166,26 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
         if (!v || !std::isfinite(*v) || scanVolumeOverride_) {
             return;
         }
+        if (awaitedVolume_) {
+            if (std::abs(*v - *awaitedVolume_) > 1e-9) {
+                return;
+            }
+            awaitedVolume_.reset();
+        }
         assign(volume_, std::min(*v, 100.0), &PlayerController::volumeChanged);
         break;
     }
-    case MPVObservedProperty::mute:
-        assign(muted_, value.asFlag().value_or(false), &PlayerController::mutedChanged);
+    case MPVObservedProperty::mute: {
+        const bool m = value.asFlag().value_or(false);
+        if (awaitedMute_) {
+            if (m != *awaitedMute_) {
+                return;
+            }
+            awaitedMute_.reset();
+        }
+        assign(muted_, m, &PlayerController::mutedChanged);
         break;
+    }
     case MPVObservedProperty::speed: {
         auto s = numberOf(value);
         assign(speed_, s && std::isfinite(*s) ? *s : 1.0, &PlayerController::speedChanged);

@@ -189,6 +189,9 @@ void PlayerController::setVolume(double volume, bool showsHUD) {
     if (engine_) {
         engine_->setDouble(mpv::property::volume, v);
     }
+    if (awaitedVolume_) {
+        awaitedVolume_ = v; // the engine's report of this write ends the wait
+    }
     if (muted_ && v > 0) {
         setMuted(false);
     }
@@ -203,6 +206,9 @@ void PlayerController::setMuted(bool muted) {
     assign(muted_, muted, &PlayerController::mutedChanged);
     if (engine_) {
         engine_->setFlag(mpv::property::mute, muted);
+    }
+    if (awaitedMute_) {
+        awaitedMute_ = muted;
     }
     scheduleSave();
 }

@@ -138,8 +138,12 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         });
         // Engine volume and mute: the restored ones.
         if (engine_->hasHandle()) {
-            engine_->setDouble(mpv::property::volume, volume_);
-            engine_->setFlag(mpv::property::mute, muted_);
+            if (engine_->setDouble(mpv::property::volume, volume_)) {
+                awaitedVolume_ = volume_;
+            }
+            if (engine_->setFlag(mpv::property::mute, muted_)) {
+                awaitedMute_ = muted_;
+            }
         }
     }
 

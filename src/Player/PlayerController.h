@@ -996,6 +996,10 @@ private:
     };
     std::optional<DeviceSwitch> deviceSwitch_;
     bool scanVolumeOverride_ = false;
+    // The restored volume and mute written to a new engine: until the engine reports them back, its
+    // earlier reports (its own defaults, read before the write) are stale and ignored.
+    std::optional<double> awaitedVolume_;
+    std::optional<bool> awaitedMute_;
 
     // Audio.
     EQState eq_;

@@ -119,6 +119,51 @@ TEST(ControllerSave, ResumeStartUpBringsTheQueueBackAndVolumeFollowsTheSession) 
     EXPECT_EQ(c.carousel().count(), 2);
 }
 
+TEST(ControllerSave, TheEnginesDefaultsReportedBeforeTheRestoredVolumeDoNotReplaceIt) {
+    Harness h;
+    {
+        auto& c = h.make();
+        c.setVolume(37, false);
+        c.setMuted(true);
+        c.saveNow();
+    }
+    h.controller.reset();
+    auto& c = h.make();
+    // libmpv reports the values it read when the player began observing them, before the restored
+    // ones were written: its defaults, then the write.
+    h.send(property("volume", 100));
+    h.send(flagProperty("mute", false));
+    EXPECT_DOUBLE_EQ(c.volume(), 37);
+    EXPECT_TRUE(c.muted());
+    c.saveNow();
+    EXPECT_DOUBLE_EQ(SessionStore::load(c.places().session).value.volume, 37) << "a quit now keeps it";
+    h.send(property("volume", 37));
+    h.send(flagProperty("mute", true));
+    // From then on the engine's reports are followed again.
+    h.send(property("volume", 64));
+    h.send(flagProperty("mute", false));
+    EXPECT_DOUBLE_EQ(c.volume(), 64);
+    EXPECT_FALSE(c.muted());
+}
+
+TEST(ControllerSave, AVolumeChosenBeforeTheEngineAnswersIsTheOneThatStays) {
+    Harness h;
+    {
+        auto& c = h.make();
+        c.setVolume(37, false);
+        c.saveNow();
+    }
+    h.controller.reset();
+    auto& c = h.make();
+    c.setVolume(50, false);
+    h.send(property("volume", 100));
+    h.send(property("volume", 37));
+    EXPECT_DOUBLE_EQ(c.volume(), 50);
+    h.send(property("volume", 50));
+    h.send(property("volume", 20));
+    EXPECT_DOUBLE_EQ(c.volume(), 20);
+}
+
 TEST(ControllerSave, ResumeIsRecordedOnlyWithACurrentItemAndADuration) {
     Harness h;
     auto& c = h.make();
