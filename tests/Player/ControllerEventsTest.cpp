@@ -129,6 +129,7 @@ TEST(ControllerEvents, PropertyReportsAreMappedAndOutOfRangeValuesIgnored) {
     auto& c = *p.h.controller;
     p.h.send(property("duration", 0));
     EXPECT_EQ(c.duration(), std::optional<double>(200));
+    p.h.send(property("volume", c.volume())); // the engine's answer to the restored volume
     p.h.send(property("volume", 130));
     EXPECT_DOUBLE_EQ(c.volume(), 100);
     p.h.send(property("video-out-params/aspect", 0.05));
