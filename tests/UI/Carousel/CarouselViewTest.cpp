@@ -2,6 +2,7 @@
 // generated covers, wheel notches step one card each, a click lifts the centre card after the
 // single-click wait and flips it, a double click on a side card plays it, and a drag moves the row;
 // wheel notches and a click once more as real pointer input from the X server (xdotool).
+#include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
 
 #include "PlayerCore/ViewMath/CarouselLayout.h"
@@ -26,17 +27,7 @@ using namespace quarl::testing;
 
 namespace {
 
-QQuickItem* findUnder(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findUnder(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+QQuickItem* findUnder(QQuickItem* item, const QString& name) { return quarl::testing::findItemUnder(item, name); }
 
 class CarouselView : public ::testing::Test {
 protected:

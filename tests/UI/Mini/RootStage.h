@@ -2,6 +2,7 @@
 // RootStage: the main window's root view over a harness controller, with helpers to find its items
 // and wait on its state.
 
+#include "UI/Support/ItemTree.h"
 #include "Player/PlayerController.h"
 
 #include <QCoreApplication>
@@ -33,15 +34,7 @@ struct RootStage {
         return find(window->contentItem(), QString::fromLatin1(name));
     }
     static QQuickItem* find(QQuickItem* from, const QString& name) {
-        if (from->objectName() == name) {
-            return from;
-        }
-        for (QQuickItem* child : from->childItems()) {
-            if (QQuickItem* found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
+        return quarl::testing::findItemUnder(from, name);
     }
     QObject* root() const { return window->findChild<QObject*>(QStringLiteral("rootView")); }
     void resize(int w, int h) {

@@ -1,6 +1,7 @@
 // The play bar over a real controller and a real libmpv engine (null audio and video output, so
 // playback runs in real time without a sound card), driven with real pointer input (xdotool) on
 // the program's private X server. What the bar did is read back from the controller and from mpv.
+#include "UI/Support/ItemTree.h"
 #include "Support/FakeDisplayAwake.h"
 #include "Support/FakeWindowPort.h"
 #include "Support/MemoryPreferenceStore.h"
@@ -139,15 +140,7 @@ struct BarStage {
     }
 
     static QQuickItem* findUnder(QQuickItem* item, const QString& name) {
-        if (item->objectName() == name) {
-            return item;
-        }
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = findUnder(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
+        return quarl::testing::findItemUnder(item, name);
     }
 
     // The screen point at the fraction (fx, fy) of the item.

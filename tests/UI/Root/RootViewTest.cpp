@@ -1,6 +1,7 @@
 // The root view over the controller harness: its layers and frames by the window's mode, the
 // compact rule, the play bar's place and its hiding with the chrome, the HUD and drop overlay, the
 // mini layout, the video stage's fit and slot choice, the clear-history alert and a drop of files.
+#include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
 
 #include "PlayerCore/Foundation/TimeFormat.h"
@@ -38,15 +39,7 @@ struct RootWindow {
     // The item of that name in the window's item tree (delegates and loaded items included).
     QQuickItem* item(const char* name) const { return find(window->contentItem(), QString::fromLatin1(name)); }
     static QQuickItem* find(QQuickItem* from, const QString& name) {
-        if (from->objectName() == name) {
-            return from;
-        }
-        for (QQuickItem* child : from->childItems()) {
-            if (QQuickItem* found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
+        return quarl::testing::findItemUnder(from, name);
     }
     QObject* root() const { return window->findChild<QObject*>(QStringLiteral("rootView")); }
     void resize(int w, int h) {

@@ -3,6 +3,7 @@
 // counted as the window swaps them. The music mini window shows the remaining time and no drifting
 // background; the full window, paused, draws nothing whatever its theme, and playing draws at most
 // once per step of the drift clock.
+#include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
 
 #include "System/Frames/FrameClock.h"
@@ -70,17 +71,7 @@ void settle(Harness& h, PlayerController& player, QQuickWindow* window) {
 }
 
 // The item of that name in the visual tree under `item` (delegates are not QObject children).
-QQuickItem* findUnder(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findUnder(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+QQuickItem* findUnder(QQuickItem* item, const QString& name) { return quarl::testing::findItemUnder(item, name); }
 
 } // namespace
 
