@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <pthread.h>
+
 #include <fcntl.h>
 #include <set>
 #include <sys/file.h>
@@ -81,6 +84,12 @@ class FifoWriter {
 public:
     FifoWriter(std::filesystem::path fifo, std::string bytes)
         : fifo_(std::move(fifo)), thread_([this, bytes = std::move(bytes)] {
+              // The reader under test may open the FIFO for a moment and close it unread: the write
+              // then fails with EPIPE instead of raising SIGPIPE in the test process.
+              sigset_t pipe;
+              sigemptyset(&pipe);
+              sigaddset(&pipe, SIGPIPE);
+              pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
               const int fd = ::open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
               if (fd >= 0) {
                   [[maybe_unused]] const ssize_t n = ::write(fd, bytes.data(), bytes.size());
