@@ -1,7 +1,11 @@
 // CoverImageProvider: the cover store's pictures for the views ("image://quarlcover/…").
 #include "UI/Items/CoverImageProvider.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QQmlEngine>
+#include <QWaitCondition>
 #include <QThread>
 #include <QUrl>
 
@@ -22,14 +26,49 @@ void CoverImageProvider::installFor(QObject* object, PlayerController* player) {
     }
 }
 
+CoverImageProvider::CoverImageProvider(PlayerController* player)
+    : QQuickImageProvider(QQuickImageProvider::Image), player_(player),
+      stopping_(std::make_shared<std::atomic<bool>>(false)) {
+    // Once the event loop has ended no answer comes from the GUI thread: waiting readers give up,
+    // so the engine's teardown, which waits for its image reader, cannot wait on a reader that
+    // waits on it.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [stopping = stopping_] { *stopping = true; });
+    }
+}
+
+CoverImageProvider::~CoverImageProvider() { *stopping_ = true; }
+
 QImage CoverImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
     QImage image;
-    if (player_ && QThread::currentThread() != player_->thread()) {
-        // The store lives on the GUI thread.
+    QPointer<PlayerController> player = player_;
+    if (player && QThread::currentThread() != player->thread()) {
+        // The store lives on the GUI thread: ask there, and wait for the answer only while the
+        // GUI thread still answers.
+        struct Answer {
+            QMutex lock;
+            QWaitCondition done;
+            bool ready = false;
+            QImage image;
+        };
+        auto answer = std::make_shared<Answer>();
         QMetaObject::invokeMethod(
-            player_, [&] { image = lookUp(id, requestedSize); }, Qt::BlockingQueuedConnection);
+            player.data(),
+            [player, answer, id, requestedSize] {
+                QImage found = lookUp(player.data(), id, requestedSize);
+                QMutexLocker locked(&answer->lock);
+                answer->image = std::move(found);
+                answer->ready = true;
+                answer->done.wakeAll();
+            },
+            Qt::QueuedConnection);
+        QMutexLocker locked(&answer->lock);
+        while (!answer->ready && !*stopping_) {
+            answer->done.wait(&answer->lock, QDeadlineTimer(50));
+        }
+        image = answer->image;
     } else {
-        image = lookUp(id, requestedSize);
+        image = lookUp(player.data(), id, requestedSize);
     }
     if (size) {
         *size = image.size();
@@ -37,8 +76,8 @@ QImage CoverImageProvider::requestImage(const QString& id, QSize* size, const QS
     return image;
 }
 
-QImage CoverImageProvider::lookUp(const QString& id, const QSize& requestedSize) {
-    if (!player_) {
+QImage CoverImageProvider::lookUp(PlayerController* player, const QString& id, const QSize& requestedSize) {
+    if (!player) {
         return {};
     }
     const QStringList parts = id.split(QLatin1Char('/'));
@@ -47,7 +86,7 @@ QImage CoverImageProvider::lookUp(const QString& id, const QSize& requestedSize)
     }
     const QString kind = parts[0];
     const std::string path = QUrl::fromPercentEncoding(parts.mid(2).join(QLatin1Char('/')).toLatin1()).toStdString();
-    const CoverArt* art = player_->covers().store.peek(path);
+    const CoverArt* art = player->covers().store.peek(path);
     if (!art) {
         return {};
     }

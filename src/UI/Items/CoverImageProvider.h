@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QQuickImageProvider>
 
+#include <atomic>
+#include <memory>
+
 namespace quarl {
 
 // "image/<key>/<path>": the cover of the item with that (percent-encoded) path; "frosted/<key>/<path>":
@@ -16,8 +19,8 @@ class CoverImageProvider : public QQuickImageProvider {
 public:
     static constexpr const char* name = "quarlcover";
 
-    explicit CoverImageProvider(PlayerController* player)
-        : QQuickImageProvider(QQuickImageProvider::Image), player_(player) {}
+    explicit CoverImageProvider(PlayerController* player);
+    ~CoverImageProvider() override;
 
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
@@ -28,9 +31,10 @@ public:
     static void installFor(QObject* object, PlayerController* player);
 
 private:
-    QImage lookUp(const QString& id, const QSize& requestedSize);
+    static QImage lookUp(PlayerController* player, const QString& id, const QSize& requestedSize);
 
     QPointer<PlayerController> player_;
+    std::shared_ptr<std::atomic<bool>> stopping_; // set once the GUI thread answers no more
 };
 
 } // namespace quarl
