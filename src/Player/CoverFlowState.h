@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace quarl {
 
@@ -29,7 +31,8 @@ struct CoverFlowState {
     AmbientPalette palette = AmbientPalette::fallback;
     std::string key;                                 // "<path>-<fadeID>" of the current cover
     std::map<std::string, DefaultCoverStyle> styles; // the assigned generated style per queue path
-    uint64_t stylesHash = 0;               // over the queue's paths and seeds the styles were made for
+    // The queue's items revision and the reroll book's revision the styles were made for.
+    std::optional<std::pair<uint64_t, uint64_t>> stylesFor;
     std::set<std::string> restyling;       // generated covers being made again in a new style
     std::unique_ptr<CoverService> service; // made on first use
     // The row threads of generated covers; renders in flight share it, so it outlives the controller.

@@ -11,7 +11,6 @@
 #include "Online/Net/Net.h"
 #include "PlayerCore/Covers/CoverLookup.h"
 #include "PlayerCore/Covers/PrefetchWindow.h"
-#include "PlayerCore/Foundation/Fnv1a64.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/TestHooks/TestHooks.h"
 
@@ -282,20 +281,21 @@ QImage PlayerController::nowPlayingArtwork() const {
 
 DefaultCoverStyle PlayerController::defaultStyle(const MediaItem& item) {
     const std::string path = item.id();
-    std::vector<std::string> seeds;
-    std::string hashed;
-    for (const MediaItem& queued : queue_.items()) {
-        seeds.push_back(queued.coverSeed(coverRerolls_));
-        hashed += queued.id() + '\n' + seeds.back() + '\n';
-    }
-    const uint64_t hash = fnv1a64(hashed);
-    if (hash != covers_.stylesHash || covers_.styles.empty()) {
+    // The styles are assigned over the whole queue at once; they hold until its items or the
+    // rerolls change, so a cover arriving in a long queue does not walk it again.
+    const std::pair<uint64_t, uint64_t> inputs{queue_.itemsRevision(), coverRerolls_.revision()};
+    if (covers_.stylesFor != inputs) {
+        std::vector<std::string> seeds;
+        seeds.reserve(queue_.items().size());
+        for (const MediaItem& queued : queue_.items()) {
+            seeds.push_back(queued.coverSeed(coverRerolls_));
+        }
         covers_.styles.clear();
         const std::vector<DefaultCoverStyle> styles = coverstyle::assign(seeds);
         for (size_t i = 0; i < styles.size(); ++i) {
             covers_.styles.try_emplace(queue_.items()[i].id(), styles[i]);
         }
-        covers_.stylesHash = hash;
+        covers_.stylesFor = inputs;
     }
     if (const auto found = covers_.styles.find(path); found != covers_.styles.end()) {
         return found->second;

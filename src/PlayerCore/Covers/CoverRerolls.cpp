@@ -11,6 +11,7 @@ CoverRerollBook CoverRerolls::current() const {
 void CoverRerolls::set(CoverRerollBook book) {
     std::lock_guard guard(lock_);
     book_ = std::move(book);
+    ++revision_;
 }
 
 std::string CoverRerolls::seed(std::string_view base) const {
@@ -21,7 +22,13 @@ std::string CoverRerolls::seed(std::string_view base) const {
 CoverRerollBook CoverRerolls::reroll(const std::string& base) {
     std::lock_guard guard(lock_);
     book_.reroll(base);
+    ++revision_;
     return book_;
+}
+
+uint64_t CoverRerolls::revision() const {
+    std::lock_guard guard(lock_);
+    return revision_;
 }
 
 } // namespace quarl

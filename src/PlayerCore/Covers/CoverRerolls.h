@@ -3,6 +3,7 @@
 
 #include "PlayerCore/Covers/CoverRerollBook.h"
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -23,10 +24,13 @@ public:
     std::string seed(std::string_view base) const;
     // Rerolls the base seed and returns a copy of the whole updated book, for the caller to save.
     CoverRerollBook reroll(const std::string& base);
+    // Raised by every change of the book, so seeds derived from it can be kept until it changes.
+    uint64_t revision() const;
 
 private:
     mutable std::mutex lock_;
     CoverRerollBook book_;
+    uint64_t revision_ = 0;
 };
 
 } // namespace quarl

@@ -151,6 +151,7 @@ std::optional<int> PlayQueue::append(const std::vector<MediaItem>& items) {
     if (count() == first) {
         return firstGivenAt;
     }
+    ++revision_.value;
     if (!currentIndex_) {
         currentIndex_ = first;
     }
@@ -158,9 +159,11 @@ std::optional<int> PlayQueue::append(const std::vector<MediaItem>& items) {
     return first;
 }
 
+// Every change of the items but an append passes here.
 void PlayQueue::dropIndex() {
     index_.first.clear();
     index_.valid = false;
+    ++revision_.value;
 }
 
 std::optional<int> PlayQueue::insert(const std::vector<MediaItem>& items, int at) {
@@ -293,6 +296,7 @@ void PlayQueue::update(const MediaItem& item) {
     const int position = positionOf(item.id());
     if (position >= 0) {
         items_[static_cast<size_t>(position)] = item;
+        ++revision_.value;
     }
 }
 

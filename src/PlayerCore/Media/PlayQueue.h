@@ -73,6 +73,10 @@ public:
 
     bool operator==(const PlayQueue&) const = default;
 
+    // Raised by every change of the items (not of the current index, repeat or shuffle), so what
+    // a caller derives from all items can be kept until they change.
+    uint64_t itemsRevision() const { return revision_.value; }
+
     // The JSON form: "items", "currentIndex" (only when present), "repeatMode", "shuffle",
     // "order", "seed" (all 64 bits, as an unsigned integer). Written in this order.
     template <typename BasicJson> BasicJson toJson() const;
@@ -95,8 +99,22 @@ private:
     };
     void dropIndex();
 
+    // A queue assigned over another counts past both, so a replaced queue never shows the
+    // revision something was derived from before. Not part of the queue's value.
+    struct Revision {
+        uint64_t value = 0;
+        Revision() = default;
+        Revision(const Revision&) = default;
+        Revision& operator=(const Revision& other) {
+            value = std::max(value, other.value) + 1;
+            return *this;
+        }
+        bool operator==(const Revision&) const { return true; }
+    };
+
     std::vector<MediaItem> items_;
     IdIndex index_;
+    Revision revision_;
     std::optional<int> currentIndex_;
     RepeatMode repeatMode_ = RepeatMode::all;
     bool shuffle_ = false;

@@ -413,3 +413,38 @@ TEST(PlayQueue, AppendSeesEveryEarlierChange) {
         EXPECT_EQ(positionOfA, c.positionOfA);
     }
 }
+
+// What is derived from all items (the generated-cover styles) is kept until the revision moves:
+// every change of the items must move it, and nothing else may.
+TEST(PlayQueue, ItemsRevisionMovesWithEveryChangeOfTheItemsOnly) {
+    struct Case {
+        const char* name;
+        std::function<void(PlayQueue&)> change;
+        bool changesItems;
+    };
+    MediaItem retitled = item("b");
+    retitled.title = "B again";
+    const std::vector<Case> cases = {
+        {"replace", [](PlayQueue& q) { q.replace(items("xy"), 0); }, true},
+        {"append new", [](PlayQueue& q) { q.append(items("d")); }, true},
+        {"append queued only", [](PlayQueue& q) { q.append(items("b")); }, false},
+        {"insert", [](PlayQueue& q) { q.insert(items("e"), 1); }, true},
+        {"remove", [](PlayQueue& q) { q.remove(2); }, true},
+        {"move", [](PlayQueue& q) { q.move(0, 3); }, true},
+        {"sort", [](PlayQueue& q) { q.sort([](const MediaItem& a, const MediaItem& b) { return a.title > b.title; }); }, true},
+        {"reverse", [](PlayQueue& q) { q.reverse(); }, true},
+        {"scramble", [](PlayQueue& q) { q.scramble(7); }, true},
+        {"update", [&](PlayQueue& q) { q.update(retitled); }, true},
+        {"update of an unqueued item", [](PlayQueue& q) { q.update(item("z")); }, false},
+        {"assigned another queue", [](PlayQueue& q) { q = queueOf("abc", 0); }, true},
+        {"select", [](PlayQueue& q) { q.select(2); }, false},
+        {"repeat", [](PlayQueue& q) { q.setRepeatMode(RepeatMode::one); }, false},
+        {"shuffle", [](PlayQueue& q) { q.setShuffle(true); }, false},
+    };
+    for (const Case& c : cases) {
+        PlayQueue queue = queueOf("abc", 1);
+        const uint64_t before = queue.itemsRevision();
+        c.change(queue);
+        EXPECT_EQ(queue.itemsRevision() != before, c.changesItems) << c.name;
+    }
+}

@@ -398,10 +398,18 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
     EXPECT_LE(layouts, std::ceil(pixelsMoved) + 1) << "the seek bar changes once per pixel of progress";
     EXPECT_LT(layouts, positions) << "not on every position";
 
-    // Paused: nothing moves, nothing is drawn.
+    // Paused: nothing moves, nothing is drawn. The pause itself is drawn first (the play symbol,
+    // the last time text), late on a busy machine; once a moment has passed without a frame, any
+    // frame in the next 1.5 s is one the paused bar should not have drawn.
     s.player->togglePlay();
-    ASSERT_TRUE(waitFor([&] { return s.engine->getFlag("pause") == true; }));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([&] { return s.engine->getFlag("pause") == true && !s.player->isPlaying(); }));
+    for (int quietRounds = 0; quietRounds < 40; ++quietRounds) {
+        swaps = 0;
+        QTest::qWait(500);
+        if (swaps == 0) {
+            break;
+        }
+    }
     swaps = 0;
     QTest::qWait(1500);
     EXPECT_EQ(swaps, 0);
