@@ -495,6 +495,8 @@ TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
     s.player->open({Url::fromFilePath(clip.toStdString())}, true);
     ASSERT_TRUE(waitFor([&] { return s.player->isVideo() && s.player->isPlaying(); }));
     ASSERT_TRUE(waitFor([&] { return trackMenu->isVisible() && s.item("fullScreenButton")->isVisible(); }));
+    // They grow in from 60 % as they fade in, and settle at full size.
+    ASSERT_TRUE(waitFor([&] { return trackMenu->opacity() == 1 && trackMenu->scale() == 1; }));
 
     const QImage shot = s.window->grabWindow();
     if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
@@ -507,6 +509,15 @@ TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
     move(BarStage::at(trackMenu, 0.5, 0.5));
     xdotool({QStringLiteral("click"), QStringLiteral("3")});
     ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+    QMetaObject::invokeMethod(popup, "close");
+
+    // Back to an audio item: both leave, shrinking to 60 % as they fade; the bar keeps its height.
+    s.player->open({mediaFile("first.flac")}, true);
+    ASSERT_TRUE(waitFor([&] { return !s.player->isVideo(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return !trackMenu->isVisible() && !s.item("fullScreenButton")->isVisible() && trackMenu->scale() == 0.6;
+    }));
+    EXPECT_EQ(s.item("playBar")->height(), 64);
 }
 
 namespace {

@@ -105,7 +105,12 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     player: bar.player
                     look: bar.look
-                    visible: bar.player.isVideo
+                    // Comes and goes with the video: scaled from 60 % and faded.
+                    opacity: bar.player.isVideo ? 1 : 0
+                    scale: bar.player.isVideo ? 1 : 0.6
+                    visible: opacity > 0
+                    Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+                    Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
                 }
                 VolumeControl {
                     objectName: "volumeControl"
@@ -116,7 +121,11 @@ Item {
                 QuarlIconButton {
                     objectName: "fullScreenButton"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: bar.player.isVideo
+                    opacity: bar.player.isVideo ? 1 : 0
+                    scale: bar.player.isVideo ? 1 : 0.6
+                    visible: opacity > 0
+                    Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+                    Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
                     look: bar.look
                     symbol: bar.player.windowFullScreen ? "arrow.down.right.and.arrow.up.left"
                                                         : "arrow.up.left.and.arrow.down.right"
