@@ -62,7 +62,8 @@ double lyricsStripWidth(bool compact) {
 }
 
 std::string lyricsToggleHelp(bool on) {
-    return on ? "歌词：开（从 LRCLIB 自动找带时间轴的歌词，找不到就不显示）" : "歌词：关（点一下自动搜索歌词）";
+    return on ? "歌词：开（从 LRCLIB 自动找带时间轴的歌词，找不到就不显示）"
+              : "歌词：关（点一下自动搜索歌词）";
 }
 
 } // namespace quarl::PlayBarText

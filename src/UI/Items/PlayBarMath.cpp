@@ -61,7 +61,8 @@ double PlayBarMath::sliderTickX(double width, double tick) const {
     return SliderMath::tickX(width, tick);
 }
 
-bool PlayBarMath::showsLyricsStrip(bool stripHasLines, const QString& tab, bool cardOpen, bool hasLyrics) const {
+bool PlayBarMath::showsLyricsStrip(bool stripHasLines, const QString& tab, bool cardOpen,
+                                   bool hasLyrics) const {
     const bool nowPlaying = fromString<MainTab>(tab.toStdString()) == MainTab::nowPlaying;
     return PlayBarText::showsLyricsStrip(stripHasLines, nowPlaying, cardOpen, hasLyrics);
 }
