@@ -172,6 +172,11 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
                         &PlayerController::isLiftedChanged}) {
         connect(this, signal, this, &PlayerController::cardModeInputsChanged);
     }
+    // Lyrics strip: follows the switch, the current item and its details.
+    for (auto signal : {&PlayerController::lyricsEnabledChanged, &PlayerController::queueChanged}) {
+        connect(this, signal, this, &PlayerController::lyricsStripChanged);
+    }
+    connect(this, &PlayerController::detailsChanged, this, &PlayerController::lyricsStripChanged);
     // Quitting never waits for a long analysis: it is stopped as the event loop ends.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, &PlayerController::cancelAnalyses);

@@ -189,6 +189,10 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString loopSeamHelp READ loopSeamHelp NOTIFY loopCardChanged)
     Q_PROPERTY(bool chorusLooped READ chorusLooped NOTIFY loopCardChanged)
     Q_PROPERTY(bool canFindChorus READ canFindChorus NOTIFY loopCardChanged)
+    // Lyrics strip and lyrics button: the switch, whether the strip has lines to show.
+    Q_PROPERTY(bool lyricsEnabled READ lyricsEnabled NOTIFY lyricsEnabledChanged)
+    Q_PROPERTY(bool showsLyricsStrip READ showsLyricsStrip NOTIFY lyricsStripChanged)
+    Q_PROPERTY(bool hasLyrics READ hasLyrics NOTIFY lyricsStripChanged)
 
 public:
     using AudioDevice = quarl::AudioDevice;
@@ -639,6 +643,14 @@ public:
     Q_INVOKABLE void chooseSubtitle(int id);
     Q_INVOKABLE void chooseAudioTrack(int id);
     void setLoopPreview(std::optional<std::pair<double, double>> range);
+    // ---- Lyrics strip and lyrics button (+LyricsStrip) ----
+    // The strip has something to show: the switch is on, the current item is no video and its
+    // lyrics have at least one line.
+    bool showsLyricsStrip() const;
+    // The current item has lyrics (maybe without lines).
+    bool hasLyrics() const;
+    // The lyrics button: the switch flipped, with its HUD message.
+    Q_INVOKABLE void toggleLyrics();
     // ---- Window modes and shell (PlayerController+Window.cpp) ----
     bool cardOpen() const { return windowShell_.cardOpen; }
     bool isDropTargeted() const { return windowShell_.isDropTargeted; }
@@ -851,6 +863,8 @@ signals:
     void iTunesCoversEnabledChanged();
     // Settings window: the lyrics switch, and the windows the application should show.
     void lyricsEnabledChanged();
+    // Lyrics strip: `showsLyricsStrip` or `hasLyrics` may have changed.
+    void lyricsStripChanged();
     void settingsWindowRequested();
     void mainWindowFrontRequested();
     // Play bar

@@ -53,4 +53,17 @@ bool speedItemMarked(double speed, double value) {
     return std::abs(speed - value) < 0.005;
 }
 
+bool showsLyricsStrip(bool stripHasLines, bool nowPlayingTab, bool cardOpen, bool hasLyrics) {
+    return stripHasLines && nowPlayingTab && !cardOpen && hasLyrics;
+}
+
+double lyricsStripWidth(bool compact) {
+    return compact ? 360 : 440;
+}
+
+std::string lyricsToggleHelp(bool on) {
+    return on ? "歌词：开（从 LRCLIB 自动找带时间轴的歌词，找不到就不显示）"
+              : "歌词：关（点一下自动搜索歌词）";
+}
+
 } // namespace quarl::PlayBarText

@@ -36,4 +36,13 @@ std::string speedItemTitle(double value);
 // The choice is marked when the speed lies within 0.005 of it.
 bool speedItemMarked(double speed, double value);
 
+// The lyrics strip above the bar: only on the Now Playing tab, while no card is open, while the
+// item has lyrics and the controller says the strip has lines to show.
+bool showsLyricsStrip(bool stripHasLines, bool nowPlayingTab, bool cardOpen, bool hasLyrics);
+// Its width: 360 pt in the compact layout, 440 pt otherwise.
+double lyricsStripWidth(bool compact);
+
+// The lyrics button's help text: what the switch does now and what a click does.
+std::string lyricsToggleHelp(bool on);
+
 } // namespace quarl::PlayBarText

@@ -1,6 +1,7 @@
 // PlayBarMath: the play bar's texts and slider places for QML ("PlayBarMath.scanBadge(…)").
 #include "UI/Items/PlayBarMath.h"
 
+#include "Player/MainTab.h"
 #include "PlayerCore/ViewMath/LoopScrub.h"
 #include "PlayerCore/ViewMath/PlayBarText.h"
 #include "PlayerCore/ViewMath/ScanTap.h"
@@ -58,6 +59,20 @@ double PlayBarMath::sliderKnobX(double width, double value, bool dragging) const
 
 double PlayBarMath::sliderTickX(double width, double tick) const {
     return SliderMath::tickX(width, tick);
+}
+
+bool PlayBarMath::showsLyricsStrip(bool stripHasLines, const QString& tab, bool cardOpen,
+                                   bool hasLyrics) const {
+    const bool nowPlaying = fromString<MainTab>(tab.toStdString()) == MainTab::nowPlaying;
+    return PlayBarText::showsLyricsStrip(stripHasLines, nowPlaying, cardOpen, hasLyrics);
+}
+
+double PlayBarMath::lyricsStripWidth(bool compact) const {
+    return PlayBarText::lyricsStripWidth(compact);
+}
+
+QString PlayBarMath::lyricsToggleHelp(bool on) const {
+    return QString::fromStdString(PlayBarText::lyricsToggleHelp(on));
 }
 
 QColor PlayBarMath::rangeColor(const QColor& accent) const {

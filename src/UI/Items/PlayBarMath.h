@@ -31,6 +31,11 @@ public:
     Q_INVOKABLE double sliderFillWidth(double width, double value) const;
     Q_INVOKABLE double sliderKnobX(double width, double value, bool dragging) const;
     Q_INVOKABLE double sliderTickX(double width, double tick) const;
+    // The lyrics strip: shown or not (the tab's raw name), and its width.
+    Q_INVOKABLE bool showsLyricsStrip(bool stripHasLines, const QString& tab, bool cardOpen,
+                                      bool hasLyrics) const;
+    Q_INVOKABLE double lyricsStripWidth(bool compact) const;
+    Q_INVOKABLE QString lyricsToggleHelp(bool on) const;
     // The loop range's colour: amber or cyan, whichever stands out against the accent.
     Q_INVOKABLE QColor rangeColor(const QColor& accent) const;
 };

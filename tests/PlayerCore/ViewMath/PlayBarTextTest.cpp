@@ -80,3 +80,24 @@ TEST(PlayBarText, TheTrackMenuSpeedsAreSixWithTitlesAndMarks) {
     EXPECT_EQ(marked(1.2549), std::vector<double>{1.25});
     EXPECT_EQ(marked(1.745), std::vector<double>{});
 }
+
+TEST(PlayBarText, TheLyricsStripShowsOnlyWhenEveryConditionHolds) {
+    struct Case {
+        bool lines, nowPlaying, cardOpen, hasLyrics, shown;
+    };
+    const Case cases[] = {
+        {true, true, false, true, true},
+        {false, true, false, true, false},  // switch off, a video, or no lines
+        {true, false, false, true, false},  // playlist or equalizer tab
+        {true, true, true, true, false},    // a card is open
+        {true, true, false, false, false},  // no lyrics
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlayBarText::showsLyricsStrip(c.lines, c.nowPlaying, c.cardOpen, c.hasLyrics), c.shown)
+                << c.lines << c.nowPlaying << c.cardOpen << c.hasLyrics;
+    }
+    EXPECT_EQ(PlayBarText::lyricsStripWidth(true), 360);
+    EXPECT_EQ(PlayBarText::lyricsStripWidth(false), 440);
+    EXPECT_EQ(PlayBarText::lyricsToggleHelp(true), "歌词：开（从 LRCLIB 自动找带时间轴的歌词，找不到就不显示）");
+    EXPECT_EQ(PlayBarText::lyricsToggleHelp(false), "歌词：关（点一下自动搜索歌词）");
+}

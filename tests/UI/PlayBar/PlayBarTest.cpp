@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -502,11 +503,29 @@ TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
     s.player->open({Url::fromFilePath(clip.toStdString())}, true);
     ASSERT_TRUE(waitFor([&] { return s.player->isVideo() && s.player->isPlaying(); }));
     ASSERT_TRUE(waitFor([&] { return trackMenu->isVisible() && s.item("fullScreenButton")->isVisible(); }));
+    // They grow in from 60 % as they fade in, and settle at full size.
+    ASSERT_TRUE(waitFor([&] { return trackMenu->opacity() == 1 && trackMenu->scale() == 1; }));
 
     const QImage shot = s.window->grabWindow();
     if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
         shot.save(QString::fromUtf8(dir) + QStringLiteral("/playbar-video.png"));
     }
+
+    // A secondary click on the captions button opens its menu as well.
+    auto* popup = s.qml.rootObjects().front()->findChild<QObject*>(QStringLiteral("trackMenuPopup"));
+    ASSERT_NE(popup, nullptr);
+    move(BarStage::at(trackMenu, 0.5, 0.5));
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+    QMetaObject::invokeMethod(popup, "close");
+
+    // Back to an audio item: both leave, shrinking to 60 % as they fade; the bar keeps its height.
+    s.player->open({mediaFile("first.flac")}, true);
+    ASSERT_TRUE(waitFor([&] { return !s.player->isVideo(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return !trackMenu->isVisible() && !s.item("fullScreenButton")->isVisible() && trackMenu->scale() == 0.6;
+    }));
+    EXPECT_EQ(s.item("playBar")->height(), 64);
 }
 
 namespace {
@@ -670,4 +689,122 @@ TEST(PlayBar, ThePillShowsTheCurrentCoverAndThePlaceholderWithoutOne) {
     s.player->forgetDisplayedCover(id);
     EXPECT_FALSE(picture->isVisible()) << "no cover: the placeholder";
     EXPECT_FALSE(green(centre()));
+}
+
+namespace {
+
+// The lyrics list's model under the strip.
+QObject* lyricsLines(QQuickItem* strip) {
+    for (QObject* child : strip->findChildren<QObject*>()) {
+        if (QString::fromUtf8(child->metaObject()->className()).endsWith(QStringLiteral("LyricsLinesModel"))) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The shown text item of the lyrics list reading `text`, or nullptr.
+QQuickItem* lyricsLine(QQuickItem* under, const QString& text) {
+    if (under->isVisible() && under->property("lineText").toString() == text) {
+        return under;
+    }
+    for (QQuickItem* child : under->childItems()) {
+        if (QQuickItem* found = lyricsLine(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClick) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    // A tone with synced lyrics in an LRC file beside it.
+    const QString song = media().filePath(QStringLiteral("sung.flac"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=440:duration=200:sample_rate=8000"), song}),
+              0);
+    {
+        QFile lrc(media().filePath(QStringLiteral("sung.lrc")));
+        ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
+        lrc.write("[00:00.00]one\n[00:05.00]two\n[00:10.00]three\n[00:15.00]\n[00:20.00]five\n");
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    pointerAway();
+    s.player->open({Url::fromFilePath(song.toStdString())}, true);
+    ASSERT_TRUE(waitFor([&] {
+        return s.player->hasLyrics() && s.player->isPlaying() && s.player->duration() && *s.player->duration() > 199;
+    }));
+    QQuickItem* slot = s.item("lyricsStripSlot");
+    QQuickItem* toggle = s.item("lyricsToggle");
+    EXPECT_FALSE(s.player->lyricsEnabled());
+    EXPECT_FALSE(s.player->showsLyricsStrip());
+    EXPECT_FALSE(slot->property("active").toBool()) << "no strip while lyrics are off";
+    EXPECT_EQ(toggle->property("symbol").toString(), QStringLiteral("quote.bubble"));
+    EXPECT_EQ(toggle->property("help").toString(), QStringLiteral("歌词：关（点一下自动搜索歌词）"));
+
+    // The button switches lyrics on: the strip rises above the bar, 440 × 58, 8 points over it.
+    click(BarStage::at(toggle, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return s.player->lyricsEnabled(); }));
+    EXPECT_EQ(s.player->hudText(), QStringLiteral("歌词：开（找不到就不显示）"));
+    EXPECT_EQ(toggle->property("symbol").toString(), QStringLiteral("quote.bubble.fill"));
+    EXPECT_TRUE(toggle->property("active").toBool());
+    QQuickItem* strip = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        strip = BarStage::findUnder(s.window->contentItem(), QStringLiteral("lyricsStrip"));
+        return strip && slot->opacity() == 1 && slot->scale() == 1;
+    }));
+    QQuickItem* bar = s.item("playBar");
+    const QRectF stripRect = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+    const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+    ASSERT_TRUE(waitFor([&] {
+        return std::abs(strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height())).bottom() -
+                        (barRect.top() - 8)) < 0.5;
+    })) << "the strip's bottom edge sits 8 points above the bar";
+    EXPECT_EQ(stripRect.width(), 440);
+    EXPECT_EQ(stripRect.height(), 58);
+    EXPECT_NEAR(stripRect.center().x(), barRect.center().x(), 0.5);
+    EXPECT_EQ(bar->height(), 64) << "the column never pushes the bar";
+
+    // The current line follows the position (0.15 s ahead); an empty line reads "♪".
+    QObject* lines = lyricsLines(strip);
+    ASSERT_NE(lines, nullptr);
+    s.player->seekTo(10.5);
+    ASSERT_TRUE(waitFor([&] { return lines->property("currentIndex").toInt() == 2; }));
+    QQuickItem* three = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (three = lyricsLine(strip, QStringLiteral("three"))) != nullptr; }));
+    EXPECT_TRUE(three->property("font").value<QFont>().bold()) << "the current line is bold";
+    EXPECT_NE(lyricsLine(strip, QString::fromUtf8("♪")), nullptr);
+    QTest::qWait(700); // the list's spring brings the line to the middle
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        s.window->grabWindow().save(QString::fromUtf8(dir) + QStringLiteral("/playbar-lyrics-strip.png"));
+    }
+
+    // A click on a line of synced lyrics seeks there.
+    s.engine->commands.clear();
+    click(BarStage::at(three, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return !s.engine->commandsNamed("seek").empty(); }));
+    EXPECT_NEAR(std::stod(s.engine->commandsNamed("seek").back()[1]), 10.0, 1e-9);
+    pointerAway();
+
+    // A card hides the strip; closing it brings it back. Another tab hides it too.
+    s.player->toggleLoopEditor();
+    ASSERT_TRUE(waitFor([&] { return !slot->property("active").toBool(); }));
+    s.player->closeCard();
+    ASSERT_TRUE(waitFor([&] { return slot->property("active").toBool() && slot->opacity() == 1; }));
+    s.player->chooseTab(QStringLiteral("playlist"));
+    ASSERT_TRUE(waitFor([&] { return !slot->property("active").toBool(); }));
+    s.player->chooseTab(QStringLiteral("nowPlaying"));
+    ASSERT_TRUE(waitFor([&] { return slot->property("active").toBool(); }));
+
+    // Switched off again with the button: the strip leaves.
+    click(BarStage::at(toggle, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return !s.player->lyricsEnabled() && !slot->property("active").toBool(); }));
+    EXPECT_EQ(s.player->hudText(), QStringLiteral("歌词：关"));
 }

@@ -105,7 +105,12 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     player: bar.player
                     look: bar.look
-                    visible: bar.player.isVideo
+                    // Comes and goes with the video: scaled from 60 % and faded.
+                    opacity: bar.player.isVideo ? 1 : 0
+                    scale: bar.player.isVideo ? 1 : 0.6
+                    visible: opacity > 0
+                    Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+                    Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
                 }
                 VolumeControl {
                     objectName: "volumeControl"
@@ -116,7 +121,11 @@ Item {
                 QuarlIconButton {
                     objectName: "fullScreenButton"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: bar.player.isVideo
+                    opacity: bar.player.isVideo ? 1 : 0
+                    scale: bar.player.isVideo ? 1 : 0.6
+                    visible: opacity > 0
+                    Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
+                    Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
                     look: bar.look
                     symbol: bar.player.windowFullScreen ? "arrow.down.right.and.arrow.up.left"
                                                         : "arrow.up.left.and.arrow.down.right"
@@ -126,6 +135,61 @@ Item {
                     onClicked: bar.player.toggleFullScreen()
                 }
             }
+        }
+    }
+    // The lyrics strip in the column above the bar, 8 points over its top edge; it never moves
+    // the bar. It rises in from below, fading and growing from 92 %, and leaves fading and
+    // shrinking to 96 %; it exists only while shown or leaving.
+    Loader {
+        id: lyricsSlot
+        objectName: "lyricsStripSlot"
+        readonly property bool shown: PlayBarMath.showsLyricsStrip(bar.player.showsLyricsStrip, bar.player.tabName,
+                                                                   bar.player.cardOpen, bar.player.hasLyrics)
+        property bool leaving: false
+
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.top; bottomMargin: 8 }
+        width: PlayBarMath.lyricsStripWidth(bar.compact)
+        height: 58
+        active: shown || leaving
+        transformOrigin: Item.Bottom
+        transform: Translate { id: lyricsRise }
+
+        onShownChanged: {
+            if (shown) {
+                leaving = false
+                lyricsLeave.stop()
+                lyricsEnter.restart()
+            } else if (active) {
+                leaving = true
+                lyricsEnter.stop()
+                lyricsLeave.restart()
+            }
+        }
+        Component.onCompleted: if (shown) lyricsEnter.restart()
+
+        sourceComponent: LyricsStrip {
+            objectName: "lyricsStrip"
+            player: bar.player
+            look: bar.look
+            backdrop: bar.backdrop
+        }
+
+        ParallelAnimation {
+            id: lyricsEnter
+            NumberAnimation { target: lyricsRise; property: "y"; from: 66; to: 0
+                              duration: Motion.panelDuration; easing: Motion.panel }
+            NumberAnimation { target: lyricsSlot; property: "opacity"; from: 0; to: 1
+                              duration: Motion.panelDuration; easing: Motion.panel }
+            NumberAnimation { target: lyricsSlot; property: "scale"; from: 0.92; to: 1
+                              duration: Motion.panelDuration; easing: Motion.panel }
+        }
+        ParallelAnimation {
+            id: lyricsLeave
+            NumberAnimation { target: lyricsSlot; property: "opacity"; to: 0
+                              duration: Motion.panelDuration; easing: Motion.panel }
+            NumberAnimation { target: lyricsSlot; property: "scale"; to: 0.96
+                              duration: Motion.panelDuration; easing: Motion.panel }
+            onFinished: lyricsSlot.leaving = false
         }
     }
 }

@@ -1,5 +1,6 @@
 // The captions button of the play bar (videos only): its menu chooses the subtitle track, the
-// audio track and the speed, opens the speed and pitch card and loads a subtitle file.
+// audio track and the speed, opens the speed and pitch card and loads a subtitle file. A primary
+// and a secondary click open it alike.
 import QtQuick
 import QtQuick.Controls
 import QuarlPlayer
@@ -36,6 +37,12 @@ Item {
 
     HoverHandler { id: hover }
     TapHandler { onTapped: menu.open() }
+    // A secondary click opens the same choices as a context menu.
+    TapHandler {
+        objectName: "trackMenuSecondary"
+        acceptedButtons: Qt.RightButton
+        onTapped: menu.open()
+    }
 
     // One row of the menu: a title with a check mark when marked, or a section header.
     component MenuRow: Rectangle {

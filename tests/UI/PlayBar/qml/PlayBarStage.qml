@@ -18,6 +18,20 @@ Window {
 
     FrameClockAnchor {}
 
+    // The lyrics button, as the root view lays it over the carousel's corner.
+    KitLook {
+        id: toggleLook
+        theme: stage.player.lookName
+        coverPalette: stage.player.coverPaletteColors
+    }
+    LyricsToggle {
+        objectName: "lyricsToggle"
+        x: 40
+        y: 40
+        player: stage.player
+        look: toggleLook
+    }
+
     Item {
         objectName: "playBarFrame"
         x: 20

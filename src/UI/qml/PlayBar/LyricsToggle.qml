@@ -1,0 +1,18 @@
+// The lyrics button over the carousel's corner: switches the automatic lyrics search and the
+// lyrics strip on and off; its symbol fills and takes the accent while they are on.
+import QtQuick
+import QuarlPlayer
+
+QuarlIconButton {
+    id: toggle
+
+    required property PlayerController player
+
+    size: 26
+    prominent: false
+    active: player.lyricsEnabled
+    accent: look.accent
+    symbol: player.lyricsEnabled ? "quote.bubble.fill" : "quote.bubble"
+    help: PlayBarMath.lyricsToggleHelp(player.lyricsEnabled)
+    onClicked: player.toggleLyrics()
+}
