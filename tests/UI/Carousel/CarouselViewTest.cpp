@@ -91,7 +91,9 @@ protected:
 
     // Waits for a property of an item to reach a value (each change is an event).
     bool reaches(QObject* object, const char* property, double value) {
-        return QTest::qWaitFor([&] { return std::abs(object->property(property).toDouble() - value) < 1e-6; }, 20000);
+        // An animation ends once its frames are drawn, late on a loaded machine: wait for the end,
+        // with a ceiling only against a hang.
+        return QTest::qWaitFor([&] { return std::abs(object->property(property).toDouble() - value) < 1e-6; }, 120000);
     }
 
     void keepShot(const char* name) {

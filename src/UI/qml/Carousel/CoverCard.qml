@@ -206,9 +206,12 @@ Item {
                     angle: card.flipAngle - 180
                 }
                 sourceComponent: Item {
+                    // Inside this component `card` would name CardBody's own property before the
+                    // outer card's id, so the back's body reaches the card through this name.
+                    readonly property Item ownerCard: card
                     CardBody {
                         anchors.fill: parent
-                        card: card
+                        card: parent.ownerCard
                     }
                     CardBack {
                         anchors.fill: parent
