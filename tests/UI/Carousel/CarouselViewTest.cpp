@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace quarl;
@@ -219,6 +220,24 @@ TEST_F(CarouselView, TheQueueOf200ShowsItsCardsWithGeneratedCovers) {
     EXPECT_NE(shot.pixelColor(770, 200), QColor("#1d1a2e"));
     // The carousel publishes its frame for the cover viewer.
     EXPECT_EQ(c().sourceRects().carouselFrame(), (ViewerFrost::Rect{0, 0, 1540, 660}));
+}
+
+TEST_F(CarouselView, TheReflectionIsSoftenedOnceIntoASmallerTexture) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c().art(c().queue().items()[0]).has_value(); }, 240000));
+    QQuickItem* card = item(QStringLiteral("card0"));
+    ASSERT_NE(card, nullptr);
+    QQuickItem* reflection = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (reflection = findUnder(card, QStringLiteral("cardReflection"))); }, 20000));
+    // A 1.2-point blur: the mirrored cover is drawn into a texture smaller by 1 + 0.45 × 1.2.
+    auto* layer = reflection->property("layer").value<QObject*>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->property("enabled").toBool());
+    const QSize texture = layer->property("textureSize").toSize();
+    const double factor = 1 + 0.45 * 1.2;
+    const double dpr = window->effectiveDevicePixelRatio();
+    EXPECT_EQ(texture.width(), static_cast<int>(std::ceil(reflection->width() * dpr / factor)));
+    EXPECT_EQ(texture.height(), static_cast<int>(std::ceil(reflection->height() * dpr / factor)));
+    EXPECT_GT(texture.width(), 0);
 }
 
 TEST_F(CarouselView, WheelNotchesMoveOneCardEach) {
