@@ -288,6 +288,16 @@ TEST_F(CarouselView, AClickLiftsTheCentreCardAfterTheWaitAndFlipsIt) {
         }
     }
     EXPECT_GT(brightest, 0.6) << "the chip's label is lost in the dim";
+    // The back is rounded like the card: its corner shows the window's background, not the dim.
+    const QRectF back = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    const QPoint corner = (back.topLeft() + QPointF(2, 2)).toPoint();
+    const QPoint edge = (back.topLeft() + QPointF(back.width() / 2, 2)).toPoint();
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    EXPECT_LT(distance(shot.pixelColor(corner), shot.pixelColor(QPoint(40, 40))),
+              distance(shot.pixelColor(corner), shot.pixelColor(edge)))
+        << "the back's top-left corner is square";
     keepShot("carousel-flipped.png");
     // A click on empty space puts it down.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));

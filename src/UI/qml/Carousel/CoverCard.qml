@@ -206,9 +206,12 @@ Item {
                     angle: card.flipAngle - 180
                 }
                 sourceComponent: Item {
+                    id: backFace
+                    // This card, named so: inside the body, `card` would be the body's own property.
+                    readonly property Item coverCard: card
                     CardBody {
                         anchors.fill: parent
-                        card: card
+                        card: backFace.coverCard
                     }
                     CardBack {
                         anchors.fill: parent
@@ -218,6 +221,7 @@ Item {
                         side: card.side
                         pad: card.margin
                         accent: card.look.accent
+                        radius: card.radius
                         onBackgroundTap: card.tapped()
                     }
                 }
