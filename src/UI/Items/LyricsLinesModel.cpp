@@ -53,7 +53,8 @@ double LyricsLinesModel::lineBlur(int row, int current) const {
     if (row < 0) {
         return 0;
     }
-    const std::optional<size_t> now = current >= 0 ? std::optional<size_t>(static_cast<size_t>(current)) : std::nullopt;
+    const std::optional<size_t> now =
+        current >= 0 ? std::optional<size_t>(static_cast<size_t>(current)) : std::nullopt;
     return LyricsLineStyle::row(static_cast<size_t>(row), now).blur;
 }
 

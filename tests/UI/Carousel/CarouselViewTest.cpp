@@ -12,11 +12,11 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -143,7 +143,8 @@ protected:
 
     // The controller publishes what plays on the session bus, where playerctl reads it.
     void prepare() override {
-        if (!QDBusConnection::sessionBus().isConnected() || QStandardPaths::findExecutable("playerctl").isEmpty()) {
+        if (!QDBusConnection::sessionBus().isConnected() ||
+            QStandardPaths::findExecutable("playerctl").isEmpty()) {
             return;
         }
         busName = NowPlayingBridge::instanceBusName();
@@ -155,8 +156,13 @@ protected:
     // What playerctl reads of this player; the event loop runs meanwhile, so the bus gets its answer.
     QString playerctl(const QStringList& args) {
         QProcess tool;
-        tool.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("-p"), busName.section('.', 3, -1)} + args);
-        QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 60000);
+        tool.start(QStringLiteral("playerctl"),
+                   QStringList{QStringLiteral("-p"), busName.section('.', 3, -1)} + args);
+        if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 60000)) {
+            tool.kill();
+            tool.waitForFinished();
+            return {};
+        }
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
 
@@ -227,7 +233,8 @@ TEST_F(CarouselView, TheReflectionIsSoftenedOnceIntoASmallerTexture) {
     QQuickItem* card = item(QStringLiteral("card0"));
     ASSERT_NE(card, nullptr);
     QQuickItem* reflection = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (reflection = findUnder(card, QStringLiteral("cardReflection"))); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (reflection = findUnder(card, QStringLiteral("cardReflection"))); }, 20000));
     // A 1.2-point blur: the mirrored cover is drawn into a texture smaller by 1 + 0.45 × 1.2.
     auto* layer = reflection->property("layer").value<QObject*>();
     ASSERT_NE(layer, nullptr);
@@ -375,8 +382,8 @@ TEST_F(CarouselRealInput, AMouseClickLiftsTheCentreCardAfterTheWait) {
 
 TEST_F(CarouselRealInput, AMouseDoubleClickOnASideCardPlaysIt) {
     pointTo(cardCentre(1));
-    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-             QStringLiteral("60"), QStringLiteral("1")});
+    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
     ASSERT_TRUE(arrived(input.releases, 2));
     ASSERT_EQ(input.doubleClicks, 1) << "the X server's two clicks made one double click";
     EXPECT_EQ(c().queue().currentIndex(), std::optional<int>(1));
@@ -391,9 +398,13 @@ TEST_F(CarouselRealInput, AMouseDoubleClickOnASideCardPlaysIt) {
     }
     const QString title = QString::fromStdString(c().current()->title);
     ASSERT_FALSE(title.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return playerctl({QStringLiteral("metadata"), QStringLiteral("title")}) == title; },
-                                60000))
-        << "playerctl reads " << playerctl({QStringLiteral("metadata"), QStringLiteral("title")}).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return playerctl({QStringLiteral("metadata"), QStringLiteral("title")}) == title;
+        },
+        60000))
+        << "playerctl reads "
+        << playerctl({QStringLiteral("metadata"), QStringLiteral("title")}).toStdString();
 }
 
 TEST_F(CarouselRealInput, AMouseDragPastThreePointsMovesTheRowAndIsNoClick) {

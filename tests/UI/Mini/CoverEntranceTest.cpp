@@ -33,7 +33,9 @@ struct Case {
     double fromScale;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CoverEntrance : public ::testing::TestWithParam<Case> {};
 
@@ -63,7 +65,8 @@ TEST_P(CoverEntrance, RunsOnlyWhenANewPictureReplacesTheShownOneAndEndsWhole) {
     // The smallest scale and opacity the picture takes on the way.
     double lowestScale = 1;
     double lowestOpacity = 1;
-    QObject::connect(image, &QQuickItem::scaleChanged, [&] { lowestScale = std::min(lowestScale, image->scale()); });
+    QObject::connect(image, &QQuickItem::scaleChanged,
+                     [&] { lowestScale = std::min(lowestScale, image->scale()); });
     QObject::connect(image, &QQuickItem::opacityChanged,
                      [&] { lowestOpacity = std::min(lowestOpacity, image->opacity()); });
     // Each picture the view takes as shown (a generated cover may come before the applied one).
@@ -101,4 +104,6 @@ TEST_P(CoverEntrance, RunsOnlyWhenANewPictureReplacesTheShownOneAndEndsWhole) {
 INSTANTIATE_TEST_SUITE_P(Views, CoverEntrance,
                          ::testing::Values(Case{"Pill", false, "pillCoverImage", "pillCoverEnter", 0.85},
                                            Case{"Mini", true, "miniCoverImage", "miniCoverEnter", 0.9}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -185,7 +185,8 @@ TEST(ShellWindow, CtrlShiftMTypedInTheWindowEntersAndLeavesTheMiniWindow) {
     type("ctrl+shift+m");
     waitUntil([&] { return w.player->isPinnedMini(); });
     w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
-    waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
+    waitUntil(
+        [&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
 
     // The same keys in the mini window bring the normal window back; a plain M stays the mute key.
     waitUntil([&] { return QGuiApplication::focusWindow() == w.window; });

@@ -18,8 +18,8 @@ struct WindowManagerRequest {
     // reached the X server.
     static bool maximize(const QString& display, unsigned long window, bool add = true) {
         const QByteArray name = display.toLocal8Bit();
-        std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> c(xcb_connect(name.constData(), nullptr),
-                                                                         xcb_disconnect);
+        std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> c(
+            xcb_connect(name.constData(), nullptr), xcb_disconnect);
         if (!c || xcb_connection_has_error(c.get())) {
             return false;
         }
@@ -42,8 +42,8 @@ struct WindowManagerRequest {
 
 private:
     static xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
         const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);
         return a;
