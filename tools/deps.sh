@@ -22,6 +22,7 @@ packages=(
   pulseaudio # a null sound output for the player's process tests
   desktop-file-utils appstream xdg-utils shared-mime-info # desktop entry: its MIME types and checks
   x11-utils xdotool openbox # process tests and bench/playback-cost: a window manager, find and drive windows
+  libxcb1-dev # window tests: the window manager's maximize request, sent as a desktop sends it
   # tag writing: TagLib for MP4 metadata; mutagen, metaflac and flac read the written tags back in tests
   libtag1-dev python3-mutagen flac
   # fonts

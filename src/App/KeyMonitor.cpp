@@ -134,6 +134,14 @@ bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
         player_.openSettings();
         return true;
     }
+    // Mini window: Ctrl+Shift+M enters or leaves it from any window, also while typing (the menu
+    // bar's shortcut registry, where one is installed, takes the key before it reaches here).
+    if (event->key() == Qt::Key_M && heldModifiers(event) == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (!event->isAutoRepeat()) {
+            player_.togglePinnedMini();
+        }
+        return true;
+    }
     bool swallow = false;
     if (textEntryStage(event, keyWindow, swallow)) {
         return swallow;

@@ -11,7 +11,8 @@ namespace quarl {
 class PlayerController;
 
 // An event filter on the application that sees every key and mouse-move event of every window
-// before the window does. Key-down is the player's key dispatch: text entry keeps its keys, then
+// before the window does. Key-down is the player's key dispatch: Ctrl+, (settings) and
+// Ctrl+Shift+M (mini window) act from any window, text entry keeps its other keys, then
 // the fixed keys (arrows with hold-to-scan, volume, Return, space, Escape) and the letter keys
 // become controller commands and are swallowed. Key-up of the arrows ends a scan; X11's
 // auto-repeat releases are ignored so that a held arrow scans. Mouse movement shows the chrome.

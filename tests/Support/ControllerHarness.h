@@ -58,6 +58,8 @@ public:
     std::shared_ptr<FakeWindow> window;
     std::function<std::unique_ptr<WindowPort>()> makeWindow;
     QQuickItem* videoSurface = nullptr;
+    // Media controls: a real port instead of the fake when set (carousel input tests).
+    std::function<std::unique_ptr<NowPlayingPort>(NowPlayingHandlers)> makeNowPlaying;
 
     Harness() {
         places.supportFolder = path("support");
@@ -86,7 +88,11 @@ public:
             engine = fake.get();
             return fake;
         };
-        env.makeNowPlaying = [this](NowPlayingHandlers handlers) {
+        env.makeNowPlaying = [this](NowPlayingHandlers handlers) -> std::unique_ptr<NowPlayingPort> {
+            // Carousel input tests: a real media-controls bridge, read back with playerctl.
+            if (makeNowPlaying) {
+                return makeNowPlaying(std::move(handlers));
+            }
             remote = std::move(handlers);
             auto fake = std::make_unique<FakeNowPlaying>();
             nowPlaying = fake.get();

@@ -49,6 +49,15 @@ void LyricsLinesModel::seekToLine(int row) {
     }
 }
 
+double LyricsLinesModel::lineBlur(int row, int current) const {
+    if (row < 0) {
+        return 0;
+    }
+    const std::optional<size_t> now =
+        current >= 0 ? std::optional<size_t>(static_cast<size_t>(current)) : std::nullopt;
+    return LyricsLineStyle::row(static_cast<size_t>(row), now).blur;
+}
+
 int LyricsLinesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : lineCount(); }
 
 QVariant LyricsLinesModel::data(const QModelIndex& index, int role) const {

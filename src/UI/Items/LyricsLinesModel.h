@@ -33,6 +33,8 @@ public:
 
     // A tap on a line: synced lyrics seek to its time; plain lyrics do nothing.
     Q_INVOKABLE void seekToLine(int row);
+    // The blur radius in points of row `row` while `current` is the current line (−1: none).
+    Q_INVOKABLE double lineBlur(int row, int current) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -1,25 +1,29 @@
 // The cover carousel in a window over the controller harness: a queue of 200 items shows with its
 // generated covers, wheel notches step one card each, a click lifts the centre card after the
 // single-click wait and flips it, a double click on a side card plays it, and a drag moves the row;
-// wheel notches and a click once more as real pointer input from the X server (xdotool).
+// wheel notches, clicks, a double click (the playing title read back with playerctl) and a drag
+// past its 3-point threshold once more as real pointer input from the X server (xdotool).
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
 
 #include "PlayerCore/ViewMath/CarouselLayout.h"
+#include "System/Desktop/NowPlayingBridge.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace quarl;
@@ -42,6 +46,7 @@ protected:
             std::snprintf(name, sizeof name, "song%03d.mp3", i);
             files.push_back(h.file(name));
         }
+        prepare();
         h.make();
         h.controller->open(files, true);
         h.send(fileLoaded(files[0].path()));
@@ -64,6 +69,9 @@ protected:
     }
 
     PlayerController& c() { return *h.controller; }
+
+    // Before the controller is made.
+    virtual void prepare() {}
 
     // Frames on the hand clock until the carousel rests.
     void settle() {
@@ -133,6 +141,32 @@ protected:
 class CarouselRealInput : public CarouselView {
 protected:
     InputCounter input;
+    QString busName;
+
+    // The controller publishes what plays on the session bus, where playerctl reads it.
+    void prepare() override {
+        if (!QDBusConnection::sessionBus().isConnected() ||
+            QStandardPaths::findExecutable("playerctl").isEmpty()) {
+            return;
+        }
+        busName = NowPlayingBridge::instanceBusName();
+        h.makeNowPlaying = [this](NowPlayingHandlers handlers) -> std::unique_ptr<NowPlayingPort> {
+            return std::make_unique<NowPlayingBridge>(std::move(handlers), busName);
+        };
+    }
+
+    // What playerctl reads of this player; the event loop runs meanwhile, so the bus gets its answer.
+    QString playerctl(const QStringList& args) {
+        QProcess tool;
+        tool.start(QStringLiteral("playerctl"),
+                   QStringList{QStringLiteral("-p"), busName.section('.', 3, -1)} + args);
+        if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 60000)) {
+            tool.kill();
+            tool.waitForFinished();
+            return {};
+        }
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
 
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
@@ -196,6 +230,25 @@ TEST_F(CarouselView, TheQueueOf200ShowsItsCardsWithGeneratedCovers) {
     EXPECT_EQ(c().sourceRects().carouselFrame(), (ViewerFrost::Rect{0, 0, 1540, 660}));
 }
 
+TEST_F(CarouselView, TheReflectionIsSoftenedOnceIntoASmallerTexture) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c().art(c().queue().items()[0]).has_value(); }, 240000));
+    QQuickItem* card = item(QStringLiteral("card0"));
+    ASSERT_NE(card, nullptr);
+    QQuickItem* reflection = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (reflection = findUnder(card, QStringLiteral("cardReflection"))); }, 20000));
+    // A 1.2-point blur: the mirrored cover is drawn into a texture smaller by 1 + 0.45 × 1.2.
+    auto* layer = reflection->property("layer").value<QObject*>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->property("enabled").toBool());
+    const QSize texture = layer->property("textureSize").toSize();
+    const double factor = 1 + 0.45 * 1.2;
+    const double dpr = window->effectiveDevicePixelRatio();
+    EXPECT_EQ(texture.width(), static_cast<int>(std::ceil(reflection->width() * dpr / factor)));
+    EXPECT_EQ(texture.height(), static_cast<int>(std::ceil(reflection->height() * dpr / factor)));
+    EXPECT_GT(texture.width(), 0);
+}
+
 TEST_F(CarouselView, WheelNotchesMoveOneCardEach) {
     for (int i = 0; i < 5; ++i) {
         wheel(-120);
@@ -244,6 +297,16 @@ TEST_F(CarouselView, AClickLiftsTheCentreCardAfterTheWaitAndFlipsIt) {
         }
     }
     EXPECT_GT(brightest, 0.6) << "the chip's label is lost in the dim";
+    // The back is rounded like the card: its corner shows the window's background, not the dim.
+    const QRectF back = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    const QPoint corner = (back.topLeft() + QPointF(2, 2)).toPoint();
+    const QPoint edge = (back.topLeft() + QPointF(back.width() / 2, 2)).toPoint();
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    EXPECT_LT(distance(shot.pixelColor(corner), shot.pixelColor(QPoint(40, 40))),
+              distance(shot.pixelColor(corner), shot.pixelColor(edge)))
+        << "the back's top-left corner is square";
     keepShot("carousel-flipped.png");
     // A click on empty space puts it down.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
@@ -317,4 +380,58 @@ TEST_F(CarouselRealInput, AMouseClickLiftsTheCentreCardAfterTheWait) {
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(arrived(input.releases, 2));
     EXPECT_FALSE(c().isLifted());
+}
+
+TEST_F(CarouselRealInput, AMouseDoubleClickOnASideCardPlaysIt) {
+    pointTo(cardCentre(1));
+    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+    ASSERT_TRUE(arrived(input.releases, 2));
+    ASSERT_EQ(input.doubleClicks, 1) << "the X server's two clicks made one double click";
+    EXPECT_EQ(c().queue().currentIndex(), std::optional<int>(1));
+    ASSERT_FALSE(h.engine->loads.empty());
+    EXPECT_EQ(h.engine->loads.back().target, files[1].path());
+    h.send(fileLoaded(files[1].path()));
+    h.clock.advance(1);
+    EXPECT_FALSE(c().isLifted()) << "the double click's own clicks do nothing more";
+    EXPECT_EQ(h.engine->loads.size(), 1u);
+    if (busName.isEmpty()) {
+        GTEST_SKIP() << "no session bus or no playerctl: the title is not read back";
+    }
+    const QString title = QString::fromStdString(c().current()->title);
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return playerctl({QStringLiteral("metadata"), QStringLiteral("title")}) == title;
+        },
+        60000))
+        << "playerctl reads "
+        << playerctl({QStringLiteral("metadata"), QStringLiteral("title")}).toStdString();
+}
+
+TEST_F(CarouselRealInput, AMouseDragPastThreePointsMovesTheRowAndIsNoClick) {
+    const double slot = CarouselLayout::slot(409);
+    const QPoint start(770, 330);
+    pointTo(start);
+    int moves = input.moves;
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    ASSERT_TRUE(arrived(input.presses, 1));
+    // Two points: within the threshold the row stays.
+    pointTo(start - QPoint(2, 0));
+    ASSERT_TRUE(arrived(input.moves, ++moves));
+    EXPECT_FALSE(c().carousel().isDragging());
+    EXPECT_DOUBLE_EQ(c().carousel().position(), 0);
+    for (int step = 1; step <= 10; ++step) {
+        pointTo(start - QPoint(static_cast<int>(slot * 2 * step / 10), 0));
+        ASSERT_TRUE(arrived(input.moves, ++moves));
+    }
+    EXPECT_TRUE(c().carousel().isDragging());
+    EXPECT_NEAR(c().carousel().position(), 2, 0.05);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(arrived(input.releases, 1));
+    EXPECT_FALSE(c().carousel().isDragging());
+    settle();
+    EXPECT_GE(c().carousel().target(), 2);
+    h.clock.advance(1);
+    EXPECT_FALSE(c().isLifted()) << "the drag's press did not become a click";
 }

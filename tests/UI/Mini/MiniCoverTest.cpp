@@ -1,6 +1,6 @@
 // The mini player's cover thumbnail: the current item's picture, or the placeholder without one.
 #include "Support/ControllerHarness.h"
-#include "UI/Mini/RootStage.h"
+#include "UI/Support/RootStage.h"
 
 #include "Media/CoverArt.h"
 #include "UI/Items/CoverImageProvider.h"

@@ -1,7 +1,7 @@
 // The main window's close and minimise buttons: on their capsule at the top-left, readable on a
 // light field.
 #include "Support/ControllerHarness.h"
-#include "UI/Mini/RootStage.h"
+#include "UI/Support/RootStage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // playback runs in real time without a sound card), driven with real pointer input (xdotool) on
 // the program's private X server. What the bar did is read back from the controller and from mpv.
 #include "UI/Support/ItemTree.h"
+#include "UI/Support/ViewChecks.h"
 #include "Support/FakeDisplayAwake.h"
 #include "Support/FakeWindowPort.h"
 #include "Support/MemoryPreferenceStore.h"
@@ -15,7 +16,6 @@
 #include "System/Time/SystemClock.h"
 #include "UI/Items/SeekBarItem.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QProcess>
@@ -38,19 +38,6 @@ using namespace quarl;
 using namespace quarl::testing;
 
 namespace {
-
-// Runs the event loop until `done` holds; the limit only ends a test that hangs.
-template <typename Done> bool waitFor(Done done, int limitMs = 60000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 void xdotool(const QStringList& args) {
     QProcess::execute(QStringLiteral("xdotool"), args);

@@ -1,12 +1,11 @@
 // The root view over the controller harness: its layers and frames by the window's mode, the
 // compact rule, the play bar's place and its hiding with the chrome, the HUD and drop overlay, the
 // mini layout, the video stage's fit and slot choice, the clear-history alert and a drop of files.
-#include "UI/Support/ItemTree.h"
+#include "UI/Support/RootStage.h"
 #include "Support/ControllerHarness.h"
 
 #include "PlayerCore/Foundation/TimeFormat.h"
 
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -23,57 +22,16 @@ using namespace quarl::testing;
 
 namespace {
 
-// The main window of the root view over a harness controller.
-struct RootWindow {
-    QQmlApplicationEngine engine;
-    QQuickWindow* window = nullptr;
-
-    explicit RootWindow(PlayerController& player) {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
-        engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
-        if (!engine.rootObjects().isEmpty()) {
-            window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-        }
-    }
-    // The item of that name in the window's item tree (delegates and loaded items included).
-    QQuickItem* item(const char* name) const { return find(window->contentItem(), QString::fromLatin1(name)); }
-    static QQuickItem* find(QQuickItem* from, const QString& name) {
-        return quarl::testing::findItemUnder(from, name);
-    }
-    QObject* root() const { return window->findChild<QObject*>(QStringLiteral("rootView")); }
+// The main window of the root view, whose resize lets the layout settle.
+struct RootWindow : RootStage {
+    using RootStage::RootStage;
     void resize(int w, int h) {
-        window->setMinimumSize(QSize(0, 0));
-        window->resize(w, h);
+        RootStage::resize(w, h);
         settle();
     }
     // Lets bindings, loaders and animations finish (the longest spring is well under 2 s).
     static void settle(int ms = 50) { QTest::qWait(ms); }
 };
-
-// Whether an item shows: it and all its ancestors are visible.
-bool shown(const QQuickItem* item) {
-    return item && item->isVisible() && item->opacity() > 0;
-}
-
-// Runs the event loop (deferred deletes included) until `done` holds; the limit only ends a test
-// that hangs.
-template <typename Done> bool waitFor(Done done, int limitMs = 60000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
-QRectF inWindow(const QQuickItem* item) {
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
 
 } // namespace
 

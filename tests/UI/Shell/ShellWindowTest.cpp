@@ -1,9 +1,12 @@
 // The main window under openbox, seen from outside: its minimum sizes, the mini window's size,
 // place and "above" state, the way back, maximize in the mini window, full screen, and the one
 // video surface kept (never re-created) across the mini window and back, and the pointer hiding
-// with the chrome over a playing video.
+// with the chrome over a playing video; Ctrl+Shift+M typed with xdotool and the window manager's
+// maximize request in the mini window.
 #include "ShellDisplay.h"
+#include "WindowManagerRequest.h"
 
+#include "App/KeyMonitor.h"
 #include "App/MainWindowDelegate.h"
 #include "App/MainWindowPort.h"
 #include "App/WindowLevel.h"
@@ -139,6 +142,61 @@ TEST(ShellWindow, MaximizeInTheMiniWindowBringsBackTheNormalWindow) {
     waitUntil([&] { return !w.player->isPinnedMini(); });
     w.finishRestore(normal.size());
     EXPECT_FALSE(prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")));
+}
+
+TEST(ShellWindow, TheWindowManagersMaximizeInTheMiniWindowBringsBackTheNormalWindow) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
+    }
+    ShellWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    const QRect normal = geometry(w.window);
+    w.player->togglePinnedMini();
+    w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
+    // What a desktop's maximize key does: the window manager is asked, not the window.
+    ASSERT_TRUE(WindowManagerRequest::maximize(ShellDisplay::name(), w.window->winId()));
+    waitUntil([&] { return !w.player->isPinnedMini(); });
+    waitUntil([&] { return !prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")); });
+    w.finishRestore(normal.size());
+    EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 760 by 520")));
+    EXPECT_FALSE(prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    // The normal window itself maximizes as usual.
+    ASSERT_TRUE(WindowManagerRequest::maximize(ShellDisplay::name(), w.window->winId()));
+    waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")); });
+    EXPECT_FALSE(w.player->isPinnedMini());
+}
+
+TEST(ShellWindow, CtrlShiftMTypedInTheWindowEntersAndLeavesTheMiniWindow) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
+    }
+    ShellWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    (new KeyMonitor(*w.player, w.player))->install();
+    const QRect normal = geometry(w.window);
+    ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
+    waitUntil([&] { return QGuiApplication::focusWindow() == w.window; });
+    const auto type = [](const char* keys) {
+        ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+    };
+
+    type("ctrl+shift+m");
+    waitUntil([&] { return w.player->isPinnedMini(); });
+    w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
+    waitUntil(
+        [&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
+
+    // The same keys in the mini window bring the normal window back; a plain M stays the mute key.
+    waitUntil([&] { return QGuiApplication::focusWindow() == w.window; });
+    type("ctrl+shift+m");
+    waitUntil([&] { return !w.player->isPinnedMini(); });
+    w.finishRestore(normal.size());
+    const bool muted = w.player->muted();
+    type("m");
+    waitUntil([&] { return w.player->muted() != muted; });
+    EXPECT_FALSE(w.player->isPinnedMini());
 }
 
 TEST(ShellWindow, FullScreenReachesTheWindowManagerAndTheController) {

@@ -13,6 +13,9 @@ Item {
     required property real side
     required property real pad
     required property color accent
+    // The card's corner radius: the dim background is rounded like the card it covers (the
+    // content sits well inside, padded away from the corners).
+    property real radius: 0
 
     signal backgroundTap()
 
@@ -31,7 +34,9 @@ Item {
 
     // The dim background; a tap on it (or on the title block) is the card's own tap.
     Rectangle {
+        objectName: "cardBackDim"
         anchors.fill: parent
+        radius: back.radius
         color: Qt.rgba(0, 0, 0, 0.32)
         TapHandler {
             onTapped: back.backgroundTap()

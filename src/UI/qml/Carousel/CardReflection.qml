@@ -1,5 +1,7 @@
-// CardReflection: the lower part of a cover, mirrored, fading out downwards beneath its card.
+// CardReflection: the lower part of a cover, mirrored, softened and fading out downwards beneath
+// its card.
 import QtQuick
+import QtQuick.Window
 import Qt5Compat.GraphicalEffects
 
 Item {
@@ -9,9 +11,16 @@ Item {
     required property real coverSide
     required property real radius
 
+    // The mirrored cover is drawn once per cover into a texture that is smaller by the factor of a
+    // 1.2-point blur, then shown at full size: soft, and not drawn again while the card moves.
+    readonly property real blur: 1.2
+    objectName: "cardReflection"
     enabled: false
     clip: true
     layer.enabled: true
+    layer.smooth: true
+    layer.textureSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio / (1 + 0.45 * blur)),
+                               Math.ceil(height * Screen.devicePixelRatio / (1 + 0.45 * blur)))
     layer.effect: OpacityMask {
         maskSource: Rectangle {
             width: reflection.width

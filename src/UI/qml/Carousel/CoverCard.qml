@@ -206,12 +206,12 @@ Item {
                     angle: card.flipAngle - 180
                 }
                 sourceComponent: Item {
-                    // Inside this component `card` would name CardBody's own property before the
-                    // outer card's id, so the back's body reaches the card through this name.
-                    readonly property Item ownerCard: card
+                    id: backFace
+                    // This card, named so: inside the body, `card` would be the body's own property.
+                    readonly property Item coverCard: card
                     CardBody {
                         anchors.fill: parent
-                        card: parent.ownerCard
+                        card: backFace.coverCard
                     }
                     CardBack {
                         anchors.fill: parent
@@ -221,6 +221,7 @@ Item {
                         side: card.side
                         pad: card.margin
                         accent: card.look.accent
+                        radius: card.radius
                         onBackgroundTap: card.tapped()
                     }
                 }

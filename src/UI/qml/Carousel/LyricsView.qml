@@ -1,6 +1,8 @@
 // LyricsView: the synced lyrics list: the current line (0.15 s ahead of its time stamp) bold and
-// springing to the middle of the list, the others dimmer; a tap on a line of synced lyrics seeks there.
+// springing to the middle of the list, the others dimmer and softer; a tap on a line of synced
+// lyrics seeks there.
 import QtQuick
+import QtQuick.Window
 import Qt5Compat.GraphicalEffects
 import QuarlPlayer
 
@@ -97,6 +99,13 @@ Item {
             font.bold: current
             font.weight: current ? Font.Bold : Font.Medium
             opacity: lines.currentIndex < 0 ? 0.8 : (current ? 1 : 0.38)
+            // Lines around the current one are blurred by their distance from it: drawn once into a
+            // smaller texture that is then shown at full size, again only when the line changes.
+            readonly property real blur: lines.lineBlur(index, lines.currentIndex)
+            layer.enabled: blur > 0.01
+            layer.smooth: true
+            layer.textureSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio / (1 + 0.45 * blur)),
+                                       Math.ceil(height * Screen.devicePixelRatio / (1 + 0.45 * blur)))
             Behavior on opacity { NumberAnimation { duration: Motion.symbolDuration; easing: Motion.symbol } }
             Behavior on font.pixelSize { NumberAnimation { duration: Motion.symbolDuration; easing: Motion.symbol } }
 

@@ -112,6 +112,25 @@ Item {
                         smooth: true
                         mipmap: true
                         cache: true
+                        // Cover entrance: a picture that replaces an earlier one enters with a scale
+                        // from 0.9 and a fade, once, when it has loaded; the first one draws at once.
+                        property string shownSource: ""
+                        function arrived() {
+                            if (status !== Image.Ready || source.toString() === shownSource) return
+                            const replaced = shownSource.length > 0
+                            shownSource = source.toString()
+                            if (replaced && visible) enter.restart()
+                        }
+                        onStatusChanged: arrived()
+                        onSourceChanged: Qt.callLater(arrived)
+                        ParallelAnimation {
+                            id: enter
+                            objectName: "miniCoverEnter"
+                            NumberAnimation { target: coverImage; property: "opacity"; from: 0; to: 1
+                                              duration: Motion.toggleDuration; easing: Motion.toggle }
+                            NumberAnimation { target: coverImage; property: "scale"; from: 0.9; to: 1
+                                              duration: Motion.toggleDuration; easing: Motion.toggle }
+                        }
                     }
                 }
                 MouseArea {

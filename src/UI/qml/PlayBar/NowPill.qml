@@ -74,6 +74,7 @@ Rectangle {
             }
             Image {
                 id: picture
+                objectName: "pillCoverImage"
                 anchors.fill: parent
                 source: coverSource.source
                 sourceSize: Qt.size(512, 512)
@@ -81,6 +82,25 @@ Rectangle {
                 smooth: true
                 mipmap: true
                 cache: true
+                // Cover entrance: a picture that replaces an earlier one enters with a scale from
+                // 0.85 and a fade, once, when it has loaded; the first picture draws at once.
+                property string shownSource: ""
+                function arrived() {
+                    if (status !== Image.Ready || source.toString() === shownSource) return
+                    const replaced = shownSource.length > 0
+                    shownSource = source.toString()
+                    if (replaced && thumb.visible) enter.restart()
+                }
+                onStatusChanged: arrived()
+                onSourceChanged: Qt.callLater(arrived)
+                ParallelAnimation {
+                    id: enter
+                    objectName: "pillCoverEnter"
+                    NumberAnimation { target: picture; property: "opacity"; from: 0; to: 1
+                                      duration: Motion.toggleDuration; easing: Motion.toggle }
+                    NumberAnimation { target: picture; property: "scale"; from: 0.85; to: 1
+                                      duration: Motion.toggleDuration; easing: Motion.toggle }
+                }
             }
         }
         HoverHandler { id: thumbHover }

@@ -1,12 +1,11 @@
 #pragma once
 // RootStage: the main window's root view over a harness controller, with helpers to find its items
-// and wait on its state.
+// and read its pixels (waiting on its state: ViewChecks.h).
 
 #include "UI/Support/ItemTree.h"
+#include "UI/Support/ViewChecks.h"
 #include "Player/PlayerController.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -46,28 +45,5 @@ struct RootStage {
         return window->grabWindow().pixelColor((p * window->effectiveDevicePixelRatio()).toPoint());
     }
 };
-
-// Whether an item shows: it and all its ancestors are visible.
-inline bool shown(const QQuickItem* item) {
-    return item && item->isVisible() && item->opacity() > 0;
-}
-
-inline QRectF inWindow(const QQuickItem* item) {
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-// Runs the event loop until `done` holds; the limit only ends a test that hangs.
-template <typename Done> bool waitFor(Done done, int limitMs = 60000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 } // namespace quarl::testing

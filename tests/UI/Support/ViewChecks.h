@@ -1,0 +1,36 @@
+#pragma once
+// ViewChecks: waiting on a view's state with the event loop running, and reading an item's place
+// and visibility, for the view tests.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+
+namespace quarl::testing {
+
+// Whether an item shows: it and all its ancestors are visible.
+inline bool shown(const QQuickItem* item) {
+    return item && item->isVisible() && item->opacity() > 0;
+}
+
+// The item's rectangle in its window.
+inline QRectF inWindow(const QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Runs the event loop (deferred deletes included) until `done` holds; the limit only ends a test
+// that hangs.
+template <typename Done> bool waitFor(Done done, int limitMs = 60000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+} // namespace quarl::testing
