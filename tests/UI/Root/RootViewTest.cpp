@@ -59,6 +59,16 @@ TEST(RootView, NormalLayoutPlacesThePlayBarAndTheTabFrames) {
     EXPECT_EQ(carousel.left(), 0) << "no side padding on Now Playing";
     EXPECT_EQ(carousel.width(), 1540);
     EXPECT_LE(carousel.bottom(), 660 - 18 - 64 - 12 + 0.5) << "12 above the play bar";
+    // The lyrics button stands in the carousel's bottom-trailing corner and switches lyrics.
+    QQuickItem* lyrics = w.item("lyricsToggle");
+    ASSERT_NE(lyrics, nullptr);
+    EXPECT_TRUE(shown(lyrics));
+    const QRectF toggle = inWindow(lyrics);
+    EXPECT_EQ(toggle.right(), carousel.right() - 96);
+    EXPECT_EQ(toggle.bottom(), carousel.bottom() - 4);
+    const bool lyricsWereOn = player.lyricsEnabled();
+    QMetaObject::invokeMethod(lyrics, "clicked");
+    EXPECT_NE(player.lyricsEnabled(), lyricsWereOn);
 
     player.setTab(MainTab::playlist);
     w.settle();

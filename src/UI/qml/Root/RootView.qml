@@ -194,8 +194,14 @@ Item {
                         objectName: "lyricsToggleFrame"
                         anchors { right: parent.right; bottom: parent.bottom
                                   rightMargin: root.compact ? 44 : 96; bottomMargin: 4 }
-                        width: 0
-                        height: 0
+                        width: lyricsToggle.width
+                        height: lyricsToggle.height
+                        LyricsToggle {
+                            id: lyricsToggle
+                            objectName: "lyricsToggle"
+                            player: root.player
+                            look: contentLook
+                        }
                     }
                 }
                 Item {
