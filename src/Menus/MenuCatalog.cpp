@@ -70,19 +70,20 @@ bool isFullScreen(const PlayerController& c) {
 void appendCloseCard(PlayerController& c, std::vector<MenuNode>& nodes) {
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("收起这张卡片（Esc）", "chevron.down", on(c, [](PlayerController& p) {
-        if (p.activeCard()) {
-            p.closeCard();
-        }
-    })));
+                                       if (p.activeCard()) {
+                                           p.closeCard();
+                                       }
+                                   })));
 }
 
 } // namespace
 
 std::vector<MenuNode> addItems(PlayerController& c) {
     std::vector<MenuNode> nodes;
-    nodes.push_back(MenuNode::item("添加歌曲…", "plus", on(c, [](PlayerController& p) { p.addSongs(false); })));
     nodes.push_back(
-        MenuNode::item("添加文件夹…", "folder.badge.plus", on(c, [](PlayerController& p) { p.addSongs(true); })));
+        MenuNode::item("添加歌曲…", "plus", on(c, [](PlayerController& p) { p.addSongs(false); })));
+    nodes.push_back(MenuNode::item("添加文件夹…", "folder.badge.plus",
+                                   on(c, [](PlayerController& p) { p.addSongs(true); })));
     nodes.push_back(MenuNode::divider());
     return nodes;
 }
@@ -90,38 +91,39 @@ std::vector<MenuNode> addItems(PlayerController& c) {
 MenuNode recentMenu(PlayerController& c) {
     std::vector<MenuNode> children;
     for (const Url& url : c.recent()) {
-        children.push_back(
-            MenuNode::item(recentTitle(url), recentSymbol(url), on(c, [url](PlayerController& p) { p.openRecent(url); })));
+        children.push_back(MenuNode::item(recentTitle(url), recentSymbol(url),
+                                          on(c, [url](PlayerController& p) { p.openRecent(url); })));
     }
     if (children.empty()) {
         children.push_back(MenuNode::header("暂无记录"));
     }
     children.push_back(MenuNode::divider());
     children.push_back(MenuNode::item("清除最近打开", "clock.arrow.circlepath",
-                                      on(c, [](PlayerController& p) { p.clearRecent(); }), !c.recent().empty()));
+                                      on(c, [](PlayerController& p) { p.clearRecent(); }),
+                                      !c.recent().empty()));
     return MenuNode::submenu("最近打开", "clock", std::move(children));
 }
 
 MenuNode onlineCoverItem(PlayerController& c) {
     const bool on_ = c.onlineCoversEnabled();
-    return MenuNode::item("自动补封面（联网查官方封面）", "photo.on.rectangle", on(c, [](PlayerController& p) {
-               p.setOnlineCoversEnabled(!p.onlineCoversEnabled(), false);
-           })).withChecked(on_);
+    return MenuNode::item(
+               "自动补封面（联网查官方封面）", "photo.on.rectangle",
+               on(c, [](PlayerController& p) { p.setOnlineCoversEnabled(!p.onlineCoversEnabled(), false); }))
+        .withChecked(on_);
 }
 
 MenuNode addToPlaylistMenu(PlayerController& c, const std::vector<MediaItem>& items) {
     std::vector<MenuNode> children;
     for (const UserPlaylist& list : c.library().lists) {
-        children.push_back(MenuNode::item(list.name, "music.note.list", on(c, [items, id = list.id](PlayerController& p) {
-            p.addToPlaylist(items, id);
-        })));
+        children.push_back(MenuNode::item(
+            list.name, "music.note.list",
+            on(c, [items, id = list.id](PlayerController& p) { p.addToPlaylist(items, id); })));
     }
     if (!children.empty()) {
         children.push_back(MenuNode::divider());
     }
-    children.push_back(MenuNode::item("新建歌单", "plus", on(c, [items](PlayerController& p) {
-        p.createPlaylist(items);
-    })));
+    children.push_back(
+        MenuNode::item("新建歌单", "plus", on(c, [items](PlayerController& p) { p.createPlaylist(items); })));
     return MenuNode::submenu("加入歌单", "text.badge.plus", std::move(children));
 }
 
@@ -151,7 +153,8 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
                                    on(c, [index](PlayerController& p) { p.playNext(index); }),
                                    !current && queue.currentIndex().has_value()));
     const bool flipBack = current && c.isLifted();
-    nodes.push_back(MenuNode::item(flipBack ? "翻回封面" : "显示属性与歌词", flipBack ? "chevron.backward" : "info.circle",
+    nodes.push_back(MenuNode::item(flipBack ? "翻回封面" : "显示属性与歌词",
+                                   flipBack ? "chevron.backward" : "info.circle",
                                    on(c, [current, index](PlayerController& p) {
                                        if (current && p.isLifted()) {
                                            p.exitLift();
@@ -160,20 +163,23 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
                                        }
                                    })));
     if (audio) {
-        nodes.push_back(MenuNode::item("观赏封面", "photo.artframe", on(c, [index](PlayerController& p) {
-            // The source is chosen when the command runs: the lifted card, or the carousel.
-            const bool lifted = p.isLifted() && index == p.carousel().centeredIndex();
-            p.openCoverViewer(lifted ? ViewerSource::lifted : ViewerSource::carousel, index, std::nullopt, false);
-        })));
+        nodes.push_back(
+            MenuNode::item("观赏封面", "photo.artframe", on(c, [index](PlayerController& p) {
+                               // The source is chosen when the command runs: the lifted card, or the
+                               // carousel.
+                               const bool lifted = p.isLifted() && index == p.carousel().centeredIndex();
+                               p.openCoverViewer(lifted ? ViewerSource::lifted : ViewerSource::carousel,
+                                                 index, std::nullopt, false);
+                           })));
     }
     if (c.isGeneratedCover(index)) {
-        nodes.push_back(
-            MenuNode::item("随机重新生成封面", "dice", on(c, [index](PlayerController& p) { p.rerollCover(index); })));
+        nodes.push_back(MenuNode::item("随机重新生成封面", "dice",
+                                       on(c, [index](PlayerController& p) { p.rerollCover(index); })));
     }
-    nodes.push_back(MenuNode::item("编辑标签与封面…", "pencil", on(c, [id = item.id()](PlayerController& p) {
-                                       p.openTagEditor(QString::fromStdString(id));
-                                   }),
-                                   audio && file));
+    nodes.push_back(MenuNode::item(
+        "编辑标签与封面…", "pencil",
+        on(c, [id = item.id()](PlayerController& p) { p.openTagEditor(QString::fromStdString(id)); }),
+        audio && file));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(addToPlaylistMenu(c, {item}));
     std::vector<MenuNode> cover = coverItems(c, index);
@@ -182,10 +188,13 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
     nodes.push_back(MenuNode::item("在文件管理器中显示", "folder",
                                    on(c, [item](PlayerController& p) { p.revealInFinder(item); }), file));
     nodes.push_back(MenuNode::divider());
-    nodes.push_back(MenuNode::item("从播放列表移除", "minus.circle", on(c, [index](PlayerController& p) {
-                                       p.remove(index);
-                                       p.showHUD("minus.circle", "已移除");
-                                   })).asDestructive());
+    nodes.push_back(MenuNode::item("从播放列表移除", "minus.circle",
+                                   on(c,
+                                      [index](PlayerController& p) {
+                                          p.remove(index);
+                                          p.showHUD("minus.circle", "已移除");
+                                      }))
+                        .asDestructive());
     return nodes;
 }
 
@@ -202,13 +211,14 @@ std::vector<MenuNode> coverItems(PlayerController& c, int index) {
 
     std::vector<MenuNode> nodes;
     nodes.push_back(MenuNode::header("专辑封面 · " + withoutAll(c.coverSourceText(path), "当前：")));
-    nodes.push_back(MenuNode::item(found ? "重新查找封面" : "联网查找封面", found ? "arrow.clockwise" : "magnifyingglass",
-                                   on(c, [index](PlayerController& p) { p.refetchCover(index); }),
-                                   audio && !fileCover));
+    nodes.push_back(
+        MenuNode::item(found ? "重新查找封面" : "联网查找封面", found ? "arrow.clockwise" : "magnifyingglass",
+                       on(c, [index](PlayerController& p) { p.refetchCover(index); }), audio && !fileCover));
     nodes.push_back(MenuNode::item("改用默认封面", "square.dashed",
                                    on(c, [index](PlayerController& p) { p.useDefaultCover(index); }),
                                    found && audio && !fileCover));
-    nodes.push_back(MenuNode::item("换一张生成封面", "dice", on(c, [index](PlayerController& p) { p.rerollCover(index); }),
+    nodes.push_back(MenuNode::item("换一张生成封面", "dice",
+                                   on(c, [index](PlayerController& p) { p.rerollCover(index); }),
                                    c.isGeneratedCover(index)));
     nodes.push_back(onlineCoverItem(c));
     return nodes;
@@ -219,10 +229,12 @@ std::vector<MenuNode> mini(PlayerController& c) {
     std::vector<MenuNode> nodes;
     nodes.push_back(MenuNode::item(playing ? "暂停" : "播放", playing ? "pause.fill" : "play.fill",
                                    on(c, [](PlayerController& p) { p.togglePlay(); })));
-    nodes.push_back(MenuNode::item("上一首", "backward.fill", on(c, [](PlayerController& p) { p.previous(); })));
+    nodes.push_back(
+        MenuNode::item("上一首", "backward.fill", on(c, [](PlayerController& p) { p.previous(); })));
     nodes.push_back(MenuNode::item("下一首", "forward.fill", on(c, [](PlayerController& p) { p.next(); })));
     nodes.push_back(
-        MenuNode::item("静音", "speaker.slash", on(c, [](PlayerController& p) { p.toggleMute(); })).withChecked(c.muted()));
+        MenuNode::item("静音", "speaker.slash", on(c, [](PlayerController& p) { p.toggleMute(); }))
+            .withChecked(c.muted()));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("窗口置顶", "pin", on(c, [](PlayerController& p) { p.toggleFloating(); }))
                         .withChecked(c.isFloating()));
@@ -236,10 +248,10 @@ std::vector<MenuNode> blank(PlayerController& c) {
     // The groups that leave the current layer come first, each with its divider.
     if (c.isLifted()) {
         nodes.push_back(MenuNode::item("翻回封面", "chevron.backward", on(c, [](PlayerController& p) {
-            if (p.isLifted()) {
-                p.exitLift();
-            }
-        })));
+                                           if (p.isLifted()) {
+                                               p.exitLift();
+                                           }
+                                       })));
         nodes.push_back(MenuNode::divider());
     }
     if (c.isVideo() && !c.videoStageDismissed() && c.tab() == MainTab::nowPlaying) {
@@ -255,7 +267,8 @@ std::vector<MenuNode> blank(PlayerController& c) {
     for (MenuNode& node : addItems(c)) {
         nodes.push_back(std::move(node));
     }
-    nodes.push_back(MenuNode::item("打开网址…", "globe", on(c, [](PlayerController& p) { p.openURLPrompt(); })));
+    nodes.push_back(
+        MenuNode::item("打开网址…", "globe", on(c, [](PlayerController& p) { p.openURLPrompt(); })));
     nodes.push_back(recentMenu(c));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("迷你窗", "pip", on(c, [](PlayerController& p) { p.togglePinnedMini(); }))
@@ -263,12 +276,13 @@ std::vector<MenuNode> blank(PlayerController& c) {
     nodes.push_back(MenuNode::item("窗口置顶", "pin", on(c, [](PlayerController& p) { p.toggleFloating(); }))
                         .withChecked(c.isFloating()));
     const bool full = isFullScreen(c);
-    nodes.push_back(MenuNode::item(full ? "退出全屏" : "全屏",
-                                   full ? "arrow.down.right.and.arrow.up.left" : "arrow.up.left.and.arrow.down.right",
-                                   on(c, [](PlayerController& p) { p.toggleFullScreen(); })));
-    nodes.push_back(MenuNode::divider());
     nodes.push_back(
-        MenuNode::item("键盘快捷键", "keyboard", on(c, [](PlayerController& p) { p.toggleShortcutsHelp(); })));
+        MenuNode::item(full ? "退出全屏" : "全屏",
+                       full ? "arrow.down.right.and.arrow.up.left" : "arrow.up.left.and.arrow.down.right",
+                       on(c, [](PlayerController& p) { p.toggleFullScreen(); })));
+    nodes.push_back(MenuNode::divider());
+    nodes.push_back(MenuNode::item("键盘快捷键", "keyboard",
+                                   on(c, [](PlayerController& p) { p.toggleShortcutsHelp(); })));
     return nodes;
 }
 
@@ -287,8 +301,9 @@ MenuNode speedMenu(PlayerController& c) {
             std::snprintf(text, sizeof text, "%g×", s);
             title = text;
         }
-        MenuNode node = MenuNode::item(title, std::nullopt, on(c, [s](PlayerController& p) { p.setSpeed(s, true); }))
-                            .withChecked(std::abs(speed - s) < 0.005);
+        MenuNode node =
+            MenuNode::item(title, std::nullopt, on(c, [s](PlayerController& p) { p.setSpeed(s, true); }))
+                .withChecked(std::abs(speed - s) < 0.005);
         if (s == 1.0) {
             node = std::move(node).withKey(MenuKey::of("\\"), MenuModifiers());
         }
@@ -299,12 +314,16 @@ MenuNode speedMenu(PlayerController& c) {
     children.push_back(MenuNode::header("速度 " + SpeedPitch::speedText(speed) + " · 音调 " +
                                         SpeedPitch::pitchText(semitones, cents)));
     children.push_back(MenuNode::submenu("常用速度", "list.bullet", std::move(rates)));
-    children.push_back(MenuNode::item("升高 1 半音", "arrow.up", on(c, [](PlayerController& p) {
-                           p.setPitch(p.pitchSemitones() + 1, p.pitchCents(), true);
-                       })).withKey(MenuKey::of("="), MenuModifier::option));
-    children.push_back(MenuNode::item("降低 1 半音", "arrow.down", on(c, [](PlayerController& p) {
-                           p.setPitch(p.pitchSemitones() - 1, p.pitchCents(), true);
-                       })).withKey(MenuKey::of("-"), MenuModifier::option));
+    children.push_back(
+        MenuNode::item(
+            "升高 1 半音", "arrow.up",
+            on(c, [](PlayerController& p) { p.setPitch(p.pitchSemitones() + 1, p.pitchCents(), true); }))
+            .withKey(MenuKey::of("="), MenuModifier::option));
+    children.push_back(
+        MenuNode::item(
+            "降低 1 半音", "arrow.down",
+            on(c, [](PlayerController& p) { p.setPitch(p.pitchSemitones() - 1, p.pitchCents(), true); }))
+            .withKey(MenuKey::of("-"), MenuModifier::option));
     children.push_back(MenuNode::divider());
     children.push_back(MenuNode::item("恢复正常速度与原调", "arrow.counterclockwise",
                                       on(c, [](PlayerController& p) { p.resetSpeedPitch(); }),
@@ -327,13 +346,16 @@ MenuNode loopMenu(PlayerController& c, bool shortcuts) {
     };
     std::vector<MenuNode> children;
     // Loop points.
-    children.push_back(keyed(MenuNode::item("把当前位置设为起点", "a.circle",
-                                            on(c, [](PlayerController& p) { p.setLoopStart(std::nullopt); }), loopable),
-                             "["));
-    children.push_back(keyed(MenuNode::item("把当前位置设为终点并开始循环", "b.circle",
-                                            on(c, [](PlayerController& p) { p.setLoopEnd(std::nullopt); }), loopable),
-                             "]"));
-    children.push_back(MenuNode::item("取消区间循环", "xmark.circle", on(c, [](PlayerController& p) { p.clearABLoop(); }),
+    children.push_back(
+        keyed(MenuNode::item("把当前位置设为起点", "a.circle",
+                             on(c, [](PlayerController& p) { p.setLoopStart(std::nullopt); }), loopable),
+              "["));
+    children.push_back(
+        keyed(MenuNode::item("把当前位置设为终点并开始循环", "b.circle",
+                             on(c, [](PlayerController& p) { p.setLoopEnd(std::nullopt); }), loopable),
+              "]"));
+    children.push_back(MenuNode::item("取消区间循环", "xmark.circle",
+                                      on(c, [](PlayerController& p) { p.clearABLoop(); }),
                                       c.abA().has_value()));
     // Chorus search.
     children.push_back(MenuNode::divider());
@@ -352,21 +374,23 @@ MenuNode loopMenu(PlayerController& c, bool shortcuts) {
             const std::string title = section.label + "\u3000" + TimeFormat::clock(section.start) + "\u2013" +
                                       TimeFormat::clock(section.end);
             const bool looped = c.abA() && std::abs(*c.abA() - section.start) < 0.05;
-            list.push_back(MenuNode::item(title, std::nullopt, on(c, [i](PlayerController& p) {
-                               p.loopSection(static_cast<int>(i));
-                           })).withChecked(looped));
+            list.push_back(
+                MenuNode::item(title, std::nullopt,
+                               on(c, [i](PlayerController& p) { p.loopSection(static_cast<int>(i)); }))
+                    .withChecked(looped));
         }
         children.push_back(MenuNode::submenu("循环某一段", "rectangle.split.3x1", std::move(list), loopable));
     }
     // Loop area.
     children.push_back(MenuNode::divider());
     const bool open = c.activeCard() == ParamCard::loop;
-    children.push_back(keyed(MenuNode::item(open ? "收起循环区" : "展开循环区…", "character.cursor.ibeam",
-                                            on(c, [](PlayerController& p) { p.toggleLoopEditor(); }), loopable),
-                             "l"));
-    children.push_back(MenuNode::item("无缝接缝", "waveform.path", on(c, [](PlayerController& p) {
-                           p.toggleLoopSeamAlign();
-                       })).withChecked(c.loopSeamAlign()));
+    children.push_back(
+        keyed(MenuNode::item(open ? "收起循环区" : "展开循环区…", "character.cursor.ibeam",
+                             on(c, [](PlayerController& p) { p.toggleLoopEditor(); }), loopable),
+              "l"));
+    children.push_back(MenuNode::item("无缝接缝", "waveform.path",
+                                      on(c, [](PlayerController& p) { p.toggleLoopSeamAlign(); }))
+                           .withChecked(c.loopSeamAlign()));
     return MenuNode::submenu("区间循环（A-B）", "repeat.circle", std::move(children));
 }
 

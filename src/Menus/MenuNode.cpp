@@ -15,8 +15,8 @@ MenuNode MenuNode::item(std::string title, std::optional<std::string> symbol, st
     return node;
 }
 
-MenuNode MenuNode::submenu(std::string title, std::optional<std::string> symbol, std::vector<MenuNode> children,
-                           bool enabled) {
+MenuNode MenuNode::submenu(std::string title, std::optional<std::string> symbol,
+                           std::vector<MenuNode> children, bool enabled) {
     MenuNode node;
     node.title = std::move(title);
     node.symbol = std::move(symbol);

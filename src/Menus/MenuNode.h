@@ -18,7 +18,9 @@ class MenuModifiers {
 public:
     constexpr MenuModifiers() = default;
     constexpr MenuModifiers(MenuModifier one) : bits_(static_cast<uint8_t>(one)) {}
-    constexpr MenuModifiers operator|(MenuModifiers other) const { return MenuModifiers(uint8_t(bits_ | other.bits_)); }
+    constexpr MenuModifiers operator|(MenuModifiers other) const {
+        return MenuModifiers(uint8_t(bits_ | other.bits_));
+    }
     constexpr bool contains(MenuModifier one) const { return (bits_ & static_cast<uint8_t>(one)) != 0; }
     constexpr bool empty() const { return bits_ == 0; }
     constexpr bool operator==(const MenuModifiers&) const = default;
@@ -28,7 +30,9 @@ private:
     uint8_t bits_ = 0;
 };
 
-constexpr MenuModifiers operator|(MenuModifier a, MenuModifier b) { return MenuModifiers(a) | MenuModifiers(b); }
+constexpr MenuModifiers operator|(MenuModifier a, MenuModifier b) {
+    return MenuModifiers(a) | MenuModifiers(b);
+}
 
 // The key of a shortcut: one character ("o", "/", "=") or a named key.
 struct MenuKey {
@@ -64,8 +68,8 @@ struct MenuNode {
     // A command; an item built without a key still carries Command in `mods`.
     static MenuNode item(std::string title, std::optional<std::string> symbol, std::function<void()> action,
                          bool enabled = true);
-    static MenuNode submenu(std::string title, std::optional<std::string> symbol, std::vector<MenuNode> children,
-                            bool enabled = true);
+    static MenuNode submenu(std::string title, std::optional<std::string> symbol,
+                            std::vector<MenuNode> children, bool enabled = true);
     static MenuNode divider();
     static MenuNode header(std::string title);
 

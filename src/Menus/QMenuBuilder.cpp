@@ -18,16 +18,18 @@ void fill(QMenu& menu, const std::vector<MenuNode>& nodes, const SymbolIcons& ic
         case MenuNode::Kind::action: {
             QAction* action = menu.addAction(title);
             action->setEnabled(node.enabled);
-            if (!icon.isNull()) {
+            // Only a set check shows: an unchecked entry looks like a plain command (Qt would draw
+            // an empty box), and a checked one shows its mark where the icon would stand.
+            const bool checked = node.checked.value_or(false);
+            if (checked) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            } else if (!icon.isNull()) {
                 action->setIcon(icon);
             }
-            if (node.checked) {
-                action->setCheckable(true);
-                action->setChecked(*node.checked);
-            }
             if (node.key) {
-                action->setShortcut(QKeySequence::fromString(QString::fromStdString(shortcutText(node.key, node.mods)),
-                                                             QKeySequence::PortableText));
+                action->setShortcut(QKeySequence::fromString(
+                    QString::fromStdString(shortcutText(node.key, node.mods)), QKeySequence::PortableText));
                 // Shown beside the entry; the application's own shortcuts do the work elsewhere.
                 action->setShortcutContext(Qt::WidgetShortcut);
             }
@@ -68,8 +70,8 @@ QString plainTitle(const std::string& title) {
     return text;
 }
 
-std::unique_ptr<QMenu> build(const std::vector<MenuNode>& nodes, const QString& title, const SymbolIcons& icons,
-                             QWidget* parent) {
+std::unique_ptr<QMenu> build(const std::vector<MenuNode>& nodes, const QString& title,
+                             const SymbolIcons& icons, QWidget* parent) {
     auto menu = std::make_unique<QMenu>(title, parent);
     fill(*menu, nodes, icons);
     return menu;

@@ -22,10 +22,10 @@ namespace QMenuBuilder {
 using SymbolIcons = std::function<QIcon(const QString& symbol)>;
 
 // A new menu with `title` holding one entry per node, in order: commands (enabled as the node
-// says, a check mark when it has a check state, its shortcut shown in the Linux form), submenus
+// says, a check mark when it is checked, its shortcut shown in the Linux form), submenus
 // built the same way, separators, and headers as greyed lines. Titles are shown as plain text.
-std::unique_ptr<QMenu> build(const std::vector<MenuNode>& nodes, const QString& title, const SymbolIcons& icons = {},
-                             QWidget* parent = nullptr);
+std::unique_ptr<QMenu> build(const std::vector<MenuNode>& nodes, const QString& title,
+                             const SymbolIcons& icons = {}, QWidget* parent = nullptr);
 
 // A title with "&" doubled, so Qt shows it as written instead of taking it as a mnemonic.
 QString plainTitle(const std::string& title);

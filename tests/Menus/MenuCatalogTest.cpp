@@ -40,8 +40,9 @@ TEST(MenuCatalogBlank, PlainWindowHasTheFixedEntries) {
     MenuHarness h;
     auto& c = h.make();
     const auto menu = MenuCatalog::blank(c);
-    EXPECT_EQ(titles(menu), (std::vector<std::string>{"添加歌曲…", "添加文件夹…", divider, "打开网址…", "最近打开",
-                                                      divider, "迷你窗", "窗口置顶", "全屏", divider, "键盘快捷键"}));
+    EXPECT_EQ(titles(menu),
+              (std::vector<std::string>{"添加歌曲…", "添加文件夹…", divider, "打开网址…", "最近打开", divider,
+                                        "迷你窗", "窗口置顶", "全屏", divider, "键盘快捷键"}));
     EXPECT_EQ(node(menu, "迷你窗").checked, std::optional<bool>(false));
     EXPECT_EQ(node(menu, "迷你窗").symbol, std::optional<std::string>("pip"));
     EXPECT_EQ(node(menu, "窗口置顶").checked, std::optional<bool>(false));
@@ -74,7 +75,8 @@ TEST(MenuCatalogBlank, LeadingGroupsFollowTheLayerShown) {
              c.setLifted(true);
          },
          {"翻回封面", divider}},
-        {"video on the stage", [](MenuHarness& h, PlayerController& c) { c.open({h.file("v.mkv")}, true); },
+        {"video on the stage",
+         [](MenuHarness& h, PlayerController& c) { c.open({h.file("v.mkv")}, true); },
          {"返回卡片模式", divider}},
         {"video after leaving the stage",
          [](MenuHarness& h, PlayerController& c) {
@@ -108,7 +110,8 @@ TEST(MenuCatalogBlank, LeadingGroupsFollowTheLayerShown) {
         k.set(h, c);
         const auto all = titles(MenuCatalog::blank(c));
         ASSERT_EQ(all.size(), k.lead.size() + 11) << k.name;
-        EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(k.lead.size())), k.lead)
+        EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(k.lead.size())),
+                  k.lead)
             << k.name;
         EXPECT_EQ(all[k.lead.size()], "添加歌曲…") << k.name;
     }
@@ -123,7 +126,8 @@ TEST(MenuCatalogBlank, ChecksAndTitlesFollowMiniFloatingAndFullScreen) {
     EXPECT_EQ(node(menu, "窗口置顶").checked, std::optional<bool>(true));
     EXPECT_TRUE(has(menu, "退出全屏"));
     EXPECT_FALSE(has(menu, "全屏"));
-    EXPECT_EQ(node(menu, "退出全屏").symbol, std::optional<std::string>("arrow.down.right.and.arrow.up.left"));
+    EXPECT_EQ(node(menu, "退出全屏").symbol,
+              std::optional<std::string>("arrow.down.right.and.arrow.up.left"));
 
     h.window->fullScreen = false;
     c.togglePinnedMini();
@@ -197,8 +201,9 @@ TEST(MenuCatalogRecent, EntriesAreNamedAndMarkedByKind) {
     struct Row {
         std::string title, symbol;
     };
-    const std::vector<Row> rows = {{"song.mp3", "music.note"}, {"film.mkv", "film"},   {"list.m3u8", "music.note"},
-                                   {"README", "folder"},       {"albums", "folder"},   {"radio.example/live/a.mp3", "globe"}};
+    const std::vector<Row> rows = {{"song.mp3", "music.note"},  {"film.mkv", "film"},
+                                   {"list.m3u8", "music.note"}, {"README", "folder"},
+                                   {"albums", "folder"},        {"radio.example/live/a.mp3", "globe"}};
     ASSERT_EQ(recent.children.size(), rows.size() + 2);
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(recent.children[i].title, rows[i].title) << i;
@@ -229,10 +234,11 @@ TEST(MenuCatalogCard, CurrentAndOtherCardsDiffer) {
     PlayingQueue q;
     ASSERT_TRUE(q.c->isPlaying());
     const auto current = MenuCatalog::card(*q.c, 0);
-    EXPECT_EQ(titles(current),
-              (std::vector<std::string>{"添加歌曲…", "添加文件夹…", divider, "暂停", "下一首播放", "显示属性与歌词",
-                                        "观赏封面", "随机重新生成封面", "编辑标签与封面…", divider, "加入歌单", "封面",
-                                        "在文件管理器中显示", divider, "从播放列表移除"}));
+    EXPECT_EQ(
+        titles(current),
+        (std::vector<std::string>{"添加歌曲…", "添加文件夹…", divider, "暂停", "下一首播放", "显示属性与歌词",
+                                  "观赏封面", "随机重新生成封面", "编辑标签与封面…", divider, "加入歌单",
+                                  "封面", "在文件管理器中显示", divider, "从播放列表移除"}));
     EXPECT_EQ(node(current, "暂停").symbol, std::optional<std::string>("pause.fill"));
     EXPECT_FALSE(node(current, "下一首播放").enabled);
     EXPECT_TRUE(node(current, "编辑标签与封面…").enabled);
@@ -328,7 +334,8 @@ TEST(MenuCatalogCover, EntriesFollowTheCoversSource) {
     EXPECT_TRUE(node(cover, "联网查找封面").enabled);
     EXPECT_FALSE(node(cover, "改用默认封面").enabled) << "nothing was found online";
     EXPECT_TRUE(node(cover, "换一张生成封面").enabled);
-    EXPECT_EQ(node(cover, "自动补封面（联网查官方封面）").checked, std::optional<bool>(c.onlineCoversEnabled()));
+    EXPECT_EQ(node(cover, "自动补封面（联网查官方封面）").checked,
+              std::optional<bool>(c.onlineCoversEnabled()));
     EXPECT_TRUE(has(MenuCatalog::card(c, 1), "随机重新生成封面"));
 
     // A cover from the file.
@@ -350,8 +357,8 @@ TEST(MenuCatalogMini, SevenNodesWithTwoChecks) {
     PlayerController& c = *q.c;
     c.toggleFloating();
     auto menu = MenuCatalog::mini(c);
-    EXPECT_EQ(titles(menu),
-              (std::vector<std::string>{"暂停", "上一首", "下一首", "静音", divider, "窗口置顶", "退出迷你窗"}));
+    EXPECT_EQ(titles(menu), (std::vector<std::string>{"暂停", "上一首", "下一首", "静音", divider, "窗口置顶",
+                                                      "退出迷你窗"}));
     EXPECT_EQ(node(menu, "静音").checked, std::optional<bool>(false));
     EXPECT_EQ(node(menu, "窗口置顶").checked, std::optional<bool>(true));
     fire(menu, "静音");
@@ -365,10 +372,12 @@ TEST(MenuCatalogParamCard, SpeedCardLeavesOutItsOwnToggle) {
     c.setSpeed(1.25, false);
     c.setPitch(2, 0, false);
     const auto menu = MenuCatalog::paramCard(c, ParamCard::speedPitch);
-    EXPECT_EQ(titles(menu), (std::vector<std::string>{"速度 125% · 音调 +2 半音", "常用速度", "升高 1 半音", "降低 1 半音",
-                                                      divider, "恢复正常速度与原调", divider, "收起这张卡片（Esc）"}));
+    EXPECT_EQ(titles(menu),
+              (std::vector<std::string>{"速度 125% · 音调 +2 半音", "常用速度", "升高 1 半音", "降低 1 半音",
+                                        divider, "恢复正常速度与原调", divider, "收起这张卡片（Esc）"}));
     EXPECT_EQ(shortcutText(node(menu, "升高 1 半音").key, node(menu, "升高 1 半音").mods), "Alt+=");
-    EXPECT_EQ(shortcutText(node(menu, "恢复正常速度与原调").key, node(menu, "恢复正常速度与原调").mods), "Alt+\\");
+    EXPECT_EQ(shortcutText(node(menu, "恢复正常速度与原调").key, node(menu, "恢复正常速度与原调").mods),
+              "Alt+\\");
     EXPECT_TRUE(node(menu, "恢复正常速度与原调").enabled);
 
     const MenuNode& rates = node(menu, "常用速度");
@@ -395,9 +404,10 @@ TEST(MenuCatalogParamCard, LoopCardKeepsItsToggleWithoutKeys) {
     c.toggleLoopEditor();
     ASSERT_EQ(c.activeCard(), std::optional<ParamCard>(ParamCard::loop));
     const auto menu = MenuCatalog::paramCard(c, ParamCard::loop);
-    EXPECT_EQ(titles(menu), (std::vector<std::string>{"把当前位置设为起点", "把当前位置设为终点并开始循环", "取消区间循环",
-                                                      divider, "找副歌并循环", divider, "收起循环区", "无缝接缝",
-                                                      divider, "收起这张卡片（Esc）"}));
+    EXPECT_EQ(titles(menu),
+              (std::vector<std::string>{"把当前位置设为起点", "把当前位置设为终点并开始循环", "取消区间循环",
+                                        divider, "找副歌并循环", divider, "收起循环区", "无缝接缝", divider,
+                                        "收起这张卡片（Esc）"}));
     for (const MenuNode& n : menu) {
         EXPECT_FALSE(n.key) << n.title;
     }
@@ -407,7 +417,8 @@ TEST(MenuCatalogParamCard, LoopCardKeepsItsToggleWithoutKeys) {
     // The playback menu's form carries the keys.
     const MenuNode keyed = MenuCatalog::loopMenu(c, true);
     EXPECT_EQ(shortcutText(keyed.children[0].key, keyed.children[0].mods), "Ctrl+Alt+[");
-    EXPECT_EQ(shortcutText(node(keyed.children, "收起循环区").key, node(keyed.children, "收起循环区").mods), "Ctrl+Alt+L");
+    EXPECT_EQ(shortcutText(node(keyed.children, "收起循环区").key, node(keyed.children, "收起循环区").mods),
+              "Ctrl+Alt+L");
 
     fire(menu, "收起这张卡片（Esc）");
     EXPECT_FALSE(c.activeCard());

@@ -35,7 +35,8 @@ TEST(MenuNode, FlattenListsEveryCommandUnderItsTitlePath) {
     menu.push_back(MenuNode::divider());
     menu.push_back(MenuNode::header("h"));
     std::vector<MenuNode> inner;
-    inner.push_back(MenuNode::item("c", std::nullopt, [] {}, false));
+    inner.push_back(MenuNode::item(
+        "c", std::nullopt, [] {}, false));
     std::vector<MenuNode> middle;
     middle.push_back(MenuNode::submenu("b2", std::nullopt, std::move(inner)));
     middle.push_back(MenuNode::item("d", std::nullopt, [] {}));
@@ -63,7 +64,8 @@ TEST(MenuNode, ShortcutTextsAreTheLinuxForm) {
         {std::nullopt, MenuModifier::command, ""},
         {MenuKey::of("o"), MenuModifier::command, "Ctrl+O"},
         {MenuKey::of("c"), MenuModifier::command | MenuModifier::shift, "Ctrl+Shift+C"},
-        {MenuKey::of("o"), MenuModifier::command | MenuModifier::option | MenuModifier::shift, "Ctrl+Alt+Shift+O"},
+        {MenuKey::of("o"), MenuModifier::command | MenuModifier::option | MenuModifier::shift,
+         "Ctrl+Alt+Shift+O"},
         {MenuKey::of("="), MenuModifier::option, "Alt+="},
         {MenuKey::of("\\"), MenuModifiers(), "\\"},
         {MenuKey::of("/"), MenuModifier::command, "Ctrl+/"},
