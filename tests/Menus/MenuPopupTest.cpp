@@ -78,8 +78,7 @@ private:
 };
 
 // The menu that pops up next, once the X server shows its window and it has painted.
-QMenu* nextMenu() {
-    static PaintWatch paints;
+QMenu* nextMenu(const PaintWatch& paints) {
     QMenu* menu = nullptr;
     waitUntil([&] {
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -139,6 +138,7 @@ void shot(const QString& name, QMenu* menu) {
 }
 
 struct MenuWindow {
+    PaintWatch paints;
     Harness h;
     VideoSurfaceView* surface = nullptr;
     PlayerController* player = nullptr;
@@ -206,7 +206,7 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
 
     // The top bar's empty stretch beside the window buttons belongs to the blank-area catcher.
     clickAt(w.global(QPoint(260, 30)), 3);
-    QMenu* menu = nextMenu();
+    QMenu* menu = nextMenu(w.paints);
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::blank(*w.player)));
     EXPECT_EQ(menu->geometry().topLeft(), w.global(QPoint(260, 30))) << "the menu opens at the pointer";
     shot(QStringLiteral("blank-normal"), menu);
@@ -217,7 +217,7 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
 
     // Anywhere in the mini player: the same menu, led by the way back.
     clickAt(w.global(QPoint(226, 40)), 3);
-    menu = nextMenu();
+    menu = nextMenu(w.paints);
     ASSERT_FALSE(menu->actions().isEmpty());
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("退出迷你窗"));
     shot(QStringLiteral("blank-mini"), menu);
@@ -233,7 +233,7 @@ TEST(MenuPopup, ShortcutsEntryShowsTheShortcutsPanel) {
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(2);
     clickAt(w.global(QPoint(260, 30)), 3);
-    QMenu* menu = nextMenu();
+    QMenu* menu = nextMenu(w.paints);
     choose(menu, QStringLiteral("键盘快捷键"));
     EXPECT_TRUE(w.player->showShortcuts());
 }
@@ -250,7 +250,7 @@ TEST(MenuPopup, RightClickOnACardOpensThatCardsMenu) {
     });
     const QPointF centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
     clickAt(w.global(centre.toPoint()), 3);
-    QMenu* menu = nextMenu();
+    QMenu* menu = nextMenu(w.paints);
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::card(*w.player, 0)));
     EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("暂停")) << "the playing card";
     shot(QStringLiteral("card"), menu);
@@ -271,7 +271,7 @@ TEST(MenuPopup, RightClickOnEmptyCarouselSpaceOpensTheBlankMenu) {
     // Near the carousel's left edge, beside the one card.
     const QPointF point = carousel->mapToScene(QPointF(40, carousel->height() / 2));
     clickAt(w.global(point.toPoint()), 3);
-    QMenu* menu = nextMenu();
+    QMenu* menu = nextMenu(w.paints);
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::blank(*w.player)));
     choose(menu, QStringLiteral("窗口置顶"));
     EXPECT_TRUE(w.player->isFloating());
@@ -291,7 +291,7 @@ TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
     });
     const QPointF corner = slot->mapToScene(QPointF(8, 8));
     clickAt(w.global(corner.toPoint()), 3);
-    QMenu* menu = nextMenu();
+    QMenu* menu = nextMenu(w.paints);
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::paramCard(*w.player, ParamCard::speedPitch)));
     shot(QStringLiteral("param-speed"), menu);
     choose(menu, QStringLiteral("收起这张卡片（Esc）"));
