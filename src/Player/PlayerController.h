@@ -621,6 +621,8 @@ public:
     void carouselStep(int delta);
     // Mirror of the main window's full screen, kept by the application's window watcher.
     bool windowFullScreen() const { return commands_.windowFullScreen; }
+    // Context menus: the main window's own full-screen state, or the mirror when there is no window.
+    bool windowIsFullScreen() const;
 
     // ---- Play bar (+PlayBar) ----
     QString repeatModeName() const;

@@ -25,6 +25,12 @@ Item {
             player.closeCard()
     }
 
+    // Context menus
+    ContextMenus {
+        id: cardMenus
+        player: stack.player
+    }
+
     CardScrim {
         objectName: "cardScrim"
         anchors.fill: parent
@@ -64,6 +70,8 @@ Item {
             anchors.fill: parent
             z: -1
             acceptedButtons: Qt.AllButtons
+            // Context menus: a right click opens the card's menu.
+            onPressed: mouse => { if (mouse.button === Qt.RightButton) cardMenus.popupParamCard(slot.card) }
         }
         // The first showing rises 10 points into place while it fades in.
         transform: Translate { id: rise }

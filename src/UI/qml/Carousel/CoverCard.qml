@@ -294,4 +294,12 @@ Item {
             }
         }
     }
+
+    // Context menus: a right click asks for the card's menu.
+    signal menuRequested()
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onPressed: card.menuRequested()
+    }
 }

@@ -23,6 +23,19 @@ Item {
         viewHeight: root.height
     }
 
+    // Context menus: a right click on empty space (the input below takes only the left button)
+    // opens the empty-area menu, one on a card opens the card's menu.
+    ContextMenus {
+        id: carouselMenus
+        player: root.player
+    }
+    MouseArea {
+        objectName: "carouselMenuCatcher"
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onPressed: carouselMenus.popupBlank()
+    }
+
     CarouselInput {
         id: input
         objectName: "carouselInput"
@@ -45,6 +58,7 @@ Item {
                 y: (input.height - height) / 2
                 // A tap on the turned card's background or title block.
                 onTapped: root.player.cardClicked(cardIndex)
+                onMenuRequested: carouselMenus.popupCard(cardIndex) // Context menus
             }
         }
     }

@@ -309,4 +309,17 @@ Item {
             }
         }
     }
+
+    // Context menus: a right click anywhere on either layout opens the empty-area menu.
+    ContextMenus {
+        id: miniMenus
+        player: miniView.player
+    }
+    MouseArea {
+        objectName: "miniMenuCatcher"
+        anchors.fill: parent
+        z: 100
+        acceptedButtons: Qt.RightButton
+        onPressed: miniMenus.popupBlank()
+    }
 }

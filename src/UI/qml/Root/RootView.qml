@@ -67,8 +67,14 @@ Item {
     MouseArea {
         objectName: "blankCatcher"
         anchors.fill: parent
-        acceptedButtons: Qt.LeftButton
-        onClicked: root.player.blankAreaClicked()
+        acceptedButtons: Qt.LeftButton | Qt.RightButton // Context menus: right opens the empty-area menu
+        onClicked: mouse => { if (mouse.button === Qt.LeftButton) root.player.blankAreaClicked() }
+        onPressed: mouse => { if (mouse.button === Qt.RightButton) rootMenus.popupBlank() }
+    }
+    // Context menus
+    ContextMenus {
+        id: rootMenus
+        player: root.player
     }
 
     // 5. The video host behind the mode layout, then the layout of the window's mode.

@@ -1,0 +1,35 @@
+#pragma once
+// QMenuBuilder: renders a MenuNode tree as a QtWidgets QMenu whose actions run the nodes' commands.
+
+#include "Menus/MenuNode.h"
+
+#include <QIcon>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QWidget;
+
+namespace quarl {
+
+// Builds native menus from nodes; the menu shows the state of the moment it was built.
+namespace QMenuBuilder {
+
+// The picture for a symbol name (a null icon: none).
+using SymbolIcons = std::function<QIcon(const QString& symbol)>;
+
+// A new menu with `title` holding one entry per node, in order: commands (enabled as the node
+// says, a check mark when it is checked, its shortcut shown in the Linux form), submenus
+// built the same way, separators, and headers as greyed lines. Titles are shown as plain text.
+std::unique_ptr<QMenu> build(const std::vector<MenuNode>& nodes, const QString& title,
+                             const SymbolIcons& icons = {}, QWidget* parent = nullptr);
+
+// A title with "&" doubled, so Qt shows it as written instead of taking it as a mnemonic.
+QString plainTitle(const std::string& title);
+
+} // namespace QMenuBuilder
+
+} // namespace quarl

@@ -1,0 +1,53 @@
+#pragma once
+// ContextMenus: the views' way to pop a context menu from the menu catalogue at the pointer.
+
+#include "Menus/MenuNode.h"
+#include "Player/PlayerController.h"
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace quarl {
+
+// One per view that has context menus. Each call builds the menu from the controller's state of
+// that moment and shows it at the pointer; the menu is deleted once it closes. Nothing is shown
+// without a controller, without a QApplication (menus are widgets), or for an empty menu.
+class ContextMenus : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quarl::PlayerController* player READ player WRITE setPlayer NOTIFY playerChanged REQUIRED)
+
+public:
+    explicit ContextMenus(QObject* parent = nullptr) : QObject(parent) {}
+    ~ContextMenus() override;
+
+    PlayerController* player() const { return player_; }
+    void setPlayer(PlayerController* player);
+
+    // The empty-area menu (root view, carousel background, mini player).
+    Q_INVOKABLE void popupBlank();
+    // The menu of the carousel card of queue index `index`.
+    Q_INVOKABLE void popupCard(int index);
+    // The menu of the parameter card with this raw value ("loop", "speedPitch", …).
+    Q_INVOKABLE void popupParamCard(const QString& card);
+
+    // The menu this object shows now, or none.
+    QMenu* openMenu() const { return open_; }
+
+signals:
+    void playerChanged();
+    // A menu was shown.
+    void opened();
+
+private:
+    void show(const std::vector<MenuNode>& nodes);
+
+    QPointer<PlayerController> player_;
+    QPointer<QMenu> open_;
+};
+
+} // namespace quarl

@@ -1,0 +1,299 @@
+// The context menus popped from the main window by real right clicks (xdotool) under openbox: the
+// empty-area menu enters and leaves the mini window and opens the shortcuts panel, the carousel
+// card and the parameter card open their own menus. With QUARL_MENU_SHOTS set to a folder, each
+// open menu is also photographed there (ffmpeg x11grab) to be looked at.
+#include "UI/Shell/ShellDisplay.h"
+
+#include "App/MainWindowDelegate.h"
+#include "App/MainWindowPort.h"
+#include "Engine/Video/VideoSurfaceView.h"
+#include "Menus/MenuCatalog.h"
+#include "Support/ControllerHarness.h"
+#include "UI/Support/ItemTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+template <typename Done> void waitUntil(Done done) {
+    while (!done()) {
+        QTest::qWait(20);
+    }
+}
+
+void xdotool(const QStringList& args) {
+    ShellDisplay::run(QStringLiteral("xdotool"), args);
+}
+
+void clickAt(QPoint global, int button) {
+    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    xdotool({QStringLiteral("click"), QString::number(button)});
+}
+
+QString xwininfo(WId id) {
+    return ShellDisplay::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+}
+
+QSize sizeOf(QWindow* window) {
+    const QString info = xwininfo(window->winId());
+    auto number = [&](const char* label) {
+        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(\\d+)"))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    return {number("Width"), number("Height")};
+}
+
+// Notes every widget that painted, so a test can wait for a menu's first paint.
+class PaintWatch : public QObject {
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool painted(QWidget* widget) const { return painted_.contains(widget); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted_.insert(watched);
+        }
+        return false;
+    }
+
+private:
+    QSet<QObject*> painted_;
+};
+
+// The menu that pops up next, once the X server shows its window and it has painted.
+QMenu* nextMenu(const PaintWatch& paints) {
+    QMenu* menu = nullptr;
+    waitUntil([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && paints.painted(menu) && xwininfo(menu->winId()).contains(QStringLiteral("IsViewable"));
+    });
+    // The paint reaches the server with the next flush of the connection.
+    QCoreApplication::processEvents();
+    return menu;
+}
+
+std::vector<std::string> topTitles(const QMenu& menu) {
+    std::vector<std::string> all;
+    for (QAction* action : menu.actions()) {
+        all.push_back(action->isSeparator()
+                          ? "—"
+                          : action->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString());
+    }
+    return all;
+}
+
+std::vector<std::string> nodeTitles(const std::vector<MenuNode>& nodes) {
+    std::vector<std::string> all;
+    for (const MenuNode& node : nodes) {
+        all.push_back(node.kind == MenuNode::Kind::divider ? "—" : node.title);
+    }
+    return all;
+}
+
+// Clicks the entry with this title and waits for the menu to close.
+void choose(QMenu* menu, const QString& title) {
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == title) {
+            chosen = action;
+        }
+    }
+    ASSERT_NE(chosen, nullptr) << title.toStdString();
+    const QPoint at = menu->mapToGlobal(menu->actionGeometry(chosen).center());
+    QPointer<QMenu> open(menu);
+    clickAt(at, 1);
+    waitUntil([&] { return !open || !open->isVisible(); });
+}
+
+void shot(const QString& name, QMenu* menu) {
+    const QString folder = qEnvironmentVariable("QUARL_MENU_SHOTS");
+    if (folder.isEmpty()) {
+        return;
+    }
+    // The grab below blocks this thread: the menu's pixels are on the server already.
+    Q_UNUSED(menu);
+    ShellDisplay::run(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                       QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-video_size"),
+                       QStringLiteral("1600x900"), QStringLiteral("-i"), ShellDisplay::name(),
+                       QStringLiteral("-frames:v"), QStringLiteral("1"),
+                       folder + QStringLiteral("/") + name + QStringLiteral(".png")});
+}
+
+struct MenuWindow {
+    PaintWatch paints;
+    Harness h;
+    VideoSurfaceView* surface = nullptr;
+    PlayerController* player = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<MainWindowDelegate> delegate;
+    QQuickWindow* window = nullptr;
+    bool exposed = false;
+
+    MenuWindow() {
+        surface = new VideoSurfaceView;
+        h.videoSurface = surface;
+        h.makeWindow = [] { return std::make_unique<MainWindowPort>(); };
+        player = &h.make();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player)}});
+        engine->load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
+        if (!engine->rootObjects().isEmpty()) {
+            window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        }
+        delegate = std::make_unique<MainWindowDelegate>(player, nullptr);
+        if (window) {
+            delegate->attach(window);
+            window->setPosition(30, 30);
+            exposed = QTest::qWaitForWindowExposed(window);
+        }
+    }
+    ~MenuWindow() {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+        engine.reset();
+        h.controller.reset();
+        delete surface;
+    }
+    // Songs in the queue, the first one started.
+    void playSongs(int count) {
+        std::vector<Url> files;
+        for (int i = 0; i < count; ++i) {
+            files.push_back(h.file("song" + std::to_string(i) + ".mp3"));
+        }
+        player->open(files, true);
+        h.send(fileLoaded(files[0].path()));
+    }
+    QPoint global(QPoint local) const { return window->mapToGlobal(local); }
+    QQuickItem* item(const char* name) const {
+        return findItemUnder(window->contentItem(), QString::fromLatin1(name));
+    }
+};
+
+#define NEEDS_DISPLAY()                                                                                      \
+    if (!ShellDisplay::available()) {                                                                        \
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";                     \
+    }
+
+} // namespace
+
+TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
+    NEEDS_DISPLAY();
+    MenuWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    w.playSongs(3);
+    const QSize normal = sizeOf(w.window);
+    ASSERT_EQ(normal, QSize(1540, 660));
+
+    // The top bar's empty stretch beside the window buttons belongs to the blank-area catcher.
+    clickAt(w.global(QPoint(260, 30)), 3);
+    QMenu* menu = nextMenu(w.paints);
+    EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::blank(*w.player)));
+    EXPECT_EQ(menu->geometry().topLeft(), w.global(QPoint(260, 30))) << "the menu opens at the pointer";
+    shot(QStringLiteral("blank-normal"), menu);
+    choose(menu, QStringLiteral("迷你窗"));
+    ASSERT_TRUE(w.player->isPinnedMini());
+    w.h.clock.advance(0.5);
+    waitUntil([&] { return sizeOf(w.window) == QSize(452, 156); });
+
+    // Anywhere in the mini player: the same menu, led by the way back.
+    clickAt(w.global(QPoint(226, 40)), 3);
+    menu = nextMenu(w.paints);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("退出迷你窗"));
+    shot(QStringLiteral("blank-mini"), menu);
+    choose(menu, QStringLiteral("退出迷你窗"));
+    EXPECT_FALSE(w.player->isPinnedMini());
+    w.h.clock.advance(0.5);
+    waitUntil([&] { return sizeOf(w.window) == normal; });
+}
+
+TEST(MenuPopup, ShortcutsEntryShowsTheShortcutsPanel) {
+    NEEDS_DISPLAY();
+    MenuWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    w.playSongs(2);
+    clickAt(w.global(QPoint(260, 30)), 3);
+    QMenu* menu = nextMenu(w.paints);
+    choose(menu, QStringLiteral("键盘快捷键"));
+    EXPECT_TRUE(w.player->showShortcuts());
+}
+
+TEST(MenuPopup, RightClickOnACardOpensThatCardsMenu) {
+    NEEDS_DISPLAY();
+    MenuWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    w.playSongs(3);
+    QQuickItem* card = nullptr;
+    waitUntil([&] {
+        card = w.item("card0");
+        return card && card->isVisible() && card->width() > 0;
+    });
+    const QPointF centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
+    clickAt(w.global(centre.toPoint()), 3);
+    QMenu* menu = nextMenu(w.paints);
+    EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::card(*w.player, 0)));
+    EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("暂停")) << "the playing card";
+    shot(QStringLiteral("card"), menu);
+    choose(menu, QStringLiteral("暂停"));
+    EXPECT_EQ(w.h.engine->lastWrite("pause"), std::optional<FakeEngine::Written>(true));
+}
+
+TEST(MenuPopup, RightClickOnEmptyCarouselSpaceOpensTheBlankMenu) {
+    NEEDS_DISPLAY();
+    MenuWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    w.playSongs(1);
+    QQuickItem* carousel = nullptr;
+    waitUntil([&] {
+        carousel = w.item("carouselMenuCatcher");
+        return carousel && carousel->isVisible() && carousel->width() > 0;
+    });
+    // Near the carousel's left edge, beside the one card.
+    const QPointF point = carousel->mapToScene(QPointF(40, carousel->height() / 2));
+    clickAt(w.global(point.toPoint()), 3);
+    QMenu* menu = nextMenu(w.paints);
+    EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::blank(*w.player)));
+    choose(menu, QStringLiteral("窗口置顶"));
+    EXPECT_TRUE(w.player->isFloating());
+}
+
+TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
+    NEEDS_DISPLAY();
+    MenuWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    w.playSongs(1);
+    w.player->toggleSpeedPitchPanel();
+    ASSERT_EQ(w.player->visibleCardName(), QStringLiteral("speedPitch"));
+    QQuickItem* slot = nullptr;
+    waitUntil([&] {
+        slot = w.item("speedPitchCardSlot");
+        return slot && slot->isVisible() && slot->opacity() == 1 && slot->width() > 0;
+    });
+    const QPointF corner = slot->mapToScene(QPointF(8, 8));
+    clickAt(w.global(corner.toPoint()), 3);
+    QMenu* menu = nextMenu(w.paints);
+    EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::paramCard(*w.player, ParamCard::speedPitch)));
+    shot(QStringLiteral("param-speed"), menu);
+    choose(menu, QStringLiteral("收起这张卡片（Esc）"));
+    EXPECT_FALSE(w.player->activeCard());
+}
