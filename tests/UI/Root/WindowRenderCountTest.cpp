@@ -150,9 +150,9 @@ TEST(WindowRenders, NoneWhilePausedInTheFullWindow) {
 }
 
 // Playing in the full window, the slow decorative motion (the drifting background, the playing
-// card's breathing ring and its bars) steps on the drift clock's ticks, all in the same frame: the
-// window draws about once per tick, plus the few frames of the time text, the seek bar and the
-// frosted copy's refresh. (Driven by the animation driver, the ring and bars drew three per tick.)
+// card's breathing ring and its bars) steps on the drift clock's ticks, all in the same frame, and
+// so do the time text and the seek bar: the window draws about once per tick, plus the few frames
+// of the frosted copy's refresh. (Driven by the animation driver, the ring and bars drew three per tick.)
 TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     Harness h;
     PlayerController& player = h.make();
@@ -185,9 +185,10 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     runFrames(h, 180);
     const long long ticks = drift.ticks() - ticksBefore;
     EXPECT_GE(swaps, 1) << "the motion was drawn";
-    // Beyond the ticks: the time text (three changes), a seek-bar pixel or two, and the frosted
-    // copy's refresh twice a second (a tenth of the ticks), which its blur follows a frame later.
-    EXPECT_LE(swaps, ticks + ticks / 5 + 6) << swaps << " frames for " << ticks << " drift ticks";
+    // The time text and the seek bar step in the ticks; beyond them only the frosted copy's
+    // refresh once a second (a twentieth of the ticks), which its blur's layers follow a frame or
+    // two later.
+    EXPECT_LE(swaps, ticks + ticks / 10 + 3) << swaps << " frames for " << ticks << " drift ticks";
 
     // Paused: the motion stops with the music, the clock with it, and nothing is drawn.
     h.send(flagProperty("pause", true));
