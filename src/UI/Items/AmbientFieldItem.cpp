@@ -2,13 +2,16 @@
 #include "UI/Items/AmbientFieldItem.h"
 
 #include "PlayerCore/ViewMath/AmbientField.h"
+#include "UI/Items/AmbientFieldMaterial.h"
+#include "UI/Items/KitImageProvider.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include <QQuickWindow>
 #include <QSGGeometryNode>
-#include <QSGVertexColorMaterial>
+#include <QSGTexture>
 
 namespace quarl {
 
@@ -71,6 +74,12 @@ void AmbientFieldItem::setLight(bool light) {
 void AmbientFieldItem::setPaintsPrimary(bool paints) {
     assign(paintsPrimary_, paints);
 }
+void AmbientFieldItem::setGrainOpacity(double opacity) {
+    if (std::isfinite(opacity)) {
+        assign(grainOpacity_, std::clamp(opacity, 0.0, 1.0));
+    }
+}
+
 void AmbientFieldItem::setTime(double time) {
     if (std::isfinite(time)) {
         assign(time_, time);
@@ -117,15 +126,23 @@ QSGNode* AmbientFieldItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 
     auto* node = static_cast<QSGGeometryNode*>(old);
     if (node == nullptr) {
+        std::unique_ptr<QSGTexture> grain(window()->createTextureFromImage(KitImageProvider::grainImage()));
+        if (!grain) {
+            return nullptr;
+        }
         node = new QSGGeometryNode;
         auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), vertices, indices,
                                          QSGGeometry::UnsignedIntType);
         geometry->setDrawingMode(QSGGeometry::DrawTriangles);
         node->setGeometry(geometry);
         node->setFlag(QSGNode::OwnsGeometry);
-        node->setMaterial(new QSGVertexColorMaterial);
+        node->setMaterial(new AmbientFieldMaterial(std::move(grain)));
         node->setFlag(QSGNode::OwnsMaterial);
     }
+    // Over a picture the field is translucent; painting the primary colour it covers everything.
+    auto* material = static_cast<AmbientFieldMaterial*>(node->material());
+    material->setBlending(!paintsPrimary_);
+    material->setGrain(static_cast<float>(grainOpacity_), QSizeF(kGrainTile, kGrainTile));
     QSGGeometry* geometry = node->geometry();
     if (geometry->vertexCount() != vertices || geometry->indexCount() != indices) {
         geometry->allocate(vertices, indices);
@@ -152,7 +169,7 @@ QSGNode* AmbientFieldItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
             *index++ = bottomLeft;
         }
     }
-    node->markDirty(QSGNode::DirtyGeometry);
+    node->markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
     return node;
 }
 

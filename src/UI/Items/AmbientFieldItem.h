@@ -10,7 +10,9 @@ namespace quarl {
 // The ambient background's field (primary colour, drifting blobs, shade, vignette) drawn as one
 // mesh of vertex colours: the field is soft everywhere, so colours computed at grid points and
 // blended across each cell look the same as per-pixel maths, at a fraction of a software
-// renderer's cost per frame. The mesh is rebuilt only when an input changes; it takes no input.
+// renderer's cost per frame. The film grain lies over it in the same pass, and while the field
+// paints the primary colour it is opaque, so a frame draws the whole backdrop in one pass without
+// blending. The mesh is rebuilt only when an input changes; it takes no input.
 class AmbientFieldItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(AmbientField)
@@ -21,6 +23,8 @@ class AmbientFieldItem : public QQuickItem {
     Q_PROPERTY(bool light MEMBER light_ WRITE setLight NOTIFY changed)
     // False while a picture lies under the field: the primary colour is painted beneath it then.
     Q_PROPERTY(bool paintsPrimary MEMBER paintsPrimary_ WRITE setPaintsPrimary NOTIFY changed)
+    // The film grain's strength over the field (0: none); the kit's tile at 512 points a side.
+    Q_PROPERTY(double grainOpacity MEMBER grainOpacity_ WRITE setGrainOpacity NOTIFY changed)
     // Seconds of drift, shared by the three blobs.
     Q_PROPERTY(double time MEMBER time_ WRITE setTime NOTIFY changed)
 
@@ -34,12 +38,15 @@ public:
     void setLight(bool light);
     void setPaintsPrimary(bool paints);
     void setTime(double time);
+    void setGrainOpacity(double opacity);
 
     // How far the farthest blob of a field this size moves between two times, in points.
     Q_INVOKABLE double largestMove(double from, double to) const;
 
     // Grid spacing of the mesh, in points.
     static constexpr double kCell = 48;
+    // The grain tile's side in points (the 1024-pixel tile at two pixels per point).
+    static constexpr double kGrainTile = 512;
 
 signals:
     void changed();
@@ -58,6 +65,7 @@ private:
     bool light_ = false;
     bool paintsPrimary_ = true;
     double time_ = 0;
+    double grainOpacity_ = 0;
 };
 
 } // namespace quarl

@@ -29,8 +29,9 @@ void DriftClock::join(DriftTime* user) {
 
 void DriftClock::leave(DriftTime* user) {
     users_.erase(std::remove(users_.begin(), users_.end(), user), users_.end());
-    if (users_.empty()) {
+    if (users_.empty() && timer_.isActive()) {
         timer_.stop();
+        emit stopped();
     }
 }
 

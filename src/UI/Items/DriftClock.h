@@ -36,6 +36,8 @@ public:
 
 signals:
     void ticked();
+    // The last hold left and the clock stopped: nothing ticks until a view joins again.
+    void stopped();
 
 private:
     void tick();

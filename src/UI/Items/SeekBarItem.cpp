@@ -3,6 +3,8 @@
 #include "UI/Items/SeekBarItem.h"
 
 #include "Player/PlayerController.h"
+#include "UI/Items/DriftClock.h"
+#include "UI/Items/DriftGrid.h"
 
 #include <QCursor>
 #include <QQuickWindow>
@@ -10,7 +12,9 @@
 
 namespace quarl {
 
-SeekBarItem::SeekBarItem(QQuickItem* parent) : QQuickItem(parent) {
+SeekBarItem::SeekBarItem(QQuickItem* parent)
+    : QQuickItem(parent), positionGrid_(new DriftGrid(
+                              DriftClock::shared(), [this] { relayout(); }, this)) {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
     relayout();
@@ -25,9 +29,9 @@ void SeekBarItem::setPlayer(PlayerController* player) {
     }
     player_ = player;
     if (player_) {
-        for (auto signal : {&PlayerController::positionChanged, &PlayerController::durationChanged,
-                            &PlayerController::abLoopChanged, &PlayerController::sectionsChanged,
-                            &PlayerController::isScrubbingChanged}) {
+        connect(player_, &PlayerController::positionChanged, this, &SeekBarItem::positionMoved);
+        for (auto signal : {&PlayerController::durationChanged, &PlayerController::abLoopChanged,
+                            &PlayerController::sectionsChanged, &PlayerController::isScrubbingChanged}) {
             connect(player_, signal, this, &SeekBarItem::relayout);
         }
         connect(player_, &PlayerController::activeCardChanged, this, [this] {
@@ -41,6 +45,15 @@ void SeekBarItem::setPlayer(PlayerController* player) {
     emit playerChanged();
     emit loopCardOpenChanged();
     relayout();
+}
+
+void SeekBarItem::positionMoved() {
+    // A scrub follows the pointer at once; playback's progress waits for the drift clock's tick.
+    if (player_ && player_->isScrubbing()) {
+        relayout();
+    } else {
+        positionGrid_->request();
+    }
 }
 
 void SeekBarItem::setHover(bool hover) {

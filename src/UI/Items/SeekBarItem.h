@@ -14,6 +14,7 @@
 
 namespace quarl {
 
+class DriftGrid;
 class PlayerController;
 
 // The seek bar's state over the controller: the places of the progress, thumb, marks, loop range
@@ -104,8 +105,10 @@ private:
     void apply(const std::vector<SeekDrag::Effect>& effects);
     void relayout();
     void setHoverX(std::optional<double> x);
+    void positionMoved();
 
     QPointer<PlayerController> player_;
+    DriftGrid* positionGrid_; // child object
     bool hover_ = false;
     SeekDrag drag_;
     bool pressed_ = false;

@@ -3,10 +3,14 @@
 
 #include "Player/PlayerController.h"
 #include "PlayerCore/ViewMath/PlayBarText.h"
+#include "UI/Items/DriftClock.h"
+#include "UI/Items/DriftGrid.h"
 
 namespace quarl {
 
-TimeLabelText::TimeLabelText(QObject* parent) : QObject(parent) {
+TimeLabelText::TimeLabelText(QObject* parent)
+    : QObject(parent), positionGrid_(new DriftGrid(
+                           DriftClock::shared(), [this] { refresh(); }, this)) {
     refresh();
 }
 
@@ -19,7 +23,7 @@ void TimeLabelText::setPlayer(PlayerController* player) {
     }
     player_ = player;
     if (player_) {
-        connect(player_, &PlayerController::positionChanged, this, &TimeLabelText::refresh);
+        connect(player_, &PlayerController::positionChanged, positionGrid_, &DriftGrid::request);
         connect(player_, &PlayerController::durationChanged, this, &TimeLabelText::refresh);
     }
     emit playerChanged();

@@ -8,10 +8,12 @@
 
 namespace quarl {
 
+class DriftGrid;
 class PlayerController;
 
 // The time left, or elapsed and total while `hover`; `text` signals only when it changes, so the
-// label redraws about once a second however often the position moves.
+// label redraws about once a second however often the position moves. While the drift clock runs,
+// playback's progress is taken at its ticks, so a new text shares a frame of the slow motion.
 class TimeLabelText : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -42,6 +44,7 @@ private:
     void refresh();
 
     QPointer<PlayerController> player_;
+    DriftGrid* positionGrid_; // child object
     bool hover_ = false;
     bool active_ = true;
     QString text_;

@@ -2,6 +2,7 @@
 // the white theme, pure black in midnight, and the cross-fade to a new palette.
 #include "KitGallery.h"
 
+#include "UI/Items/KitImageProvider.h"
 #include "UI/Items/KitLook.h"
 
 #include <QQmlComponent>
@@ -142,4 +143,71 @@ TEST_F(AmbientBackgroundTest, TheWindowIsDrawnOnlyWhenTheDriftShowsAMove) {
     }
     QTest::qWait(200);
     EXPECT_LE(swaps, steps + 1);
+}
+
+// The field draws its grain in its own pass: each pixel is the field's colour with the grain tile's
+// texel (2x + 1, 2y + 1) laid over it at the grain's strength, as a separate grain image over the
+// field would give. Painting its primary colour the field covers what lies beneath; over a picture
+// (no primary) what lies beneath shows through.
+TEST(AmbientFieldGrain, TheGrainLiesOverTheFieldInOnePassAndThePrimaryCoversWhatIsBeneath) {
+    const char* stage = R"(
+import QtQuick
+import QtQuick.Window
+import QuarlPlayer
+Window {
+    width: 320; height: 200; visible: true; color: "#FF0000"
+    property alias field: field
+    AmbientField {
+        id: field
+        anchors.fill: parent
+        primary: "#204060"; secondary: "#204060"; tertiary: "#204060"; accent: "#204060"
+        grainOpacity: 0
+    }
+}
+)";
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(stage, QUrl(QStringLiteral("qrc:/kitgallery/FieldStage.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* field = window->property("field").value<QQuickItem*>();
+    ASSERT_NE(field, nullptr);
+
+    const QImage plain = drawnFrame(window.get()).convertToFormat(QImage::Format_ARGB32);
+    // No red from the window beneath: the field is opaque.
+    for (const QPoint p : {QPoint(5, 5), QPoint(160, 100), QPoint(314, 194)}) {
+        EXPECT_LE(qRed(plain.pixel(p)), 0x30) << p.x() << "," << p.y();
+    }
+
+    const double strength = 0.3; // strong enough to read every texel's effect
+    field->setProperty("grainOpacity", strength);
+    const QImage grained = drawnFrame(window.get()).convertToFormat(QImage::Format_ARGB32);
+    const QImage tile = KitImageProvider::grainImage();
+    int off = 0;
+    int changed = 0;
+    for (int y = 0; y < 200; y += 7) {
+        for (int x = 0; x < 320; x += 5) {
+            const QRgb g = tile.pixel((2 * x + 1) % tile.width(), (2 * y + 1) % tile.height());
+            const QRgb f = plain.pixel(x, y);
+            const auto expect = [&](int grain, int base) {
+                return grain * strength + base * (1 - strength * qAlpha(g) / 255.0);
+            };
+            const QRgb got = grained.pixel(x, y);
+            const bool near = std::abs(qRed(got) - expect(qRed(g), qRed(f))) <= 2 &&
+                              std::abs(qGreen(got) - expect(qGreen(g), qGreen(f))) <= 2 &&
+                              std::abs(qBlue(got) - expect(qBlue(g), qBlue(f))) <= 2;
+            off += near ? 0 : 1;
+            changed += got != f ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(off, 0) << "pixels that are not the field with its grain texel over it";
+    EXPECT_GT(changed, 100) << "the grain shows";
+
+    // Over a picture the field is translucent where its blobs are not: the red beneath shows.
+    field->setProperty("grainOpacity", 0);
+    field->setProperty("paintsPrimary", false);
+    const QImage over = drawnFrame(window.get()).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_GT(qRed(over.pixel(5, 5)), 0x60);
 }

@@ -1,6 +1,7 @@
 // The drift clock: every running hold follows the same tick, the timer runs only while something
 // holds it, and a hold that stops or goes away keeps the clock from ticking for it.
 #include "UI/Items/DriftClock.h"
+#include "UI/Items/DriftGrid.h"
 
 #include <QSignalSpy>
 
@@ -52,4 +53,43 @@ TEST(DriftClock, AHoldStartsAtTheClocksTimeNotAtZero) {
     late.setRunning(true);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_GE(late.time(), first.time());
+}
+
+// A refresh asked for while the clock runs waits for its next tick and runs once there, however
+// often it was asked; while the clock is still it runs at once; a refresh still waiting when the
+// clock stops runs then.
+TEST(DriftGrid, RefreshesAtTheNextTickWhileTheClockRunsAndAtOnceOtherwise) {
+    DriftClock clock;
+    int refreshes = 0;
+    DriftGrid grid(clock, [&] { ++refreshes; });
+
+    grid.request();
+    EXPECT_EQ(refreshes, 1) << "a still clock: at once";
+
+    DriftTime hold(clock);
+    hold.setRunning(true);
+    // The refresh runs in the tick, before the tick's later handlers.
+    int seenInTick = -1;
+    QObject::connect(&clock, &DriftClock::ticked, [&] { seenInTick = refreshes; });
+    grid.request();
+    grid.request();
+    grid.request();
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(grid.pending());
+    QSignalSpy ticked(&clock, &DriftClock::ticked);
+    ASSERT_TRUE(ticked.wait(5000));
+    EXPECT_EQ(refreshes, 2) << "once for the three requests";
+    EXPECT_EQ(seenInTick, 2);
+    EXPECT_FALSE(grid.pending());
+
+    // Nothing asked: a tick refreshes nothing.
+    ASSERT_TRUE(ticked.wait(5000));
+    EXPECT_EQ(refreshes, 2);
+
+    // Still waiting when the last hold leaves: the stop runs it.
+    grid.request();
+    EXPECT_EQ(refreshes, 2);
+    hold.setRunning(false);
+    EXPECT_EQ(refreshes, 3);
+    EXPECT_FALSE(grid.pending());
 }

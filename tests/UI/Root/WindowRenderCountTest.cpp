@@ -6,8 +6,11 @@
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
 
+#include "PlayerCore/ViewMath/PlayBarText.h"
 #include "System/Frames/FrameClock.h"
 #include "UI/Items/DriftClock.h"
+#include "UI/Items/SeekBarItem.h"
+#include "UI/Items/TimeLabelText.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -147,9 +150,9 @@ TEST(WindowRenders, NoneWhilePausedInTheFullWindow) {
 }
 
 // Playing in the full window, the slow decorative motion (the drifting background, the playing
-// card's breathing ring and its bars) steps on the drift clock's ticks, all in the same frame: the
-// window draws about once per tick, plus the few frames of the time text, the seek bar and the
-// frosted copy's refresh. (Driven by the animation driver, the ring and bars drew three per tick.)
+// card's breathing ring and its bars) steps on the drift clock's ticks, all in the same frame, and
+// so do the time text and the seek bar: the window draws about once per tick, plus the few frames
+// of the frosted copy's refresh. (Driven by the animation driver, the ring and bars drew three per tick.)
 TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     Harness h;
     PlayerController& player = h.make();
@@ -182,9 +185,10 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     runFrames(h, 180);
     const long long ticks = drift.ticks() - ticksBefore;
     EXPECT_GE(swaps, 1) << "the motion was drawn";
-    // Beyond the ticks: the time text (three changes), a seek-bar pixel or two, and the frosted
-    // copy's refresh twice a second (a tenth of the ticks), which its blur follows a frame later.
-    EXPECT_LE(swaps, ticks + ticks / 5 + 6) << swaps << " frames for " << ticks << " drift ticks";
+    // The time text and the seek bar step in the ticks; beyond them only the frosted copy's
+    // refresh once a second (a twentieth of the ticks), which its blur's layers follow a frame or
+    // two later.
+    EXPECT_LE(swaps, ticks + ticks / 10 + 3) << swaps << " frames for " << ticks << " drift ticks";
 
     // Paused: the motion stops with the music, the clock with it, and nothing is drawn.
     h.send(flagProperty("pause", true));
@@ -197,4 +201,56 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     swaps = 0;
     runFrames(h, 180);
     EXPECT_EQ(swaps, 0);
+}
+
+// While the drift clock runs, playback's progress reaches the seek bar and the time text at its
+// ticks: their changes land in the frames the slow motion draws anyway. A change between two ticks
+// would be a frame of its own. Paused, the clock stops and the last position still shows.
+TEST(WindowRenders, TheSeekBarAndTheTimeTextStepOnTheDriftClocksTicks) {
+    Harness h;
+    PlayerController& player = h.make();
+    const Url file = h.file("song.flac");
+    player.open({file}, true);
+    // A short track: the seek bar moves a pixel every few frames.
+    h.engine->doubles["duration"] = 60;
+    h.engine->doubles["time-pos"] = 0;
+    h.send(fileLoaded(file.path()));
+    ASSERT_TRUE(player.isPlaying());
+
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = loadMain(engine, player);
+    ASSERT_NE(window, nullptr);
+    settle(h, player, window);
+    auto* bar = qobject_cast<SeekBarItem*>(findUnder(window->contentItem(), QStringLiteral("seekBar")));
+    QQuickItem* label = findUnder(window->contentItem(), QStringLiteral("timeLabel"));
+    ASSERT_TRUE(bar && label);
+    auto* time = label->findChild<TimeLabelText*>();
+    ASSERT_NE(time, nullptr);
+    const DriftClock& drift = DriftClock::shared();
+    ASSERT_TRUE(drift.running());
+
+    // The last tick whose handlers have all run: connected after the views', this handler runs
+    // after theirs, so a change seen while it equals the clock's count came between two ticks.
+    QObject context;
+    long long finished = drift.ticks();
+    QObject::connect(&drift, &DriftClock::ticked, &context, [&] { finished = drift.ticks(); });
+    int steps = 0;
+    int between = 0;
+    const auto seen = [&] {
+        ++steps;
+        between += finished == drift.ticks() ? 1 : 0;
+    };
+    QObject::connect(bar, &SeekBarItem::layoutChanged, &context, seen);
+    QObject::connect(time, &TimeLabelText::textChanged, &context, seen);
+    runFrames(h, 240);
+    EXPECT_GE(steps, 4) << "the bar and the text moved";
+    EXPECT_EQ(between, 0) << between << " of " << steps << " changes came between the drift clock's ticks";
+
+    // Paused: the motion and the clock stop; the text shows the paused position.
+    h.send(flagProperty("pause", true));
+    runFrames(h, 60);
+    settle(h, player, window);
+    EXPECT_FALSE(drift.running());
+    EXPECT_EQ(time->text().toStdString(),
+              PlayBarText::timeLabel(player.position(), player.duration(), false));
 }

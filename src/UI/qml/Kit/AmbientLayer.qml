@@ -1,7 +1,7 @@
 // One palette's ambient field: the primary colour, the enlarged half-transparent backdrop, three
 // drifting radial blobs, the vertical shade, the vignette and the grain; or plain black for
-// midnight. The soft field is a mesh of vertex colours and the grain one tiled image, the two
-// cheapest full-window passes a software renderer has.
+// midnight. The soft field is a mesh of vertex colours with the grain laid over it in the same
+// pass, opaque unless a picture lies beneath: one full-window pass without blending.
 import QtQuick
 import QuarlPlayer
 
@@ -55,7 +55,7 @@ Item {
         }
     }
 
-    // Everything else: the soft field as a mesh of vertex colours, the grain over it.
+    // Everything else: the soft field as a mesh of vertex colours, with the grain over it.
     AmbientField {
         id: field
         objectName: "ambientField"
@@ -67,12 +67,7 @@ Item {
         accent: root.accent
         light: root.light
         paintsPrimary: !root.hasPicture
+        grainOpacity: 0.055
         time: root.time
-    }
-
-    GrainOverlay {
-        anchors.fill: parent
-        visible: !root.plainBlack
-        opacity: 0.055
     }
 }

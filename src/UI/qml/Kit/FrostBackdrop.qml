@@ -15,9 +15,11 @@ Item {
     readonly property Item texture: blurred
     // A source that changes all the time (the drifting background) names a value that changes
     // with it; the blur then follows at most `refreshRate` times a second, which a heavy blur of a
-    // slow drift never shows. Without one the blur follows every change of the source.
+    // slow drift never shows. Each refresh re-renders the blur and every surface over it and costs
+    // the window a frame of its own (the blur's layers follow the grab a frame later), so it is
+    // kept rare. Without a key the blur follows every change of the source.
     property var refreshKey: undefined
-    property real refreshRate: 2
+    property real refreshRate: 1
     readonly property bool throttled: refreshKey !== undefined
 
     property real lastRefresh: 0
