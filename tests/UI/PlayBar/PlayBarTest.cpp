@@ -575,7 +575,8 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
                s.player->subtitleTracks().size() == 1;
     }));
     QQuickItem* trackMenu = s.item("trackMenu");
-    ASSERT_TRUE(waitFor([&] { return trackMenu->isVisible(); }));
+    // The button grows and fades in with the video; it is clicked once it stands at full size.
+    ASSERT_TRUE(waitFor([&] { return trackMenu->isVisible() && trackMenu->scale() == 1 && trackMenu->opacity() == 1; }));
     auto* popup = s.qml.rootObjects().front()->findChild<QObject*>(QStringLiteral("trackMenuPopup"));
     ASSERT_NE(popup, nullptr);
     QQuickItem* content = s.window->contentItem();
