@@ -1,13 +1,12 @@
-// Entry of the window tests: a private Xvfb server with openbox as the window manager, then one
-// application on it (OpenGL). Listing the tests starts nothing.
-#include "ShellDisplay.h"
+// Entry of the tests under a real window manager (the shell's windows, the popped menus): a private
+// Xvfb server with openbox, then one QApplication on it (menus are widgets; the views draw with
+// OpenGL). Listing the tests starts nothing.
+#include "UI/Shell/ShellDisplay.h"
 
 #include "Engine/Video/VideoSurfaceView.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
-#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -32,10 +31,12 @@ int main(int argc, char** argv) {
     QProcess xvfb;
     QProcess openbox;
     if (!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() &&
-        !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), QStringLiteral("1600x900x24"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty() &&
+        !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1600x900x24"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QByteArray number;
         if (xvfb.waitForStarted(-1)) {
             while (!number.contains('\n') && xvfb.waitForReadyRead(-1)) {
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
             openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
             openbox.waitForStarted(-1);
             // The window manager is up once it names itself on the root window.
-            while (!ShellDisplay::run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            while (!ShellDisplay::run(QStringLiteral("xprop"),
+                                      {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                         .contains(QStringLiteral("window id")) &&
                    openbox.state() == QProcess::Running) {
                 openbox.waitForFinished(50);
@@ -60,13 +62,9 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     {
-        if (ShellDisplay::available()) {
-            qputenv("QT_QPA_PLATFORM", "xcb");
-        } else {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
+        qputenv("QT_QPA_PLATFORM", ShellDisplay::available() ? "xcb" : "offscreen");
         quarl::VideoSurfaceView::prepareGraphics();
-        QGuiApplication app(argc, argv);
+        QApplication app(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         status = RUN_ALL_TESTS();
     }
