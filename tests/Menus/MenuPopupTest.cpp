@@ -2,17 +2,15 @@
 // empty-area menu enters and leaves the mini window and opens the shortcuts panel, the carousel
 // card and the parameter card open their own menus. With QUARL_MENU_SHOTS set to a folder, each
 // open menu is also photographed there (ffmpeg x11grab) to be looked at.
+#include "UI/Shell/MainWindowStage.h"
 #include "UI/Shell/ShellDisplay.h"
 
-#include "App/MainWindowDelegate.h"
-#include "App/MainWindowPort.h"
-#include "Engine/Video/VideoSurfaceView.h"
 #include "Menus/MenuCatalog.h"
-#include "Support/ControllerHarness.h"
 #include "UI/Support/ItemTree.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -47,15 +45,26 @@ QString xwininfo(WId id) {
     return ShellDisplay::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
 }
 
-QSize sizeOf(QWindow* window) {
+// The window's place and size as the X server has them.
+QRect geometryOf(QWindow* window) {
     const QString info = xwininfo(window->winId());
     auto number = [&](const char* label) {
-        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(\\d+)"))
+        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
             .match(info)
             .captured(1)
             .toInt();
     };
-    return {number("Width"), number("Height")};
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+QSize sizeOf(QWindow* window) { return geometryOf(window).size(); }
+
+// Waits until the window stands where Qt believes it does: the window manager places a new window
+// itself, and a click aimed from a stale place would miss it.
+void waitUntilPlaced(QWindow* window) {
+    while (geometryOf(window).topLeft() != window->mapToGlobal(QPoint(0, 0))) {
+        QTest::qWait(20);
+    }
 }
 
 // Notes every widget that painted, so a test can wait for a menu's first paint.
@@ -137,42 +146,18 @@ void shot(const QString& name, QMenu* menu) {
                        folder + QStringLiteral("/") + name + QStringLiteral(".png")});
 }
 
-struct MenuWindow {
+struct MenuWindow : MainWindowStage {
     PaintWatch paints;
-    Harness h;
-    VideoSurfaceView* surface = nullptr;
-    PlayerController* player = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<MainWindowDelegate> delegate;
-    QQuickWindow* window = nullptr;
-    bool exposed = false;
 
-    MenuWindow() {
-        surface = new VideoSurfaceView;
-        h.videoSurface = surface;
-        h.makeWindow = [] { return std::make_unique<MainWindowPort>(); };
-        player = &h.make();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player)}});
-        engine->load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
-        if (!engine->rootObjects().isEmpty()) {
-            window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
-        }
-        delegate = std::make_unique<MainWindowDelegate>(player, nullptr);
-        if (window) {
-            delegate->attach(window);
-            window->setPosition(30, 30);
-            exposed = QTest::qWaitForWindowExposed(window);
+    MenuWindow() : MainWindowStage(QPoint(30, 30)) {
+        if (window && exposed) {
+            waitUntilPlaced(window);
         }
     }
     ~MenuWindow() {
         if (QWidget* popup = QApplication::activePopupWidget()) {
             popup->close();
         }
-        engine.reset();
-        h.controller.reset();
-        delete surface;
     }
     // Songs in the queue, the first one started.
     void playSongs(int count) {
@@ -208,12 +193,13 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     clickAt(w.global(QPoint(260, 30)), 3);
     QMenu* menu = nextMenu(w.paints);
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::blank(*w.player)));
-    EXPECT_EQ(menu->geometry().topLeft(), w.global(QPoint(260, 30))) << "the menu opens at the pointer";
+    EXPECT_EQ(menu->geometry().topLeft(), QCursor::pos()) << "the menu opens at the pointer";
     shot(QStringLiteral("blank-normal"), menu);
     choose(menu, QStringLiteral("迷你窗"));
     ASSERT_TRUE(w.player->isPinnedMini());
     w.h.clock.advance(0.5);
     waitUntil([&] { return sizeOf(w.window) == QSize(452, 156); });
+    waitUntilPlaced(w.window);
 
     // Anywhere in the mini player: the same menu, led by the way back.
     clickAt(w.global(QPoint(226, 40)), 3);

@@ -3,6 +3,7 @@
 // video surface kept (never re-created) across the mini window and back, and the pointer hiding
 // with the chrome over a playing video; Ctrl+Shift+M typed with xdotool and the window manager's
 // maximize request in the mini window.
+#include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "WindowManagerRequest.h"
 
@@ -53,39 +54,9 @@ template <typename Done> bool waitUntil(Done done) {
     return true;
 }
 
-struct ShellWindow {
-    Harness h;
-    VideoSurfaceView* surface = nullptr;
-    PlayerController* player = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<MainWindowDelegate> delegate;
-    QQuickWindow* window = nullptr;
-    bool exposed = false;
-
-    ShellWindow() {
-        surface = new VideoSurfaceView;
-        h.videoSurface = surface;
-        h.makeWindow = [] { return std::make_unique<MainWindowPort>(); };
-        player = &h.make();
+struct ShellWindow : MainWindowStage {
+    ShellWindow() : MainWindowStage(QPoint(40, 40)) {
         QObject::connect(player, &PlayerController::windowAboveRequested, player, &WindowLevel::keepMainWindowAbove);
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player)}});
-        engine->load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
-        if (!engine->rootObjects().isEmpty()) {
-            window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
-        }
-        delegate = std::make_unique<MainWindowDelegate>(player, nullptr);
-        if (window) {
-            delegate->attach(window);
-            window->setPosition(40, 40);
-            exposed = QTest::qWaitForWindowExposed(window);
-        }
-    }
-    ~ShellWindow() {
-        engine.reset();
-        h.controller.reset();
-        delete surface;
     }
     // The same for the way back: the window manager may keep its own idea of the place, so only
     // the size is compared.

@@ -1,0 +1,57 @@
+#pragma once
+// MainWindowStage: the real main window (Main.qml, its delegate and window port) over a controller
+// harness, placed on the private display of the window-manager tests.
+
+#include "App/MainWindowDelegate.h"
+#include "App/MainWindowPort.h"
+#include "Engine/Video/VideoSurfaceView.h"
+#include "Support/ControllerHarness.h"
+
+#include <QPoint>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace quarl::testing {
+
+struct MainWindowStage {
+    Harness h;
+    VideoSurfaceView* surface = nullptr;
+    PlayerController* player = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<MainWindowDelegate> delegate;
+    QQuickWindow* window = nullptr;
+    bool exposed = false;
+
+    explicit MainWindowStage(QPoint at) {
+        surface = new VideoSurfaceView;
+        h.videoSurface = surface;
+        h.makeWindow = [] { return std::make_unique<MainWindowPort>(); };
+        player = &h.make();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player)}});
+        engine->load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
+        if (!engine->rootObjects().isEmpty()) {
+            window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        }
+        delegate = std::make_unique<MainWindowDelegate>(player, nullptr);
+        if (window) {
+            delegate->attach(window);
+            window->setPosition(at);
+            exposed = QTest::qWaitForWindowExposed(window);
+        }
+    }
+    // The views go before the controller they show, and the surface after both.
+    ~MainWindowStage() {
+        engine.reset();
+        h.controller.reset();
+        delete surface;
+    }
+    MainWindowStage(const MainWindowStage&) = delete;
+    MainWindowStage& operator=(const MainWindowStage&) = delete;
+};
+
+} // namespace quarl::testing
