@@ -125,6 +125,8 @@ TEST_F(AmbientBackgroundTest, TheWindowIsDrawnOnlyWhenTheDriftShowsAMove) {
     double last = background->property("time").toDouble();
     const int steps = 4;
     swaps = 0;
+    // Every step taken, also those a busy machine delivers back to back between two waits below.
+    QSignalSpy taken(background, SIGNAL(timeChanged()));
     background->setProperty("drifting", true);
     for (int i = 0; i < steps; ++i) {
         QSignalSpy moved(background, SIGNAL(timeChanged()));
@@ -142,7 +144,7 @@ TEST_F(AmbientBackgroundTest, TheWindowIsDrawnOnlyWhenTheDriftShowsAMove) {
         ASSERT_TRUE(drawn.wait(5000));
     }
     QTest::qWait(200);
-    EXPECT_LE(swaps, steps + 1);
+    EXPECT_LE(swaps, static_cast<int>(taken.count()) + 1);
 }
 
 // The field draws its grain in its own pass: each pixel is the field's colour with the grain tile's
