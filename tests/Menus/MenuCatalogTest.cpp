@@ -577,7 +577,7 @@ TEST(MenuCatalogProgressBar, SeekEntriesFollowMediaWhateverTheLoopEntriesSay) {
         if (k.start) {
             h.send(fileLoaded(song.path()));
             h.send(property("duration", 200));
-            h.send(property("time-pos", 30));
+            c.seekTo(30);
         }
         const auto menu = MenuCatalog::progressBar(c);
         const auto loop = MenuCatalog::loopMenu(c, false).children;
