@@ -623,7 +623,16 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     ASSERT_TRUE(waitFor([&] { return s.engine->getString("aid") == std::optional<std::string>("2"); }));
     ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); })) << "a choice closes the menu";
 
-    // The menu reopens with the new choice marked; the subtitle row turns the subtitle on.
+    // The menu reopens with the new choice marked (once the controller has read the track list
+    // again, which it does a moment after the choice); the subtitle row turns the subtitle on.
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& track : s.player->audioTracks()) {
+            if (track.id == 2 && track.isSelected) {
+                return true;
+            }
+        }
+        return false;
+    }));
     click(BarStage::at(trackMenu, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
     ASSERT_TRUE(waitFor([&] { return (commentary = menuRow(content, QStringLiteral("Commentary"))) != nullptr; }));
