@@ -123,6 +123,18 @@ icons = {
  'goforward.15': st('M20 12a8 8 0 1 1-2.4-5.7') + st('M20 4v4.5h-4.5') + txt(11.5, 15.5, '15', 7.5),
  'trash.fill': fl('M5 7h14l-1 14H6z') + rect(3.5, 4, 17, 2.5, 1, True) + rect(9, 2, 6, 2.5, 1, True),
  'photo.fill': holes('M5 4h14a2.5 2.5 0 0 1 2.5 2.5v11A2.5 2.5 0 0 1 19 20H5a2.5 2.5 0 0 1-2.5-2.5v-11A2.5 2.5 0 0 1 5 4z' + cpath(8.5, 9.5, 2) + 'M4.5 17.5l4-4 4 4 3-3 4 3.5v.5h-15z'),
+ 'pin': st('M8 3h8l-1 6 3 3v2H6v-2l3-3z') + st('M12 14v7'),
+ 'photo.artframe': rect(2.5, 2.5, 19, 19, 2) + rect(6, 6, 12, 12, 1) + st('M6.5 16.5l3.5-3.5 2.5 2.5 2-2 3 3'),
+ 'list.bullet': circ(4.5, 6, 1.4, True) + circ(4.5, 12, 1.4, True) + circ(4.5, 18, 1.4, True) + st('M9 6h11') + st('M9 12h11') + st('M9 18h11'),
+ 'arrow.clockwise': st('M20 12a8 8 0 1 1-2.4-5.7') + st('M20 4v4.5h-4.5'),
+ 'square.dashed': st('M4 8V5.5A1.5 1.5 0 0 1 5.5 4H8') + st('M16 4h2.5A1.5 1.5 0 0 1 20 5.5V8') + st('M20 16v2.5a1.5 1.5 0 0 1-1.5 1.5H16') + st('M8 20H5.5A1.5 1.5 0 0 1 4 18.5V16') + st('M11 4h2') + st('M11 20h2') + st('M4 11v2') + st('M20 11v2'),
+ 'dial.low': circ(12, 12, 9) + st('M12 12l-4 4') + circ(12, 12, 1.6, True),
+ 'character.cursor.ibeam': st('M3 18l4-11 4 11') + st('M4.5 14h5') + st('M17 4v16') + st('M14.5 4h5') + st('M14.5 20h5'),
+ 'camera.fill': holes('M9 4h6l1.5 2.5H20a1.5 1.5 0 0 1 1.5 1.5v10.5A1.5 1.5 0 0 1 20 20H4a1.5 1.5 0 0 1-1.5-1.5V8A1.5 1.5 0 0 1 4 6.5h3.5z' + cpath(12, 13, 3.8)),
+ 'doc.on.doc': st('M9 7V4.5A1.5 1.5 0 0 1 10.5 3H15l5 5v8.5a1.5 1.5 0 0 1-1.5 1.5H16') + rect(4, 7, 12, 14, 1.5),
+ 'plus.magnifyingglass': circ(10.5, 10.5, 6.5) + st('M15.5 15.5L21 21') + st('M10.5 7.5v6') + st('M7.5 10.5h6'),
+ 'minus.magnifyingglass': circ(10.5, 10.5, 6.5) + st('M15.5 15.5L21 21') + st('M7.5 10.5h6'),
+ 'waveform.badge.magnifyingglass': st('M3 10v4') + st('M6.5 7v10') + st('M10 4v16') + circ(16.5, 10.5, 3.5) + st('M19 13l2.5 2.5'),
  'gearshape': circ(12, 12, 3) + st('M12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1') + circ(12, 12, 6.5),
 }
 os.makedirs(out, exist_ok=True)

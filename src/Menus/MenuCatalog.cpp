@@ -2,12 +2,11 @@
 // they share (recent files, playlists, speed and pitch, A-B loop).
 #include "Menus/MenuCatalog.h"
 
+#include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "PlayerCore/Audio/SpeedPitch.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
 #include "PlayerCore/Media/MediaFormats.h"
-
-#include <QPointer>
 
 #include <array>
 #include <cmath>
@@ -18,14 +17,7 @@ namespace quarl::MenuCatalog {
 
 namespace {
 
-// An action holding the controller weakly: it does nothing once the controller is gone.
-template <typename Body> std::function<void()> on(PlayerController& c, Body body) {
-    return [player = QPointer<PlayerController>(&c), body = std::move(body)]() {
-        if (player) {
-            body(*player);
-        }
-    };
-}
+using MenuActions::on;
 
 bool startsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;

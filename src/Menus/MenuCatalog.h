@@ -38,6 +38,38 @@ MenuNode loopMenu(PlayerController& c, bool shortcuts);
 // The context menu of a parameter card above the play bar.
 std::vector<MenuNode> paramCard(PlayerController& c, ParamCard card);
 
+// The repeat and shuffle submenu "循环与随机".
+MenuNode repeatMenu(PlayerController& c);
+// The output-device submenu "输出设备": one item per device, the current one checked.
+MenuNode outputMenu(PlayerController& c);
+// The audio-track submenu "音轨".
+MenuNode audioTrackMenu(PlayerController& c);
+// The equalizer-preset submenu "均衡器预设": the built-in presets, then the user's.
+MenuNode presetMenu(PlayerController& c);
+// The headphone-correction submenu "耳机校正（AutoEq）".
+MenuNode autoEqMenu(PlayerController& c);
+// The subtitle-track submenu "字幕": "关闭字幕" and one item per subtitle track.
+MenuNode subtitleMenu(PlayerController& c);
+// The speech-recognition and online-subtitle submenu "自动字幕与在线字幕" / "自动歌词与在线字幕".
+MenuNode subtitleToolsMenu(PlayerController& c);
+// The switch "自动搜索歌词（LRCLIB）".
+MenuNode lyricsItem(PlayerController& c);
+
+// The play bar's own menu: adding, transport, the mode submenus, equalizer, output, mini window.
+std::vector<MenuNode> playBar(PlayerController& c);
+// The seek bar's menu: 15-second steps, then the A-B loop items under their header.
+std::vector<MenuNode> progressBar(PlayerController& c);
+// The menu of the lyrics strip and of the lyrics button.
+std::vector<MenuNode> lyricsArea(PlayerController& c);
+// The volume control's menu: mute, output devices, equalizer.
+std::vector<MenuNode> volumeArea(PlayerController& c);
+// The equalizer submenu "均衡器" of the play-bar and volume menus.
+MenuNode eqMenu(PlayerController& c);
+// The subtitle submenu "字幕" of the captions button: the tracks, then loading a subtitle file.
+MenuNode subtitleAllMenu(PlayerController& c);
+// The captions button's context menu: subtitles, their tools, audio tracks, speed, mini window.
+std::vector<MenuNode> trackButton(PlayerController& c);
+
 } // namespace MenuCatalog
 
 } // namespace quarl

@@ -1,9 +1,17 @@
-// The catalogue's menus against the controller harness: the empty-area, card, cover, mini and
-// parameter-card menus in the states that change their entries, and what their commands do.
+// The catalogue's menus against the controller harness: the empty-area, card, cover, mini,
+// parameter-card and play-bar menus in the states that change their entries, and what their
+// commands do.
 #include "Menus/MenuCatalog.h"
 
 #include "MenuTestSupport.h"
+#include "Media/MediaDetails.h"
+#include "PlayerCore/Audio/EQPreset.h"
 #include "Support/ControllerHarness.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -432,4 +440,387 @@ TEST(MenuCatalogParamCard, LoopEntriesNeedMediaWithADuration) {
     EXPECT_FALSE(node(menu, "找副歌并循环").enabled);
     EXPECT_FALSE(node(menu, "展开循环区…").enabled);
     EXPECT_TRUE(node(menu, "无缝接缝").enabled);
+}
+
+// ---- The play bar's menus ----
+
+namespace {
+
+// Every node of a menu and of its submenus, depth first.
+void visit(const std::vector<MenuNode>& nodes, const std::function<void(const MenuNode&)>& each) {
+    for (const MenuNode& n : nodes) {
+        each(n);
+        visit(n.children, each);
+    }
+}
+
+// Runs the worker pool's reads and delivers their results until `done` holds.
+template <typename Done> void settle(Done done) {
+    while (!done()) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+TEST(MenuCatalogPlayBar, TransportEntriesNeedAQueueWhileSubmenusAndMiniStayEnabled) {
+    struct Case {
+        const char* name;
+        int songs;     // queue length
+        bool start;    // the first song is started
+        bool paused;   // then paused
+        std::string play;
+        std::string symbol;
+        bool transport; // play, previous and next enabled
+    };
+    const std::vector<Case> cases{
+        {"empty queue", 0, false, false, "播放", "play.fill", false},
+        {"queued, not started", 2, false, false, "播放", "play.fill", true},
+        {"playing", 2, true, false, "暂停", "pause.fill", true},
+        {"paused", 2, true, true, "播放", "play.fill", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        MenuHarness h;
+        auto& c = h.make();
+        std::vector<Url> files;
+        for (int i = 0; i < k.songs; ++i) {
+            files.push_back(h.file("s" + std::to_string(i) + ".mp3"));
+        }
+        if (!files.empty()) {
+            c.open(files, k.start);
+        }
+        if (k.start) {
+            h.send(fileLoaded(files[0].path()));
+            if (k.paused) {
+                c.pause();
+                h.send(flagProperty("pause", true));
+            }
+        }
+        const auto menu = MenuCatalog::playBar(c);
+        EXPECT_EQ(titles(menu), (std::vector<std::string>{"添加歌曲…", "添加文件夹…", divider, k.play, "上一首",
+                                                          "下一首", divider, "循环与随机", "变速与变调",
+                                                          "区间循环（A-B）", divider, "均衡器", "输出设备",
+                                                          "迷你窗"}));
+        EXPECT_EQ(menu[3].symbol, std::optional<std::string>(k.symbol));
+        for (const char* title : {"上一首", "下一首"}) {
+            EXPECT_EQ(node(menu, title).enabled, k.transport) << title;
+        }
+        EXPECT_EQ(menu[3].enabled, k.transport);
+        for (const char* title : {"循环与随机", "变速与变调", "区间循环（A-B）", "均衡器"}) {
+            EXPECT_EQ(node(menu, title).kind, MenuNode::Kind::submenu) << title;
+            EXPECT_TRUE(node(menu, title).enabled) << title;
+        }
+        EXPECT_TRUE(node(menu, "迷你窗").enabled);
+        EXPECT_EQ(node(menu, "迷你窗").checked, std::optional<bool>(false));
+        EXPECT_EQ(node(menu, "迷你窗").symbol, std::optional<std::string>("pip"));
+        for (const MenuNode& n : menu) {
+            EXPECT_FALSE(n.key) << n.title << ": the bar's own entries carry no keys";
+        }
+        // The loop submenu comes without its keys; the speed submenu keeps its own.
+        visit(node(menu, "区间循环（A-B）").children,
+              [](const MenuNode& n) { EXPECT_FALSE(n.key) << n.title; });
+        EXPECT_TRUE(node(node(menu, "变速与变调").children, "升高 1 半音").key);
+    }
+}
+
+TEST(MenuCatalogPlayBar, CommandsReachTheController) {
+    PlayingQueue q;
+    auto& c = *q.c;
+    fire(MenuCatalog::playBar(c), "暂停");
+    EXPECT_EQ(q.h.engine->lastWrite("pause"), std::optional<FakeEngine::Written>(true));
+    fire(MenuCatalog::playBar(c), "下一首");
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
+    fire(node(MenuCatalog::playBar(c), "循环与随机").children, "单曲循环");
+    EXPECT_EQ(c.queue().repeatMode(), RepeatMode::one);
+    const auto repeat = node(MenuCatalog::playBar(c), "循环与随机").children;
+    EXPECT_EQ(titles(repeat), (std::vector<std::string>{"不循环", "列表循环", "单曲循环", divider, "随机播放"}));
+    EXPECT_EQ(node(repeat, "单曲循环").checked, std::optional<bool>(true));
+    EXPECT_EQ(node(repeat, "不循环").checked, std::optional<bool>(false));
+    fire(MenuCatalog::playBar(c), "迷你窗");
+    EXPECT_TRUE(c.isPinnedMini());
+    EXPECT_EQ(node(MenuCatalog::playBar(c), "迷你窗").checked, std::optional<bool>(true));
+}
+
+TEST(MenuCatalogPlayBar, OutputDevicesNeedAListAndCheckTheCurrentOne) {
+    MenuHarness h;
+    auto& c = h.make();
+    EXPECT_FALSE(node(MenuCatalog::playBar(c), "输出设备").enabled) << "no device reported";
+    h.engine->strings["audio-device-list"] =
+        R"js([{"name":"auto","description":"Autoselect"},{"name":"pulse/usb","description":"USB DAC"}])js";
+    h.engine->strings["audio-device"] = "pulse/usb";
+    h.clock.advance(5); // past the device cache
+    const MenuNode output = node(MenuCatalog::volumeArea(c), "输出设备");
+    EXPECT_TRUE(output.enabled);
+    ASSERT_EQ(output.children.size(), 2u);
+    EXPECT_EQ(output.children[0].checked, std::optional<bool>(false));
+    EXPECT_EQ(output.children[1].title, "USB DAC");
+    EXPECT_EQ(output.children[1].checked, std::optional<bool>(true));
+    output.children[0].action();
+    EXPECT_EQ(h.engine->lastWrite("audio-device"), std::optional<FakeEngine::Written>(std::string("auto")));
+}
+
+TEST(MenuCatalogProgressBar, SeekEntriesFollowMediaWhateverTheLoopEntriesSay) {
+    struct Case {
+        const char* name;
+        bool start;
+        bool seekable;
+    };
+    for (const Case& k : {Case{"queued, never started", false, false}, Case{"started", true, true}}) {
+        SCOPED_TRACE(k.name);
+        MenuHarness h;
+        auto& c = h.make();
+        const Url song = h.file("a.mp3");
+        c.open({song}, k.start);
+        if (k.start) {
+            h.send(fileLoaded(song.path()));
+            h.send(property("duration", 200));
+            c.seekTo(30);
+        }
+        const auto menu = MenuCatalog::progressBar(c);
+        const auto loop = MenuCatalog::loopMenu(c, false).children;
+        std::vector<std::string> expected{"快退 15 秒", "快进 15 秒", divider, "区间循环（A-B）"};
+        for (const std::string& t : titles(loop)) {
+            expected.push_back(t);
+        }
+        EXPECT_EQ(titles(menu), expected);
+        EXPECT_EQ(node(menu, "快退 15 秒").enabled, k.seekable);
+        EXPECT_EQ(node(menu, "快进 15 秒").enabled, k.seekable);
+        EXPECT_EQ(node(menu, "快退 15 秒").symbol, std::optional<std::string>("gobackward.15"));
+        EXPECT_EQ(node(menu, "快进 15 秒").symbol, std::optional<std::string>("goforward.15"));
+        EXPECT_EQ(menu[3].kind, MenuNode::Kind::header);
+        EXPECT_FALSE(menu[3].enabled);
+        EXPECT_TRUE(node(menu, "无缝接缝").enabled) << "a loop entry enabled even without media";
+        for (const MenuNode& n : menu) {
+            EXPECT_FALSE(n.key) << n.title;
+        }
+        if (k.seekable) {
+            // A fixed step, whatever the arrow keys' step setting says.
+            c.setSeekStepSeconds(5);
+            fire(MenuCatalog::progressBar(c), "快进 15 秒");
+            ASSERT_FALSE(h.engine->asyncCommands.empty());
+            EXPECT_EQ(h.engine->asyncCommands.back(), (std::vector<std::string>{"seek", "45", "absolute+exact"}));
+            fire(MenuCatalog::progressBar(c), "快退 15 秒");
+            EXPECT_EQ(h.engine->asyncCommands.back(), (std::vector<std::string>{"seek", "30", "absolute+exact"}));
+        }
+    }
+}
+
+TEST(MenuCatalogLyricsArea, HeaderSwitchAndToolsFollowTheItem) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool withLyrics;
+        std::string header;
+        std::string tools;
+    };
+    const std::vector<Case> cases{
+        {"audio without lyrics", "a.mp3", false, "当前没有歌词", "自动歌词与在线字幕"},
+        {"audio with its own lyrics", "a.mp3", true, "当前歌词来自本地文件", "自动歌词与在线字幕"},
+        {"video", "v.mkv", false, "当前没有歌词", "自动字幕与在线字幕"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        MenuHarness h;
+        const bool withLyrics = k.withLyrics;
+        h.analysis.readDetails = [withLyrics](const MediaItem& item) {
+            MediaDetails read;
+            read.item = item;
+            if (withLyrics) {
+                read.lyrics = Lyrics::parse("[00:01.00]one\n[00:02.00]two");
+            }
+            return read;
+        };
+        auto& c = h.make();
+        const Url file = h.file(k.file);
+        c.open({file}, true);
+        h.send(fileLoaded(file.path()));
+        if (k.withLyrics) {
+            settle([&] { return c.hasLyrics(); });
+        }
+        const auto menu = MenuCatalog::lyricsArea(c);
+        ASSERT_EQ(menu.size(), 3u);
+        EXPECT_EQ(menu[0].kind, MenuNode::Kind::header);
+        EXPECT_EQ(menu[0].title, k.header);
+        EXPECT_EQ(menu[1].title, "自动搜索歌词（LRCLIB）");
+        EXPECT_EQ(menu[1].checked, std::optional<bool>(false));
+        EXPECT_EQ(menu[2].title, k.tools);
+        EXPECT_EQ(menu[2].kind, MenuNode::Kind::submenu);
+        EXPECT_TRUE(menu[2].enabled) << "media is loaded";
+        menu[1].action();
+        EXPECT_TRUE(c.lyricsEnabled());
+        EXPECT_EQ(MenuCatalog::lyricsArea(c)[1].checked, std::optional<bool>(true));
+    }
+}
+
+TEST(MenuCatalogLyricsArea, ToolsNeedMediaAndTheirMissingCommandsAreGreyed) {
+    MenuHarness h;
+    auto& c = h.make();
+    EXPECT_FALSE(MenuCatalog::lyricsArea(c)[2].enabled) << "nothing started";
+    const Url song = h.file("a.mp3");
+    c.open({song}, true);
+    h.send(fileLoaded(song.path()));
+    const MenuNode tools = MenuCatalog::lyricsArea(c)[2];
+    EXPECT_EQ(titles(tools.children),
+              (std::vector<std::string>{"本地识别生成歌词", "取消识别", divider, "在线搜索字幕…"}));
+    // Speech recognition and the online subtitle search are not part of this player.
+    for (const MenuNode& n : tools.children) {
+        if (n.kind == MenuNode::Kind::action) {
+            EXPECT_FALSE(n.enabled) << n.title;
+            EXPECT_TRUE(n.symbol) << n.title;
+        }
+    }
+}
+
+TEST(MenuCatalogVolume, MuteOutputAndEqualizerInOrder) {
+    PlayingQueue q;
+    auto& c = *q.c;
+    auto menu = MenuCatalog::volumeArea(c);
+    EXPECT_EQ(titles(menu), (std::vector<std::string>{"静音", divider, "输出设备", "均衡器"}));
+    EXPECT_EQ(node(menu, "静音").checked, std::optional<bool>(false));
+    EXPECT_EQ(node(menu, "静音").symbol, std::optional<std::string>("speaker.slash"));
+    fire(menu, "静音");
+    EXPECT_TRUE(c.muted());
+    EXPECT_EQ(node(MenuCatalog::volumeArea(c), "静音").checked, std::optional<bool>(true));
+}
+
+TEST(MenuCatalogEqualizer, LastEntryFollowsTheTabAndLooksAgainWhenChosen) {
+    struct Case {
+        MainTab tab;
+        std::string title;
+        MainTab after;
+    };
+    const std::vector<Case> cases{
+        {MainTab::nowPlaying, "打开均衡器页", MainTab::equalizer},
+        {MainTab::playlist, "打开均衡器页", MainTab::equalizer},
+        {MainTab::equalizer, "回到卡片模式", MainTab::nowPlaying},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.title + " from tab " + std::string(toString(k.tab)));
+        PlayingQueue q;
+        auto& c = *q.c;
+        c.selectTab(k.tab);
+        const MenuNode eq = MenuCatalog::eqMenu(c);
+        EXPECT_EQ(eq.title, "均衡器");
+        EXPECT_EQ(eq.symbol, std::optional<std::string>("slider.vertical.3"));
+        EXPECT_EQ(titles(eq.children),
+                  (std::vector<std::string>{"开启均衡器", "均衡器预设", "耳机校正（AutoEq）", divider, k.title}));
+        EXPECT_EQ(eq.children.back().symbol, std::optional<std::string>("slider.horizontal.3"));
+        eq.children.back().action();
+        EXPECT_EQ(c.tab(), k.after);
+    }
+    // Built on the equalizer tab, chosen after leaving it: the command reads the tab again.
+    PlayingQueue q;
+    q.c->selectTab(MainTab::equalizer);
+    const MenuNode eq = MenuCatalog::eqMenu(*q.c);
+    q.c->selectTab(MainTab::playlist);
+    eq.children.back().action();
+    EXPECT_EQ(q.c->tab(), MainTab::equalizer);
+}
+
+TEST(MenuCatalogEqualizer, SwitchPresetsAndHeadphoneCorrection) {
+    PlayingQueue q;
+    auto& c = *q.c;
+    const MenuNode eq = MenuCatalog::eqMenu(c);
+    const bool was = c.eq().enabled;
+    EXPECT_EQ(eq.children[0].checked, std::optional<bool>(was));
+    eq.children[0].action();
+    EXPECT_EQ(c.eq().enabled, !was);
+
+    const MenuNode presets = node(MenuCatalog::eqMenu(c).children, "均衡器预设");
+    EXPECT_EQ(presets.symbol, std::optional<std::string>("dial.medium"));
+    ASSERT_EQ(presets.children.size(), EQPreset::builtIns().size());
+    fire(presets.children, EQPreset::builtIns()[2].name);
+    const MenuNode after = node(MenuCatalog::eqMenu(c).children, "均衡器预设");
+    for (size_t i = 0; i < after.children.size(); ++i) {
+        EXPECT_EQ(after.children[i].checked, std::optional<bool>(i == 2)) << after.children[i].title;
+    }
+
+    // Headphone correction: the state shows, its commands (the correction card's) cannot be chosen.
+    const MenuNode autoEq = node(MenuCatalog::eqMenu(c).children, "耳机校正（AutoEq）");
+    EXPECT_EQ(titles(autoEq.children), (std::vector<std::string>{"选择耳机…", "校正（未选耳机）", "强度", "最近用过"}));
+    EXPECT_FALSE(autoEq.children[0].enabled);
+    EXPECT_FALSE(autoEq.children[1].enabled);
+    EXPECT_FALSE(autoEq.children[2].enabled) << "no curve loaded";
+    EXPECT_FALSE(autoEq.children[3].enabled) << "no recent headphones";
+    EXPECT_EQ(titles(autoEq.children[2].children), (std::vector<std::string>{"25%", "50%", "75%", "100%"}));
+    EXPECT_EQ(autoEq.children[2].children[3].checked, std::optional<bool>(true)) << "full strength by default";
+}
+
+TEST(MenuCatalogSubtitles, TheSubtitleSubmenuNeedsALoadedVideoAndEndsWithLoading) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool start;
+        bool enabled;
+    };
+    const std::vector<Case> cases{
+        {"audio playing", "a.mp3", true, false},
+        {"video queued, never started", "v.mkv", false, false},
+        {"video loaded", "v.mkv", true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        MenuHarness h;
+        auto& c = h.make();
+        const Url file = h.file(k.file);
+        c.open({file}, k.start);
+        if (k.start) {
+            h.send(fileLoaded(file.path()));
+        }
+        const MenuNode subs = MenuCatalog::subtitleAllMenu(c);
+        EXPECT_EQ(subs.title, "字幕");
+        EXPECT_EQ(subs.symbol, std::optional<std::string>("captions.bubble"));
+        EXPECT_EQ(subs.enabled, k.enabled);
+        EXPECT_EQ(titles(subs.children), (std::vector<std::string>{"关闭字幕", divider, "加载外挂字幕…"}));
+        EXPECT_EQ(subs.children[0].checked, std::optional<bool>(true)) << "no track selected";
+        EXPECT_EQ(subs.children.back().enabled, k.enabled);
+        EXPECT_EQ(subs.children.back().symbol, std::optional<std::string>("doc.badge.plus"));
+    }
+}
+
+TEST(MenuCatalogSubtitles, TracksAreListedAndChosenWithTheirHUD) {
+    MenuHarness h;
+    auto& c = h.make();
+    const Url file = h.file("v.mkv");
+    c.open({file}, true);
+    h.engine->trackList = {{1, MPVTrack::Kind::sub, std::string("English"), std::nullopt, std::nullopt, false, true},
+                           {2, MPVTrack::Kind::sub, std::string("中文"), std::nullopt, std::nullopt, true, false},
+                           {1, MPVTrack::Kind::audio, std::string("Main"), std::nullopt, std::nullopt, false, true}};
+    h.send(fileLoaded(file.path()));
+    c.refreshTracks();
+    const MenuNode subs = MenuCatalog::subtitleAllMenu(c);
+    ASSERT_EQ(subs.children.size(), 5u);
+    EXPECT_EQ(subs.children[0].checked, std::optional<bool>(false)) << "a track is selected";
+    EXPECT_EQ(subs.children[1].checked, std::optional<bool>(true));
+    EXPECT_EQ(subs.children[2].checked, std::optional<bool>(false));
+    subs.children[2].action();
+    EXPECT_EQ(h.engine->lastWrite("sid"), std::optional<FakeEngine::Written>(std::string("2")));
+    ASSERT_TRUE(c.hud());
+    EXPECT_EQ(c.hud()->text, subs.children[2].title);
+    subs.children[0].action();
+    EXPECT_EQ(h.engine->lastWrite("sid"), std::optional<FakeEngine::Written>(std::string("no")));
+    EXPECT_EQ(c.hud()->text, "关闭字幕");
+
+    const MenuNode audio = MenuCatalog::audioTrackMenu(c);
+    EXPECT_TRUE(audio.enabled);
+    ASSERT_EQ(audio.children.size(), 1u);
+    EXPECT_EQ(audio.children[0].checked, std::optional<bool>(true));
+}
+
+TEST(MenuCatalogSubtitles, TheCaptionsButtonMenuInOrder) {
+    MenuHarness h;
+    auto& c = h.make();
+    const Url file = h.file("v.mkv");
+    c.open({file}, true);
+    h.send(fileLoaded(file.path()));
+    const auto menu = MenuCatalog::trackButton(c);
+    EXPECT_EQ(titles(menu), (std::vector<std::string>{"字幕", "自动字幕与在线字幕", divider, "音轨", divider,
+                                                      "变速与变调", "迷你窗"}));
+    EXPECT_FALSE(node(menu, "音轨").enabled) << "no audio track listed";
+    EXPECT_EQ(node(menu, "迷你窗").checked, std::optional<bool>(false));
+    fire(menu, "迷你窗");
+    EXPECT_TRUE(c.isPinnedMini());
 }

@@ -1,6 +1,7 @@
 // The context menus popped from the main window by real right clicks (xdotool) under openbox: the
 // empty-area menu enters and leaves the mini window and opens the shortcuts panel, the carousel
-// card and the parameter card open their own menus. With QUARL_MENU_SHOTS set to a folder, each
+// card, the parameter card and the play bar's background, seek bar, volume control, lyrics button
+// and captions button open their own menus. With QUARL_MENU_SHOTS set to a folder, each
 // open menu is also photographed there (ffmpeg x11grab) to be looked at.
 #include "UI/Shell/MainWindowStage.h"
 #include "UI/Shell/ShellDisplay.h"
@@ -17,6 +18,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -282,4 +284,130 @@ TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
     shot(QStringLiteral("param-speed"), menu);
     choose(menu, QStringLiteral("收起这张卡片（Esc）"));
     EXPECT_FALSE(w.player->activeCard());
+}
+
+namespace {
+
+// Waits until the named item is shown at its full size and opacity, and returns it.
+QQuickItem* settledItem(const MenuWindow& w, const char* name) {
+    QQuickItem* found = nullptr;
+    waitUntil([&] {
+        found = w.item(name);
+        return found && found->isVisible() && found->width() > 0 && found->opacity() == 1 && found->scale() == 1;
+    });
+    return found;
+}
+
+QPoint centreOf(const MenuWindow& w, QQuickItem* item) {
+    return w.global(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+} // namespace
+
+TEST(MenuPopup, RightClickOnThePlayBarBackgroundOpensItsMenuAndPausePauses) {
+    NEEDS_DISPLAY();
+    MenuWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    w.playSongs(3);
+    settledItem(w, "playBarCapsule");
+    QQuickItem* pill = settledItem(w, "nowPill");
+    // The gap between the transport buttons and the now-playing pill is the bar's own background.
+    const QPointF gap = pill->mapToScene(QPointF(-5, pill->height() / 2));
+    clickAt(w.global(gap.toPoint()), 3);
+    QMenu* menu = nextMenu(w.paints);
+    EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::playBar(*w.player)));
+    EXPECT_EQ(menu->geometry().topLeft(), QCursor::pos()) << "the menu opens at the pointer";
+    shot(QStringLiteral("play-bar"), menu);
+    choose(menu, QStringLiteral("暂停"));
+    EXPECT_EQ(w.h.engine->lastWrite("pause"), std::optional<FakeEngine::Written>(true));
+}
+
+TEST(MenuPopup, RightClickOnTheSeekBarOpensItsMenuAndSkipsFifteenSeconds) {
+    NEEDS_DISPLAY();
+    MenuWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    w.playSongs(2);
+    w.h.send(property("duration", 200));
+    // The engine stands at 0:30 (the controller reads the position back from it).
+    w.h.engine->doubles["time-pos"] = 30;
+    w.player->seekTo(30);
+    QQuickItem* seekBar = settledItem(w, "seekBar");
+    clickAt(centreOf(w, seekBar), 3);
+    QMenu* menu = nextMenu(w.paints);
+    EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::progressBar(*w.player)));
+    shot(QStringLiteral("seek-bar"), menu);
+    w.h.engine->asyncCommands.clear();
+    choose(menu, QStringLiteral("快进 15 秒"));
+    // One seek, 15 s on from 0:30; the right click itself did not seek.
+    std::vector<std::vector<std::string>> seeks;
+    for (const auto& command : w.h.engine->asyncCommands) {
+        if (!command.empty() && command[0] == "seek") {
+            seeks.push_back(command);
+        }
+    }
+    EXPECT_EQ(seeks, (std::vector<std::vector<std::string>>{{"seek", "45", "absolute+exact"}}));
+}
+
+TEST(MenuPopup, RightClickOnTheVolumeControlOpensItsMenuAndMutes) {
+    NEEDS_DISPLAY();
+    MenuWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    w.playSongs(1);
+    QQuickItem* volume = settledItem(w, "volumeControl");
+    QQuickItem* slider = w.item("volumeSlider"); // hidden until the pointer comes
+    ASSERT_NE(slider, nullptr);
+    QQuickItem* slot = slider->parentItem();
+    // The pointer over the group slides the volume slider out, which moves the group's buttons
+    // left of the speaker: a right click on one first rests on the speaker and waits until the
+    // group stands at its full width and the bar has been laid out and drawn again.
+    const auto rightClickOn = [&](const char* name) {
+        const QPoint over = centreOf(w, settledItem(w, "speakerButton"));
+        xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
+        waitUntil([&] { return volume->property("expanded").toBool() && slot->width() == 96; });
+        QSignalSpy drawn(w.window, &QQuickWindow::frameSwapped);
+        w.window->update();
+        waitUntil([&] { return drawn.count() > 0; });
+        clickAt(centreOf(w, settledItem(w, name)), 3);
+        return nextMenu(w.paints);
+    };
+    QMenu* menu = rightClickOn("speakerButton");
+    EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::volumeArea(*w.player)));
+    shot(QStringLiteral("volume"), menu);
+    choose(menu, QStringLiteral("静音"));
+    EXPECT_TRUE(w.player->muted());
+    // The equalizer button belongs to the group as well.
+    menu = rightClickOn("equalizerButton");
+    EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::volumeArea(*w.player)));
+}
+
+TEST(MenuPopup, RightClickOnTheLyricsButtonOpensTheLyricsMenu) {
+    NEEDS_DISPLAY();
+    MenuWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    w.playSongs(1);
+    QQuickItem* toggle = settledItem(w, "lyricsToggle");
+    clickAt(centreOf(w, toggle), 3);
+    QMenu* menu = nextMenu(w.paints);
+    EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::lyricsArea(*w.player)));
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("当前没有歌词"));
+    shot(QStringLiteral("lyrics"), menu);
+    choose(menu, QStringLiteral("自动搜索歌词（LRCLIB）"));
+    EXPECT_TRUE(w.player->lyricsEnabled());
+}
+
+TEST(MenuPopup, RightClickOnTheCaptionsButtonOpensTheTrackMenuOfTheCatalogue) {
+    NEEDS_DISPLAY();
+    MenuWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    const Url clip = w.h.file("clip.mkv");
+    w.player->open({clip}, true);
+    w.h.send(fileLoaded(clip.path()));
+    ASSERT_TRUE(w.player->isVideo());
+    QQuickItem* button = settledItem(w, "trackMenu");
+    clickAt(centreOf(w, button), 3);
+    QMenu* menu = nextMenu(w.paints);
+    EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::trackButton(*w.player)));
+    shot(QStringLiteral("captions"), menu);
+    choose(menu, QStringLiteral("迷你窗"));
+    EXPECT_TRUE(w.player->isPinnedMini());
 }

@@ -71,6 +71,36 @@ void ContextMenus::popupParamCard(const QString& card) {
     }
 }
 
+void ContextMenus::popupPlayBar() {
+    if (player_) {
+        show(MenuCatalog::playBar(*player_));
+    }
+}
+
+void ContextMenus::popupProgressBar() {
+    if (player_) {
+        show(MenuCatalog::progressBar(*player_));
+    }
+}
+
+void ContextMenus::popupLyricsArea() {
+    if (player_) {
+        show(MenuCatalog::lyricsArea(*player_));
+    }
+}
+
+void ContextMenus::popupVolumeArea() {
+    if (player_) {
+        show(MenuCatalog::volumeArea(*player_));
+    }
+}
+
+void ContextMenus::popupTrackButton() {
+    if (player_) {
+        show(MenuCatalog::trackButton(*player_));
+    }
+}
+
 void ContextMenus::show(const std::vector<MenuNode>& nodes) {
     if (nodes.empty() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;

@@ -34,6 +34,13 @@ public:
     Q_INVOKABLE void popupCard(int index);
     // The menu of the parameter card with this raw value ("loop", "speedPitch", …).
     Q_INVOKABLE void popupParamCard(const QString& card);
+    // The play bar's menus: its background, the seek bar, the lyrics strip and lyrics button, the
+    // volume control and the captions button.
+    Q_INVOKABLE void popupPlayBar();
+    Q_INVOKABLE void popupProgressBar();
+    Q_INVOKABLE void popupLyricsArea();
+    Q_INVOKABLE void popupVolumeArea();
+    Q_INVOKABLE void popupTrackButton();
 
     // The menu this object shows now, or none.
     QMenu* openMenu() const { return open_; }

@@ -181,6 +181,21 @@ bool needsTools() {
 
 } // namespace
 
+namespace {
+
+// How far the play/pause symbol's centre stands right of the button's centre, in points.
+double glyphOffset(QQuickItem* button) {
+    for (QQuickItem* child : button->childItems()) {
+        if (QString::fromUtf8(child->metaObject()->className()).startsWith(QStringLiteral("Symbol"))) {
+            return child->x() + child->width() / 2 - button->width() / 2;
+        }
+    }
+    ADD_FAILURE() << "no symbol in the button";
+    return -1;
+}
+
+} // namespace
+
 TEST(PlayBar, PlaysPausesAndSkipsARealFile) {
     if (needsTools()) {
         GTEST_SKIP() << "needs xdotool and ffmpeg (tools/deps.sh installs them)";
@@ -189,15 +204,20 @@ TEST(PlayBar, PlaysPausesAndSkipsARealFile) {
     ASSERT_NE(s.window, nullptr);
     s.player->open({mediaFile("first.flac"), mediaFile("second.flac")}, false);
     ASSERT_FALSE(s.player->isPlaying());
+    // The play triangle stands 1.5 points right of the centre, the pause bars on it.
+    QQuickItem* playPause = s.item("playPauseButton");
+    EXPECT_DOUBLE_EQ(glyphOffset(playPause), 1.5);
 
-    click(BarStage::at(s.item("playPauseButton"), 0.5, 0.5));
+    click(BarStage::at(playPause, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] {
         return s.player->isPlaying() && s.engine->getFlag("pause") == false &&
                s.mpvPath() == mediaFile("first.flac").path();
     }));
+    EXPECT_DOUBLE_EQ(glyphOffset(playPause), 0);
 
-    click(BarStage::at(s.item("playPauseButton"), 0.5, 0.5));
+    click(BarStage::at(playPause, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return !s.player->isPlaying() && s.engine->getFlag("pause") == true; }));
+    EXPECT_DOUBLE_EQ(glyphOffset(playPause), 1.5);
 
     click(BarStage::at(s.item("nextButton"), 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] {
@@ -498,14 +518,6 @@ TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
         shot.save(QString::fromUtf8(dir) + QStringLiteral("/playbar-video.png"));
     }
 
-    // A secondary click on the captions button opens its menu as well.
-    auto* popup = s.qml.rootObjects().front()->findChild<QObject*>(QStringLiteral("trackMenuPopup"));
-    ASSERT_NE(popup, nullptr);
-    move(BarStage::at(trackMenu, 0.5, 0.5));
-    xdotool({QStringLiteral("click"), QStringLiteral("3")});
-    ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
-    QMetaObject::invokeMethod(popup, "close");
-
     // Back to an audio item: both leave, shrinking to 60 % as they fade; the bar keeps its height.
     s.player->open({mediaFile("first.flac")}, true);
     ASSERT_TRUE(waitFor([&] { return !s.player->isVideo(); }));
@@ -611,7 +623,16 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     ASSERT_TRUE(waitFor([&] { return s.engine->getString("aid") == std::optional<std::string>("2"); }));
     ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); })) << "a choice closes the menu";
 
-    // The menu reopens with the new choice marked; the subtitle row turns the subtitle on.
+    // The menu reopens with the new choice marked (once the controller has read the track list
+    // again, which it does a moment after the choice); the subtitle row turns the subtitle on.
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& track : s.player->audioTracks()) {
+            if (track.id == 2 && track.isSelected) {
+                return true;
+            }
+        }
+        return false;
+    }));
     click(BarStage::at(trackMenu, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
     ASSERT_TRUE(waitFor([&] { return (commentary = menuRow(content, QStringLiteral("Commentary"))) != nullptr; }));

@@ -13,6 +13,8 @@ Item {
     property bool prominent: false
     property bool active: false
     property color accent: look.accent
+    // Horizontal shift of the symbol from the centre, in points (optical centring).
+    property real symbolOffset: 0
     // Help text, shown after a pause over the button.
     property string help
     signal clicked()
@@ -71,6 +73,7 @@ Item {
     Symbol {
         id: glyph
         anchors.centerIn: parent
+        anchors.horizontalCenterOffset: button.symbolOffset
         name: button.symbol
         size: button.size * (button.prominent ? 0.46 : 0.42) * 1.1
         color: button.active ? button.accent : button.look.ink

@@ -30,4 +30,16 @@ QuarlSurface {
         fontSize: 13
         centered: true
     }
+
+    ContextMenus {
+        id: lyricsMenus
+        player: strip.player
+    }
+    // A secondary click: the lyrics menu (primary clicks still reach the lines).
+    MouseArea {
+        objectName: "lyricsStripMenuCatcher"
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onPressed: lyricsMenus.popupLyricsArea()
+    }
 }

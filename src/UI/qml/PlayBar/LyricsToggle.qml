@@ -15,4 +15,17 @@ QuarlIconButton {
     symbol: player.lyricsEnabled ? "quote.bubble.fill" : "quote.bubble"
     help: PlayBarMath.lyricsToggleHelp(player.lyricsEnabled)
     onClicked: player.toggleLyrics()
+
+    ContextMenus {
+        id: lyricsMenus
+        player: toggle.player
+    }
+    // A secondary click: the lyrics menu, on the button's circle only.
+    MouseArea {
+        objectName: "lyricsToggleMenuCatcher"
+        anchors.fill: parent
+        containmentMask: toggle.containmentMask
+        acceptedButtons: Qt.RightButton
+        onPressed: lyricsMenus.popupLyricsArea()
+    }
 }

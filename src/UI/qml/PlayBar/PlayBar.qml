@@ -19,6 +19,11 @@ Item {
 
     implicitHeight: 64
 
+    ContextMenus {
+        id: barMenus
+        player: bar.player
+    }
+
     KitLook {
         id: ownLook
         theme: bar.player.lookName
@@ -39,6 +44,14 @@ Item {
         variant: "clear"
         tracksPointer: true
         backdrop: bar.backdrop
+
+        // A secondary click on the capsule anywhere no control of its own takes it: the bar's menu.
+        MouseArea {
+            objectName: "playBarMenuCatcher"
+            anchors.fill: parent
+            acceptedButtons: Qt.RightButton
+            onPressed: barMenus.popupPlayBar()
+        }
 
         RowLayout {
             anchors { fill: parent; leftMargin: 10; rightMargin: 10 }
@@ -68,6 +81,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     look: bar.look
                     symbol: bar.player.isPlaying ? "pause.fill" : "play.fill"
+                    // The play triangle's weight sits left of its box: nudged right while paused.
+                    symbolOffset: bar.player.isPlaying ? 0 : 1.5
                     size: 44
                     prominent: true
                     accent: "white"

@@ -21,6 +21,11 @@ SeekBarItem {
     ToolTip.delay: 900
     HoverHandler { id: barHover }
 
+    ContextMenus {
+        id: seekMenus
+        player: bar.player
+    }
+
     // Track.
     Rectangle {
         width: bar.width
@@ -129,5 +134,13 @@ SeekBarItem {
         scale: bar.thumbShown ? 1 : 0.01
         Behavior on opacity { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
         Behavior on scale { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
+    }
+
+    // A secondary click: the seek bar's menu (presses of the primary button still seek).
+    MouseArea {
+        objectName: "seekBarMenuCatcher"
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onPressed: seekMenus.popupProgressBar()
     }
 }

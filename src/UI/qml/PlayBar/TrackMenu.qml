@@ -1,6 +1,6 @@
 // The captions button of the play bar (videos only): its menu chooses the subtitle track, the
-// audio track and the speed, opens the speed and pitch card and loads a subtitle file. A primary
-// and a secondary click open it alike.
+// audio track and the speed, opens the speed and pitch card and loads a subtitle file. A secondary
+// click opens the catalogue's menu of subtitles, subtitle tools, audio tracks, speed and mini window.
 import QtQuick
 import QtQuick.Controls
 import QuarlPlayer
@@ -37,11 +37,16 @@ Item {
 
     HoverHandler { id: hover }
     TapHandler { onTapped: menu.open() }
-    // A secondary click opens the same choices as a context menu.
-    TapHandler {
+    ContextMenus {
+        id: trackMenus
+        player: root.player
+    }
+    MouseArea {
         objectName: "trackMenuSecondary"
+        anchors.fill: parent
+        containmentMask: root.containmentMask
         acceptedButtons: Qt.RightButton
-        onTapped: menu.open()
+        onPressed: trackMenus.popupTrackButton()
     }
 
     // One row of the menu: a title with a check mark when marked, or a section header.

@@ -71,4 +71,16 @@ Item {
             onClicked: root.player.setMuted(!root.player.muted)
         }
     }
+
+    ContextMenus {
+        id: volumeMenus
+        player: root.player
+    }
+    // A secondary click anywhere on the group: mute, output devices and the equalizer.
+    MouseArea {
+        objectName: "volumeMenuCatcher"
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onPressed: volumeMenus.popupVolumeArea()
+    }
 }

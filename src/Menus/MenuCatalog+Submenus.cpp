@@ -1,0 +1,171 @@
+// MenuCatalog: the submenus the play-bar menus share with the menu bar: repeat and shuffle,
+// output devices, audio tracks, equalizer presets, headphone correction, subtitle tracks and
+// subtitle tools, and the lyrics switch.
+#include "Menus/MenuCatalog.h"
+
+#include "Menus/MenuActions.h"
+#include "Player/PlayerController.h"
+#include "PlayerCore/Audio/EQPreset.h"
+
+#include <array>
+#include <cmath>
+
+namespace quarl::MenuCatalog {
+
+namespace {
+
+using MenuActions::on;
+
+// "字幕" for a video item, "歌词" otherwise.
+std::string kindWord(const PlayerController& c) {
+    return c.isVideo() ? "字幕" : "歌词";
+}
+
+// An entry whose command belongs to a part of the player that is not there (speech recognition,
+// the online subtitle search, the headphone-correction browser): shown, but never choosable.
+MenuNode unavailable(std::string title, std::optional<std::string> symbol) {
+    return MenuNode::item(std::move(title), std::move(symbol), {}, false);
+}
+
+} // namespace
+
+MenuNode repeatMenu(PlayerController& c) {
+    const RepeatMode mode = c.queue().repeatMode();
+    std::vector<MenuNode> children;
+    static constexpr std::array<std::pair<RepeatMode, const char*>, 3> modes{
+        {{RepeatMode::off, "不循环"}, {RepeatMode::all, "列表循环"}, {RepeatMode::one, "单曲循环"}}};
+    for (const auto& choice : modes) {
+        const RepeatMode value = choice.first;
+        children.push_back(MenuNode::item(choice.second, std::nullopt,
+                                          on(c, [value](PlayerController& p) { p.setRepeat(value); }))
+                               .withChecked(mode == value));
+    }
+    children.push_back(MenuNode::divider());
+    children.push_back(
+        MenuNode::item("随机播放", "shuffle", on(c, [](PlayerController& p) { p.toggleShuffle(); }))
+            .withKey(MenuKey::of("s"), MenuModifier::command | MenuModifier::option)
+            .withChecked(c.queue().shuffle()));
+    return MenuNode::submenu("循环与随机", "repeat", std::move(children));
+}
+
+MenuNode outputMenu(PlayerController& c) {
+    const std::vector<AudioDevice> devices = c.audioDevices();
+    const std::string current = c.currentAudioDevice();
+    std::vector<MenuNode> children;
+    for (const AudioDevice& device : devices) {
+        children.push_back(MenuNode::item(device.name, std::nullopt,
+                                          on(c, [device](PlayerController& p) { p.selectAudioDevice(device); }))
+                               .withChecked(device.id == current));
+    }
+    const bool any = !children.empty();
+    return MenuNode::submenu("输出设备", "hifispeaker", std::move(children), any);
+}
+
+MenuNode audioTrackMenu(PlayerController& c) {
+    std::vector<MenuNode> children;
+    for (const auto& track : c.audioTracks()) {
+        const std::string name = track.displayName();
+        const int id = static_cast<int>(track.id);
+        children.push_back(MenuNode::item(name, std::nullopt, on(c, [id, name](PlayerController& p) {
+                                              p.selectAudioTrack(id);
+                                              p.showHUD("waveform", name);
+                                          }))
+                               .withChecked(track.isSelected));
+    }
+    const bool any = !children.empty();
+    return MenuNode::submenu("音轨", "waveform", std::move(children), any);
+}
+
+MenuNode presetMenu(PlayerController& c) {
+    const std::optional<std::string>& chosen = c.eq().presetID;
+    std::vector<EQPreset> presets = EQPreset::builtIns();
+    presets.insert(presets.end(), c.customPresets().begin(), c.customPresets().end());
+    std::vector<MenuNode> children;
+    for (const EQPreset& preset : presets) {
+        children.push_back(
+            MenuNode::item(preset.name, std::nullopt,
+                           on(c, [preset](PlayerController& p) { p.applyPresetFromMenu(preset); }))
+                .withChecked(chosen && *chosen == preset.id));
+    }
+    const bool any = !children.empty();
+    return MenuNode::submenu("均衡器预设", "dial.medium", std::move(children), any);
+}
+
+MenuNode autoEqMenu(PlayerController& c) {
+    // The correction's state is the controller's; choosing headphones, switching the correction,
+    // its strength and the recent headphones are commands of the headphone-correction card, which
+    // this player does not have yet: those entries show the state but cannot be chosen.
+    const bool open = c.activeCard() == ParamCard::autoEq;
+    const auto& entry = c.autoEqEntry();
+    const bool hasCurve = c.autoEqCurve().has_value();
+    std::vector<MenuNode> children;
+    children.push_back(unavailable(open ? "收起耳机校正" : "选择耳机…", "magnifyingglass"));
+    MenuNode toggle = unavailable(entry ? "校正：" + entry->name : "校正（未选耳机）", "headphones");
+    toggle.checked = c.autoEqEnabled();
+    children.push_back(std::move(toggle));
+
+    std::vector<MenuNode> strengths;
+    static constexpr std::array<double, 4> levels{0.25, 0.5, 0.75, 1.0};
+    for (double s : levels) {
+        MenuNode level = unavailable(std::to_string(std::lround(s * 100)) + "%", std::nullopt);
+        level.checked = std::abs(c.autoEqStrength() - s) < 0.01;
+        strengths.push_back(std::move(level));
+    }
+    children.push_back(MenuNode::submenu("强度", "dial.low", std::move(strengths), hasCurve));
+
+    std::vector<MenuNode> recent;
+    for (const AutoEq::Entry& e : c.autoEqRecent()) {
+        MenuNode item = unavailable(e.name + "（" + e.displaySource() + "）", std::nullopt);
+        item.checked = entry && *entry == e;
+        recent.push_back(std::move(item));
+    }
+    const bool anyRecent = !recent.empty();
+    children.push_back(MenuNode::submenu("最近用过", "clock", std::move(recent), anyRecent));
+    return MenuNode::submenu("耳机校正（AutoEq）", "headphones", std::move(children));
+}
+
+MenuNode subtitleMenu(PlayerController& c) {
+    const auto tracks = c.subtitleTracks();
+    bool anySelected = false;
+    for (const auto& track : tracks) {
+        anySelected = anySelected || track.isSelected;
+    }
+    std::vector<MenuNode> children;
+    children.push_back(MenuNode::item("关闭字幕", std::nullopt, on(c, [](PlayerController& p) {
+                                          p.selectSubtitle(std::nullopt);
+                                          p.showHUD("captions.bubble", "关闭字幕");
+                                      }))
+                           .withChecked(!anySelected));
+    for (const auto& track : tracks) {
+        const std::string name = track.displayName();
+        const int id = static_cast<int>(track.id);
+        children.push_back(MenuNode::item(name, std::nullopt, on(c, [id, name](PlayerController& p) {
+                                              p.selectSubtitle(id);
+                                              p.showHUD("captions.bubble", name);
+                                          }))
+                               .withChecked(track.isSelected));
+    }
+    return MenuNode::submenu("字幕", "captions.bubble", std::move(children), c.isVideo());
+}
+
+MenuNode subtitleToolsMenu(PlayerController& c) {
+    const std::string kind = kindWord(c);
+    std::vector<MenuNode> children;
+    // Local recognition and the online subtitle search are not in this player yet: no job ever
+    // runs, so the recognition entry reads its idle title and cancelling stays greyed.
+    children.push_back(unavailable("本地识别生成" + kind, "waveform.badge.mic"));
+    children.push_back(unavailable("取消识别", "xmark.circle"));
+    children.push_back(MenuNode::divider());
+    const bool open = c.activeCard() == ParamCard::subtitle;
+    children.push_back(unavailable(open ? "收起在线字幕" : "在线搜索字幕…", "magnifyingglass"));
+    return MenuNode::submenu("自动" + kind + "与在线字幕", "captions.bubble.fill", std::move(children),
+                             c.hasMedia());
+}
+
+MenuNode lyricsItem(PlayerController& c) {
+    return MenuNode::item("自动搜索歌词（LRCLIB）", "quote.bubble",
+                          on(c, [](PlayerController& p) { p.setLyricsEnabled(!p.lyricsEnabled(), false); }))
+        .withChecked(c.lyricsEnabled());
+}
+
+} // namespace quarl::MenuCatalog
