@@ -189,9 +189,13 @@ protected:
         window->installEventFilter(&input);
         // The pointer starts over the window, away from the cards. Two different points: the pointer
         // may rest on one of them from the test before, and only a real move sends an event.
-        pointTo(QPoint(20, 20));
-        pointTo(QPoint(40, 40));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return input.moves > 0; }, 20000));
+        // A window that has just been mapped may miss the first moves: move again until one arrives.
+        for (int attempt = 0; attempt < 20 && input.moves == 0; ++attempt) {
+            pointTo(QPoint(20 + attempt, 20));
+            pointTo(QPoint(40, 40 + attempt));
+            QTest::qWaitFor([&] { return input.moves > 0; }, 1000);
+        }
+        ASSERT_GT(input.moves, 0) << "the X server's pointer moves reach the window";
     }
 
     void TearDown() override {
@@ -525,7 +529,10 @@ TEST_F(CardBackLyrics, TheFlippedCardShowsTheLineCurrentAheadOfItsTimeAndAClickO
     clickOn(chip);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines() && item(QStringLiteral("lyricsList"))->isVisible(); }, 20000));
 
-    // A line is current from 0.15 s before its time stamp; an empty line reads "♪".
+    // A line is current from 0.15 s before its time stamp; an empty line reads "♪". Paused, the
+    // position is the engine's time as it reports it.
+    h.send(flagProperty("pause", true));
+    ASSERT_FALSE(c().isPlaying());
     struct Case {
         double position;
         int current;
