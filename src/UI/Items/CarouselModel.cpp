@@ -256,12 +256,12 @@ QVariant CarouselModel::data(const QModelIndex& modelIndex, int role) const {
         return {};
     }
     const MediaItem& item = items[static_cast<size_t>(i)];
+    // Only what the role needs: the pose roles are read for every card on every frame of a glide.
     const double p = player_->carousel().position();
-    const CardPose pose = CardPose::pose(i - p, CarouselLayout::visibleSide);
-    const bool center = CarouselLayout::isCenter(i, p, player_->carousel().centeredIndex());
-    const std::string path = item.url.path();
-    const CoverArt* art = player_->covers().store.peek(item.id());
-    const AmbientPalette app = appPalette();
+    const auto pose = [&] { return CardPose::pose(i - p, CarouselLayout::visibleSide); };
+    const auto center = [&] { return CarouselLayout::isCenter(i, p, player_->carousel().centeredIndex()); };
+    const auto art = [&] { return player_->covers().store.peek(item.id()); };
+    const auto app = [&] { return appPalette(); };
     switch (role) {
     case IndexRole:
         return i;
@@ -270,48 +270,59 @@ QVariant CarouselModel::data(const QModelIndex& modelIndex, int role) const {
     case ArtistRole:
         return QString::fromStdString(item.knownArtist().value_or(""));
     case PathRole:
-        return QString::fromStdString(path);
+        return QString::fromStdString(item.url.path());
     case IsVideoRole:
         return item.kind == MediaKind::video;
     case CoverSourceRole:
-        return art ? CoverImageProvider::source("image", *art, item.id()) : QString();
+        {
+        const CoverArt* held = art();
+        return held ? CoverImageProvider::source("image", *held, item.id()) : QString();
+    }
     case FrostedSourceRole:
-        return art ? CoverImageProvider::source("frosted", *art, item.id()) : QString();
+        {
+        const CoverArt* held = art();
+        return held ? CoverImageProvider::source("frosted", *held, item.id()) : QString();
+    }
     case TintRole:
-        return toColor(art ? art->palette.quarlTint : app.quarlTint);
+        {
+        const CoverArt* held = art();
+        return toColor(held ? held->palette.quarlTint : app().quarlTint);
+    }
     case TopColorRole:
-        return toColor(app.secondary);
+        return toColor(app().secondary);
     case BottomColorRole:
-        return toColor(app.primary);
+        return toColor(app().primary);
     case PlaceholderStartRole:
-        return toColor(app.tertiary);
+        return toColor(app().tertiary);
     case PlaceholderEndRole:
-        return toColor(app.primary);
-    case RingColorRole:
-        return toColor(PlayingBreathGlow::rgb(art ? std::optional(art->palette) : std::nullopt, app,
+        return toColor(app().primary);
+    case RingColorRole: {
+        const CoverArt* held = art();
+        return toColor(PlayingBreathGlow::rgb(held ? std::optional(held->palette) : std::nullopt, app(),
                                               player_->theme().followsCover()));
+    }
     case PoseXRole:
-        return pose.x;
+        return pose().x;
     case PoseScaleRole:
-        return CarouselLayout::drawnScale(pose.scale);
+        return CarouselLayout::drawnScale(pose().scale);
     case TurnRole:
-        return CarouselLayout::turnAngle(pose.rotationY);
+        return CarouselLayout::turnAngle(pose().rotationY);
     case ZRole:
-        return pose.zIndex;
+        return pose().zIndex;
     case DimRole:
-        return pose.dim;
+        return pose().dim;
     case BlurRole:
-        return CardLook::blurRadius(pose.blur);
+        return CardLook::blurRadius(pose().blur);
     case OpacityRole:
-        return pose.opacity;
+        return pose().opacity;
     case LiftRole:
-        return pose.lift;
+        return pose().lift;
     case IsCenterRole:
-        return center;
+        return center();
     case IsCurrentRole:
         return player_->queue().currentIndex() == std::optional<int>(i);
     case LiftedRole:
-        return center && player_->isLifted();
+        return center() && player_->isLifted();
     case AccessibleNameRole: {
         QString name = QString::fromStdString(item.title);
         if (const auto artist = item.knownArtist(); artist && !artist->empty()) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace quarl {
 
@@ -31,7 +32,17 @@ public:
     static void installFor(QObject* object, PlayerController* player);
 
 private:
-    static QImage lookUp(PlayerController* player, const QString& id, const QSize& requestedSize);
+    // The item path named by an id as the engine hands it over.
+    static std::string pathOf(const QString& id);
+    // The picture an id names, as found in the store on the GUI thread (shared copies only).
+    struct Found {
+        QImage image;
+        QImage thumbnail;
+        bool frosted = false;
+    };
+    static Found find(PlayerController* player, const QString& id);
+    // The found picture at the requested size: pixel work, done on the reader's thread.
+    static QImage fit(const Found& found, const QSize& requestedSize);
 
     QPointer<PlayerController> player_;
     std::shared_ptr<std::atomic<bool>> stopping_; // set once the GUI thread answers no more

@@ -21,6 +21,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -89,6 +91,23 @@ int main(int argc, char** argv) {
     // Glide: once the covers around the start are made, one step every 0.09 s to the last card;
     // every frame's interval is noted while the row moves.
     std::vector<double> frames;
+    // The scene graph's own work per frame (from its sync to its swap, on the render thread), to tell
+    // the frame's cost from time the window had nothing to draw.
+    std::vector<double> renders;
+    std::mutex renderLock;
+    QElapsedTimer renderClock;
+    renderClock.start();
+    std::atomic<qint64> syncStart{-1};
+    std::atomic<bool> measuringRender{false};
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                     [&] { syncStart = renderClock.nsecsElapsed(); }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const qint64 start = syncStart.exchange(-1);
+        if (measuringRender && start >= 0) {
+            const std::lock_guard<std::mutex> locked(renderLock);
+            renders.push_back((renderClock.nsecsElapsed() - start) / 1e6);
+        }
+    }, Qt::DirectConnection);
     QElapsedTimer sinceFrame;
     bool measuring = false;
     QElapsedTimer glideTime;
@@ -105,6 +124,7 @@ int main(int argc, char** argv) {
         if (player->carousel().target() >= count - 1) {
             stepper.stop();
             measuring = false;
+            measuringRender = false;
             const double wall = glideTime.nsecsElapsed() / 1e9;
             const double cpu = cpuSeconds() - cpuAtStart;
             std::vector<double> sorted = frames;
@@ -117,6 +137,13 @@ int main(int argc, char** argv) {
                             sorted.back());
                 std::printf("  %.2f s of glide, %.1f frames per second, CPU %.2f s (%.0f %% of one core)\n", wall,
                             static_cast<double>(sorted.size()) / wall, cpu, 100 * cpu / wall);
+                const std::lock_guard<std::mutex> locked(renderLock);
+                std::vector<double> work = renders;
+                std::sort(work.begin(), work.end());
+                if (!work.empty()) {
+                    std::printf("  scene graph work per frame (sync to swap): median %.2f ms, 95th %.2f ms, worst %.2f ms\n",
+                                work[work.size() / 2], work[work.size() * 95 / 100], work.back());
+                }
             }
             QCoreApplication::quit();
             return;
@@ -135,6 +162,7 @@ int main(int argc, char** argv) {
         }
         wait.stop();
         measuring = true;
+        measuringRender = true;
         sinceFrame.invalidate();
         glideTime.start();
         cpuAtStart = cpuSeconds();

@@ -10,6 +10,7 @@
 #include "System/Desktop/NowPlayingBridge.h"
 
 #include <QDBusConnection>
+#include <QFont>
 #include <QDir>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -41,10 +43,9 @@ protected:
     QQuickWindow* window = nullptr;
 
     void SetUp() override {
-        for (int i = 0; i < 200; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "song%03d.mp3", i);
-            files.push_back(h.file(name));
+        makeFiles();
+        if (HasFatalFailure()) {
+            return;
         }
         prepare();
         h.make();
@@ -72,6 +73,15 @@ protected:
 
     // Before the controller is made.
     virtual void prepare() {}
+
+    // The queue: 200 small files.
+    virtual void makeFiles() {
+        for (int i = 0; i < 200; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "song%03d.mp3", i);
+            files.push_back(h.file(name));
+        }
+    }
 
     // Frames on the hand clock until the carousel rests.
     void settle() {
@@ -179,9 +189,13 @@ protected:
         window->installEventFilter(&input);
         // The pointer starts over the window, away from the cards. Two different points: the pointer
         // may rest on one of them from the test before, and only a real move sends an event.
-        pointTo(QPoint(20, 20));
-        pointTo(QPoint(40, 40));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return input.moves > 0; }, 20000));
+        // A window that has just been mapped may miss the first moves: move again until one arrives.
+        for (int attempt = 0; attempt < 20 && input.moves == 0; ++attempt) {
+            pointTo(QPoint(20 + attempt, 20));
+            pointTo(QPoint(40, 40 + attempt));
+            QTest::qWaitFor([&] { return input.moves > 0; }, 1000);
+        }
+        ASSERT_GT(input.moves, 0) << "the X server's pointer moves reach the window";
     }
 
     void TearDown() override {
@@ -237,11 +251,11 @@ TEST_F(CarouselView, TheReflectionIsSoftenedOnceIntoASmallerTexture) {
     QQuickItem* reflection = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return (reflection = findUnder(card, QStringLiteral("cardReflection"))); }, 20000));
-    // A 1.2-point blur: the mirrored cover is drawn into a texture smaller by 1 + 0.45 × 1.2.
-    auto* layer = reflection->property("layer").value<QObject*>();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(layer->property("enabled").toBool());
-    const QSize texture = layer->property("textureSize").toSize();
+    // A 1.2-point blur: the mirrored cover is drawn into a texture smaller by 1 + 0.45 × 1.2, which
+    // the card then draws at full size.
+    EXPECT_TRUE(reflection->inherits("QQuickShaderEffectSource"));
+    EXPECT_TRUE(reflection->property("hideSource").toBool()) << "the mirrored cover is drawn only into it";
+    const QSize texture = reflection->property("textureSize").toSize();
     const double factor = 1 + 0.45 * 1.2;
     const double dpr = window->effectiveDevicePixelRatio();
     EXPECT_EQ(texture.width(), static_cast<int>(std::ceil(reflection->width() * dpr / factor)));
@@ -434,4 +448,167 @@ TEST_F(CarouselRealInput, AMouseDragPastThreePointsMovesTheRowAndIsNoClick) {
     EXPECT_GE(c().carousel().target(), 2);
     h.clock.advance(1);
     EXPECT_FALSE(c().isLifted()) << "the drag's press did not become a click";
+}
+
+namespace {
+
+// The queue starts with a real FLAC tone with synced lyrics in an LRC file beside it.
+class CardBackLyrics : public CarouselRealInput {
+protected:
+    void makeFiles() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+            GTEST_SKIP() << "needs ffmpeg (tools/deps.sh installs it)";
+        }
+        const QString song = QString::fromStdString(h.path("sung.flac").string());
+        ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                     QStringLiteral("sine=frequency=440:duration=30:sample_rate=8000"), song}),
+                  0);
+        h.file("sung.lrc", "[00:00.00]one\n[00:05.00]two\n[00:10.00]three\n[00:15.00]\n[00:20.00]five\n");
+        files.push_back(Url::fromFilePath(song.toStdString()));
+        for (int i = 1; i < 5; ++i) {
+            files.push_back(h.file("other" + std::to_string(i) + ".mp3"));
+        }
+    }
+
+    // The lines model of the lyrics list on the card's back.
+    QObject* lines() {
+        QQuickItem* list = item(QStringLiteral("lyricsList"));
+        return list ? list->property("model").value<QObject*>() : nullptr;
+    }
+
+    // The shown row of the lyrics list reading `text`.
+    QQuickItem* row(const QString& text) {
+        QQuickItem* list = item(QStringLiteral("lyricsList"));
+        if (!list) {
+            return nullptr;
+        }
+        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
+            if (under->isVisible() && under->property("lineText").toString() == text) {
+                return under;
+            }
+            for (QQuickItem* child : under->childItems()) {
+                if (QQuickItem* found = find(child)) {
+                    return found;
+                }
+            }
+            return nullptr;
+        };
+        return find(list);
+    }
+
+    void clickOn(QQuickItem* target) {
+        pointTo(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        const int before = input.releases;
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(arrived(input.releases, before + 1));
+    }
+};
+
+} // namespace
+
+TEST_F(CardBackLyrics, TheFlippedCardShowsTheLineCurrentAheadOfItsTimeAndAClickOnALineSeeksThere) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto lyrics = c().lyrics();
+            return lyrics && lyrics->lines.size() == 5;
+        },
+        60000))
+        << "the lyrics beside the file are read";
+    // The centre card lifts on a click and turns; its back offers the lyrics of the playing item.
+    pointTo(cardCentre(0));
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(arrived(input.releases, 1));
+    h.clock.advance(0.17);
+    ASSERT_TRUE(c().isLifted());
+    ASSERT_TRUE(reaches(item(QStringLiteral("card0")), "flipAngle", 180));
+    QQuickItem* chip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (chip = item(QStringLiteral("lyricsChip"))) && chip->isVisible(); },
+                                20000));
+    clickOn(chip);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines() && item(QStringLiteral("lyricsList"))->isVisible(); }, 20000));
+
+    // A line is current from 0.15 s before its time stamp; an empty line reads "♪". Paused, the
+    // position is the engine's time as it reports it.
+    h.send(flagProperty("pause", true));
+    ASSERT_FALSE(c().isPlaying());
+    struct Case {
+        double position;
+        int current;
+        const char* text;
+    };
+    for (const Case k : {Case{4.84, 0, "one"}, Case{4.86, 1, "two"}, Case{9.84, 1, "two"}, Case{9.86, 2, "three"},
+                         Case{14.9, 3, "♪"}, Case{2, 0, "one"}}) {
+        h.send(property("time-pos", k.position));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lines()->property("currentIndex").toInt() == k.current; }, 20000))
+            << "at " << k.position << " s the current line is " << lines()->property("currentIndex").toInt();
+        QQuickItem* shown = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = row(QString::fromUtf8(k.text))) != nullptr; }, 20000));
+        EXPECT_TRUE(shown->property("current").toBool()) << k.text;
+        EXPECT_TRUE(shown->property("font").value<QFont>().bold()) << "the current line is bold";
+    }
+    keepShot("carousel-lyrics.png");
+
+    // A click on a synced line seeks the engine to its time stamp.
+    QQuickItem* three = row(QStringLiteral("three"));
+    ASSERT_NE(three, nullptr);
+    // The list's spring has brought the current line to the middle before the click.
+    QObject* scroll = item(QStringLiteral("lyricsScroll"));
+    if (scroll) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !scroll->property("moving").toBool(); }, 60000));
+    }
+    h.engine->asyncCommands.clear();
+    clickOn(three);
+    const auto seeks = [&] {
+        std::vector<std::vector<std::string>> found;
+        for (const auto& command : h.engine->asyncCommands) {
+            if (!command.empty() && command[0] == "seek") {
+                found.push_back(command);
+            }
+        }
+        return found;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seeks().empty(); }, 20000)) << "the click seeks";
+    ASSERT_GE(seeks().back().size(), 2u);
+    EXPECT_NEAR(std::stod(seeks().back()[1]), 10.0, 1e-9);
+    EXPECT_TRUE(c().isLifted()) << "a click on a line leaves the card turned";
+}
+
+namespace {
+
+// A queue whose file names are not ASCII, as most of a Chinese library's are.
+class CarouselNamedCovers : public CarouselView {
+protected:
+    void makeFiles() override {
+        for (int i = 0; i < 12; ++i) {
+            char name[40];
+            std::snprintf(name, sizeof name, "歌曲 %03d #%d%%.mp3", i, i);
+            files.push_back(h.file(name));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(CarouselNamedCovers, CoversOfFilesWithNamesOutsideAsciiAreDrawnOnceMade) {
+    const auto& items = c().queue().items();
+    for (const int index : {0, 1, 2}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c().art(items[static_cast<size_t>(index)]).has_value(); }, 240000));
+        QQuickItem* card = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (card = item(QStringLiteral("card%1").arg(index))) != nullptr; },
+                                    20000));
+        QQuickItem* cover = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                cover = findUnder(card, QStringLiteral("coverImage"));
+                return cover && !cover->property("source").toString().isEmpty();
+            },
+            20000));
+        // The picture the card asked for arrives (1: ready), never the provider's empty answer (3: error).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cover->property("status").toInt() != 2; }, 60000));
+        EXPECT_EQ(cover->property("status").toInt(), 1) << "card " << index << " is left without its cover";
+        EXPECT_GT(cover->property("implicitWidth").toDouble(), 0);
+        EXPECT_TRUE(cover->isVisible());
+    }
 }

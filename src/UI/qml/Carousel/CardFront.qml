@@ -1,5 +1,6 @@
 // CardFront: the front face of a cover card: its body, the cover with the title and artist below,
-// and the playing badge on the centre card.
+// and the playing badge on the centre card. The picture and the captions are kept apart, so the
+// card can cache each as a texture while the badge stays live.
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import QuarlPlayer
@@ -10,14 +11,22 @@ Item {
     // The card it belongs to (its measures, colours and flags).
     required property Item card
     property bool hideCover: false
+    // The captions' opacity where they are drawn live (the cached texture applies its own).
+    property real captionOpacity: 0.35 + 0.65 * card.lift
+    // The two parts the card caches as textures.
+    readonly property Item picture: picture
+    readonly property Item captions: captionLayer
 
-    CardBody {
+    // The picture: the body and the cover. Drawn once into the card's cached texture (see CoverCard)
+    // and again only when it changes.
+    Item {
+        id: picture
         anchors.fill: parent
-        card: front.card
-    }
 
-    Column {
-        anchors.fill: parent
+        CardBody {
+            anchors.fill: parent
+            card: front.card
+        }
 
         Item {
             id: coverBlock
@@ -53,19 +62,25 @@ Item {
                 }
 
                 Image {
+                    id: coverImage
+                    objectName: "coverImage"
+                    readonly property bool shown: front.card.hasArt && status === Image.Ready
                     anchors.fill: parent
-                    visible: front.card.hasArt
+                    visible: shown
                     source: front.card.coverSource
                     sourceSize: Qt.size(512, 512)
                     fillMode: Image.PreserveAspectCrop
                     smooth: true
-                    mipmap: true
                     cache: true
+                    // Read off the GUI thread; drawn once into the card's texture, at about
+                    // three quarters of its size, so it needs no mipmaps.
+                    asynchronous: true
                 }
 
                 LinearGradient {
                     anchors.fill: parent
-                    visible: !front.card.hasArt
+                    // Also while the cover is still being read, so the card is never blank.
+                    visible: !coverImage.shown
                     start: Qt.point(0, 0)
                     end: Qt.point(width, height)
                     gradient: Gradient {
@@ -76,28 +91,24 @@ Item {
 
                 GrainOverlay {
                     anchors.fill: parent
-                    visible: !front.card.hasArt
+                    visible: !coverImage.shown
                     opacity: 0.08
-                }
-
-                // Where the centre card's cover sits, for the cover viewer.
-                Loader {
-                    anchors.fill: parent
-                    active: front.card.isCenter
-                    sourceComponent: ViewerRectProbe {
-                        player: front.card.player
-                        key: "card:" + front.card.path
-                        radius: front.card.coverRadius
-                    }
                 }
             }
         }
+    }
 
-        // The captions fade on the side cards.
+    // The title and artist under the cover, in a texture of their own: they fade on the side cards
+    // by the opacity they are drawn with, not by drawing them again.
+    Item {
+        id: captionLayer
+        anchors.fill: parent
+
         Column {
+            y: coverBlock.height
             width: front.width
             height: front.height - coverBlock.height
-            opacity: 0.35 + 0.65 * front.card.lift
+            opacity: front.captionOpacity
             spacing: 3
             topPadding: Math.max(0, (height - implicitCaptionHeight) / 2)
             readonly property real implicitCaptionHeight: titleText.implicitHeight
@@ -135,6 +146,21 @@ Item {
                 style: Text.Raised
                 styleColor: Qt.rgba(0, 0, 0, 0.25)
             }
+        }
+    }
+
+    // Where the centre card's cover sits, for the cover viewer (outside the cached picture, which
+    // it would otherwise make draw again).
+    Loader {
+        x: front.card.margin
+        y: front.card.margin
+        width: front.card.coverSide
+        height: front.card.coverSide
+        active: front.card.isCenter
+        sourceComponent: ViewerRectProbe {
+            player: front.card.player
+            key: "card:" + front.card.path
+            radius: front.card.coverRadius
         }
     }
 

@@ -129,18 +129,25 @@ Item {
             Translate { y: card.rise }
         ]
 
-        // The shadow beneath the card.
+        // The shadow's measures (a rectangular glow beneath the card, lower and softer when lifted).
+        readonly property real shadowOpacity: 0.06 + 0.12 * card.lift + 0.1 * card.liftLevel
+        readonly property real shadowGlow: (14 + 14 * card.lift + 14 * card.liftLevel) / 2
+        readonly property real shadowY: 8 + 8 * card.lift + 10 * card.liftLevel
+        // Only the flipping or turned card draws its faces live; every other card draws the cached
+        // textures of its front in one pass with its shadow, reflection, sheen and dim.
+        readonly property bool composed: !(card.isCenter && (card.lifted || card.flipAngle > 0.5))
+
+        // The shadow drawn apart, beneath the playing ring, on the card that shows the ring.
         RectangularGlow {
-            readonly property real shadowOpacity: 0.06 + 0.12 * card.lift + 0.1 * card.liftLevel
-            readonly property real shadowRadius: 14 + 14 * card.lift + 14 * card.liftLevel
+            visible: ring.visible
             x: 0
-            y: 8 + 8 * card.lift + 10 * card.liftLevel
+            y: body.shadowY
             width: body.width
             height: body.height
-            glowRadius: shadowRadius / 2
+            glowRadius: body.shadowGlow
             spread: 0.1
             cornerRadius: card.radius + glowRadius
-            color: Qt.rgba(0, 0, 0, shadowOpacity)
+            color: Qt.rgba(0, 0, 0, body.shadowOpacity)
         }
 
         PlayingBreathRing {
@@ -154,37 +161,101 @@ Item {
         }
 
         // The reflection hangs 8 points below the card.
-        Loader {
-            active: card.hasArt && card.poseOpacity > 0.05
+        CardReflection {
+            id: reflection
             x: card.margin
             y: card.cardHeight + 8
             width: card.coverSide
             height: 0.42 * card.coverSide
-            opacity: (0.35 + 0.65 * card.lift) * (1 - card.liftLevel)
-            visible: opacity > 0
-            sourceComponent: CardReflection {
-                source: card.coverSource
-                coverSide: card.coverSide
-                radius: card.coverRadius
-            }
+            source: card.hasArt ? card.coverSource : ""
+            coverSide: card.coverSide
         }
 
-        // The two faces. Side cards are flattened into one texture that moves without being drawn
-        // again; their blur comes from drawing that texture a little smaller.
+        // The front's cached textures: the picture and the captions, at full size with their
+        // smaller levels for the blur of the side cards. They are drawn again only when their
+        // content changes, never because the card moves.
+        ShaderEffectSource {
+            id: pictureTexture
+            objectName: "cardPictureTexture"
+            width: card.width
+            height: card.height
+            sourceItem: front.picture
+            hideSource: body.composed
+            live: true
+            visible: false
+            smooth: true
+            mipmap: true
+        }
+        ShaderEffectSource {
+            id: captionTexture
+            width: card.width
+            height: card.height
+            sourceItem: front.captions
+            hideSource: body.composed
+            live: true
+            visible: false
+            smooth: true
+            mipmap: true
+        }
+
+        // Shadow, reflection and front in one pass, over a rectangle that holds all three.
+        ShaderEffect {
+            id: composite
+            objectName: "cardComposite"
+            readonly property real margin: 2 * body.shadowGlow + card.radius
+            readonly property real lowest: Math.max(body.shadowY + card.height + margin,
+                                                    reflection.y + reflection.height)
+            x: -margin
+            y: Math.min(0, body.shadowY - margin)
+            width: card.width + 2 * margin
+            height: lowest - y
+            visible: card.poseOpacity > 0.001
+
+            property rect quad: Qt.rect(x, y, width, height)
+            property rect cardRect: Qt.rect(0, 0, card.width, card.height)
+            property rect shadowRect: Qt.rect(-margin, body.shadowY - margin, card.width + 2 * margin,
+                                              card.height + 2 * margin)
+            property color shadowColor: ring.visible ? "transparent" : Qt.rgba(0, 0, 0, body.shadowOpacity)
+            property point shadowFalloff: {
+                const relativeX = (0.81 * body.shadowGlow + 2 * (card.radius + body.shadowGlow)) / shadowRect.width
+                return Qt.point(relativeX, relativeX * shadowRect.width / shadowRect.height)
+            }
+            property real shadowSpread: 0.05
+            property real radius: card.radius
+            property rect reflectionRect: Qt.rect(reflection.x, reflection.y, reflection.width, reflection.height)
+            property real reflectionRadius: card.coverRadius
+            property real reflectionOpacity: card.hasArt && card.poseOpacity > 0.05
+                                             ? (0.35 + 0.65 * card.lift) * (1 - card.liftLevel) : 0
+            property real faceOpacity: body.composed ? 1 : 0
+            property real captionOpacity: 0.35 + 0.65 * card.lift
+            // The side cards' blur: their front read from a level that is smaller by 1 + 0.45 × radius.
+            property real faceLod: Math.log(1 + 0.45 * Math.round(card.blur)) / Math.LN2
+            // The sheen travels across the card as it moves sideways.
+            readonly property real sheenShift: Math.max(-0.6, Math.min(0.6, -0.32 * card.poseX))
+            property vector3d sheenStops: Qt.vector3d(Math.max(0, Math.min(1, Math.max(sheenShift + 0.18, 0))),
+                                                      Math.max(0, Math.min(1, sheenShift + 0.28)),
+                                                      Math.max(0, Math.min(1, sheenShift + 0.38)))
+            property real sheenPeak: card.poseOpacity > 0.05 ? 0.08 : 0
+            // Darkens the cards away from the centre.
+            property real dim: card.dim > 0.001 ? card.dim : 0
+            property variant face: pictureTexture
+            property variant captions: captionTexture
+            property variant reflectionTexture: reflection.texture
+            fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardface.frag.qsb"
+        }
+
+        // The two faces.
         Item {
             id: faces
             anchors.fill: parent
-            readonly property int blurStep: Math.round(card.blur)
-            layer.enabled: !card.isCenter
-            layer.smooth: true
-            layer.textureSize: blurStep > 0 ? Qt.size(width / (1 + 0.45 * blurStep), height / (1 + 0.45 * blurStep))
-                                            : Qt.size(0, 0)
 
             CardFront {
                 id: front
                 anchors.fill: parent
                 card: card
                 hideCover: cardHide.hidden
+                // Fading the captions in their texture would draw it again on every step.
+                captionOpacity: body.composed ? 1 : 0.35 + 0.65 * card.lift
                 visible: card.flipAngle < 90
                 transform: Rotation {
                     origin.x: front.width / 2
@@ -228,19 +299,19 @@ Item {
             }
         }
 
-        // The sheen travels across the card as it moves sideways.
-        LinearGradient {
-            id: sheen
-            readonly property real s: Math.max(-0.6, Math.min(0.6, -0.32 * card.poseX))
+        // The live sheen and dim of the flipping card (the composite draws them on every other).
+        Loader {
             anchors.fill: parent
-            source: shape
-            start: Qt.point(0, 0)
-            end: Qt.point(width, height)
-            visible: card.poseOpacity > 0.05
-            gradient: Gradient {
-                GradientStop { position: Math.max(0, Math.min(1, Math.max(sheen.s + 0.18, 0))); color: "transparent" }
-                GradientStop { position: Math.max(0, Math.min(1, sheen.s + 0.28)); color: Qt.rgba(1, 1, 1, 0.08) }
-                GradientStop { position: Math.max(0, Math.min(1, sheen.s + 0.38)); color: "transparent" }
+            active: !body.composed && card.poseOpacity > 0.05
+            sourceComponent: LinearGradient {
+                source: shape
+                start: Qt.point(0, 0)
+                end: Qt.point(width, height)
+                gradient: Gradient {
+                    GradientStop { position: composite.sheenStops.x; color: "transparent" }
+                    GradientStop { position: composite.sheenStops.y; color: Qt.rgba(1, 1, 1, 0.08) }
+                    GradientStop { position: composite.sheenStops.z; color: "transparent" }
+                }
             }
         }
 
@@ -268,13 +339,12 @@ Item {
             }
         }
 
-        // Darkens the cards away from the centre.
         Rectangle {
             anchors.fill: parent
             radius: card.radius
             color: "black"
             opacity: card.dim
-            visible: card.dim > 0.001
+            visible: !body.composed && card.dim > 0.001
         }
 
         Loader {
