@@ -31,9 +31,12 @@ Item {
     // steps of its fade): the refresh key of a frosted backdrop over it.
     readonly property real revision: time + 1000 * front + Math.round(first.opacity * 8) + 10 * Math.round(second.opacity * 8)
 
+    // Each layer covers the whole field on its own, so the ground shows only while both are
+    // partly faded (a palette's cross-fade); otherwise it would be drawn under an opaque layer.
     Rectangle {
         anchors.fill: parent
         color: root.look.light ? "white" : "black"
+        visible: first.opacity < 1 && second.opacity < 1
     }
 
     function paint(layer: AmbientLayer) {
