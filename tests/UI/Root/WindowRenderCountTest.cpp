@@ -186,7 +186,7 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     const long long ticks = drift.ticks() - ticksBefore;
     EXPECT_GE(swaps, 1) << "the motion was drawn";
     // The time text and the seek bar step in the ticks; beyond them only the frosted copy's
-    // refresh once a second (a twentieth of the ticks), which its blur's layers follow a frame or
+    // refresh every two seconds (a fortieth of the ticks), which its blur's layers follow a frame or
     // two later.
     EXPECT_LE(swaps, ticks + ticks / 10 + 3) << swaps << " frames for " << ticks << " drift ticks";
 
