@@ -289,10 +289,11 @@ TEST(WindowRenders, AVideoOnTheStageDrawsNothingButItsFramesOnceTheChromeHides) 
     QQuickItem* ambient = findUnder(window->contentItem(), QStringLiteral("ambient"));
     QQuickItem* black = findUnder(window->contentItem(), QStringLiteral("stageBlack"));
     ASSERT_TRUE(bar && ambient && black);
-    while (player.chromeVisible() || bar->isVisible() || ambient->isVisible()) {
+    while (player.chromeVisible() || bar->opacity() > 0 || ambient->isVisible()) {
         runFrames(h, 30);
     }
     settle(h, player, window);
+    EXPECT_FALSE(bar->isVisible()) << "the faded-out bar left the scene";
     EXPECT_FALSE(black->isVisible()) << "the window's own black lies under the picture";
     EXPECT_EQ(window->color(), QColor(Qt::black));
 
