@@ -155,12 +155,15 @@ int QuarlPlayerApp::run(int argc, char** argv) {
         Qt::QueuedConnection);
     PlayerController& player = delegate.player();
     runtime.connectWindows(player, delegate);
+    // The launch files are handed to the engine before the windows are built, so the engine opens
+    // them and starts the sound while the views load; everything the engine reports arrives
+    // through the event loop, once the windows exist. The windows' style follows the launch
+    // handler in the event loop too.
+    delegate.applicationDidFinishLaunching();
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
     // Settings window: it reads and changes the same controller.
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml")));
-
-    delegate.applicationDidFinishLaunching();
     const int status = app.exec();
     delegate.applicationWillTerminate();
     // Cover renders in flight draw text and need the application: give them a moment to end

@@ -130,8 +130,11 @@ TEST(RootView, VideoStageHidesTheTopBarAndThePlayBarWithTheChrome) {
     EXPECT_EQ(w.root()->property("mode").toString(), "stage");
     EXPECT_FALSE(shown(w.item("topBar")));
     EXPECT_FALSE(shown(w.item("themeButtonHolder")));
-    QTRY_VERIFY_WITH_TIMEOUT(!shown(w.item("ambient")), 5000); // black behind the stage
-    EXPECT_TRUE(shown(w.item("stageBlack")));
+    // Black behind the stage: over the ambient background while it fades out, then the window's own.
+    EXPECT_EQ(shown(w.item("stageBlack")), shown(w.item("ambient")));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(w.item("ambient")), 5000);
+    EXPECT_FALSE(shown(w.item("stageBlack"))) << "nothing drawn under the picture";
+    EXPECT_EQ(w.window->color(), QColor(Qt::black));
 
     // The slot: 2:1 in 1000 × 800 is 1000 × 500, centred vertically; the host puts the surface there.
     QQuickItem* slot = w.item("stageVideoSlot");

@@ -186,7 +186,7 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     const long long ticks = drift.ticks() - ticksBefore;
     EXPECT_GE(swaps, 1) << "the motion was drawn";
     // The time text and the seek bar step in the ticks; beyond them only the frosted copy's
-    // refresh once a second (a twentieth of the ticks), which its blur's layers follow a frame or
+    // refresh every two seconds (a fortieth of the ticks), which its blur's layers follow a frame or
     // two later.
     EXPECT_LE(swaps, ticks + ticks / 10 + 3) << swaps << " frames for " << ticks << " drift ticks";
 
@@ -253,4 +253,59 @@ TEST(WindowRenders, TheSeekBarAndTheTimeTextStepOnTheDriftClocksTicks) {
     EXPECT_FALSE(drift.running());
     EXPECT_EQ(time->text().toStdString(),
               PlayBarText::timeLabel(player.position(), player.duration(), false));
+}
+
+// A video playing on the stage once the chrome has hidden: the play bar has faded out, and
+// playback's progress, which it would follow, makes the window draw nothing. The window draws
+// only the video's own frames (none here: the harness has no video surface), and nothing is drawn
+// under the picture but the window's black.
+TEST(WindowRenders, AVideoOnTheStageDrawsNothingButItsFramesOnceTheChromeHides) {
+    Harness h;
+    PlayerController& player = h.make();
+    const Url film = h.file("film.mkv");
+    player.open({film}, true);
+    h.engine->doubles["duration"] = 60;
+    h.engine->doubles["time-pos"] = 0;
+    h.send(fileLoaded(film.path()));
+    h.send(property("video-out-params/aspect", 16.0 / 9.0));
+    ASSERT_TRUE(player.isPlaying());
+    ASSERT_TRUE(player.isVideo());
+
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = loadMain(engine, player);
+    ASSERT_NE(window, nullptr);
+    int swaps = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
+    while (swaps == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    QQuickItem* root = findUnder(window->contentItem(), QStringLiteral("rootView"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->property("mode").toString(), "stage");
+
+    // The chrome hides 2.5 s after the last activity; the bar then fades out and leaves the scene.
+    player.pokeChrome();
+    QQuickItem* bar = findUnder(window->contentItem(), QStringLiteral("playBarFrame"));
+    QQuickItem* ambient = findUnder(window->contentItem(), QStringLiteral("ambient"));
+    QQuickItem* black = findUnder(window->contentItem(), QStringLiteral("stageBlack"));
+    ASSERT_TRUE(bar && ambient && black);
+    while (player.chromeVisible() || bar->opacity() > 0 || ambient->isVisible()) {
+        runFrames(h, 30);
+    }
+    settle(h, player, window);
+    EXPECT_FALSE(bar->isVisible()) << "the faded-out bar left the scene";
+    EXPECT_FALSE(black->isVisible()) << "the window's own black lies under the picture";
+    EXPECT_EQ(window->color(), QColor(Qt::black));
+
+    swaps = 0;
+    const double before = player.position();
+    runFrames(h, 180);
+    EXPECT_GT(player.position(), before + 2) << "playback went on";
+    EXPECT_EQ(swaps, 0) << "frames drawn for a hidden play bar";
+
+    // A move of the pointer brings the chrome back, and the bar shows the position again.
+    player.pokeChrome();
+    runFrames(h, 30);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(swaps, 0);
 }

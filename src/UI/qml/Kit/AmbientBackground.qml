@@ -13,9 +13,10 @@ Item {
     // The current cover's backdrop picture; shown only while the theme follows the cover.
     property url backdrop: ""
     // The blobs move a few points a second, so the drift clock's rate is smooth. A step is drawn
-    // once some blob has moved `driftStep` pixels: the blobs are so soft that a move of two pixels
-    // changes no pixel of the field by as much as half a colour level.
-    property real driftStep: 2
+    // once some blob has moved `driftStep` pixels: the blobs are so soft (their steepest slope is
+    // under a quarter of a colour level per pixel, even white on black) that a move of four
+    // pixels changes no pixel of the field by a whole colour level, far below the grain.
+    property real driftStep: 4
     property bool drifting: true
 
     readonly property string paletteKey: look.paletteKey
@@ -31,9 +32,12 @@ Item {
     // steps of its fade): the refresh key of a frosted backdrop over it.
     readonly property real revision: time + 1000 * front + Math.round(first.opacity * 8) + 10 * Math.round(second.opacity * 8)
 
+    // Each layer covers the whole field on its own, so the ground shows only while both are
+    // partly faded (a palette's cross-fade); otherwise it would be drawn under an opaque layer.
     Rectangle {
         anchors.fill: parent
         color: root.look.light ? "white" : "black"
+        visible: first.opacity < 1 && second.opacity < 1
     }
 
     function paint(layer: AmbientLayer) {

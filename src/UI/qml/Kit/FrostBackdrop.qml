@@ -17,9 +17,11 @@ Item {
     // with it; the blur then follows at most `refreshRate` times a second, which a heavy blur of a
     // slow drift never shows. Each refresh re-renders the blur and every surface over it and costs
     // the window a frame of its own (the blur's layers follow the grab a frame later), so it is
-    // kept rare. Without a key the blur follows every change of the source.
+    // kept rare: every two seconds, in which a drifting blob moves some twenty points, five in
+    // the quarter-size copy, well inside the blur's radius of 14 there. Without a key the blur
+    // follows every change of the source.
     property var refreshKey: undefined
-    property real refreshRate: 1
+    property real refreshRate: 0.5
     readonly property bool throttled: refreshKey !== undefined
 
     property real lastRefresh: 0

@@ -54,29 +54,6 @@ Item {
         acceptedButtons: Qt.LeftButton
     }
 
-    // The drop shadow and, in midnight, the white glow of an elevated surface.
-    RectangularGlow {
-        visible: recipe.shadowOpacity > 0
-        x: 0
-        y: recipe.shadowOffset
-        width: surface.width
-        height: surface.height
-        glowRadius: recipe.shadowRadius / 2
-        spread: 0.1
-        cornerRadius: surface.cornerRadius + glowRadius
-        color: Qt.rgba(0, 0, 0, recipe.shadowOpacity)
-        cached: true
-    }
-    RectangularGlow {
-        visible: recipe.glowOpacity > 0
-        anchors.fill: parent
-        glowRadius: 6
-        spread: 0.1
-        cornerRadius: surface.cornerRadius + glowRadius
-        color: Qt.rgba(1, 1, 1, recipe.glowOpacity)
-        cached: true
-    }
-
     Image {
         id: grainTile
         source: KitAssets.grain
@@ -97,45 +74,89 @@ Item {
                        surface.width / b.source.width, surface.height / b.source.height)
     }
 
-    ShaderEffect {
-        id: fill
-        anchors.fill: parent
-        blending: true
-        // Drawn once into a texture and again only when an input changes (the backdrop's blur,
-        // the pointer's glint, a press), not on every frame of the window.
+    // The shadow, the glow and the fill drawn together into one texture, again only when an input
+    // changes (the backdrop's blur, the pointer's glint, a press, the size), not on every frame of
+    // the window. The texture reaches only as far as the shadow does (the shadow's own texture has
+    // a wide clear border), so each frame of the window blends one rectangle barely larger than
+    // the surface instead of the shadow's and the fill's rectangles one over the other.
+    Item {
+        id: body
+        // How far the shadow and the glow reach beyond the surface, in whole points.
+        readonly property real margin: Math.ceil(Math.max(recipe.shadowOpacity > 0 ? recipe.shadowRadius / 2 : 0,
+                                                          recipe.glowOpacity > 0 ? 6 : 0)) + 1
+        x: -margin
+        y: -margin
+        width: surface.width + 2 * margin
+        height: surface.height + 2 * margin + Math.max(0, recipe.shadowOpacity > 0 ? Math.ceil(recipe.shadowOffset) : 0)
         layer.enabled: true
 
-        readonly property bool obsidian: surface.look.obsidian
-        readonly property bool thin: !recipe.usesUltraThin
-        readonly property bool lightLook: surface.look.light
+        // The drop shadow and, in midnight, the white glow of an elevated surface.
+        RectangularGlow {
+            visible: recipe.shadowOpacity > 0
+            x: body.margin
+            y: body.margin + recipe.shadowOffset
+            width: surface.width
+            height: surface.height
+            glowRadius: recipe.shadowRadius / 2
+            spread: 0.1
+            cornerRadius: surface.cornerRadius + glowRadius
+            color: Qt.rgba(0, 0, 0, recipe.shadowOpacity)
+            cached: true
+        }
+        RectangularGlow {
+            visible: recipe.glowOpacity > 0
+            x: body.margin
+            y: body.margin
+            width: surface.width
+            height: surface.height
+            glowRadius: 6
+            spread: 0.1
+            cornerRadius: surface.cornerRadius + glowRadius
+            color: Qt.rgba(1, 1, 1, recipe.glowOpacity)
+            cached: true
+        }
 
-        property variant backdrop: surface.backdrop ? surface.backdrop.texture : grainTile
-        property variant grain: grainTile
-        property vector4d backdropRect: Qt.vector4d(surface.frostRect.x, surface.frostRect.y,
-                                                    surface.frostRect.width, surface.frostRect.height)
-        // The platform material: the blur under a thin (more) or ultra-thin (less) veil.
-        property vector4d materialFill: lightLook ? Qt.vector4d(0.97, 0.97, 0.98, thin ? 0.55 : 0.38)
-                                                  : Qt.vector4d(0.12, 0.12, 0.13, thin ? 0.45 : 0.28)
-        property real materialOpacity: recipe.usesMaterial ? recipe.materialOpacity : 0
-        property vector4d tintColor: obsidian ? Qt.vector4d(0, 0, 0, 0)
-                                              : Qt.vector4d(surface.tint.r, surface.tint.g, surface.tint.b,
-                                                            Math.min(1, surface.amount * recipe.tintMultiplier))
-        // The wash, or in the dark chrome its near-black fill.
-        property vector4d washColor: obsidian ? Qt.vector4d(18 / 255, 16 / 255, 24 / 255, recipe.obsidianFillOpacity)
-                                              : Qt.vector4d(recipe.washWhite, recipe.washWhite, recipe.washWhite,
-                                                            recipe.washOpacity)
-        property vector4d highlightColor: (!obsidian && lightLook) ? Qt.vector4d(0, 0, 0, 0.6 * surface.highlight)
-                                                                  : Qt.vector4d(1, 1, 1, surface.highlight)
-        property size size: Qt.size(surface.width, surface.height)
-        property size grainScale: Qt.size(surface.width / 512, surface.height / 512)
-        property real radius: surface.cornerRadius
-        property real hasBackdrop: surface.backdrop ? 1 : 0
-        property real grainOpacity: recipe.grainOpacity
-        readonly property bool brand: surface.look.varel && !obsidian && !surface.look.reduceTransparency
-        property real varelBody: brand ? recipe.varelBody : 0
-        property real glint: brand ? (surface.glinting ? 0.16 : 0.11) : 0
+        ShaderEffect {
+            id: fill
+            x: body.margin
+            y: body.margin
+            width: surface.width
+            height: surface.height
+            blending: true
 
-        fragmentShader: "qrc:/QuarlPlayer/qml/Kit/shaders/frost.frag.qsb"
+            readonly property bool obsidian: surface.look.obsidian
+            readonly property bool thin: !recipe.usesUltraThin
+            readonly property bool lightLook: surface.look.light
+
+            property variant backdrop: surface.backdrop ? surface.backdrop.texture : grainTile
+            property variant grain: grainTile
+            property vector4d backdropRect: Qt.vector4d(surface.frostRect.x, surface.frostRect.y,
+                                                        surface.frostRect.width, surface.frostRect.height)
+            // The platform material: the blur under a thin (more) or ultra-thin (less) veil.
+            property vector4d materialFill: lightLook ? Qt.vector4d(0.97, 0.97, 0.98, thin ? 0.55 : 0.38)
+                                                      : Qt.vector4d(0.12, 0.12, 0.13, thin ? 0.45 : 0.28)
+            property real materialOpacity: recipe.usesMaterial ? recipe.materialOpacity : 0
+            property vector4d tintColor: obsidian ? Qt.vector4d(0, 0, 0, 0)
+                                                  : Qt.vector4d(surface.tint.r, surface.tint.g, surface.tint.b,
+                                                                Math.min(1, surface.amount * recipe.tintMultiplier))
+            // The wash, or in the dark chrome its near-black fill.
+            property vector4d washColor: obsidian ? Qt.vector4d(18 / 255, 16 / 255, 24 / 255, recipe.obsidianFillOpacity)
+                                                  : Qt.vector4d(recipe.washWhite, recipe.washWhite, recipe.washWhite,
+                                                                recipe.washOpacity)
+            property vector4d highlightColor: (!obsidian && lightLook) ? Qt.vector4d(0, 0, 0, 0.6 * surface.highlight)
+                                                                      : Qt.vector4d(1, 1, 1, surface.highlight)
+            property size size: Qt.size(surface.width, surface.height)
+            property size grainScale: Qt.size(surface.width / 512, surface.height / 512)
+            property real radius: surface.cornerRadius
+            property real hasBackdrop: surface.backdrop ? 1 : 0
+            property real grainOpacity: recipe.grainOpacity
+            readonly property bool brand: surface.look.varel && !obsidian && !surface.look.reduceTransparency
+            property real varelBody: brand ? recipe.varelBody : 0
+            property real glint: brand ? (surface.glinting ? 0.16 : 0.11) : 0
+
+            fragmentShader: "qrc:/QuarlPlayer/qml/Kit/shaders/frost.frag.qsb"
+        }
+
     }
 
     VarelSparkle {

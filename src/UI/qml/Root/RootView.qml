@@ -48,12 +48,13 @@ Item {
         refreshKey: ambient.revision
     }
 
-    // 2. Black under the video stage.
+    // 2. Black under the video stage, over the ambient background while that fades out; once it
+    // has gone the window's own black shows, and nothing is drawn under the video.
     Rectangle {
         objectName: "stageBlack"
         anchors.fill: parent
         color: "black"
-        visible: root.stageShowing
+        visible: root.stageShowing && ambient.visible
     }
 
     // 3. The frame clock follows this window's frames.
@@ -255,7 +256,9 @@ Item {
         compact: root.compact
         barHeight: root.playBarHeight
         hidden: root.chromeHidden
-        visible: root.mode !== "mini"
+        // Once it has faded out it leaves the scene: its seek bar and time text then stop
+        // following playback, which would make the window draw frames that show none of it.
+        visible: root.mode !== "mini" && opacity > 0
         PlayBar {
             anchors.fill: parent
             player: root.player

@@ -30,8 +30,10 @@ VideoHost {
         enabled: host.surfaceVisible
         Behavior on opacity { NumberAnimation { duration: Motion.tabDuration; easing: Motion.tab } }
 
+        // The shadow of the rounded mini stage; the large stage lies on black, where a black
+        // shadow shows nothing and would only be drawn under every video frame.
         RectangularGlow {
-            visible: !host.slotFullScreen
+            visible: !host.slotFullScreen && host.slotRadius > 0
             x: 0
             y: 10
             width: parent.width
