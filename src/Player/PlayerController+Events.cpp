@@ -129,6 +129,10 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
         baseTime_ = clock_.now();
         if (isPlaying_) {
             startClock();
+            // A video that starts playing hides its controls after a while, pointer moved or not.
+            if (isVideo()) {
+                pokeChrome();
+            }
         } else {
             stopClock();
             saveResumeForCurrent();

@@ -232,3 +232,27 @@ TEST(ControllerEscape, ATagEditorWhoseSaveRunsIsNamedButStaysOpen) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
+
+// The controls hide 2.5 s after a video starts playing, even when the pointer never moves; audio and
+// a paused video keep them.
+TEST(ControllerChrome, AVideoThatStartsPlayingHidesTheControlsWithoutPointerActivity) {
+    struct Case {
+        const char* file;
+        bool pausedAgain;
+        bool hidden;
+    };
+    for (const Case& k : {Case{"clip.mp4", false, true}, Case{"song.flac", false, false},
+                          Case{"clip.mp4", true, false}}) {
+        SCOPED_TRACE(k.file + std::string(k.pausedAgain ? " paused" : " playing"));
+        Playing p(k.file);
+        ASSERT_TRUE(p.c().isPlaying());
+        EXPECT_TRUE(p.c().chromeVisible());
+        if (k.pausedAgain) {
+            p.h.send(flagProperty("pause", true));
+        }
+        p.h.clock.advance(2.4);
+        EXPECT_TRUE(p.c().chromeVisible());
+        p.h.clock.advance(0.2);
+        EXPECT_EQ(p.c().chromeVisible(), !k.hidden);
+    }
+}
