@@ -3,10 +3,36 @@
 
 #include <QSemaphore>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 
 namespace quarl {
+
+namespace {
+
+// Raises the calling thread's nice value once; the pool's threads keep it for their whole life, as
+// an ordinary user may lower a priority but never raise it again. On Linux the nice value of
+// PRIO_PROCESS with a thread id belongs to that thread alone.
+void lowerThisThreadOnce() {
+    thread_local bool lowered = false;
+    if (lowered) {
+        return;
+    }
+    lowered = true;
+    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, tid);
+    if (errno == 0) {
+        ::setpriority(PRIO_PROCESS, tid, std::min(19, now + CoverRowPool::niceIncrement));
+    }
+}
+
+} // namespace
 
 CoverRowPool::CoverRowPool(int threads) {
     pool_.setMaxThreadCount(std::max(1, threads));
@@ -24,6 +50,7 @@ void CoverRowPool::forEach(int count, const std::function<void(int)>& body) cons
     QSemaphore done;
     for (int h = 0; h < helpers; ++h) {
         pool_.start([&] {
+            lowerThisThreadOnce();
             work();
             done.release();
         });

@@ -8,12 +8,17 @@
 namespace quarl {
 
 // Runs the rows of a cover rendering on its own pool, with the calling thread taking rows too, so a
-// rendering never waits on a pool that other renderings keep busy.
+// rendering never waits on a pool that other renderings keep busy. The pool's threads run at a lower
+// scheduling priority than the rest of the player: covers are background work, and a burst of
+// them (a large queue's generated covers) must not take the cores the window draws with.
 class CoverRowPool final : public RowExecutor {
 public:
     explicit CoverRowPool(int threads = QThread::idealThreadCount());
 
     void forEach(int count, const std::function<void(int)>& body) const override;
+
+    // How much lower than a normal thread the pool's threads run (added to their nice value).
+    static constexpr int niceIncrement = 10;
 
 private:
     mutable QThreadPool pool_;

@@ -7,6 +7,14 @@
 
 #include <QPainter>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <latch>
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace quarl;
@@ -264,5 +272,37 @@ TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
     for (auto style : coverstyle::allCases()) {
         EXPECT_GT(2 * CoverProduction::generatedBytes(spec, style), RenderBudget::defaultBytes)
             << coverstyle::name(style);
+    }
+}
+
+// The rows taken by the pool's own threads run at a lower priority than the caller's, which keeps
+// its own: a burst of covers leaves the window's threads their cores.
+TEST(CoverRowPool, ItsThreadsRunBelowTheCallersPriority) {
+    const CoverRowPool rows(2);
+    const auto niceOfThisThread = [] {
+        return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    };
+    const int callerNice = niceOfThisThread();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex m;
+    std::vector<std::pair<bool, int>> seen; // (on the calling thread, nice value)
+    // A second round finds the pool's thread already lowered and lowers it no further.
+    for (int round = 0; round < 2; ++round) {
+        seen.clear();
+        // Both rows wait for each other, so the caller and the pool's thread each take one.
+        std::latch bothStarted(2);
+        rows.forEach(2, [&](int) {
+            bothStarted.arrive_and_wait();
+            const std::lock_guard lock(m);
+            seen.emplace_back(std::this_thread::get_id() == caller, niceOfThisThread());
+        });
+        ASSERT_EQ(seen.size(), 2u);
+        for (const auto& [onCaller, nice] : seen) {
+            if (onCaller) {
+                EXPECT_EQ(nice, callerNice);
+            } else {
+                EXPECT_EQ(nice, std::min(19, callerNice + CoverRowPool::niceIncrement)) << "round " << round;
+            }
+        }
     }
 }
