@@ -74,6 +74,16 @@ void settle(Harness& h, PlayerController& player, QQuickWindow* window) {
 }
 
 // The item of that name in the visual tree under `item` (delegates are not QObject children).
+// Counts the window's drawn frames into `swaps` from now on and returns once the first frame, drawn
+// because the window was shown, is on screen.
+void countFramesFromTheFirst(QQuickWindow* window, int& swaps) {
+    swaps = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, [&swaps] { ++swaps; });
+    while (swaps == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
 QQuickItem* findUnder(QQuickItem* item, const QString& name) { return quarl::testing::findItemUnder(item, name); }
 
 } // namespace
@@ -99,10 +109,7 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     ASSERT_NE(window, nullptr);
     int swaps = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
-    while (swaps == 0) { // the first frame, drawn because the window was shown
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
+    countFramesFromTheFirst(window, swaps);
 
     // Playing: three seconds of the clock, the time text changing three times, once the HUD the
     // mini window announced itself with has left.
@@ -137,10 +144,7 @@ TEST(WindowRenders, NoneWhilePausedInTheFullWindow) {
     QQuickWindow* window = loadMain(engine, player);
     ASSERT_NE(window, nullptr);
     int swaps = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
-    while (swaps == 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
+    countFramesFromTheFirst(window, swaps);
     // Whatever settles after the first frame (the theme button's bounce, loaders, covers) is done by then.
     runFrames(h, 120);
     settle(h, player, window);
@@ -168,10 +172,7 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     QQuickWindow* window = loadMain(engine, player);
     ASSERT_NE(window, nullptr);
     int swaps = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
-    while (swaps == 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
+    countFramesFromTheFirst(window, swaps);
     settle(h, player, window);
     // The playing card breathes: the motion this counts is on screen.
     QQuickItem* ring = findUnder(window->contentItem(), QStringLiteral("breathRing"));
@@ -275,10 +276,7 @@ TEST(WindowRenders, AVideoOnTheStageDrawsNothingButItsFramesOnceTheChromeHides) 
     QQuickWindow* window = loadMain(engine, player);
     ASSERT_NE(window, nullptr);
     int swaps = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
-    while (swaps == 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
+    countFramesFromTheFirst(window, swaps);
     QQuickItem* root = findUnder(window->contentItem(), QStringLiteral("rootView"));
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->property("mode").toString(), "stage");
