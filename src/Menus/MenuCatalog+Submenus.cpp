@@ -68,7 +68,7 @@ MenuNode audioTrackMenu(PlayerController& c) {
         const int id = static_cast<int>(track.id);
         children.push_back(MenuNode::item(name, std::nullopt, on(c, [id, name](PlayerController& p) {
                                               p.selectAudioTrack(id);
-                                              p.showHUD("waveform", name);
+                                              p.hud()->show("waveform", name);
                                           }))
                                .withChecked(track.isSelected));
     }
@@ -133,7 +133,7 @@ MenuNode subtitleMenu(PlayerController& c) {
     std::vector<MenuNode> children;
     children.push_back(MenuNode::item("关闭字幕", std::nullopt, on(c, [](PlayerController& p) {
                                           p.selectSubtitle(std::nullopt);
-                                          p.showHUD("captions.bubble", "关闭字幕");
+                                          p.hud()->show("captions.bubble", "关闭字幕");
                                       }))
                            .withChecked(!anySelected));
     for (const auto& track : tracks) {
@@ -141,7 +141,7 @@ MenuNode subtitleMenu(PlayerController& c) {
         const int id = static_cast<int>(track.id);
         children.push_back(MenuNode::item(name, std::nullopt, on(c, [id, name](PlayerController& p) {
                                               p.selectSubtitle(id);
-                                              p.showHUD("captions.bubble", name);
+                                              p.hud()->show("captions.bubble", name);
                                           }))
                                .withChecked(track.isSelected));
     }

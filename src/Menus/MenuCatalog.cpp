@@ -184,7 +184,7 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
                                    on(c,
                                       [index](PlayerController& p) {
                                           p.remove(index);
-                                          p.showHUD("minus.circle", "已移除");
+                                          p.hud()->show("minus.circle", "已移除");
                                       }))
                         .asDestructive());
     return nodes;

@@ -42,7 +42,7 @@ void PlayerController::setLoopStart(std::optional<double> seconds) {
         engine_->setString(mpv::property::abLoopA, numtext::fixed(t, 3));
         engine_->setString(mpv::property::abLoopB, "no");
     }
-    showHUD("a.circle", "起点 " + TimeFormat::clock(t));
+    hud_->show("a.circle", "起点 " + TimeFormat::clock(t));
     scheduleLoopSeam();
 }
 
@@ -59,7 +59,7 @@ void PlayerController::setLoopEnd(std::optional<double> seconds) {
         setLoopRange(a, t, false);
         return;
     }
-    showHUD("exclamationmark.circle", "终点要在起点之后");
+    hud_->show("exclamationmark.circle", "终点要在起点之后");
 }
 
 void PlayerController::setLoopRange(double a, double b, bool quiet) {
@@ -87,7 +87,7 @@ void PlayerController::setLoopRange(double a, double b, bool quiet) {
         seekTo(lo);
     }
     if (!quiet) {
-        showHUD("repeat", "区间循环 " + TimeFormat::clock(lo) + "–" + TimeFormat::clock(hi));
+        hud_->show("repeat", "区间循环 " + TimeFormat::clock(lo) + "–" + TimeFormat::clock(hi));
     }
     scheduleLoopSeam();
 }
@@ -100,7 +100,7 @@ void PlayerController::clearABLoop() {
         engine_->setString(mpv::property::abLoopA, "no");
         engine_->setString(mpv::property::abLoopB, "no");
     }
-    showHUD("xmark.circle", "已取消区间循环");
+    hud_->show("xmark.circle", "已取消区间循环");
     scheduleLoopSeam();
 }
 
@@ -133,7 +133,7 @@ void PlayerController::nudgeLoop(bool start, double by) {
 
 void PlayerController::toggleLoopSeamAlign() {
     setLoopSeamAlign(!loopSeamAlign_);
-    showHUD("waveform.path", loopSeamAlign_ ? "无缝接缝：开（自动对齐波形）" : "无缝接缝：关（按原位置硬切）");
+    hud_->show("waveform.path", loopSeamAlign_ ? "无缝接缝：开（自动对齐波形）" : "无缝接缝：关（按原位置硬切）");
 }
 
 void PlayerController::toggleLoopEditor() {

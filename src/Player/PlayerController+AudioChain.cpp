@@ -21,7 +21,7 @@ void PlayerController::setPitch(int semitones, int cents, bool hud) {
         engine_->setString(mpv::property::af, audioFilterString());
     }
     if (hud) {
-        showHUD("tuningfork", semitones != 0 || cents != 0
+        hud_->show("tuningfork", semitones != 0 || cents != 0
                                   ? "音调 " + SpeedPitch::pitchText(semitones, cents) + "（速度不变）"
                                   : "原调");
     }
@@ -51,7 +51,7 @@ void PlayerController::resetSpeedPitch() {
     const bool differed = speed_ != 1.0 || pitchSemitones_ != 0 || pitchCents_ != 0;
     setSpeed(1.0, false);
     setPitch(0, 0, false);
-    showHUD("arrow.counterclockwise", differed ? "已恢复：100% 速度、原调" : "已是 100% 速度、原调");
+    hud_->show("arrow.counterclockwise", differed ? "已恢复：100% 速度、原调" : "已是 100% 速度、原调");
 }
 
 void PlayerController::toggleSpeedPitchPanel() {
@@ -68,7 +68,7 @@ void PlayerController::setRepeat(RepeatMode mode) {
         emit queueChanged();
     }
     refreshLookahead();
-    showHUD(mode == RepeatMode::one ? "repeat.1" : mode == RepeatMode::all ? "repeat" : "arrow.right",
+    hud_->show(mode == RepeatMode::one ? "repeat.1" : mode == RepeatMode::all ? "repeat" : "arrow.right",
             std::string(label(mode)));
     scheduleSave();
 }

@@ -42,7 +42,7 @@ void PlayerController::analyzeSections(
         std::function<void(const std::vector<ChorusDetector::Section>&)> completion) {
     const MediaItem* item = current();
     if (!item || !item->url.isFileUrl()) {
-        showHUD("music.note.list", "只能分析本地文件");
+        hud_->show("music.note.list", "只能分析本地文件");
         return;
     }
     const Url url = item->url;
@@ -68,7 +68,7 @@ void PlayerController::analyzeSections(
     }
     analysis_.analyzingSections = true;
     emit analyzingSectionsChanged();
-    showHUD("waveform.badge.magnifyingglass", "正在分析段落…");
+    hud_->show("waveform.badge.magnifyingglass", "正在分析段落…");
     const std::optional<double> duration = duration_;
     auto detect = analysisServices_.detectSections;
     QPointer<PlayerController> self(this);
@@ -96,7 +96,7 @@ void PlayerController::analyzeSections(
             // asked for again.
             if (!result) {
                 if (stillCurrent) {
-                    self->showHUD("exclamationmark.triangle", "段落分析失败，可以再试一次");
+                    self->hud_->show("exclamationmark.triangle", "段落分析失败，可以再试一次");
                 }
                 return;
             }
@@ -130,7 +130,7 @@ void PlayerController::findChorusAndLoop() {
             return;
         }
         if (list.empty()) {
-            self->showHUD("music.note.list", "没找到明显重复的段落（这首可能没有副歌结构）");
+            self->hud_->show("music.note.list", "没找到明显重复的段落（这首可能没有副歌结构）");
             return;
         }
         const ChorusDetector::Section best = list.front();
@@ -138,7 +138,7 @@ void PlayerController::findChorusAndLoop() {
         if (!self->isPlaying_) {
             self->play();
         }
-        self->showHUD("music.note.list", "循环" + best.label + "：" + TimeFormat::clock(best.start) + "–" +
+        self->hud_->show("music.note.list", "循环" + best.label + "：" + TimeFormat::clock(best.start) + "–" +
                                                  TimeFormat::clock(best.end) + "（全曲出现 " +
                                                  std::to_string(best.repeats) + " 次）");
     });
@@ -150,7 +150,7 @@ void PlayerController::loopSection(int index) {
     }
     const ChorusDetector::Section section = analysis_.sections[static_cast<size_t>(index)];
     setLoopRange(section.start, section.end, true);
-    showHUD("repeat.circle", "循环" + section.label + "：" + TimeFormat::clock(section.start) + "–" +
+    hud_->show("repeat.circle", "循环" + section.label + "：" + TimeFormat::clock(section.start) + "–" +
                                      TimeFormat::clock(section.end));
 }
 

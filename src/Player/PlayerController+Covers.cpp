@@ -238,7 +238,7 @@ void PlayerController::clearOnlineCache() {
         covers_.info.clear();
         emit coverInfoChanged();
     }
-    showHUD("trash", "已清除缓存");
+    hud_->show("trash", "已清除缓存");
 }
 
 void PlayerController::updatePaletteForCurrent() {
@@ -492,7 +492,7 @@ void PlayerController::setOnlineCoversEnabled(bool on, bool quiet) {
     assign(onlineCoversEnabled_, on, &PlayerController::onlineCoversEnabledChanged);
     prefs_.setFlag(prefkeys::onlineCovers.name, on);
     if (!quiet) {
-        showHUD("photo.on.rectangle", on ? "联网查找专辑封面：开" : "联网查找专辑封面：关（用默认封面）");
+        hud_->show("photo.on.rectangle", on ? "联网查找专辑封面：开" : "联网查找专辑封面：关（用默认封面）");
     }
     if (on) {
         covers_.tried.clear();
@@ -532,7 +532,7 @@ void PlayerController::setITunesCovers(bool on, bool quiet) {
     }
     assign(iTunesCoversEnabled_, on, &PlayerController::iTunesCoversEnabledChanged);
     if (!quiet) {
-        showHUD("photo.on.rectangle", on ? "也用 iTunes 补封面：开" : "也用 iTunes 补封面：关");
+        hud_->show("photo.on.rectangle", on ? "也用 iTunes 补封面：开" : "也用 iTunes 补封面：关");
     }
     if (on && onlineCoversEnabled_) {
         if (const auto index = queue_.currentIndex()) {
@@ -553,7 +553,7 @@ void PlayerController::refetchCover(int index) {
     const std::string path = queued.id();
     const MediaItem tagged = taggedItem(path, queued);
     if (covers_.fileCoverIDs.count(path)) {
-        showHUD("photo", "这首用的是文件自带的封面");
+        hud_->show("photo", "这首用的是文件自带的封面");
         return;
     }
     coverService().cache().applyRefetchClear(CoverLookup::cacheKey(coverQuery(tagged)));
@@ -561,7 +561,7 @@ void PlayerController::refetchCover(int index) {
     if (!onlineCoversEnabled_) {
         setOnlineCoversEnabled(true, true);
     }
-    showHUD("arrow.clockwise", "重新查找封面…");
+    hud_->show("arrow.clockwise", "重新查找封面…");
     lookupOnlineCoverIfNeeded(tagged);
 }
 
@@ -576,7 +576,7 @@ void PlayerController::useDefaultCover(int index) {
     if (covers_.info.count(path)) {
         revertToDefault(path);
     }
-    showHUD("square.dashed", "已改用默认封面");
+    hud_->show("square.dashed", "已改用默认封面");
 }
 
 void PlayerController::revertToDefault(const std::string& path) {

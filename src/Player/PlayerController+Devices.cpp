@@ -38,7 +38,7 @@ void PlayerController::selectAudioDevice(const AudioDevice& device) {
     if (engine_) {
         engine_->setString(mpv::property::audioDevice, device.id);
     }
-    showHUD("hifispeaker.fill", device.name);
+    hud_->show("hifispeaker.fill", device.name);
     deviceCache_.reset();
 }
 
@@ -69,7 +69,7 @@ bool PlayerController::recoverFromDeviceFailure() {
             break;
         }
     }
-    showHUD("exclamationmark.triangle", "该设备无法播放这个格式，已切回「" + label + "」");
+    hud_->show("exclamationmark.triangle", "该设备无法播放这个格式，已切回「" + label + "」");
     return true;
 }
 

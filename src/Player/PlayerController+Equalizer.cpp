@@ -177,7 +177,7 @@ void PlayerController::savePreset(const std::string& name) {
     emit customPresetsChanged();
     eq_.presetID = preset.id;
     emit eqChanged();
-    showHUD("checkmark.circle", (update ? "已更新预设「" : "已保存预设「") + trimmed + "」");
+    hud_->show("checkmark.circle", (update ? "已更新预设「" : "已保存预设「") + trimmed + "」");
     scheduleSave();
 }
 

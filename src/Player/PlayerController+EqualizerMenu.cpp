@@ -5,14 +5,14 @@ namespace quarl {
 
 void PlayerController::toggleEQ() {
     setEQEnabled(!eq_.enabled);
-    showHUD("slider.vertical.3", eq_.enabled ? "均衡器：开" : "均衡器：关");
+    hud_->show("slider.vertical.3", eq_.enabled ? "均衡器：开" : "均衡器：关");
 }
 
 void PlayerController::applyPresetFromMenu(const EQPreset& preset) {
     // Copied first: the preset may be an element of the list the command changes.
     const EQPreset chosen = preset;
     applyPreset(chosen);
-    showHUD("slider.vertical.3", "预设：" + chosen.name);
+    hud_->show("slider.vertical.3", "预设：" + chosen.name);
 }
 
 void PlayerController::savePresetPrompt() {
@@ -26,7 +26,7 @@ void PlayerController::savePresetPrompt() {
 
 void PlayerController::setBandCountFromMenu(EQBandCount count) {
     setBandCount(count);
-    showHUD("slider.vertical.3", std::to_string(count.rawValue()) + " 段均衡器");
+    hud_->show("slider.vertical.3", std::to_string(count.rawValue()) + " 段均衡器");
 }
 
 } // namespace quarl

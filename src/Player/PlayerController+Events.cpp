@@ -248,7 +248,7 @@ void PlayerController::noteOpenFailure() {
         failed = item->id();
     }
     loadPending_ = false;
-    showHUD("exclamationmark.triangle", "这个文件无法播放");
+    hud_->show("exclamationmark.triangle", "这个文件无法播放");
     if (!failed) {
         return;
     }

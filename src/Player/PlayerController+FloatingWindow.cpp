@@ -9,9 +9,9 @@ void PlayerController::toggleFloating() {
     // The pinned mini window floats by itself: turning floating off leaves it above.
     emit windowAboveRequested(commands_.isFloating || commands_.isPinnedMini);
     if (commands_.isFloating) {
-        showHUD("pin.fill", "窗口置顶");
+        hud_->show("pin.fill", "窗口置顶");
     } else {
-        showHUD("pin.slash", "取消置顶");
+        hud_->show("pin.slash", "取消置顶");
     }
 }
 

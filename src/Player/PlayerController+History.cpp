@@ -27,13 +27,13 @@ void PlayerController::clearPlayHistory() {
     emit playHistoryChanged();
     assign(commands_.asksClearPlayHistory, false, &PlayerController::asksClearPlayHistoryChanged);
     scheduleHistorySave();
-    showHUD("clock.arrow.circlepath", "已清空播放记录");
+    hud_->show("clock.arrow.circlepath", "已清空播放记录");
 }
 
 void PlayerController::replayFromHistory(const PlayHistoryItem& entry) {
     const Url url = entry.url();
     if (url.isFileUrl() && !entry.fileExists()) {
-        showHUD("questionmark.folder", "文件已不在原处");
+        hud_->show("questionmark.folder", "文件已不在原处");
         return;
     }
     // The queue item with the entry's key: a file's path, else the whole address.

@@ -68,7 +68,7 @@ void PlayerController::openURLPrompt() {
             return;
         }
     }
-    showHUD("exclamationmark.circle", "不是有效的网址");
+    hud_->show("exclamationmark.circle", "不是有效的网址");
 }
 
 void PlayerController::openRemote(const Url& url, bool playNow) {
@@ -91,7 +91,7 @@ void PlayerController::openRemote(const Url& url, bool playNow) {
     } else {
         refreshLookahead();
     }
-    showHUD("globe", "已添加网络地址");
+    hud_->show("globe", "已添加网络地址");
     scheduleSave();
 }
 

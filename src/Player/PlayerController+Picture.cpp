@@ -19,7 +19,7 @@ void PlayerController::setAspect(const QString& ratioText) {
         engine_->setString(mpv::property::videoAspectOverride, ratio == "no" ? std::string("-1") : ratio);
     }
     refreshAspectSoon();
-    showHUD("aspectratio", ratio == "no" ? "原始比例" : "画面比例 " + ratio);
+    hud_->show("aspectratio", ratio == "no" ? "原始比例" : "画面比例 " + ratio);
 }
 
 void PlayerController::zoomStep(double step) {
@@ -36,7 +36,7 @@ void PlayerController::zoomStep(double step) {
         engine_->setDouble(mpv::property::videoZoom, zoom);
     }
     const long long percent = std::llround(std::exp2(zoom) * 100.0);
-    showHUD(step < 0 ? "minus.magnifyingglass" : "plus.magnifyingglass",
+    hud_->show(step < 0 ? "minus.magnifyingglass" : "plus.magnifyingglass",
             step == 0 ? "实际大小" : "缩放 " + numtext::integer(percent) + "%");
 }
 
@@ -47,7 +47,7 @@ void PlayerController::togglePanscan() {
     if (engine_) {
         engine_->setDouble(mpv::property::panscan, picture.panscan ? 1.0 : 0.0);
     }
-    showHUD("crop", picture.panscan ? "裁切填满" : "完整画面");
+    hud_->show("crop", picture.panscan ? "裁切填满" : "完整画面");
 }
 
 void PlayerController::setRotation(int degrees) {
@@ -62,7 +62,7 @@ void PlayerController::setRotation(int degrees) {
         engine_->setString(mpv::property::videoRotate, numtext::integer(r));
     }
     refreshAspectSoon();
-    showHUD("rotate.right", r == 0 ? "不旋转" : "旋转 " + numtext::integer(r) + "°");
+    hud_->show("rotate.right", r == 0 ? "不旋转" : "旋转 " + numtext::integer(r) + "°");
 }
 
 void PlayerController::refreshAspectSoon() {

@@ -19,7 +19,7 @@ std::filesystem::path selfTestPlaylist() {
 
 void PlayerController::savePlaylistPanel() {
     if (queue_.isEmpty()) {
-        showHUD("exclamationmark.circle", "播放列表是空的");
+        hud_->show("exclamationmark.circle", "播放列表是空的");
         return;
     }
     std::filesystem::path target;
@@ -38,10 +38,10 @@ void PlayerController::savePlaylistPanel() {
     }
     // Written atomically as UTF-8, so an existing file is never left half written.
     if (DocumentFile::write(target, PlaylistFile::m3u8(queue_.items())) != WriteError::none) {
-        showHUD("exclamationmark.triangle", "保存失败");
+        hud_->show("exclamationmark.triangle", "保存失败");
         return;
     }
-    showHUD("square.and.arrow.down", "已保存 " + numtext::integer(queue_.count()) + " 项");
+    hud_->show("square.and.arrow.down", "已保存 " + numtext::integer(queue_.count()) + " 项");
 }
 
 void PlayerController::loadPlaylistPanel() {

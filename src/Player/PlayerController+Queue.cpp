@@ -127,9 +127,9 @@ void PlayerController::openExpanded(const std::vector<Url>& urls, std::vector<Me
             for (const Url& subtitle : subtitles) {
                 addSubtitleFile(subtitle);
             }
-            showHUD("captions.bubble", "已加载字幕");
+            hud_->show("captions.bubble", "已加载字幕");
         } else {
-            showHUD("exclamationmark.circle", "没有可播放的文件");
+            hud_->show("exclamationmark.circle", "没有可播放的文件");
         }
         return;
     }
@@ -160,10 +160,10 @@ void PlayerController::openExpanded(const std::vector<Url>& urls, std::vector<Me
         }
         // Message: how many were added, or that they were already there.
         if (added == 0) {
-            self->showHUD("checkmark.circle", given == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
+            self->hud_->show("checkmark.circle", given == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
         } else {
             std::string count = numtext::integer(static_cast<long long>(added));
-            self->showHUD("plus.circle",
+            self->hud_->show("plus.circle",
                           playNow ? "已添加 " + count + " 项" : "已添加 " + count + " 项 · 在卡片和列表的最后");
         }
         self->scheduleSave();
@@ -198,7 +198,7 @@ void PlayerController::openUrls(const QList<QUrl>& urls, bool playNow) {
 void PlayerController::loadPlaylist(const Url& url) {
     auto text = url.isFileUrl() ? readPlaylistText(url.path()) : std::nullopt;
     if (!text) {
-        showHUD("exclamationmark.triangle", "读不了这个列表");
+        hud_->show("exclamationmark.triangle", "读不了这个列表");
         return;
     }
     std::vector<Url> entries = PlaylistFile::parse(*text, Url::fromFilePath(url.deletingLastPathComponent()));
@@ -215,7 +215,7 @@ void PlayerController::loadPlaylist(const Url& url) {
         items.emplace_back(other, std::nullopt, other.lastPathComponent());
     }
     if (items.empty()) {
-        showHUD("exclamationmark.circle", "列表里没有能播放的文件");
+        hud_->show("exclamationmark.circle", "列表里没有能播放的文件");
         return;
     }
     if (engine_) {
@@ -228,7 +228,7 @@ void PlayerController::loadPlaylist(const Url& url) {
         ensureDetails(items[i]);
     }
     play(0, 0.0);
-    showHUD("music.note.list", "已载入 " + numtext::integer(static_cast<long long>(items.size())) + " 项");
+    hud_->show("music.note.list", "已载入 " + numtext::integer(static_cast<long long>(items.size())) + " 项");
     noteRecent({url});
     scheduleSave();
 }
@@ -253,7 +253,7 @@ void PlayerController::loadSubtitleFile(const Url& url, bool rereadTracks) {
     if (rereadTracks) {
         refreshTracksSoon();
     }
-    showHUD("captions.bubble", "已加载字幕");
+    hud_->show("captions.bubble", "已加载字幕");
 }
 
 void PlayerController::selectSubtitle(std::optional<int> track) {
@@ -345,12 +345,12 @@ void PlayerController::clearQueue() {
 
 void PlayerController::revealInFinder(const MediaItem& item) {
     if (!item.url.isFileUrl()) {
-        showHUD("globe", "网络地址没有本地文件");
+        hud_->show("globe", "网络地址没有本地文件");
         return;
     }
     if (env_.selfTest) {
         TestHooks::log("reveal " + item.url.path());
-        showHUD("folder", "在文件管理器中显示");
+        hud_->show("folder", "在文件管理器中显示");
         return;
     }
     emit revealRequested(QString::fromStdString(item.url.path()));

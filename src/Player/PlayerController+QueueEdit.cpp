@@ -45,7 +45,7 @@ void PlayerController::playNext(int index) {
     syncCarouselCount();
     steerCarouselToCurrent();
     refreshLookahead();
-    showHUD("text.line.first.and.arrowtriangle.forward", "下一首播放：" + title);
+    hud_->show("text.line.first.and.arrowtriangle.forward", "下一首播放：" + title);
     scheduleSave();
 }
 
@@ -70,7 +70,7 @@ void PlayerController::insertListed(const std::vector<Url>& urls, int row) {
 
 void PlayerController::insertExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, int row) {
     if (items.empty()) {
-        showHUD("exclamationmark.circle", "没有可播放的文件");
+        hud_->show("exclamationmark.circle", "没有可播放的文件");
         return;
     }
     const bool wasEmpty = queue_.isEmpty();
@@ -89,7 +89,7 @@ void PlayerController::insertExpanded(const std::vector<Url>& urls, std::vector<
     } else {
         refreshLookahead();
     }
-    showHUD("text.insert", "已插入 " + numtext::integer(static_cast<long long>(items.size())) + " 项到第 " +
+    hud_->show("text.insert", "已插入 " + numtext::integer(static_cast<long long>(items.size())) + " 项到第 " +
                                numtext::integer(at ? *at + 1 : 1) + " 位");
     scheduleSave();
 }
@@ -113,7 +113,7 @@ void PlayerController::setDropInsert(std::optional<int> row) {
 void PlayerController::removeCurrent() {
     if (auto index = queue_.currentIndex()) {
         remove(*index);
-        showHUD("minus.circle", "已移除");
+        hud_->show("minus.circle", "已移除");
     }
 }
 
@@ -125,7 +125,7 @@ void PlayerController::removeItem(const QString& itemId) {
 
 void PlayerController::clearQueueFromMenu() {
     clearQueue();
-    showHUD("trash", "已清空播放列表");
+    hud_->show("trash", "已清空播放列表");
 }
 
 void PlayerController::sortQueue(SortKey key) {
@@ -147,7 +147,7 @@ void PlayerController::sortQueue(SortKey key) {
     syncCarouselCount();
     steerCarouselToCurrent();
     refreshLookahead();
-    showHUD("arrow.up.arrow.down", std::string(quarl::hudText(key)));
+    hud_->show("arrow.up.arrow.down", std::string(quarl::hudText(key)));
     scheduleSave();
 }
 
@@ -163,7 +163,7 @@ void PlayerController::locateCurrent() {
     }
     ++commands_.locateToken;
     emit locateTokenChanged();
-    showHUD("scope", "定位到当前曲目");
+    hud_->show("scope", "定位到当前曲目");
 }
 
 void PlayerController::moveItem(int from, int to) {

@@ -10,7 +10,7 @@ void PlayerController::clearRecent() {
     recent_.clear();
     emit recentChanged();
     prefs_.setRecent(recent_);
-    showHUD("clock.arrow.circlepath", "已清除最近打开");
+    hud_->show("clock.arrow.circlepath", "已清除最近打开");
 }
 
 void PlayerController::openRecent(const Url& url) {
@@ -24,7 +24,7 @@ void PlayerController::openRecent(const Url& url) {
         return;
     }
     // Moved or deleted: the entry leaves the list.
-    showHUD("questionmark.folder", "文件已不在原处");
+    hud_->show("questionmark.folder", "文件已不在原处");
     recent_.erase(std::remove(recent_.begin(), recent_.end(), url), recent_.end());
     emit recentChanged();
     prefs_.setRecent(recent_);

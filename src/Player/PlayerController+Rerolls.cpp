@@ -24,7 +24,7 @@ bool PlayerController::isGeneratedCover(int index) const {
 
 void PlayerController::rerollCover(int index) {
     if (!isGeneratedCover(index)) {
-        showHUD("photo", "这张用的是真实封面");
+        hud_->show("photo", "这张用的是真实封面");
         return;
     }
     // The seed comes from the file's tags once they are read, not from its name.
@@ -49,7 +49,7 @@ void PlayerController::rerollCover(int index) {
             self->applyCover(*art, path);
         });
     }
-    showHUD("dice", "换了一张封面");
+    hud_->show("dice", "换了一张封面");
 }
 
 } // namespace quarl

@@ -52,7 +52,7 @@ std::optional<QImage> PlayerController::offscreenShot(bool includeSubtitles) {
 
 std::optional<Url> PlayerController::screenshot(bool includeSubtitles) {
     if (!isVideo() || !hasMedia_) {
-        showHUD("camera", "截图只对视频有效");
+        hud_->show("camera", "截图只对视频有效");
         return std::nullopt;
     }
     const std::filesystem::path folder = screenshotDirectory();
@@ -64,7 +64,7 @@ std::optional<Url> PlayerController::screenshot(bool includeSubtitles) {
         image = offscreenShot(includeSubtitles);
     }
     auto failed = [this] {
-        showHUD("exclamationmark.triangle", "截图失败");
+        hud_->show("exclamationmark.triangle", "截图失败");
         TestHooks::log("screenshot FAILED");
         return std::nullopt;
     };
@@ -94,11 +94,11 @@ std::optional<Url> PlayerController::screenshot(bool includeSubtitles) {
     if (!image->save(&file, "PNG") || !file.flush()) {
         file.close();
         file.remove();
-        showHUD("exclamationmark.triangle", "截图保存失败");
+        hud_->show("exclamationmark.triangle", "截图保存失败");
         return std::nullopt;
     }
     file.close();
-    showHUD("camera.fill", "已截图：" + folder.filename().string());
+    hud_->show("camera.fill", "已截图：" + folder.filename().string());
     TestHooks::log("screenshot " + path.string() + " " + numtext::integer(image->width()) + "x" +
                    numtext::integer(image->height()));
     return Url::fromFilePath(path.string());

@@ -10,7 +10,7 @@ void PlayerController::setLyricsEnabled(bool on, bool quiet) {
     assign(lyricsEnabled_, on, &PlayerController::lyricsEnabledChanged);
     prefs_.setFlag(prefkeys::lyricsAutoSearch.name, on);
     if (!quiet) {
-        showHUD("quote.bubble", on ? "歌词：开（找不到就不显示）" : "歌词：关");
+        hud_->show("quote.bubble", on ? "歌词：开（找不到就不显示）" : "歌词：关");
     }
 }
 

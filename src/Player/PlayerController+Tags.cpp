@@ -193,7 +193,7 @@ void PlayerController::saveTags(const std::string& id, const TagEdit& edit) {
         switch (result.kind) {
         case TagSaveResult::Kind::failure:
             TestHooks::log("✗ 标签没写：" + result.printed);
-            showHUD("exclamationmark.triangle", result.message);
+            hud_->show("exclamationmark.triangle", result.message);
             return;
         case TagSaveResult::Kind::sidecar:
             // Said plainly: the file itself was not changed.
@@ -201,14 +201,14 @@ void PlayerController::saveTags(const std::string& id, const TagEdit& edit) {
             reloadAfterTagEdit(id);
             assign(tagEditor_.itemID, std::optional<std::string>(),
                    &PlayerController::tagEditorItemIDChanged);
-            showHUD("checkmark.circle", "已保存到本地标签库（文件本身没改）");
+            hud_->show("checkmark.circle", "已保存到本地标签库（文件本身没改）");
             return;
         case TagSaveResult::Kind::embedded:
             TestHooks::log("  标签已写入「" + name + "」，原文件备份 " + result.backup);
             reloadAfterTagEdit(id);
             assign(tagEditor_.itemID, std::optional<std::string>(),
                    &PlayerController::tagEditorItemIDChanged);
-            showHUD("checkmark.circle", "已写入文件（原文件已备份）");
+            hud_->show("checkmark.circle", "已写入文件（原文件已备份）");
             return;
         }
     });

@@ -30,7 +30,7 @@ void PlayerController::copyInfo(const std::optional<MediaItem>& given) {
         clipboard->clear();
         clipboard->setText(QString::fromStdString(text));
     }
-    showHUD("doc.on.doc", "已拷贝曲目信息");
+    hud_->show("doc.on.doc", "已拷贝曲目信息");
 }
 
 void PlayerController::showInfo(std::optional<int> index) {
@@ -43,7 +43,7 @@ void PlayerController::showInfo(std::optional<int> index) {
     const MediaItem item = queue_.items()[static_cast<size_t>(*index)];
     setTab(MainTab::nowPlaying);
     if (item.kind == MediaKind::video) {
-        showHUD("info.circle", item.formatLine && !item.formatLine->empty() ? *item.formatLine : item.title);
+        hud_->show("info.circle", item.formatLine && !item.formatLine->empty() ? *item.formatLine : item.title);
         return;
     }
     const bool centred = carousel_.centeredIndex() == *index;

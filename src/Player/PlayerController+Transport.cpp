@@ -146,9 +146,9 @@ void PlayerController::seekBy(double delta) {
     seekTo(position_ + delta);
     std::string seconds = numtext::integer(clampToInt<long long>(std::abs(delta)));
     if (delta > 0) {
-        showHUD("goforward", "快进 " + seconds + " 秒");
+        hud_->show("goforward", "快进 " + seconds + " 秒");
     } else {
-        showHUD("gobackward", "快退 " + seconds + " 秒");
+        hud_->show("gobackward", "快退 " + seconds + " 秒");
     }
 }
 
@@ -196,7 +196,7 @@ void PlayerController::setVolume(double volume, bool showsHUD) {
         setMuted(false);
     }
     if (showsHUD) {
-        showHUD(v == 0 ? "speaker.slash" : "speaker.wave.2",
+        hud_->show(v == 0 ? "speaker.slash" : "speaker.wave.2",
                 "音量 " + numtext::integer(roundToInt<long long>(v)) + "%");
     }
     scheduleSave();
@@ -216,9 +216,9 @@ void PlayerController::setMuted(bool muted) {
 void PlayerController::toggleMute() {
     setMuted(!muted_);
     if (muted_) {
-        showHUD("speaker.slash", "静音");
+        hud_->show("speaker.slash", "静音");
     } else {
-        showHUD("speaker.wave.2", "取消静音");
+        hud_->show("speaker.wave.2", "取消静音");
     }
 }
 
@@ -232,7 +232,7 @@ void PlayerController::setSpeed(double speed, bool hud) {
         engine_->setDouble(mpv::property::speed, x);
     }
     if (hud) {
-        showHUD("speedometer",
+        hud_->show("speedometer",
                 x == 1.0 ? "正常速度（100%）" : "速度 " + SpeedPitch::speedText(x) + "（音高不变）");
     }
 }
@@ -241,7 +241,7 @@ void PlayerController::cycleRepeat() {
     queue_.setRepeatMode(quarl::next(queue_.repeatMode()));
     emit queueChanged();
     refreshLookahead();
-    showHUD(queue_.repeatMode() == RepeatMode::one ? "repeat.1" : "repeat",
+    hud_->show(queue_.repeatMode() == RepeatMode::one ? "repeat.1" : "repeat",
             std::string(label(queue_.repeatMode())));
     scheduleSave();
 }
@@ -250,7 +250,7 @@ void PlayerController::toggleShuffle() {
     queue_.setShuffle(!queue_.shuffle());
     emit queueChanged();
     refreshLookahead();
-    showHUD("shuffle", queue_.shuffle() ? "随机播放" : "顺序播放");
+    hud_->show("shuffle", queue_.shuffle() ? "随机播放" : "顺序播放");
     scheduleSave();
 }
 

@@ -77,7 +77,7 @@ std::string PlayerController::createPlaylist(const std::optional<std::vector<Med
     viewPlaylist(id);
     // The new playlist's name field opens at once.
     assign(playlists_.renamingID, std::optional<std::string>(id), &PlayerController::renamingPlaylistIDChanged);
-    showHUD("music.note.list", givenCount > 0 ? "新建歌单：" + count(givenCount) + " 首" : "新建了空歌单");
+    hud_->show("music.note.list", givenCount > 0 ? "新建歌单：" + count(givenCount) + " 首" : "新建了空歌单");
     return id;
 }
 
@@ -119,7 +119,7 @@ void PlayerController::deletePlaylist(const std::string& id) {
     assign(playlists_.asksDeleteID, std::optional<std::string>(), &PlayerController::asksDeletePlaylistChanged);
     // Deleting is written at once (and takes any pending edit with it). The media files stay.
     saveLibraryNow();
-    showHUD("trash", "已删除歌单「" + name + "」");
+    hud_->show("trash", "已删除歌单「" + name + "」");
 }
 
 // ---- Filling and reordering ----
@@ -133,11 +133,11 @@ void PlayerController::addToPlaylist(const std::vector<MediaItem>& items, const 
     const std::optional<UserPlaylist> list = library_.list(id);
     const std::string name = list ? list->name : std::string();
     if (added == 0) {
-        showHUD("text.badge.plus", "「" + name + "」里已经有了");
+        hud_->show("text.badge.plus", "「" + name + "」里已经有了");
     } else if (added == 1) {
-        showHUD("text.badge.plus", "已加入「" + name + "」");
+        hud_->show("text.badge.plus", "已加入「" + name + "」");
     } else {
-        showHUD("text.badge.plus", "已加入「" + name + "」：" + count(static_cast<size_t>(added)) + " 首");
+        hud_->show("text.badge.plus", "已加入「" + name + "」：" + count(static_cast<size_t>(added)) + " 首");
     }
 }
 
@@ -180,7 +180,7 @@ void PlayerController::playUserPlaylist(const std::string& id, int row) {
         ensureDetails(list->items[i]);
     }
     play(row, 0.0);
-    showHUD("music.note.list", "播放歌单「" + list->name + "」");
+    hud_->show("music.note.list", "播放歌单「" + list->name + "」");
     scheduleSave();
 }
 

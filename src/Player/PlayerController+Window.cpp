@@ -59,7 +59,7 @@ void PlayerController::togglePinnedMini() {
             });
         }
         windowShell_.frameBeforeMini.reset();
-        showHUD("pip.exit", "退出迷你窗");
+        hud_->show("pip.exit", "退出迷你窗");
         return;
     }
     windowShell_.frameBeforeMini = window->frame();
@@ -70,7 +70,7 @@ void PlayerController::togglePinnedMini() {
             self->animateWindow(target, MiniWindowLayout::animationSeconds);
         }
     });
-    showHUD("pip.enter", "迷你窗（置顶）");
+    hud_->show("pip.enter", "迷你窗（置顶）");
 }
 
 void PlayerController::animateWindow(const WindowFrame& target, double duration) {
@@ -199,10 +199,6 @@ void PlayerController::prefetchAroundCurrent() {
     if (const std::optional<int> index = queue_.currentIndex()) {
         prefetchAround(*index);
     }
-}
-
-QString PlayerController::hudId() const {
-    return hud_ ? QString::fromStdString(hud_->id) : QString();
 }
 
 QList<QColor> PlayerController::coverPaletteColors() const {

@@ -77,7 +77,7 @@ bool gainsFitBandCount(const EQState& state) {
 
 PlayerController::PlayerController(PlayerEnvironment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
-      prefs_(*env_.prefs) {
+      prefs_(*env_.prefs), hud_(std::make_unique<HudControl>(clock_)) {
     // Initial values: the starting equalizer, the preferences, the objects the controller owns.
     eq_ = initialEqualizer();
     readPreferences();
@@ -186,7 +186,6 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 PlayerController::~PlayerController() {
     cancelTask(saveWork_);
     cancelTask(historySaveWork_);
-    cancelTask(hudWork_);
     cancelTask(dropClearWork_);
     cancelTask(liftWork_);
     // Analyses still running stop early; their results have nobody to go to.
@@ -288,14 +287,6 @@ QString PlayerController::timeText() const {
     return QString::fromStdString(TimeFormat::clock(position_) + " / " + TimeFormat::clock(duration_));
 }
 
-QString PlayerController::hudText() const {
-    return hud_ ? QString::fromStdString(hud_->text) : QString();
-}
-
-QString PlayerController::hudSymbol() const {
-    return hud_ ? QString::fromStdString(hud_->symbol) : QString();
-}
-
 int PlayerController::queueCount() const {
     return static_cast<int>(queue_.items().size());
 }
@@ -395,21 +386,6 @@ void PlayerController::setSystemDark(bool dark) {
         }
         updatePaletteForCurrent();
     }
-}
-
-// ---- HUD ----
-
-void PlayerController::showHUD(const std::string& symbol, const std::string& text) {
-    hud_ = HUDMessage::make(symbol, text);
-    emit hudChanged();
-    hudWork_.cancel();
-    QPointer<PlayerController> self(this);
-    hudWork_ = after(1.3, [self] {
-        if (self && self->hud_) {
-            self->hud_.reset();
-            emit self->hudChanged();
-        }
-    });
 }
 
 DelayTask PlayerController::after(double seconds, std::function<void()> body) {

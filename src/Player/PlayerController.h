@@ -11,7 +11,7 @@
 #include "System/Time/Clock.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
 #include "System/Frames/FrameTicker.h"
-#include "Player/HUDMessage.h"
+#include "Player/Hud/HudControl.h"
 #include "Player/ItemDetailsState.h" // item details
 #include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
@@ -119,8 +119,8 @@ class PlayerController : public QObject {
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted NOTIFY mutedChanged)
     Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
-    Q_PROPERTY(QString hudText READ hudText NOTIFY hudChanged)
-    Q_PROPERTY(QString hudSymbol READ hudSymbol NOTIFY hudChanged)
+    // The concern objects, each with its own state, commands and signals.
+    Q_PROPERTY(quarl::HudControl* hud READ hud CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
@@ -171,7 +171,6 @@ class PlayerController : public QObject {
     Q_PROPERTY(double videoAspect READ videoAspect NOTIFY videoAspectChanged)
     Q_PROPERTY(bool windowFullScreen READ windowFullScreen NOTIFY windowFullScreenChanged)
     Q_PROPERTY(bool isDropTargeted READ isDropTargeted WRITE setDropTargeted NOTIFY isDropTargetedChanged)
-    Q_PROPERTY(QString hudId READ hudId NOTIFY hudChanged)
     Q_PROPERTY(QList<QColor> coverPaletteColors READ coverPaletteColors NOTIFY coverPaletteChanged)
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY queueChanged)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingTextChanged)
@@ -237,7 +236,7 @@ public:
     const std::optional<double>& abA() const { return abA_; }
     const std::optional<double>& abB() const { return abB_; }
 
-    const std::optional<HUDMessage>& hud() const { return hud_; }
+    HudControl* hud() const { return hud_.get(); }
     MainTab tab() const { return tab_; }
     bool chromeVisible() const { return chromeVisible_; }
     bool isLifted() const { return isLifted_; }
@@ -340,7 +339,6 @@ public:
     Q_INVOKABLE void setSpeed(double speed, bool hud);
     Q_INVOKABLE void cycleRepeat();
     Q_INVOKABLE void toggleShuffle();
-    void showHUD(const std::string& symbol, const std::string& text);
 
     // ---- Covers ----
     // The art held for the item, or none (then an evicted cover is reloaded, and a generated cover
@@ -675,7 +673,6 @@ public:
     Q_INVOKABLE bool hasItemWithID(const QString& id) const;
     // `prefetchAround` the current index, when there is one.
     Q_INVOKABLE void prefetchAroundCurrent();
-    QString hudId() const;
     QList<QColor> coverPaletteColors() const;
     QString currentArtist() const;
     QString remainingText() const;
@@ -769,8 +766,6 @@ public:
 
     double durationSeconds() const { return duration_.value_or(0.0); }
     QString timeText() const;
-    QString hudText() const;
-    QString hudSymbol() const;
     int queueCount() const;
 
 signals:
@@ -792,7 +787,6 @@ signals:
     void customPresetsChanged();
     void pitchChanged();
     void abLoopChanged();
-    void hudChanged();
     void tabChanged();
     void chromeVisibleChanged();
     void isLiftedChanged();
@@ -1040,8 +1034,7 @@ private:
     DelayTask chromeWork_;
 
     // Interface shell.
-    std::optional<HUDMessage> hud_;
-    DelayTask hudWork_;
+    std::unique_ptr<HudControl> hud_;
     MainTab tab_ = MainTab::nowPlaying;
     bool chromeVisible_ = true;
     bool isLifted_ = false;

@@ -50,7 +50,7 @@ TEST(AppDelegate, FilesThatStartedTheApplicationOpenOnceAtLaunch) {
     EXPECT_EQ(d.player().queueCount(), 0);
     d.app->applicationDidFinishLaunching();
     EXPECT_EQ(d.player().queueCount(), 2);
-    EXPECT_EQ(d.player().hud()->text, "已添加 2 项");
+    EXPECT_EQ(d.player().hud()->message()->text, "已添加 2 项");
     EXPECT_TRUE(d.player().hasMedia());
 
     // After launch a burst is batched: one open 0.15 s after the last arrival.
@@ -75,7 +75,7 @@ TEST(AppDelegate, LaunchSwitchesApplyExactlyAndOnTime) {
     EXPECT_EQ(c.theme(), AppTheme::midnight);
     EXPECT_EQ(d.h.prefs.text("theme"), std::optional<std::string>("midnight"));
     EXPECT_TRUE(c.muted());
-    EXPECT_EQ(c.hud()->text, "静音");
+    EXPECT_EQ(c.hud()->message()->text, "静音");
     d.h.clock.advance(0.99);
     EXPECT_NE(c.eq().presetID, std::optional<std::string>(switches.applyPreset));
     d.h.clock.advance(0.02);

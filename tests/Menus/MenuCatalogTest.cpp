@@ -225,7 +225,7 @@ TEST(MenuCatalogRecent, EntriesAreNamedAndMarkedByKind) {
     QCoreApplication::processEvents();
     fire(recent.children, "清除最近打开");
     EXPECT_TRUE(c.recent().empty());
-    EXPECT_EQ(c.hudText(), QStringLiteral("已清除最近打开"));
+    EXPECT_EQ(c.hud()->text(), QStringLiteral("已清除最近打开"));
 }
 
 TEST(MenuCatalogCard, AnIndexOutsideTheQueueGivesAnEmptyMenu) {
@@ -295,7 +295,7 @@ TEST(MenuCatalogCard, CommandsActOnTheirCard) {
     ASSERT_EQ(c.queue().count(), 3);
     EXPECT_EQ(c.queue().items()[2].title, "c");
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0)) << "the card's index, not the current item";
-    EXPECT_EQ(c.hudText(), QStringLiteral("已移除"));
+    EXPECT_EQ(c.hud()->text(), QStringLiteral("已移除"));
 
     fire(MenuCatalog::card(c, 0), "暂停");
     EXPECT_EQ(q.h.engine->lastWrite("pause"), std::optional<FakeEngine::Written>(true))
@@ -798,11 +798,11 @@ TEST(MenuCatalogSubtitles, TracksAreListedAndChosenWithTheirHUD) {
     EXPECT_EQ(subs.children[2].checked, std::optional<bool>(false));
     subs.children[2].action();
     EXPECT_EQ(h.engine->lastWrite("sid"), std::optional<FakeEngine::Written>(std::string("2")));
-    ASSERT_TRUE(c.hud());
-    EXPECT_EQ(c.hud()->text, subs.children[2].title);
+    ASSERT_TRUE(c.hud()->message());
+    EXPECT_EQ(c.hud()->message()->text, subs.children[2].title);
     subs.children[0].action();
     EXPECT_EQ(h.engine->lastWrite("sid"), std::optional<FakeEngine::Written>(std::string("no")));
-    EXPECT_EQ(c.hud()->text, "关闭字幕");
+    EXPECT_EQ(c.hud()->message()->text, "关闭字幕");
 
     const MenuNode audio = MenuCatalog::audioTrackMenu(c);
     EXPECT_TRUE(audio.enabled);

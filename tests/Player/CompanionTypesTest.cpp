@@ -1,6 +1,6 @@
 // The controller's small types: raw values, HUD messages and audio device lists.
 #include "Player/AudioDevice.h"
-#include "Player/HUDMessage.h"
+#include "Player/Hud/HUDMessage.h"
 #include "Player/MainTab.h"
 #include "Player/ParamCard.h"
 #include "Player/StartupMode.h"

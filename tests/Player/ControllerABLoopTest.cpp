@@ -43,19 +43,19 @@ TEST(ControllerABLoop, SetsTheRangeOnTheEngineWithItsHUD) {
     c.setLoopStart(12.5);
     EXPECT_EQ(p.text("ab-loop-a"), "12.500");
     EXPECT_EQ(p.text("ab-loop-b"), "no");
-    EXPECT_EQ(c.hud()->text, "起点 0:12");
+    EXPECT_EQ(c.hud()->message()->text, "起点 0:12");
     c.setLoopEnd(30.25);
     EXPECT_EQ(c.abA(), std::optional<double>(12.5));
     EXPECT_EQ(c.abB(), std::optional<double>(30.25));
     EXPECT_EQ(p.text("ab-loop-count"), "inf");
     EXPECT_EQ(p.text("ab-loop-b"), "30.250");
-    EXPECT_EQ(c.hud()->text, "区间循环 0:12–0:30");
-    EXPECT_EQ(c.hud()->symbol, "repeat");
+    EXPECT_EQ(c.hud()->message()->text, "区间循环 0:12–0:30");
+    EXPECT_EQ(c.hud()->message()->symbol, "repeat");
     c.clearABLoop();
     EXPECT_FALSE(c.abA() || c.abB());
     EXPECT_EQ(p.text("ab-loop-a"), "no");
     EXPECT_EQ(p.text("ab-loop-b"), "no");
-    EXPECT_EQ(c.hud()->text, "已取消区间循环");
+    EXPECT_EQ(c.hud()->message()->text, "已取消区间循环");
 }
 
 TEST(ControllerABLoop, EdgeCases) {
@@ -74,10 +74,10 @@ TEST(ControllerABLoop, EdgeCases) {
     }
     {
         Playing p;
-        const std::optional<HUDMessage> before = p.c().hud();
+        const std::optional<HUDMessage> before = p.c().hud()->message();
         p.c().setLoopRange(5, 5.1, false);
         EXPECT_FALSE(p.c().abA());
-        EXPECT_EQ(p.c().hud(), before) << "too short: nothing and no message";
+        EXPECT_EQ(p.c().hud()->message(), before) << "too short: nothing and no message";
     }
     {
         Playing p;
@@ -94,7 +94,7 @@ TEST(ControllerABLoop, EdgeCases) {
     {
         Playing p;
         p.c().setLoopEnd(0.1);
-        EXPECT_EQ(p.c().hud()->text, "终点要在起点之后");
+        EXPECT_EQ(p.c().hud()->message()->text, "终点要在起点之后");
         EXPECT_FALSE(p.c().abB());
     }
     {
@@ -199,16 +199,16 @@ TEST(ControllerABLoopSeam, AFailedSearchLeavesTheUsersPointsAndSwitchingOffCutsH
     p.h.engine->clearRecords();
     p.h.worker.runAll();
     EXPECT_TRUE(p.h.engine->writes.empty());
-    EXPECT_FALSE(c.hud() && c.hud()->symbol == "exclamationmark.circle");
+    EXPECT_FALSE(c.hud()->message() && c.hud()->message()->symbol == "exclamationmark.circle");
 
     c.toggleLoopSeamAlign();
     EXPECT_FALSE(c.loopSeamAlign());
     EXPECT_EQ(p.h.prefs.flag(prefkeys::loopSeamAlign), false);
-    EXPECT_EQ(c.hud()->text, "无缝接缝：关（按原位置硬切）");
+    EXPECT_EQ(c.hud()->message()->text, "无缝接缝：关（按原位置硬切）");
     EXPECT_EQ(p.text("ab-loop-a"), "10.000000");
     EXPECT_EQ(p.text("ab-loop-b"), "20.000000");
     p.h.clock.advance(0.5);
     EXPECT_TRUE(p.h.worker.jobs.empty()) << "no search while switched off";
     c.toggleLoopSeamAlign();
-    EXPECT_EQ(c.hud()->text, "无缝接缝：开（自动对齐波形）");
+    EXPECT_EQ(c.hud()->message()->text, "无缝接缝：开（自动对齐波形）");
 }

@@ -58,7 +58,7 @@ TEST(ControllerAnalysisStop, ASectionAnalysisRunningAtQuitIsStoppedAndNotReporte
     EXPECT_TRUE(blocking->sawStop);
     QCoreApplication::processEvents();
     EXPECT_FALSE(c.analyzingSections());
-    EXPECT_EQ(c.hud()->text, "正在分析段落…") << "no failure shown for a stopped analysis";
+    EXPECT_EQ(c.hud()->message()->text, "正在分析段落…") << "no failure shown for a stopped analysis";
 }
 
 TEST(ControllerAnalysisStop, AControllerThatGoesStopsItsSeamSearch) {

@@ -84,15 +84,15 @@ TEST(ControllerAudioChain, PitchIsClampedAndTheSameValueWritesNothing) {
     c.setPitch(20, 80, true);
     EXPECT_EQ(c.pitchSemitones(), 12);
     EXPECT_EQ(c.pitchCents(), 50);
-    EXPECT_EQ(c.hud()->symbol, "tuningfork");
-    EXPECT_EQ(c.hud()->text, "音调 " + SpeedPitch::pitchText(12, 50) + "（速度不变）");
+    EXPECT_EQ(c.hud()->message()->symbol, "tuningfork");
+    EXPECT_EQ(c.hud()->message()->text, "音调 " + SpeedPitch::pitchText(12, 50) + "（速度不变）");
     const size_t writes = h.engine->writes.size();
-    const std::string hud = c.hud()->id;
+    const std::string hud = c.hud()->message()->id;
     c.setPitch(12, 50, true);
     EXPECT_EQ(h.engine->writes.size(), writes);
-    EXPECT_EQ(c.hud()->id, hud);
+    EXPECT_EQ(c.hud()->message()->id, hud);
     c.setPitch(0, 0, true);
-    EXPECT_EQ(c.hud()->text, "原调");
+    EXPECT_EQ(c.hud()->message()->text, "原调");
 
     // Without an engine handle the pitch still changes.
     Harness off;
@@ -133,15 +133,15 @@ TEST(ControllerAudioChain, ResetSaysWhetherAnythingWasChanged) {
     auto& c = h.make();
     c.setPitch(0, 20, false);
     c.resetSpeedPitch();
-    EXPECT_EQ(c.hud()->text, "已恢复：100% 速度、原调");
+    EXPECT_EQ(c.hud()->message()->text, "已恢复：100% 速度、原调");
     EXPECT_EQ(c.pitchCents(), 0);
     c.resetSpeedPitch();
-    EXPECT_EQ(c.hud()->text, "已是 100% 速度、原调");
+    EXPECT_EQ(c.hud()->message()->text, "已是 100% 速度、原调");
     c.setSpeed(1.5, false);
     c.resetSpeedPitch();
-    EXPECT_EQ(c.hud()->text, "已恢复：100% 速度、原调");
+    EXPECT_EQ(c.hud()->message()->text, "已恢复：100% 速度、原调");
     EXPECT_EQ(c.speed(), 1.0);
-    EXPECT_EQ(c.hud()->symbol, "arrow.counterclockwise");
+    EXPECT_EQ(c.hud()->message()->symbol, "arrow.counterclockwise");
 }
 
 TEST(ControllerAudioChain, TheSpeedPitchCardOpensAndCloses) {
@@ -162,19 +162,19 @@ TEST(ControllerAudioChain, RepeatStepsToTheModeAndTheSameModeDoesNothing) {
     c.open({h.file("a.mp3")}, true);
     h.engine->clearRecords();
     QSignalSpy queueChanges(&c, &PlayerController::queueChanged);
-    const std::string hud = c.hud()->id;
+    const std::string hud = c.hud()->message()->id;
     c.setRepeat(c.queue().repeatMode());
-    EXPECT_EQ(c.hud()->id, hud);
+    EXPECT_EQ(c.hud()->message()->id, hud);
     EXPECT_TRUE(h.engine->writes.empty());
     EXPECT_EQ(queueChanges.count(), 0);
 
     ASSERT_EQ(c.queue().repeatMode(), RepeatMode::all);
     c.setRepeat(RepeatMode::off); // all → one → off: two steps
     EXPECT_EQ(queueChanges.count(), 2);
-    EXPECT_EQ(c.hud()->symbol, "arrow.right");
-    EXPECT_EQ(c.hud()->text, std::string(label(RepeatMode::off)));
+    EXPECT_EQ(c.hud()->message()->symbol, "arrow.right");
+    EXPECT_EQ(c.hud()->message()->text, std::string(label(RepeatMode::off)));
     c.setRepeat(RepeatMode::one);
-    EXPECT_EQ(c.hud()->symbol, "repeat.1");
+    EXPECT_EQ(c.hud()->message()->symbol, "repeat.1");
     EXPECT_EQ(h.engine->lastWrite("loop-file"), std::optional<FakeEngine::Written>(std::string("inf")));
 }
 
@@ -183,20 +183,20 @@ TEST(ControllerAudioChain, EqualizerMenuCommandsNameTheNewState) {
     auto& c = h.make();
     c.toggleEQ();
     EXPECT_TRUE(c.eq().enabled);
-    EXPECT_EQ(c.hud()->text, "均衡器：开");
+    EXPECT_EQ(c.hud()->message()->text, "均衡器：开");
     c.toggleEQ();
     EXPECT_FALSE(c.eq().enabled);
-    EXPECT_EQ(c.hud()->text, "均衡器：关");
+    EXPECT_EQ(c.hud()->message()->text, "均衡器：关");
 
     const EQPreset& preset = EQPreset::builtIns().at(1);
     c.applyPresetFromMenu(preset);
     EXPECT_EQ(c.eq().presetID, std::optional<std::string>(preset.id));
     EXPECT_TRUE(c.eq().enabled);
-    EXPECT_EQ(c.hud()->text, "预设：" + preset.name);
+    EXPECT_EQ(c.hud()->message()->text, "预设：" + preset.name);
 
     h.engine->clearRecords();
     c.setBandCountFromMenu(EQBandCount::thirtyTwo);
-    EXPECT_EQ(c.hud()->text, "32 段均衡器");
+    EXPECT_EQ(c.hud()->message()->text, "32 段均衡器");
     EXPECT_EQ(c.eq().gains.size(), 32u);
     ASSERT_TRUE(h.engine->lastWrite("af"));
     EXPECT_EQ(lastAf(h), c.audioFilterString());
@@ -214,5 +214,5 @@ TEST(ControllerAudioChain, SavingAPresetAsksForItsNameAndACancelSavesNothing) {
     c.savePresetPrompt();
     ASSERT_EQ(c.customPresets().size(), 1u);
     EXPECT_EQ(c.customPresets()[0].name, "晚间");
-    EXPECT_EQ(c.hud()->text, "已保存预设「晚间」");
+    EXPECT_EQ(c.hud()->message()->text, "已保存预设「晚间」");
 }

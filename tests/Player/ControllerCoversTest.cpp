@@ -161,7 +161,7 @@ TEST(ControllerCovers, SwitchesAndCommands) {
 
     // Online covers off: the online cover gives way to the generated one.
     c.setOnlineCoversEnabled(false, false);
-    EXPECT_EQ(c.hudText(), "联网查找专辑封面：关（用默认封面）");
+    EXPECT_EQ(c.hud()->text(), "联网查找专辑封面：关（用默认封面）");
     EXPECT_FALSE(c.onlineCoversEnabled());
     EXPECT_TRUE(c.covers().info.empty());
     EXPECT_EQ(c.coverKey(), a.id() + "-cleared");
@@ -172,7 +172,7 @@ TEST(ControllerCovers, SwitchesAndCommands) {
 
     // Searching again switches online covers on quietly.
     c.refetchCover(0);
-    EXPECT_EQ(c.hudText(), "重新查找封面…");
+    EXPECT_EQ(c.hud()->text(), "重新查找封面…");
     EXPECT_TRUE(c.onlineCoversEnabled());
     EXPECT_EQ(h.prefs.flag(prefkeys::onlineCovers), true);
 
@@ -180,7 +180,7 @@ TEST(ControllerCovers, SwitchesAndCommands) {
     // without a request.
     const MediaItem queued = c.queue().items()[0];
     c.useDefaultCover(0);
-    EXPECT_EQ(c.hudText(), "已改用默认封面");
+    EXPECT_EQ(c.hud()->text(), "已改用默认封面");
     const std::string key = CoverLookup::cacheKey(c.coverQuery(queued));
     EXPECT_TRUE(fs::exists(h.path("covers") / (key + ".default")));
     EXPECT_EQ(c.covers().tried.count(queued.id()), 1u);
@@ -194,16 +194,16 @@ TEST(ControllerCovers, SwitchesAndCommands) {
 
     // iTunes switch texts and the file-cover answer of a search again.
     c.setITunesCovers(true, false);
-    EXPECT_EQ(c.hudText(), "也用 iTunes 补封面：开");
+    EXPECT_EQ(c.hud()->text(), "也用 iTunes 补封面：开");
     EXPECT_TRUE(c.iTunesCoversEnabled());
     c.setITunesCovers(false, false);
-    EXPECT_EQ(c.hudText(), "也用 iTunes 补封面：关");
+    EXPECT_EQ(c.hud()->text(), "也用 iTunes 补封面：关");
     c.covers().fileCoverIDs.insert(a.id());
     c.refetchCover(0);
-    EXPECT_EQ(c.hudText(), "这首用的是文件自带的封面");
+    EXPECT_EQ(c.hud()->text(), "这首用的是文件自带的封面");
     EXPECT_EQ(c.coverSourceText(a.id()), "当前：文件自带封面");
     c.refetchCover(5); // outside the queue: ignored
-    EXPECT_EQ(c.hudText(), "这首用的是文件自带的封面");
+    EXPECT_EQ(c.hud()->text(), "这首用的是文件自带的封面");
 }
 
 TEST(ControllerCovers, FailedLookupsAreTriedAgain) {
@@ -327,7 +327,7 @@ TEST(ControllerCovers, ClearingTheOnlineCacheEmptiesTheFolderAndTheRecords) {
     const fs::path folder = h.path("covers");
     ASSERT_FALSE(fs::is_empty(folder));
     c.clearOnlineCache();
-    EXPECT_EQ(c.hudText(), "已清除缓存");
+    EXPECT_EQ(c.hud()->text(), "已清除缓存");
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_TRUE(c.covers().tried.empty());
     EXPECT_TRUE(c.covers().outcome.empty());
@@ -341,7 +341,7 @@ TEST(ControllerCovers, ClearingTheOnlineCacheEmptiesTheFolderAndTheRecords) {
     // Without the folder it still empties the records and says so.
     fs::remove_all(folder);
     c.clearOnlineCache();
-    EXPECT_EQ(c.hudText(), "已清除缓存");
+    EXPECT_EQ(c.hud()->text(), "已清除缓存");
     EXPECT_TRUE(c.covers().info.empty());
 }
 

@@ -48,8 +48,8 @@ TEST(ControllerDevices, AFailureSoonAfterASwitchGoesBackAndRestartsWherePlayback
     c.handle(flagProperty("pause", true));
     c.handle(property("time-pos", 42));
     c.selectAudioDevice({"pulse/usb", "USB DAC"});
-    EXPECT_EQ(c.hud()->text, "USB DAC");
-    EXPECT_EQ(c.hud()->symbol, "hifispeaker.fill");
+    EXPECT_EQ(c.hud()->message()->text, "USB DAC");
+    EXPECT_EQ(c.hud()->message()->symbol, "hifispeaker.fill");
     EXPECT_EQ(std::get<std::string>(*e.lastWrite("audio-device")), "pulse/usb");
     e.clearRecords();
     d.h.clock.advance(1);
@@ -57,14 +57,14 @@ TEST(ControllerDevices, AFailureSoonAfterASwitchGoesBackAndRestartsWherePlayback
     EXPECT_EQ(std::get<std::string>(*e.lastWrite("audio-device")), "pulse/speakers");
     ASSERT_EQ(e.loads.size(), 1u);
     EXPECT_EQ(e.loads[0].start, std::optional<double>(42));
-    EXPECT_EQ(c.hud()->text, "该设备无法播放这个格式，已切回「扬声器」");
+    EXPECT_EQ(c.hud()->message()->text, "该设备无法播放这个格式，已切回「扬声器」");
     EXPECT_EQ(std::get<bool>(*e.lastWrite("pause")), false);
     d.h.clock.advance(0.41);
     EXPECT_EQ(std::get<bool>(*e.lastWrite("pause")), true) << "paused again, as it was";
 
     // The record was used up: the next failure is reported as such.
     c.handle(endFile("error"));
-    EXPECT_EQ(c.hud()->text, "这个文件无法播放");
+    EXPECT_EQ(c.hud()->message()->text, "这个文件无法播放");
 }
 
 TEST(ControllerDevices, ALateFailureKeepsTheNewDevice) {
@@ -74,7 +74,7 @@ TEST(ControllerDevices, ALateFailureKeepsTheNewDevice) {
     d.h.clock.advance(4);
     d.h.engine->clearRecords();
     c.handle(endFile("error"));
-    EXPECT_EQ(c.hud()->text, "这个文件无法播放");
+    EXPECT_EQ(c.hud()->message()->text, "这个文件无法播放");
     EXPECT_FALSE(d.h.engine->lastWrite("audio-device"));
 }
 
@@ -84,7 +84,7 @@ TEST(ControllerDevices, APreviousDeviceNoLongerListedIsNamedGenerically) {
     d.h.engine->strings["audio-device"] = "pulse/hdmi";
     c.selectAudioDevice({"pulse/usb", "USB DAC"});
     c.handle(endFile("error"));
-    EXPECT_EQ(c.hud()->text, "该设备无法播放这个格式，已切回「原设备」");
+    EXPECT_EQ(c.hud()->message()->text, "该设备无法播放这个格式，已切回「原设备」");
 }
 
 TEST(ControllerDevices, SwitchingWithoutACurrentItemArmsNoFallback) {
@@ -92,8 +92,8 @@ TEST(ControllerDevices, SwitchingWithoutACurrentItemArmsNoFallback) {
     auto& c = h.make();
     h.engine->strings["audio-device"] = "auto";
     c.selectAudioDevice({"pulse/usb", "USB DAC"});
-    EXPECT_EQ(c.hud()->text, "USB DAC");
+    EXPECT_EQ(c.hud()->message()->text, "USB DAC");
     c.open({h.file("a.mp3")}, true);
     c.handle(endFile("error"));
-    EXPECT_EQ(c.hud()->text, "这个文件无法播放");
+    EXPECT_EQ(c.hud()->message()->text, "这个文件无法播放");
 }

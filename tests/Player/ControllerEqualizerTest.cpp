@@ -135,17 +135,17 @@ TEST(ControllerEqualizer, PresetsApplySaveUpdateAndDelete) {
     c.savePreset("  我的\t");
     ASSERT_EQ(c.customPresets().size(), 1u);
     EXPECT_EQ(c.customPresets()[0].name, "我的");
-    EXPECT_EQ(c.hud()->text, "已保存预设「我的」");
+    EXPECT_EQ(c.hud()->message()->text, "已保存预设「我的」");
     std::string firstId = c.customPresets()[0].id;
     c.savePreset("我的");
     ASSERT_EQ(c.customPresets().size(), 1u);
     EXPECT_NE(c.customPresets()[0].id, firstId);
-    EXPECT_EQ(c.hud()->text, "已更新预设「我的」");
+    EXPECT_EQ(c.hud()->message()->text, "已更新预设「我的」");
     EXPECT_EQ(c.eq().presetID, std::optional<std::string>(c.customPresets()[0].id));
 
-    std::string hudId = c.hud()->id;
+    std::string hudId = c.hud()->message()->id;
     c.savePreset("   ");
-    EXPECT_EQ(c.hud()->id, hudId);
+    EXPECT_EQ(c.hud()->message()->id, hudId);
 
     auto gains = c.eq().gains;
     c.deletePreset(c.customPresets()[0]);

@@ -190,9 +190,9 @@ TEST(ControllerEvents, ResumePositionIsRecordedEveryTenSecondsOfPlay) {
 TEST(ControllerEvents, AnUnplayableFileSaysSo) {
     Playing p;
     p.h.send(endFile("error"));
-    ASSERT_TRUE(p.h.controller->hud());
-    EXPECT_EQ(p.h.controller->hud()->text, "这个文件无法播放");
-    EXPECT_EQ(p.h.controller->hud()->symbol, "exclamationmark.triangle");
+    ASSERT_TRUE(p.h.controller->hud()->message());
+    EXPECT_EQ(p.h.controller->hud()->message()->text, "这个文件无法播放");
+    EXPECT_EQ(p.h.controller->hud()->message()->symbol, "exclamationmark.triangle");
 }
 
 TEST(ControllerEvents, OnlyAPlayingVideoKeepsTheDisplayAwake) {
@@ -260,8 +260,8 @@ TEST(ControllerEvents, AnAppendedFileThatFailsIsMarkedAndTheItemAfterItPlays) {
     auto& e = *p.h.engine;
     ASSERT_TRUE(e.appended(p.files[1].path()));
     int huds = 0;
-    QObject::connect(&c, &PlayerController::hudChanged, [&] {
-        if (c.hud()) {
+    QObject::connect(c.hud(), &HudControl::changed, [&] {
+        if (c.hud()->message()) {
             ++huds;
         }
     });
@@ -274,7 +274,7 @@ TEST(ControllerEvents, AnAppendedFileThatFailsIsMarkedAndTheItemAfterItPlays) {
     p.h.send(idle());
     EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
     EXPECT_FALSE(c.failedToPlay(MediaItem(p.files[0]).id()));
-    EXPECT_EQ(c.hudText(), QStringLiteral("这个文件无法播放"));
+    EXPECT_EQ(c.hud()->text(), QStringLiteral("这个文件无法播放"));
     EXPECT_EQ(huds, 1) << "the failure is told once";
     ASSERT_EQ(e.loads.size(), 1u);
     EXPECT_EQ(e.loads[0].target, p.files[2].path());

@@ -85,7 +85,7 @@ TEST(ControllerOutsidePrograms, AScreenshotHasTheClipsSizeAndItsColourBars) {
     ASSERT_TRUE(waitFor([&] { return c.hasMedia() && mpv->getDouble("time-pos").value_or(0) > 0.3; }, 60000))
         << "the clip never played";
     std::optional<Url> shot = c.screenshot(false);
-    ASSERT_TRUE(shot) << (c.hud() ? c.hud()->text : std::string());
+    ASSERT_TRUE(shot) << (c.hud()->text().toStdString());
     mpv->shutdown();
 
     QImage got = QImage(QString::fromStdString(shot->path())).convertToFormat(QImage::Format_RGB32);
@@ -117,7 +117,7 @@ TEST(ControllerOutsidePrograms, ASavedPlaylistPlaysThroughInMpv) {
     const auto list = h.path("saved/丹霓播放列表.m3u8");
     h.panels->saveAnswers.push_back(Url::fromFilePath(list.string()));
     c.savePlaylistPanel();
-    ASSERT_EQ(c.hud()->text, "已保存 3 项");
+    ASSERT_EQ(c.hud()->message()->text, "已保存 3 项");
 
     QByteArray output;
     // mpv ends with 0 only when every entry played; it names each file as it starts it.

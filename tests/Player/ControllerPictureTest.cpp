@@ -33,8 +33,8 @@ TEST(ControllerPicture, RotationWrapsIntoAFullTurn) {
         c.setRotation(test.degrees);
         EXPECT_EQ(c.videoRotate(), test.stored);
         EXPECT_EQ(h.engine->lastWrite("video-rotate"), text(std::to_string(test.stored)));
-        EXPECT_EQ(c.hud()->symbol, "rotate.right");
-        EXPECT_EQ(c.hud()->text, test.hud);
+        EXPECT_EQ(c.hud()->message()->symbol, "rotate.right");
+        EXPECT_EQ(c.hud()->message()->text, test.hud);
     }
 }
 
@@ -42,24 +42,24 @@ TEST(ControllerPicture, ZoomStepsRoundClampAndReportThePercentage) {
     Harness h;
     auto& c = h.make();
     c.zoomStep(0.25);
-    EXPECT_EQ(c.hud()->text, "缩放 119%");
+    EXPECT_EQ(c.hud()->message()->text, "缩放 119%");
     c.zoomStep(0.25);
-    EXPECT_EQ(c.hud()->text, "缩放 141%");
-    EXPECT_EQ(c.hud()->symbol, "plus.magnifyingglass");
+    EXPECT_EQ(c.hud()->message()->text, "缩放 141%");
+    EXPECT_EQ(c.hud()->message()->symbol, "plus.magnifyingglass");
     EXPECT_EQ(h.engine->lastWrite("video-zoom"), number(0.5));
     c.zoomStep(5);
     EXPECT_DOUBLE_EQ(c.videoZoom(), 2);
-    EXPECT_EQ(c.hud()->text, "缩放 400%");
+    EXPECT_EQ(c.hud()->message()->text, "缩放 400%");
     c.zoomStep(-0.333);
     EXPECT_DOUBLE_EQ(c.videoZoom(), 1.67);
-    EXPECT_EQ(c.hud()->symbol, "minus.magnifyingglass");
+    EXPECT_EQ(c.hud()->message()->symbol, "minus.magnifyingglass");
     c.zoomStep(-9);
     EXPECT_DOUBLE_EQ(c.videoZoom(), -1);
-    EXPECT_EQ(c.hud()->text, "缩放 50%");
+    EXPECT_EQ(c.hud()->message()->text, "缩放 50%");
     c.zoomStep(0);
     EXPECT_DOUBLE_EQ(c.videoZoom(), 0);
-    EXPECT_EQ(c.hud()->text, "实际大小");
-    EXPECT_EQ(c.hud()->symbol, "plus.magnifyingglass");
+    EXPECT_EQ(c.hud()->message()->text, "实际大小");
+    EXPECT_EQ(c.hud()->message()->symbol, "plus.magnifyingglass");
     EXPECT_EQ(h.engine->lastWrite("video-zoom"), number(0));
 }
 
@@ -69,19 +69,19 @@ TEST(ControllerPicture, AspectAndPanscanGoToTheEngine) {
     c.setAspect("21:9");
     EXPECT_EQ(c.picture().aspectOverride, "21:9");
     EXPECT_EQ(h.engine->lastWrite("video-aspect-override"), text("21:9"));
-    EXPECT_EQ(c.hud()->text, "画面比例 21:9");
+    EXPECT_EQ(c.hud()->message()->text, "画面比例 21:9");
     c.setAspect("no");
     EXPECT_EQ(h.engine->lastWrite("video-aspect-override"), text("-1"));
-    EXPECT_EQ(c.hud()->text, "原始比例");
-    EXPECT_EQ(c.hud()->symbol, "aspectratio");
+    EXPECT_EQ(c.hud()->message()->text, "原始比例");
+    EXPECT_EQ(c.hud()->message()->symbol, "aspectratio");
 
     c.togglePanscan();
     EXPECT_TRUE(c.panscan());
     EXPECT_EQ(h.engine->lastWrite("panscan"), number(1.0));
-    EXPECT_EQ(c.hud()->text, "裁切填满");
+    EXPECT_EQ(c.hud()->message()->text, "裁切填满");
     c.togglePanscan();
     EXPECT_EQ(h.engine->lastWrite("panscan"), number(0.0));
-    EXPECT_EQ(c.hud()->text, "完整画面");
+    EXPECT_EQ(c.hud()->message()->text, "完整画面");
 }
 
 TEST(ControllerPicture, TheAspectIsReadBackAMomentLaterWhenThereIsAPicture) {

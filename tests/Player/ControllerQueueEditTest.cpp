@@ -41,16 +41,16 @@ TEST(ControllerQueueEdit, PlayNextPutsTheItemRightAfterTheCurrentOne) {
     EXPECT_EQ(names(c), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3", "d.mp3"}));
     EXPECT_EQ(currentName(c), "c.mp3");
     EXPECT_TRUE(h.engine->loads.empty()) << "the current item keeps playing";
-    EXPECT_EQ(c.hud()->text, "下一首播放：a");
+    EXPECT_EQ(c.hud()->message()->text, "下一首播放：a");
     c.playNext(3); // from behind it
     EXPECT_EQ(names(c), (std::vector<std::string>{"b.mp3", "c.mp3", "d.mp3", "a.mp3"}));
     EXPECT_TRUE(h.engine->appended(h.path("d.mp3").string())) << "the look-ahead follows";
 
     // The current item itself, or a row outside the queue: nothing, not even a message.
-    const auto hudBefore = c.hud()->id;
+    const auto hudBefore = c.hud()->message()->id;
     c.playNext(1);
     c.playNext(9);
-    EXPECT_EQ(c.hud()->id, hudBefore);
+    EXPECT_EQ(c.hud()->message()->id, hudBefore);
 }
 
 TEST(ControllerQueueEdit, ActionsFindTheirRowByTheItemWhenTheyRun) {
@@ -83,7 +83,7 @@ TEST(ControllerQueueEdit, InsertingAFolderIntoAnEmptyQueuePlaysItsFirstFile) {
     ASSERT_EQ(h.engine->loads.size(), 1u);
     EXPECT_EQ(h.engine->loads[0].target, h.path("album/2.mp3").string());
     EXPECT_EQ(h.engine->loads[0].start, std::optional<double>(0.0));
-    EXPECT_EQ(c.hud()->text, "已插入 2 项到第 1 位");
+    EXPECT_EQ(c.hud()->message()->text, "已插入 2 项到第 1 位");
     EXPECT_EQ(c.recent().front(), folder) << "the URLs as given";
 }
 
@@ -94,9 +94,9 @@ TEST(ControllerQueueEdit, InsertingQueuedFilesMovesThemAndKeepsTheCurrentItem) {
     EXPECT_EQ(names(c), (std::vector<std::string>{"a.mp3", "d.mp3", "e.mp3", "b.mp3", "c.mp3"}));
     EXPECT_EQ(currentName(c), "b.mp3");
     EXPECT_TRUE(h.engine->loads.empty());
-    EXPECT_EQ(c.hud()->text, "已插入 2 项到第 2 位");
+    EXPECT_EQ(c.hud()->message()->text, "已插入 2 项到第 2 位");
     c.insert({h.file("notes.txt")}, 0);
-    EXPECT_EQ(c.hud()->text, "没有可播放的文件");
+    EXPECT_EQ(c.hud()->message()->text, "没有可播放的文件");
     EXPECT_EQ(c.queue().count(), 5);
 }
 
@@ -126,14 +126,14 @@ TEST(ControllerQueueEdit, RemoveCurrentAndClearSayWhatTheyDid) {
     auto& c = queueOf(h, {"a.mp3", "b.mp3"}, 0);
     c.removeCurrent();
     EXPECT_EQ(names(c), (std::vector<std::string>{"b.mp3"}));
-    EXPECT_EQ(c.hud()->text, "已移除");
-    EXPECT_EQ(c.hud()->symbol, "minus.circle");
+    EXPECT_EQ(c.hud()->message()->text, "已移除");
+    EXPECT_EQ(c.hud()->message()->symbol, "minus.circle");
     c.clearQueueFromMenu();
     EXPECT_TRUE(c.queue().isEmpty());
-    EXPECT_EQ(c.hud()->text, "已清空播放列表");
-    const auto id = c.hud()->id;
+    EXPECT_EQ(c.hud()->message()->text, "已清空播放列表");
+    const auto id = c.hud()->message()->id;
     c.removeCurrent();
-    EXPECT_EQ(c.hud()->id, id) << "no current item: nothing";
+    EXPECT_EQ(c.hud()->message()->id, id) << "no current item: nothing";
 }
 
 TEST(ControllerQueueEdit, SortingKeepsTheCurrentItemAndReportsTheKey) {
@@ -143,10 +143,10 @@ TEST(ControllerQueueEdit, SortingKeepsTheCurrentItemAndReportsTheKey) {
     EXPECT_EQ(names(c), (std::vector<std::string>{"Track 1.mp3", "track 2.mp3", "Track 10.mp3"}));
     EXPECT_EQ(currentName(c), "track 2.mp3");
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
-    EXPECT_EQ(c.hud()->text, "按标题");
+    EXPECT_EQ(c.hud()->message()->text, "按标题");
     c.sortQueue(PlayerController::SortKey::reverse);
     EXPECT_EQ(names(c), (std::vector<std::string>{"Track 10.mp3", "track 2.mp3", "Track 1.mp3"}));
-    EXPECT_EQ(c.hud()->text, "倒序");
+    EXPECT_EQ(c.hud()->message()->text, "倒序");
     c.sortQueue(PlayerController::SortKey::scramble);
     EXPECT_EQ(c.queue().count(), 3);
     EXPECT_EQ(currentName(c), "track 2.mp3");
@@ -155,7 +155,7 @@ TEST(ControllerQueueEdit, SortingKeepsTheCurrentItemAndReportsTheKey) {
     Harness empty;
     auto& e = empty.make();
     e.sortQueue(PlayerController::SortKey::album);
-    EXPECT_EQ(e.hud()->text, "按专辑与曲序") << "an empty queue still gets the message";
+    EXPECT_EQ(e.hud()->message()->text, "按专辑与曲序") << "an empty queue still gets the message";
 }
 
 TEST(ControllerQueueEdit, LocatingSwitchesFromTheEqualizerAndRaisesTheToken) {
@@ -165,7 +165,7 @@ TEST(ControllerQueueEdit, LocatingSwitchesFromTheEqualizerAndRaisesTheToken) {
     c.locateCurrent();
     EXPECT_EQ(c.tab(), MainTab::playlist);
     EXPECT_EQ(c.locateToken(), 1);
-    EXPECT_EQ(c.hud()->text, "定位到当前曲目");
+    EXPECT_EQ(c.hud()->message()->text, "定位到当前曲目");
     c.setTab(MainTab::nowPlaying);
     c.locateCurrent();
     EXPECT_EQ(c.locateToken(), 2);

@@ -45,9 +45,9 @@ TEST(ControllerQueue, OpenReportsEveryOutcome) {
     };
     for (const Step& step : steps) {
         c.open(step.urls, step.playNow);
-        ASSERT_TRUE(c.hud());
-        EXPECT_EQ(c.hud()->symbol, step.symbol) << step.text;
-        EXPECT_EQ(c.hud()->text, step.text);
+        ASSERT_TRUE(c.hud()->message());
+        EXPECT_EQ(c.hud()->message()->symbol, step.symbol) << step.text;
+        EXPECT_EQ(c.hud()->message()->text, step.text);
     }
     EXPECT_EQ(titles(c), (std::vector<std::string>{"a.mp3", "b.mp3", "film.mp4"}));
     EXPECT_TRUE(c.isVideo());
@@ -55,8 +55,8 @@ TEST(ControllerQueue, OpenReportsEveryOutcome) {
     // A lone subtitle file while a video plays is loaded and selected.
     h.engine->clearRecords();
     c.open({subs}, true);
-    EXPECT_EQ(c.hud()->text, "已加载字幕");
-    EXPECT_EQ(c.hud()->symbol, "captions.bubble");
+    EXPECT_EQ(c.hud()->message()->text, "已加载字幕");
+    EXPECT_EQ(c.hud()->message()->symbol, "captions.bubble");
     ASSERT_EQ(h.engine->commands.size(), 1u);
     EXPECT_EQ(h.engine->commands[0], (std::vector<std::string>{"sub-add", subs.path(), "select"}));
 }
@@ -120,7 +120,7 @@ TEST(ControllerQueue, ASinglePlaylistFileBecomesTheQueue) {
     Url list = h.file("music/LIST.M3U8", "#EXTM3U\none.mp3\nmissing.mp3\ntwo.flac\n");
     c.open({list}, true);
     EXPECT_EQ(titles(c), (std::vector<std::string>{"one.mp3", "two.flac"}));
-    EXPECT_EQ(c.hud()->text, "已载入 2 项");
+    EXPECT_EQ(c.hud()->message()->text, "已载入 2 项");
     EXPECT_EQ(c.recent(), (std::vector<Url>{list}));
     ASSERT_FALSE(h.engine->loads.empty());
     EXPECT_EQ(h.engine->loads.back().start, std::optional<double>(0));
@@ -136,7 +136,7 @@ TEST(ControllerQueue, ASinglePlaylistFileBecomesTheQueue) {
     Harness empty;
     auto& e = empty.make();
     e.open({empty.file("nothing.pls", "[playlist]\nNumberOfEntries=0\n")}, true);
-    EXPECT_EQ(e.hud()->text, "列表里没有能播放的文件");
+    EXPECT_EQ(e.hud()->message()->text, "列表里没有能播放的文件");
 }
 
 TEST(ControllerQueue, PlaylistTextIsReadAsUtf8WithOrWithoutAMarkElseAsLatin1) {
@@ -244,8 +244,8 @@ TEST(ControllerQueue, RevealingAWebAddressExplainsWhy) {
     Harness h;
     auto& c = h.make();
     c.revealInFinder(MediaItem(*Url::parse("https://example.org/live.mp3")));
-    EXPECT_EQ(c.hud()->text, "网络地址没有本地文件");
-    EXPECT_EQ(c.hud()->symbol, "globe");
+    EXPECT_EQ(c.hud()->message()->text, "网络地址没有本地文件");
+    EXPECT_EQ(c.hud()->message()->symbol, "globe");
 }
 
 TEST(ControllerQueue, RemovingTheCurrentRowKeepsItsResumePositionUnderItsOwnKey) {

@@ -78,8 +78,8 @@ TEST(ControllerRerolls, RerollingOneTrackRedrawsEveryGeneratedCoverOfItsAlbumOnl
     int stored = 0;
     QObject::connect(&c, &PlayerController::coverVersionChanged, [&] { ++stored; });
     c.rerollCover(1);
-    EXPECT_EQ(c.hud()->symbol, "dice");
-    EXPECT_EQ(c.hud()->text, "换了一张封面");
+    EXPECT_EQ(c.hud()->message()->symbol, "dice");
+    EXPECT_EQ(c.hud()->message()->text, "换了一张封面");
     EXPECT_EQ(stored, 0) << "the renders finish later";
     waitFor([&] { return stored == 2; });
     EXPECT_NE(fadeOf(c, 0), before[0]);
@@ -113,8 +113,8 @@ TEST(ControllerRerolls, RealCoversVideosAndUnknownRowsAreNotRerolled) {
     EXPECT_FALSE(c.isGeneratedCover(1));
     for (int index : {0, 1, 2}) {
         c.rerollCover(index);
-        EXPECT_EQ(c.hud()->symbol, "photo");
-        EXPECT_EQ(c.hud()->text, "这张用的是真实封面");
+        EXPECT_EQ(c.hud()->message()->symbol, "photo");
+        EXPECT_EQ(c.hud()->message()->text, "这张用的是真实封面");
     }
     EXPECT_FALSE(std::filesystem::exists(c.places().rerolls)) << "nothing stored";
 }

@@ -35,12 +35,12 @@ TEST(ControllerScreenshot, OnlyVideosAreShot) {
     h.screenshotDir = h.path("shots").string();
     auto& c = h.make();
     EXPECT_EQ(c.screenshot(true), std::nullopt);
-    EXPECT_EQ(c.hud()->text, "截图只对视频有效");
+    EXPECT_EQ(c.hud()->message()->text, "截图只对视频有效");
     c.open({h.file("a.mp3")}, true);
     h.send(fileLoaded(h.path("a.mp3").string()));
     h.engine->rawFrame = frame(4, 4, Qt::red);
     EXPECT_EQ(c.screenshot(true), std::nullopt);
-    EXPECT_EQ(c.hud()->symbol, "camera");
+    EXPECT_EQ(c.hud()->message()->symbol, "camera");
     EXPECT_FALSE(std::filesystem::exists(h.path("shots")));
 }
 
@@ -54,8 +54,8 @@ TEST(ControllerScreenshot, TheEngineFrameIsWrittenAndShotsInOneSecondGetNumbers)
     std::optional<Url> third = c.screenshot(false);
     ASSERT_TRUE(first && second && third);
     EXPECT_EQ(h.engine->screenshotFlags, (std::vector<std::string>{"video", "video", "video"}));
-    EXPECT_EQ(c.hud()->symbol, "camera.fill");
-    EXPECT_EQ(c.hud()->text, "已截图：deeper");
+    EXPECT_EQ(c.hud()->message()->symbol, "camera.fill");
+    EXPECT_EQ(c.hud()->message()->text, "已截图：deeper");
     // Three files: none replaced another, even within one second.
     std::set<std::string> paths{first->path(), second->path(), third->path()};
     EXPECT_EQ(paths.size(), 3u);
@@ -110,11 +110,11 @@ TEST(ControllerScreenshot, NoFrameOrNoWritableFolderIsAFailureNeverASuccess) {
     h.screenshotDir = h.path("blocker/shots").string();
     auto& c = playingVideo(h);
     EXPECT_EQ(c.screenshot(true), std::nullopt);
-    EXPECT_EQ(c.hud()->text, "截图失败") << "no frame at all";
+    EXPECT_EQ(c.hud()->message()->text, "截图失败") << "no frame at all";
     h.engine->rawFrame = frame(8, 8, Qt::white);
     EXPECT_EQ(c.screenshot(true), std::nullopt);
-    EXPECT_EQ(c.hud()->symbol, "exclamationmark.triangle");
-    EXPECT_EQ(c.hud()->text, "截图失败");
+    EXPECT_EQ(c.hud()->message()->symbol, "exclamationmark.triangle");
+    EXPECT_EQ(c.hud()->message()->text, "截图失败");
 }
 
 TEST(ControllerScreenshot, WithoutASettingShotsGoToThePicturesFolder) {
@@ -137,7 +137,7 @@ TEST(ControllerScreenshot, WithoutASettingShotsGoToThePicturesFolder) {
     }
     ASSERT_TRUE(shot);
     EXPECT_EQ(std::filesystem::path(shot->path()).parent_path(), folder);
-    EXPECT_EQ(c.hud()->text, "已截图：丹霓截图");
+    EXPECT_EQ(c.hud()->message()->text, "已截图：丹霓截图");
 }
 
 TEST(ControllerScreenshot, FloatingKeepsThePinnedMiniWindowAbove) {
@@ -146,13 +146,13 @@ TEST(ControllerScreenshot, FloatingKeepsThePinnedMiniWindowAbove) {
     QSignalSpy above(&c, &PlayerController::windowAboveRequested);
     c.toggleFloating();
     EXPECT_TRUE(c.isFloating());
-    EXPECT_EQ(c.hud()->text, "窗口置顶");
-    EXPECT_EQ(c.hud()->symbol, "pin.fill");
+    EXPECT_EQ(c.hud()->message()->text, "窗口置顶");
+    EXPECT_EQ(c.hud()->message()->symbol, "pin.fill");
     c.setPinnedMini(true);
     c.toggleFloating();
     EXPECT_FALSE(c.isFloating());
-    EXPECT_EQ(c.hud()->text, "取消置顶");
-    EXPECT_EQ(c.hud()->symbol, "pin.slash");
+    EXPECT_EQ(c.hud()->message()->text, "取消置顶");
+    EXPECT_EQ(c.hud()->message()->symbol, "pin.slash");
     c.setPinnedMini(false);
     c.toggleFloating();
     c.toggleFloating();

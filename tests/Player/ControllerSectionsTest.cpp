@@ -40,7 +40,7 @@ struct Playing {
         h.send(fileLoaded(files[0].path()));
     }
     PlayerController& c() { return *h.controller; }
-    std::string hudText() const { return h.controller->hud() ? h.controller->hud()->text : ""; }
+    std::string hudText() const { return h.controller->hud()->text().toStdString(); }
 };
 
 } // namespace
@@ -134,11 +134,11 @@ TEST(ControllerSections, OnlyLocalFilesAreAnalysed) {
     Harness h;
     h.make();
     h.controller->findChorusAndLoop();
-    ASSERT_TRUE(h.controller->hud());
-    EXPECT_EQ(h.controller->hud()->text, "只能分析本地文件");
+    ASSERT_TRUE(h.controller->hud()->message());
+    EXPECT_EQ(h.controller->hud()->message()->text, "只能分析本地文件");
     h.controller->open({Url::parse("https://example.invalid/live.mp3").value()}, true);
     h.controller->findChorusAndLoop();
-    EXPECT_EQ(h.controller->hud()->text, "只能分析本地文件");
+    EXPECT_EQ(h.controller->hud()->message()->text, "只能分析本地文件");
     EXPECT_TRUE(h.worker.jobs.empty());
 }
 
@@ -196,7 +196,7 @@ TEST(ControllerSectionsRealMedia, AVerseChorusSongGetsItsChorusLoopedOnTheEngine
     while (c.analyzingSections()) {
         ASSERT_TRUE(done.wait(60000)) << "the analysis never answered";
     }
-    ASSERT_FALSE(c.sections().empty()) << (c.hud() ? c.hud()->text : "");
+    ASSERT_FALSE(c.sections().empty()) << (c.hud()->text().toStdString());
     const Section best = c.sections().front();
     EXPECT_EQ(best.label.rfind("副歌", 0), 0u) << best.label;
     EXPECT_EQ(best.repeats, 3);

@@ -26,18 +26,18 @@ TEST(ControllerSettings, LyricsSwitchStoresItsPreferenceAndSpeaksOnlyWhenNotQuie
     EXPECT_TRUE(c.lyricsEnabled());
     EXPECT_EQ(h.prefs.flag(prefkeys::lyricsAutoSearch.name), std::optional<bool>(true));
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_FALSE(c.hud().has_value()) << "quiet: no HUD";
+    EXPECT_FALSE(c.hud()->message().has_value()) << "quiet: no HUD";
 
     c.setLyricsEnabled(true, true);
     EXPECT_EQ(changed.count(), 1) << "the same value notifies nobody";
 
     c.setLyricsEnabled(false, false);
     EXPECT_EQ(h.prefs.flag(prefkeys::lyricsAutoSearch.name), std::optional<bool>(false));
-    ASSERT_TRUE(c.hud().has_value());
-    EXPECT_EQ(c.hud()->symbol, "quote.bubble");
-    EXPECT_EQ(c.hud()->text, "歌词：关");
+    ASSERT_TRUE(c.hud()->message().has_value());
+    EXPECT_EQ(c.hud()->message()->symbol, "quote.bubble");
+    EXPECT_EQ(c.hud()->message()->text, "歌词：关");
     c.setLyricsEnabled(true, false);
-    EXPECT_EQ(c.hud()->text, "歌词：开（找不到就不显示）");
+    EXPECT_EQ(c.hud()->message()->text, "歌词：开（找不到就不显示）");
 
     // A new controller reads the stored switch.
     h.controller.reset();
@@ -71,9 +71,9 @@ TEST(ControllerSettings, ClearingTheOnlineCachesEmptiesBothFoldersAndTheRecords)
     EXPECT_TRUE(c.covers().outcome.empty());
     EXPECT_TRUE(c.covers().info.empty());
     EXPECT_EQ(info.count(), 1);
-    ASSERT_TRUE(c.hud().has_value());
-    EXPECT_EQ(c.hud()->symbol, "trash");
-    EXPECT_EQ(c.hud()->text, "已清除缓存");
+    ASSERT_TRUE(c.hud()->message().has_value());
+    EXPECT_EQ(c.hud()->message()->symbol, "trash");
+    EXPECT_EQ(c.hud()->message()->text, "已清除缓存");
 }
 
 TEST(ControllerSettings, ClearingWithoutCacheFoldersStillReports) {
@@ -85,8 +85,8 @@ TEST(ControllerSettings, ClearingWithoutCacheFoldersStillReports) {
     c.covers().tried.insert("/music/a.mp3");
     c.clearOnlineCache();
     EXPECT_TRUE(c.covers().tried.empty());
-    ASSERT_TRUE(c.hud().has_value());
-    EXPECT_EQ(c.hud()->text, "已清除缓存");
+    ASSERT_TRUE(c.hud()->message().has_value());
+    EXPECT_EQ(c.hud()->message()->text, "已清除缓存");
 }
 
 TEST(ControllerSettings, OpeningTheSettingsAsksTheApplication) {

@@ -148,8 +148,8 @@ TEST(ControllerHistory, ClearingAsksFirstOnlyWhenThereIsSomethingToClear) {
     c.clearPlayHistory();
     EXPECT_TRUE(c.playHistory().items.empty());
     EXPECT_FALSE(c.asksClearPlayHistory());
-    EXPECT_EQ(c.hud()->text, "已清空播放记录");
-    EXPECT_EQ(c.hud()->symbol, "clock.arrow.circlepath");
+    EXPECT_EQ(c.hud()->message()->text, "已清空播放记录");
+    EXPECT_EQ(c.hud()->message()->symbol, "clock.arrow.circlepath");
 }
 
 TEST(ControllerHistory, ReplayPlaysTheQueuedItemAddsAMissingOneAndRefusesAGoneFile) {
@@ -169,7 +169,7 @@ TEST(ControllerHistory, ReplayPlaysTheQueuedItemAddsAMissingOneAndRefusesAGoneFi
 
     std::filesystem::remove(gone.path());
     c.replayFromHistory(PlayHistoryItem(gone, "gone", std::nullopt, now));
-    EXPECT_EQ(c.hud()->text, "文件已不在原处");
+    EXPECT_EQ(c.hud()->message()->text, "文件已不在原处");
     EXPECT_EQ(c.queue().count(), 2);
 
     Url other = h.file("other.mp3");

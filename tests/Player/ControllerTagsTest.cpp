@@ -77,9 +77,9 @@ TEST(ControllerTags, WritesIntoTheFileAfterABackupAndDropsTheOldOverride) {
     EXPECT_EQ(c.tagEditorItemID(), MediaItem::idOf(url));
     QSignalSpy editor(&c, &PlayerController::tagEditorItemIDChanged);
     saveAndWait(c, url, titled("新标题"));
-    ASSERT_TRUE(c.hud());
-    EXPECT_EQ(c.hud()->symbol, "checkmark.circle");
-    EXPECT_EQ(c.hud()->text, "已写入文件（原文件已备份）");
+    ASSERT_TRUE(c.hud()->message());
+    EXPECT_EQ(c.hud()->message()->symbol, "checkmark.circle");
+    EXPECT_EQ(c.hud()->message()->text, "已写入文件（原文件已备份）");
     EXPECT_FALSE(c.tagEditorItemID());
     EXPECT_EQ(editor.count(), 1);
 
@@ -109,8 +109,8 @@ TEST(ControllerTags, M4AFilesAreWrittenThroughTheMP4Writer) {
     TagEdit old = titled("Book");
     ASSERT_TRUE(std::holds_alternative<CustomTagBook>(CustomTags::shared().apply(old, url)));
     saveAndWait(c, url, titled("New"));
-    ASSERT_TRUE(c.hud());
-    EXPECT_EQ(c.hud()->text, "已写入文件（原文件已备份）");
+    ASSERT_TRUE(c.hud()->message());
+    EXPECT_EQ(c.hud()->message()->text, "已写入文件（原文件已备份）");
     EXPECT_FALSE(CustomTags::shared().entry(url));
     EXPECT_EQ(namesIn(c.places().tagBackups).size(), 1u);
     EXPECT_EQ(namesIn(h.path("music")), std::vector<std::string>{"song.m4a"});
@@ -139,8 +139,8 @@ TEST(ControllerTags, EditsTheWritersCannotTakeGoToTheTagBook) {
         TagEdit edit = titled("Book");
         edit.cover = TagEdit::CoverChange::set("jpeg", "image/jpeg");
         saveAndWait(c, url, edit);
-        ASSERT_TRUE(c.hud());
-        EXPECT_EQ(c.hud()->text, "已保存到本地标签库（文件本身没改）");
+        ASSERT_TRUE(c.hud()->message());
+        EXPECT_EQ(c.hud()->message()->text, "已保存到本地标签库（文件本身没改）");
         EXPECT_EQ(readAll(url.path()), bytes);
         const auto book = CustomTagBook::load(c.places().customTags).value;
         ASSERT_EQ(book.entries.count(url.path()), 1u);
@@ -159,9 +159,9 @@ TEST(ControllerTags, BrokenFileIsAFailureAndTheEditorStaysOpen) {
     c.open({url}, false);
     c.openTagEditor(QString::fromStdString(url.path()));
     saveAndWait(c, url, titled("T"));
-    ASSERT_TRUE(c.hud());
-    EXPECT_EQ(c.hud()->symbol, "exclamationmark.triangle");
-    EXPECT_EQ(c.hud()->text, "文件结构读不懂，没有改（帧名）");
+    ASSERT_TRUE(c.hud()->message());
+    EXPECT_EQ(c.hud()->message()->symbol, "exclamationmark.triangle");
+    EXPECT_EQ(c.hud()->message()->text, "文件结构读不懂，没有改（帧名）");
     EXPECT_EQ(c.tagEditorItemID(), url.path());
     EXPECT_EQ(readAll(url.path()), bytes);
     EXPECT_FALSE(CustomTags::shared().entry(url));
@@ -195,7 +195,7 @@ TEST(ControllerTags, EmptyEditsVideosAndUnknownItemsWriteNothing) {
     c.open({song, film}, false);
     c.openTagEditor(QString::fromStdString(song.path()));
     QSignalSpy saving(&c, &PlayerController::tagSavingChanged);
-    QSignalSpy hud(&c, &PlayerController::hudChanged);
+    QSignalSpy hud(c.hud(), &HudControl::changed);
     c.saveTags(song.path(), TagEdit()); // nothing to save: the editor closes
     EXPECT_FALSE(c.tagEditorItemID());
     TagEdit removeCover;
@@ -272,7 +272,7 @@ TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHol
     const std::string cover = pngBytes(QColor(20, 40, 230));
     edit.cover = TagEdit::CoverChange::set(cover, "image/png");
     saveAndWait(c, url, edit);
-    ASSERT_EQ(c.hud()->text, "已写入文件（原文件已备份）");
+    ASSERT_EQ(c.hud()->message()->text, "已写入文件（原文件已备份）");
 
     // The outside reader's view of the file.
     EXPECT_EQ(mutagenID3(url.path()), "TIT2=新标题\nAPIC=" + std::to_string(cover.size()) + "\n");
@@ -344,7 +344,7 @@ TEST(ControllerTags, ALateReadOfTheOldFileDoesNotUndoTheSave) {
     hold->started.acquire(); // the old file has been read
 
     saveAndWait(c, url, titled("新标题"));
-    ASSERT_EQ(c.hud()->text, "已写入文件（原文件已备份）");
+    ASSERT_EQ(c.hud()->message()->text, "已写入文件（原文件已备份）");
     pumpUntil([&] { return c.details(c.queue().items().at(0)) != nullptr; });
     EXPECT_EQ(c.queue().items()[0].title, "新标题");
 

@@ -30,7 +30,7 @@ TEST(ControllerTrackInfo, TheQueueIsSavedAsM3U8WhereThePanelSays) {
     Harness h;
     auto& c = h.make();
     c.savePlaylistPanel();
-    EXPECT_EQ(c.hud()->text, "播放列表是空的");
+    EXPECT_EQ(c.hud()->message()->text, "播放列表是空的");
     EXPECT_TRUE(h.panels->saves.empty());
 
     c.open({h.file("一.mp3"), h.file("two.flac"), h.file("three.mp3")}, false);
@@ -42,15 +42,15 @@ TEST(ControllerTrackInfo, TheQueueIsSavedAsM3U8WhereThePanelSays) {
     const std::filesystem::path target = h.path("out/list.m3u8");
     h.panels->saveAnswers.push_back(Url::fromFilePath(target.string()));
     c.savePlaylistPanel();
-    EXPECT_EQ(c.hud()->symbol, "square.and.arrow.down");
-    EXPECT_EQ(c.hud()->text, "已保存 3 项");
+    EXPECT_EQ(c.hud()->message()->symbol, "square.and.arrow.down");
+    EXPECT_EQ(c.hud()->message()->text, "已保存 3 项");
     EXPECT_EQ(readFile(target), PlaylistFile::m3u8(c.queue().items()));
 
     // A folder that cannot be written: the failure is reported, not a success.
     h.file("blocker", "not a folder");
     h.panels->saveAnswers.push_back(Url::fromFilePath(h.path("blocker/list.m3u8").string()));
     c.savePlaylistPanel();
-    EXPECT_EQ(c.hud()->text, "保存失败");
+    EXPECT_EQ(c.hud()->message()->text, "保存失败");
 }
 
 TEST(ControllerTrackInfo, APlaylistChosenInThePanelBecomesTheQueue) {
@@ -68,7 +68,7 @@ TEST(ControllerTrackInfo, APlaylistChosenInThePanelBecomesTheQueue) {
     c.loadPlaylistPanel();
     ASSERT_EQ(c.queue().count(), 2);
     EXPECT_EQ(c.queue().items()[1].title, "live.aac");
-    EXPECT_EQ(c.hud()->text, "已载入 2 项");
+    EXPECT_EQ(c.hud()->message()->text, "已载入 2 项");
     EXPECT_EQ(c.recent().front(), list);
 }
 
@@ -91,22 +91,22 @@ TEST(ControllerTrackInfo, CopiedInformationNamesTitleArtistAlbumAndPlace) {
     for (const Case& test : cases) {
         c.copyInfo(test.item);
         EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), test.text);
-        EXPECT_EQ(c.hud()->text, "已拷贝曲目信息");
-        EXPECT_EQ(c.hud()->symbol, "doc.on.doc");
+        EXPECT_EQ(c.hud()->message()->text, "已拷贝曲目信息");
+        EXPECT_EQ(c.hud()->message()->symbol, "doc.on.doc");
     }
     // Without an item and without a current one: nothing.
     QGuiApplication::clipboard()->setText("untouched");
     Harness empty;
     empty.make().copyInfo(std::nullopt);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "untouched");
-    EXPECT_FALSE(empty.controller->hud());
+    EXPECT_FALSE(empty.controller->hud()->message());
 }
 
 TEST(ControllerTrackInfo, ShowingInformationLiftsAnAudioCardAndNamesAVideosFormat) {
     Harness h;
     auto& c = h.make();
     c.showInfo(std::nullopt); // empty queue
-    EXPECT_FALSE(c.hud());
+    EXPECT_FALSE(c.hud()->message());
     c.open({h.file("a.mp3"), h.file("b.mp3"), h.file("film.mkv")}, true);
     c.setTab(MainTab::equalizer);
     c.showInfo(1);
@@ -119,10 +119,10 @@ TEST(ControllerTrackInfo, ShowingInformationLiftsAnAudioCardAndNamesAVideosForma
 
     c.setLifted(false);
     c.showInfo(2);
-    EXPECT_EQ(c.hud()->symbol, "info.circle");
-    EXPECT_EQ(c.hud()->text, "film");
+    EXPECT_EQ(c.hud()->message()->symbol, "info.circle");
+    EXPECT_EQ(c.hud()->message()->text, "film");
     h.clock.advance(1);
     EXPECT_FALSE(c.isLifted()) << "videos are not lifted";
     c.showInfo(9);
-    EXPECT_EQ(c.hud()->text, "film");
+    EXPECT_EQ(c.hud()->message()->text, "film");
 }

@@ -23,7 +23,7 @@ struct Queue3 {
         h.send(fileLoaded(files[0].path()));
     }
     PlayerController& c() { return *h.controller; }
-    const HUDMessage& hud() { return *h.controller->hud(); }
+    const HUDMessage& hud() { return *h.controller->hud()->message(); }
 };
 
 } // namespace
@@ -199,19 +199,19 @@ TEST(ControllerTransport, RaisingTheVolumeWhileMutedUnmutes) {
 TEST(ControllerTransport, HUDDisappearsOnePointThreeSecondsAfterTheLatestMessage) {
     Harness h;
     auto& c = h.make();
-    QSignalSpy spy(&c, &PlayerController::hudChanged);
-    c.showHUD("repeat", "列表循环");
-    std::string firstId = c.hud()->id;
+    QSignalSpy spy(c.hud(), &HudControl::changed);
+    c.hud()->show("repeat", "列表循环");
+    std::string firstId = c.hud()->message()->id;
     h.clock.advance(1.0);
-    c.showHUD("repeat", "列表循环");
-    EXPECT_NE(c.hud()->id, firstId) << "the same text again is a new message";
+    c.hud()->show("repeat", "列表循环");
+    EXPECT_NE(c.hud()->message()->id, firstId) << "the same text again is a new message";
     EXPECT_EQ(spy.count(), 2);
     h.clock.advance(0.5); // the first message's 1.3 s have passed
-    EXPECT_TRUE(c.hud());
+    EXPECT_TRUE(c.hud()->message());
     h.clock.advance(0.79);
-    EXPECT_TRUE(c.hud());
+    EXPECT_TRUE(c.hud()->message());
     h.clock.advance(0.02);
-    EXPECT_FALSE(c.hud());
+    EXPECT_FALSE(c.hud()->message());
     EXPECT_EQ(spy.count(), 3);
 }
 

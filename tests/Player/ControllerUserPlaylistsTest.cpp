@@ -46,7 +46,7 @@ std::vector<std::string> paths(const std::vector<MediaItem>& items) {
 
 PlaylistLibrary stored(const PlayerController& c) { return PlaylistLibraryStore::load(c.places().library).value; }
 
-std::string hudText(const PlayerController& c) { return c.hud() ? c.hud()->text : std::string(); }
+std::string hudText(const PlayerController& c) { return c.hud()->text().toStdString(); }
 
 TEST(ControllerUserPlaylists, CreatingFromTheQueueShowsTheNewPlaylistWithItsNameFieldOpen) {
     Harness h;
@@ -61,7 +61,7 @@ TEST(ControllerUserPlaylists, CreatingFromTheQueueShowsTheNewPlaylistWithItsName
     EXPECT_EQ(paths(list.items), paths(c.queue().items()));
     EXPECT_EQ(c.viewingPlaylistID(), id);
     EXPECT_EQ(c.renamingPlaylistID(), id);
-    EXPECT_EQ(c.hud()->symbol, "music.note.list");
+    EXPECT_EQ(c.hud()->message()->symbol, "music.note.list");
     EXPECT_EQ(hudText(c), "新建歌单：5 首");
 
     // The document follows 0.4 s later.
@@ -162,7 +162,7 @@ TEST(ControllerUserPlaylists, AddingReportsWhatWasNew) {
         h.clock.advance(1);
         ASSERT_FALSE(c.isLibrarySavePending());
         c.addToPlaylist(test.items, test.playlist);
-        EXPECT_EQ(c.hud()->symbol, "text.badge.plus");
+        EXPECT_EQ(c.hud()->message()->symbol, "text.badge.plus");
         EXPECT_EQ(hudText(c), test.text);
         EXPECT_EQ(c.library().lists[0].items.size(), test.countAfter) << test.text;
         EXPECT_TRUE(c.isLibrarySavePending()) << "a save is scheduled also when nothing was added";
@@ -182,7 +182,7 @@ TEST(ControllerUserPlaylists, DeletingTheShownPlaylistGoesBackToTheQueueAndWrite
     c.deletePlaylist(gone);
     EXPECT_FALSE(c.viewingPlaylistID());
     EXPECT_FALSE(c.asksDeletePlaylist());
-    EXPECT_EQ(c.hud()->symbol, "trash");
+    EXPECT_EQ(c.hud()->message()->symbol, "trash");
     EXPECT_EQ(hudText(c), "已删除歌单「旧歌」");
     EXPECT_FALSE(c.isLibrarySavePending()) << "the pending save went with the delete";
     const PlaylistLibrary onDisk = stored(c); // no time has passed

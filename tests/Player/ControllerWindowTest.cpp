@@ -34,8 +34,8 @@ TEST(ControllerWindow, MusicMiniWindowGoesToTheBottomRightAndComesBack) {
 
     c.togglePinnedMini();
     EXPECT_TRUE(c.isPinnedMini());
-    EXPECT_EQ(c.hud()->symbol, "pip.enter");
-    EXPECT_EQ(c.hud()->text, "迷你窗（置顶）");
+    EXPECT_EQ(c.hud()->message()->symbol, "pip.enter");
+    EXPECT_EQ(c.hud()->message()->text, "迷你窗（置顶）");
     ASSERT_EQ(above.count(), 1);
     EXPECT_TRUE(above.at(0).at(0).toBool());
     EXPECT_TRUE(h.window->frames.empty()) << "the resize starts 0.02 s later";
@@ -50,8 +50,8 @@ TEST(ControllerWindow, MusicMiniWindowGoesToTheBottomRightAndComesBack) {
 
     c.togglePinnedMini();
     EXPECT_FALSE(c.isPinnedMini());
-    EXPECT_EQ(c.hud()->symbol, "pip.exit");
-    EXPECT_EQ(c.hud()->text, "退出迷你窗");
+    EXPECT_EQ(c.hud()->message()->symbol, "pip.exit");
+    EXPECT_EQ(c.hud()->message()->text, "退出迷你窗");
     ASSERT_EQ(above.count(), 2);
     EXPECT_FALSE(above.at(1).at(0).toBool()) << "the normal window is not floating";
     h.clock.advance(0.5);

@@ -761,7 +761,7 @@ TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClic
     // The button switches lyrics on: the strip rises above the bar, 440 × 58, 8 points over it.
     click(BarStage::at(toggle, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return s.player->lyricsEnabled(); }));
-    EXPECT_EQ(s.player->hudText(), QStringLiteral("歌词：开（找不到就不显示）"));
+    EXPECT_EQ(s.player->hud()->text(), QStringLiteral("歌词：开（找不到就不显示）"));
     EXPECT_EQ(toggle->property("symbol").toString(), QStringLiteral("quote.bubble.fill"));
     EXPECT_TRUE(toggle->property("active").toBool());
     QQuickItem* strip = nullptr;
@@ -815,5 +815,5 @@ TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClic
     // Switched off again with the button: the strip leaves.
     click(BarStage::at(toggle, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return !s.player->lyricsEnabled() && !slot->property("active").toBool(); }));
-    EXPECT_EQ(s.player->hudText(), QStringLiteral("歌词：关"));
+    EXPECT_EQ(s.player->hud()->text(), QStringLiteral("歌词：关"));
 }

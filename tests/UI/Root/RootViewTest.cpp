@@ -205,7 +205,7 @@ TEST(RootView, HudIsACentredCardThatTakesNoClicksAndANewMessageIsANewCard) {
     RootWindow w(player);
     ASSERT_NE(w.window, nullptr);
     w.resize(1540, 660);
-    player.showHUD("pin.fill", "窗口置顶");
+    player.hud()->show("pin.fill", "窗口置顶");
     w.settle();
     QQuickItem* hud = w.item("hud");
     ASSERT_NE(hud, nullptr);
@@ -231,7 +231,7 @@ TEST(RootView, HudIsACentredCardThatTakesNoClicksAndANewMessageIsANewCard) {
     ASSERT_TRUE(waitFor([&] { return first->opacity() == 1.0; }));
     auto firstExit = std::make_shared<Exit>();
     watchExit(first, firstExit);
-    player.showHUD("pin.slash", QString(120, QChar(0x6587)).toStdString()); // a long text wraps
+    player.hud()->show("pin.slash", QString(120, QChar(0x6587)).toStdString()); // a long text wraps
     QQuickItem* second = w.item("hud");
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first.data()) << "the first card was replaced, not changed";
@@ -364,5 +364,5 @@ TEST(RootView, ClearHistoryAlertAsksAndItsButtonsAnswer) {
     QTest::mouseClick(w.window, Qt::LeftButton, {}, inWindow(w.item("clearHistoryConfirm")).center().toPoint());
     w.settle();
     EXPECT_FALSE(player.asksClearPlayHistory());
-    EXPECT_EQ(player.hud()->text, "已清空播放记录");
+    EXPECT_EQ(player.hud()->message()->text, "已清空播放记录");
 }

@@ -70,7 +70,7 @@ void settle(Harness& h, PlayerController& player, QQuickWindow* window) {
     };
     do {
         runFrames(h, 30);
-    } while (!player.hudId().isEmpty() || hudShowing() || loading() || coverPending());
+    } while (!player.hud()->id().isEmpty() || hudShowing() || loading() || coverPending());
 }
 
 // The item of that name in the visual tree under `item` (delegates are not QObject children).

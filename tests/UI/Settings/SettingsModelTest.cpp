@@ -61,11 +61,11 @@ TEST(SettingsModel, TogglesOnlyWhenTheRequestedValueDiffers) {
     s.model.requestFloating(false);
     s.model.requestShuffle(false);
     EXPECT_EQ(floating.count(), 0);
-    EXPECT_FALSE(s.c().hud().has_value());
+    EXPECT_FALSE(s.c().hud()->message().has_value());
     s.model.requestFloating(true);
     EXPECT_TRUE(s.c().isFloating());
-    ASSERT_TRUE(s.c().hud().has_value());
-    EXPECT_EQ(s.c().hud()->text, "窗口置顶");
+    ASSERT_TRUE(s.c().hud()->message().has_value());
+    EXPECT_EQ(s.c().hud()->message()->text, "窗口置顶");
     s.model.requestFloating(true);
     EXPECT_EQ(floating.count(), 1);
     s.model.requestShuffle(true);
@@ -77,11 +77,11 @@ TEST(SettingsModel, TogglesOnlyWhenTheRequestedValueDiffers) {
 TEST(SettingsModel, TheRepeatPickerDeliversEveryValue) {
     ModelStage s;
     s.model.chooseRepeat("off");
-    ASSERT_TRUE(s.c().hud().has_value()) << "the mode in use goes to setRepeat too, which speaks";
-    const auto first = s.c().hud()->id;
+    ASSERT_TRUE(s.c().hud()->message().has_value()) << "the mode in use goes to setRepeat too, which speaks";
+    const auto first = s.c().hud()->message()->id;
     s.model.chooseRepeat("one");
     EXPECT_EQ(s.c().queue().repeatMode(), RepeatMode::one);
-    EXPECT_NE(s.c().hud()->id, first);
+    EXPECT_NE(s.c().hud()->message()->id, first);
     s.model.chooseRepeat("sometimes");
     EXPECT_EQ(s.c().queue().repeatMode(), RepeatMode::one) << "a text that names no mode is ignored";
 }
@@ -94,7 +94,7 @@ TEST(SettingsModel, ITunesCoversCannotChangeWhileOnlineCoversAreOff) {
     EXPECT_FALSE(s.model.onlineCovers());
     s.model.requestITunesCovers(false);
     EXPECT_TRUE(s.model.iTunesCovers()) << "keeps showing its stored value";
-    EXPECT_FALSE(s.c().hud().has_value()) << "the cover switches are quiet";
+    EXPECT_FALSE(s.c().hud()->message().has_value()) << "the cover switches are quiet";
     EXPECT_EQ(s.player.stored().value("onlineCovers").toBool(true), false);
     EXPECT_EQ(s.player.stored().value("onlineCoversITunes").toBool(), true);
 }
@@ -118,6 +118,6 @@ TEST(SettingsModel, LyricsSwitchIsQuietAndStored) {
     ModelStage s;
     s.model.requestLyricsAutoSearch(true);
     EXPECT_TRUE(s.model.lyricsAutoSearch());
-    EXPECT_FALSE(s.c().hud().has_value());
+    EXPECT_FALSE(s.c().hud()->message().has_value());
     EXPECT_EQ(s.player.stored().value("lyricsAutoSearch").toBool(), true);
 }

@@ -180,8 +180,8 @@ TEST_F(SettingsWindowTest, ButtonsClearTheCachesAndOpenTheShortcutsInTheMainWind
     open();
     PlayerController& c = *player.controller;
     click(named(window, "clearCacheButton"));
-    ASSERT_TRUE(c.hud().has_value());
-    EXPECT_EQ(c.hud()->text, "已清除缓存");
+    ASSERT_TRUE(c.hud()->message().has_value());
+    EXPECT_EQ(c.hud()->message()->text, "已清除缓存");
 
     QSignalSpy front(&c, &PlayerController::mainWindowFrontRequested);
     click(named(window, "viewShortcutsButton"));

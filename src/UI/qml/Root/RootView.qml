@@ -284,7 +284,7 @@ Item {
         enabled: false
 
         property HudCapsule current: null
-        readonly property string messageId: root.player.hudId
+        readonly property string messageId: root.player.hud.id
 
         function replaceCard() {
             if (current) {
@@ -292,7 +292,7 @@ Item {
                 current = null
             }
             if (messageId.length > 0) {
-                current = hudCard.createObject(hudLayer, { symbol: root.player.hudSymbol, text: root.player.hudText })
+                current = hudCard.createObject(hudLayer, { symbol: root.player.hud.symbol, text: root.player.hud.text })
             }
         }
         onMessageIdChanged: replaceCard()

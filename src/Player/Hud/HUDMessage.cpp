@@ -1,5 +1,5 @@
 // A HUD message with its own identity.
-#include "Player/HUDMessage.h"
+#include "Player/Hud/HUDMessage.h"
 
 #include "PlayerCore/Foundation/Uuid.h"
 
