@@ -3,6 +3,8 @@
 
 #include "PlayerCore/Style/AppTheme.h"
 
+#include <QVariantMap>
+
 namespace quarl {
 
 namespace {
