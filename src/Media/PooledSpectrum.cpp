@@ -3,25 +3,42 @@
 
 #include "PlayerCore/Analysis/SpectrumStretches.h"
 
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <numeric>
-#include <vector>
+#include <atomic>
 
 namespace quarl::PooledSpectrum {
 
 AudioSpectrum analyze(std::span<const float> mono, int sampleRate, double fps) {
     SpectrumStretches stretches(mono, sampleRate, fps,
                                 static_cast<unsigned>(std::max(1, QThread::idealThreadCount())));
-    std::vector<size_t> parts(stretches.count());
-    std::iota(parts.begin(), parts.end(), size_t{0});
-    // The blocking map runs parts on the calling thread as well and starts pool threads only when
-    // they are free, so waiting here from inside a pool task cannot starve the pool.
-    QtConcurrent::blockingMap(QThreadPool::globalInstance(), parts,
-                              [&stretches](size_t k) { stretches.measure(k); });
+    const size_t count = stretches.count();
+    // The calling thread and every helper take the next stretch not taken yet. Helpers start only on
+    // pool threads that are free at once, never queued: waiting for them from inside a pool task
+    // cannot starve the pool, and with no free thread the caller measures every stretch itself.
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
+            stretches.measure(k);
+        }
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore done;
+    int helpers = 0;
+    for (size_t h = 1; h < count; ++h) {
+        if (!pool->tryStart([&] {
+                work();
+                done.release();
+            })) {
+            break;
+        }
+        ++helpers;
+    }
+    work();
+    done.acquire(helpers);
     return stretches.merge();
 }
 

@@ -14,9 +14,9 @@ using namespace quarl;
 
 namespace {
 
-// 60 s of a tone whose loudness changes along the track, so that each stretch differs.
+// 75 s (four stretches) of a tone whose loudness changes along the track, so that each stretch differs.
 std::vector<float> swelling(int rate) {
-    std::vector<float> x(static_cast<size_t>(rate) * 60);
+    std::vector<float> x(static_cast<size_t>(rate) * 75);
     for (size_t k = 0; k < x.size(); ++k) {
         const double t = static_cast<double>(k) / rate;
         x[k] = static_cast<float>((0.2 + 0.7 * std::fabs(std::sin(t / 9))) * std::sin(2 * M_PI * 440 * t));
