@@ -3,6 +3,7 @@
 // display-rate lookup.
 
 #include "bench/AudioBenchTrack.h"
+#include "Media/PooledSpectrum.h"
 #include "PlayerCore/Analysis/AudioSpectrum.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,7 @@ static void BM_Spectrum4Minutes(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const auto spectrum = AudioSpectrum::analyze(track.mono22050, 22050, AudioSpectrum::defaultFPS);
+        const auto spectrum = PooledSpectrum::analyze(track.mono22050, 22050, AudioSpectrum::defaultFPS);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(spectrum.data.data());
     }

@@ -5,6 +5,7 @@
 
 #include "bench/AudioBenchTrack.h"
 #include "Media/PCMDecoder.h"
+#include "Media/PooledSpectrum.h"
 #include "Media/TrackSpectrumDecoder.h"
 #include "PlayerCore/Analysis/AudioSpectrum.h"
 
@@ -152,7 +153,7 @@ static void BM_WholeSignalSpectrumAgainstPlainDecode(benchmark::State& state) {
         if (!mono) {
             return std::nullopt;
         }
-        return AudioSpectrum::analyze(*mono, 22050, AudioSpectrum::defaultFPS);
+        return PooledSpectrum::analyze(*mono, 22050, AudioSpectrum::defaultFPS);
     });
 }
 BENCHMARK(BM_WholeSignalSpectrumAgainstPlainDecode)->Unit(benchmark::kMillisecond)->Iterations(9);
@@ -186,7 +187,7 @@ static void BM_TrackSpectrumFromWholeSignal(benchmark::State& state) {
             state.SkipWithError("decode failed");
             return;
         }
-        const auto spectrum = AudioSpectrum::analyze(*mono, 22050, AudioSpectrum::defaultFPS);
+        const auto spectrum = PooledSpectrum::analyze(*mono, 22050, AudioSpectrum::defaultFPS);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(spectrum.data.data());
     }

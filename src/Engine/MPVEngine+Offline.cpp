@@ -122,7 +122,8 @@ std::optional<Outcome> outcomeOf(const mpv_event* event) {
     case MPV_EVENT_END_FILE: {
         const auto* record = static_cast<const mpv_event_end_file*>(event->data);
         // Only the real end of the input counts; an error (a missing or unreadable input) does not.
-        return MPVEngine::endFileReason(record) == "eof" ? Outcome::finished : Outcome::failed;
+        return MPVEngine::endFileReason(record) == mpv::endFileReason::eof ? Outcome::finished
+                                                                             : Outcome::failed;
     }
     default:
         return std::nullopt;

@@ -178,7 +178,7 @@ MPVEngine::MPVEngine(Settings settings, QObject* parent)
     if (!settings.logFile.empty()) {
         // "w" empties an existing file; "e" keeps the descriptor out of child processes.
         logFile_.reset(std::fopen(settings.logFile.c_str(), "wbe"));
-        mpv_request_log_messages(handle, "v");
+        mpv_request_log_messages(handle, mpv::logLevel::verbose);
     }
     for (const MPVObservedPropertyRow& row : observedProperties()) {
         mpv_observe_property(handle, 0, std::string(row.name).c_str(), row.format);
@@ -442,7 +442,7 @@ std::optional<QImage> MPVEngine::screenshotRaw(const std::string& flags) const {
     std::optional<QImage> image;
     if (result.format == MPV_FORMAT_NODE_MAP && result.u.list != nullptr) {
         int64_t width = 0, height = 0, stride = 0;
-        std::string format = "bgr0";
+        std::string format = mpv::screenshotFormat::bgr0;
         const void* data = nullptr;
         size_t size = 0;
         const mpv_node_list* map = result.u.list;
@@ -510,19 +510,19 @@ std::string MPVEngine::startText(double seconds) {
 
 std::string MPVEngine::endFileReason(const mpv_event_end_file* record) {
     if (record == nullptr) {
-        return "eof";
+        return mpv::endFileReason::eof;
     }
     switch (record->reason) {
     case MPV_END_FILE_REASON_EOF:
-        return "eof";
+        return mpv::endFileReason::eof;
     case MPV_END_FILE_REASON_STOP:
-        return "stop";
+        return mpv::endFileReason::stop;
     case MPV_END_FILE_REASON_ERROR:
-        return "error";
+        return mpv::endFileReason::error;
     case MPV_END_FILE_REASON_REDIRECT:
-        return "redirect";
+        return mpv::endFileReason::redirect;
     default:
-        return "quit";
+        return mpv::endFileReason::quit;
     }
 }
 
@@ -552,7 +552,7 @@ std::optional<QImage> MPVEngine::imageFromRawScreenshot(int64_t width, int64_t h
     }
     // 32-bit little-endian pixels with the alpha byte first: memory order B, G, R, A.
     const QImage::Format imageFormat =
-        format == "bgra" ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        format == mpv::screenshotFormat::bgra ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     const QImage view(static_cast<const uchar*>(data), static_cast<int>(width), static_cast<int>(height),
                       static_cast<qsizetype>(stride), imageFormat);
     QImage copy = view.copy();

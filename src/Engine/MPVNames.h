@@ -1,5 +1,5 @@
 #pragma once
-// The names of the libmpv options, properties and commands the player uses, one line each.
+// The names of the libmpv options, properties, commands, flags and reasons the player uses, one line each.
 
 namespace quarl::mpv {
 
@@ -11,7 +11,27 @@ inline constexpr const char* stop = "stop";
 inline constexpr const char* subAdd = "sub-add";
 inline constexpr const char* seek = "seek";
 inline constexpr const char* screenshotRaw = "screenshot-raw";
+// A command to one labelled audio filter: the label, the filter's command and its argument.
+inline constexpr const char* afCommand = "af-command";
 } // namespace command
+
+// The modes of "loadfile".
+namespace loadMode {
+inline constexpr const char* replace = "replace";
+inline constexpr const char* append = "append";
+} // namespace loadMode
+
+// The flags of "seek" the player uses.
+namespace seekFlag {
+inline constexpr const char* absoluteExact = "absolute+exact";
+inline constexpr const char* absoluteKeyframes = "absolute+keyframes";
+} // namespace seekFlag
+
+// The flags of "screenshot-raw": with the subtitles drawn in, or the video alone.
+namespace screenshotFlag {
+inline constexpr const char* subtitles = "subtitles";
+inline constexpr const char* video = "video";
+} // namespace screenshotFlag
 
 // Properties the player reads, writes or observes. Every option is a property too: the options
 // the player also changes while running ("af", "audio-device") are listed here, once.
@@ -75,6 +95,26 @@ inline constexpr const char* stride = "stride";
 inline constexpr const char* format = "format";
 inline constexpr const char* data = "data";
 } // namespace screenshotField
+
+// The pixel formats of a "screenshot-raw" image: without alpha (the default) and with it.
+namespace screenshotFormat {
+inline constexpr const char* bgr0 = "bgr0";
+inline constexpr const char* bgra = "bgra";
+} // namespace screenshotFormat
+
+// The reasons of an end-file event, as the engine's events give them.
+namespace endFileReason {
+inline constexpr const char* eof = "eof";
+inline constexpr const char* stop = "stop";
+inline constexpr const char* error = "error";
+inline constexpr const char* redirect = "redirect";
+inline constexpr const char* quit = "quit";
+} // namespace endFileReason
+
+// The log level the engine's messages are requested at.
+namespace logLevel {
+inline constexpr const char* verbose = "v";
+} // namespace logLevel
 
 // Options set when an engine is created (the live engine's and the offline renders'), and the
 // per-file option of "loadfile".

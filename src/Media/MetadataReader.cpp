@@ -224,10 +224,6 @@ FileProperties buildProperties(const std::optional<ProbeResult>& result, const M
     return properties;
 }
 
-MediaDetails read(const MediaItem& item) {
-    return read(item, CustomTags::shared());
-}
-
 MediaDetails read(const MediaItem& input, const CustomTags& tags) {
     MediaDetails details;
     details.item = input;

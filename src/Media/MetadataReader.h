@@ -24,9 +24,8 @@ struct FolderPicture {
 
 // The details of one item; never fails. A file FFmpeg cannot open keeps the item as it came (its
 // title from the file name when it has none), with a cover from its folder if any, the LRC file
-// beside it and the user's overrides. `tags` is the process's tag book (a test passes its own).
+// beside it and the user's overrides from `tags`.
 MediaDetails read(const MediaItem& item, const CustomTags& tags);
-MediaDetails read(const MediaItem& item);
 
 // The picture in the media file's folder: the same name first, then the cover names in order,
 // then a lone picture; hidden files never count.

@@ -3,7 +3,6 @@
 
 #include "Media/MetadataReader.h"
 #include "Player/PlayerController.h"
-#include "PlayerCore/Tags/CustomTags.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -31,8 +30,8 @@ AnalysisServices AnalysisServices::standard() {
     services.alignSeam = &PlayerController::alignSeam;
     services.detectSections = &PlayerController::detectSections;
     services.computeSpectrum = &PlayerController::computeSpectrum;
-    services.readDetails = [](const MediaItem& item) {
-        return MetadataReader::read(item, CustomTags::shared());
+    services.readDetails = [](const MediaItem& item, const CustomTags& tags) {
+        return MetadataReader::read(item, tags);
     };
     return services;
 }

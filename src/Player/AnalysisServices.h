@@ -14,6 +14,7 @@
 namespace quarl {
 
 class CancelToken;
+class CustomTags;
 
 // The controller's blocking analyses (each decodes part or all of a file) and the worker that runs
 // them off the GUI thread. The running player uses `standard()`; tests replace the worker, the
@@ -37,8 +38,9 @@ struct AnalysisServices {
     // offline render early.
     std::function<std::optional<AudioSpectrum>(const std::string& path, const CancelToken* cancel)>
             computeSpectrum;
-    // Reads an item's tags, cover and properties from its file (run on the worker pool).
-    std::function<MediaDetails(const MediaItem& item)> readDetails;
+    // Reads an item's tags, cover and properties from its file with the controller's tag book
+    // over them (run on the worker pool).
+    std::function<MediaDetails(const MediaItem& item, const CustomTags& tags)> readDetails;
 
     // The worker pool and the real analyses (the controller's static ones); empty members of a
     // partly filled value are taken from here too.

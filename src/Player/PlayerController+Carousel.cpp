@@ -137,7 +137,7 @@ void PlayerController::carouselSettled(int index) {
         }
         self->pendingStart_ = start;
         if (self->engine_) {
-            self->engine_->load(item.url, start, "replace");
+            self->engine_->load(item.url, start, mpv::loadMode::replace);
             self->loadPending_ = true;
             self->lookaheadId_.reset();
             self->engine_->setFlag(mpv::property::pause, true);

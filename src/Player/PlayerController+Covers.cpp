@@ -173,9 +173,9 @@ void PlayerController::reloadArt(const MediaItem& item) {
                        std::to_string(art->image.height()));
     };
     // The file's own cover, or the generated one when the file has none.
-    auto fromFile = [self, base, style, stored] {
-        QThreadPool::globalInstance()->start([self, base, style, stored] {
-            MediaDetails read = MetadataReader::read(base, CustomTags::shared());
+    auto fromFile = [self, base, style, stored, tags = customTags_] {
+        QThreadPool::globalInstance()->start([self, base, style, stored, tags] {
+            MediaDetails read = MetadataReader::read(base, *tags);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, base, style, stored, read = std::move(read)] {

@@ -55,7 +55,7 @@ void PlayerController::ensureDetails(const MediaItem& item) {
     itemDetails_.loading.insert(path);
     const uint64_t generation = itemDetails_.generation[path];
     inBackground(
-        this, [item, read = analysisServices_.readDetails] { return read(item); },
+        this, [item, read = analysisServices_.readDetails, tags = customTags_] { return read(item, *tags); },
         [path, generation](PlayerController& controller, MediaDetails details) {
             // A read begun before the file changed holds what the file was: the newer read wins.
             if (controller.itemDetails_.generation[path] != generation) {
@@ -170,9 +170,9 @@ void PlayerController::loadProperties(const QString& id) {
     const uint64_t generation = itemDetails_.generation[key];
     inBackground(
         this,
-        [base] {
+        [base, tags = customTags_] {
             const auto probed = base.url.isFileUrl() ? FFmpegProbe::probe(base.url) : std::nullopt;
-            return MetadataReader::buildProperties(probed, base, CustomTags::shared());
+            return MetadataReader::buildProperties(probed, base, *tags);
         },
         [key, generation](PlayerController& controller, FileProperties properties) {
             if (controller.itemDetails_.generation[key] != generation) {

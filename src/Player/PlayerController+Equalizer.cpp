@@ -14,6 +14,18 @@
 
 namespace quarl {
 
+namespace {
+
+namespace graph = MPVEqualizerGraph;
+
+// A live command to the equalizer's filters: the engine's filter command before the graph's arguments.
+std::vector<std::string> filterCommand(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), mpv::command::afCommand);
+    return arguments;
+}
+
+} // namespace
+
 std::string PlayerController::audioFilterString() const {
     std::string chain = ChannelMode::audioFilter(eq_, channelMode_, env_.equalizerForm);
     auto append = [&chain](const std::string& stage) {
@@ -41,9 +53,10 @@ void PlayerController::sendEqualizerRamp(bool on, int bands, double preamp, doub
     double m = on ? t : 1.0 - t;
     double level = m * m * (3.0 - 2.0 * m);
     for (int band = 0; band < bands; ++band) {
-        engine_->commandAsync(MPVEqualizerGraph::mixCommand(band, level, env_.equalizerForm));
+        engine_->commandAsync(filterCommand(graph::mixArguments(band, level, env_.equalizerForm)));
     }
-    engine_->commandAsync(MPVEqualizerGraph::preampCommand(preamp * level, env_.equalizerForm));
+    engine_->commandAsync(
+            filterCommand(graph::preampArguments(preamp * level, env_.equalizerForm)));
 }
 
 void PlayerController::setEQEnabled(bool enabled) {
@@ -104,8 +117,8 @@ void PlayerController::setEQGain(double db, int band) {
     eq_.setGain(db, band);
     emit eqChanged();
     if (engine_) {
-        engine_->commandAsync(
-            MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)], env_.equalizerForm));
+        engine_->commandAsync(filterCommand(
+                graph::gainArguments(band, eq_.gains[static_cast<size_t>(band)], env_.equalizerForm)));
     }
     scheduleSave();
 }
@@ -117,7 +130,7 @@ void PlayerController::setPreamp(double db) {
     eq_.preamp = std::clamp(db, -12.0, 6.0);
     emit eqChanged();
     if (eq_.enabled && engine_) {
-        engine_->commandAsync(MPVEqualizerGraph::preampCommand(eq_.preamp, env_.equalizerForm));
+        engine_->commandAsync(filterCommand(graph::preampArguments(eq_.preamp, env_.equalizerForm)));
     }
     scheduleSave();
 }
@@ -127,9 +140,9 @@ void PlayerController::resetEQ() {
     emit eqChanged();
     if (engine_) {
         for (int band = 0; band < static_cast<int>(eq_.gains.size()); ++band) {
-            engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, 0, env_.equalizerForm));
+            engine_->commandAsync(filterCommand(graph::gainArguments(band, 0, env_.equalizerForm)));
         }
-        engine_->commandAsync(MPVEqualizerGraph::preampCommand(0, env_.equalizerForm));
+        engine_->commandAsync(filterCommand(graph::preampArguments(0, env_.equalizerForm)));
     }
     scheduleSave();
 }
@@ -152,8 +165,8 @@ void PlayerController::applyPreset(const EQPreset& preset) {
     emit eqChanged();
     if (engine_) {
         for (int band = 0; band < static_cast<int>(eq_.gains.size()); ++band) {
-            engine_->commandAsync(MPVEqualizerGraph::gainCommand(band, eq_.gains[static_cast<size_t>(band)],
-                                                                 env_.equalizerForm));
+            engine_->commandAsync(filterCommand(
+                    graph::gainArguments(band, eq_.gains[static_cast<size_t>(band)], env_.equalizerForm)));
         }
     }
     if (!eq_.enabled) {

@@ -33,7 +33,7 @@ void PlayerController::handle(const PlaybackEngine::Event& event) {
         handleFileLoaded(event.path());
         break;
     case MPVEvent::Kind::endFile:
-        if (event.reason() == "error" && !recoverFromDeviceFailure()) {
+        if (event.reason() == mpv::endFileReason::error && !recoverFromDeviceFailure()) {
             noteOpenFailure();
         }
         break;
@@ -305,7 +305,7 @@ void PlayerController::refreshLookahead() {
     std::optional<int> next = queue_.nextIndex(false);
     if (next && queue_.currentIndex() != next) {
         const MediaItem& item = queue_.items()[static_cast<size_t>(*next)];
-        engine_->load(item.url, std::nullopt, "append");
+        engine_->load(item.url, std::nullopt, mpv::loadMode::append);
         lookaheadId_ = item.id();
         return;
     }

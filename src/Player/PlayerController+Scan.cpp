@@ -112,7 +112,7 @@ void PlayerController::scanTick(int generation, int direction, double t0, double
 void PlayerController::scanMove(double t) {
     const double a = ScanMath::clamp(t, duration_);
     if (engine_) {
-        engine_->commandAsync({mpv::command::seek, numtext::shortest(a), "absolute+keyframes"});
+        engine_->commandAsync({mpv::command::seek, numtext::shortest(a), mpv::seekFlag::absoluteKeyframes});
     }
     setPosition(a);
     basePos_ = a;
@@ -162,7 +162,7 @@ void PlayerController::endScan() {
     scan_.fade.cancel();
     const int fade = ++scan_.fadeGeneration;
     if (engine_) {
-        engine_->commandAsync({mpv::command::seek, numtext::shortest(end), "absolute+exact"});
+        engine_->commandAsync({mpv::command::seek, numtext::shortest(end), mpv::seekFlag::absoluteExact});
     }
     QPointer<PlayerController> self(this);
     scan_.fade = after(fadeInPause, [self, fade] {

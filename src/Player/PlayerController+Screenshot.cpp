@@ -58,8 +58,8 @@ std::optional<Url> PlayerController::screenshot(bool includeSubtitles) {
     const std::filesystem::path folder = screenshotDirectory();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec); // a failure shows when the file is written
-    std::optional<QImage> image = engine_ ? engine_->screenshotRaw(includeSubtitles ? "subtitles" : "video")
-                                          : std::nullopt;
+    const char* flags = includeSubtitles ? mpv::screenshotFlag::subtitles : mpv::screenshotFlag::video;
+    std::optional<QImage> image = engine_ ? engine_->screenshotRaw(flags) : std::nullopt;
     if (!image || image->isNull()) {
         image = offscreenShot(includeSubtitles);
     }

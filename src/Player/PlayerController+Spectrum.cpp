@@ -5,6 +5,7 @@
 #include "Engine/AnalysisTempFile.h"
 #include "Engine/MPVEngine.h"
 #include "Media/PCMDecoder.h"
+#include "Media/PooledSpectrum.h"
 #include "Media/TrackSpectrumDecoder.h"
 #include "PlayerCore/Analysis/LoopSeam.h"
 #include "PlayerCore/Foundation/Numbers.h"
@@ -169,7 +170,7 @@ std::optional<AudioSpectrum> PlayerController::spectrumFromOfflineRender(const s
     if (mixed.empty()) {
         return std::nullopt;
     }
-    AudioSpectrum spectrum = AudioSpectrum::analyze(mixed, rate, AudioSpectrum::defaultFPS);
+    AudioSpectrum spectrum = PooledSpectrum::analyze(mixed, rate, AudioSpectrum::defaultFPS);
     if (spectrum.frameCount == 0) {
         return std::nullopt;
     }

@@ -57,12 +57,12 @@ bool goesToTagBook(const TagWriteError& error) {
 const char* damagedBook = "本地标签库文件已损坏，没有覆盖它";
 
 // The edit into the tag book, which is then saved.
-TagSaveResult saveToTagBook(const TagEdit& edit, const Url& url, const std::filesystem::path& bookPath,
-                            bool bookMayOverwrite) {
+TagSaveResult saveToTagBook(CustomTags& tags, const TagEdit& edit, const Url& url,
+                            const std::filesystem::path& bookPath, bool bookMayOverwrite) {
     if (!bookMayOverwrite) {
         return failed(damagedBook);
     }
-    auto applied = CustomTags::shared().apply(edit, url);
+    auto applied = tags.apply(edit, url);
     if (const WriteError* error = std::get_if<WriteError>(&applied)) {
         return failed(std::string("封面存不下（") + describe(*error) + "）");
     }
@@ -75,11 +75,11 @@ TagSaveResult saveToTagBook(const TagEdit& edit, const Url& url, const std::file
 
 // The whole save, run off the main thread; touches only the file, the backup folder and the tag
 // book (which guards itself).
-TagSaveResult runTagSave(const TagEdit& edit, const Url& url, bool embedded,
+TagSaveResult runTagSave(CustomTags& tags, const TagEdit& edit, const Url& url, bool embedded,
                          const std::filesystem::path& backupDir, const std::filesystem::path& bookPath,
                          bool bookMayOverwrite) {
     if (!embedded) {
-        return saveToTagBook(edit, url, bookPath, bookMayOverwrite);
+        return saveToTagBook(tags, edit, url, bookPath, bookMayOverwrite);
     }
     const std::filesystem::path path = url.path();
     const std::string ext = text::lowercased(url.pathExtension());
@@ -108,7 +108,8 @@ TagSaveResult runTagSave(const TagEdit& edit, const Url& url, bool embedded,
         }
     }
     if (const TagWriteError* error = std::get_if<TagWriteError>(&written)) {
-        return goesToTagBook(*error) ? saveToTagBook(edit, url, bookPath, bookMayOverwrite) : failed(*error);
+        return goesToTagBook(*error) ? saveToTagBook(tags, edit, url, bookPath, bookMayOverwrite)
+                                     : failed(*error);
     }
     if (const TagFileError* error = std::get_if<TagFileError>(&written)) {
         return failed(error->description());
@@ -116,9 +117,9 @@ TagSaveResult runTagSave(const TagEdit& edit, const Url& url, bool embedded,
     // The file carries the edit now: an older override of it would hide it. A failed save of
     // the book is left for its next save.
     if (bookMayOverwrite) {
-        (void)CustomTagBook::save(CustomTags::shared().clear(url), bookPath);
+        (void)CustomTagBook::save(tags.clear(url), bookPath);
     } else {
-        CustomTags::shared().clear(url);
+        tags.clear(url);
     }
     return {TagSaveResult::Kind::embedded, std::get<std::filesystem::path>(written).string(), {}, {}};
 }
@@ -215,10 +216,11 @@ void PlayerController::saveTags(const std::string& id, const TagEdit& edit) {
     watcher->setFuture(promise->future());
     promise->start();
     QThreadPool::globalInstance()->start(
-        [promise, edit, url, embedded, backupDir, bookPath, bookMayOverwrite] {
+        [promise, tags = customTags_, edit, url, embedded, backupDir, bookPath, bookMayOverwrite] {
             // Every outcome is reported, so `tagSaving` always ends (memory can run out on a huge file).
             try {
-                promise->addResult(runTagSave(edit, url, embedded, backupDir, bookPath, bookMayOverwrite));
+                promise->addResult(
+                        runTagSave(*tags, edit, url, embedded, backupDir, bookPath, bookMayOverwrite));
             } catch (const std::exception& error) {
                 promise->addResult(failed(std::string(error.what())));
             }

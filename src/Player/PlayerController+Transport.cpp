@@ -35,7 +35,7 @@ void PlayerController::play(int index, std::optional<double> from) {
         emit queueChanged();
     }
     if (engine_) {
-        engine_->load(item.url, start, "replace");
+        engine_->load(item.url, start, mpv::loadMode::replace);
         loadPending_ = true;
         lookaheadId_.reset();
         engine_->setFlag(mpv::property::pause, false);
@@ -131,7 +131,7 @@ void PlayerController::seekTo(double seconds) {
         target = std::min(target, std::max(*duration_ - 0.25, 0.0));
     }
     if (engine_) {
-        engine_->commandAsync({mpv::command::seek, numtext::shortest(target), "absolute+exact"});
+        engine_->commandAsync({mpv::command::seek, numtext::shortest(target), mpv::seekFlag::absoluteExact});
     }
     setPosition(target);
     basePos_ = target;

@@ -77,7 +77,8 @@ bool gainsFitBandCount(const EQState& state) {
 
 PlayerController::PlayerController(PlayerEnvironment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
-      prefs_(*env_.prefs), hud_(std::make_unique<HudControl>(clock_)) {
+      prefs_(*env_.prefs), hud_(std::make_unique<HudControl>(clock_)),
+      customTags_(std::make_shared<CustomTags>()) {
     // Initial values: the starting equalizer, the preferences, the objects the controller owns.
     eq_ = initialEqualizer();
     readPreferences();
@@ -117,7 +118,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Custom tags: per-file tag overrides and their covers.
     Loaded<CustomTagBook> loadedTags = CustomTagBook::load(places_.customTags);
     customTagsMayOverwrite_ = keepsExisting(loadedTags, "custom tags", places_.customTags);
-    CustomTags::shared().configure(std::move(loadedTags.value), places_.customCovers);
+    customTags_->configure(std::move(loadedTags.value), places_.customCovers);
 
     // Volume, mute and equalizer: from the session.
     volume_ = std::clamp(finiteOr(session_.volume, 80.0), 0.0, 100.0);

@@ -68,6 +68,7 @@
 
 namespace quarl {
 
+class CustomTags;
 class DisplayAwake;
 
 // What the controller is built from. The running application passes the real engine, frame
@@ -270,6 +271,8 @@ public:
     // aside: whoever saves that document must leave the file alone.
     bool libraryMayOverwrite() const { return libraryMayOverwrite_; }
     bool customTagsMayOverwrite() const { return customTagsMayOverwrite_; }
+    // The custom tag book the reads and tag saves use (it guards itself; worker tasks share it).
+    CustomTags& customTags() const { return *customTags_; }
     PlaybackEngine* engine() const { return engine_.get(); }
     QQuickItem* videoSurface() const { return videoSurface_; }
 
@@ -1075,6 +1078,8 @@ private:
     bool historyMayOverwrite_ = true;
     bool libraryMayOverwrite_ = true;
     bool customTagsMayOverwrite_ = true;
+    // Shared with the worker tasks that read or save tags, which may end after the controller.
+    std::shared_ptr<CustomTags> customTags_;
     bool userModifiedQueueInSession_ = false;
 
     // Covers.

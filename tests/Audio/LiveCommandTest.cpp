@@ -18,9 +18,10 @@ using MPVEqualizerGraph::Form;
 
 namespace {
 
-void send(mpv_handle* handle, const std::vector<std::string>& command) {
-    std::vector<const char*> args;
-    for (const auto& a : command) {
+// Sends "af-command" with the graph's arguments.
+void sendFilterCommand(mpv_handle* handle, const std::vector<std::string>& arguments) {
+    std::vector<const char*> args{"af-command"};
+    for (const auto& a : arguments) {
         args.push_back(a.c_str());
     }
     args.push_back(nullptr);
@@ -32,8 +33,8 @@ struct Levels {
     double late = 0;  // well after it
 };
 
-// Renders a 3 s tone at `hz` through the per-stage graph of `state`, sending `commands` once
-// playback has started. The engine's output buffer (some 1.4 s here) still holds audio filtered
+// Renders a 3 s tone at `hz` through the per-stage graph of `state`, sending the filter commands
+// with `commands` as their arguments once playback has started. The engine's output buffer (some 1.4 s here) still holds audio filtered
 // before the command, so the change shows in the last second.
 Levels renderWithCommands(const TempDir& dir, double hz, const EQState& state,
                           const std::vector<std::vector<std::string>>& commands) {
@@ -43,7 +44,7 @@ Levels renderWithCommands(const TempDir& dir, double hz, const EQState& state,
     const Render render = renderWithEngine(
         dir, path, {{"af", MPVEqualizerGraph::filterString(state, Form::perStage)}}, [&](mpv_handle* handle) {
             for (const auto& command : commands) {
-                send(handle, command);
+                sendFilterCommand(handle, command);
             }
         });
     EXPECT_TRUE(render.audio) << render.log;
@@ -60,11 +61,11 @@ TEST(LiveEqualizerCommand, GainChangeOfOneBandReachesTheOutput) {
     const EQState state(true, EQBandCount::sixteen, std::nullopt, 0, std::nullopt);
     const double centre = state.frequencies()[9];
     const Levels levels =
-        renderWithCommands(dir, centre, state, {MPVEqualizerGraph::gainCommand(9, 6, Form::perStage)});
+        renderWithCommands(dir, centre, state, {MPVEqualizerGraph::gainArguments(9, 6, Form::perStage)});
     EXPECT_NEAR(levels.late - levels.early, 6.0, 0.5);
     // Only band 9 moved: a command to another band leaves this tone alone.
     const Levels other =
-        renderWithCommands(dir, centre, state, {MPVEqualizerGraph::gainCommand(2, 6, Form::perStage)});
+        renderWithCommands(dir, centre, state, {MPVEqualizerGraph::gainArguments(2, 6, Form::perStage)});
     EXPECT_NEAR(other.late - other.early, 0.0, 0.2);
 }
 
@@ -76,9 +77,9 @@ TEST(LiveEqualizerCommand, PreampAndMixReachTheOutput) {
     // The equalizer switched off the way the controller ramps it: mix 0 on every band, preamp 0.
     std::vector<std::vector<std::string>> off;
     for (int band = 0; band < 32; ++band) {
-        off.push_back(MPVEqualizerGraph::mixCommand(band, 0, Form::perStage));
+        off.push_back(MPVEqualizerGraph::mixArguments(band, 0, Form::perStage));
     }
-    off.push_back(MPVEqualizerGraph::preampCommand(-3, Form::perStage));
+    off.push_back(MPVEqualizerGraph::preampArguments(-3, Form::perStage));
     const Levels levels = renderWithCommands(dir, centre, state, off);
     EXPECT_NEAR(levels.late - levels.early, -9.0, 0.5); // the +6 dB band gone, 3 dB less in front
 }

@@ -625,7 +625,7 @@ TEST(MenuCatalogLyricsArea, HeaderSwitchAndToolsFollowTheItem) {
         SCOPED_TRACE(k.name);
         MenuHarness h;
         const bool withLyrics = k.withLyrics;
-        h.analysis.readDetails = [withLyrics](const MediaItem& item) {
+        h.analysis.readDetails = [withLyrics](const MediaItem& item, const CustomTags&) {
             MediaDetails read;
             read.item = item;
             if (withLyrics) {

@@ -180,7 +180,7 @@ TEST(ControllerDetails, PropertiesCardCommands) {
 TEST(ControllerDetails, PropertiesAreFoundInTheShownUserPlaylist) {
     Harness h;
     // The read brings no properties, so only the probe can fill the card.
-    h.analysis.readDetails = [](const MediaItem& item) {
+    h.analysis.readDetails = [](const MediaItem& item, const CustomTags&) {
         MediaDetails read;
         read.item = item;
         return read;

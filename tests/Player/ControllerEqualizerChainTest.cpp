@@ -12,6 +12,12 @@ using namespace quarl::testing;
 
 namespace {
 
+// What the controller sends for a live equalizer change: "af-command" with the graph's arguments.
+std::vector<std::string> liveCommand(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "af-command");
+    return arguments;
+}
+
 struct Playing {
     Harness h;
     Url file = h.file("t.flac");
@@ -72,7 +78,7 @@ TEST(ControllerEqualizerChain, DuringPlaybackSilentStagesComeBeforeTheRampUpAndL
     EXPECT_TRUE(p.h.engine->asyncCommands.empty()) << "the ramp runs on the frames";
     runFrames(p.h, 60);
     EXPECT_EQ(chainWrites(*p.h.engine).size(), 1u) << "ramped up, the chain stays";
-    EXPECT_EQ(p.h.engine->asyncCommands.back(), MPVEqualizerGraph::preampCommand(-3));
+    EXPECT_EQ(p.h.engine->asyncCommands.back(), liveCommand(MPVEqualizerGraph::preampArguments(-3)));
 
     p.h.engine->clearRecords();
     c.setEQEnabled(false);
@@ -82,7 +88,7 @@ TEST(ControllerEqualizerChain, DuringPlaybackSilentStagesComeBeforeTheRampUpAndL
     ASSERT_EQ(chains.size(), 1u);
     EXPECT_FALSE(hasStages(chains[0]));
     EXPECT_EQ(chains[0], c.audioFilterString());
-    EXPECT_EQ(p.h.engine->asyncCommands.back(), MPVEqualizerGraph::preampCommand(0));
+    EXPECT_EQ(p.h.engine->asyncCommands.back(), liveCommand(MPVEqualizerGraph::preampArguments(0)));
 }
 
 TEST(ControllerEqualizerChain, SwitchingBackDuringARampDownKeepsTheStages) {
@@ -96,7 +102,7 @@ TEST(ControllerEqualizerChain, SwitchingBackDuringARampDownKeepsTheStages) {
     c.setEQEnabled(true);
     runFrames(p.h, 60);
     EXPECT_TRUE(chainWrites(*p.h.engine).empty()) << "the stages never left";
-    EXPECT_EQ(p.h.engine->asyncCommands.back(), MPVEqualizerGraph::preampCommand(0));
+    EXPECT_EQ(p.h.engine->asyncCommands.back(), liveCommand(MPVEqualizerGraph::preampArguments(0)));
     EXPECT_TRUE(c.eq().enabled);
 }
 

@@ -13,6 +13,12 @@ using namespace quarl::testing;
 
 namespace {
 
+// What the controller sends for a live equalizer change: "af-command" with the graph's arguments.
+std::vector<std::string> liveCommand(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "af-command");
+    return arguments;
+}
+
 struct Ramp {
     std::vector<double> mixes; // one per batch (all bands carry the same level)
     std::vector<std::string> preamps;
@@ -90,7 +96,7 @@ TEST(ControllerEqualizer, GainsAndPreampAreClampedAndSentLive) {
     EXPECT_DOUBLE_EQ(c.eq().gains[3], 12);
     EXPECT_FALSE(c.eq().presetID);
     ASSERT_EQ(h.engine->asyncCommands.size(), 1u);
-    EXPECT_EQ(h.engine->asyncCommands[0], MPVEqualizerGraph::gainCommand(3, 12));
+    EXPECT_EQ(h.engine->asyncCommands[0], liveCommand(MPVEqualizerGraph::gainArguments(3, 12)));
     c.setEQGain(5, 16); // outside the 16 bands
     EXPECT_EQ(h.engine->asyncCommands.size(), 1u);
 
@@ -109,7 +115,7 @@ TEST(ControllerEqualizer, ResetSendsFlatGainsAndBandCountRewritesTheChainOnce) {
     c.resetEQ();
     EXPECT_EQ(c.eq().presetID, std::optional<std::string>("flat"));
     EXPECT_EQ(h.engine->asyncCommands.size(), 17u);
-    EXPECT_EQ(h.engine->asyncCommands.back(), MPVEqualizerGraph::preampCommand(0));
+    EXPECT_EQ(h.engine->asyncCommands.back(), liveCommand(MPVEqualizerGraph::preampArguments(0)));
 
     h.engine->clearRecords();
     c.setBandCount(EQBandCount::sixteen);

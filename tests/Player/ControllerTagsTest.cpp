@@ -70,7 +70,7 @@ TEST(ControllerTags, WritesIntoTheFileAfterABackupAndDropsTheOldOverride) {
     // An older tag-book entry with a cover file, which the written file makes obsolete.
     TagEdit old;
     old.cover = TagEdit::CoverChange::set("png", "image/png");
-    ASSERT_TRUE(std::holds_alternative<CustomTagBook>(CustomTags::shared().apply(old, url)));
+    ASSERT_TRUE(std::holds_alternative<CustomTagBook>(c.customTags().apply(old, url)));
     ASSERT_EQ(namesIn(c.places().customCovers).size(), 1u);
 
     c.openTagEditor(QString::fromStdString(MediaItem::idOf(url)));
@@ -91,7 +91,7 @@ TEST(ControllerTags, WritesIntoTheFileAfterABackupAndDropsTheOldOverride) {
     EXPECT_TRUE(backups[0].ends_with(" song.mp3"));
     EXPECT_EQ(readAll(c.places().tagBackups / backups[0]), before);
     EXPECT_EQ(namesIn(h.path("music")), std::vector<std::string>{"song.mp3"}); // no temporary left
-    EXPECT_FALSE(CustomTags::shared().entry(url));
+    EXPECT_FALSE(c.customTags().entry(url));
     EXPECT_TRUE(namesIn(c.places().customCovers).empty());
     EXPECT_TRUE(CustomTagBook::load(c.places().customTags).value.entries.empty());
 }
@@ -107,11 +107,11 @@ TEST(ControllerTags, M4AFilesAreWrittenThroughTheMP4Writer) {
     const Url url = Url::fromFilePath(out.string());
     c.open({url}, false);
     TagEdit old = titled("Book");
-    ASSERT_TRUE(std::holds_alternative<CustomTagBook>(CustomTags::shared().apply(old, url)));
+    ASSERT_TRUE(std::holds_alternative<CustomTagBook>(c.customTags().apply(old, url)));
     saveAndWait(c, url, titled("New"));
     ASSERT_TRUE(c.hud()->message());
     EXPECT_EQ(c.hud()->message()->text, "已写入文件（原文件已备份）");
-    EXPECT_FALSE(CustomTags::shared().entry(url));
+    EXPECT_FALSE(c.customTags().entry(url));
     EXPECT_EQ(namesIn(c.places().tagBackups).size(), 1u);
     EXPECT_EQ(namesIn(h.path("music")), std::vector<std::string>{"song.m4a"});
     const auto title = test::runChild({"ffprobe", "-v", "error", "-show_entries", "format_tags=title", "-of",
@@ -145,7 +145,7 @@ TEST(ControllerTags, EditsTheWritersCannotTakeGoToTheTagBook) {
         const auto book = CustomTagBook::load(c.places().customTags).value;
         ASSERT_EQ(book.entries.count(url.path()), 1u);
         EXPECT_EQ(book.entries.at(url.path()).title, "Book");
-        EXPECT_EQ(CustomTags::shared().coverData(url), "jpeg");
+        EXPECT_EQ(c.customTags().coverData(url), "jpeg");
     }
     EXPECT_FALSE(fs::exists(c.places().tagBackups));
 }
@@ -164,7 +164,7 @@ TEST(ControllerTags, BrokenFileIsAFailureAndTheEditorStaysOpen) {
     EXPECT_EQ(c.hud()->message()->text, "文件结构读不懂，没有改（帧名）");
     EXPECT_EQ(c.tagEditorItemID(), url.path());
     EXPECT_EQ(readAll(url.path()), bytes);
-    EXPECT_FALSE(CustomTags::shared().entry(url));
+    EXPECT_FALSE(c.customTags().entry(url));
 }
 
 TEST(ControllerTags, OneSaveAtATimeAndTheEditorStaysOpenWhileItRuns) {
@@ -204,7 +204,7 @@ TEST(ControllerTags, EmptyEditsVideosAndUnknownItemsWriteNothing) {
     c.saveTags(h.path("music/none.mp3").string(), titled("T"));
     EXPECT_EQ(saving.count(), 0);
     EXPECT_EQ(hud.count(), 0);
-    EXPECT_FALSE(CustomTags::shared().entry(film));
+    EXPECT_FALSE(c.customTags().entry(film));
 
     EXPECT_TRUE(PlayerController::writesEmbeddedTags(MediaItem(song)));
     EXPECT_TRUE(PlayerController::writesEmbeddedTags(MediaItem(Url::fromFilePath("/m/a.FLAC"))));
@@ -328,8 +328,8 @@ TEST(ControllerTags, ALateReadOfTheOldFileDoesNotUndoTheSave) {
         QSemaphore started, release;
     };
     auto hold = std::make_shared<Hold>();
-    h.analysis.readDetails = [hold](const MediaItem& item) {
-        MediaDetails read = MetadataReader::read(item, CustomTags::shared());
+    h.analysis.readDetails = [hold](const MediaItem& item, const CustomTags& tags) {
+        MediaDetails read = MetadataReader::read(item, tags);
         if (hold->calls.fetch_add(1) == 0) {
             hold->started.release();
             hold->release.acquire();

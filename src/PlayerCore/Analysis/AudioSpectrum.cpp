@@ -1,21 +1,17 @@
 // AudioSpectrum: the whole-track spectrum behind the equalizer card's 32 bars.
 #include "PlayerCore/Analysis/AudioSpectrum.h"
 
-#include "PlayerCore/Analysis/SpectrumFrames.h"
+#include "PlayerCore/Analysis/SpectrumStretches.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace quarl {
 
 namespace {
 
 constexpr int frameSize = 1024;
-// Fewer frames than this (about 17 s) are analysed on the calling thread alone.
-constexpr size_t framesPerStretch = 2048;
-constexpr unsigned maxStretches = 4;
 
 } // namespace
 
@@ -34,32 +30,11 @@ std::array<std::pair<int, int>, AudioSpectrum::bandCount> AudioSpectrum::bandBin
 }
 
 AudioSpectrum AudioSpectrum::analyze(std::span<const float> x, int sampleRate, double fps) {
-    const SpectrumFrames measure(sampleRate, fps);
-    const size_t frames = measure.frameCount(x.size());
-    if (frames == 0 || frames > static_cast<size_t>(std::numeric_limits<int>::max() / bandCount)) {
-        AudioSpectrum empty;
-        empty.fps = fps;
-        return empty;
+    SpectrumStretches stretches(x, sampleRate, fps, 1);
+    for (size_t k = 0; k < stretches.count(); ++k) {
+        stretches.measure(k);
     }
-    // Every frame's band values are independent of the others: long tracks are analysed in a few
-    // stretches at once, each with its own buffers, and only the normalisation and smoothing run
-    // in order.
-    std::vector<float> values(frames * bandCount);
-    const size_t stretches =
-            std::clamp<size_t>(frames / framesPerStretch, 1, std::max(1U, std::min(maxStretches, std::thread::hardware_concurrency())));
-    std::vector<float> largestOf(stretches, 0.0f);
-    {
-        std::vector<std::jthread> helpers;
-        auto bounds = [&](size_t k) { return frames * k / stretches; };
-        auto run = [&](size_t k) {
-            largestOf[k] = measure.measure(x, 0, bounds(k), bounds(k + 1), &values[bounds(k) * bandCount]);
-        };
-        for (size_t k = 1; k < stretches; ++k) {
-            helpers.emplace_back(run, k);
-        }
-        run(0);
-    }
-    return measure.finish(values, frames, *std::max_element(largestOf.begin(), largestOf.end()));
+    return stretches.merge();
 }
 
 std::array<double, AudioSpectrum::bandCount> AudioSpectrum::sample(double time) const {

@@ -22,7 +22,8 @@ struct AudioSpectrum {
     // Frames of 1024 samples (Hann window) every round(rate/fps) samples; per band the peak of its
     // FFT bins, log-compressed, weighted towards the highs, scaled to the track's loudest value,
     // smoothed with a 22 ms attack and a 78 ms release. Empty for fewer than 1024 samples, a rate
-    // below 1 or fps not above 0.
+    // below 1 or fps not above 0. On the calling thread alone (`SpectrumStretches` cuts the same
+    // work into pieces for a worker pool).
     static AudioSpectrum analyze(std::span<const float> mono, int sampleRate, double fps);
 
     // The 32 levels (0 … 1) at a time in seconds, blended linearly between the two neighbouring

@@ -59,25 +59,25 @@ std::string filterString(const EQState& state, Form form) {
     return state.enabled ? stagesString(state, form) : std::string();
 }
 
-std::vector<std::string> gainCommand(int band, double db, Form form) {
+std::vector<std::string> gainArguments(int band, double db, Form form) {
     if (form == Form::singleGraph) {
-        return {"af-command", std::string(label), "gain", fmt(db), instanceName(band)};
+        return {std::string(label), "gain", fmt(db), instanceName(band)};
     }
-    return {"af-command", bandLabel(band), "gain", fmt(db)};
+    return {bandLabel(band), "gain", fmt(db)};
 }
 
-std::vector<std::string> mixCommand(int band, double mix, Form form) {
+std::vector<std::string> mixArguments(int band, double mix, Form form) {
     if (form == Form::singleGraph) {
-        return {"af-command", std::string(label), "mix", fmt(mix), instanceName(band)};
+        return {std::string(label), "mix", fmt(mix), instanceName(band)};
     }
-    return {"af-command", bandLabel(band), "mix", fmt(mix)};
+    return {bandLabel(band), "mix", fmt(mix)};
 }
 
-std::vector<std::string> preampCommand(double db, Form form) {
+std::vector<std::string> preampArguments(double db, Form form) {
     if (form == Form::singleGraph) {
-        return {"af-command", std::string(label), "volume", fmt(db) + "dB", "volume@pre"};
+        return {std::string(label), "volume", fmt(db) + "dB", "volume@pre"};
     }
-    return {"af-command", preampLabel(), "volume", fmt(db) + "dB"};
+    return {preampLabel(), "volume", fmt(db) + "dB"};
 }
 
 std::string fmt(double value) {

@@ -46,15 +46,16 @@ std::string filterString(const EQState& state, Form form = Form::singleGraph);
 // preamp, so they leave the signal as it is. The chain gets them when the equalizer is switched on.
 std::string stagesString(const EQState& state, Form form = Form::singleGraph);
 
-// Live commands, as argument lists for the engine's command call.
-// singleGraph: "af-command", "kelmoeq", "gain", fmt(db), "equalizer@b<band>"
-// perStage:    "af-command", "kelmoeq-b<band>", "gain", fmt(db)
-std::vector<std::string> gainCommand(int band, double db, Form form = Form::singleGraph);
-// As gainCommand with the command "mix" and the mix factor (nominally 0 … 1).
-std::vector<std::string> mixCommand(int band, double mix, Form form = Form::singleGraph);
-// singleGraph: "af-command", "kelmoeq", "volume", fmt(db) + "dB", "volume@pre"
-// perStage:    "af-command", "kelmoeq-pre", "volume", fmt(db) + "dB"
-std::vector<std::string> preampCommand(double db, Form form = Form::singleGraph);
+// Live commands: the arguments that follow the engine's filter command ("af-command") in its
+// argument list; the caller puts the command's name first.
+// singleGraph: "kelmoeq", "gain", fmt(db), "equalizer@b<band>"
+// perStage:    "kelmoeq-b<band>", "gain", fmt(db)
+std::vector<std::string> gainArguments(int band, double db, Form form = Form::singleGraph);
+// As gainArguments with the filter command "mix" and the mix factor (nominally 0 … 1).
+std::vector<std::string> mixArguments(int band, double mix, Form form = Form::singleGraph);
+// singleGraph: "kelmoeq", "volume", fmt(db) + "dB", "volume@pre"
+// perStage:    "kelmoeq-pre", "volume", fmt(db) + "dB"
+std::vector<std::string> preampArguments(double db, Form form = Form::singleGraph);
 
 // The number text of the filters and commands: rounded to 3 decimals (halves away from zero), an
 // integral value as a plain integer, any other with its trailing zeros dropped. A non-finite value

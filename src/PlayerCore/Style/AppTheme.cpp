@@ -1,4 +1,5 @@
-// AppTheme: the table of the 19 themes (raw value, name, subtitle, palettes) that every accessor reads.
+// AppTheme: the table of the 19 themes (raw value, name, subtitle, palettes, swatch) that every accessor
+// reads.
 #include "PlayerCore/Style/AppTheme.h"
 
 #include "PlayerCore/Foundation/EnumText.h"
@@ -13,9 +14,21 @@ constexpr AmbientPalette palette(uint32_t primary, uint32_t secondary, uint32_t 
                           RGB::fromHex(tint), RGB::fromHex(accent)};
 }
 
+// The picker's swatches: most show their soft-light palette under the usual gloss.
+constexpr ThemeSwatch paletteSwatch{};
+// The system theme's swatch is split into a light and a dark half.
+constexpr ThemeSwatch systemSwatch{ThemeSwatch::Source::own,
+                                   {ThemeSwatch::Stop{0, RGB(0.97, 0.97, 0.97)},
+                                    ThemeSwatch::Stop{0.485, RGB(0.92, 0.92, 0.92)},
+                                    ThemeSwatch::Stop{0.515, RGB(0.14, 0.14, 0.14)},
+                                    ThemeSwatch::Stop{1, RGB(0.07, 0.07, 0.07)}},
+                                   4,
+                                   0.14};
+constexpr ThemeSwatch coverSwatch{ThemeSwatch::Source::cover, {}, 0, 0.14};
+
 // One theme: its raw value, display name, one-line description, the palette that stands in for a
-// cover's and the palette the views paint with. `system` and `followCover` have no colours of their
-// own (`system` borrows black's, see paletteRowOf).
+// cover's, the palette the views paint with and its swatch in the picker. `system` and `followCover`
+// have no colours of their own (`system` borrows black's, see paletteRowOf).
 struct ThemeRow {
     AppTheme::Value theme;
     std::string_view rawValue;
@@ -23,22 +36,27 @@ struct ThemeRow {
     std::string_view subtitle;
     std::optional<AmbientPalette> palette;
     std::optional<AmbientPalette> softLightPalette;
+    ThemeSwatch swatch = paletteSwatch;
 };
 
 // One row per theme, in declaration order.
 constexpr std::array<ThemeRow, AppTheme::caseCount> themeRows{{
     {AppTheme::system, "system", "默认（跟随系统）", "系统浅色时用「白」，深色时用「黑」", std::nullopt,
-     std::nullopt},
+     std::nullopt, systemSwatch},
     {AppTheme::white, "white", "白", "干净的中性浅色",
      palette(0xE6E7EB, 0xEFF0F3, 0xFAFAFC, 0xFFFFFF, 0x2C2C30),
-     palette(0xF3F5FA, 0xE8EEFA, 0xFFF6EB, 0xFFFFFF, 0xFF6B3D)},
+     palette(0xF3F5FA, 0xE8EEFA, 0xFFF6EB, 0xFFFFFF, 0xFF6B3D),
+     ThemeSwatch::evenly(RGB::fromHex(0xFFFFFF), RGB::fromHex(0xE2E8F0), 0.24)},
     {AppTheme::black, "black", "黑", "干净的中性深色",
      palette(0x121214, 0x1E1F22, 0x34363B, 0x9A9BA1, 0xF0F0F2),
-     palette(0x0D0F17, 0x1A2136, 0x2B3758, 0xB8C4E0, 0xF0F3FA)},
-    {AppTheme::followCover, "followCover", "跟随封面", "背景取当前封面的主色", std::nullopt, std::nullopt},
+     palette(0x0D0F17, 0x1A2136, 0x2B3758, 0xB8C4E0, 0xF0F3FA),
+     ThemeSwatch::evenly(RGB::fromHex(0x3D424F), RGB::fromHex(0x15171E))},
+    {AppTheme::followCover, "followCover", "跟随封面", "背景取当前封面的主色", std::nullopt, std::nullopt,
+     coverSwatch},
     {AppTheme::midnight, "midnight", "纯黑夜间", "纯黑 #000 底，暗色磨砂晶瓷",
      palette(0x000000, 0x0B0B0F, 0x17171D, 0x9A9AA8, 0xD8D8E4),
-     palette(0x000000, 0x0B0C12, 0x171924, 0x9A9AA8, 0xE2E4F0)},
+     palette(0x000000, 0x0B0C12, 0x171924, 0x9A9AA8, 0xE2E4F0),
+     ThemeSwatch::evenly(RGB::fromHex(0x1A1A20), RGB::fromHex(0x000000), 0.18)},
     {AppTheme::mistViolet, "mistViolet", "雾紫", "电光紫罗兰与淡雅丁香",
      palette(0x2C2846, 0x544C86, 0x9184C0, 0xC9C2EA, 0xC6BAFA),
      palette(0x1E1138, 0x7C3AED, 0xD8B4FE, 0xEDE5FF, 0xC084FC)},
@@ -139,6 +157,10 @@ std::optional<AmbientPalette> AppTheme::palette() const {
 
 std::optional<AmbientPalette> AppTheme::softLightPalette() const {
     return paletteRowOf(value_).softLightPalette;
+}
+
+ThemeSwatch AppTheme::swatch() const {
+    return rowOf(value_).swatch;
 }
 
 AppTheme AppTheme::resolved(bool systemDark) const {

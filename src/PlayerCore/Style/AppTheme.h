@@ -1,8 +1,9 @@
 #pragma once
-// AppTheme: the 19 window themes, their raw values, names and palettes.
+// AppTheme: the 19 window themes, their raw values, names, palettes and swatches.
 
 #include "PlayerCore/Foundation/EnumText.h"
 #include "PlayerCore/Style/AmbientPalette.h"
+#include "PlayerCore/Style/ThemeSwatch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,6 +69,8 @@ public:
     std::optional<AmbientPalette> palette() const;
     // The palette the views paint with; none for followCover.
     std::optional<AmbientPalette> softLightPalette() const;
+    // How the theme picker paints the theme's swatch.
+    ThemeSwatch swatch() const;
 
     // `system` becomes black when the system is dark and white otherwise; every other theme stays.
     AppTheme resolved(bool systemDark) const;

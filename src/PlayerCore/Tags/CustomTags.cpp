@@ -1,15 +1,9 @@
-// CustomTags: the process-wide holder of the custom tag book, shared by the reading tasks and the
-// tag-saving task.
+// CustomTags: the custom tag book in use, shared by the reading tasks and the tag-saving task.
 #include "PlayerCore/Tags/CustomTags.h"
 
 #include "PlayerCore/Documents/DocumentFile.h"
 
 namespace quarl {
-
-CustomTags& CustomTags::shared() {
-    static CustomTags instance;
-    return instance;
-}
 
 void CustomTags::configure(CustomTagBook book, std::optional<std::filesystem::path> coverDir) {
     const std::lock_guard guard(lock_);

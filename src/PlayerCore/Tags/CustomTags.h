@@ -1,6 +1,5 @@
 #pragma once
-// CustomTags: the process-wide holder of the custom tag book, shared by the reading tasks and the
-// tag-saving task.
+// CustomTags: the custom tag book in use, shared by the reading tasks and the tag-saving task.
 
 #include "PlayerCore/Tags/CustomTagBook.h"
 
@@ -12,12 +11,11 @@
 
 namespace quarl {
 
-// The process-wide holder of the custom tag book, shared by the reading tasks and the tag-saving
-// task. One lock guards the book and the cover folder; every operation takes it itself.
+// The custom tag book in use and its cover folder, shared by the reading tasks and the tag-saving
+// task (the controller owns one). One lock guards the book and the cover folder; every operation
+// takes it itself.
 class CustomTags {
 public:
-    static CustomTags& shared();
-
     CustomTags() = default;
     CustomTags(const CustomTags&) = delete;
     CustomTags& operator=(const CustomTags&) = delete;

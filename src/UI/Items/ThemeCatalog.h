@@ -1,11 +1,12 @@
 #pragma once
-// ThemeCatalog: the QML singleton "ThemeCatalog": theme names, descriptions and swatch colours.
+// ThemeCatalog: the QML singleton "ThemeCatalog": theme names, descriptions and swatches.
 
 #include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quarl {
@@ -24,9 +25,12 @@ public:
     // Display name and one-line description; empty for a text that names no theme.
     Q_INVOKABLE QString name(const QString& theme) const;
     Q_INVOKABLE QString subtitle(const QString& theme) const;
-    // The colours of a swatch's diagonal gradient; `coverPalette` is the current cover's five
-    // colours (anything else means the fallback palette). Empty for a text that names no theme.
-    Q_INVOKABLE QList<QColor> swatchColors(const QString& theme, const QList<QColor>& coverPalette) const;
+    // The stops of a swatch's diagonal gradient, in order, each {position, color}; `coverPalette` is
+    // the current cover's five colours (anything else means the fallback palette). Empty for a text
+    // that names no theme.
+    Q_INVOKABLE QVariantList swatchStops(const QString& theme, const QList<QColor>& coverPalette) const;
+    // The opacity of a swatch's gloss at its top-left corner; 0 for a text that names no theme.
+    Q_INVOKABLE double swatchGloss(const QString& theme) const;
 };
 
 } // namespace quarl

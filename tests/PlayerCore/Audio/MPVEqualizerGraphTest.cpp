@@ -75,20 +75,20 @@ TEST(MPVEqualizerGraph, PerStageFormHasOneLabelledFilterPerStage) {
 
 TEST(MPVEqualizerGraph, LiveCommandsOfBothForms) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(MPVEqualizerGraph::gainCommand(3, 2.5),
-              (V{"af-command", "kelmoeq", "gain", "2.5", "equalizer@b3"}));
-    EXPECT_EQ(MPVEqualizerGraph::mixCommand(31, 0.25),
-              (V{"af-command", "kelmoeq", "mix", "0.25", "equalizer@b31"}));
-    EXPECT_EQ(MPVEqualizerGraph::preampCommand(-6),
-              (V{"af-command", "kelmoeq", "volume", "-6dB", "volume@pre"}));
-    EXPECT_EQ(MPVEqualizerGraph::gainCommand(3, 2.5, Form::perStage),
-              (V{"af-command", "kelmoeq-b3", "gain", "2.5"}));
-    EXPECT_EQ(MPVEqualizerGraph::mixCommand(0, 1, Form::perStage),
-              (V{"af-command", "kelmoeq-b0", "mix", "1"}));
-    EXPECT_EQ(MPVEqualizerGraph::preampCommand(-0.0004, Form::perStage),
-              (V{"af-command", "kelmoeq-pre", "volume", "0dB"}));
-    EXPECT_EQ(MPVEqualizerGraph::preampCommand(-0.0004)[3], "0dB");
-    EXPECT_EQ(MPVEqualizerGraph::gainCommand(0, 0.0005)[3], "0.001");
+    EXPECT_EQ(MPVEqualizerGraph::gainArguments(3, 2.5),
+              (V{"kelmoeq", "gain", "2.5", "equalizer@b3"}));
+    EXPECT_EQ(MPVEqualizerGraph::mixArguments(31, 0.25),
+              (V{"kelmoeq", "mix", "0.25", "equalizer@b31"}));
+    EXPECT_EQ(MPVEqualizerGraph::preampArguments(-6),
+              (V{"kelmoeq", "volume", "-6dB", "volume@pre"}));
+    EXPECT_EQ(MPVEqualizerGraph::gainArguments(3, 2.5, Form::perStage),
+              (V{"kelmoeq-b3", "gain", "2.5"}));
+    EXPECT_EQ(MPVEqualizerGraph::mixArguments(0, 1, Form::perStage),
+              (V{"kelmoeq-b0", "mix", "1"}));
+    EXPECT_EQ(MPVEqualizerGraph::preampArguments(-0.0004, Form::perStage),
+              (V{"kelmoeq-pre", "volume", "0dB"}));
+    EXPECT_EQ(MPVEqualizerGraph::preampArguments(-0.0004)[2], "0dB");
+    EXPECT_EQ(MPVEqualizerGraph::gainArguments(0, 0.0005)[2], "0.001");
 }
 
 TEST(MPVEqualizerGraph, NumberText) {

@@ -165,3 +165,31 @@ TEST(AppTheme, TableHasNineteenUniqueRawValuesThatRoundTrip) {
     EXPECT_EQ(raws.size(), AppTheme::caseCount);
     EXPECT_EQ(raws.size(), 19u);
 }
+
+// Every swatch runs from the top-left corner (0) to the bottom-right one (1) with rising stops; the
+// coloured themes take their soft-light palette, the cover's theme the cover's.
+TEST(AppTheme, SwatchesSpanTheDiagonal) {
+    const AmbientPalette other{RGB(0.1, 0.2, 0.3), RGB(0.2, 0.3, 0.4), RGB(0.3, 0.4, 0.5), RGB(0.9, 0.9, 0.9),
+                               RGB(0.8, 0.6, 0.2)};
+    for (AppTheme theme : AppTheme::allCases()) {
+        SCOPED_TRACE(std::string(theme.rawValue()));
+        const ThemeSwatch swatch = theme.swatch();
+        const auto stops = swatch.stops(theme.softLightPalette(), other);
+        ASSERT_GE(stops.size(), 2u);
+        EXPECT_EQ(stops.front().position, 0);
+        EXPECT_EQ(stops.back().position, 1);
+        for (size_t i = 1; i < stops.size(); ++i) {
+            EXPECT_LT(stops[i - 1].position, stops[i].position);
+        }
+        EXPECT_GT(swatch.gloss, 0);
+        EXPECT_LT(swatch.gloss, 0.3);
+    }
+    using Stops = std::vector<ThemeSwatch::Stop>;
+    const AppTheme celadon = AppTheme::celadon;
+    const AmbientPalette celadonSoft = *celadon.softLightPalette();
+    EXPECT_EQ(celadon.swatch().stops(celadonSoft, other),
+              (Stops{{0, celadonSoft.secondary}, {1, celadonSoft.tertiary}}));
+    const AmbientPalette soft = other.softLight();
+    EXPECT_EQ(AppTheme(AppTheme::followCover).swatch().stops(std::nullopt, other),
+              (Stops{{0, soft.secondary}, {0.5, soft.tertiary}, {1, soft.accent}}));
+}

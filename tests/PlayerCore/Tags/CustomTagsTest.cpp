@@ -88,8 +88,7 @@ TEST(CustomTags, ClearWithoutCoverFolderDeletesNoFile) {
     EXPECT_TRUE(std::filesystem::exists(temp / "1-2.png"));
 }
 
-TEST(CustomTags, SharedHolderIsOneObjectSafeAcrossThreads) {
-    EXPECT_EQ(&CustomTags::shared(), &CustomTags::shared());
+TEST(CustomTags, OneHolderIsSafeAcrossThreads) {
     CustomTags tags;
     std::thread writer([&] {
         for (int i = 0; i < 200; ++i) {

@@ -160,23 +160,60 @@ TEST(SurfaceRecipe, NumbersFollowVariantLookAndElevation) {
     EXPECT_EQ(recipe.shadowOpacity(), 0);
 }
 
-TEST(ThemeCatalog, NamesAndSwatchColours) {
+namespace {
+
+// A swatch's gradient stops as (position, colour) pairs.
+std::vector<std::pair<double, QColor>> swatchStops(const ThemeCatalog& catalog, const QString& theme,
+                                                   const QList<QColor>& cover = {}) {
+    std::vector<std::pair<double, QColor>> out;
+    for (const QVariant& stop : catalog.swatchStops(theme, cover)) {
+        const QVariantMap map = stop.toMap();
+        out.emplace_back(map.value("position").toDouble(), map.value("color").value<QColor>());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ThemeCatalog, NamesAndSwatches) {
+    using Stops = std::vector<std::pair<double, QColor>>;
     ThemeCatalog catalog;
     EXPECT_EQ(catalog.allThemes().size(), 19);
     EXPECT_EQ(catalog.allThemes().front(), "system");
     EXPECT_EQ(catalog.name("system"), "默认（跟随系统）");
     EXPECT_EQ(catalog.subtitle("varel"), "深邃瓦蕊蓝与暖阳流金");
     EXPECT_EQ(catalog.name("Varel"), "");
-    EXPECT_EQ(catalog.swatchColors("system", {}), (QList<QColor>{QColor::fromRgbF(0.96f, 0.96f, 0.96f),
-                                                                  QColor::fromRgbF(0.10f, 0.10f, 0.10f)}));
-    EXPECT_EQ(catalog.swatchColors("white", {}), (QList<QColor>{QColor(Qt::white), hex(0xE2E8F0)}));
-    EXPECT_EQ(catalog.swatchColors("midnight", {}), (QList<QColor>{hex(0x1A1A20), QColor(Qt::black)}));
-    const QList<QColor> deepSea = catalog.swatchColors("deepSea", {});
-    ASSERT_EQ(deepSea.size(), 2);
-    EXPECT_TRUE(near(deepSea[0], hex(0x0369A1)));
-    EXPECT_TRUE(near(deepSea[1], hex(0x38BDF8)));
-    EXPECT_EQ(catalog.swatchColors("followCover", {}).size(), 3);
-    EXPECT_TRUE(catalog.swatchColors("nothing", {}).isEmpty());
+    // The system swatch: a light half and a dark half.
+    auto grey = [](float level) { return QColor::fromRgbF(level, level, level); };
+    EXPECT_EQ(swatchStops(catalog, "system"),
+              (Stops{{0, grey(0.97f)}, {0.485, grey(0.92f)}, {0.515, grey(0.14f)}, {1, grey(0.07f)}}));
+    EXPECT_EQ(swatchStops(catalog, "white"), (Stops{{0, QColor(Qt::white)}, {1, hex(0xE2E8F0)}}));
+    EXPECT_EQ(swatchStops(catalog, "black"), (Stops{{0, hex(0x3D424F)}, {1, hex(0x15171E)}}));
+    EXPECT_EQ(swatchStops(catalog, "midnight"), (Stops{{0, hex(0x1A1A20)}, {1, QColor(Qt::black)}}));
+    // A coloured theme: its soft-light palette's secondary and tertiary.
+    const Stops deepSea = swatchStops(catalog, "deepSea");
+    ASSERT_EQ(deepSea.size(), 2u);
+    EXPECT_EQ(deepSea[0].first, 0);
+    EXPECT_EQ(deepSea[1].first, 1);
+    EXPECT_TRUE(near(deepSea[0].second, hex(0x0369A1)));
+    EXPECT_TRUE(near(deepSea[1].second, hex(0x38BDF8)));
+    // The cover's theme: three colours of the cover's soft-light palette (the fallback without one).
+    const Stops fallbackCover = swatchStops(catalog, "followCover");
+    ASSERT_EQ(fallbackCover.size(), 3u);
+    EXPECT_EQ(fallbackCover[1].first, 0.5);
+    const QList<QColor> red{hex(0x400000), hex(0x800000), hex(0xC00000), hex(0xFFE0E0), hex(0xFF4040)};
+    const Stops redCover = swatchStops(catalog, "followCover", red);
+    ASSERT_EQ(redCover.size(), 3u);
+    EXPECT_NE(redCover[0].second, fallbackCover[0].second);
+    EXPECT_GT(redCover[0].second.redF(), redCover[0].second.blueF());
+    EXPECT_TRUE(swatchStops(catalog, "nothing").empty());
+    // The gloss: brighter on white and midnight.
+    EXPECT_EQ(catalog.swatchGloss("white"), 0.24);
+    EXPECT_EQ(catalog.swatchGloss("midnight"), 0.18);
+    for (const char* theme : {"system", "black", "followCover", "deepSea", "varel", "zhuqing"}) {
+        EXPECT_EQ(catalog.swatchGloss(theme), 0.14) << theme;
+    }
+    EXPECT_EQ(catalog.swatchGloss("nothing"), 0);
 }
 
 TEST(KitImages, SymbolsAreBundledFilesOnlyAndDrawnInTheirColour) {
