@@ -2,8 +2,6 @@
 // comes to rest.
 #include "Player/PlayerController.h"
 
-#include "Engine/MPVNames.h"
-
 #include <QPointer>
 
 #include <cmath>
@@ -125,28 +123,7 @@ void PlayerController::carouselSettled(int index) {
             return;
         }
         // Paused or stopped: the item is cued at its resume position without playing.
-        self->saveResumeForCurrent();
-        self->queue_.select(index);
-        emit self->queueChanged();
-        const MediaItem item = self->queue_.items()[static_cast<size_t>(index)];
-        self->positionItem_ = item;
-        self->setHasMedia(true);
-        std::optional<double> start = self->session_.resume.position(fileKey(item));
-        if (start && !std::isfinite(*start)) {
-            start.reset();
-        }
-        self->pendingStart_ = start;
-        if (self->engine_) {
-            self->engine_->load(item.url, start, "replace");
-            self->loadPending_ = true;
-            self->lookaheadId_.reset();
-            self->engine_->setFlag(mpv::property::pause, true);
-        }
-        self->updatePaletteForCurrent();
-        self->setDuration(item.duration);
-        self->setPosition(start.value_or(0.0));
-        self->basePos_ = self->position_;
-        self->baseTime_ = self->clock_.now();
+        self->makeCurrent(index, CurrentLoad::cue, std::nullopt);
     });
 }
 

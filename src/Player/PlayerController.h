@@ -897,6 +897,17 @@ private:
     // Ends the clock's subscription and leaves the shown position where it is.
     void stopClockKeepingPosition();
     void applyDisplayAwakeRule();
+    // How an item that becomes current reaches the engine.
+    enum class CurrentLoad {
+        play,    // loaded with "replace" and played
+        cue,     // loaded with "replace" and left paused
+        advance, // already playing: the engine moved on to the look-ahead by itself
+    };
+    // Makes queue item `index` (inside the queue) current: the resume position of the item left,
+    // the current index, details, palette and session save. A play or cue also loads it at `start`
+    // (none: its resume position) and forgets its failed mark; a play or advance also drops the
+    // lift and glides the carousel to it.
+    void makeCurrent(int index, CurrentLoad load, std::optional<double> start);
     void handleFileLoaded(const std::string& path);
     void handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value);
     void handleIdle();
