@@ -83,14 +83,7 @@ void PlayerController::carouselEndDrag() {
 void PlayerController::carouselTap(int index) {
     const std::optional<int> current = queue_.currentIndex();
     if (index == carousel_.centeredIndex() && current && *current == index) {
-        if (isVideo()) {
-            enterVideoStage();
-            if (!isPlaying_) {
-                play();
-            }
-        } else {
-            setLifted(!isLifted_);
-        }
+        activateCurrentCard();
         return;
     }
     if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
@@ -101,6 +94,17 @@ void PlayerController::carouselTap(int index) {
     emit carouselChanged();
     runCarousel();
     play(index, std::nullopt);
+}
+
+void PlayerController::activateCurrentCard() {
+    if (isVideo()) {
+        enterVideoStage();
+        if (!isPlaying_) {
+            play();
+        }
+    } else {
+        setLifted(!isLifted_);
+    }
 }
 
 void PlayerController::carouselSettled(int index) {

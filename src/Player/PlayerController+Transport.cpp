@@ -1,4 +1,5 @@
-// Transport: start, pause, skip, seek, scrub, volume, mute, speed, repeat and shuffle.
+// Transport: making an item current, start, pause, skip, seek, scrub, volume, mute, speed, repeat
+// and shuffle, and the engine's shutdown at quit.
 #include "Player/PlayerController.h"
 
 #include "PlayerCore/Foundation/Numbers.h"
@@ -111,6 +112,12 @@ void PlayerController::togglePlay() {
         pause();
     } else {
         play();
+    }
+}
+
+void PlayerController::shutdownEngine() {
+    if (engine_) {
+        engine_->shutdown();
     }
 }
 

@@ -271,7 +271,6 @@ public:
     // aside: whoever saves that document must leave the file alone.
     bool libraryMayOverwrite() const { return libraryMayOverwrite_; }
     bool customTagsMayOverwrite() const { return customTagsMayOverwrite_; }
-    PlaybackEngine* engine() const { return engine_.get(); }
     QQuickItem* videoSurface() const { return videoSurface_; }
 
     // ---- Settings with their own preference (every write stores it) ----
@@ -326,6 +325,8 @@ public:
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void togglePlay();
+    // Quit: the engine stops for good (the last step of termination).
+    void shutdownEngine();
     Q_INVOKABLE void next();
     Q_INVOKABLE void previous();
     Q_INVOKABLE void seekTo(double seconds);
@@ -425,6 +426,9 @@ public:
     Q_INVOKABLE void carouselDrag(double deltaCards);
     Q_INVOKABLE void carouselEndDrag();
     Q_INVOKABLE void carouselTap(int index);
+    // What a tap on the centred current card does (the Return key does it too): a video comes back
+    // to its stage and plays, an audio card is lifted or put back.
+    void activateCurrentCard();
     // The carousel came to rest on `index`: after 0.12 s that item plays (or is cued while paused).
     void carouselSettled(int index);
     // A single click on card `index`; audio cards wait to see whether a double click follows.
