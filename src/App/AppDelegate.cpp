@@ -146,8 +146,8 @@ void AppDelegate::applicationWillTerminate() {
         services_.releaseVideo();
     }
     // Engine shutdown: the engine last.
-    if (player_ && player_->engine()) {
-        player_->engine()->shutdown();
+    if (player_) {
+        player_->shutdownEngine();
     }
 }
 

@@ -3,7 +3,6 @@
 #include "App/KeyMonitor.h"
 
 #include "App/MainWindow.h"
-#include "Engine/MPVNames.h"
 #include "Player/PlayerController.h"
 #include "System/TestHooks/TestHooks.h"
 
@@ -192,28 +191,17 @@ bool KeyMonitor::keyCodeStage(QKeyEvent* event, QWindow* keyWindow, bool& swallo
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (player_.tab() == MainTab::nowPlaying && player_.isVideo() && player_.videoStageDismissed()) {
-            player_.enterVideoStage();
-            if (!player_.isPlaying()) {
-                player_.play();
-            }
-            return true;
-        }
-        if (player_.tab() == MainTab::nowPlaying && !player_.isVideo()) {
-            player_.setLifted(!player_.isLifted());
+        // On Now Playing, the centred card's own action: an audio card turns, a video whose stage
+        // was left comes back to it. A video on its stage leaves the key to the window.
+        if (player_.tab() == MainTab::nowPlaying && (!player_.isVideo() || player_.videoStageDismissed())) {
+            player_.activateCurrentCard();
             return true;
         }
         swallow = false;
         return true;
     case Qt::Key_Space:
-        if (player_.isPlaying()) {
-            // Straight to the engine; the playing state follows from its report.
-            if (PlaybackEngine* engine = player_.engine(); engine && engine->hasHandle()) {
-                engine->setFlag(mpv::property::pause, true);
-            }
-        } else {
-            player_.play();
-        }
+        // The playing state follows from the engine's report.
+        player_.togglePlay();
         return true;
     case Qt::Key_Escape:
         swallow = escapeKey(keyWindow);

@@ -2,8 +2,6 @@
 // comes to rest.
 #include "Player/PlayerController.h"
 
-#include "Engine/MPVNames.h"
-
 #include <QPointer>
 
 #include <cmath>
@@ -85,14 +83,7 @@ void PlayerController::carouselEndDrag() {
 void PlayerController::carouselTap(int index) {
     const std::optional<int> current = queue_.currentIndex();
     if (index == carousel_.centeredIndex() && current && *current == index) {
-        if (isVideo()) {
-            enterVideoStage();
-            if (!isPlaying_) {
-                play();
-            }
-        } else {
-            setLifted(!isLifted_);
-        }
+        activateCurrentCard();
         return;
     }
     if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
@@ -103,6 +94,17 @@ void PlayerController::carouselTap(int index) {
     emit carouselChanged();
     runCarousel();
     play(index, std::nullopt);
+}
+
+void PlayerController::activateCurrentCard() {
+    if (isVideo()) {
+        enterVideoStage();
+        if (!isPlaying_) {
+            play();
+        }
+    } else {
+        setLifted(!isLifted_);
+    }
 }
 
 void PlayerController::carouselSettled(int index) {
@@ -125,28 +127,7 @@ void PlayerController::carouselSettled(int index) {
             return;
         }
         // Paused or stopped: the item is cued at its resume position without playing.
-        self->saveResumeForCurrent();
-        self->queue_.select(index);
-        emit self->queueChanged();
-        const MediaItem item = self->queue_.items()[static_cast<size_t>(index)];
-        self->positionItem_ = item;
-        self->setHasMedia(true);
-        std::optional<double> start = self->session_.resume.position(fileKey(item));
-        if (start && !std::isfinite(*start)) {
-            start.reset();
-        }
-        self->pendingStart_ = start;
-        if (self->engine_) {
-            self->engine_->load(item.url, start, mpv::loadMode::replace);
-            self->loadPending_ = true;
-            self->lookaheadId_.reset();
-            self->engine_->setFlag(mpv::property::pause, true);
-        }
-        self->updatePaletteForCurrent();
-        self->setDuration(item.duration);
-        self->setPosition(start.value_or(0.0));
-        self->basePos_ = self->position_;
-        self->baseTime_ = self->clock_.now();
+        self->makeCurrent(index, CurrentLoad::cue, std::nullopt);
     });
 }
 

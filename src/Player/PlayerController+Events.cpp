@@ -57,21 +57,7 @@ void PlayerController::handleFileLoaded(const std::string& path) {
     if (found != items.end()) {
         int index = static_cast<int>(found - items.begin());
         if (queue_.currentIndex() != index) {
-            saveResumeForCurrent();
-            queue_.select(index);
-            positionItem_ = *found;
-            emit queueChanged();
-            updatePaletteForCurrent();
-            setLifted(false);
-            if (!carousel_.isDragging()) {
-                carousel_.jump(index, true);
-                emit carouselChanged();
-                runCarousel();
-            }
-            if (const MediaItem* item = current()) {
-                ensureDetails(*item);
-            }
-            scheduleSave();
+            makeCurrent(index, CurrentLoad::advance, std::nullopt);
         }
     }
     // Duration and position: the engine's, else the item's duration and 0 s.

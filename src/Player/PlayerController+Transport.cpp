@@ -1,4 +1,5 @@
-// Transport: start, pause, skip, seek, scrub, volume, mute, speed, repeat and shuffle.
+// Transport: making an item current, start, pause, skip, seek, scrub, volume, mute, speed, repeat
+// and shuffle, and the engine's shutdown at quit.
 #include "Player/PlayerController.h"
 
 #include "PlayerCore/Foundation/Numbers.h"
@@ -9,64 +10,79 @@
 
 namespace quarl {
 
+void PlayerController::makeCurrent(int index, CurrentLoad load, std::optional<double> start) {
+    // The item left keeps its resume position; the new one becomes current.
+    saveResumeForCurrent();
+    queue_.select(index);
+    const MediaItem item = queue_.items()[static_cast<size_t>(index)];
+    positionItem_ = item;
+    emit queueChanged();
+    setHasMedia(true);
+    if (load != CurrentLoad::advance) {
+        // Chosen by the user: an earlier failure of this item is forgotten, and a failure waiting
+        // for the engine's idle no longer decides what plays. An automatic advance keeps the mark.
+        failedOpenId_.reset();
+        if (failedItems_.erase(item.id()) > 0) {
+            emit queueChanged();
+        }
+        // The engine loads it at the given start, else at its resume position, playing or paused.
+        if (!start) {
+            start = session_.resume.position(fileKey(item));
+        }
+        if (start && !std::isfinite(*start)) {
+            start.reset();
+        }
+        pendingStart_ = start;
+        const bool plays = load == CurrentLoad::play;
+        if (engine_) {
+            engine_->load(item.url, start, mpv::loadMode::replace);
+            loadPending_ = true;
+            lookaheadId_.reset();
+            engine_->setFlag(mpv::property::pause, !plays);
+        }
+        if (plays && !isPlaying_) {
+            setIsPlaying(true);
+            startClock();
+            applyDisplayAwakeRule();
+        }
+        setPosition(start.value_or(0.0));
+        basePos_ = position_;
+        baseTime_ = clock_.now();
+        setDuration(item.duration);
+    }
+    ensureDetails(item);
+    updatePaletteForCurrent();
+    // The carousel glides to the new card, which is not lifted. A cue comes from the carousel
+    // itself: the row and its lifted card stay as the user left them.
+    if (load != CurrentLoad::cue) {
+        setLifted(false);
+        if (!carousel_.isDragging()) {
+            carousel_.jump(index, true);
+            emit carouselChanged();
+            runCarousel();
+        }
+    }
+    scheduleSave();
+}
+
 void PlayerController::play(int index, std::optional<double> from) {
     // An index outside the queue starts nothing and leaves every state as it was.
     if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
         return;
     }
-    saveResumeForCurrent();
-    queue_.select(index);
-    emit queueChanged();
+    makeCurrent(index, CurrentLoad::play, from);
+    // A started item: a video's stage comes back and its tab shows, the neighbours' covers are
+    // fetched and the history notes it.
     const MediaItem item = queue_.items()[static_cast<size_t>(index)];
-    positionItem_ = item;
-    setHasMedia(true);
-    std::optional<double> start = from;
-    if (!start) {
-        start = session_.resume.position(fileKey(item));
-    }
-    if (start && !std::isfinite(*start)) {
-        start.reset();
-    }
-    pendingStart_ = start;
-    // Started on purpose: an earlier failure of this item is forgotten, and a failure waiting for
-    // the engine's idle no longer decides what plays.
-    failedOpenId_.reset();
-    if (failedItems_.erase(item.id()) > 0) {
-        emit queueChanged();
-    }
-    if (engine_) {
-        engine_->load(item.url, start, mpv::loadMode::replace);
-        loadPending_ = true;
-        lookaheadId_.reset();
-        engine_->setFlag(mpv::property::pause, false);
-    }
-    if (!isPlaying_) {
-        setIsPlaying(true);
-        startClock();
-        applyDisplayAwakeRule();
-    }
-    setPosition(start.value_or(0.0));
-    basePos_ = position_;
-    baseTime_ = clock_.now();
-    setDuration(item.duration);
-    setLifted(false);
     if (item.kind == MediaKind::video) {
         videoStageEnteredAt_ = clock_.now();
         assign(videoStageDismissed_, false, &PlayerController::videoStageDismissedChanged);
-    }
-    ensureDetails(item);
-    updatePaletteForCurrent();
-    if (!carousel_.isDragging()) {
-        carousel_.jump(index, true);
-        emit carouselChanged();
-        runCarousel();
     }
     prefetchAround(index);
     if (item.kind == MediaKind::video && tab_ != MainTab::nowPlaying) {
         setTab(MainTab::nowPlaying);
     }
     notePlayed(item);
-    scheduleSave();
 }
 
 void PlayerController::play() {
@@ -96,6 +112,12 @@ void PlayerController::togglePlay() {
         pause();
     } else {
         play();
+    }
+}
+
+void PlayerController::shutdownEngine() {
+    if (engine_) {
+        engine_->shutdown();
     }
 }
 

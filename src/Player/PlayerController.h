@@ -273,7 +273,6 @@ public:
     bool customTagsMayOverwrite() const { return customTagsMayOverwrite_; }
     // The custom tag book the reads and tag saves use (it guards itself; worker tasks share it).
     CustomTags& customTags() const { return *customTags_; }
-    PlaybackEngine* engine() const { return engine_.get(); }
     QQuickItem* videoSurface() const { return videoSurface_; }
 
     // ---- Settings with their own preference (every write stores it) ----
@@ -328,6 +327,8 @@ public:
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void togglePlay();
+    // Quit: the engine stops for good (the last step of termination).
+    void shutdownEngine();
     Q_INVOKABLE void next();
     Q_INVOKABLE void previous();
     Q_INVOKABLE void seekTo(double seconds);
@@ -426,6 +427,9 @@ public:
     Q_INVOKABLE void carouselDrag(double deltaCards);
     Q_INVOKABLE void carouselEndDrag();
     Q_INVOKABLE void carouselTap(int index);
+    // What a tap on the centred current card does (the Return key does it too): a video comes back
+    // to its stage and plays, an audio card is lifted or put back.
+    void activateCurrentCard();
     // The carousel came to rest on `index`: after 0.12 s that item plays (or is cued while paused).
     void carouselSettled(int index);
     // A single click on card `index`; audio cards wait to see whether a double click follows.
@@ -894,6 +898,17 @@ private:
     // Ends the clock's subscription and leaves the shown position where it is.
     void stopClockKeepingPosition();
     void applyDisplayAwakeRule();
+    // How an item that becomes current reaches the engine.
+    enum class CurrentLoad {
+        play,    // loaded with "replace" and played
+        cue,     // loaded with "replace" and left paused
+        advance, // already playing: the engine moved on to the look-ahead by itself
+    };
+    // Makes queue item `index` (inside the queue) current: the resume position of the item left,
+    // the current index, details, palette and session save. A play or cue also loads it at `start`
+    // (none: its resume position) and forgets its failed mark; a play or advance also drops the
+    // lift and glides the carousel to it.
+    void makeCurrent(int index, CurrentLoad load, std::optional<double> start);
     void handleFileLoaded(const std::string& path);
     void handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value);
     void handleIdle();

@@ -29,13 +29,6 @@ Item {
         onPressed: if (miniView.Window.window) miniView.Window.window.startSystemMove()
     }
 
-    function togglePlay() {
-        if (player.isPlaying)
-            player.pause()
-        else
-            player.play()
-    }
-
     // Music.
     QuarlSurface {
         id: panel
@@ -202,7 +195,7 @@ Item {
                         anchors.bottom: parent.bottom
                         look: miniView.chrome; size: 38; prominent: true; accent: "white"
                         symbol: miniView.player.isPlaying ? "pause.fill" : "play.fill"
-                        onClicked: miniView.togglePlay()
+                        onClicked: miniView.player.togglePlay()
                     }
                     QuarlIconButton {
                         anchors.bottom: parent.bottom
@@ -287,7 +280,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     look: miniView.chrome; size: 36; prominent: true; accent: "white"
                     symbol: miniView.player.isPlaying ? "pause.fill" : "play.fill"
-                    onClicked: miniView.togglePlay()
+                    onClicked: miniView.player.togglePlay()
                 }
                 QuarlIconButton {
                     anchors.verticalCenter: parent.verticalCenter
