@@ -605,8 +605,8 @@ public:
     // The setting whose text is `name`; any other text is ignored.
     Q_INVOKABLE void chooseStartupMode(const QString& name);
     Q_INVOKABLE void chooseCloseAction(const QString& name);
-    // The repeat mode whose text is `name` goes to setRepeat, also the mode in use (which speaks
-    // again); any other text is ignored.
+    // The repeat mode whose text is `name` goes to setRepeat (which ignores the mode in use); any
+    // other text is ignored.
     Q_INVOKABLE void chooseRepeatMode(const QString& name);
     // Deletes the online cover and lyrics caches and forgets what the lookups found or tried.
     Q_INVOKABLE void clearOnlineCache();

@@ -86,16 +86,19 @@ TEST(ControllerSettings, TextCommandsSetTheNamedChoiceAndIgnoreOtherTexts) {
     EXPECT_EQ(c.closeAction(), WindowCloseAction::minimize);
 }
 
-TEST(ControllerSettings, TheRepeatCommandDeliversEveryModeAlsoTheOneInUse) {
+TEST(ControllerSettings, TheRepeatCommandSetsTheNamedModeAndIgnoresOtherTexts) {
     Harness h;
     auto& c = h.make();
-    c.chooseRepeatMode(QString::fromUtf8(toString(c.queue().repeatMode()).data()));
-    ASSERT_TRUE(c.hud().has_value()) << "the mode in use goes to setRepeat too, which speaks";
+    const RepeatMode other = c.queue().repeatMode() == RepeatMode::off ? RepeatMode::all : RepeatMode::off;
+    c.chooseRepeatMode(QString::fromUtf8(toString(other).data()));
+    EXPECT_EQ(c.queue().repeatMode(), other);
+    ASSERT_TRUE(c.hud().has_value()) << "it goes through setRepeat, which speaks";
     const auto first = c.hud()->id;
     c.chooseRepeatMode("one");
     EXPECT_EQ(c.queue().repeatMode(), RepeatMode::one);
     EXPECT_NE(c.hud()->id, first);
     c.chooseRepeatMode("sometimes");
+    c.chooseRepeatMode("One");
     EXPECT_EQ(c.queue().repeatMode(), RepeatMode::one) << "a text that names no mode is ignored";
 }
 
