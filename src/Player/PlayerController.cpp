@@ -209,9 +209,13 @@ void PlayerController::readPreferences() {
     lyricsEnabled_ = prefs_.flag(prefkeys::lyricsAutoSearch);
     onlineCoversEnabled_ = prefs_.flag(prefkeys::onlineCovers);
     iTunesCoversEnabled_ = prefs_.flag(prefkeys::onlineCoversITunes);
-    startupMode_ = prefs_.text(prefkeys::startupMode) == "resume" ? StartupMode::resume : StartupMode::fresh;
-    closeAction_ = prefs_.text(prefkeys::windowCloseAction) == "minimize" ? WindowCloseAction::minimize
-                                                                          : WindowCloseAction::quit;
+    // The rows' choices are the enums' texts, so the text read (a choice or the default) names a value.
+    if (const auto mode = fromString<StartupMode>(prefs_.text(prefkeys::startupMode))) {
+        startupMode_ = *mode;
+    }
+    if (const auto action = fromString<WindowCloseAction>(prefs_.text(prefkeys::windowCloseAction))) {
+        closeAction_ = *action;
+    }
     seekStepSeconds_ = prefs_.number(prefkeys::seekStepSeconds);
     loopSeamAlign_ = prefs_.flag(prefkeys::loopSeamAlign);
     autoEqEnabled_ = prefs_.flag(prefkeys::autoEqEnabled);

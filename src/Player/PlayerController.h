@@ -19,10 +19,10 @@
 #include "Player/ParamCardState.h"
 #include "Engine/PlaybackEngine.h"
 #include "System/Prefs/PreferenceStore.h"
-#include "Player/StartupMode.h"
+#include "System/Prefs/StartupMode.h"
 #include "Player/TagEditorState.h"
 #include "Player/UserPlaylistState.h" // user playlists
-#include "Player/WindowCloseAction.h"
+#include "System/Prefs/WindowCloseAction.h"
 // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
 #include "Player/AnalysisServices.h"
 #include "Player/AudioAnalysisState.h"
@@ -193,6 +193,18 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool lyricsEnabled READ lyricsEnabled NOTIFY lyricsEnabledChanged)
     Q_PROPERTY(bool showsLyricsStrip READ showsLyricsStrip NOTIFY lyricsStripChanged)
     Q_PROPERTY(bool hasLyrics READ hasLyrics NOTIFY lyricsStripChanged)
+    // Settings window (PlayerController+Settings.cpp): the settings it shows that have no property
+    // above, and the choices of its pickers, read from the preference rows.
+    Q_PROPERTY(QString startupModeName READ startupModeName NOTIFY startupModeChanged)
+    Q_PROPERTY(QString closeActionName READ closeActionName NOTIFY closeActionChanged)
+    Q_PROPERTY(bool eqEnabled READ eqEnabled NOTIFY eqChanged)
+    Q_PROPERTY(bool onlineCoversEnabled READ onlineCoversEnabled NOTIFY onlineCoversEnabledChanged)
+    Q_PROPERTY(bool iTunesCoversEnabled READ iTunesCoversEnabled NOTIFY iTunesCoversEnabledChanged)
+    // Each choice as {value, title}, in the preference row's order.
+    Q_PROPERTY(QVariantList startupModeOptions READ startupModeOptions CONSTANT)
+    Q_PROPERTY(QVariantList closeActionOptions READ closeActionOptions CONSTANT)
+    // The whole seconds an arrow-key step may take.
+    Q_PROPERTY(QVariantList seekSteps READ seekSteps CONSTANT)
 
 public:
     using AudioDevice = quarl::AudioDevice;
@@ -278,8 +290,8 @@ public:
     // ---- Settings with their own preference (every write stores it) ----
     void setStartupMode(StartupMode mode);
     void setCloseAction(WindowCloseAction action);
-    void setSeekStepSeconds(double seconds);
-    void setLoopSeamAlign(bool align);
+    Q_INVOKABLE void setSeekStepSeconds(double seconds);
+    Q_INVOKABLE void setLoopSeamAlign(bool align);
     void setTab(MainTab tab);
     void setLifted(bool lifted);
     Q_INVOKABLE void setVideoDropTargeted(bool hovering);
@@ -353,8 +365,8 @@ public:
     DefaultCoverStyle defaultStyle(const MediaItem& item);
     CoverQuery coverQuery(const MediaItem& item) const;
     void lookupOnlineCoverIfNeeded(const MediaItem& item);
-    void setOnlineCoversEnabled(bool on, bool quiet);
-    void setITunesCovers(bool on, bool quiet);
+    Q_INVOKABLE void setOnlineCoversEnabled(bool on, bool quiet);
+    Q_INVOKABLE void setITunesCovers(bool on, bool quiet);
     void refetchCover(int index);
     void useDefaultCover(int index);
     std::string coverSourceText(const std::string& path) const;
@@ -402,7 +414,7 @@ public:
     void promoteToVideoIfNeeded();
 
     // ---- Equalizer ----
-    void setEQEnabled(bool enabled);
+    Q_INVOKABLE void setEQEnabled(bool enabled);
     void setEQGain(double db, int band);
     void setPreamp(double db);
     void resetEQ();
@@ -588,7 +600,19 @@ public:
     Q_INVOKABLE void toggleShortcutsHelp();
     // Settings window (PlayerController+Settings.cpp).
     // Online lyrics search on or off, stored under "lyricsAutoSearch"; unless quiet the HUD says so.
-    void setLyricsEnabled(bool on, bool quiet);
+    Q_INVOKABLE void setLyricsEnabled(bool on, bool quiet);
+    QString startupModeName() const;
+    QString closeActionName() const;
+    bool eqEnabled() const { return eq_.enabled; }
+    static QVariantList startupModeOptions();
+    static QVariantList closeActionOptions();
+    static QVariantList seekSteps();
+    // The setting whose text is `name`; any other text is ignored.
+    Q_INVOKABLE void chooseStartupMode(const QString& name);
+    Q_INVOKABLE void chooseCloseAction(const QString& name);
+    // The repeat mode whose text is `name` goes to setRepeat (which ignores the mode in use); any
+    // other text is ignored.
+    Q_INVOKABLE void chooseRepeatMode(const QString& name);
     // Deletes the online cover and lyrics caches and forgets what the lookups found or tried.
     Q_INVOKABLE void clearOnlineCache();
     // Asks the application for the settings window.

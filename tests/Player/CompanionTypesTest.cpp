@@ -3,8 +3,6 @@
 #include "Player/Hud/HUDMessage.h"
 #include "Player/MainTab.h"
 #include "Player/ParamCard.h"
-#include "Player/StartupMode.h"
-#include "Player/WindowCloseAction.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +18,6 @@ TEST(CompanionTypes, RawValuesAndTitlesRoundTripExactly) {
     EXPECT_EQ(title(MainTab::equalizer), "均衡器");
     EXPECT_EQ(title(ParamCard::speedPitch), "变速与变调");
     EXPECT_EQ(fromString<MainTab>("Equalizer"), std::nullopt);
-    EXPECT_EQ(fromString<WindowCloseAction>("minimize"), WindowCloseAction::minimize);
-    EXPECT_EQ(fromString<WindowCloseAction>("Quit"), std::nullopt);
-    EXPECT_EQ(fromString<StartupMode>("resume"), StartupMode::resume);
-    EXPECT_EQ(fromString<StartupMode>(""), std::nullopt);
 }
 
 TEST(CompanionTypes, EveryHUDMessageIsANewMessage) {

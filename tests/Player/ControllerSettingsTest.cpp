@@ -1,7 +1,9 @@
-// The settings window's commands on the controller: the lyrics switch, clearing the online caches,
-// the settings window request and the way to the shortcuts panel, and Escape over the panel.
+// The settings window's side of the controller: the properties its rows bind, the pickers' choices
+// and text commands, the lyrics switch, clearing the online caches, the settings window request and
+// the way to the shortcuts panel, and Escape over the panel.
 #include "Support/ControllerHarness.h"
 
+#include "PlayerCore/Media/RepeatMode.h"
 #include "System/Prefs/PrefKeys.h"
 
 #include <QSignalSpy>
@@ -15,6 +17,90 @@ using namespace quarl;
 using namespace quarl::testing;
 
 namespace fs = std::filesystem;
+
+TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
+    Harness h;
+    auto& c = h.make();
+    // Read by name, as the settings window binds them.
+    auto read = [&](const char* name) {
+        const QVariant value = c.property(name);
+        EXPECT_TRUE(value.isValid()) << name << " is no property";
+        return value;
+    };
+    EXPECT_EQ(read("startupModeName").toString(), "fresh");
+    EXPECT_EQ(read("closeActionName").toString(), "quit");
+    EXPECT_FALSE(read("isFloating").toBool());
+    EXPECT_EQ(read("themeName").toString(), "system");
+    EXPECT_EQ(read("themeOrderNames").toStringList().size(), 19);
+    EXPECT_EQ(read("coverPaletteColors").value<QList<QColor>>().size(), 5);
+    EXPECT_EQ(read("repeatModeName").toString().toStdString(), toString(c.queue().repeatMode()));
+    EXPECT_FALSE(read("shuffle").toBool());
+    EXPECT_FALSE(read("eqEnabled").toBool());
+    EXPECT_TRUE(read("loopSeamAlign").toBool());
+    EXPECT_EQ(read("seekStep").toDouble(), 15);
+    EXPECT_TRUE(read("onlineCoversEnabled").toBool());
+    EXPECT_FALSE(read("iTunesCoversEnabled").toBool());
+    EXPECT_FALSE(read("lyricsEnabled").toBool());
+}
+
+TEST(ControllerSettings, PickerChoicesAreThePreferenceRowsChoices) {
+    Harness h;
+    auto& c = h.make();
+    EXPECT_EQ(c.property("seekSteps").toList(), (QVariantList{5, 10, 15, 30}));
+    const auto options = [](const QVariantList& list) {
+        std::vector<std::pair<QString, QString>> pairs;
+        for (const QVariant& option : list) {
+            const QVariantMap map = option.toMap();
+            pairs.emplace_back(map.value("value").toString(), map.value("title").toString());
+        }
+        return pairs;
+    };
+    using Options = std::vector<std::pair<QString, QString>>;
+    EXPECT_EQ(options(c.property("startupModeOptions").toList()),
+              (Options{{"fresh", "全新空白"}, {"resume", "延续上次"}}));
+    EXPECT_EQ(options(c.property("closeActionOptions").toList()),
+              (Options{{"minimize", "最小化"}, {"quit", "彻底退出"}}));
+}
+
+TEST(ControllerSettings, TextCommandsSetTheNamedChoiceAndIgnoreOtherTexts) {
+    Harness h;
+    auto& c = h.make();
+    QSignalSpy startup(&c, &PlayerController::startupModeChanged);
+    c.chooseStartupMode("resume");
+    EXPECT_EQ(c.startupMode(), StartupMode::resume);
+    EXPECT_EQ(startup.count(), 1);
+    c.chooseStartupMode("resume");
+    EXPECT_EQ(startup.count(), 1) << "an equal value notifies nobody";
+    EXPECT_EQ(h.prefs.writeCount("startupMode"), 2) << "but is stored each time";
+    for (const char* text : {"Resume", "fresh ", "", "quit"}) {
+        c.chooseStartupMode(text);
+        EXPECT_EQ(c.startupMode(), StartupMode::resume) << text;
+    }
+    EXPECT_EQ(h.prefs.writeCount("startupMode"), 2);
+
+    c.chooseCloseAction("minimize");
+    EXPECT_EQ(c.closeAction(), WindowCloseAction::minimize);
+    EXPECT_EQ(c.property("closeActionName").toString(), "minimize");
+    EXPECT_EQ(h.prefs.text("windowCloseAction"), std::optional<std::string>("minimize"));
+    c.chooseCloseAction("close");
+    EXPECT_EQ(c.closeAction(), WindowCloseAction::minimize);
+}
+
+TEST(ControllerSettings, TheRepeatCommandSetsTheNamedModeAndIgnoresOtherTexts) {
+    Harness h;
+    auto& c = h.make();
+    const RepeatMode other = c.queue().repeatMode() == RepeatMode::off ? RepeatMode::all : RepeatMode::off;
+    c.chooseRepeatMode(QString::fromUtf8(toString(other).data()));
+    EXPECT_EQ(c.queue().repeatMode(), other);
+    ASSERT_TRUE(c.hud()->message().has_value()) << "it goes through setRepeat, which speaks";
+    const auto first = c.hud()->message()->id;
+    c.chooseRepeatMode("one");
+    EXPECT_EQ(c.queue().repeatMode(), RepeatMode::one);
+    EXPECT_NE(c.hud()->message()->id, first);
+    c.chooseRepeatMode("sometimes");
+    c.chooseRepeatMode("One");
+    EXPECT_EQ(c.queue().repeatMode(), RepeatMode::one) << "a text that names no mode is ignored";
+}
 
 TEST(ControllerSettings, LyricsSwitchStoresItsPreferenceAndSpeaksOnlyWhenNotQuiet) {
     Harness h;

@@ -1,9 +1,15 @@
 #pragma once
-// The one table of preference keys: every key's name, value type, default and launch switch.
+// The one table of preference keys: every key's name, value type, default, launch switch and choices.
+
+#include "PlayerCore/Foundation/EnumText.h"
+#include "System/Prefs/StartupMode.h"
+#include "System/Prefs/WindowCloseAction.h"
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace quarl {
@@ -46,8 +52,23 @@ struct PrefKey {
 
 namespace prefkeys {
 
-inline constexpr PrefDefault startupModes[] = {std::string_view("fresh"), std::string_view("resume")};
-inline constexpr PrefDefault windowCloseActions[] = {std::string_view("quit"), std::string_view("minimize")};
+namespace detail {
+template <typename E, std::size_t N, std::size_t... I>
+constexpr std::array<PrefDefault, N> textChoices(const std::array<EnumText<E>, N>& texts,
+                                                 std::index_sequence<I...>) {
+    return {{PrefDefault(texts[I].text)...}};
+}
+} // namespace detail
+
+// The choices of a text key that stores an enum: the enum's texts, in their order.
+template <typename E, std::size_t N>
+constexpr std::array<PrefDefault, N> textChoices(const std::array<EnumText<E>, N>& texts) {
+    return detail::textChoices(texts, std::make_index_sequence<N>{});
+}
+
+inline constexpr auto startupModes = textChoices(startupModeTexts);
+inline constexpr auto windowCloseActions = textChoices(windowCloseActionTexts);
+// The seconds of one arrow-key step.
 inline constexpr PrefDefault seekSteps[] = {5.0, 10.0, 15.0, 30.0};
 
 // The preferences the player carries and stores.
@@ -58,9 +79,9 @@ inline constexpr PrefKey themeOrder{"themeOrder", PrefType::texts};
 inline constexpr PrefKey lyricsAutoSearch{"lyricsAutoSearch", PrefType::flag, false};
 inline constexpr PrefKey onlineCovers{"onlineCovers", PrefType::flag, true};
 inline constexpr PrefKey onlineCoversITunes{"onlineCoversITunes", PrefType::flag, false};
-inline constexpr PrefKey startupMode{"startupMode", PrefType::text, std::string_view("fresh"),
+inline constexpr PrefKey startupMode{"startupMode", PrefType::text, toString(StartupMode::fresh),
                                      LaunchSwitch::defaults, startupModes};
-inline constexpr PrefKey windowCloseAction{"windowCloseAction", PrefType::text, std::string_view("quit"),
+inline constexpr PrefKey windowCloseAction{"windowCloseAction", PrefType::text, toString(WindowCloseAction::quit),
                                            LaunchSwitch::defaults, windowCloseActions};
 inline constexpr PrefKey seekStepSeconds{"seekStepSeconds", PrefType::number, 15.0, LaunchSwitch::defaults,
                                          seekSteps};

@@ -1,8 +1,10 @@
 // The preference key table's invariants: unique names, defaults and choices of the declared type,
-// and every launch switch read back with its type.
+// the rows whose choices are an enum's texts, and every launch switch read back with its type.
 #include "System/Prefs/PrefKeys.h"
 #include "System/Prefs/LaunchArguments.h"
+#include "System/Prefs/StartupMode.h"
 #include "System/Prefs/UserDefaults.h"
+#include "System/Prefs/WindowCloseAction.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,34 @@ TEST(PrefKeysTest, CarriedPreferencesKeepTheirDefaults) {
     EXPECT_FALSE(prefkeys::seekStepSeconds.takes(20.0));
     EXPECT_FALSE(prefkeys::startupMode.takes(std::string_view("Resume")));
     EXPECT_TRUE(prefkeys::theme.takes(std::string_view("anything")));
+}
+
+// The texts of a row's choices and default, in order.
+std::vector<std::string_view> texts(const PrefKey& key) {
+    std::vector<std::string_view> list;
+    for (const PrefDefault& choice : key.choices) {
+        list.push_back(std::get<std::string_view>(choice));
+    }
+    list.push_back(std::get<std::string_view>(key.fallback));
+    return list;
+}
+
+TEST(PrefKeysTest, EnumRowsTakeExactlyTheEnumsTexts) {
+    using Texts = std::vector<std::string_view>;
+    EXPECT_EQ(texts(prefkeys::startupMode), (Texts{"fresh", "resume", "fresh"}));
+    EXPECT_EQ(texts(prefkeys::windowCloseAction), (Texts{"minimize", "quit", "quit"}));
+    for (std::string_view text : texts(prefkeys::startupMode)) {
+        ASSERT_TRUE(fromString<StartupMode>(text).has_value()) << text;
+        EXPECT_EQ(toString(*fromString<StartupMode>(text)), text);
+    }
+    for (std::string_view text : texts(prefkeys::windowCloseAction)) {
+        ASSERT_TRUE(fromString<WindowCloseAction>(text).has_value()) << text;
+        EXPECT_EQ(toString(*fromString<WindowCloseAction>(text)), text);
+    }
+    // Texts match exactly.
+    EXPECT_EQ(fromString<WindowCloseAction>("Quit"), std::nullopt);
+    EXPECT_EQ(fromString<StartupMode>(""), std::nullopt);
+    EXPECT_FALSE(prefkeys::windowCloseAction.takes(std::string_view("Quit")));
 }
 
 TEST(PrefKeysTest, LaunchArgumentsKnowExactlyTheTableKeys) {

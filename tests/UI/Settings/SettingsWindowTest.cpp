@@ -1,6 +1,10 @@
 // The settings window over a controller with a real preferences file: its size and sections,
-// rows changed by clicks, the stored preferences, and the rows a restarted controller shows.
+// rows changed by clicks, the rules of its rows, the stored preferences, and the rows a restarted
+// controller shows.
 #include "SettingsStage.h"
+
+#include <QCoreApplication>
+#include <QQmlListReference>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,23 @@ protected:
         });
     }
     QString selection(const char* picker) { return named(window, picker)->property("selection").toString(); }
+    // The values of a segmented picker's options, in order.
+    QStringList optionValues(const char* picker) {
+        QStringList values;
+        const QQmlListReference options(named(window, picker), "options");
+        for (qsizetype i = 0; i < options.count(); ++i) {
+            values << options.at(i)->property("value").toString();
+        }
+        return values;
+    }
+    // What a control delivers, as if its user had asked for it (also what its user cannot ask for).
+    void toggled(const char* name, bool requested) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(named(window, name), "toggled", Q_ARG(bool, requested))) << name;
+    }
+    void selected(const char* picker, const QString& value) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(named(window, picker), "optionSelected", Q_ARG(QString, value)))
+            << picker;
+    }
     bool isOn(const char* name) { return named(window, name)->property("isOn").toBool(); }
 
     FileBackedPlayer player;
@@ -146,13 +167,98 @@ TEST_F(SettingsWindowTest, ClickedRowsAreStoredAndARestartShowsThem) {
 TEST_F(SettingsWindowTest, TheITunesSwitchIsLockedWhileOnlineCoversAreOff) {
     open();
     PlayerController& c = *player.controller;
-    c.setITunesCovers(true, true);
-    c.setOnlineCoversEnabled(false, true);
+    toggled("iTunesCoversSwitch", true);
+    EXPECT_TRUE(c.iTunesCoversEnabled());
+    toggled("onlineCoversSwitch", false);
+    EXPECT_FALSE(c.onlineCoversEnabled());
     QQuickItem* itunes = named(window, "iTunesCoversSwitch");
     EXPECT_FALSE(itunes->isEnabled());
     EXPECT_TRUE(isOn("iTunesCoversSwitch")) << "it keeps showing its stored value";
     click(itunes);
     EXPECT_TRUE(c.iTunesCoversEnabled());
+    toggled("iTunesCoversSwitch", false);
+    EXPECT_TRUE(c.iTunesCoversEnabled()) << "the row refuses a change while online covers are off";
+    EXPECT_FALSE(c.hud()->message().has_value()) << "the cover switches are quiet";
+    EXPECT_EQ(player.stored().value("onlineCovers").toBool(true), false);
+    EXPECT_EQ(player.stored().value("onlineCoversITunes").toBool(), true);
+}
+
+TEST_F(SettingsWindowTest, TheLyricsSwitchIsQuietAndStored) {
+    open();
+    PlayerController& c = *player.controller;
+    click(named(window, "lyricsSwitch"));
+    EXPECT_TRUE(c.lyricsEnabled());
+    EXPECT_TRUE(isOn("lyricsSwitch"));
+    EXPECT_FALSE(c.hud()->message().has_value());
+    EXPECT_EQ(player.stored().value("lyricsAutoSearch").toBool(), true);
+}
+
+TEST_F(SettingsWindowTest, PickersOfferThePreferenceChoicesAndShowControllerChanges) {
+    open();
+    PlayerController& c = *player.controller;
+    EXPECT_EQ(optionValues("startupModePicker"), (QStringList{"fresh", "resume"}));
+    EXPECT_EQ(optionValues("closeActionPicker"), (QStringList{"minimize", "quit"}));
+    EXPECT_EQ(optionValues("seekStepPicker"), (QStringList{"5", "10", "15", "30"}));
+    EXPECT_EQ(selection("startupModePicker"), "fresh");
+    EXPECT_EQ(selection("closeActionPicker"), "quit");
+    EXPECT_EQ(selection("seekStepPicker"), "15");
+    // Controller changes made elsewhere reach the rows.
+    c.setSeekStepSeconds(30);
+    EXPECT_EQ(selection("seekStepPicker"), "30");
+    c.setStartupMode(StartupMode::resume);
+    EXPECT_EQ(selection("startupModePicker"), "resume");
+    c.setCloseAction(WindowCloseAction::minimize);
+    EXPECT_EQ(selection("closeActionPicker"), "minimize");
+}
+
+TEST_F(SettingsWindowTest, TheSeekStepRowSetsOnlyTheStepsItOffers) {
+    open();
+    PlayerController& c = *player.controller;
+    for (const char* seconds : {"0", "7", "-5", "60", "ten"}) {
+        selected("seekStepPicker", seconds);
+        EXPECT_EQ(c.seekStepSeconds(), 15) << seconds;
+    }
+    EXPECT_FALSE(player.stored().contains("seekStepSeconds"));
+    selected("seekStepPicker", "5");
+    EXPECT_EQ(c.seekStepSeconds(), 5);
+}
+
+TEST_F(SettingsWindowTest, SwitchesOverToggleCommandsRunThemOnlyForTheOtherValue) {
+    open();
+    PlayerController& c = *player.controller;
+    QSignalSpy floating(&c, &PlayerController::isFloatingChanged);
+    toggled("floatingSwitch", false);
+    toggled("shuffleSwitch", false);
+    EXPECT_EQ(floating.count(), 0);
+    EXPECT_FALSE(c.queue().shuffle());
+    EXPECT_FALSE(c.hud()->message().has_value());
+    toggled("floatingSwitch", true);
+    EXPECT_TRUE(c.isFloating());
+    ASSERT_TRUE(c.hud()->message().has_value());
+    EXPECT_EQ(c.hud()->message()->text, "窗口置顶");
+    toggled("floatingSwitch", true);
+    EXPECT_EQ(floating.count(), 1);
+    EXPECT_TRUE(isOn("floatingSwitch"));
+    toggled("shuffleSwitch", true);
+    EXPECT_TRUE(c.queue().shuffle());
+    toggled("shuffleSwitch", true);
+    EXPECT_TRUE(c.queue().shuffle());
+}
+
+TEST_F(SettingsWindowTest, TheVersionRowNamesAMissingVersionWithAQuestionMark) {
+    const QString kept = QCoreApplication::applicationVersion();
+    auto versionTitle = [&] {
+        QQuickItem* row = named(window, "versionRow");
+        return row ? row->property("title").toString() : QString();
+    };
+    QCoreApplication::setApplicationVersion(QString());
+    open();
+    EXPECT_EQ(versionTitle(), "版本 ?");
+    close();
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.3.1"));
+    open();
+    EXPECT_EQ(versionTitle(), "版本 2.3.1");
+    QCoreApplication::setApplicationVersion(kept);
 }
 
 TEST_F(SettingsWindowTest, WindowRowsGoThroughTheirCommands) {

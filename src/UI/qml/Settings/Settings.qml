@@ -1,5 +1,5 @@
 // The settings window: a fixed 460 × 628 panel over the ambient background with four sections of
-// rows; every row shows a setting of the controller and changes it through the controller.
+// rows; every row binds a setting of the controller and changes it through the controller's command.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
@@ -21,16 +21,21 @@ Window {
     visible: false
     color: "black"
 
-    SettingsModel {
-        id: settings
-        player: window.player
+    // The options of a picker whose values come from the controller.
+    Component {
+        id: segmentOption
+        QuarlSegmentOption {}
+    }
+    // The options for `choices` ([{value, title}]), made once: the choices are constant.
+    function optionsOf(picker, choices) {
+        return choices.map((choice) => segmentOption.createObject(picker, choice))
     }
 
     // The theme in effect for the window; the section cards wear its dark chrome.
     KitLook {
         id: windowLook
-        theme: settings.look
-        coverPalette: settings.coverPalette
+        theme: window.player.lookName
+        coverPalette: window.player.coverPaletteColors
     }
     readonly property KitLook chrome: windowLook.chrome
 
@@ -75,16 +80,14 @@ Window {
                     PickerSlot {
                         slotWidth: 158
                         QuarlSegmented {
+                            id: startupModePicker
                             objectName: "startupModePicker"
                             look: window.chrome
                             backdrop: frost
                             compact: true
-                            selection: settings.startupMode
-                            options: [
-                                QuarlSegmentOption { value: "fresh"; title: "全新空白" },
-                                QuarlSegmentOption { value: "resume"; title: "延续上次" }
-                            ]
-                            onOptionSelected: (value) => settings.chooseStartupMode(value)
+                            selection: window.player.startupModeName
+                            options: window.optionsOf(startupModePicker, window.player.startupModeOptions)
+                            onOptionSelected: (value) => window.player.chooseStartupMode(value)
                         }
                     }
                 }
@@ -94,16 +97,14 @@ Window {
                     PickerSlot {
                         slotWidth: 158
                         QuarlSegmented {
+                            id: closeActionPicker
                             objectName: "closeActionPicker"
                             look: window.chrome
                             backdrop: frost
                             compact: true
-                            selection: settings.closeAction
-                            options: [
-                                QuarlSegmentOption { value: "minimize"; title: "最小化" },
-                                QuarlSegmentOption { value: "quit"; title: "彻底退出" }
-                            ]
-                            onOptionSelected: (value) => settings.chooseCloseAction(value)
+                            selection: window.player.closeActionName
+                            options: window.optionsOf(closeActionPicker, window.player.closeActionOptions)
+                            onOptionSelected: (value) => window.player.chooseCloseAction(value)
                         }
                     }
                 }
@@ -113,8 +114,12 @@ Window {
                     QuarlSwitch {
                         objectName: "floatingSwitch"
                         look: window.chrome
-                        isOn: settings.floating
-                        onToggled: (requested) => settings.requestFloating(requested)
+                        isOn: window.player.isFloating
+                        // The command toggles: it runs only when the switch asks for the other value.
+                        onToggled: (requested) => {
+                            if (requested !== window.player.isFloating)
+                                window.player.toggleFloating()
+                        }
                     }
                 }
                 SettingsRow {
@@ -126,9 +131,9 @@ Window {
                         width: 158
                         height: 26
                         font.pixelSize: 12
-                        model: settings.themeOrder
-                        currentIndex: settings.themeOrder.indexOf(settings.theme)
-                        displayText: ThemeCatalog.name(settings.theme)
+                        model: window.player.themeOrderNames
+                        currentIndex: window.player.themeOrderNames.indexOf(window.player.themeName)
+                        displayText: ThemeCatalog.name(window.player.themeName)
                         delegate: ItemDelegate {
                             required property string modelData
                             required property int index
@@ -137,7 +142,7 @@ Window {
                             font.pixelSize: 12
                             highlighted: themePicker.highlightedIndex === index
                         }
-                        onActivated: (index) => settings.chooseTheme(settings.themeOrder[index])
+                        onActivated: (index) => window.player.chooseTheme(window.player.themeOrderNames[index])
                     }
                 }
             }
@@ -158,13 +163,13 @@ Window {
                             look: window.chrome
                             backdrop: frost
                             compact: true
-                            selection: settings.repeatMode
+                            selection: window.player.repeatModeName
                             options: [
                                 QuarlSegmentOption { value: "off"; title: "关闭" },
                                 QuarlSegmentOption { value: "all"; title: "列表" },
                                 QuarlSegmentOption { value: "one"; title: "单曲" }
                             ]
-                            onOptionSelected: (value) => settings.chooseRepeat(value)
+                            onOptionSelected: (value) => window.player.chooseRepeatMode(value)
                         }
                     }
                 }
@@ -174,8 +179,12 @@ Window {
                     QuarlSwitch {
                         objectName: "shuffleSwitch"
                         look: window.chrome
-                        isOn: settings.shuffle
-                        onToggled: (requested) => settings.requestShuffle(requested)
+                        isOn: window.player.shuffle
+                        // The command toggles: it runs only when the switch asks for the other value.
+                        onToggled: (requested) => {
+                            if (requested !== window.player.shuffle)
+                                window.player.toggleShuffle()
+                        }
                     }
                 }
                 SettingsRow {
@@ -184,8 +193,8 @@ Window {
                     QuarlSwitch {
                         objectName: "equalizerSwitch"
                         look: window.chrome
-                        isOn: settings.equalizer
-                        onToggled: (requested) => settings.requestEqualizer(requested)
+                        isOn: window.player.eqEnabled
+                        onToggled: (requested) => window.player.setEQEnabled(requested)
                     }
                 }
                 SettingsRow {
@@ -194,8 +203,8 @@ Window {
                     QuarlSwitch {
                         objectName: "loopSeamSwitch"
                         look: window.chrome
-                        isOn: settings.loopSeamAlign
-                        onToggled: (requested) => settings.requestLoopSeamAlign(requested)
+                        isOn: window.player.loopSeamAlign
+                        onToggled: (requested) => window.player.setLoopSeamAlign(requested)
                     }
                 }
                 SettingsRow {
@@ -204,18 +213,20 @@ Window {
                     PickerSlot {
                         slotWidth: 210
                         QuarlSegmented {
+                            id: seekStepPicker
                             objectName: "seekStepPicker"
                             look: window.chrome
                             backdrop: frost
                             compact: true
-                            selection: String(settings.seekStep)
-                            options: [
-                                QuarlSegmentOption { value: "5"; title: "5 秒" },
-                                QuarlSegmentOption { value: "10"; title: "10 秒" },
-                                QuarlSegmentOption { value: "15"; title: "15 秒" },
-                                QuarlSegmentOption { value: "30"; title: "30 秒" }
-                            ]
-                            onOptionSelected: (value) => settings.chooseSeekStep(Number(value))
+                            selection: String(Math.round(window.player.seekStep))
+                            options: window.optionsOf(seekStepPicker, window.player.seekSteps.map(
+                                (seconds) => ({ value: String(seconds), title: seconds + " 秒" })))
+                            // The row sets only the steps it offers (the setter itself takes any number).
+                            onOptionSelected: (value) => {
+                                const seconds = Number(value)
+                                if (window.player.seekSteps.indexOf(seconds) >= 0)
+                                    window.player.setSeekStepSeconds(seconds)
+                            }
                         }
                     }
                 }
@@ -233,8 +244,9 @@ Window {
                     QuarlSwitch {
                         objectName: "onlineCoversSwitch"
                         look: window.chrome
-                        isOn: settings.onlineCovers
-                        onToggled: (requested) => settings.requestOnlineCovers(requested)
+                        isOn: window.player.onlineCoversEnabled
+                        // The cover and lyrics switches are quiet: no HUD.
+                        onToggled: (requested) => window.player.setOnlineCoversEnabled(requested, true)
                     }
                 }
                 SettingsRow {
@@ -244,10 +256,13 @@ Window {
                     QuarlSwitch {
                         objectName: "iTunesCoversSwitch"
                         look: window.chrome
-                        enabled: settings.onlineCovers
+                        enabled: window.player.onlineCoversEnabled
                         opacity: enabled ? 1 : 0.4
-                        isOn: settings.iTunesCovers
-                        onToggled: (requested) => settings.requestITunesCovers(requested)
+                        isOn: window.player.iTunesCoversEnabled
+                        onToggled: (requested) => {
+                            if (window.player.onlineCoversEnabled)
+                                window.player.setITunesCovers(requested, true)
+                        }
                     }
                 }
                 SettingsRow {
@@ -256,8 +271,8 @@ Window {
                     QuarlSwitch {
                         objectName: "lyricsSwitch"
                         look: window.chrome
-                        isOn: settings.lyricsAutoSearch
-                        onToggled: (requested) => settings.requestLyricsAutoSearch(requested)
+                        isOn: window.player.lyricsEnabled
+                        onToggled: (requested) => window.player.setLyricsEnabled(requested, true)
                     }
                 }
                 SettingsRow {
@@ -267,7 +282,7 @@ Window {
                         objectName: "clearCacheButton"
                         text: "清除"
                         font.pixelSize: 12
-                        onClicked: settings.clearCache()
+                        onClicked: window.player.clearOnlineCache()
                     }
                 }
             }
@@ -280,7 +295,8 @@ Window {
 
                 SettingsRow {
                     objectName: "versionRow"
-                    title: settings.versionTitle
+                    // A missing application version shows as "?".
+                    title: "版本 " + (Qt.application.version || "?")
                     look: window.chrome
                 }
                 SettingsRow {
@@ -290,7 +306,7 @@ Window {
                         objectName: "viewShortcutsButton"
                         text: "查看"
                         font.pixelSize: 12
-                        onClicked: settings.viewShortcuts()
+                        onClicked: window.player.showShortcutsInMainWindow()
                     }
                 }
             }
