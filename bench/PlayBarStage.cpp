@@ -3,6 +3,7 @@
 // arguments before "--" are the player's launch switches and are ignored here).
 #include "Support/FakeDisplayAwake.h"
 #include "Support/MemoryPreferenceStore.h"
+#include "Support/Opening.h"
 
 #include "Engine/MPVEngine.h"
 #include "Player/PlayerController.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     if (qml.rootObjects().isEmpty()) {
         return 1;
     }
-    player.open(files, true);
+    quarl::testing::openAndWait(player, files, true);
     const int rc = app.exec();
     for (QObject* root : qml.rootObjects()) {
         delete root;

@@ -107,16 +107,6 @@ std::vector<Url> PlayerController::expand(const std::vector<Url>& urls) {
     return result;
 }
 
-void PlayerController::open(const std::vector<Url>& urls, bool playNow) {
-    // Playlist file: given alone, it is loaded as the queue.
-    auto playlist = std::find_if(urls.begin(), urls.end(), isPlaylistFile);
-    if (playlist != urls.end() && urls.size() == 1) {
-        loadPlaylist(*playlist);
-        return;
-    }
-    openExpanded(urls, listItems(urls), playNow);
-}
-
 void PlayerController::openExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, bool playNow) {
     // Subtitle files set apart.
     std::vector<Url> subtitles;

@@ -394,7 +394,6 @@ public:
     void selectAudioDevice(const AudioDevice& device);
 
     // ---- Opening files and editing the queue ----
-    void open(const std::vector<Url>& urls, bool playNow);
     Q_INVOKABLE void openUrls(const QList<QUrl>& urls, bool playNow);
     static std::vector<Url> expand(const std::vector<Url>& urls);
     void loadPlaylist(const Url& url);
@@ -544,7 +543,8 @@ public:
     void openRemote(const Url& url, bool playNow);
     Q_INVOKABLE void clearRecent();
     void openRecent(const Url& url);
-    // `open` with folders listed on a worker thread; requests are applied in the order they came.
+    // Opens files and folders (folders listed on a worker thread); requests are applied in the order
+    // they came. A playlist file given alone becomes the queue.
     void openListed(const std::vector<Url>& urls, bool playNow);
     bool isListingFiles() const { return !listingJobs_.empty() || chunkedAppend_ != nullptr; }
     // Playlist files and track information (+PlaylistFiles, +TrackInfo).

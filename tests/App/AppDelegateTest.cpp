@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "PlayerCore/Audio/EQPreset.h"
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
@@ -105,7 +106,7 @@ TEST(AppDelegate, ShutdownSavesFirstThenFreesTheVideoThenEndsTheEngine) {
     Delegate d;
     d.app->applicationDidFinishLaunching();
     auto& c = d.player();
-    c.open({d.h.file("long.flac")}, true);
+    openAndWait(c, {d.h.file("long.flac")}, true);
     d.h.engine->doubles["duration"] = 300;
     c.handle(fileLoaded(d.h.path("long.flac").string()));
     c.seekTo(120);

@@ -3,6 +3,7 @@
 #include "App/KeyMonitor.h"
 
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QKeyEvent>
 
@@ -23,7 +24,7 @@ struct Keys {
         h.make();
         monitor = std::make_unique<KeyMonitor>(c());
         const Url file = h.file(name);
-        c().open({file}, true);
+        openAndWait(c(), {file}, true);
         h.engine->doubles["duration"] = 200;
         h.send(fileLoaded(file.path()));
         h.send(flagProperty("pause", false));

@@ -7,6 +7,7 @@
 #include "Media/MediaDetails.h"
 #include "PlayerCore/Audio/EQPreset.h"
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -37,7 +38,7 @@ struct PlayingQueue {
         for (const std::string& name : names) {
             files.push_back(h.file(name));
         }
-        c->open(files, true);
+        openAndWait(*c, files, true);
         h.send(fileLoaded(files[0].path()));
     }
 };
@@ -76,37 +77,37 @@ TEST(MenuCatalogBlank, LeadingGroupsFollowTheLayerShown) {
         std::vector<std::string> lead; // the nodes before "添加歌曲…"
     };
     const std::vector<Case> cases = {
-        {"audio", [](MenuHarness& h, PlayerController& c) { c.open({h.file("a.mp3")}, true); }, {}},
+        {"audio", [](MenuHarness& h, PlayerController& c) { openAndWait(c, {h.file("a.mp3")}, true); }, {}},
         {"lifted card",
          [](MenuHarness& h, PlayerController& c) {
-             c.open({h.file("a.mp3")}, true);
+             openAndWait(c, {h.file("a.mp3")}, true);
              c.setLifted(true);
          },
          {"翻回封面", divider}},
         {"video on the stage",
-         [](MenuHarness& h, PlayerController& c) { c.open({h.file("v.mkv")}, true); },
+         [](MenuHarness& h, PlayerController& c) { openAndWait(c, {h.file("v.mkv")}, true); },
          {"返回卡片模式", divider}},
         {"video after leaving the stage",
          [](MenuHarness& h, PlayerController& c) {
-             c.open({h.file("v.mkv")}, true);
+             openAndWait(c, {h.file("v.mkv")}, true);
              c.exitVideoStage();
          },
          {}},
         {"video on another tab",
          [](MenuHarness& h, PlayerController& c) {
-             c.open({h.file("v.mkv")}, true);
+             openAndWait(c, {h.file("v.mkv")}, true);
              c.selectTab(MainTab::playlist);
          },
          {}},
         {"mini window",
          [](MenuHarness& h, PlayerController& c) {
-             c.open({h.file("a.mp3")}, true);
+             openAndWait(c, {h.file("a.mp3")}, true);
              c.togglePinnedMini();
          },
          {"退出迷你窗", divider}},
         {"lifted in the mini window",
          [](MenuHarness& h, PlayerController& c) {
-             c.open({h.file("a.mp3")}, true);
+             openAndWait(c, {h.file("a.mp3")}, true);
              c.setLifted(true);
              c.togglePinnedMini();
          },
@@ -154,7 +155,7 @@ TEST(MenuCatalogBlank, FullScreenWithoutAWindowReadsTheMirror) {
 TEST(MenuCatalogBlank, CommandsChangeTheControllersState) {
     MenuHarness h;
     auto& c = h.make();
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
 
     fire(MenuCatalog::blank(c), "迷你窗");
     EXPECT_TRUE(c.isPinnedMini());
@@ -188,7 +189,7 @@ TEST(MenuCatalogBlank, CommandsChangeTheControllersState) {
 TEST(MenuCatalogBlank, VideoStageEntryLeavesTheStage) {
     MenuHarness h;
     auto& c = h.make();
-    c.open({h.file("v.mkv")}, true);
+    openAndWait(c, {h.file("v.mkv")}, true);
     ASSERT_TRUE(c.videoStageOpen());
     fire(MenuCatalog::blank(c), "返回卡片模式");
     EXPECT_FALSE(c.videoStageOpen());
@@ -490,7 +491,7 @@ TEST(MenuCatalogPlayBar, TransportEntriesNeedAQueueWhileSubmenusAndMiniStayEnabl
             files.push_back(h.file("s" + std::to_string(i) + ".mp3"));
         }
         if (!files.empty()) {
-            c.open(files, k.start);
+            openAndWait(c, files, k.start);
         }
         if (k.start) {
             h.send(fileLoaded(files[0].path()));
@@ -573,7 +574,7 @@ TEST(MenuCatalogProgressBar, SeekEntriesFollowMediaWhateverTheLoopEntriesSay) {
         MenuHarness h;
         auto& c = h.make();
         const Url song = h.file("a.mp3");
-        c.open({song}, k.start);
+        openAndWait(c, {song}, k.start);
         if (k.start) {
             h.send(fileLoaded(song.path()));
             h.send(property("duration", 200));
@@ -635,7 +636,7 @@ TEST(MenuCatalogLyricsArea, HeaderSwitchAndToolsFollowTheItem) {
         };
         auto& c = h.make();
         const Url file = h.file(k.file);
-        c.open({file}, true);
+        openAndWait(c, {file}, true);
         h.send(fileLoaded(file.path()));
         if (k.withLyrics) {
             settle([&] { return c.hasLyrics(); });
@@ -660,7 +661,7 @@ TEST(MenuCatalogLyricsArea, ToolsNeedMediaAndTheirMissingCommandsAreGreyed) {
     auto& c = h.make();
     EXPECT_FALSE(MenuCatalog::lyricsArea(c)[2].enabled) << "nothing started";
     const Url song = h.file("a.mp3");
-    c.open({song}, true);
+    openAndWait(c, {song}, true);
     h.send(fileLoaded(song.path()));
     const MenuNode tools = MenuCatalog::lyricsArea(c)[2];
     EXPECT_EQ(titles(tools.children),
@@ -766,7 +767,7 @@ TEST(MenuCatalogSubtitles, TheSubtitleSubmenuNeedsALoadedVideoAndEndsWithLoading
         MenuHarness h;
         auto& c = h.make();
         const Url file = h.file(k.file);
-        c.open({file}, k.start);
+        openAndWait(c, {file}, k.start);
         if (k.start) {
             h.send(fileLoaded(file.path()));
         }
@@ -785,7 +786,7 @@ TEST(MenuCatalogSubtitles, TracksAreListedAndChosenWithTheirHUD) {
     MenuHarness h;
     auto& c = h.make();
     const Url file = h.file("v.mkv");
-    c.open({file}, true);
+    openAndWait(c, {file}, true);
     h.engine->trackList = {{1, MPVTrack::Kind::sub, std::string("English"), std::nullopt, std::nullopt, false, true},
                            {2, MPVTrack::Kind::sub, std::string("中文"), std::nullopt, std::nullopt, true, false},
                            {1, MPVTrack::Kind::audio, std::string("Main"), std::nullopt, std::nullopt, false, true}};
@@ -814,7 +815,7 @@ TEST(MenuCatalogSubtitles, TheCaptionsButtonMenuInOrder) {
     MenuHarness h;
     auto& c = h.make();
     const Url file = h.file("v.mkv");
-    c.open({file}, true);
+    openAndWait(c, {file}, true);
     h.send(fileLoaded(file.path()));
     const auto menu = MenuCatalog::trackButton(c);
     EXPECT_EQ(titles(menu), (std::vector<std::string>{"字幕", "自动字幕与在线字幕", divider, "音轨", divider,

@@ -8,6 +8,7 @@
 
 #include "Menus/MenuCatalog.h"
 #include "UI/Support/ItemTree.h"
+#include "Support/Opening.h"
 
 #include <QAction>
 #include <QApplication>
@@ -167,7 +168,7 @@ struct MenuWindow : MainWindowStage {
         for (int i = 0; i < count; ++i) {
             files.push_back(h.file("song" + std::to_string(i) + ".mp3"));
         }
-        player->open(files, true);
+        openAndWait(*player, files, true);
         h.send(fileLoaded(files[0].path()));
     }
     QPoint global(QPoint local) const { return window->mapToGlobal(local); }
@@ -400,7 +401,7 @@ TEST(MenuPopup, RightClickOnTheCaptionsButtonOpensTheTrackMenuOfTheCatalogue) {
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     const Url clip = w.h.file("clip.mkv");
-    w.player->open({clip}, true);
+    openAndWait(*w.player, {clip}, true);
     w.h.send(fileLoaded(clip.path()));
     ASSERT_TRUE(w.player->isVideo());
     QQuickItem* button = settledItem(w, "trackMenu");

@@ -4,6 +4,7 @@
 #include "Menus/MenuCatalog.h"
 
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QAction>
 #include <QMenu>
@@ -66,7 +67,7 @@ TEST(QMenuBuilder, TheBlankMenuRendersItsEntriesChecksAndSubmenu) {
     Harness h;
     h.window = std::make_shared<FakeWindow>();
     auto& c = h.make();
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
     c.togglePinnedMini();
     c.toggleFloating();
     const auto menu = QMenuBuilder::build(MenuCatalog::blank(c), QString());

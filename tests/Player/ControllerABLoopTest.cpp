@@ -1,6 +1,7 @@
 // The A-B loop: the loop points on the engine, their edge cases, nudging, the loop card, and the
 // seam alignment that is debounced, runs in the background and lands only for the latest request.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QSignalSpy>
 
@@ -23,7 +24,7 @@ struct Playing {
             return std::optional<LoopSeamResult>(LoopSeamResult{a - 0.004, b + 0.006, -4, 6, 0.5, 0.01});
         };
         h.make();
-        h.controller->open(files, true);
+        openAndWait(*h.controller, files, true);
         h.engine->doubles["duration"] = duration;
         h.send(fileLoaded(files[0].path()));
         h.engine->clearRecords();
@@ -192,7 +193,7 @@ TEST(ControllerABLoopSeam, AFailedSearchLeavesTheUsersPointsAndSwitchingOffCutsH
     };
     p.h.make();
     auto& c = p.c();
-    p.h.controller->open(p.files, true);
+    openAndWait(*p.h.controller, p.files, true);
     p.h.send(fileLoaded(p.files[0].path()));
     c.setLoopRange(10, 20, true);
     p.h.clock.advance(0.2);

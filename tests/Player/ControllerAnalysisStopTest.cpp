@@ -2,6 +2,7 @@
 // is then free at once, and nothing is reported.
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
+#include "Support/Opening.h"
 #include "Support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ TEST(ControllerAnalysisStop, ASectionAnalysisRunningAtQuitIsStoppedAndNotReporte
     };
     auto& c = h.make();
     const Url song = h.file("song.flac");
-    c.open({song}, true);
+    openAndWait(c, {song}, true);
     h.send(fileLoaded(song.path()));
     c.findChorusAndLoop();
     waitUntil(blocking->started);
@@ -71,7 +72,7 @@ TEST(ControllerAnalysisStop, AControllerThatGoesStopsItsSeamSearch) {
     };
     auto& c = h.make();
     const Url song = h.file("song.flac");
-    c.open({song}, true);
+    openAndWait(c, {song}, true);
     h.engine->doubles["duration"] = 300;
     h.send(fileLoaded(song.path()));
     c.setLoopRange(10, 20, true);

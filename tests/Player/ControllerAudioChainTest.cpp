@@ -1,6 +1,7 @@
 // The audio filter chain with its pitch, speed-and-pitch and repeat commands, and the
 // equalizer's menu commands.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "PlayerCore/Audio/AutoEq.h"
 #include "PlayerCore/Audio/ChannelMode.h"
@@ -159,7 +160,7 @@ TEST(ControllerAudioChain, TheSpeedPitchCardOpensAndCloses) {
 TEST(ControllerAudioChain, RepeatStepsToTheModeAndTheSameModeDoesNothing) {
     Harness h;
     auto& c = h.make();
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
     h.engine->clearRecords();
     QSignalSpy queueChanges(&c, &PlayerController::queueChanged);
     const std::string hud = c.hud()->message()->id;

@@ -1,6 +1,7 @@
 // The controller's side of the parameter cards: the shown card and its announcements, the loop
 // card's derived values, typed loop points, the range being drawn and closing a card.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QSignalSpy>
 
@@ -28,7 +29,7 @@ TEST(ControllerCards, TheShownCardWaitsForMediaExceptHeadphoneCorrection) {
     EXPECT_EQ(shown.count(), 2);
     // Media starting shows the requested card, announced once.
     const Url song = h.file("song.flac");
-    c.open({song}, true);
+    openAndWait(c, {song}, true);
     h.send(fileLoaded(song.path()));
     EXPECT_TRUE(c.hasMedia());
     EXPECT_EQ(c.visibleCardName(), "loop");
@@ -46,7 +47,7 @@ TEST(ControllerCards, LoopPointsAndThePreviewReadAsNaNWhileUnset) {
     Harness h;
     auto& c = h.make();
     const Url song = h.file("song.flac");
-    c.open({song}, true);
+    openAndWait(c, {song}, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(song.path()));
     EXPECT_TRUE(std::isnan(c.abASeconds()));
@@ -84,7 +85,7 @@ TEST(ControllerCards, TheLoopCardsChipsFollowTheAnalysisAndTheLoop) {
     auto& c = h.make();
     EXPECT_FALSE(c.canFindChorus()); // no current item
     const Url song = h.file("song.flac");
-    c.open({song}, true);
+    openAndWait(c, {song}, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(song.path()));
     EXPECT_TRUE(c.canFindChorus());

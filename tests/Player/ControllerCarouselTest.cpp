@@ -1,6 +1,7 @@
 // The controller's carousel drive (steps, drags, taps, settling on a card) and its card clicks
 // (single clicks that wait for a double click, double clicks that open the viewer, ignored clicks).
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QSignalSpy>
 
@@ -19,7 +20,7 @@ struct Carousel {
             files.push_back(h.file(name));
         }
         h.make();
-        h.controller->open(files, true);
+        openAndWait(*h.controller, files, true);
         h.engine->doubles["duration"] = 200;
         h.send(fileLoaded(files[0].path()));
         h.controller->setDoubleClickInterval(0.4);

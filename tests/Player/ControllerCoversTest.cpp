@@ -5,6 +5,7 @@
 
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
+#include "Support/Opening.h"
 
 #include "Media/ArtGate.h"
 #include "PlayerCore/Covers/CoverLookup.h"
@@ -111,7 +112,7 @@ TEST(ControllerCovers, TwoSongsOfOneAlbumShareOneSearch) {
     PlayerController& c = h.make();
     const MediaItem a = h.song("Paper Moon");
     const MediaItem b = h.song("Other Song");
-    c.open({a.url, b.url}, true);
+    openAndWait(c, {a.url, b.url}, true);
     c.lookupOnlineCoverIfNeeded(a);
     c.lookupOnlineCoverIfNeeded(b);
     c.lookupOnlineCoverIfNeeded(a); // already tried: no second lookup
@@ -137,7 +138,7 @@ TEST(ControllerCovers, PlaceholderArtistsStayOffline) {
     CoversHarness h;
     PlayerController& c = h.make();
     const MediaItem item = h.song("Paper Moon", std::nullopt, "未知艺人");
-    c.open({item.url}, false);
+    openAndWait(c, {item.url}, false);
     c.lookupOnlineCoverIfNeeded(item);
     c.lookupOnlineCoverIfNeeded(item);
     EXPECT_EQ(c.covers().outcome.at(item.id()), "noinfo");
@@ -155,7 +156,7 @@ TEST(ControllerCovers, SwitchesAndCommands) {
     CoversHarness h;
     PlayerController& c = h.make();
     const MediaItem a = h.song("The Lanterns - Paper Moon");
-    c.open({a.url}, true);
+    openAndWait(c, {a.url}, true);
     c.lookupOnlineCoverIfNeeded(a);
     h.pump([&] { return c.covers().info.size() == 1; });
 
@@ -211,7 +212,7 @@ TEST(ControllerCovers, FailedLookupsAreTriedAgain) {
     h.server.answer = [](const Request&) { return Reply{404, ""}; };
     PlayerController& c = h.make();
     const MediaItem a = h.song("Paper Moon");
-    c.open({a.url}, false);
+    openAndWait(c, {a.url}, false);
     c.lookupOnlineCoverIfNeeded(a);
     h.pump([&] { return c.covers().outcome.count(a.id()) > 0; });
     EXPECT_EQ(c.covers().outcome.at(a.id()), "failed");
@@ -228,7 +229,7 @@ TEST(ControllerCovers, PrefetchPinsTheWindowAndTheCurrentItem) {
     for (int i = 0; i < 8; ++i) {
         urls.push_back(h.song("Song " + std::to_string(i)).url);
     }
-    c.open(urls, true);
+    openAndWait(c, urls, true);
     ASSERT_EQ(c.queue().currentIndex(), std::optional<int>(0));
     c.prefetchAround(6);
     std::set<std::string> expected{c.queue().items()[0].id()};
@@ -254,7 +255,7 @@ TEST(ControllerCovers, AnEvictedCoverIsMadeAgainOnceAndAnOnlineOneComesBackOnlin
     // The reload asks with the tags read from the file, so the file carries them.
     const MediaItem a = h.taggedSong("Paper Moon");
     const MediaItem b = h.song("Other Song", "Another Album", "Someone Else");
-    c.open({a.url, b.url}, false);
+    openAndWait(c, {a.url, b.url}, false);
     h.pump([&] { return c.details(a) != nullptr; });
     c.lookupOnlineCoverIfNeeded(a);
     h.pump([&] { return c.covers().info.count(a.id()) == 1; });
@@ -295,7 +296,7 @@ TEST(ControllerCovers, AnEvictedCoverWithoutOneOnlineComesFromTheFile) {
     PlayerController& c = h.make();
     const MediaItem a = h.song("Paper Moon");
     c.setOnlineCoversEnabled(false, true);
-    c.open({a.url}, false);
+    openAndWait(c, {a.url}, false);
     h.pump([&] { return c.covers().store.count() == 1; });
     c.covers().store = CoverStore(1);
     QImage big(100, 100, QImage::Format_RGBA8888);
@@ -320,7 +321,7 @@ TEST(ControllerCovers, ClearingTheOnlineCacheEmptiesTheFolderAndTheRecords) {
     PlayerController& c = h.make();
     // The lookup after the clearing asks with the tags read from the file, so the file carries them.
     const MediaItem a = h.taggedSong("Paper Moon");
-    c.open({a.url}, false);
+    openAndWait(c, {a.url}, false);
     h.pump([&] { return c.details(a) != nullptr; });
     c.lookupOnlineCoverIfNeeded(a);
     h.pump([&] { return c.covers().info.count(a.id()) == 1; });
@@ -350,7 +351,7 @@ TEST(ControllerCovers, AGeneratedCoverInAnOldStyleIsMadeAgainOnce) {
     PlayerController& c = h.make();
     c.setOnlineCoversEnabled(false, true);
     const MediaItem a = h.song("Paper Moon");
-    c.open({a.url}, false);
+    openAndWait(c, {a.url}, false);
     h.pump([&] { return c.covers().store.count() == 1 && ArtGate::shared().freePermits() == 4; });
     const MediaItem queued = c.queue().items()[0];
     const DefaultCoverStyle assigned = c.defaultStyle(queued);
@@ -391,7 +392,7 @@ TEST(ControllerCovers, RenderingsStillWaitingWhenTheControllerGoesAreDropped) {
     for (int i = 0; i < 4; ++i) {
         held.push_back(ArtGate::shared().acquireBlocking());
     }
-    c.open(urls, true);
+    openAndWait(c, urls, true);
     h.pump([&] { return ArtGate::shared().waiting() == 3; });
     h.controller.reset();
     // The permits come back, and none is taken again by a rendering nobody will show.

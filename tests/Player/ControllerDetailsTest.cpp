@@ -3,6 +3,7 @@
 
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
+#include "Support/Opening.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -40,7 +41,7 @@ TEST(ControllerDetails, TagsReachTheQueueAndNowPlaying) {
     auto& c = h.make();
     const Url url =
         song(h, "music/01 - file name.mp3", {"title=Tagged Title", "artist=The Artist", "album=The Album"});
-    c.open({url}, true);
+    testing::openAndWait(c, {url}, true);
     ASSERT_NE(c.current(), nullptr);
     const std::string path = c.current()->id();
     waitFor([&] { return c.details(*c.current()) != nullptr; });
@@ -71,7 +72,7 @@ TEST(ControllerDetails, AFilesOwnCoverIsStoredAndAFileWithoutOneGetsAGeneratedCo
                          "0:a", "-map", "1:v", "-c:a", "libmp3lame", "-c:v", "png", "-disposition:v",
                          "attached_pic", "-id3v2_version", "3", h.path("music/with.mp3").string()}));
     const Url plain = song(h, "music/plain.mp3", {"title=Plain"});
-    c.open({Url::fromFilePath(h.path("music/with.mp3").string()), plain}, false);
+    testing::openAndWait(c, {Url::fromFilePath(h.path("music/with.mp3").string()), plain}, false);
     const MediaItem with = c.queue().items().at(0);
     const MediaItem without = c.queue().items().at(1);
     c.ensureDetails(with);
@@ -90,7 +91,7 @@ TEST(ControllerDetails, OneReadPerPath) {
     Harness h;
     auto& c = h.make();
     const Url url = song(h, "a.mp3", {"title=A"});
-    c.open({url}, false);
+    testing::openAndWait(c, {url}, false);
     const MediaItem item = c.queue().items().at(0);
     c.ensureDetails(item);
     c.ensureDetails(item);
@@ -101,7 +102,7 @@ TEST(ControllerDetails, OneReadPerPath) {
     EXPECT_FALSE(c.isLoadingDetails(item.id()));
     // A later, unrelated read proves that no second read of the first file was applied meanwhile.
     const Url other = song(h, "b.mp3", {"title=B"});
-    c.open({other}, false);
+    testing::openAndWait(c, {other}, false);
     waitFor([&] { return c.details(c.queue().items().at(1)) != nullptr; });
     EXPECT_EQ(applied, 2);
 }
@@ -111,7 +112,7 @@ TEST(ControllerDetails, UnreadableFileKeepsItsNameAndTheQueueGoesOn) {
     auto& c = h.make();
     const Url broken = h.file("music/02 - Singer - Broken.mp3", std::string(64, '\0'));
     const Url good = song(h, "music/good.mp3", {"title=Good"});
-    c.open({broken, good}, true);
+    testing::openAndWait(c, {broken, good}, true);
     waitFor([&] { return c.details(c.queue().items().at(0)) && c.details(c.queue().items().at(1)); });
     EXPECT_EQ(c.queue().items().at(0).title, "Broken");
     EXPECT_FALSE(c.queue().items().at(0).formatLine.has_value());
@@ -125,7 +126,7 @@ TEST(ControllerDetails, PrefetchWindowReadsFiveEitherSide) {
     for (int i = 0; i < 14; ++i) {
         urls.push_back(h.file("m/" + std::to_string(100 + i) + ".mp3", std::string(64, '\0')));
     }
-    c.open(urls, false);
+    testing::openAndWait(c, urls, false);
     // Let whatever the opening started finish, then forget nothing: look only at what is read.
     waitFor([&] {
         for (const MediaItem& item : c.queue().items()) {
@@ -156,7 +157,7 @@ TEST(ControllerDetails, PropertiesCardCommands) {
     auto& c = h.make();
     const Url a = song(h, "a.mp3", {"title=A"});
     const Url b = song(h, "b.mp3", {"title=B"});
-    c.open({a, b}, false);
+    testing::openAndWait(c, {a, b}, false);
     const QString idA = QString::fromStdString(c.queue().items().at(0).id());
     const QString idB = QString::fromStdString(c.queue().items().at(1).id());
     c.toggleProperties(idA);

@@ -1,5 +1,6 @@
 // The controller and audio output devices: the cached list, a switch and the fall-back.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ struct Devices {
         h.make();
         h.engine->strings["audio-device-list"] = deviceList;
         h.engine->strings["audio-device"] = "pulse/speakers";
-        h.controller->open({song}, true);
+        openAndWait(*h.controller, {song}, true);
         h.engine->doubles["duration"] = 300;
         h.send(fileLoaded(song.path()));
     }
@@ -93,7 +94,7 @@ TEST(ControllerDevices, SwitchingWithoutACurrentItemArmsNoFallback) {
     h.engine->strings["audio-device"] = "auto";
     c.selectAudioDevice({"pulse/usb", "USB DAC"});
     EXPECT_EQ(c.hud()->message()->text, "USB DAC");
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
     c.handle(endFile("error"));
     EXPECT_EQ(c.hud()->message()->text, "这个文件无法播放");
 }

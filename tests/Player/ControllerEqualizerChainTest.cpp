@@ -1,6 +1,7 @@
 // The controller's audio chain as the equalizer is switched: no stages while it is off, silent
 // stages put in before a ramp up and taken out after a ramp down; the position clock's notifications.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
@@ -23,7 +24,7 @@ struct Playing {
     Url file = h.file("t.flac");
     Playing() {
         h.make();
-        h.controller->open({file}, true);
+        openAndWait(*h.controller, {file}, true);
         h.engine->doubles["duration"] = 200;
         h.engine->doubles["time-pos"] = 0;
         h.send(fileLoaded(file.path()));

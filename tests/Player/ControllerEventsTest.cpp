@@ -1,5 +1,6 @@
 // The controller and the engine's events: gapless look-ahead, property reports, the clock.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ struct Playing {
             files.push_back(h.file("t" + std::to_string(i) + ".flac"));
         }
         h.make();
-        h.controller->open(files, true);
+        openAndWait(*h.controller, files, true);
         h.engine->doubles["duration"] = 200;
         h.engine->doubles["time-pos"] = 0;
         h.send(fileLoaded(files[0].path()));
@@ -80,7 +81,7 @@ TEST(ControllerEvents, TheFirstOfTwoEqualPathsWins) {
     auto& c = h.make();
     Url a = h.file("music/a.mp3");
     h.file("music/b.mp3");
-    c.open({h.file("music/list.m3u8", "a.mp3\nb.mp3\na.mp3\n")}, true);
+    openAndWait(c, {h.file("music/list.m3u8", "a.mp3\nb.mp3\na.mp3\n")}, true);
     ASSERT_EQ(c.queue().items().size(), 3u);
     c.play(1, 0.0);
     h.send(fileLoaded(a.path()));
@@ -198,9 +199,9 @@ TEST(ControllerEvents, AnUnplayableFileSaysSo) {
 TEST(ControllerEvents, OnlyAPlayingVideoKeepsTheDisplayAwake) {
     Harness h;
     auto& c = h.make();
-    c.open({h.file("song.mp3")}, true);
+    openAndWait(c, {h.file("song.mp3")}, true);
     EXPECT_EQ(h.awake->begins, 0);
-    c.open({h.file("film.mp4")}, true);
+    openAndWait(c, {h.file("film.mp4")}, true);
     EXPECT_EQ(h.awake->begins, 0) << "already playing: the rule waits for the file to load";
     h.send(fileLoaded(h.path("film.mp4").string()));
     EXPECT_EQ(h.awake->begins, 1);
@@ -228,7 +229,7 @@ TEST(ControllerEvents, AlbumArtIsNotATrackAndANetworkItemWithAPictureBecomesAVid
     Harness h;
     auto& c = h.make();
     h.engine->trackList = {track(1, MPVTrack::Kind::audio), track(2, MPVTrack::Kind::video, true)};
-    c.open({h.file("song.mp3")}, true);
+    openAndWait(c, {h.file("song.mp3")}, true);
     h.send(fileLoaded(h.path("song.mp3").string()));
     EXPECT_EQ(c.tracks().size(), 1u);
     EXPECT_EQ(c.audioTracks().size(), 1u);
@@ -238,7 +239,7 @@ TEST(ControllerEvents, AlbumArtIsNotATrackAndANetworkItemWithAPictureBecomesAVid
     // A network item: a real picture makes it a video and brings the Now Playing tab forward.
     Harness net;
     auto& n = net.make();
-    n.open({net.file("live.m3u8", "https://radio.example.org/live.mp3\n")}, true);
+    openAndWait(n, {net.file("live.m3u8", "https://radio.example.org/live.mp3\n")}, true);
     ASSERT_EQ(n.queue().items().size(), 1u);
     ASSERT_FALSE(n.isVideo());
     n.setTab(MainTab::playlist);

@@ -1,5 +1,6 @@
 // Escape exits: the exit table's texts and one Escape leaving exactly one state, in the fixed order.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,7 +22,7 @@ struct Playing {
     explicit Playing(const std::string& name = "song.flac") {
         files.push_back(h.file(name));
         h.make();
-        h.controller->open(files, true);
+        openAndWait(*h.controller, files, true);
         h.engine->doubles["duration"] = 300;
         h.send(fileLoaded(files[0].path()));
         h.send(flagProperty("pause", false));

@@ -1,6 +1,7 @@
 // The controller's files checked with outside programs: a screenshot of a real clip through the
 // real engine against FFmpeg's own decode, and a saved playlist played through by mpv.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "Engine/MPVEngine.h"
 
@@ -81,7 +82,7 @@ TEST(ControllerOutsidePrograms, AScreenshotHasTheClipsSizeAndItsColourBars) {
     h.controller = std::make_unique<PlayerController>(std::move(env));
     auto& c = *h.controller;
     ASSERT_NE(mpv->handle(), nullptr);
-    c.open({Url::fromFilePath(clip.string())}, true);
+    openAndWait(c, {Url::fromFilePath(clip.string())}, true);
     ASSERT_TRUE(waitFor([&] { return c.hasMedia() && mpv->getDouble("time-pos").value_or(0) > 0.3; }, 60000))
         << "the clip never played";
     std::optional<Url> shot = c.screenshot(false);
@@ -113,7 +114,7 @@ TEST(ControllerOutsidePrograms, ASavedPlaylistPlaysThroughInMpv) {
         ASSERT_EQ(run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=0.3", q(path)}), 0);
         songs.push_back(Url::fromFilePath(path.string()));
     }
-    c.open(songs, false);
+    openAndWait(c, songs, false);
     const auto list = h.path("saved/丹霓播放列表.m3u8");
     h.panels->saveAnswers.push_back(Url::fromFilePath(list.string()));
     c.savePlaylistPanel();

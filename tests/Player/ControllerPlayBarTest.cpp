@@ -1,6 +1,7 @@
 // The controller's play-bar commands: the scan buttons' click, hold and release, the equalizer
 // button, the loop preview and the bar's reads, on the manual clock over the fake engine.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QSignalSpy>
 
@@ -18,7 +19,7 @@ struct Bar {
     Bar() {
         files = {h.file("a.flac"), h.file("b.flac")};
         h.make();
-        h.controller->open(files, true);
+        openAndWait(*h.controller, files, true);
         h.engine->doubles["duration"] = 300;
         h.send(fileLoaded(files[0].path()));
     }

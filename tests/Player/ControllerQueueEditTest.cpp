@@ -1,6 +1,7 @@
 // Queue edits: play next, insert at a row, the drop marker, remove current, clear, sort, locate,
 // move, actions found by item identity, and the parallel loading of dropped items.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 #include "Support/QueueNames.h"
 
 #include <QSignalSpy>
@@ -26,7 +27,7 @@ PlayerController& queueOf(Harness& h, const std::vector<std::string>& files, int
     for (const auto& f : files) {
         urls.push_back(h.file(f));
     }
-    c.open(urls, false);
+    openAndWait(c, urls, false);
     c.play(playing, 0.0);
     h.engine->clearRecords();
     return c;

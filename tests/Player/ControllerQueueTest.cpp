@@ -1,5 +1,6 @@
 // The controller and the queue: opening files, folders and playlists, removing and moving.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(ControllerQueue, OpenReportsEveryOutcome) {
         {{film, subs}, true, "plus.circle", "已添加 1 项"}, // the subtitle file is ignored
     };
     for (const Step& step : steps) {
-        c.open(step.urls, step.playNow);
+        openAndWait(c, step.urls, step.playNow);
         ASSERT_TRUE(c.hud()->message());
         EXPECT_EQ(c.hud()->message()->symbol, step.symbol) << step.text;
         EXPECT_EQ(c.hud()->message()->text, step.text);
@@ -54,7 +55,7 @@ TEST(ControllerQueue, OpenReportsEveryOutcome) {
 
     // A lone subtitle file while a video plays is loaded and selected.
     h.engine->clearRecords();
-    c.open({subs}, true);
+    openAndWait(c, {subs}, true);
     EXPECT_EQ(c.hud()->message()->text, "已加载字幕");
     EXPECT_EQ(c.hud()->message()->symbol, "captions.bubble");
     ASSERT_EQ(h.engine->commands.size(), 1u);
@@ -66,10 +67,10 @@ TEST(ControllerQueue, AlreadyQueuedFileWithPlayNowJumpsToItsEntry) {
     auto& c = h.make();
     Url a = h.file("a.mp3");
     Url b = h.file("b.mp3");
-    c.open({a, b}, true);
+    openAndWait(c, {a, b}, true);
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
     h.engine->clearRecords();
-    c.open({b}, true);
+    openAndWait(c, {b}, true);
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
     ASSERT_EQ(h.engine->loads.size(), 1u);
     EXPECT_EQ(h.engine->loads[0].target, b.path());
@@ -102,11 +103,11 @@ TEST(ControllerQueue, OpenRemembersTheGivenUrlsAsRecent) {
     Url folder = Url::fromFilePath(h.path("album").string());
     h.file("album/x.mp3");
     Url subs = h.file("a.srt");
-    c.open({a, folder, subs}, true);
+    openAndWait(c, {a, folder, subs}, true);
     EXPECT_EQ(c.recent(), (std::vector<Url>{a, folder}));
     EXPECT_EQ(h.prefs.texts("recent"), (std::vector<std::string>{a.path(), folder.path()}));
     for (int i = 0; i < 14; ++i) {
-        c.open({h.file("n" + std::to_string(i) + ".mp3")}, false);
+        openAndWait(c, {h.file("n" + std::to_string(i) + ".mp3")}, false);
     }
     EXPECT_EQ(c.recent().size(), 12u);
     EXPECT_EQ(c.recent().front().lastPathComponent(), "n13.mp3");
@@ -118,7 +119,7 @@ TEST(ControllerQueue, ASinglePlaylistFileBecomesTheQueue) {
     h.file("music/one.mp3");
     h.file("music/two.flac");
     Url list = h.file("music/LIST.M3U8", "#EXTM3U\none.mp3\nmissing.mp3\ntwo.flac\n");
-    c.open({list}, true);
+    openAndWait(c, {list}, true);
     EXPECT_EQ(titles(c), (std::vector<std::string>{"one.mp3", "two.flac"}));
     EXPECT_EQ(c.hud()->message()->text, "已载入 2 项");
     EXPECT_EQ(c.recent(), (std::vector<Url>{list}));
@@ -130,12 +131,12 @@ TEST(ControllerQueue, ASinglePlaylistFileBecomesTheQueue) {
     auto& d = other.make();
     Url song = other.file("song.mp3");
     Url l2 = other.file("l.m3u", "song.mp3\n");
-    d.open({l2, song}, true);
+    openAndWait(d, {l2, song}, true);
     EXPECT_EQ(titles(d), (std::vector<std::string>{"song.mp3"}));
 
     Harness empty;
     auto& e = empty.make();
-    e.open({empty.file("nothing.pls", "[playlist]\nNumberOfEntries=0\n")}, true);
+    openAndWait(e, {empty.file("nothing.pls", "[playlist]\nNumberOfEntries=0\n")}, true);
     EXPECT_EQ(e.hud()->message()->text, "列表里没有能播放的文件");
 }
 
@@ -154,7 +155,7 @@ TEST(ControllerQueue, PlaylistTextIsReadAsUtf8WithOrWithoutAMarkElseAsLatin1) {
         Harness h;
         auto& c = h.make();
         h.file("music/" + test.file);
-        c.open({h.file("music/list.m3u8", test.text)}, true);
+        openAndWait(c, {h.file("music/list.m3u8", test.text)}, true);
         EXPECT_EQ(titles(c), (std::vector<std::string>{test.file}));
     }
 }
@@ -163,7 +164,7 @@ TEST(ControllerQueue, RemovingTheCurrentRowPlaysTheNextFromTheStart) {
     Harness h;
     auto& c = h.make();
     std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
-    c.open(files, true);
+    openAndWait(c, files, true);
     c.play(2, 0.0);
     h.engine->clearRecords();
     c.remove(0); // an earlier row: c stays current, no restart
@@ -178,7 +179,7 @@ TEST(ControllerQueue, RemovingTheCurrentRowPlaysTheNextFromTheStart) {
 TEST(ControllerQueue, RemovingTheOnlyItemStopsAndClearsNowPlaying) {
     Harness h;
     auto& c = h.make();
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
     h.engine->doubles["duration"] = 100;
     h.send(fileLoaded(h.path("a.mp3").string()));
     c.seekTo(30);
@@ -195,7 +196,7 @@ TEST(ControllerQueue, RemovingTheOnlyItemStopsAndClearsNowPlaying) {
 TEST(ControllerQueue, ClearingStopsAndForgetsTheTrack) {
     Harness h;
     auto& c = h.make();
-    c.open({h.file("a.mp3"), h.file("b.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3"), h.file("b.mp3")}, true);
     c.cycleRepeat();
     c.clearQueue();
     EXPECT_TRUE(c.queue().isEmpty());
@@ -211,7 +212,7 @@ TEST(ControllerQueue, MovingKeepsTheCurrentItemAndAnEmptySetDoesNothing) {
     Harness h;
     auto& c = h.make();
     std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
-    c.open(files, true);
+    openAndWait(c, files, true);
     h.clock.advance(5);
     h.engine->clearRecords();
     c.move({}, 0);
@@ -226,7 +227,7 @@ TEST(ControllerQueue, MovingKeepsTheCurrentItemAndAnEmptySetDoesNothing) {
 TEST(ControllerQueue, TrackChoicesGoToTheEngineAndAreReadBackSoon) {
     Harness h;
     auto& c = h.make();
-    c.open({h.file("film.mkv")}, true);
+    openAndWait(c, {h.file("film.mkv")}, true);
     c.selectSubtitle(std::nullopt);
     EXPECT_EQ(std::get<std::string>(*h.engine->lastWrite("sid")), "no");
     c.selectSubtitle(3);
@@ -252,7 +253,7 @@ TEST(ControllerQueue, RemovingTheCurrentRowKeepsItsResumePositionUnderItsOwnKey)
     Harness h;
     auto& c = h.make();
     std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
-    c.open(files, true);
+    openAndWait(c, files, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(files[0].path()));
     h.send(property("time-pos", 150));
@@ -271,14 +272,14 @@ TEST(ControllerQueue, LoadingAPlaylistKeepsTheLeftItemsResumePositionUnderItsOwn
     Harness h;
     auto& c = h.make();
     Url song = h.file("song.mp3");
-    c.open({song}, true);
+    openAndWait(c, {song}, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(song.path()));
     h.send(property("time-pos", 150));
     h.frames.frame(1.0 / 120, h.clock.now());
     h.file("music/one.mp3");
     h.file("music/two.flac");
-    c.open({h.file("music/list.m3u8", "one.mp3\ntwo.flac\n")}, true);
+    openAndWait(c, {h.file("music/list.m3u8", "one.mp3\ntwo.flac\n")}, true);
     ASSERT_EQ(titles(c), (std::vector<std::string>{"one.mp3", "two.flac"}));
     EXPECT_EQ(c.session().resume.position(PlayerController::fileKey(c.queue().items()[0])), std::nullopt)
         << "the left item's position is not the playlist's first item's";
@@ -291,7 +292,7 @@ TEST(ControllerQueue, MovingAnUnsortedSetMovesItsSmallestIndex) {
     Harness h;
     auto& c = h.make();
     std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
-    c.open(files, false);
+    openAndWait(c, files, false);
     c.move({2, 0}, 3);
     EXPECT_EQ(titles(c), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3"}));
 }

@@ -1,5 +1,6 @@
 // The controller driving the real libmpv engine, with PCM output to a file instead of a sound card.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 #include "Support/TestWav.h"
 
 #include "Engine/MPVEngine.h"
@@ -94,8 +95,9 @@ TEST(ControllerRealEngine, TwoFilesCutFromOneSinePlayWithoutAGap) {
     c.setVolume(100, false); // the engine's volume curve would scale the samples otherwise
     c.cycleRepeat();
     c.cycleRepeat(); // repeat off: the queue ends after b
-    c.open({Url::fromFilePath(r.h.path("a.wav").string()), Url::fromFilePath(r.h.path("b.wav").string())},
-           true);
+    openAndWait(
+        c, {Url::fromFilePath(r.h.path("a.wav").string()), Url::fromFilePath(r.h.path("b.wav").string())},
+        true);
     ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(1); }, 20000))
         << "the controller never followed the gapless advance";
     ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
@@ -132,7 +134,7 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     ASSERT_EQ(rc, 0);
     {
         auto& first = r.make("");
-        first.open({Url::fromFilePath(song.string())}, false);
+        openAndWait(first, {Url::fromFilePath(song.string())}, false);
         first.saveNow();
         r.h.controller.reset();
     }
@@ -194,7 +196,7 @@ TEST(ControllerRealEngine, ADamagedFileInTheQueueIsSkippedAndTheFileAfterItPlays
     std::vector<Url> files = {Url::fromFilePath(r.h.path("first.wav").string()),
                               Url::fromFilePath(r.h.path("second.flac").string()),
                               Url::fromFilePath(r.h.path("third.wav").string())};
-    c.open(files, true);
+    openAndWait(c, files, true);
     ASSERT_EQ(c.queue().items().size(), 3u);
     ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(2); }, 20000))
         << "the queue stalled at the damaged file";

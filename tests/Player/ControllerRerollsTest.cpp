@@ -2,6 +2,7 @@
 // generated, the album-wide re-render with one stored nonce, and the theme order preference.
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
+#include "Support/Opening.h"
 
 #include "PlayerCore/Covers/CoverRerollBook.h"
 #include "PlayerCore/Style/ThemeOrder.h"
@@ -43,7 +44,7 @@ Url tagged(Harness& h, const std::string& name, const std::string& album, bool w
 // A queue whose details and covers have all arrived.
 void openAndSettle(Harness& h, const std::vector<Url>& files) {
     PlayerController& c = *h.controller;
-    c.open(files, false);
+    testing::openAndWait(c, files, false);
     for (const MediaItem& item : c.queue().items()) {
         c.ensureDetails(item);
     }
@@ -102,7 +103,7 @@ TEST(ControllerRerolls, RerollingOneTrackRedrawsEveryGeneratedCoverOfItsAlbumOnl
 TEST(ControllerRerolls, RealCoversVideosAndUnknownRowsAreNotRerolled) {
     Harness h;
     auto& c = h.make();
-    c.open({h.file("clip.mp4"), h.file("song.mp3")}, false);
+    testing::openAndWait(c, {h.file("clip.mp4"), h.file("song.mp3")}, false);
     // Nothing is loaded yet: the song counts as generated, the video never does.
     EXPECT_FALSE(c.isGeneratedCover(0));
     EXPECT_TRUE(c.isGeneratedCover(1));

@@ -1,6 +1,7 @@
 // The controller and its documents: session and history saves, resume positions, sandbox.
 #include "Support/ControllerHarness.h"
 #include "Support/DocumentTestSupport.h"
+#include "Support/Opening.h"
 
 #include "PlayerCore/Documents/PlayHistoryStore.h"
 #include "PlayerCore/Documents/SessionStore.h"
@@ -65,7 +66,7 @@ TEST(ControllerSave, SaveNowWritesTheHistoryAndCancelsItsPendingSave) {
 TEST(ControllerSave, HistoryIsSavedFourTenthsOfASecondAfterAPlay) {
     Harness h;
     auto& c = h.make();
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
     const auto history = *c.places().history;
     h.clock.advance(0.39);
     EXPECT_FALSE(fileExists(history));
@@ -78,7 +79,7 @@ TEST(ControllerSave, FreshStartWritesTheStoredQueueBackUntilTheUserFillsTheQueue
     Harness h;
     {
         auto& c = h.make();
-        c.open({h.file("a.mp3"), h.file("b.mp3")}, false);
+        openAndWait(c, {h.file("a.mp3"), h.file("b.mp3")}, false);
         c.saveNow();
     }
     h.controller.reset();
@@ -90,7 +91,7 @@ TEST(ControllerSave, FreshStartWritesTheStoredQueueBackUntilTheUserFillsTheQueue
     ASSERT_EQ(stored.queue.items().size(), 2u);
     EXPECT_EQ(stored.queue.repeatMode(), RepeatMode::one);
 
-    c.open({h.file("c.mp3")}, false);
+    openAndWait(c, {h.file("c.mp3")}, false);
     c.saveNow();
     c.clearQueue();
     c.saveNow();
@@ -102,7 +103,7 @@ TEST(ControllerSave, ResumeStartUpBringsTheQueueBackAndVolumeFollowsTheSession) 
     Harness h;
     {
         auto& c = h.make();
-        c.open({h.file("a.mp3"), h.file("b.mp3")}, false);
+        openAndWait(c, {h.file("a.mp3"), h.file("b.mp3")}, false);
         c.setVolume(33, false);
         c.setMuted(true);
         c.saveNow();
@@ -169,7 +170,7 @@ TEST(ControllerSave, ResumeIsRecordedOnlyWithACurrentItemAndADuration) {
     auto& c = h.make();
     c.saveResumeForCurrent();
     EXPECT_EQ(h.clock.scheduledCount(), 0u) << "no item: nothing recorded, nothing scheduled";
-    c.open({h.file("film.mkv")}, true);
+    openAndWait(c, {h.file("film.mkv")}, true);
     ASSERT_FALSE(c.duration());
     h.clock.advance(5); // let the open's own saves run
     size_t before = h.clock.scheduledCount();

@@ -1,6 +1,7 @@
 // Hold-to-scan: the arrow-key protocol, the scan timeline of rates and keyframe seeks, the volume
 // fades and the exact seek at the end, all on the manual clock.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "PlayerCore/ViewMath/ScanMath.h"
 
@@ -19,7 +20,7 @@ struct Playing {
     explicit Playing(double duration = 600) {
         files.push_back(h.file("song.flac"));
         h.make();
-        h.controller->open(files, true);
+        openAndWait(*h.controller, files, true);
         h.engine->doubles["duration"] = duration;
         h.engine->doubles["volume"] = 80;
         h.send(fileLoaded(files[0].path()));
@@ -209,7 +210,7 @@ TEST(ControllerScan, DoesNotStartWithoutAKnownDuration) {
     Harness h;
     auto url = h.file("stream.flac");
     h.make();
-    h.controller->open({url}, true);
+    openAndWait(*h.controller, {url}, true);
     h.send(fileLoaded(url.path()));
     ASSERT_FALSE(h.controller->duration());
     h.controller->beginScan(1);

@@ -1,6 +1,7 @@
 // Screenshots (the engine's frame first, the layer's render as fallback, never overwriting an
 // earlier shot) and the floating window.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -23,7 +24,7 @@ QImage frame(int width, int height, QColor colour) {
 
 PlayerController& playingVideo(Harness& h) {
     auto& c = h.make();
-    c.open({h.file("film.mkv")}, true);
+    openAndWait(c, {h.file("film.mkv")}, true);
     h.send(fileLoaded(h.path("film.mkv").string()));
     return c;
 }
@@ -36,7 +37,7 @@ TEST(ControllerScreenshot, OnlyVideosAreShot) {
     auto& c = h.make();
     EXPECT_EQ(c.screenshot(true), std::nullopt);
     EXPECT_EQ(c.hud()->message()->text, "截图只对视频有效");
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
     h.send(fileLoaded(h.path("a.mp3").string()));
     h.engine->rawFrame = frame(4, 4, Qt::red);
     EXPECT_EQ(c.screenshot(true), std::nullopt);

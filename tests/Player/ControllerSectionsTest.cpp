@@ -2,6 +2,7 @@
 // retried, results that land only on their own file, and a real verse/chorus track looped.
 #include "Support/ChildProcess.h"
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 #include "Support/TempFolder.h"
 
 #include "PlayerCore/Analysis/WAVWriter.h"
@@ -35,7 +36,7 @@ struct Playing {
             return answer;
         };
         h.make();
-        h.controller->open(files, true);
+        openAndWait(*h.controller, files, true);
         h.engine->doubles["duration"] = 200;
         h.send(fileLoaded(files[0].path()));
     }
@@ -136,7 +137,7 @@ TEST(ControllerSections, OnlyLocalFilesAreAnalysed) {
     h.controller->findChorusAndLoop();
     ASSERT_TRUE(h.controller->hud()->message());
     EXPECT_EQ(h.controller->hud()->message()->text, "只能分析本地文件");
-    h.controller->open({Url::parse("https://example.invalid/live.mp3").value()}, true);
+    openAndWait(*h.controller, {Url::parse("https://example.invalid/live.mp3").value()}, true);
     h.controller->findChorusAndLoop();
     EXPECT_EQ(h.controller->hud()->message()->text, "只能分析本地文件");
     EXPECT_TRUE(h.worker.jobs.empty());
@@ -187,7 +188,7 @@ TEST(ControllerSectionsRealMedia, AVerseChorusSongGetsItsChorusLoopedOnTheEngine
     h.make();
     auto& c = *h.controller;
     const Url url = Url::fromFilePath(flac.string());
-    c.open({url}, true);
+    openAndWait(c, {url}, true);
     h.engine->doubles["duration"] = song.size() / 22050.0;
     h.send(fileLoaded(url.path()));
     QSignalSpy done(&c, &PlayerController::analyzingSectionsChanged);

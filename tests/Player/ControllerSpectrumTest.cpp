@@ -2,6 +2,7 @@
 // for the current item only, cancelled on a track change, cached up to 25 files, failures retried.
 #include "Support/ChildProcess.h"
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 #include "Support/TempFolder.h"
 
 #include <QSignalSpy>
@@ -40,7 +41,7 @@ struct Playing {
             return fail ? std::nullopt : std::optional<AudioSpectrum>(spectrumFor(path));
         };
         h.make();
-        h.controller->open(files, true);
+        openAndWait(*h.controller, files, true);
         h.send(fileLoaded(files[0].path()));
     }
     PlayerController& c() { return *h.controller; }
@@ -147,7 +148,7 @@ TEST(ControllerSpectrum, TheCacheIsEmptiedBeforeItsTwentySixthEntry) {
 TEST(ControllerSpectrum, StreamsGetNone) {
     Harness h;
     h.make();
-    h.controller->open({Url::parse("https://example.invalid/live.mp3").value()}, true);
+    openAndWait(*h.controller, {Url::parse("https://example.invalid/live.mp3").value()}, true);
     h.controller->ensureTrackSpectrum();
     EXPECT_TRUE(h.worker.jobs.empty());
     EXPECT_FALSE(h.controller->trackSpectrum());
@@ -170,7 +171,7 @@ TEST(ControllerSpectrumRealMedia, ASineIsPublishedForTheCurrentItem) {
     auto& c = *h.controller;
     const Url a = Url::fromFilePath(sine.string());
     const Url b = Url::fromFilePath(noise.string());
-    c.open({a, b}, true);
+    openAndWait(c, {a, b}, true);
     h.send(fileLoaded(a.path()));
     QSignalSpy published(&c, &PlayerController::trackSpectrumChanged);
     c.ensureTrackSpectrum();

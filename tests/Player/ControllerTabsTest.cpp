@@ -1,6 +1,7 @@
 // Tabs, card mode, the pill's switch between cards and full screen, the shortcuts panel and the
 // play-history commands.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QSignalSpy>
 
@@ -32,7 +33,7 @@ TEST(ControllerTabs, CardModeNeedsTheNowPlayingCardsInAWindow) {
     Harness h;
     auto& c = h.make();
     EXPECT_TRUE(c.inCardMode());
-    c.open({h.file("film.mkv")}, true);
+    openAndWait(c, {h.file("film.mkv")}, true);
     EXPECT_FALSE(c.inCardMode()) << "a video plays on its stage";
     c.exitVideoStage();
     EXPECT_TRUE(c.videoStageDismissed());
@@ -54,7 +55,7 @@ TEST(ControllerTabs, ThePillEntersFullScreenFromTheCardsAndReturnsToThem) {
     c.toggleCardOrFullscreen();
     EXPECT_EQ(fullScreen.count(), 0) << "an empty queue does nothing";
 
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
     c.setLifted(true);
     c.toggleCardOrFullscreen(); // a lifted card is no card view: back to the cards
     EXPECT_FALSE(c.isLifted());
@@ -78,7 +79,7 @@ TEST(ControllerTabs, ThePillReentersADismissedVideoStageAndPlays) {
     Harness h;
     auto& c = h.make();
     QSignalSpy fullScreen(&c, &PlayerController::fullScreenToggleRequested);
-    c.open({h.file("film.mkv")}, true);
+    openAndWait(c, {h.file("film.mkv")}, true);
     h.send(fileLoaded(h.path("film.mkv").string()));
     h.send(flagProperty("pause", false));
     c.exitVideoStage();
@@ -96,7 +97,7 @@ TEST(ControllerTabs, ThePillReentersADismissedVideoStageAndPlays) {
 TEST(ControllerTabs, ThePillClosesTheTagEditorAndTheFlippedRow) {
     Harness h;
     auto& c = h.make();
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
     const QString id = QString::fromStdString(c.queue().items().at(0).id());
     c.openTagEditor(id);
     ASSERT_EQ(c.tagEditorItemID(), id.toStdString());
@@ -129,7 +130,7 @@ TEST(ControllerHistory, ClosingTheHistoryFallsBackToNowPlayingOnlyWhenTheQueueIs
     c.openPlayHistory();
     c.closePlayHistory();
     EXPECT_EQ(c.tab(), MainTab::nowPlaying);
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
     c.openPlayHistory();
     c.closePlayHistory();
     EXPECT_FALSE(c.showPlayHistory());
@@ -141,7 +142,7 @@ TEST(ControllerHistory, ClearingAsksFirstOnlyWhenThereIsSomethingToClear) {
     auto& c = h.make();
     c.promptClearPlayHistory();
     EXPECT_FALSE(c.asksClearPlayHistory());
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
     ASSERT_EQ(c.playHistory().items.size(), 1u);
     c.promptClearPlayHistory();
     EXPECT_TRUE(c.asksClearPlayHistory());
@@ -159,7 +160,7 @@ TEST(ControllerHistory, ReplayPlaysTheQueuedItemAddsAMissingOneAndRefusesAGoneFi
     Url b = h.file("b.mp3");
     Url gone = h.file("gone.mp3");
     const auto now = std::chrono::system_clock::now();
-    c.open({a, b}, true);
+    openAndWait(c, {a, b}, true);
     h.engine->clearRecords();
 
     c.replayFromHistory(PlayHistoryItem(b, "b", std::nullopt, now));

@@ -1,6 +1,7 @@
 // The controller's tag editing: where a save goes, what it reports, and the editor's state.
 #include "Support/ChildProcess.h"
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 #include "Support/TempFolder.h"
 
 #include "Media/MetadataReader.h"
@@ -64,7 +65,7 @@ TEST(ControllerTags, WritesIntoTheFileAfterABackupAndDropsTheOldOverride) {
     Harness h;
     auto& c = h.make();
     const Url url = makeMP3(h, "song.mp3");
-    c.open({url}, false);
+    openAndWait(c, {url}, false);
     const std::string before = readAll(url.path());
 
     // An older tag-book entry with a cover file, which the written file makes obsolete.
@@ -105,7 +106,7 @@ TEST(ControllerTags, M4AFilesAreWrittenThroughTheMP4Writer) {
                                 "aac", "-metadata", "title=Old", out.string()})
                     .ok());
     const Url url = Url::fromFilePath(out.string());
-    c.open({url}, false);
+    openAndWait(c, {url}, false);
     TagEdit old = titled("Book");
     ASSERT_TRUE(std::holds_alternative<CustomTagBook>(c.customTags().apply(old, url)));
     saveAndWait(c, url, titled("New"));
@@ -135,7 +136,7 @@ TEST(ControllerTags, EditsTheWritersCannotTakeGoToTheTagBook) {
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         const Url url = h.file("music/" + name, bytes);
-        c.open({url}, false);
+        openAndWait(c, {url}, false);
         TagEdit edit = titled("Book");
         edit.cover = TagEdit::CoverChange::set("jpeg", "image/jpeg");
         saveAndWait(c, url, edit);
@@ -156,7 +157,7 @@ TEST(ControllerTags, BrokenFileIsAFailureAndTheEditorStaysOpen) {
     const std::string bytes =
         "ID3\x03\0\0\0\0\0\x14"s + "tit2\0\0\0\x01\0\0x"s + std::string(9, '\0') + "\xFF\xFB";
     const Url url = h.file("music/broken.mp3", bytes);
-    c.open({url}, false);
+    openAndWait(c, {url}, false);
     c.openTagEditor(QString::fromStdString(url.path()));
     saveAndWait(c, url, titled("T"));
     ASSERT_TRUE(c.hud()->message());
@@ -171,7 +172,7 @@ TEST(ControllerTags, OneSaveAtATimeAndTheEditorStaysOpenWhileItRuns) {
     Harness h;
     auto& c = h.make();
     const Url url = makeMP3(h, "song.mp3");
-    c.open({url}, false);
+    openAndWait(c, {url}, false);
     c.openTagEditor(QString::fromStdString(url.path()));
     QSignalSpy spy(&c, &PlayerController::tagSavingChanged);
     c.saveTags(url.path(), titled("First"));
@@ -192,7 +193,7 @@ TEST(ControllerTags, EmptyEditsVideosAndUnknownItemsWriteNothing) {
     auto& c = h.make();
     const Url song = makeMP3(h, "song.mp3");
     const Url film = h.file("music/film.mp4");
-    c.open({song, film}, false);
+    openAndWait(c, {song, film}, false);
     c.openTagEditor(QString::fromStdString(song.path()));
     QSignalSpy saving(&c, &PlayerController::tagSavingChanged);
     QSignalSpy hud(c.hud(), &HudControl::changed);
@@ -257,7 +258,7 @@ TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHol
     auto& c = h.make();
     const Url url = makeMP3(h, "song.mp3");
     const std::string id = MediaItem::idOf(url);
-    c.open({url}, false);
+    openAndWait(c, {url}, false);
     c.createPlaylist(std::nullopt);
     c.ensureDetails(c.queue().items().at(0));
     pumpUntil([&] { return c.details(c.queue().items().at(0)) && c.covers().store.peek(id); });
@@ -339,7 +340,7 @@ TEST(ControllerTags, ALateReadOfTheOldFileDoesNotUndoTheSave) {
     auto& c = h.make();
     const Url url = makeMP3(h, "song.mp3");
     const std::string id = MediaItem::idOf(url);
-    c.open({url}, false);
+    openAndWait(c, {url}, false);
     c.ensureDetails(c.queue().items().at(0));
     hold->started.acquire(); // the old file has been read
 

@@ -1,5 +1,6 @@
 // Playlist files through the panels, and track information copied or shown.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "PlayerCore/Media/PlaylistFile.h"
 
@@ -33,7 +34,7 @@ TEST(ControllerTrackInfo, TheQueueIsSavedAsM3U8WhereThePanelSays) {
     EXPECT_EQ(c.hud()->message()->text, "播放列表是空的");
     EXPECT_TRUE(h.panels->saves.empty());
 
-    c.open({h.file("一.mp3"), h.file("two.flac"), h.file("three.mp3")}, false);
+    openAndWait(c, {h.file("一.mp3"), h.file("two.flac"), h.file("three.mp3")}, false);
     c.savePlaylistPanel(); // cancelled
     ASSERT_EQ(h.panels->saves.size(), 1u);
     EXPECT_EQ(h.panels->saves[0].proposedName, "丹霓播放列表.m3u8");
@@ -107,7 +108,7 @@ TEST(ControllerTrackInfo, ShowingInformationLiftsAnAudioCardAndNamesAVideosForma
     auto& c = h.make();
     c.showInfo(std::nullopt); // empty queue
     EXPECT_FALSE(c.hud()->message());
-    c.open({h.file("a.mp3"), h.file("b.mp3"), h.file("film.mkv")}, true);
+    openAndWait(c, {h.file("a.mp3"), h.file("b.mp3"), h.file("film.mkv")}, true);
     c.setTab(MainTab::equalizer);
     c.showInfo(1);
     EXPECT_EQ(c.tab(), MainTab::nowPlaying);

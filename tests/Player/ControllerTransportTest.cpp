@@ -1,5 +1,6 @@
 // The controller and the transport: play, previous, next, seek, scrub, volume, HUD texts.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QSignalSpy>
 
@@ -18,7 +19,7 @@ struct Queue3 {
             files.push_back(h.file(name));
         }
         h.make();
-        h.controller->open(files, true);
+        openAndWait(*h.controller, files, true);
         h.engine->doubles["duration"] = 200;
         h.send(fileLoaded(files[0].path()));
     }
@@ -124,7 +125,7 @@ TEST(ControllerTransport, SeekKeepsInsideTheTrack) {
           Case{std::nullopt, 500, 500, "500"}, Case{200, 12.5, 12.5, "12.5"}}) {
         Harness h;
         auto& c = h.make();
-        c.open({h.file("a.mp3")}, true);
+        openAndWait(c, {h.file("a.mp3")}, true);
         if (k.duration) {
             c.handle(property("duration", *k.duration));
         }
@@ -251,7 +252,7 @@ TEST(ControllerTransport, WithoutAHandleTheStateStillChanges) {
     Harness h;
     h.engineHasHandle = false;
     auto& c = h.make();
-    c.open({h.file("a.mp3")}, true);
+    openAndWait(c, {h.file("a.mp3")}, true);
     c.setVolume(55, true);
     c.seekTo(3);
     EXPECT_DOUBLE_EQ(c.volume(), 55);

@@ -1,6 +1,7 @@
 // Tests of the user playlists on the controller: the panel state, the commands with their HUD
 // texts, the 0.4 s debounced save and the save of a pending edit when the player quits.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 
@@ -51,7 +52,7 @@ std::string hudText(const PlayerController& c) { return c.hud()->text().toStdStr
 TEST(ControllerUserPlaylists, CreatingFromTheQueueShowsTheNewPlaylistWithItsNameFieldOpen) {
     Harness h;
     auto& c = h.make();
-    c.open(urls(songs(h, 5)), false);
+    testing::openAndWait(c, urls(songs(h, 5)), false);
     const std::string id = c.createPlaylist(std::nullopt);
 
     ASSERT_EQ(c.library().lists.size(), 1u);
@@ -249,7 +250,7 @@ TEST(ControllerUserPlaylists, RowsAreRemovedAndMovedByTheFirstIndexOnly) {
 TEST(ControllerUserPlaylists, PlayingARowReplacesTheQueueAndStartsItFromTheBeginning) {
     Harness h;
     auto& c = h.make();
-    c.open(urls(songs(h, 2, "queued")), true);
+    testing::openAndWait(c, urls(songs(h, 2, "queued")), true);
     c.setRepeat(RepeatMode::one);
     c.toggleShuffle();
     const std::vector<MediaItem> items = songs(h, 4);

@@ -2,6 +2,7 @@
 // with the mini window and the video stage, the maximize request, the swipe out of the stage, the
 // tab segment, the blank-area click and the open card's mirror and focus.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QSignalSpy>
 
@@ -28,7 +29,7 @@ bool wholePoints(const WindowFrame& f) {
 TEST(ControllerWindow, MusicMiniWindowGoesToTheBottomRightAndComesBack) {
     WindowHarness h;
     auto& c = h.make();
-    c.open({h.file("song.mp3")}, true);
+    openAndWait(c, {h.file("song.mp3")}, true);
     QSignalSpy above(&c, &PlayerController::windowAboveRequested);
     const WindowFrame saved = h.window->frame;
 
@@ -65,7 +66,7 @@ TEST(ControllerWindow, VideoMiniWindowTakesItsHeightFromTheAspect) {
     for (const Case& k : {Case{16.0 / 9, 292.5}, Case{4, 200}, Case{0.4, 1040}}) {
         WindowHarness h;
         auto& c = h.make();
-        c.open({h.file("film.mkv")}, true);
+        openAndWait(c, {h.file("film.mkv")}, true);
         h.send(property("video-out-params/aspect", k.aspect));
         ASSERT_NEAR(c.videoAspect(), k.aspect, 1e-9);
         c.togglePinnedMini();
@@ -119,7 +120,7 @@ TEST(ControllerWindow, LeavingBeforeTheEntryEndsAnimatesFromWhereTheWindowIs) {
 TEST(ControllerWindow, MiniWindowAndFullScreenEachLeaveTheOtherFirst) {
     WindowHarness h;
     auto& c = h.make();
-    c.open({h.file("film.mkv")}, true);
+    openAndWait(c, {h.file("film.mkv")}, true);
     h.window->fullScreen = true;
     c.togglePinnedMini();
     EXPECT_FALSE(h.window->fullScreen) << "full screen is left first";
@@ -140,7 +141,7 @@ TEST(ControllerWindow, MiniWindowAndFullScreenEachLeaveTheOtherFirst) {
 TEST(ControllerWindow, FullScreenBringsBackADismissedVideoStage) {
     WindowHarness h;
     auto& c = h.make();
-    c.open({h.file("film.mkv")}, true);
+    openAndWait(c, {h.file("film.mkv")}, true);
     c.exitVideoStage();
     ASSERT_TRUE(c.videoStageDismissed());
     h.clock.advance(5);
@@ -198,7 +199,7 @@ TEST(ControllerWindow, EscapeLeavesTheMiniWindow) {
 TEST(ControllerWindow, SwipeOfMoreThanSeventyPointsLeavesTheStageOnce) {
     WindowHarness h;
     auto& c = h.make();
-    c.open({h.file("film.mkv")}, true);
+    openAndWait(c, {h.file("film.mkv")}, true);
     c.videoSwipe(40, 0, true, false);
     c.videoSwipe(-40, 0, false, false);
     EXPECT_FALSE(c.videoStageDismissed()) << "opposite moves cancel";
@@ -209,7 +210,7 @@ TEST(ControllerWindow, SwipeOfMoreThanSeventyPointsLeavesTheStageOnce) {
 TEST(ControllerWindow, TheSegmentsNowPlayingShowsTheCarouselInsteadOfTheStage) {
     WindowHarness h;
     auto& c = h.make();
-    c.open({h.file("film.mkv")}, true);
+    openAndWait(c, {h.file("film.mkv")}, true);
     c.chooseTab("playlist");
     EXPECT_EQ(c.tab(), MainTab::playlist);
     EXPECT_FALSE(c.videoStageDismissed());
@@ -223,10 +224,10 @@ TEST(ControllerWindow, TheSegmentsNowPlayingShowsTheCarouselInsteadOfTheStage) {
 TEST(ControllerWindow, ABlankClickLeavesOnlyAShowingVideoStage) {
     WindowHarness h;
     auto& c = h.make();
-    c.open({h.file("song.mp3")}, true);
+    openAndWait(c, {h.file("song.mp3")}, true);
     c.blankAreaClicked();
     EXPECT_FALSE(c.videoStageDismissed());
-    c.open({h.file("film.mkv")}, true);
+    openAndWait(c, {h.file("film.mkv")}, true);
     c.setTab(MainTab::playlist);
     c.blankAreaClicked();
     EXPECT_FALSE(c.videoStageDismissed()) << "not on Now Playing";

@@ -2,6 +2,7 @@
 // file named after "--" with the speed and pitch card open ("-card loop" opens the loop card,
 // "-card none" none).
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "Engine/MPVEngine.h"
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     };
     PlayerController player(std::move(env));
     if (!file.isEmpty()) {
-        player.open({Url::fromFilePath(file.toStdString())}, true);
+        quarl::testing::openAndWait(player, {Url::fromFilePath(file.toStdString())}, true);
     }
     if (card != QStringLiteral("none")) {
         player.cardFlag(card == QStringLiteral("loop") ? ParamCard::loop : ParamCard::speedPitch, true);

@@ -5,6 +5,7 @@
 #include "UI/Kit/KitGallery.h"
 
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "Engine/MPVEngine.h"
 
@@ -90,7 +91,7 @@ public:
 
     // Opens and plays the generated file; true once its duration is known.
     bool play() {
-        player->open({Url::fromFilePath(song_.toStdString())}, true);
+        openAndWait(*player, {Url::fromFilePath(song_.toStdString())}, true);
         return waitUntil([&] { return player->hasMedia() && player->durationSeconds() > 199; });
     }
 

@@ -3,6 +3,7 @@
 // "--glide" steps the carousel across the whole queue and prints the frame times.
 #include "Support/FakeEngine.h"
 #include "Support/MemoryPreferenceStore.h"
+#include "Support/Opening.h"
 
 #include "Player/PlayerController.h"
 #include "System/Desktop/DisplayAwake.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     env.places.supportFolder = dir.path().toStdString() + "/support";
     env.places.sandboxFolder = dir.path().toStdString() + "/sandbox";
     auto player = std::make_unique<PlayerController>(std::move(env));
-    player->open(files, true);
+    quarl::testing::openAndWait(*player, files, true);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

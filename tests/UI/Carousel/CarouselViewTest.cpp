@@ -5,6 +5,7 @@
 // past its 3-point threshold once more as real pointer input from the X server (xdotool).
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "PlayerCore/ViewMath/CarouselLayout.h"
 #include "System/Desktop/NowPlayingBridge.h"
@@ -49,7 +50,7 @@ protected:
         }
         prepare();
         h.make();
-        h.controller->open(files, true);
+        openAndWait(*h.controller, files, true);
         h.send(fileLoaded(files[0].path()));
         settle();
         engine = std::make_unique<QQmlApplicationEngine>();

@@ -1,6 +1,7 @@
 // The carousel's rows after queue changes: what the model shows equals a model built afresh over the
 // same queue, and items appended behind the window leave its cards in place.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "UI/Items/CarouselModel.h"
 
@@ -59,7 +60,7 @@ TEST(CarouselModel, AfterQueueChangesItShowsWhatAFreshModelShows) {
              }
          }},
         {"one file appended", true,
-         [](Harness& h, PlayerController& player) { player.open({h.file("later.mp3")}, false); }},
+         [](Harness& h, PlayerController& player) { openAndWait(player, {h.file("later.mp3")}, false); }},
         {"a file inserted before the shown rows", false,
          [](Harness& h, PlayerController& player) { player.insert({h.file("first.mp3")}, 0); }},
         {"two shown items swapped", false, [](Harness&, PlayerController& player) { player.move({2}, 1); }},
@@ -69,7 +70,7 @@ TEST(CarouselModel, AfterQueueChangesItShowsWhatAFreshModelShows) {
         SCOPED_TRACE(k.name);
         Harness h;
         PlayerController& player = h.make();
-        player.open({h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")}, true);
+        openAndWait(player, {h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")}, true);
         const auto model = modelOver(player);
         ASSERT_GT(model->rowCount(), 0);
         int resets = 0;

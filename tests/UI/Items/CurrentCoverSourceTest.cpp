@@ -1,6 +1,7 @@
 // The current item's cover URLs: the carousel's own URL for the same picture, empty without art,
 // following the current item.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "UI/Items/CoverImageProvider.h"
 
@@ -20,7 +21,7 @@ TEST(CurrentCoverSource, NamesTheCurrentItemsPictureAndFollowsTheCurrentItem) {
     PlayerController& player = h.make();
     const Url a = h.file("a.flac");
     const Url b = h.file("b.flac");
-    player.open({a, b}, false);
+    openAndWait(player, {a, b}, false);
     const std::string aID = player.queue().items().at(0).id();
     QImage picture(40, 40, QImage::Format_RGBA8888);
     picture.fill(Qt::blue);

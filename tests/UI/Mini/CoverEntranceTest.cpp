@@ -1,6 +1,7 @@
 // The cover entrance of the play bar's pill and of the mini player: a picture that replaces an
 // earlier one enters once (scale and fade) when it has loaded and ends whole; the first draws at once.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 #include "UI/Support/RootStage.h"
 
 #include "Media/CoverArt.h"
@@ -49,7 +50,7 @@ TEST_P(CoverEntrance, RunsOnlyWhenANewPictureReplacesTheShownOneAndEndsWhole) {
     ASSERT_NE(w.window, nullptr);
     const Url a = h.file("a.mp3");
     const Url b = h.file("b.mp3");
-    player.open({a, b}, true);
+    openAndWait(player, {a, b}, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(a.path()));
     if (c.mini) {

@@ -1,5 +1,6 @@
 // The mini player's cover thumbnail: the current item's picture, or the placeholder without one.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 #include "UI/Support/RootStage.h"
 
 #include "Media/CoverArt.h"
@@ -17,7 +18,7 @@ TEST(MiniPlayer, TheCoverShowsTheCurrentItemsPictureOrThePlaceholder) {
     ASSERT_NE(w.window, nullptr);
     const Url a = h.file("a.mp3");
     const Url b = h.file("b.mp3");
-    player.open({a, b}, true);
+    openAndWait(player, {a, b}, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(a.path()));
     player.setPinnedMini(true);

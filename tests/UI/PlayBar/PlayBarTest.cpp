@@ -6,6 +6,7 @@
 #include "Support/FakeDisplayAwake.h"
 #include "Support/FakeWindowPort.h"
 #include "Support/MemoryPreferenceStore.h"
+#include "Support/Opening.h"
 #include "Support/RecordingEngine.h"
 
 #include "Engine/MPVEngine.h"
@@ -142,7 +143,7 @@ struct BarStage {
 
     // Opens both tones and plays the first, with its duration known.
     void playFirst() {
-        player->open({mediaFile("first.flac"), mediaFile("second.flac")}, false);
+        openAndWait(*player, {mediaFile("first.flac"), mediaFile("second.flac")}, false);
         player->play(0, 0.0);
         waitFor([&] {
             return player->isPlaying() && mpvPath() == mediaFile("first.flac").path() && player->duration() &&
@@ -202,7 +203,7 @@ TEST(PlayBar, PlaysPausesAndSkipsARealFile) {
     }
     BarStage s;
     ASSERT_NE(s.window, nullptr);
-    s.player->open({mediaFile("first.flac"), mediaFile("second.flac")}, false);
+    openAndWait(*s.player, {mediaFile("first.flac"), mediaFile("second.flac")}, false);
     ASSERT_FALSE(s.player->isPlaying());
     // The play triangle stands 1.5 points right of the centre, the pause bars on it.
     QQuickItem* playPause = s.item("playPauseButton");
@@ -507,7 +508,7 @@ TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
     QQuickItem* trackMenu = s.item("trackMenu");
     EXPECT_FALSE(trackMenu->isVisible()) << "no track menu for audio";
     EXPECT_FALSE(s.item("fullScreenButton")->isVisible());
-    s.player->open({Url::fromFilePath(clip.toStdString())}, true);
+    openAndWait(*s.player, {Url::fromFilePath(clip.toStdString())}, true);
     ASSERT_TRUE(waitFor([&] { return s.player->isVideo() && s.player->isPlaying(); }));
     ASSERT_TRUE(waitFor([&] { return trackMenu->isVisible() && s.item("fullScreenButton")->isVisible(); }));
     // They grow in from 60 % as they fade in, and settle at full size.
@@ -519,7 +520,7 @@ TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
     }
 
     // Back to an audio item: both leave, shrinking to 60 % as they fade; the bar keeps its height.
-    s.player->open({mediaFile("first.flac")}, true);
+    openAndWait(*s.player, {mediaFile("first.flac")}, true);
     ASSERT_TRUE(waitFor([&] { return !s.player->isVideo(); }));
     ASSERT_TRUE(waitFor([&] {
         return !trackMenu->isVisible() && !s.item("fullScreenButton")->isVisible() && trackMenu->scale() == 0.6;
@@ -581,7 +582,7 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     ASSERT_NE(s.window, nullptr);
     // The light theme, whose ink is dark: the menu stays dark, so its rows must not take that ink.
     s.player->setTheme(AppTheme::white);
-    s.player->open({Url::fromFilePath(clip.toStdString())}, true);
+    openAndWait(*s.player, {Url::fromFilePath(clip.toStdString())}, true);
     ASSERT_TRUE(waitFor([&] {
         return s.player->isVideo() && s.player->isPlaying() && s.player->audioTracks().size() == 2 &&
                s.player->subtitleTracks().size() == 1;
@@ -669,7 +670,7 @@ TEST(PlayBar, ThePillShowsTheCurrentCoverAndThePlaceholderWithoutOne) {
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     pointerAway();
-    s.player->open({mediaFile("first.flac"), mediaFile("second.flac")}, false);
+    openAndWait(*s.player, {mediaFile("first.flac"), mediaFile("second.flac")}, false);
     ASSERT_TRUE(waitFor([&] { return s.player->current() != nullptr; }));
     QQuickItem* thumb = s.item("pillThumb");
     QQuickItem* picture = s.item("pillThumbPicture");
@@ -746,7 +747,7 @@ TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClic
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     pointerAway();
-    s.player->open({Url::fromFilePath(song.toStdString())}, true);
+    openAndWait(*s.player, {Url::fromFilePath(song.toStdString())}, true);
     ASSERT_TRUE(waitFor([&] {
         return s.player->hasLyrics() && s.player->isPlaying() && s.player->duration() && *s.player->duration() > 199;
     }));

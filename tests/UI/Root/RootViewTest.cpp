@@ -3,6 +3,7 @@
 // mini layout, the video stage's fit and slot choice, the clear-history alert and a drop of files.
 #include "UI/Support/RootStage.h"
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "PlayerCore/Foundation/TimeFormat.h"
 
@@ -51,7 +52,7 @@ TEST(RootView, NormalLayoutPlacesThePlayBarAndTheTabFrames) {
     EXPECT_TRUE(shown(w.item("topBar")));
     EXPECT_TRUE(shown(w.item("themeButtonHolder")));
 
-    player.open({h.file("a.mp3"), h.file("b.mp3")}, true);
+    openAndWait(player, {h.file("a.mp3"), h.file("b.mp3")}, true);
     w.settle();
     EXPECT_TRUE(shown(w.item("carouselFrame")));
     EXPECT_FALSE(shown(w.item("emptyLibraryFrame")));
@@ -122,7 +123,7 @@ TEST(RootView, VideoStageHidesTheTopBarAndThePlayBarWithTheChrome) {
     ASSERT_NE(w.window, nullptr);
     w.resize(1000, 800);
     const Url film = h.file("film.mkv");
-    player.open({film}, true);
+    openAndWait(player, {film}, true);
     h.engine->doubles["duration"] = 100;
     h.send(fileLoaded(film.path()));
     h.send(property("video-out-params/aspect", 2.0));
@@ -171,7 +172,7 @@ TEST(RootView, StageFitsATwoToOneClipIntoAThousandByFourHundredStage) {
     Harness h;
     PlayerController& player = h.make();
     const Url film = h.file("film.mkv");
-    player.open({film}, true);
+    openAndWait(player, {film}, true);
     h.send(property("video-out-params/aspect", 2.0));
 
     QQmlEngine engine;
@@ -309,7 +310,7 @@ TEST(RootView, MiniLayoutShowsTheMusicPanelOrTheVideoOnTheMiniSlot) {
     RootWindow w(player);
     ASSERT_NE(w.window, nullptr);
     const Url song = h.file("song.mp3");
-    player.open({song}, true);
+    openAndWait(player, {song}, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(song.path()));
     player.setPinnedMini(true);
@@ -326,7 +327,7 @@ TEST(RootView, MiniLayoutShowsTheMusicPanelOrTheVideoOnTheMiniSlot) {
 
     // The same window with a video: the mini stage's slot, rounded, is chosen.
     const Url film = h.file("film.mkv");
-    player.open({film}, true);
+    openAndWait(player, {film}, true);
     h.send(fileLoaded(film.path()));
     w.resize(520, 260);
     EXPECT_FALSE(shown(w.item("miniAudioPanel")));
@@ -344,7 +345,7 @@ TEST(RootView, ClearHistoryAlertAsksAndItsButtonsAnswer) {
     ASSERT_NE(w.window, nullptr);
     w.resize(1540, 660);
     const Url song = h.file("song.mp3");
-    player.open({song}, true);
+    openAndWait(player, {song}, true);
     h.send(fileLoaded(song.path()));
     player.promptClearPlayHistory();
     ASSERT_TRUE(player.asksClearPlayHistory()) << "something was played";

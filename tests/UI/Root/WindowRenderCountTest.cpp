@@ -5,6 +5,7 @@
 // once per step of the drift clock.
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include "PlayerCore/ViewMath/PlayBarText.h"
 #include "System/Frames/FrameClock.h"
@@ -92,7 +93,7 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
     Harness h;
     PlayerController& player = h.make();
     const Url file = h.file("song.flac");
-    player.open({file}, true);
+    openAndWait(player, {file}, true);
     h.engine->doubles["duration"] = 200;
     h.engine->doubles["time-pos"] = 0;
     h.send(fileLoaded(file.path()));
@@ -134,7 +135,7 @@ TEST(WindowRenders, NoneWhilePausedInTheFullWindow) {
     Harness h;
     PlayerController& player = h.make();
     const Url file = h.file("song.flac");
-    player.open({file}, true);
+    openAndWait(player, {file}, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(file.path()));
     h.send(flagProperty("pause", true));
@@ -161,7 +162,7 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     Harness h;
     PlayerController& player = h.make();
     const Url file = h.file("song.flac");
-    player.open({file}, true);
+    openAndWait(player, {file}, true);
     // A long track: three seconds move the seek bar by a pixel or two.
     h.engine->doubles["duration"] = 4000;
     h.engine->doubles["time-pos"] = 0;
@@ -211,7 +212,7 @@ TEST(WindowRenders, TheSeekBarAndTheTimeTextStepOnTheDriftClocksTicks) {
     Harness h;
     PlayerController& player = h.make();
     const Url file = h.file("song.flac");
-    player.open({file}, true);
+    openAndWait(player, {file}, true);
     // A short track: the seek bar moves a pixel every few frames.
     h.engine->doubles["duration"] = 60;
     h.engine->doubles["time-pos"] = 0;
@@ -264,7 +265,7 @@ TEST(WindowRenders, AVideoOnTheStageDrawsNothingButItsFramesOnceTheChromeHides) 
     Harness h;
     PlayerController& player = h.make();
     const Url film = h.file("film.mkv");
-    player.open({film}, true);
+    openAndWait(player, {film}, true);
     h.engine->doubles["duration"] = 60;
     h.engine->doubles["time-pos"] = 0;
     h.send(fileLoaded(film.path()));

@@ -13,6 +13,7 @@
 #include "App/WindowLevel.h"
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -85,7 +86,7 @@ TEST(ShellWindow, MiniWindowSitsAtTheBottomRightAboveOtherWindowsAndComesBack) {
     const QRect normal = geometry(w.window);
     EXPECT_EQ(normal.size(), QSize(1540, 660));
 
-    player.open({w.h.file("song.mp3")}, true);
+    openAndWait(player, {w.h.file("song.mp3")}, true);
     player.togglePinnedMini();
     ASSERT_TRUE(player.isPinnedMini());
     // The screen is 1600 × 900 without panels: 24 points in from its bottom-right corner.
@@ -177,7 +178,7 @@ TEST(ShellWindow, FullScreenReachesTheWindowManagerAndTheController) {
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
-    w.player->open({w.h.file("film.mkv")}, true);
+    openAndWait(*w.player, {w.h.file("film.mkv")}, true);
     w.player->toggleFullScreen();
     waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")); });
     waitUntil([&] { return geometry(w.window) == QRect(0, 0, 1600, 900); });
@@ -200,7 +201,7 @@ TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
     ASSERT_TRUE(w.exposed);
     PlayerController& player = *w.player;
     const Url film = w.h.file("film.mkv");
-    player.open({film}, true);
+    openAndWait(player, {film}, true);
     w.h.send(fileLoaded(film.path()));
     w.h.send(property("video-out-params/aspect", 2.0));
     QTest::qWait(50);
@@ -246,7 +247,7 @@ TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMove
     ASSERT_TRUE(w.exposed);
     PlayerController& player = *w.player;
     const Url film = w.h.file("film.mkv");
-    player.open({film}, true);
+    openAndWait(player, {film}, true);
     w.h.send(fileLoaded(film.path()));
     ASSERT_TRUE(player.isPlaying());
     QObject* hider = w.window->findChild<QObject*>(QStringLiteral("pointerHider"));
@@ -279,7 +280,7 @@ TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMove
 
     // Music never hides it: the chrome stays up.
     const Url song = w.h.file("song.mp3");
-    player.open({song}, true);
+    openAndWait(player, {song}, true);
     w.h.send(fileLoaded(song.path()));
     ASSERT_TRUE(player.isPlaying());
     player.pokeChrome();
