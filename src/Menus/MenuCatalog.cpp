@@ -82,17 +82,18 @@ std::vector<MenuNode> addItems(PlayerController& c) {
 
 MenuNode recentMenu(PlayerController& c) {
     std::vector<MenuNode> children;
-    for (const Url& url : c.recent()) {
-        children.push_back(MenuNode::item(recentTitle(url), recentSymbol(url),
-                                          on(c, [url](PlayerController& p) { p.openRecent(url); })));
+    for (const Url& url : c.history()->recent()) {
+        children.push_back(
+            MenuNode::item(recentTitle(url), recentSymbol(url),
+                           on(c, [url](PlayerController& p) { p.history()->openRecent(url); })));
     }
     if (children.empty()) {
         children.push_back(MenuNode::header("暂无记录"));
     }
     children.push_back(MenuNode::divider());
     children.push_back(MenuNode::item("清除最近打开", "clock.arrow.circlepath",
-                                      on(c, [](PlayerController& p) { p.clearRecent(); }),
-                                      !c.recent().empty()));
+                                      on(c, [](PlayerController& p) { p.history()->clearRecent(); }),
+                                      !c.history()->recent().empty()));
     return MenuNode::submenu("最近打开", "clock", std::move(children));
 }
 

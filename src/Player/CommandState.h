@@ -28,8 +28,6 @@ struct CommandState {
     int locateToken = 0;
     bool isFloating = false;
     bool showShortcuts = false;
-    bool showPlayHistory = false;
-    bool asksClearPlayHistory = false;
     std::optional<ParamCard> activeCard;
     std::optional<std::string> tagEditorItemID;
     std::optional<std::string> flippedRowID;

@@ -31,8 +31,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::shortcuts;
     }
     // Play history: closed.
-    if (commands_.showPlayHistory) {
-        closePlayHistory();
+    if (history_->showPlayHistory()) {
+        history_->closePlayHistory();
         return ExitState::playHistory;
     }
     // A playlist's name field: closed without renaming.

@@ -85,7 +85,7 @@ void PlayerController::openRemote(const Url& url, bool playNow) {
         emit queueChanged();
     }
     syncCarouselCount();
-    noteRecent({url});
+    history_->noteRecent({url});
     if (playNow && start) {
         play(*start, 0.0);
     } else {

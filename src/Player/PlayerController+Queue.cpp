@@ -11,9 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <unordered_set>
 
 namespace quarl {
 
@@ -127,7 +125,7 @@ void PlayerController::openExpanded(const std::vector<Url>& urls, std::vector<Me
     std::vector<Url> recentUrls;
     std::copy_if(urls.begin(), urls.end(), std::back_inserter(recentUrls),
                  [](const Url& url) { return !isSubtitleFile(url); });
-    noteRecent(recentUrls);
+    history_->noteRecent(recentUrls);
     // Queue: the new items appended (those already there are skipped); a large batch goes in a
     // chunk per turn of the event loop, and the rest follows once it is all in.
     const size_t given = items.size();
@@ -219,7 +217,7 @@ void PlayerController::loadPlaylist(const Url& url) {
     }
     play(0, 0.0);
     hud_->show("music.note.list", "已载入 " + numtext::integer(static_cast<long long>(items.size())) + " 项");
-    noteRecent({url});
+    history_->noteRecent({url});
     scheduleSave();
 }
 
@@ -344,42 +342,6 @@ void PlayerController::revealInFinder(const MediaItem& item) {
         return;
     }
     emit revealRequested(QString::fromStdString(item.url.path()));
-}
-
-void PlayerController::noteRecent(const std::vector<Url>& urls) {
-    if (urls.empty()) {
-        return;
-    }
-    // The given URLs first, each at its first place, then the older entries none of them
-    // equals; twelve at most. Linear, as a folder of thousands of files passes through here.
-    const std::unordered_set<Url> given(urls.begin(), urls.end());
-    std::unordered_set<Url> taken;
-    std::vector<Url> list;
-    for (const Url& url : urls) {
-        if (list.size() == 12) {
-            break;
-        }
-        if (taken.insert(url).second) {
-            list.push_back(url);
-        }
-    }
-    for (const Url& url : recent_) {
-        if (list.size() == 12) {
-            break;
-        }
-        if (!given.count(url) && taken.insert(url).second) {
-            list.push_back(url);
-        }
-    }
-    recent_ = std::move(list);
-    emit recentChanged();
-    prefs_.setRecent(recent_);
-}
-
-void PlayerController::notePlayed(const MediaItem& item) {
-    playHistory_.record(item.url, item.title, item.knownArtist(), std::chrono::system_clock::now());
-    emit playHistoryChanged();
-    scheduleHistorySave();
 }
 
 } // namespace quarl

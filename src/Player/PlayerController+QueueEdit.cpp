@@ -83,7 +83,7 @@ void PlayerController::insertExpanded(const std::vector<Url>& urls, std::vector<
     for (size_t i = 0; i < items.size() && i < 24; ++i) {
         ensureDetails(items[i]);
     }
-    noteRecent(urls);
+    history_->noteRecent(urls);
     if (wasEmpty && at) {
         play(*at, 0.0);
     } else {

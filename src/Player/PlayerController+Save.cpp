@@ -1,7 +1,6 @@
-// Saving the session and the play history, and the resume positions.
+// Saving the session (and with it the play history), and the resume positions.
 #include "Player/PlayerController.h"
 
-#include "PlayerCore/Documents/PlayHistoryStore.h"
 #include "PlayerCore/Documents/ResumeBook.h"
 #include "PlayerCore/Documents/SessionStore.h"
 
@@ -49,7 +48,7 @@ void PlayerController::saveNow() {
         saveLibraryNow();
     }
     if (!sessionMayOverwrite_) { // logged once, when it was loaded
-        saveHistoryNow();
+        history_->saveHistoryNow();
         return;
     }
     // A failed write is reported in the log; the next change saves again.
@@ -57,31 +56,7 @@ void PlayerController::saveNow() {
         qWarning().noquote() << "session save failed:" << QString::fromStdString(places_.session.string())
                              << describe(error);
     }
-    saveHistoryNow();
-}
-
-void PlayerController::scheduleHistorySave() {
-    historySaveWork_.cancel();
-    QPointer<PlayerController> self(this);
-    historySaveWork_ = after(0.4, [self] {
-        if (self) {
-            self->saveHistoryNow();
-        }
-    });
-}
-
-void PlayerController::saveHistoryNow() {
-    cancelTask(historySaveWork_);
-    if (!places_.history) {
-        return;
-    }
-    if (!historyMayOverwrite_) { // logged once, when it was loaded
-        return;
-    }
-    if (auto error = PlayHistoryStore::save(playHistory_, *places_.history); error != WriteError::none) {
-        qWarning().noquote() << "play history save failed:"
-                             << QString::fromStdString(places_.history->string()) << describe(error);
-    }
+    history_->saveHistoryNow();
 }
 
 void PlayerController::saveResumeForCurrent() {

@@ -35,13 +35,13 @@ void PlayerController::cardFlag(ParamCard card, bool on) {
 }
 
 void PlayerController::selectTab(MainTab tab) {
-    assign(commands_.showPlayHistory, false, &PlayerController::showPlayHistoryChanged);
+    history_->hidePlayHistory();
     setActiveCard(std::nullopt);
     setTab(tab);
 }
 
 bool PlayerController::inCardMode() const {
-    return tab_ == MainTab::nowPlaying && !commands_.showPlayHistory && (!isVideo() || videoStageDismissed_) &&
+    return tab_ == MainTab::nowPlaying && !history_->showPlayHistory() && (!isVideo() || videoStageDismissed_) &&
            !commands_.windowFullScreen && !isLifted_;
 }
 
@@ -57,7 +57,7 @@ void PlayerController::toggleCardOrFullscreen() {
     }
     const bool fullScreen = commands_.windowFullScreen;
     const bool video = isVideo();
-    const bool cardsShowing = tab_ == MainTab::nowPlaying && !commands_.showPlayHistory && !fullScreen &&
+    const bool cardsShowing = tab_ == MainTab::nowPlaying && !history_->showPlayHistory() && !fullScreen &&
                               (!video || videoStageDismissed_) && !isLifted_;
     if (cardsShowing) {
         // To full screen: the cards' extras closed, a video's stage entered and playing.
@@ -74,7 +74,7 @@ void PlayerController::toggleCardOrFullscreen() {
         return;
     }
     // Back to the cards.
-    assign(commands_.showPlayHistory, false, &PlayerController::showPlayHistoryChanged);
+    history_->hidePlayHistory();
     setActiveCard(std::nullopt);
     assign(tagEditor_.itemID, std::optional<std::string>(), &PlayerController::tagEditorItemIDChanged);
     closeProperties();

@@ -82,7 +82,7 @@ void PlayerController::play(int index, std::optional<double> from) {
     if (item.kind == MediaKind::video && tab_ != MainTab::nowPlaying) {
         setTab(MainTab::nowPlaying);
     }
-    notePlayed(item);
+    history_->notePlayed(item);
 }
 
 void PlayerController::play() {

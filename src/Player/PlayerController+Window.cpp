@@ -160,10 +160,6 @@ void PlayerController::setDropTargeted(bool targeted) {
     assign(windowShell_.isDropTargeted, targeted, &PlayerController::isDropTargetedChanged);
 }
 
-void PlayerController::dismissClearPlayHistory() {
-    assign(commands_.asksClearPlayHistory, false, &PlayerController::asksClearPlayHistoryChanged);
-}
-
 QString PlayerController::tabName() const {
     return QString::fromUtf8(toString(tab_).data(), static_cast<int>(toString(tab_).size()));
 }

@@ -6,7 +6,6 @@
 #include "PlayerCore/Covers/CoverRerollBook.h"
 #include "PlayerCore/Covers/CoverRerolls.h"
 #include "PlayerCore/Documents/LaunchPolicy.h"
-#include "PlayerCore/Documents/PlayHistoryStore.h"
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 #include "PlayerCore/Documents/SessionStore.h"
 #include "PlayerCore/Foundation/Numbers.h"
@@ -89,6 +88,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 
     // Document places: where the documents live.
     places_ = DocumentPlaces::resolve(env_.places);
+    // History: the recent files and the play history (read from its place, when it has one).
+    history_ = std::make_unique<HistoryControl>(clock_, prefs_, *hud_, places_.history, *this);
 
     // Session: loaded and prepared for the start-up mode.
     Loaded<SessionState> loadedSession = SessionStore::load(places_.session);
@@ -100,12 +101,6 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     }
     session_ = LaunchPolicy::preparedSession(loaded, resumeQueue);
 
-    // Play history: loaded when it has a place.
-    if (places_.history) {
-        Loaded<PlayHistoryBook> history = PlayHistoryStore::load(*places_.history);
-        historyMayOverwrite_ = keepsExisting(history, "play history", *places_.history);
-        playHistory_ = std::move(history.value);
-    }
     // Queue: taken from the session.
     queue_ = session_.queue;
     // User playlists (a damaged file is moved aside by the store).
@@ -168,11 +163,12 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     lastRemainingText_ = remainingText();
 
     // Command set A: card mode follows the tab, the history panel, the queue, the stage and the lift.
-    for (auto signal : {&PlayerController::tabChanged, &PlayerController::showPlayHistoryChanged,
-                        &PlayerController::queueChanged, &PlayerController::videoStageDismissedChanged,
-                        &PlayerController::isLiftedChanged}) {
+    for (auto signal : {&PlayerController::tabChanged, &PlayerController::queueChanged,
+                        &PlayerController::videoStageDismissedChanged, &PlayerController::isLiftedChanged}) {
         connect(this, signal, this, &PlayerController::cardModeInputsChanged);
     }
+    connect(history_.get(), &HistoryControl::showPlayHistoryChanged, this,
+            &PlayerController::cardModeInputsChanged);
     // Lyrics strip: follows the switch, the current item and its details.
     for (auto signal : {&PlayerController::lyricsEnabledChanged, &PlayerController::queueChanged}) {
         connect(this, signal, this, &PlayerController::lyricsStripChanged);
@@ -186,7 +182,6 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 
 PlayerController::~PlayerController() {
     cancelTask(saveWork_);
-    cancelTask(historySaveWork_);
     cancelTask(dropClearWork_);
     cancelTask(liftWork_);
     // Analyses still running stop early; their results have nobody to go to.
@@ -249,7 +244,6 @@ void PlayerController::readPreferences() {
             autoEqRecent_ = std::move(list);
         }
     }
-    recent_ = prefs_.recent();
     theme_ = AppTheme::fromRawValue(prefs_.text(prefkeys::theme)).value_or(AppTheme::system);
     themeOrder_ = ThemeOrder::resolve(prefs_.texts(prefkeys::themeOrder));
 }

@@ -11,6 +11,7 @@
 #include "System/Time/Clock.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
 #include "System/Frames/FrameTicker.h"
+#include "Player/History/HistoryControl.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/ItemDetailsState.h" // item details
 #include "Player/MainTab.h"
@@ -42,7 +43,6 @@
 #include "PlayerCore/Audio/EQState.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Media/MediaItem.h"
-#include "PlayerCore/Documents/PlayHistoryBook.h"
 #include "PlayerCore/Media/PlayQueue.h"
 #include "PlayerCore/Documents/PlaylistLibrary.h"
 #include "PlayerCore/Documents/SessionState.h"
@@ -122,6 +122,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
     // The concern objects, each with its own state, commands and signals.
     Q_PROPERTY(quarl::HudControl* hud READ hud CONSTANT)
+    Q_PROPERTY(quarl::HistoryControl* history READ history CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
@@ -137,8 +138,6 @@ class PlayerController : public QObject {
     Q_PROPERTY(int locateToken READ locateToken NOTIFY locateTokenChanged)
     Q_PROPERTY(bool isFloating READ isFloating NOTIFY isFloatingChanged)
     Q_PROPERTY(bool showShortcuts READ showShortcuts NOTIFY showShortcutsChanged)
-    Q_PROPERTY(bool showPlayHistory READ showPlayHistory NOTIFY showPlayHistoryChanged)
-    Q_PROPERTY(bool asksClearPlayHistory READ asksClearPlayHistory NOTIFY asksClearPlayHistoryChanged)
     Q_PROPERTY(bool inCardMode READ inCardMode NOTIFY cardModeInputsChanged)
     Q_PROPERTY(bool isListingFiles READ isListingFiles NOTIFY listingFilesChanged)
     // Theme picker: the chosen theme, the theme in effect, their order and the reorder mode.
@@ -250,6 +249,7 @@ public:
     const std::optional<double>& abB() const { return abB_; }
 
     HudControl* hud() const { return hud_.get(); }
+    HistoryControl* history() const { return history_.get(); }
     MainTab tab() const { return tab_; }
     bool chromeVisible() const { return chromeVisible_; }
     bool isLifted() const { return isLifted_; }
@@ -264,8 +264,6 @@ public:
     AppTheme look() const { return theme_.resolved(systemDark_); }
     const std::vector<AppTheme>& themeOrder() const { return themeOrder_; }
 
-    const std::vector<Url>& recent() const { return recent_; }
-    const PlayHistoryBook& playHistory() const { return playHistory_; }
     const PlaylistLibrary& library() const { return library_; }
     const CoverRerolls& coverRerolls() const { return coverRerolls_; }
     bool lyricsEnabled() const { return lyricsEnabled_; }
@@ -320,8 +318,6 @@ public:
     // ---- Documents and delayed work ----
     void scheduleSave();
     void saveNow();
-    void scheduleHistorySave();
-    void saveHistoryNow();
     void saveResumeForCurrent();
     // Path, size and modification time of the item's file: the key of its resume position.
     static std::string fileKey(const MediaItem& item);
@@ -408,8 +404,6 @@ public:
     void move(const std::vector<int>& indexes, int to);
     Q_INVOKABLE void clearQueue();
     void revealInFinder(const MediaItem& item);
-    void noteRecent(const std::vector<Url>& urls);
-    void notePlayed(const MediaItem& item);
     void promoteToVideoIfNeeded();
 
     // ---- Equalizer ----
@@ -533,16 +527,12 @@ public:
     int locateToken() const { return commands_.locateToken; }
     bool isFloating() const { return commands_.isFloating; }
     bool showShortcuts() const { return commands_.showShortcuts; }
-    bool showPlayHistory() const { return commands_.showPlayHistory; }
-    bool asksClearPlayHistory() const { return commands_.asksClearPlayHistory; }
     const std::optional<ParamCard>& activeCard() const { return commands_.activeCard; }
     bool lastAddCancelled() const { return commands_.lastAddCancelled; }
-    // Opening: panels, the address prompt, network items, recent files (+Open, +Recent).
+    // Opening: panels, the address prompt, network items (+Open).
     Q_INVOKABLE void addSongs(bool folders);
     Q_INVOKABLE void openURLPrompt();
     void openRemote(const Url& url, bool playNow);
-    Q_INVOKABLE void clearRecent();
-    void openRecent(const Url& url);
     // Opens files and folders (folders listed on a worker thread); requests are applied in the order
     // they came. A playlist file given alone becomes the queue.
     void openListed(const std::vector<Url>& urls, bool playNow);
@@ -593,7 +583,7 @@ public:
     // providers' order, after the last delivery (or on the next turn of the event loop).
     static void loadFileURLs(std::vector<URLProvider> providers, QObject* context,
                              std::function<void(std::vector<Url>)> done);
-    // Tabs, card mode, panels and play history (+Tabs, +History).
+    // Tabs, card mode and panels (+Tabs).
     void selectTab(MainTab tab);
     bool inCardMode() const;
     Q_INVOKABLE void toggleCardOrFullscreen();
@@ -620,11 +610,6 @@ public:
     // The settings window's way to the shortcuts: the main window comes forward with the panel open
     // (an open panel stays open).
     Q_INVOKABLE void showShortcutsInMainWindow();
-    Q_INVOKABLE void openPlayHistory();
-    Q_INVOKABLE void closePlayHistory();
-    Q_INVOKABLE void promptClearPlayHistory();
-    Q_INVOKABLE void clearPlayHistory();
-    void replayFromHistory(const PlayHistoryItem& entry);
     // The open parameter card; every assignment runs the card change (also to the same value).
     void setActiveCard(std::optional<ParamCard> card);
     void cardFlag(ParamCard card, bool on);
@@ -700,7 +685,6 @@ public:
     void videoSwipe(double dx, double dy, bool began, bool ended);
     // A blank area of the window was clicked: leaves the stage of the current video.
     Q_INVOKABLE void blankAreaClicked();
-    Q_INVOKABLE void dismissClearPlayHistory();
     Q_INVOKABLE bool hasItemWithID(const QString& id) const;
     // `prefetchAround` the current index, when there is one.
     Q_INVOKABLE void prefetchAroundCurrent();
@@ -835,8 +819,6 @@ signals:
     void viewingPlaylistIDChanged();
     void renamingPlaylistIDChanged();
     void asksDeletePlaylistChanged();
-    void recentChanged();
-    void playHistoryChanged();
     void libraryChanged();
     void startupModeChanged();
     void closeActionChanged();
@@ -862,8 +844,6 @@ signals:
     void locateTokenChanged();
     void isFloatingChanged();
     void showShortcutsChanged();
-    void showPlayHistoryChanged();
-    void asksClearPlayHistoryChanged();
     void activeCardChanged();
     // Parameter cards
     void visibleCardChanged();
@@ -1077,6 +1057,7 @@ private:
 
     // Interface shell.
     std::unique_ptr<HudControl> hud_;
+    std::unique_ptr<HistoryControl> history_;
     MainTab tab_ = MainTab::nowPlaying;
     bool chromeVisible_ = true;
     bool isLifted_ = false;
@@ -1093,8 +1074,6 @@ private:
     bool reorderingThemes_ = false; // theme picker
 
     // Library and preferences.
-    std::vector<Url> recent_;
-    PlayHistoryBook playHistory_;
     PlaylistLibrary library_;
     CoverRerolls coverRerolls_;
     bool lyricsEnabled_ = false;
@@ -1109,12 +1088,10 @@ private:
     DocumentPlaces places_;
     SessionState session_;
     DelayTask saveWork_;
-    DelayTask historySaveWork_;
     std::optional<PlayQueue> savedQueueSnapshot_;
     // False when an existing document could not be read, or a damaged one could not be moved aside:
     // it is never overwritten.
     bool sessionMayOverwrite_ = true;
-    bool historyMayOverwrite_ = true;
     bool libraryMayOverwrite_ = true;
     bool customTagsMayOverwrite_ = true;
     // Shared with the worker tasks that read or save tags, which may end after the controller.

@@ -204,7 +204,7 @@ TEST(MenuCatalogRecent, EntriesAreNamedAndMarkedByKind) {
     const Url plain = h.file("README");
     const Url folder = Url::fromFilePath(h.path("albums").string() + "/");
     const Url stream = *Url::parse("https://radio.example/live/a.mp3");
-    c.noteRecent({song, film, list, plain, folder, stream});
+    c.history()->noteRecent({song, film, list, plain, folder, stream});
 
     const MenuNode recent = MenuCatalog::recentMenu(c);
     struct Row {
@@ -225,7 +225,7 @@ TEST(MenuCatalogRecent, EntriesAreNamedAndMarkedByKind) {
     h.worker.runAll();
     QCoreApplication::processEvents();
     fire(recent.children, "清除最近打开");
-    EXPECT_TRUE(c.recent().empty());
+    EXPECT_TRUE(c.history()->recent().empty());
     EXPECT_EQ(c.hud()->text(), QStringLiteral("已清除最近打开"));
 }
 

@@ -1,6 +1,7 @@
 // The controller's ways of making a queue item current (starting it, cueing it while paused, the
 // engine's gapless advance): the facts they share and the differences they keep.
 #include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ struct Queue {
             files.push_back(h.file(name));
         }
         h.make();
-        c().open(files, true);
+        openAndWait(c(), files, true);
         h.engine->doubles["duration"] = 200;
         h.engine->doubles["time-pos"] = 0;
         h.send(fileLoaded(files[0].path()));

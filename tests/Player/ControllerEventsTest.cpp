@@ -58,7 +58,7 @@ TEST(ControllerEvents, GaplessAdvanceFollowsTheEngineWithoutReloading) {
     // The item left was recorded at its position.
     auto key = PlayerController::fileKey(MediaItem(p.files[0]));
     EXPECT_EQ(c.session().resume.position(key), std::optional<double>(150));
-    EXPECT_EQ(c.playHistory().items.size(), 1u) << "a gapless advance is not noted in the history";
+    EXPECT_EQ(c.history()->playHistory().items.size(), 1u) << "a gapless advance is not noted in the history";
 }
 
 TEST(ControllerEvents, ForeignFileStillRefreshesDurationTracksAndLookahead) {

@@ -181,7 +181,7 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     const std::string list = c.createPlaylist(std::vector<MediaItem>{});
     ASSERT_EQ(c.renamingPlaylistID(), list);
     c.toggleProperties(song);
-    c.openPlayHistory();
+    c.history()->openPlayHistory();
     c.toggleShortcutsHelp();
     c.toggleLoopEditor();
     c.beginThemeReorder();
@@ -201,7 +201,7 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     EXPECT_FALSE(c.tagEditorItemID());
     EXPECT_FALSE(c.isReorderingThemes());
     EXPECT_FALSE(c.showShortcuts());
-    EXPECT_FALSE(c.showPlayHistory());
+    EXPECT_FALSE(c.history()->showPlayHistory());
     EXPECT_FALSE(c.renamingPlaylistID());
     EXPECT_EQ(c.library().lists.at(0).name, "歌单 1") << "Escape renames nothing";
     EXPECT_FALSE(c.flippedRowID());

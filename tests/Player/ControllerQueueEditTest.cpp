@@ -85,7 +85,7 @@ TEST(ControllerQueueEdit, InsertingAFolderIntoAnEmptyQueuePlaysItsFirstFile) {
     EXPECT_EQ(h.engine->loads[0].target, h.path("album/2.mp3").string());
     EXPECT_EQ(h.engine->loads[0].start, std::optional<double>(0.0));
     EXPECT_EQ(c.hud()->message()->text, "已插入 2 项到第 1 位");
-    EXPECT_EQ(c.recent().front(), folder) << "the URLs as given";
+    EXPECT_EQ(c.history()->recent().front(), folder) << "the URLs as given";
 }
 
 TEST(ControllerQueueEdit, InsertingQueuedFilesMovesThemAndKeepsTheCurrentItem) {

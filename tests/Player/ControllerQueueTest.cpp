@@ -104,13 +104,13 @@ TEST(ControllerQueue, OpenRemembersTheGivenUrlsAsRecent) {
     h.file("album/x.mp3");
     Url subs = h.file("a.srt");
     openAndWait(c, {a, folder, subs}, true);
-    EXPECT_EQ(c.recent(), (std::vector<Url>{a, folder}));
+    EXPECT_EQ(c.history()->recent(), (std::vector<Url>{a, folder}));
     EXPECT_EQ(h.prefs.texts("recent"), (std::vector<std::string>{a.path(), folder.path()}));
     for (int i = 0; i < 14; ++i) {
         openAndWait(c, {h.file("n" + std::to_string(i) + ".mp3")}, false);
     }
-    EXPECT_EQ(c.recent().size(), 12u);
-    EXPECT_EQ(c.recent().front().lastPathComponent(), "n13.mp3");
+    EXPECT_EQ(c.history()->recent().size(), 12u);
+    EXPECT_EQ(c.history()->recent().front().lastPathComponent(), "n13.mp3");
 }
 
 TEST(ControllerQueue, ASinglePlaylistFileBecomesTheQueue) {
@@ -122,7 +122,7 @@ TEST(ControllerQueue, ASinglePlaylistFileBecomesTheQueue) {
     openAndWait(c, {list}, true);
     EXPECT_EQ(titles(c), (std::vector<std::string>{"one.mp3", "two.flac"}));
     EXPECT_EQ(c.hud()->message()->text, "已载入 2 项");
-    EXPECT_EQ(c.recent(), (std::vector<Url>{list}));
+    EXPECT_EQ(c.history()->recent(), (std::vector<Url>{list}));
     ASSERT_FALSE(h.engine->loads.empty());
     EXPECT_EQ(h.engine->loads.back().start, std::optional<double>(0));
 

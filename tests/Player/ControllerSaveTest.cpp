@@ -52,7 +52,7 @@ TEST(ControllerSave, SaveNowWritesTheHistoryAndCancelsItsPendingSave) {
     auto& c = h.make();
     ASSERT_TRUE(c.places().history);
     const auto history = *c.places().history;
-    c.notePlayed(MediaItem(h.file("a.mp3")));
+    c.history()->notePlayed(MediaItem(h.file("a.mp3")));
     EXPECT_FALSE(fileExists(history));
     c.saveNow();
     EXPECT_TRUE(fileExists(history));

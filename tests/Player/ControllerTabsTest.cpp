@@ -1,5 +1,4 @@
-// Tabs, card mode, the pill's switch between cards and full screen, the shortcuts panel and the
-// play-history commands.
+// Tabs, card mode, the pill's switch between cards and full screen and the shortcuts panel.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
@@ -7,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -17,12 +14,12 @@ TEST(ControllerTabs, SelectingATabClosesTheHistoryAndAnyCard) {
     Harness h;
     auto& c = h.make();
     QSignalSpy cards(&c, &PlayerController::activeCardChanged);
-    c.openPlayHistory();
-    EXPECT_TRUE(c.showPlayHistory());
+    c.history()->openPlayHistory();
+    EXPECT_TRUE(c.history()->showPlayHistory());
     EXPECT_EQ(c.tab(), MainTab::playlist);
     c.cardFlag(ParamCard::autoEq, true);
     c.selectTab(MainTab::playlist); // the tab already shown
-    EXPECT_FALSE(c.showPlayHistory());
+    EXPECT_FALSE(c.history()->showPlayHistory());
     EXPECT_EQ(c.activeCard(), std::nullopt);
     c.selectTab(MainTab::equalizer);
     EXPECT_EQ(c.tab(), MainTab::equalizer);
@@ -44,7 +41,7 @@ TEST(ControllerTabs, CardModeNeedsTheNowPlayingCardsInAWindow) {
     c.setLifted(true);
     EXPECT_FALSE(c.inCardMode());
     c.setLifted(false);
-    c.openPlayHistory();
+    c.history()->openPlayHistory();
     EXPECT_FALSE(c.inCardMode());
 }
 
@@ -68,9 +65,9 @@ TEST(ControllerTabs, ThePillEntersFullScreenFromTheCardsAndReturnsToThem) {
 
     // History open on the playlist tab, not full screen: back to Now Playing, no toggle.
     c.setWindowFullScreen(false);
-    c.openPlayHistory();
+    c.history()->openPlayHistory();
     c.toggleCardOrFullscreen();
-    EXPECT_FALSE(c.showPlayHistory());
+    EXPECT_FALSE(c.history()->showPlayHistory());
     EXPECT_EQ(c.tab(), MainTab::nowPlaying);
     EXPECT_EQ(fullScreen.count(), 2);
 }
@@ -122,65 +119,4 @@ TEST(ControllerTabs, TheShortcutsPanelToggles) {
     EXPECT_TRUE(c.showShortcuts());
     c.toggleShortcutsHelp();
     EXPECT_FALSE(c.showShortcuts());
-}
-
-TEST(ControllerHistory, ClosingTheHistoryFallsBackToNowPlayingOnlyWhenTheQueueIsEmpty) {
-    Harness h;
-    auto& c = h.make();
-    c.openPlayHistory();
-    c.closePlayHistory();
-    EXPECT_EQ(c.tab(), MainTab::nowPlaying);
-    openAndWait(c, {h.file("a.mp3")}, true);
-    c.openPlayHistory();
-    c.closePlayHistory();
-    EXPECT_FALSE(c.showPlayHistory());
-    EXPECT_EQ(c.tab(), MainTab::playlist);
-}
-
-TEST(ControllerHistory, ClearingAsksFirstOnlyWhenThereIsSomethingToClear) {
-    Harness h;
-    auto& c = h.make();
-    c.promptClearPlayHistory();
-    EXPECT_FALSE(c.asksClearPlayHistory());
-    openAndWait(c, {h.file("a.mp3")}, true);
-    ASSERT_EQ(c.playHistory().items.size(), 1u);
-    c.promptClearPlayHistory();
-    EXPECT_TRUE(c.asksClearPlayHistory());
-    c.clearPlayHistory();
-    EXPECT_TRUE(c.playHistory().items.empty());
-    EXPECT_FALSE(c.asksClearPlayHistory());
-    EXPECT_EQ(c.hud()->message()->text, "已清空播放记录");
-    EXPECT_EQ(c.hud()->message()->symbol, "clock.arrow.circlepath");
-}
-
-TEST(ControllerHistory, ReplayPlaysTheQueuedItemAddsAMissingOneAndRefusesAGoneFile) {
-    Harness h;
-    auto& c = h.make();
-    Url a = h.file("a.mp3");
-    Url b = h.file("b.mp3");
-    Url gone = h.file("gone.mp3");
-    const auto now = std::chrono::system_clock::now();
-    openAndWait(c, {a, b}, true);
-    h.engine->clearRecords();
-
-    c.replayFromHistory(PlayHistoryItem(b, "b", std::nullopt, now));
-    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
-    ASSERT_EQ(h.engine->loads.size(), 1u);
-    EXPECT_EQ(h.engine->loads[0].target, b.path());
-
-    std::filesystem::remove(gone.path());
-    c.replayFromHistory(PlayHistoryItem(gone, "gone", std::nullopt, now));
-    EXPECT_EQ(c.hud()->message()->text, "文件已不在原处");
-    EXPECT_EQ(c.queue().count(), 2);
-
-    Url other = h.file("other.mp3");
-    c.replayFromHistory(PlayHistoryItem(other, "other", std::nullopt, now));
-    EXPECT_EQ(c.queue().count(), 3);
-    EXPECT_EQ(c.current()->url, other);
-
-    // A stream that left the queue comes back as a network item.
-    Url stream = *Url::parse("https://radio.example/live.mp3");
-    c.replayFromHistory(PlayHistoryItem(stream, "live", std::nullopt, now));
-    EXPECT_EQ(c.queue().count(), 4);
-    EXPECT_EQ(c.current()->url, stream);
 }

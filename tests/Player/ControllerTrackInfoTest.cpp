@@ -70,7 +70,7 @@ TEST(ControllerTrackInfo, APlaylistChosenInThePanelBecomesTheQueue) {
     ASSERT_EQ(c.queue().count(), 2);
     EXPECT_EQ(c.queue().items()[1].title, "live.aac");
     EXPECT_EQ(c.hud()->message()->text, "已载入 2 项");
-    EXPECT_EQ(c.recent().front(), list);
+    EXPECT_EQ(c.history()->recent().front(), list);
 }
 
 TEST(ControllerTrackInfo, CopiedInformationNamesTitleArtistAlbumAndPlace) {

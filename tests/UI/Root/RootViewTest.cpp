@@ -347,8 +347,8 @@ TEST(RootView, ClearHistoryAlertAsksAndItsButtonsAnswer) {
     const Url song = h.file("song.mp3");
     openAndWait(player, {song}, true);
     h.send(fileLoaded(song.path()));
-    player.promptClearPlayHistory();
-    ASSERT_TRUE(player.asksClearPlayHistory()) << "something was played";
+    player.history()->promptClearPlayHistory();
+    ASSERT_TRUE(player.history()->asksClearPlayHistory()) << "something was played";
     w.settle();
     QQuickItem* alert = w.item("clearHistoryAlert");
     ASSERT_NE(alert, nullptr);
@@ -356,14 +356,14 @@ TEST(RootView, ClearHistoryAlertAsksAndItsButtonsAnswer) {
     QQuickItem* cancel = w.item("clearHistoryCancel");
     QTest::mouseClick(w.window, Qt::LeftButton, {}, inWindow(cancel).center().toPoint());
     w.settle();
-    EXPECT_FALSE(player.asksClearPlayHistory());
+    EXPECT_FALSE(player.history()->asksClearPlayHistory());
     EXPECT_FALSE(shown(alert));
 
-    player.promptClearPlayHistory();
-    ASSERT_TRUE(player.asksClearPlayHistory());
+    player.history()->promptClearPlayHistory();
+    ASSERT_TRUE(player.history()->asksClearPlayHistory());
     w.settle();
     QTest::mouseClick(w.window, Qt::LeftButton, {}, inWindow(w.item("clearHistoryConfirm")).center().toPoint());
     w.settle();
-    EXPECT_FALSE(player.asksClearPlayHistory());
+    EXPECT_FALSE(player.history()->asksClearPlayHistory());
     EXPECT_EQ(player.hud()->message()->text, "已清空播放记录");
 }

@@ -60,7 +60,7 @@ Item {
                     objectName: "clearHistoryCancel"
                     look: alert.look
                     text: "取消"
-                    onClicked: alert.player.dismissClearPlayHistory()
+                    onClicked: alert.player.history.dismissClearPlayHistory()
                 }
                 QuarlChip {
                     objectName: "clearHistoryConfirm"
@@ -68,11 +68,11 @@ Item {
                     text: "清空"
                     selected: true
                     accent: "#e0524d"
-                    onClicked: alert.player.clearPlayHistory()
+                    onClicked: alert.player.history.clearPlayHistory()
                 }
             }
         }
     }
 
-    Keys.onEscapePressed: player.dismissClearPlayHistory()
+    Keys.onEscapePressed: player.history.dismissClearPlayHistory()
 }

@@ -181,17 +181,17 @@ Item {
                     anchors.centerIn: parent
                     width: Math.min(parent.width, 1240)
                     height: parent.height
-                    visible: root.player.showPlayHistory
+                    visible: root.player.history.showPlayHistory
                 }
                 Item {
                     objectName: "emptyLibraryFrame"
                     anchors.fill: parent
-                    visible: !root.player.showPlayHistory && root.nowPlaying && root.queueEmpty
+                    visible: !root.player.history.showPlayHistory && root.nowPlaying && root.queueEmpty
                 }
                 Item {
                     objectName: "carouselFrame"
                     anchors.fill: parent
-                    visible: !root.player.showPlayHistory && root.nowPlaying && !root.queueEmpty
+                    visible: !root.player.history.showPlayHistory && root.nowPlaying && !root.queueEmpty
                     CoverCarousel {
                         anchors.fill: parent
                         player: root.player
@@ -216,14 +216,14 @@ Item {
                     anchors.centerIn: parent
                     width: Math.min(parent.width, 1240)
                     height: parent.height
-                    visible: !root.player.showPlayHistory && root.player.tabName === "playlist"
+                    visible: !root.player.history.showPlayHistory && root.player.tabName === "playlist"
                 }
                 Item {
                     objectName: "equalizerFrame"
                     anchors.centerIn: parent
                     width: Math.min(parent.width, 1400)
                     height: Math.min(parent.height, 540)
-                    visible: !root.player.showPlayHistory && root.player.tabName === "equalizer"
+                    visible: !root.player.history.showPlayHistory && root.player.tabName === "equalizer"
                 }
             }
         }
@@ -396,7 +396,7 @@ Item {
         player: root.player
         look: root.chromeLook
         frost: frostCopy
-        visible: root.player.asksClearPlayHistory
+        visible: root.player.history.asksClearPlayHistory
         z: 60
     }
 

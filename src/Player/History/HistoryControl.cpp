@@ -1,0 +1,139 @@
+// The play history: its document's load and delayed save, the history panel, clearing it after
+// a confirmation, and replaying an entry.
+#include "Player/History/HistoryControl.h"
+
+#include "Player/PlayerController.h"
+#include "PlayerCore/Documents/PlayHistoryStore.h"
+
+#include <QPointer>
+#include <QtDebug>
+
+#include <chrono>
+
+namespace quarl {
+
+HistoryControl::HistoryControl(Clock& clock, PreferenceStore& prefs, HudControl& hud,
+                               std::optional<std::filesystem::path> place, PlayerController& player,
+                               QObject* parent)
+    : QObject(parent), clock_(clock), prefs_(prefs), hud_(hud), player_(player), place_(std::move(place)),
+      recent_(prefs_.recent()) {
+    // Play history: loaded when it has a place. One that exists but could not be read (or a
+    // damaged one that could not be moved aside) is kept as it is; the log says so once, here.
+    if (place_) {
+        Loaded<PlayHistoryBook> history = PlayHistoryStore::load(*place_);
+        historyMayOverwrite_ = history.mayOverwrite();
+        if (!historyMayOverwrite_) {
+            qWarning().noquote() << "play history kept as it is and not saved in this run: it could not be"
+                                 << (history.status == LoadStatus::unreadable ? "read:" : "moved aside:")
+                                 << QString::fromStdString(place_->string());
+        }
+        playHistory_ = std::move(history.value);
+    }
+}
+
+HistoryControl::~HistoryControl() {
+    cancelTask(historySaveWork_);
+}
+
+void HistoryControl::notePlayed(const MediaItem& item) {
+    playHistory_.record(item.url, item.title, item.knownArtist(), std::chrono::system_clock::now());
+    emit playHistoryChanged();
+    scheduleHistorySave();
+}
+
+void HistoryControl::setShowPlayHistory(bool shown) {
+    if (showPlayHistory_ != shown) {
+        showPlayHistory_ = shown;
+        emit showPlayHistoryChanged();
+    }
+}
+
+void HistoryControl::setAsksClearPlayHistory(bool asks) {
+    if (asksClearPlayHistory_ != asks) {
+        asksClearPlayHistory_ = asks;
+        emit asksClearPlayHistoryChanged();
+    }
+}
+
+void HistoryControl::openPlayHistory() {
+    setShowPlayHistory(true);
+    player_.setTab(MainTab::playlist);
+}
+
+void HistoryControl::closePlayHistory() {
+    setShowPlayHistory(false);
+    if (player_.queue().isEmpty()) {
+        player_.setTab(MainTab::nowPlaying);
+    }
+}
+
+void HistoryControl::hidePlayHistory() {
+    setShowPlayHistory(false);
+}
+
+void HistoryControl::promptClearPlayHistory() {
+    if (!playHistory_.items.empty()) {
+        setAsksClearPlayHistory(true);
+    }
+}
+
+void HistoryControl::clearPlayHistory() {
+    playHistory_.clear();
+    emit playHistoryChanged();
+    setAsksClearPlayHistory(false);
+    scheduleHistorySave();
+    hud_.show("clock.arrow.circlepath", "已清空播放记录");
+}
+
+void HistoryControl::dismissClearPlayHistory() {
+    setAsksClearPlayHistory(false);
+}
+
+void HistoryControl::replayFromHistory(const PlayHistoryItem& entry) {
+    const Url url = entry.url();
+    if (url.isFileUrl() && !entry.fileExists()) {
+        hud_.show("questionmark.folder", "文件已不在原处");
+        return;
+    }
+    // The queue item with the entry's key: a file's path, else the whole address.
+    const auto& items = player_.queue().items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Url& itemUrl = items[i].url;
+        if ((itemUrl.isFileUrl() ? itemUrl.path() : itemUrl.absoluteString()) == entry.path) {
+            player_.play(static_cast<int>(i), std::nullopt);
+            return;
+        }
+    }
+    // Not queued: a file is opened like any other; an address becomes a network item again.
+    if (url.isFileUrl()) {
+        player_.openListed({url}, true);
+    } else {
+        player_.openRemote(url, true);
+    }
+}
+
+void HistoryControl::scheduleHistorySave() {
+    historySaveWork_.cancel();
+    QPointer<HistoryControl> self(this);
+    historySaveWork_ = clock_.after(0.4, [self] {
+        if (self) {
+            self->saveHistoryNow();
+        }
+    });
+}
+
+void HistoryControl::saveHistoryNow() {
+    cancelTask(historySaveWork_);
+    if (!place_) {
+        return;
+    }
+    if (!historyMayOverwrite_) { // logged once, when it was loaded
+        return;
+    }
+    if (auto error = PlayHistoryStore::save(playHistory_, *place_); error != WriteError::none) {
+        qWarning().noquote() << "play history save failed:" << QString::fromStdString(place_->string())
+                             << describe(error);
+    }
+}
+
+} // namespace quarl
