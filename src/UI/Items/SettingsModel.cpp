@@ -42,11 +42,12 @@ void SettingsModel::setPlayer(PlayerController* player) {
               &PlayerController::isFloatingChanged, &PlayerController::themeChanged,
               &PlayerController::themeOrderChanged, &PlayerController::lookChanged,
               &PlayerController::coverPaletteChanged, &PlayerController::queueChanged,
-              &PlayerController::eqChanged, &PlayerController::loopSeamAlignChanged,
+              &PlayerController::eqChanged,
               &PlayerController::seekStepSecondsChanged, &PlayerController::onlineCoversEnabledChanged,
               &PlayerController::iTunesCoversEnabledChanged, &PlayerController::lyricsEnabledChanged}) {
             connections_ << connect(player, signal, this, &SettingsModel::refresh);
         }
+        connections_ << connect(player->loop(), &LoopControl::loopSeamAlignChanged, this, &SettingsModel::refresh);
     }
     emit playerChanged();
     refresh();
@@ -67,7 +68,7 @@ void SettingsModel::refresh() {
         now.repeatMode = text(toString(p->queue().repeatMode()));
         now.shuffle = p->queue().shuffle();
         now.equalizer = p->eq().enabled;
-        now.loopSeamAlign = p->loopSeamAlign();
+        now.loopSeamAlign = p->loop()->loopSeamAlign();
         now.seekStep = static_cast<int>(std::lround(p->seekStepSeconds()));
         now.onlineCovers = p->onlineCoversEnabled();
         now.iTunesCovers = p->iTunesCoversEnabled();
@@ -132,7 +133,7 @@ void SettingsModel::requestEqualizer(bool on) {
 
 void SettingsModel::requestLoopSeamAlign(bool on) {
     if (player_) {
-        player_->setLoopSeamAlign(on);
+        player_->loop()->setLoopSeamAlign(on);
     }
 }
 
