@@ -341,35 +341,36 @@ MenuNode loopMenu(PlayerController& c, bool shortcuts) {
     // Loop points.
     children.push_back(
         keyed(MenuNode::item("把当前位置设为起点", "a.circle",
-                             on(c, [](PlayerController& p) { p.setLoopStart(std::nullopt); }), loopable),
+                             on(c, [](PlayerController& p) { p.loop()->setLoopStart(std::nullopt); }), loopable),
               "["));
     children.push_back(
         keyed(MenuNode::item("把当前位置设为终点并开始循环", "b.circle",
-                             on(c, [](PlayerController& p) { p.setLoopEnd(std::nullopt); }), loopable),
+                             on(c, [](PlayerController& p) { p.loop()->setLoopEnd(std::nullopt); }), loopable),
               "]"));
     children.push_back(MenuNode::item("取消区间循环", "xmark.circle",
-                                      on(c, [](PlayerController& p) { p.clearABLoop(); }),
-                                      c.abA().has_value()));
+                                      on(c, [](PlayerController& p) { p.loop()->clearABLoop(); }),
+                                      c.loop()->abA().has_value()));
     // Chorus search.
     children.push_back(MenuNode::divider());
     const auto current = c.queue().current();
-    const bool analyzing = c.analyzingSections();
+    const bool analyzing = c.loop()->analyzingSections();
     children.push_back(keyed(MenuNode::item(analyzing ? "正在找副歌…" : "找副歌并循环", "music.note.list",
-                                            on(c, [](PlayerController& p) { p.findChorusAndLoop(); }),
+                                            on(c, [](PlayerController& p) { p.loop()->findChorusAndLoop(); }),
                                             loopable && !analyzing && current && current->url.isFileUrl()),
                              "g"));
     // Detected sections.
-    const auto& sections = c.sections();
+    const auto& sections = c.loop()->sections();
     if (!sections.empty()) {
         std::vector<MenuNode> list;
         for (size_t i = 0; i < sections.size(); ++i) {
             const auto& section = sections[i];
             const std::string title = section.label + "\u3000" + TimeFormat::clock(section.start) + "\u2013" +
                                       TimeFormat::clock(section.end);
-            const bool looped = c.abA() && std::abs(*c.abA() - section.start) < 0.05;
+            const auto& a = c.loop()->abA();
+            const bool looped = a && std::abs(*a - section.start) < 0.05;
             list.push_back(
                 MenuNode::item(title, std::nullopt,
-                               on(c, [i](PlayerController& p) { p.loopSection(static_cast<int>(i)); }))
+                               on(c, [i](PlayerController& p) { p.loop()->loopSection(static_cast<int>(i)); }))
                     .withChecked(looped));
         }
         children.push_back(MenuNode::submenu("循环某一段", "rectangle.split.3x1", std::move(list), loopable));
@@ -379,11 +380,11 @@ MenuNode loopMenu(PlayerController& c, bool shortcuts) {
     const bool open = c.activeCard() == ParamCard::loop;
     children.push_back(
         keyed(MenuNode::item(open ? "收起循环区" : "展开循环区…", "character.cursor.ibeam",
-                             on(c, [](PlayerController& p) { p.toggleLoopEditor(); }), loopable),
+                             on(c, [](PlayerController& p) { p.loop()->toggleLoopEditor(); }), loopable),
               "l"));
     children.push_back(MenuNode::item("无缝接缝", "waveform.path",
-                                      on(c, [](PlayerController& p) { p.toggleLoopSeamAlign(); }))
-                           .withChecked(c.loopSeamAlign()));
+                                      on(c, [](PlayerController& p) { p.loop()->toggleLoopSeamAlign(); }))
+                           .withChecked(c.loop()->loopSeamAlign()));
     return MenuNode::submenu("区间循环（A-B）", "repeat.circle", std::move(children));
 }
 

@@ -2,6 +2,7 @@
 #include "Player/AnalysisServices.h"
 
 #include "Media/MetadataReader.h"
+#include "Player/Loop/LoopControl.h"
 #include "Player/PlayerController.h"
 
 #include <QCoreApplication>
@@ -27,8 +28,8 @@ void runOnPool(AnalysisServices::Work work) {
 AnalysisServices AnalysisServices::standard() {
     AnalysisServices services;
     services.runInBackground = runOnPool;
-    services.alignSeam = &PlayerController::alignSeam;
-    services.detectSections = &PlayerController::detectSections;
+    services.alignSeam = &LoopControl::alignSeam;
+    services.detectSections = &LoopControl::detectSections;
     services.computeSpectrum = &PlayerController::computeSpectrum;
     services.readDetails = [](const MediaItem& item, const CustomTags& tags) {
         return MetadataReader::read(item, tags);

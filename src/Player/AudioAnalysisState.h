@@ -1,46 +1,25 @@
 #pragma once
-// AudioAnalysisState: the controller's results of background audio analysis.
+// AudioAnalysisState: the controller's whole-track spectrum from background audio analysis.
 
 #include "Engine/Threads/CancelToken.h"
 #include "PlayerCore/Analysis/AudioSpectrum.h"
-#include "PlayerCore/Analysis/ChorusDetector.h"
-#include "PlayerCore/Analysis/LoopSeamResult.h"
-#include "PlayerCore/Foundation/Url.h"
-#include "System/Time/DelayTask.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace quarl {
 
-// What the background analyses of the current file have given the controller: the loop seam of
-// the A-B loop, the repeated sections and the whole-track spectrum, with the bookkeeping that
-// keeps a late result from landing on the wrong file or loop.
+// What the background spectrum analysis of the current file has given the controller, with the
+// bookkeeping that keeps a late result from landing on the wrong file.
 struct AudioAnalysisState {
-    // Loop seam: the last applied alignment and the generation of the latest request.
-    std::optional<LoopSeamResult> loopSeamInfo;
-    int loopSeamToken = 0;
-    DelayTask loopSeamWork;
-
-    // Repeated sections of `sectionsURL`, best first, and every finished analysis of this run by
-    // file path (empty results included).
-    std::vector<ChorusDetector::Section> sections;
-    bool analyzingSections = false;
-    std::optional<Url> sectionsURL;
-    std::map<std::string, std::vector<ChorusDetector::Section>> sectionCache;
-
     // Whole-track spectrum of the file at `trackSpectrumID`, the finished spectra by path (at most
     // 25) and the stop flag of the computation in flight.
     std::optional<AudioSpectrum> trackSpectrum;
     std::optional<std::string> trackSpectrumID;
     std::map<std::string, AudioSpectrum> spectrumCache;
     std::shared_ptr<CancelToken> spectrumTask;
-
-    // The stop flag of the seam and section analyses: set once, when the application quits.
-    std::shared_ptr<CancelToken> stop = std::make_shared<CancelToken>();
 };
 
 } // namespace quarl

@@ -1,5 +1,5 @@
 // ParamCardState: what the controller keeps for the parameter card views and the wiring that
-// re-announces derived card values.
+// re-announces the visible card.
 #include "Player/ParamCardState.h"
 
 #include "Player/PlayerController.h"
@@ -11,12 +11,6 @@ ParamCardState::ParamCardState(PlayerController* controller) {
     const auto visible = [controller] { controller->announceVisibleCard(); };
     QObject::connect(controller, &PlayerController::activeCardChanged, controller, visible);
     QObject::connect(controller, &PlayerController::hasMediaChanged, controller, visible);
-    const auto loopCard = [controller] { emit controller->loopCardChanged(); };
-    for (auto signal : {&PlayerController::abLoopChanged, &PlayerController::loopSeamAlignChanged,
-                        &PlayerController::loopSeamInfoChanged, &PlayerController::sectionsChanged,
-                        &PlayerController::analyzingSectionsChanged, &PlayerController::queueChanged}) {
-        QObject::connect(controller, signal, controller, loopCard);
-    }
 }
 
 } // namespace quarl

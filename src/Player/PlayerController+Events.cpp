@@ -81,20 +81,7 @@ void PlayerController::handleFileLoaded(const std::string& path) {
     refreshTracks();
     promoteToVideoIfNeeded();
     // A-B loop, its seam and the sections: they belonged to the previous file.
-    if (abA_ || abB_) {
-        abA_.reset();
-        abB_.reset();
-        emit abLoopChanged();
-    }
-    if (analysis_.loopSeamInfo) {
-        analysis_.loopSeamInfo.reset();
-        emit loopSeamInfoChanged();
-    }
-    analysis_.sectionsURL.reset();
-    if (!analysis_.sections.empty()) {
-        analysis_.sections.clear();
-        emit sectionsChanged();
-    }
+    loop_->fileChanged();
     // Saved subtitles, the next item's look-ahead, the display-awake hold and Now Playing.
     attachSavedSubtitles();
     refreshLookahead();

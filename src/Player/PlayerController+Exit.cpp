@@ -93,8 +93,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::playlistTab;
     }
     // A-B loop: cleared.
-    if (abA_ || abB_) {
-        clearABLoop();
+    if (loop_->abA() || loop_->abB()) {
+        loop_->clearABLoop();
         return ExitState::abLoop;
     }
     // Speed or pitch off normal: both reset.

@@ -1,5 +1,5 @@
 // The play bar's side of the controller: its reads in QML form, the scan buttons' press, hold and
-// click, the equalizer button and the seek bar's loop preview.
+// click and the equalizer button.
 #include "Player/PlayerController.h"
 
 #include "PlayerCore/ViewMath/PlayBarText.h"
@@ -76,14 +76,6 @@ void PlayerController::chooseSubtitle(int id) {
 
 void PlayerController::chooseAudioTrack(int id) {
     selectAudioTrack(id);
-}
-
-void PlayerController::setLoopPreview(std::optional<std::pair<double, double>> range) {
-    if (range) {
-        setLoopPreview(range->first, range->second);
-    } else {
-        clearLoopPreview();
-    }
 }
 
 } // namespace quarl

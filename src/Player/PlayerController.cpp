@@ -125,6 +125,10 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     if (env_.makeEngine) {
         engine_ = env_.makeEngine(MPVEqualizerGraph::filterString(eq_, env_.equalizerForm));
     }
+    // A-B loop and sections: made before any engine event can reach them.
+    loop_ = std::make_unique<LoopControl>(*this, clock_, prefs_, *hud_, analysisServices_, engine_.get(),
+                                          env_.selfTest);
+
     if (engine_) {
         QPointer<PlayerController> self(this);
         engine_->setEventHandler([self](const PlaybackEngine::Event& event) {
@@ -212,7 +216,6 @@ void PlayerController::readPreferences() {
         closeAction_ = *action;
     }
     seekStepSeconds_ = prefs_.number(prefkeys::seekStepSeconds);
-    loopSeamAlign_ = prefs_.flag(prefkeys::loopSeamAlign);
     autoEqEnabled_ = prefs_.flag(prefkeys::autoEqEnabled);
     autoEqStrength_ = prefs_.number(prefkeys::autoEqStrength);
     // The headphone correction: JSON documents stored as data; one that does not decode is missing.
@@ -340,10 +343,13 @@ void PlayerController::setSeekStepSeconds(double seconds) {
     prefs_.setNumber(prefkeys::seekStepSeconds.name, seekStepSeconds_);
 }
 
-void PlayerController::setLoopSeamAlign(bool align) {
-    assign(loopSeamAlign_, align, &PlayerController::loopSeamAlignChanged);
-    prefs_.setFlag(prefkeys::loopSeamAlign.name, loopSeamAlign_);
-    scheduleLoopSeam();
+void PlayerController::cancelAnalyses() {
+    if (loop_) {
+        loop_->cancelAnalyses();
+    }
+    if (analysis_.spectrumTask) {
+        analysis_.spectrumTask->cancel();
+    }
 }
 
 void PlayerController::setTab(MainTab tab) {

@@ -13,6 +13,7 @@
 #include "System/Frames/FrameTicker.h"
 #include "Player/History/HistoryControl.h"
 #include "Player/Hud/HudControl.h"
+#include "Player/Loop/LoopControl.h"
 #include "Player/ItemDetailsState.h" // item details
 #include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
@@ -123,6 +124,7 @@ class PlayerController : public QObject {
     // The concern objects, each with its own state, commands and signals.
     Q_PROPERTY(quarl::HudControl* hud READ hud CONSTANT)
     Q_PROPERTY(quarl::HistoryControl* history READ history CONSTANT)
+    Q_PROPERTY(quarl::LoopControl* loop READ loop CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
@@ -150,14 +152,12 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString viewingPlaylistID READ viewingPlaylistIDText NOTIFY viewingPlaylistIDChanged)
     Q_PROPERTY(QString renamingPlaylistID READ renamingPlaylistIDText NOTIFY renamingPlaylistIDChanged)
     Q_PROPERTY(QString asksDeletePlaylist READ asksDeletePlaylistText NOTIFY asksDeletePlaylistChanged)
-    // Play bar: scan, modes, loop points, pitch, tab, open card, window modes, the pill's second
+    // Play bar: scan, modes, pitch, tab, open card, window modes, the pill's second
     // line and the cover's colours.
     Q_PROPERTY(int scanDirection READ scanDirection NOTIFY scanChanged)
     Q_PROPERTY(double scanRate READ scanRate NOTIFY scanChanged)
     Q_PROPERTY(QString repeatModeName READ repeatModeName NOTIFY queueChanged)
     Q_PROPERTY(bool shuffle READ shuffleOn NOTIFY queueChanged)
-    Q_PROPERTY(bool hasLoopA READ hasLoopA NOTIFY abLoopChanged)
-    Q_PROPERTY(bool hasLoopB READ hasLoopB NOTIFY abLoopChanged)
     Q_PROPERTY(int pitchSemitones READ pitchSemitones NOTIFY pitchChanged)
     Q_PROPERTY(int pitchCents READ pitchCents NOTIFY pitchChanged)
     Q_PROPERTY(QString activeCardName READ activeCardName NOTIFY activeCardChanged)
@@ -175,19 +175,9 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY queueChanged)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingTextChanged)
     Q_PROPERTY(double seekStep READ seekStepSeconds NOTIFY seekStepSecondsChanged)
-    // Parameter cards: the open and the shown card, the loop card's and the speed and pitch card's
-    // values. Unset loop points and no preview read as NaN.
+    // Parameter cards: the open and the shown card, the speed and pitch card's values.
     Q_PROPERTY(QString activeCard READ activeCardName NOTIFY activeCardChanged)
     Q_PROPERTY(QString visibleCard READ visibleCardName NOTIFY visibleCardChanged)
-    Q_PROPERTY(double abA READ abASeconds NOTIFY abLoopChanged)
-    Q_PROPERTY(double abB READ abBSeconds NOTIFY abLoopChanged)
-    Q_PROPERTY(double loopPreviewA READ loopPreviewA NOTIFY loopPreviewChanged)
-    Q_PROPERTY(double loopPreviewB READ loopPreviewB NOTIFY loopPreviewChanged)
-    Q_PROPERTY(bool loopSeamAlign READ loopSeamAlign NOTIFY loopSeamAlignChanged)
-    Q_PROPERTY(bool analyzingSections READ analyzingSections NOTIFY analyzingSectionsChanged)
-    Q_PROPERTY(QString loopSeamHelp READ loopSeamHelp NOTIFY loopCardChanged)
-    Q_PROPERTY(bool chorusLooped READ chorusLooped NOTIFY loopCardChanged)
-    Q_PROPERTY(bool canFindChorus READ canFindChorus NOTIFY loopCardChanged)
     // Lyrics strip and lyrics button: the switch, whether the strip has lines to show.
     Q_PROPERTY(bool lyricsEnabled READ lyricsEnabled NOTIFY lyricsEnabledChanged)
     Q_PROPERTY(bool showsLyricsStrip READ showsLyricsStrip NOTIFY lyricsStripChanged)
@@ -245,11 +235,9 @@ public:
     const std::optional<AutoEq::Curve>& autoEqCurve() const { return autoEqCurve_; }
     const std::vector<AutoEq::Entry>& autoEqRecent() const { return autoEqRecent_; }
 
-    const std::optional<double>& abA() const { return abA_; }
-    const std::optional<double>& abB() const { return abB_; }
-
     HudControl* hud() const { return hud_.get(); }
     HistoryControl* history() const { return history_.get(); }
+    LoopControl* loop() const { return loop_.get(); }
     MainTab tab() const { return tab_; }
     bool chromeVisible() const { return chromeVisible_; }
     bool isLifted() const { return isLifted_; }
@@ -273,7 +261,6 @@ public:
     StartupMode startupMode() const { return startupMode_; }
     WindowCloseAction closeAction() const { return closeAction_; }
     double seekStepSeconds() const { return seekStepSeconds_; }
-    bool loopSeamAlign() const { return loopSeamAlign_; }
 
     const SessionState& session() const { return session_; }
     const DocumentPlaces& places() const { return places_; }
@@ -289,7 +276,6 @@ public:
     void setStartupMode(StartupMode mode);
     void setCloseAction(WindowCloseAction action);
     Q_INVOKABLE void setSeekStepSeconds(double seconds);
-    Q_INVOKABLE void setLoopSeamAlign(bool align);
     void setTab(MainTab tab);
     void setLifted(bool lifted);
     Q_INVOKABLE void setVideoDropTargeted(bool hovering);
@@ -641,8 +627,6 @@ public:
     // ---- Play bar (+PlayBar) ----
     QString repeatModeName() const;
     bool shuffleOn() const;
-    bool hasLoopA() const { return abA_.has_value(); }
-    bool hasLoopB() const { return abB_.has_value(); }
     QString currentSubtitle() const;
     // A click on the previous (-1) or next (+1) button: ends a running scan, is ignored right
     // after one, else skips.
@@ -658,7 +642,6 @@ public:
     Q_INVOKABLE QVariantList trackMenuTracks(const QString& kind) const;
     Q_INVOKABLE void chooseSubtitle(int id);
     Q_INVOKABLE void chooseAudioTrack(int id);
-    void setLoopPreview(std::optional<std::pair<double, double>> range);
     // ---- Lyrics strip and lyrics button (+LyricsStrip) ----
     // The strip has something to show: the switch is on, the current item is no video and its
     // lyrics have at least one line.
@@ -693,31 +676,6 @@ public:
     QString remainingText() const;
     double videoStageEnteredAt() const { return videoStageEnteredAt_; }
 
-    // ---- A-B loop and seam alignment ----
-    void setLoopStart(std::optional<double> seconds);
-    void setLoopEnd(std::optional<double> seconds);
-    void setLoopRange(double a, double b, bool quiet);
-    Q_INVOKABLE void clearABLoop();
-    Q_INVOKABLE void nudgeLoop(bool start, double by);
-    Q_INVOKABLE void toggleLoopSeamAlign();
-    Q_INVOKABLE void toggleLoopEditor();
-    void scheduleLoopSeam();
-    const std::optional<LoopSeamResult>& loopSeamInfo() const { return analysis_.loopSeamInfo; }
-    // Blocking, never on the GUI thread: the seam-aligned points of the loop A → B of a file.
-    static std::optional<LoopSeamResult> alignSeam(const std::string& path, double a, double b,
-                                                   const CancelToken* cancel);
-
-    // ---- Repeated sections ----
-    Q_INVOKABLE void findChorusAndLoop();
-    void analyzeSections(std::function<void(const std::vector<ChorusDetector::Section>&)> completion);
-    void loopSection(int index);
-    const std::vector<ChorusDetector::Section>& sections() const { return analysis_.sections; }
-    bool analyzingSections() const { return analysis_.analyzingSections; }
-    // Blocking, never on the GUI thread: the sections of a file; nothing when it could not be
-    // rendered or read.
-    static std::optional<std::vector<ChorusDetector::Section>> detectSections(const std::string& path,
-                                                                               std::optional<double> duration,
-                                                                               const CancelToken* cancel);
     // Stops every analysis still running (seams, sections, spectrum); their results are dropped.
     // Called when the application quits, so it never waits for one.
     void cancelAnalyses();
@@ -762,20 +720,7 @@ public:
     std::optional<ParamCard> visibleCard() const;
     QString activeCardName() const;
     QString visibleCardName() const;
-    double abASeconds() const;
-    double abBSeconds() const;
-    const std::optional<std::pair<double, double>>& loopPreview() const { return cardState_.loopPreview; }
-    double loopPreviewA() const;
-    double loopPreviewB() const;
-    QString loopSeamHelp() const;
-    bool chorusLooped() const;
-    bool canFindChorus() const;
     Q_INVOKABLE void closeCard();
-    // Sets A (start) or B to a time in seconds, as `setLoopStart` / `setLoopEnd` do.
-    Q_INVOKABLE void setLoopPoint(bool start, double seconds);
-    // The range being drawn on the seek bar (either order); non-finite bounds clear it.
-    Q_INVOKABLE void setLoopPreview(double a, double b);
-    Q_INVOKABLE void clearLoopPreview();
     // Announces the visible card when it differs from the one announced last.
     void announceVisibleCard();
 
@@ -801,7 +746,6 @@ signals:
     void eqChanged();
     void customPresetsChanged();
     void pitchChanged();
-    void abLoopChanged();
     void tabChanged();
     void chromeVisibleChanged();
     void isLiftedChanged();
@@ -823,7 +767,6 @@ signals:
     void startupModeChanged();
     void closeActionChanged();
     void seekStepSecondsChanged();
-    void loopSeamAlignChanged();
     // Item details: a read was applied; the known properties or the turned-over row changed.
     void detailsChanged(const QString& path);
     void filePropertiesChanged();
@@ -847,17 +790,12 @@ signals:
     void activeCardChanged();
     // Parameter cards
     void visibleCardChanged();
-    void loopPreviewChanged();
-    void loopCardChanged();
     void cardModeInputsChanged();
     void listingFilesChanged();
     // The main window should (not) stay above other windows.
     void windowAboveRequested(bool above);
     // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
     void scanChanged();
-    void loopSeamInfoChanged();
-    void sectionsChanged();
-    void analyzingSectionsChanged();
     void trackSpectrumChanged();
     // Carousel drive and card clicks
     void coverViewerRequested();
@@ -951,7 +889,6 @@ private:
     void scanTick(int generation, int direction, double t0, double lastTick, double p);
     void scanMove(double t);
     void runFade(int generation, std::vector<double> steps, size_t next, bool restoreAtEnd);
-    void applySections(const Url& url, std::vector<ChorusDetector::Section> list);
 
     // Hooks of the item-details and carousel-settle features (tags, covers, palette); they do
     // nothing until those features are added.
@@ -1046,9 +983,6 @@ private:
     std::optional<AutoEq::Curve> autoEqCurve_;
     std::vector<AutoEq::Entry> autoEqRecent_;
 
-    // A-B loop.
-    std::optional<double> abA_;
-    std::optional<double> abB_;
     // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
     ScanState scan_;
     AudioAnalysisState analysis_;
@@ -1058,6 +992,7 @@ private:
     // Interface shell.
     std::unique_ptr<HudControl> hud_;
     std::unique_ptr<HistoryControl> history_;
+    std::unique_ptr<LoopControl> loop_;
     MainTab tab_ = MainTab::nowPlaying;
     bool chromeVisible_ = true;
     bool isLifted_ = false;
@@ -1082,7 +1017,6 @@ private:
     StartupMode startupMode_ = StartupMode::fresh;
     WindowCloseAction closeAction_ = WindowCloseAction::quit;
     double seekStepSeconds_ = 15;
-    bool loopSeamAlign_ = true;
 
     // Documents and saving.
     DocumentPlaces places_;

@@ -410,7 +410,7 @@ TEST(MenuCatalogParamCard, LoopCardKeepsItsToggleWithoutKeys) {
     PlayingQueue q;
     PlayerController& c = *q.c;
     q.h.send(property("duration", 200));
-    c.toggleLoopEditor();
+    c.loop()->toggleLoopEditor();
     ASSERT_EQ(c.activeCard(), std::optional<ParamCard>(ParamCard::loop));
     const auto menu = MenuCatalog::paramCard(c, ParamCard::loop);
     EXPECT_EQ(titles(menu),

@@ -41,19 +41,19 @@ struct Playing {
 TEST(ControllerABLoop, SetsTheRangeOnTheEngineWithItsHUD) {
     Playing p;
     auto& c = p.c();
-    c.setLoopStart(12.5);
+    c.loop()->setLoopStart(12.5);
     EXPECT_EQ(p.text("ab-loop-a"), "12.500");
     EXPECT_EQ(p.text("ab-loop-b"), "no");
     EXPECT_EQ(c.hud()->message()->text, "起点 0:12");
-    c.setLoopEnd(30.25);
-    EXPECT_EQ(c.abA(), std::optional<double>(12.5));
-    EXPECT_EQ(c.abB(), std::optional<double>(30.25));
+    c.loop()->setLoopEnd(30.25);
+    EXPECT_EQ(c.loop()->abA(), std::optional<double>(12.5));
+    EXPECT_EQ(c.loop()->abB(), std::optional<double>(30.25));
     EXPECT_EQ(p.text("ab-loop-count"), "inf");
     EXPECT_EQ(p.text("ab-loop-b"), "30.250");
     EXPECT_EQ(c.hud()->message()->text, "区间循环 0:12–0:30");
     EXPECT_EQ(c.hud()->message()->symbol, "repeat");
-    c.clearABLoop();
-    EXPECT_FALSE(c.abA() || c.abB());
+    c.loop()->clearABLoop();
+    EXPECT_FALSE(c.loop()->abA() || c.loop()->abB());
     EXPECT_EQ(p.text("ab-loop-a"), "no");
     EXPECT_EQ(p.text("ab-loop-b"), "no");
     EXPECT_EQ(c.hud()->message()->text, "已取消区间循环");
@@ -62,47 +62,47 @@ TEST(ControllerABLoop, SetsTheRangeOnTheEngineWithItsHUD) {
 TEST(ControllerABLoop, EdgeCases) {
     {
         Playing p;
-        p.c().setLoopRange(9, 10.1, true);
-        p.c().setLoopStart(10);
-        EXPECT_EQ(p.c().abA(), std::optional<double>(10));
-        EXPECT_EQ(p.c().abB(), std::nullopt) << "B not 0.2 s after A is dropped";
+        p.c().loop()->setLoopRange(9, 10.1, true);
+        p.c().loop()->setLoopStart(10);
+        EXPECT_EQ(p.c().loop()->abA(), std::optional<double>(10));
+        EXPECT_EQ(p.c().loop()->abB(), std::nullopt) << "B not 0.2 s after A is dropped";
     }
     {
         Playing p(25);
-        p.c().setLoopRange(30, 20, true);
-        EXPECT_EQ(p.c().abA(), std::optional<double>(20));
-        EXPECT_EQ(p.c().abB(), std::optional<double>(25)) << "ordered and clamped to the duration";
+        p.c().loop()->setLoopRange(30, 20, true);
+        EXPECT_EQ(p.c().loop()->abA(), std::optional<double>(20));
+        EXPECT_EQ(p.c().loop()->abB(), std::optional<double>(25)) << "ordered and clamped to the duration";
     }
     {
         Playing p;
         const std::optional<HUDMessage> before = p.c().hud()->message();
-        p.c().setLoopRange(5, 5.1, false);
-        EXPECT_FALSE(p.c().abA());
+        p.c().loop()->setLoopRange(5, 5.1, false);
+        EXPECT_FALSE(p.c().loop()->abA());
         EXPECT_EQ(p.c().hud()->message(), before) << "too short: nothing and no message";
     }
     {
         Playing p;
         p.c().seekTo(19.97);
         p.h.engine->clearRecords();
-        p.c().setLoopRange(20, 40, true);
+        p.c().loop()->setLoopRange(20, 40, true);
         EXPECT_TRUE(p.h.engine->asyncCommands.empty()) << "within 0.05 s of the start: no seek";
         p.c().seekTo(50);
         p.h.engine->clearRecords();
-        p.c().setLoopRange(20, 40, true);
+        p.c().loop()->setLoopRange(20, 40, true);
         ASSERT_EQ(p.h.engine->asyncCommands.size(), 1u);
         EXPECT_EQ(p.h.engine->asyncCommands[0][1], "20");
     }
     {
         Playing p;
-        p.c().setLoopEnd(0.1);
+        p.c().loop()->setLoopEnd(0.1);
         EXPECT_EQ(p.c().hud()->message()->text, "终点要在起点之后");
-        EXPECT_FALSE(p.c().abB());
+        EXPECT_FALSE(p.c().loop()->abB());
     }
     {
         Harness h;
         h.make();
-        h.controller->setLoopRange(1, 5, false);
-        EXPECT_FALSE(h.controller->abA()) << "without media nothing happens";
+        h.controller->loop()->setLoopRange(1, 5, false);
+        EXPECT_FALSE(h.controller->loop()->abA()) << "without media nothing happens";
     }
 }
 
@@ -110,39 +110,39 @@ TEST(ControllerABLoop, NudgesFollowTheTable) {
     Playing p;
     auto& c = p.c();
     c.seekTo(50);
-    c.nudgeLoop(false, 1);
-    EXPECT_FALSE(c.abA() || c.abB()) << "moving B without A does nothing";
-    c.nudgeLoop(true, -2);
-    EXPECT_EQ(c.abA(), std::optional<double>(48));
-    c.nudgeLoop(false, 3);
-    ASSERT_TRUE(c.abB());
-    EXPECT_DOUBLE_EQ(*c.abB(), 53) << "B from the position";
-    c.nudgeLoop(false, -100);
-    EXPECT_DOUBLE_EQ(*c.abB(), 48.2) << "B stays at least 0.2 s after A";
-    c.nudgeLoop(false, 5);
-    EXPECT_DOUBLE_EQ(*c.abB(), 53.2);
-    c.nudgeLoop(true, 10);
-    EXPECT_DOUBLE_EQ(*c.abA(), 53.0) << "A stays 0.2 s before B";
-    c.nudgeLoop(true, -60);
-    EXPECT_DOUBLE_EQ(*c.abA(), 0.0);
+    c.loop()->nudgeLoop(false, 1);
+    EXPECT_FALSE(c.loop()->abA() || c.loop()->abB()) << "moving B without A does nothing";
+    c.loop()->nudgeLoop(true, -2);
+    EXPECT_EQ(c.loop()->abA(), std::optional<double>(48));
+    c.loop()->nudgeLoop(false, 3);
+    ASSERT_TRUE(c.loop()->abB());
+    EXPECT_DOUBLE_EQ(*c.loop()->abB(), 53) << "B from the position";
+    c.loop()->nudgeLoop(false, -100);
+    EXPECT_DOUBLE_EQ(*c.loop()->abB(), 48.2) << "B stays at least 0.2 s after A";
+    c.loop()->nudgeLoop(false, 5);
+    EXPECT_DOUBLE_EQ(*c.loop()->abB(), 53.2);
+    c.loop()->nudgeLoop(true, 10);
+    EXPECT_DOUBLE_EQ(*c.loop()->abA(), 53.0) << "A stays 0.2 s before B";
+    c.loop()->nudgeLoop(true, -60);
+    EXPECT_DOUBLE_EQ(*c.loop()->abA(), 0.0);
 }
 
 TEST(ControllerABLoop, TheLoopEditorToggles) {
     Playing p;
     auto& c = p.c();
-    c.toggleLoopEditor();
+    c.loop()->toggleLoopEditor();
     EXPECT_EQ(c.activeCard(), std::optional<ParamCard>(ParamCard::loop));
-    c.toggleLoopEditor();
+    c.loop()->toggleLoopEditor();
     EXPECT_EQ(c.activeCard(), std::nullopt);
 }
 
 TEST(ControllerABLoopSeam, OneSearchForTheLatestRequestAppliedWithSixDecimals) {
     Playing p;
     auto& c = p.c();
-    QSignalSpy info(&c, &PlayerController::loopSeamInfoChanged);
-    c.setLoopRange(10, 20, true);
+    QSignalSpy info(c.loop(), &LoopControl::loopSeamInfoChanged);
+    c.loop()->setLoopRange(10, 20, true);
     p.h.clock.advance(0.1);
-    c.nudgeLoop(true, 1); // within the debounce
+    c.loop()->nudgeLoop(true, 1); // within the debounce
     p.h.clock.advance(0.2);
     ASSERT_EQ(p.h.worker.jobs.size(), 1u) << "moving A twice within 0.15 s starts one search";
     p.h.worker.runAll();
@@ -152,35 +152,36 @@ TEST(ControllerABLoopSeam, OneSearchForTheLatestRequestAppliedWithSixDecimals) {
     EXPECT_EQ(std::get<2>(p.seamRequests[0]), 20);
     EXPECT_EQ(p.text("ab-loop-a"), "10.996000");
     EXPECT_EQ(p.text("ab-loop-b"), "20.006000");
-    ASSERT_TRUE(c.loopSeamInfo());
-    EXPECT_EQ(c.loopSeamInfo()->shiftA, -4);
+    ASSERT_TRUE(c.loop()->loopSeamInfo());
+    EXPECT_EQ(c.loop()->loopSeamInfo()->shiftA, -4);
     EXPECT_EQ(info.count(), 1);
-    EXPECT_EQ(c.abA(), std::optional<double>(11)) << "the user's points stay";
+    EXPECT_EQ(c.loop()->abA(), std::optional<double>(11)) << "the user's points stay";
 }
 
 TEST(ControllerABLoopSeam, AResultForAnOlderRequestOrChangedPointsIsDropped) {
     Playing p;
     auto& c = p.c();
-    c.setLoopRange(10, 20, true);
+    c.loop()->setLoopRange(10, 20, true);
     p.h.clock.advance(0.2);
     ASSERT_EQ(p.h.worker.jobs.size(), 1u);
     std::function<void()> older = p.h.worker.work(); // searched, not yet applied
-    c.setLoopRange(30, 40, true);
+    c.loop()->setLoopRange(30, 40, true);
     p.h.clock.advance(0.2);
     std::function<void()> newer = p.h.worker.work();
     p.h.engine->clearRecords();
     older();
     EXPECT_TRUE(p.h.engine->writes.empty()) << "superseded";
-    EXPECT_FALSE(c.loopSeamInfo());
+    EXPECT_FALSE(c.loop()->loopSeamInfo());
     newer();
     EXPECT_EQ(p.text("ab-loop-a"), "29.996000");
 
     // A new file clears the loop; a late result for the old one finds other points.
-    c.setLoopRange(50, 60, true);
+    c.loop()->setLoopRange(50, 60, true);
     p.h.clock.advance(0.2);
     std::function<void()> late = p.h.worker.work();
     p.h.send(fileLoaded(p.files[1].path()));
-    EXPECT_FALSE(c.loopSeamInfo());
+    EXPECT_FALSE(c.loop()->abA() || c.loop()->abB());
+    EXPECT_FALSE(c.loop()->loopSeamInfo());
     p.h.engine->clearRecords();
     late();
     EXPECT_TRUE(p.h.engine->writes.empty());
@@ -195,21 +196,21 @@ TEST(ControllerABLoopSeam, AFailedSearchLeavesTheUsersPointsAndSwitchingOffCutsH
     auto& c = p.c();
     openAndWait(*p.h.controller, p.files, true);
     p.h.send(fileLoaded(p.files[0].path()));
-    c.setLoopRange(10, 20, true);
+    c.loop()->setLoopRange(10, 20, true);
     p.h.clock.advance(0.2);
     p.h.engine->clearRecords();
     p.h.worker.runAll();
     EXPECT_TRUE(p.h.engine->writes.empty());
     EXPECT_FALSE(c.hud()->message() && c.hud()->message()->symbol == "exclamationmark.circle");
 
-    c.toggleLoopSeamAlign();
-    EXPECT_FALSE(c.loopSeamAlign());
+    c.loop()->toggleLoopSeamAlign();
+    EXPECT_FALSE(c.loop()->loopSeamAlign());
     EXPECT_EQ(p.h.prefs.flag(prefkeys::loopSeamAlign), false);
     EXPECT_EQ(c.hud()->message()->text, "无缝接缝：关（按原位置硬切）");
     EXPECT_EQ(p.text("ab-loop-a"), "10.000000");
     EXPECT_EQ(p.text("ab-loop-b"), "20.000000");
     p.h.clock.advance(0.5);
     EXPECT_TRUE(p.h.worker.jobs.empty()) << "no search while switched off";
-    c.toggleLoopSeamAlign();
+    c.loop()->toggleLoopSeamAlign();
     EXPECT_EQ(c.hud()->message()->text, "无缝接缝：开（自动对齐波形）");
 }

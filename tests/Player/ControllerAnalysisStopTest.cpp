@@ -51,14 +51,14 @@ TEST(ControllerAnalysisStop, ASectionAnalysisRunningAtQuitIsStoppedAndNotReporte
     const Url song = h.file("song.flac");
     openAndWait(c, {song}, true);
     h.send(fileLoaded(song.path()));
-    c.findChorusAndLoop();
+    c.loop()->findChorusAndLoop();
     waitUntil(blocking->started);
 
     c.cancelAnalyses();
     QThreadPool::globalInstance()->waitForDone(); // returns because the job saw its token
     EXPECT_TRUE(blocking->sawStop);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(c.analyzingSections());
+    EXPECT_FALSE(c.loop()->analyzingSections());
     EXPECT_EQ(c.hud()->message()->text, "正在分析段落…") << "no failure shown for a stopped analysis";
 }
 
@@ -75,7 +75,7 @@ TEST(ControllerAnalysisStop, AControllerThatGoesStopsItsSeamSearch) {
     openAndWait(c, {song}, true);
     h.engine->doubles["duration"] = 300;
     h.send(fileLoaded(song.path()));
-    c.setLoopRange(10, 20, true);
+    c.loop()->setLoopRange(10, 20, true);
     h.clock.advance(1); // past the seam debounce
     waitUntil(blocking->started);
 
@@ -91,6 +91,6 @@ TEST(ControllerAnalysisStop, TheRealAnalysesGiveUpOnAStoppedToken) {
     ASSERT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=duration=20", "-c:a", "flac", file.string()}));
     CancelToken stopped;
     stopped.cancel();
-    EXPECT_FALSE(PlayerController::detectSections(file.string(), 20.0, &stopped));
-    EXPECT_FALSE(PlayerController::alignSeam(file.string(), 5, 10, &stopped));
+    EXPECT_FALSE(LoopControl::detectSections(file.string(), 20.0, &stopped));
+    EXPECT_FALSE(LoopControl::alignSeam(file.string(), 5, 10, &stopped));
 }

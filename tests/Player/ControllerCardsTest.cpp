@@ -16,7 +16,7 @@ TEST(ControllerCards, TheShownCardWaitsForMediaExceptHeadphoneCorrection) {
     Harness h;
     auto& c = h.make();
     QSignalSpy shown(&c, &PlayerController::visibleCardChanged);
-    c.toggleLoopEditor();
+    c.loop()->toggleLoopEditor();
     EXPECT_EQ(c.activeCardName(), "loop");
     EXPECT_EQ(c.visibleCardName(), "");
     EXPECT_FALSE(c.cardOpen());
@@ -25,7 +25,7 @@ TEST(ControllerCards, TheShownCardWaitsForMediaExceptHeadphoneCorrection) {
     EXPECT_EQ(c.visibleCardName(), "autoEq");
     EXPECT_TRUE(c.cardOpen());
     EXPECT_EQ(shown.count(), 1);
-    c.toggleLoopEditor();
+    c.loop()->toggleLoopEditor();
     EXPECT_EQ(shown.count(), 2);
     // Media starting shows the requested card, announced once.
     const Url song = h.file("song.flac");
@@ -50,52 +50,52 @@ TEST(ControllerCards, LoopPointsAndThePreviewReadAsNaNWhileUnset) {
     openAndWait(c, {song}, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(song.path()));
-    EXPECT_TRUE(std::isnan(c.abASeconds()));
-    EXPECT_TRUE(std::isnan(c.abBSeconds()));
-    c.setLoopPoint(true, 30);
-    c.setLoopPoint(false, 40);
-    EXPECT_EQ(c.abASeconds(), 30);
-    EXPECT_EQ(c.abBSeconds(), 40);
+    EXPECT_TRUE(std::isnan(c.loop()->abASeconds()));
+    EXPECT_TRUE(std::isnan(c.loop()->abBSeconds()));
+    c.loop()->setLoopPoint(true, 30);
+    c.loop()->setLoopPoint(false, 40);
+    EXPECT_EQ(c.loop()->abASeconds(), 30);
+    EXPECT_EQ(c.loop()->abBSeconds(), 40);
     // Non-finite times never reach the loop or the engine.
     h.engine->clearRecords();
-    c.setLoopPoint(true, std::nan(""));
-    c.setLoopPoint(false, INFINITY);
-    EXPECT_EQ(c.abASeconds(), 30);
-    EXPECT_EQ(c.abBSeconds(), 40);
+    c.loop()->setLoopPoint(true, std::nan(""));
+    c.loop()->setLoopPoint(false, INFINITY);
+    EXPECT_EQ(c.loop()->abASeconds(), 30);
+    EXPECT_EQ(c.loop()->abBSeconds(), 40);
     EXPECT_FALSE(h.engine->lastWrite("ab-loop-a"));
     EXPECT_FALSE(h.engine->lastWrite("ab-loop-b"));
 
-    QSignalSpy preview(&c, &PlayerController::loopPreviewChanged);
-    EXPECT_TRUE(std::isnan(c.loopPreviewA()));
-    c.setLoopPreview(18, 12);
-    EXPECT_EQ(c.loopPreviewA(), 12);
-    EXPECT_EQ(c.loopPreviewB(), 18);
-    c.setLoopPreview(12, 18);
+    QSignalSpy preview(c.loop(), &LoopControl::loopPreviewChanged);
+    EXPECT_TRUE(std::isnan(c.loop()->loopPreviewA()));
+    c.loop()->setLoopPreview(18, 12);
+    EXPECT_EQ(c.loop()->loopPreviewA(), 12);
+    EXPECT_EQ(c.loop()->loopPreviewB(), 18);
+    c.loop()->setLoopPreview(12, 18);
     EXPECT_EQ(preview.count(), 1);
-    c.setLoopPreview(12, std::nan(""));
-    EXPECT_FALSE(c.loopPreview());
-    c.setLoopPreview(1, 2);
-    c.clearLoopPreview();
-    EXPECT_FALSE(c.loopPreview());
+    c.loop()->setLoopPreview(12, std::nan(""));
+    EXPECT_FALSE(c.loop()->loopPreview());
+    c.loop()->setLoopPreview(1, 2);
+    c.loop()->clearLoopPreview();
+    EXPECT_FALSE(c.loop()->loopPreview());
     EXPECT_EQ(preview.count(), 4);
 }
 
 TEST(ControllerCards, TheLoopCardsChipsFollowTheAnalysisAndTheLoop) {
     Harness h;
     auto& c = h.make();
-    EXPECT_FALSE(c.canFindChorus()); // no current item
+    EXPECT_FALSE(c.loop()->canFindChorus()); // no current item
     const Url song = h.file("song.flac");
     openAndWait(c, {song}, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(song.path()));
-    EXPECT_TRUE(c.canFindChorus());
-    EXPECT_FALSE(c.chorusLooped());
-    QSignalSpy changed(&c, &PlayerController::loopCardChanged);
-    c.setLoopRange(30, 40, true);
+    EXPECT_TRUE(c.loop()->canFindChorus());
+    EXPECT_FALSE(c.loop()->chorusLooped());
+    QSignalSpy changed(c.loop(), &LoopControl::loopCardChanged);
+    c.loop()->setLoopRange(30, 40, true);
     EXPECT_GE(changed.count(), 1);
-    c.setLoopSeamAlign(false);
-    EXPECT_EQ(c.loopSeamHelp(), QString::fromUtf8("已关：按你设的位置直接跳回（可能有轻微咔声）"));
-    c.setLoopSeamAlign(true);
-    EXPECT_TRUE(c.loopSeamHelp().startsWith(QString::fromUtf8("开：")) ||
-                c.loopSeamHelp().startsWith(QString::fromUtf8("已对齐：")));
+    c.loop()->setLoopSeamAlign(false);
+    EXPECT_EQ(c.loop()->loopSeamHelp(), QString::fromUtf8("已关：按你设的位置直接跳回（可能有轻微咔声）"));
+    c.loop()->setLoopSeamAlign(true);
+    EXPECT_TRUE(c.loop()->loopSeamHelp().startsWith(QString::fromUtf8("开：")) ||
+                c.loop()->loopSeamHelp().startsWith(QString::fromUtf8("已对齐：")));
 }

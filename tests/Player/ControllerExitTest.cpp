@@ -63,7 +63,7 @@ TEST(ExitStateTable, RawValuesRoundTripInDeclarationOrder) {
 TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
     Playing p;
     auto& c = p.c();
-    c.setLoopRange(10, 20, true);
+    c.loop()->setLoopRange(10, 20, true);
     c.setTab(MainTab::equalizer);
     c.setWindowFullScreen(true);
     c.setLifted(true);
@@ -93,7 +93,7 @@ TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
     EXPECT_EQ(c.scanDirection(), 0);
     EXPECT_FALSE(c.isLifted());
     EXPECT_EQ(c.tab(), MainTab::nowPlaying);
-    EXPECT_FALSE(c.abA() || c.abB());
+    EXPECT_FALSE(c.loop()->abA() || c.loop()->abB());
 }
 
 // One state at a time: what Escape leaves and what it changes.
@@ -104,7 +104,7 @@ TEST(ControllerEscape, EachStateAloneIsLeftByOneEscape) {
         std::function<bool(const PlayerController&)> stillIn;
     };
     const std::vector<Case> cases{
-            {ExitState::paramCard, [](PlayerController& c, Harness&) { c.toggleLoopEditor(); },
+            {ExitState::paramCard, [](PlayerController& c, Harness&) { c.loop()->toggleLoopEditor(); },
              [](const PlayerController& c) { return c.activeCard().has_value(); }},
             {ExitState::scrubbing,
              [](PlayerController& c, Harness&) {
@@ -118,8 +118,8 @@ TEST(ControllerEscape, EachStateAloneIsLeftByOneEscape) {
              [](const PlayerController& c) { return c.isLifted(); }},
             {ExitState::playlistTab, [](PlayerController& c, Harness&) { c.setTab(MainTab::playlist); },
              [](const PlayerController& c) { return c.tab() != MainTab::nowPlaying; }},
-            {ExitState::abLoop, [](PlayerController& c, Harness&) { c.setLoopStart(5.0); },
-             [](const PlayerController& c) { return c.abA().has_value(); }},
+            {ExitState::abLoop, [](PlayerController& c, Harness&) { c.loop()->setLoopStart(5.0); },
+             [](const PlayerController& c) { return c.loop()->abA().has_value(); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(toString(k.state)));
@@ -176,14 +176,14 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     auto& c = p.c();
     const QString song = QString::fromStdString(p.files[0].path());
     c.setPitch(0, 1, false); // one cent off
-    c.setLoopStart(5.0);
+    c.loop()->setLoopStart(5.0);
     c.setTab(MainTab::playlist);
     const std::string list = c.createPlaylist(std::vector<MediaItem>{});
     ASSERT_EQ(c.renamingPlaylistID(), list);
     c.toggleProperties(song);
     c.history()->openPlayHistory();
     c.toggleShortcutsHelp();
-    c.toggleLoopEditor();
+    c.loop()->toggleLoopEditor();
     c.beginThemeReorder();
     c.openTagEditor(song);
 

@@ -67,7 +67,7 @@ TEST(ControllerPlayBar, ReleasingAScanButtonEndsOnlyAScanOfItsDirection) {
 
 TEST(ControllerPlayBar, TheEqualizerButtonGoesToTheEqualizerTabAndBackClosingACard) {
     Bar b;
-    b.c().toggleLoopEditor();
+    b.c().loop()->toggleLoopEditor();
     ASSERT_EQ(b.c().activeCardName(), QStringLiteral("loop"));
     b.c().toggleEqualizerTab();
     EXPECT_EQ(b.c().tabName(), QStringLiteral("equalizer"));
@@ -78,14 +78,14 @@ TEST(ControllerPlayBar, TheEqualizerButtonGoesToTheEqualizerTabAndBackClosingACa
 
 TEST(ControllerPlayBar, TheLoopPreviewSignalsOnlyWhenItChanges) {
     Bar b;
-    QSignalSpy spy(&b.c(), &PlayerController::loopPreviewChanged);
-    b.c().setLoopPreview(std::pair<double, double>{30, 40});
-    b.c().setLoopPreview(std::pair<double, double>{30, 40});
+    QSignalSpy spy(b.c().loop(), &LoopControl::loopPreviewChanged);
+    b.c().loop()->setLoopPreview(30, 40);
+    b.c().loop()->setLoopPreview(30, 40);
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(b.c().loopPreview(), (std::optional<std::pair<double, double>>{{30, 40}}));
-    b.c().setLoopPreview(std::nullopt);
+    EXPECT_EQ(b.c().loop()->loopPreview(), (std::optional<std::pair<double, double>>{{30, 40}}));
+    b.c().loop()->clearLoopPreview();
     EXPECT_EQ(spy.count(), 2);
-    EXPECT_EQ(b.c().loopPreview(), std::nullopt);
+    EXPECT_EQ(b.c().loop()->loopPreview(), std::nullopt);
 }
 
 TEST(ControllerPlayBar, TheBarReadsModesLoopPointsAndTracks) {
@@ -97,10 +97,10 @@ TEST(ControllerPlayBar, TheBarReadsModesLoopPointsAndTracks) {
     b.c().toggleShuffle();
     EXPECT_TRUE(b.c().shuffleOn());
 
-    EXPECT_FALSE(b.c().hasLoopA());
-    b.c().setLoopRange(40, 30, true);
-    EXPECT_TRUE(b.c().hasLoopA());
-    EXPECT_TRUE(b.c().hasLoopB());
+    EXPECT_FALSE(b.c().loop()->hasLoopA());
+    b.c().loop()->setLoopRange(40, 30, true);
+    EXPECT_TRUE(b.c().loop()->hasLoopA());
+    EXPECT_TRUE(b.c().loop()->hasLoopB());
     EXPECT_EQ(b.c().coverPaletteColors().size(), 5);
 
     auto sub = track(3, MPVTrack::Kind::sub);

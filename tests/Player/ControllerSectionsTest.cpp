@@ -51,39 +51,39 @@ TEST(ControllerSections, FindsAndLoopsTheBestSectionThenAnswersFromMemory) {
     auto& c = p.c();
     c.pause();
     p.h.send(flagProperty("pause", true));
-    c.findChorusAndLoop();
-    EXPECT_TRUE(c.analyzingSections());
+    c.loop()->findChorusAndLoop();
+    EXPECT_TRUE(c.loop()->analyzingSections());
     EXPECT_EQ(p.hudText(), "正在分析段落…");
     p.h.worker.runAll();
-    EXPECT_FALSE(c.analyzingSections());
-    EXPECT_EQ(c.sections(), twoSections);
-    EXPECT_EQ(c.abA(), std::optional<double>(30));
-    EXPECT_EQ(c.abB(), std::optional<double>(42));
+    EXPECT_FALSE(c.loop()->analyzingSections());
+    EXPECT_EQ(c.loop()->sections(), twoSections);
+    EXPECT_EQ(c.loop()->abA(), std::optional<double>(30));
+    EXPECT_EQ(c.loop()->abB(), std::optional<double>(42));
     EXPECT_EQ(std::get<std::string>(*p.h.engine->lastWrite("ab-loop-a")), "30.000");
     EXPECT_EQ(std::get<bool>(*p.h.engine->lastWrite("pause")), false) << "paused playback starts";
     EXPECT_EQ(p.hudText(), "循环副歌：0:30–0:42（全曲出现 3 次）");
 
-    c.findChorusAndLoop();
+    c.loop()->findChorusAndLoop();
     EXPECT_TRUE(p.h.worker.jobs.empty()) << "the second time needs no analysis";
     EXPECT_EQ(p.detections, 1);
     EXPECT_EQ(p.hudText(), "循环副歌：0:30–0:42（全曲出现 3 次）");
 
-    c.loopSection(1);
-    EXPECT_EQ(c.abA(), std::optional<double>(60));
+    c.loop()->loopSection(1);
+    EXPECT_EQ(c.loop()->abA(), std::optional<double>(60));
     EXPECT_EQ(p.hudText(), "循环重复段 1：1:00–1:10");
-    c.loopSection(-1);
-    c.loopSection(2);
-    EXPECT_EQ(c.abA(), std::optional<double>(60));
+    c.loop()->loopSection(-1);
+    c.loop()->loopSection(2);
+    EXPECT_EQ(c.loop()->abA(), std::optional<double>(60));
 }
 
 TEST(ControllerSections, ASongWithoutSectionsIsRememberedAsSuch) {
     Playing p;
     p.answer = std::vector<Section>{};
     auto& c = p.c();
-    c.findChorusAndLoop();
+    c.loop()->findChorusAndLoop();
     p.h.worker.runAll();
     EXPECT_EQ(p.hudText(), "没找到明显重复的段落（这首可能没有副歌结构）");
-    c.findChorusAndLoop();
+    c.loop()->findChorusAndLoop();
     EXPECT_TRUE(p.h.worker.jobs.empty());
     EXPECT_EQ(p.detections, 1);
     EXPECT_EQ(p.hudText(), "没找到明显重复的段落（这首可能没有副歌结构）");
@@ -93,52 +93,52 @@ TEST(ControllerSections, AFailedAnalysisSaysSoAndIsTriedAgain) {
     Playing p;
     p.answer.reset();
     auto& c = p.c();
-    c.findChorusAndLoop();
+    c.loop()->findChorusAndLoop();
     p.h.worker.runAll();
-    EXPECT_FALSE(c.analyzingSections());
+    EXPECT_FALSE(c.loop()->analyzingSections());
     EXPECT_EQ(p.hudText(), "段落分析失败，可以再试一次");
-    EXPECT_TRUE(c.sections().empty());
-    EXPECT_FALSE(c.abA());
+    EXPECT_TRUE(c.loop()->sections().empty());
+    EXPECT_FALSE(c.loop()->abA());
 
     p.answer = twoSections;
-    c.findChorusAndLoop();
+    c.loop()->findChorusAndLoop();
     ASSERT_EQ(p.h.worker.jobs.size(), 1u) << "a failure is not cached";
     p.h.worker.runAll();
     EXPECT_EQ(p.detections, 2);
-    EXPECT_EQ(c.abA(), std::optional<double>(30));
+    EXPECT_EQ(c.loop()->abA(), std::optional<double>(30));
 }
 
 TEST(ControllerSections, AResultForASongLeftMeanwhileOnlyFillsTheCache) {
     Playing p;
     auto& c = p.c();
-    c.findChorusAndLoop();
-    c.findChorusAndLoop();
+    c.loop()->findChorusAndLoop();
+    c.loop()->findChorusAndLoop();
     EXPECT_EQ(p.h.worker.jobs.size(), 1u) << "one analysis at a time";
     c.play(1, 0.0);
     p.h.send(fileLoaded(p.files[1].path()));
     const std::string hudBefore = p.hudText();
     p.h.worker.runAll();
-    EXPECT_TRUE(c.sections().empty());
-    EXPECT_FALSE(c.abA());
+    EXPECT_TRUE(c.loop()->sections().empty());
+    EXPECT_FALSE(c.loop()->abA());
     EXPECT_EQ(p.hudText(), hudBefore) << "no message for the song left";
 
     c.play(0, 0.0);
     p.h.send(fileLoaded(p.files[0].path()));
-    EXPECT_TRUE(c.sections().empty()) << "a new file clears the sections";
-    c.findChorusAndLoop();
+    EXPECT_TRUE(c.loop()->sections().empty()) << "a new file clears the sections";
+    c.loop()->findChorusAndLoop();
     EXPECT_TRUE(p.h.worker.jobs.empty()) << "answered from the cache";
-    EXPECT_EQ(c.sections(), twoSections);
-    EXPECT_EQ(c.abA(), std::optional<double>(30));
+    EXPECT_EQ(c.loop()->sections(), twoSections);
+    EXPECT_EQ(c.loop()->abA(), std::optional<double>(30));
 }
 
 TEST(ControllerSections, OnlyLocalFilesAreAnalysed) {
     Harness h;
     h.make();
-    h.controller->findChorusAndLoop();
+    h.controller->loop()->findChorusAndLoop();
     ASSERT_TRUE(h.controller->hud()->message());
     EXPECT_EQ(h.controller->hud()->message()->text, "只能分析本地文件");
     openAndWait(*h.controller, {Url::parse("https://example.invalid/live.mp3").value()}, true);
-    h.controller->findChorusAndLoop();
+    h.controller->loop()->findChorusAndLoop();
     EXPECT_EQ(h.controller->hud()->message()->text, "只能分析本地文件");
     EXPECT_TRUE(h.worker.jobs.empty());
 }
@@ -191,14 +191,14 @@ TEST(ControllerSectionsRealMedia, AVerseChorusSongGetsItsChorusLoopedOnTheEngine
     openAndWait(c, {url}, true);
     h.engine->doubles["duration"] = song.size() / 22050.0;
     h.send(fileLoaded(url.path()));
-    QSignalSpy done(&c, &PlayerController::analyzingSectionsChanged);
-    c.findChorusAndLoop();
-    ASSERT_TRUE(c.analyzingSections());
-    while (c.analyzingSections()) {
+    QSignalSpy done(c.loop(), &LoopControl::analyzingSectionsChanged);
+    c.loop()->findChorusAndLoop();
+    ASSERT_TRUE(c.loop()->analyzingSections());
+    while (c.loop()->analyzingSections()) {
         ASSERT_TRUE(done.wait(60000)) << "the analysis never answered";
     }
-    ASSERT_FALSE(c.sections().empty()) << (c.hud()->text().toStdString());
-    const Section best = c.sections().front();
+    ASSERT_FALSE(c.loop()->sections().empty()) << (c.hud()->text().toStdString());
+    const Section best = c.loop()->sections().front();
     EXPECT_EQ(best.label.rfind("副歌", 0), 0u) << best.label;
     EXPECT_EQ(best.repeats, 3);
     auto a = h.engine->lastWrite("ab-loop-a");

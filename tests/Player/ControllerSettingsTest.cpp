@@ -21,9 +21,15 @@ namespace fs = std::filesystem;
 TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
     Harness h;
     auto& c = h.make();
-    // Read by name, as the settings window binds them.
+    // Read by name, as the settings window binds them ("loop.loopSeamAlign": through a concern).
     auto read = [&](const char* name) {
-        const QVariant value = c.property(name);
+        QObject* owner = &c;
+        QString path = QString::fromUtf8(name);
+        while (path.contains('.') && owner) {
+            owner = owner->property(path.section('.', 0, 0).toUtf8().constData()).value<QObject*>();
+            path = path.section('.', 1);
+        }
+        const QVariant value = owner ? owner->property(path.toUtf8().constData()) : QVariant();
         EXPECT_TRUE(value.isValid()) << name << " is no property";
         return value;
     };
@@ -36,7 +42,7 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
     EXPECT_EQ(read("repeatModeName").toString().toStdString(), toString(c.queue().repeatMode()));
     EXPECT_FALSE(read("shuffle").toBool());
     EXPECT_FALSE(read("eqEnabled").toBool());
-    EXPECT_TRUE(read("loopSeamAlign").toBool());
+    EXPECT_TRUE(read("loop.loopSeamAlign").toBool());
     EXPECT_EQ(read("seekStep").toDouble(), 15);
     EXPECT_TRUE(read("onlineCoversEnabled").toBool());
     EXPECT_FALSE(read("iTunesCoversEnabled").toBool());

@@ -30,7 +30,7 @@ TEST(ControllerState, InitialValues) {
     EXPECT_EQ(c.startupMode(), StartupMode::fresh);
     EXPECT_EQ(c.closeAction(), WindowCloseAction::quit);
     EXPECT_DOUBLE_EQ(c.seekStepSeconds(), 15);
-    EXPECT_TRUE(c.loopSeamAlign());
+    EXPECT_TRUE(c.loop()->loopSeamAlign());
     EXPECT_TRUE(c.onlineCoversEnabled());
     EXPECT_FALSE(c.iTunesCoversEnabled());
     EXPECT_FALSE(c.lyricsEnabled());
@@ -50,7 +50,7 @@ TEST(ControllerState, PreferencesAreTakenOnlyWithTheirExpectedTypeAndValues) {
     EXPECT_EQ(c.startupMode(), StartupMode::fresh);
     EXPECT_EQ(c.closeAction(), WindowCloseAction::minimize);
     EXPECT_TRUE(c.onlineCoversEnabled());
-    EXPECT_FALSE(c.loopSeamAlign());
+    EXPECT_FALSE(c.loop()->loopSeamAlign());
     EXPECT_DOUBLE_EQ(c.autoEqStrength(), 1.0);
 
     Harness thirty;
@@ -72,8 +72,8 @@ TEST(ControllerState, SettingsStoreTheirPreferenceOnEveryWrite) {
     c.setSeekStepSeconds(20);
     EXPECT_DOUBLE_EQ(c.seekStepSeconds(), 20) << "checked only at the next launch";
     EXPECT_EQ(h.prefs.number("seekStepSeconds"), std::optional<double>(20));
-    c.setLoopSeamAlign(true);
-    c.setLoopSeamAlign(true);
+    c.loop()->setLoopSeamAlign(true);
+    c.loop()->setLoopSeamAlign(true);
     EXPECT_EQ(h.prefs.writeCount("loopSeamAlign"), 2);
 }
 

@@ -26,13 +26,16 @@ void SeekBarItem::setPlayer(PlayerController* player) {
     }
     if (player_) {
         disconnect(player_, nullptr, this, nullptr);
+        disconnect(player_->loop(), nullptr, this, nullptr);
     }
     player_ = player;
     if (player_) {
         connect(player_, &PlayerController::positionChanged, this, &SeekBarItem::positionMoved);
-        for (auto signal : {&PlayerController::durationChanged, &PlayerController::abLoopChanged,
-                            &PlayerController::sectionsChanged, &PlayerController::isScrubbingChanged}) {
+        for (auto signal : {&PlayerController::durationChanged, &PlayerController::isScrubbingChanged}) {
             connect(player_, signal, this, &SeekBarItem::relayout);
+        }
+        for (auto signal : {&LoopControl::abLoopChanged, &LoopControl::sectionsChanged}) {
+            connect(player_->loop(), signal, this, &SeekBarItem::relayout);
         }
         connect(player_, &PlayerController::activeCardChanged, this, [this] {
             emit loopCardOpenChanged();
@@ -86,8 +89,8 @@ SeekDrag::Context SeekBarItem::context() const {
     if (player_) {
         c.duration = player_->duration();
         c.loopCardOpen = loopCardOpen();
-        c.a = player_->abA();
-        c.b = player_->abB();
+        c.a = player_->loop()->abA();
+        c.b = player_->loop()->abB();
         c.scrubbing = player_->isScrubbing();
     }
     return c;
@@ -113,13 +116,13 @@ void SeekBarItem::apply(const std::vector<SeekDrag::Effect>& effects) {
             player_->seekTo(e.t);
             break;
         case Kind::setLoopRange:
-            player_->setLoopRange(e.t, e.u, false);
+            player_->loop()->setLoopRange(e.t, e.u, false);
             break;
         case Kind::preview:
-            player_->setLoopPreview(std::pair<double, double>{e.t, e.u});
+            player_->loop()->setLoopPreview(e.t, e.u);
             break;
         case Kind::clearPreview:
-            player_->setLoopPreview(std::nullopt);
+            player_->loop()->clearLoopPreview();
             break;
         }
     }
@@ -139,11 +142,11 @@ void SeekBarItem::relayout() {
     if (player_) {
         in.duration = player_->duration();
         in.position = player_->position();
-        in.a = player_->abA();
-        in.b = player_->abB();
+        in.a = player_->loop()->abA();
+        in.b = player_->loop()->abB();
         in.loopCardOpen = loopCardOpen();
         in.scrubbing = player_->isScrubbing();
-        for (const auto& s : player_->sections()) {
+        for (const auto& s : player_->loop()->sections()) {
             in.sections.push_back({s.start, s.end, s.label});
         }
     }

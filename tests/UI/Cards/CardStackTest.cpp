@@ -11,7 +11,7 @@ TEST(CardStack, AClickOnTheScrimClosesTheCardAndAClickOnTheCardDoesNot) {
     CardsStage s;
     ASSERT_TRUE(s.start());
     s.keepShot(QStringLiteral("no-card"));
-    s.player->toggleLoopEditor();
+    s.player->loop()->toggleLoopEditor();
     QQuickItem* slot = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         slot = s.item("loopCardSlot");
@@ -33,10 +33,10 @@ TEST(CardStack, AClickOnTheScrimClosesTheCardAndAClickOnTheCardDoesNot) {
     }
     // On the card's own surface, away from its controls; then on the seam chip, whose effect
     // shows that the click before it has been handled too.
-    const bool seam = s.player->loopSeamAlign();
+    const bool seam = s.player->loop()->loopSeamAlign();
     CardsStage::click(slot->mapToGlobal(QPointF(5, slot->height() / 2)).toPoint());
     CardsStage::click(s.screenPoint(s.item("seamChip")));
-    ASSERT_TRUE(waitUntil([&] { return s.player->loopSeamAlign() != seam; }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->loop()->loopSeamAlign() != seam; }));
     EXPECT_EQ(s.player->activeCard(), std::optional(ParamCard::loop));
 
     CardsStage::click(s.window->mapToGlobal(QPoint(s.window->width() - 30, 30)));
@@ -48,7 +48,7 @@ TEST(CardStack, AClickOnTheScrimClosesTheCardAndAClickOnTheCardDoesNot) {
 TEST(CardStack, AReopenedCardIsTheSameMountedCard) {
     CardsStage s;
     ASSERT_TRUE(s.start());
-    s.player->toggleLoopEditor();
+    s.player->loop()->toggleLoopEditor();
     QQuickItem* slot = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         slot = s.item("loopCardSlot");
@@ -60,7 +60,7 @@ TEST(CardStack, AReopenedCardIsTheSameMountedCard) {
     ASSERT_TRUE(waitUntil([&] { return !slot->isVisible(); }));
     EXPECT_FALSE(slot->isEnabled());
     s.player->toggleSpeedPitchPanel();
-    s.player->toggleLoopEditor();
+    s.player->loop()->toggleLoopEditor();
     ASSERT_TRUE(waitUntil([&] { return slot->opacity() == 1; }));
     EXPECT_EQ(qvariant_cast<QObject*>(slot->property("item")), before);
     // The card that was switched away from stays mounted behind it, invisible and disabled.
@@ -73,7 +73,7 @@ TEST(CardStack, AReopenedCardIsTheSameMountedCard) {
 TEST(CardStack, CardsThatNeedMediaShowNothingBeforePlayback) {
     CardsStage s;
     ASSERT_TRUE(s.start(false));
-    s.player->toggleLoopEditor();
+    s.player->loop()->toggleLoopEditor();
     EXPECT_EQ(s.player->activeCard(), std::optional(ParamCard::loop));
     EXPECT_FALSE(s.player->cardOpen());
     EXPECT_EQ(s.player->visibleCardName(), QString());

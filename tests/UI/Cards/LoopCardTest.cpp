@@ -16,7 +16,7 @@ struct LoopCard : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(s.start());
-        s.player->toggleLoopEditor();
+        s.player->loop()->toggleLoopEditor();
         ASSERT_TRUE(waitUntil([&] {
             QQuickItem* slot = s.item("loopCardSlot");
             return slot && slot->opacity() == 1 && s.item("loopStartRow");
@@ -34,10 +34,10 @@ struct LoopCard : ::testing::Test {
 
 TEST_F(LoopCard, TypedPointsAreReadBackFromTheEngine) {
     ASSERT_TRUE(s.typeInto(field(startRow), QStringLiteral("30")));
-    ASSERT_TRUE(waitUntil([&] { return s.player->abA() == std::optional<double>(30.0); }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->loop()->abA() == std::optional<double>(30.0); }));
     ASSERT_TRUE(s.typeInto(field(endRow), QStringLiteral("0:40")));
-    ASSERT_TRUE(waitUntil([&] { return s.player->abB() == std::optional<double>(40.0); }));
-    EXPECT_EQ(s.player->abA(), std::optional<double>(30.0));
+    ASSERT_TRUE(waitUntil([&] { return s.player->loop()->abB() == std::optional<double>(40.0); }));
+    EXPECT_EQ(s.player->loop()->abA(), std::optional<double>(30.0));
     const auto a = s.mpv->getDouble("ab-loop-a");
     const auto b = s.mpv->getDouble("ab-loop-b");
     ASSERT_TRUE(a && b);
@@ -54,28 +54,28 @@ TEST_F(LoopCard, ARefusedTimeShakesRedAndSendsNothing) {
     ASSERT_TRUE(s.typeInto(field(startRow), QStringLiteral("250")));
     ASSERT_TRUE(waitUntil([&] { return CardsStage::property(startRow, "invalid").toBool(); }));
     s.keepShot(QStringLiteral("loop-card-refused"));
-    EXPECT_FALSE(s.player->abA());
+    EXPECT_FALSE(s.player->loop()->abA());
     EXPECT_EQ(s.mpv->getString("ab-loop-a"), std::optional<std::string>("no"));
     // The text and the focus stay for correction; the red border goes by itself.
     EXPECT_EQ(CardsStage::property(startRow, "text").toString(), "250");
     EXPECT_TRUE(s.focusIsIn(field(startRow)));
     ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(startRow, "invalid").toBool(); }));
-    EXPECT_FALSE(s.player->abA());
+    EXPECT_FALSE(s.player->loop()->abA());
 }
 
 TEST_F(LoopCard, TheWheelOverAFieldNudgesItsPointAndScrollsNothingElse) {
-    s.player->setLoopRange(30, 40, true);
+    s.player->loop()->setLoopRange(30, 40, true);
     QQuickItem* list = s.item("standInList");
     ASSERT_TRUE(s.hoveredOnto(field(endRow), "hovered") || CardsStage::property(endRow, "hovered").toBool());
     CardsStage::wheel(4);
-    ASSERT_TRUE(waitUntil([&] { return s.player->abB() && std::abs(*s.player->abB() - 40.1) < 1e-9; }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->loop()->abB() && std::abs(*s.player->loop()->abB() - 40.1) < 1e-9; }));
     CardsStage::wheel(5);
-    ASSERT_TRUE(waitUntil([&] { return s.player->abB() && std::abs(*s.player->abB() - 40.0) < 1e-9; }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->loop()->abB() && std::abs(*s.player->loop()->abB() - 40.0) < 1e-9; }));
     // With Alt held a step is a hundredth of a second.
     CardsStage::xdotool({QStringLiteral("keydown"), QStringLiteral("alt")});
     CardsStage::wheel(4);
     CardsStage::xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
-    ASSERT_TRUE(waitUntil([&] { return s.player->abB() && std::abs(*s.player->abB() - 40.01) < 1e-9; }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->loop()->abB() && std::abs(*s.player->loop()->abB() - 40.01) < 1e-9; }));
     EXPECT_EQ(list->property("contentY").toDouble(), 0.0);
     const auto b = s.mpv->getDouble("ab-loop-b");
     ASSERT_TRUE(b);

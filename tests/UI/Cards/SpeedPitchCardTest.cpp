@@ -107,7 +107,7 @@ TEST_F(SpeedPitchCard, TheChipShowsTheChangeAndTogglesTheCard) {
     CardsStage::click(s.screenPoint(chip));
     ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::optional(ParamCard::speedPitch); }));
     // Over another open card it takes that card's place.
-    s.player->toggleLoopEditor();
+    s.player->loop()->toggleLoopEditor();
     ASSERT_EQ(s.player->activeCard(), std::optional(ParamCard::loop));
     CardsStage::click(s.screenPoint(chip));
     ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::optional(ParamCard::speedPitch); }));

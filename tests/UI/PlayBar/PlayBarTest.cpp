@@ -316,7 +316,7 @@ TEST(PlayBar, AClickAtThreeQuartersOfTheSeekBarSeeksTheEngineOnceTo150) {
     ASSERT_EQ(seeks.size(), 1u);
     ASSERT_GE(seeks[0].size(), 2u);
     EXPECT_NEAR(std::stod(seeks[0][1]), expected, 1e-9);
-    EXPECT_EQ(s.player->abA(), std::nullopt) << "with the loop card closed a click only seeks";
+    EXPECT_EQ(s.player->loop()->abA(), std::nullopt) << "with the loop card closed a click only seeks";
 }
 
 TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
@@ -326,7 +326,7 @@ TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
-    s.player->toggleLoopEditor();
+    s.player->loop()->toggleLoopEditor();
     ASSERT_EQ(s.player->activeCard(), std::optional<ParamCard>(ParamCard::loop));
     auto* seekBar = qobject_cast<SeekBarItem*>(s.item("seekBar"));
     ASSERT_NE(seekBar, nullptr);
@@ -334,9 +334,9 @@ TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
 
     // The loop card's fields see the range while it is drawn.
     std::optional<std::pair<double, double>> seen;
-    QObject::connect(s.player.get(), &PlayerController::loopPreviewChanged, [&] {
-        if (s.player->loopPreview()) {
-            seen = s.player->loopPreview();
+    QObject::connect(s.player->loop(), &LoopControl::loopPreviewChanged, [&] {
+        if (s.player->loop()->loopPreview()) {
+            seen = s.player->loop()->loopPreview();
         }
     });
     const double w = seekBar->width();
@@ -350,7 +350,7 @@ TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
     move(to);
     ASSERT_TRUE(waitFor([&] { return seekBar->editing() && seen && std::abs(seen->first - timeAt(to)) < 1e-9; }));
     release();
-    ASSERT_TRUE(waitFor([&] { return s.player->abA() && s.player->abB(); }));
+    ASSERT_TRUE(waitFor([&] { return s.player->loop()->abA() && s.player->loop()->abB(); }));
 
     const double a = timeAt(to);
     const double b = timeAt(from);
@@ -362,9 +362,9 @@ TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
         return ea && eb && std::abs(*ea - a) < 0.001 && std::abs(*eb - b) < 0.001;
     })) << "mpv's loop is " << s.engine->getString("ab-loop-a").value_or("?") << " – "
         << s.engine->getString("ab-loop-b").value_or("?");
-    EXPECT_NEAR(*s.player->abA(), a, 0.001);
-    EXPECT_NEAR(*s.player->abB(), b, 0.001);
-    EXPECT_EQ(s.player->loopPreview(), std::nullopt) << "the preview ends with the drag";
+    EXPECT_NEAR(*s.player->loop()->abA(), a, 0.001);
+    EXPECT_NEAR(*s.player->loop()->abB(), b, 0.001);
+    EXPECT_EQ(s.player->loop()->loopPreview(), std::nullopt) << "the preview ends with the drag";
     EXPECT_FALSE(seekBar->editing());
     EXPECT_TRUE(seekBar->showsRangeView());
 }
@@ -438,9 +438,9 @@ TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
     ASSERT_NE(s.window, nullptr);
     pointerAway();
     s.playFirst();
-    s.player->analyzeSections(nullptr);
-    ASSERT_TRUE(waitFor([&] { return s.player->sections().size() == 2; }));
-    s.player->setLoopRange(60, 90, true);
+    s.player->loop()->analyzeSections(nullptr);
+    ASSERT_TRUE(waitFor([&] { return s.player->loop()->sections().size() == 2; }));
+    s.player->loop()->setLoopRange(60, 90, true);
     s.player->cycleRepeat();
     s.player->toggleShuffle();
     auto* seekBar = qobject_cast<SeekBarItem*>(s.item("seekBar"));
@@ -477,7 +477,7 @@ TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
     // The loop card open and the pointer over the pill, in the black theme: the range editor with
     // its handles, the thumb, and elapsed / total time.
     s.player->setThemeByName("black");
-    s.player->toggleLoopEditor();
+    s.player->loop()->toggleLoopEditor();
     move(BarStage::at(s.item("nowPill"), 0.2, 0.3));
     ASSERT_TRUE(waitFor([&] { return seekBar->hover() && seekBar->showsRangeView() && seekBar->thumbShown(); }));
     ASSERT_TRUE(waitFor([&] { return s.item("timeLabel")->property("text").toString().contains(QStringLiteral(" / ")); }));
@@ -804,7 +804,7 @@ TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClic
     pointerAway();
 
     // A card hides the strip; closing it brings it back. Another tab hides it too.
-    s.player->toggleLoopEditor();
+    s.player->loop()->toggleLoopEditor();
     ASSERT_TRUE(waitFor([&] { return !slot->property("active").toBool(); }));
     s.player->closeCard();
     ASSERT_TRUE(waitFor([&] { return slot->property("active").toBool() && slot->opacity() == 1; }));

@@ -118,7 +118,7 @@ TEST_F(SettingsWindowTest, ClickedRowsAreStoredAndARestartShowsThem) {
     click(option("seekStepPicker", "30"));
     EXPECT_EQ(c.seekStepSeconds(), 30);
     click(named(window, "loopSeamSwitch"));
-    EXPECT_FALSE(c.loopSeamAlign());
+    EXPECT_FALSE(c.loop()->loopSeamAlign());
     click(named(window, "iTunesCoversSwitch"));
     EXPECT_TRUE(c.iTunesCoversEnabled());
     click(named(window, "lyricsSwitch"));

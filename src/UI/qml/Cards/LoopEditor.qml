@@ -70,25 +70,25 @@ QuarlSurface {
             objectName: "seamChip"
             anchors.verticalCenter: parent.verticalCenter
             look: card.cardLook
-            text: card.player.loopSeamAlign ? "无缝接缝" : "硬切"
-            selected: card.player.loopSeamAlign
+            text: card.player.loop.loopSeamAlign ? "无缝接缝" : "硬切"
+            selected: card.player.loop.loopSeamAlign
             accent: card.cardLook.accent
             fontSize: 12.5
-            help: card.player.loopSeamHelp
-            onClicked: card.player.toggleLoopSeamAlign()
+            help: card.player.loop.loopSeamHelp
+            onClicked: card.player.loop.toggleLoopSeamAlign()
         }
         QuarlChip {
             objectName: "chorusChip"
             anchors.verticalCenter: parent.verticalCenter
             look: card.cardLook
-            text: card.player.analyzingSections ? "分析中" : "副歌"
-            selected: card.player.chorusLooped
-            enabled: card.player.canFindChorus
+            text: card.player.loop.analyzingSections ? "分析中" : "副歌"
+            selected: card.player.loop.chorusLooped
+            enabled: card.player.loop.canFindChorus
             opacity: enabled ? 1 : 0.45
             accent: card.cardLook.accent
             fontSize: 12.5
             help: "自动找副歌并循环（Ctrl+Alt+G）；分析整首的重复结构和响度，不用 AI"
-            onClicked: card.player.findChorusAndLoop()
+            onClicked: card.player.loop.findChorusAndLoop()
         }
         QuarlIconButton {
             objectName: "loopClear"
@@ -97,10 +97,10 @@ QuarlSurface {
             symbol: "xmark.circle"
             size: 26
             accent: "white"
-            enabled: !isNaN(card.player.abA)
+            enabled: !isNaN(card.player.loop.abA)
             opacity: enabled ? 1 : 0.45
             help: "取消区间循环"
-            onClicked: card.player.clearABLoop()
+            onClicked: card.player.loop.clearABLoop()
         }
         QuarlIconButton {
             objectName: "loopCollapse"
@@ -110,7 +110,7 @@ QuarlSurface {
             size: 26
             accent: "white"
             help: "收起（Ctrl+Alt+L）"
-            onClicked: card.player.toggleLoopEditor()
+            onClicked: card.player.loop.toggleLoopEditor()
         }
     }
 }

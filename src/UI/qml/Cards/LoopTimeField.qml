@@ -19,8 +19,8 @@ Row {
     property bool invalid: false
     readonly property bool hovered: pointer.containsMouse
     readonly property bool editing: input.activeFocus
-    readonly property string displayText: CardMath.loopTimeText(start, player.abA, player.abB,
-                                                                player.loopPreviewA, player.loopPreviewB)
+    readonly property string displayText: CardMath.loopTimeText(start, player.loop.abA, player.loop.abB,
+                                                                player.loop.loopPreviewA, player.loop.loopPreviewB)
     readonly property string text: input.text
 
     spacing: 4
@@ -36,7 +36,7 @@ Row {
             invalidReset.restart()
             return
         }
-        player.setLoopPoint(start, t)
+        player.loop.setLoopPoint(start, t)
         input.focus = false
         // Then show what the controller kept (a refused B keeps the old one).
         redisplay.restart()
@@ -62,7 +62,7 @@ Row {
         size: 22
         accent: "white"
         help: row.label + "前移 0.1 秒"
-        onClicked: row.player.nudgeLoop(row.start, -0.1)
+        onClicked: row.player.loop.nudgeLoop(row.start, -0.1)
     }
     Item {
         id: box
@@ -128,7 +128,7 @@ Row {
             onWheel: (wheel) => {
                 const step = stepper.feed(wheel.angleDelta, wheel.pixelDelta, wheel.modifiers)
                 if (step !== 0)
-                    row.player.nudgeLoop(row.start, step * CardMath.loopWheelStep((wheel.modifiers & Qt.AltModifier) !== 0))
+                    row.player.loop.nudgeLoop(row.start, step * CardMath.loopWheelStep((wheel.modifiers & Qt.AltModifier) !== 0))
                 wheel.accepted = true
             }
         }
@@ -142,7 +142,7 @@ Row {
         size: 22
         accent: "white"
         help: row.label + "后移 0.1 秒"
-        onClicked: row.player.nudgeLoop(row.start, 0.1)
+        onClicked: row.player.loop.nudgeLoop(row.start, 0.1)
     }
     QuarlIconButton {
         objectName: row.start ? "loopStartHere" : "loopEndHere"
@@ -152,6 +152,6 @@ Row {
         size: 22
         accent: "white"
         help: "把当前位置设为" + row.label
-        onClicked: row.player.setLoopPoint(row.start, row.player.position)
+        onClicked: row.player.loop.setLoopPoint(row.start, row.player.position)
     }
 }

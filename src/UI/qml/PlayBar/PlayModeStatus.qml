@@ -15,7 +15,7 @@ Row {
     Item {
         id: loopChip
         objectName: "loopChip"
-        readonly property bool shown: root.player.hasLoopA
+        readonly property bool shown: root.player.loop.hasLoopA
         visible: shown || opacity > 0
         opacity: shown ? 1 : 0
         scale: shown ? 1 : 0.4
@@ -44,7 +44,7 @@ Row {
             Text {
                 objectName: "loopChipText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: PlayBarMath.loopChip(root.player.hasLoopB)
+                text: PlayBarMath.loopChip(root.player.loop.hasLoopB)
                 textFormat: Text.PlainText
                 color: root.look.accent
                 font.pixelSize: 10 // 9.5 pt, on whole pixels
@@ -58,7 +58,7 @@ Row {
             }
         }
         HoverHandler { id: loopHover }
-        TapHandler { onTapped: root.player.clearABLoop() }
+        TapHandler { onTapped: root.player.loop.clearABLoop() }
     }
 
     Item {

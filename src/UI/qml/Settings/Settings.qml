@@ -203,8 +203,8 @@ Window {
                     QuarlSwitch {
                         objectName: "loopSeamSwitch"
                         look: window.chrome
-                        isOn: window.player.loopSeamAlign
-                        onToggled: (requested) => window.player.setLoopSeamAlign(requested)
+                        isOn: window.player.loop.loopSeamAlign
+                        onToggled: (requested) => window.player.loop.setLoopSeamAlign(requested)
                     }
                 }
                 SettingsRow {

@@ -1,9 +1,10 @@
 // Repeated sections: the background analysis of the current file, its per-file cache, and looping
 // the best or a chosen section through the A-B loop.
-#include "Player/PlayerController.h"
+#include "Player/Loop/LoopControl.h"
 
 #include "Engine/AnalysisTempFile.h"
 #include "Engine/MPVEngine.h"
+#include "Player/PlayerController.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
 #include "System/TestHooks/TestHooks.h"
@@ -38,11 +39,11 @@ std::string sectionsLogLine(double elapsedMs, const std::vector<ChorusDetector::
 
 } // namespace
 
-void PlayerController::analyzeSections(
+void LoopControl::analyzeSections(
         std::function<void(const std::vector<ChorusDetector::Section>&)> completion) {
-    const MediaItem* item = current();
+    const MediaItem* item = player_.current();
     if (!item || !item->url.isFileUrl()) {
-        hud_->show("music.note.list", "只能分析本地文件");
+        hud_.show("music.note.list", "只能分析本地文件");
         return;
     }
     const Url url = item->url;
@@ -68,13 +69,13 @@ void PlayerController::analyzeSections(
     }
     analysis_.analyzingSections = true;
     emit analyzingSectionsChanged();
-    hud_->show("waveform.badge.magnifyingglass", "正在分析段落…");
-    const std::optional<double> duration = duration_;
-    auto detect = analysisServices_.detectSections;
-    QPointer<PlayerController> self(this);
+    hud_.show("waveform.badge.magnifyingglass", "正在分析段落…");
+    const std::optional<double> duration = player_.duration();
+    auto detect = services_.detectSections;
+    QPointer<LoopControl> self(this);
     // The job keeps its own share of the stop flag, which quitting sets.
     std::shared_ptr<CancelToken> stop = analysis_.stop;
-    analysisServices_.runInBackground([self, detect, url, path, duration, completion,
+    services_.runInBackground([self, detect, url, path, duration, completion,
                                        stop]() -> std::function<void()> {
         QElapsedTimer timer;
         timer.start();
@@ -90,13 +91,13 @@ void PlayerController::analyzeSections(
             if (stop->isCancelled()) {
                 return;
             }
-            const MediaItem* now = self->current();
+            const MediaItem* now = self->player_.current();
             const bool stillCurrent = now && now->url.path() == path;
             // A failed analysis is neither remembered nor shown as "nothing repeats": it can be
             // asked for again.
             if (!result) {
                 if (stillCurrent) {
-                    self->hud_->show("exclamationmark.triangle", "段落分析失败，可以再试一次");
+                    self->hud_.show("exclamationmark.triangle", "段落分析失败，可以再试一次");
                 }
                 return;
             }
@@ -105,7 +106,7 @@ void PlayerController::analyzeSections(
                 return;
             }
             self->applySections(url, *result);
-            if (self->env_.selfTest) {
+            if (self->selfTest_) {
                 TestHooks::log(sectionsLogLine(elapsedMs, *result));
             }
             if (completion) {
@@ -115,7 +116,7 @@ void PlayerController::analyzeSections(
     });
 }
 
-void PlayerController::applySections(const Url& url, std::vector<ChorusDetector::Section> list) {
+void LoopControl::applySections(const Url& url, std::vector<ChorusDetector::Section> list) {
     analysis_.sectionsURL = url;
     if (analysis_.sections != list) {
         analysis_.sections = std::move(list);
@@ -123,38 +124,38 @@ void PlayerController::applySections(const Url& url, std::vector<ChorusDetector:
     }
 }
 
-void PlayerController::findChorusAndLoop() {
-    QPointer<PlayerController> self(this);
+void LoopControl::findChorusAndLoop() {
+    QPointer<LoopControl> self(this);
     analyzeSections([self](const std::vector<ChorusDetector::Section>& list) {
         if (!self) {
             return;
         }
         if (list.empty()) {
-            self->hud_->show("music.note.list", "没找到明显重复的段落（这首可能没有副歌结构）");
+            self->hud_.show("music.note.list", "没找到明显重复的段落（这首可能没有副歌结构）");
             return;
         }
         const ChorusDetector::Section best = list.front();
         self->setLoopRange(best.start, best.end, true);
-        if (!self->isPlaying_) {
-            self->play();
+        if (!self->player_.isPlaying()) {
+            self->player_.play();
         }
-        self->hud_->show("music.note.list", "循环" + best.label + "：" + TimeFormat::clock(best.start) + "–" +
+        self->hud_.show("music.note.list", "循环" + best.label + "：" + TimeFormat::clock(best.start) + "–" +
                                                  TimeFormat::clock(best.end) + "（全曲出现 " +
                                                  std::to_string(best.repeats) + " 次）");
     });
 }
 
-void PlayerController::loopSection(int index) {
+void LoopControl::loopSection(int index) {
     if (index < 0 || index >= static_cast<int>(analysis_.sections.size())) {
         return;
     }
     const ChorusDetector::Section section = analysis_.sections[static_cast<size_t>(index)];
     setLoopRange(section.start, section.end, true);
-    hud_->show("repeat.circle", "循环" + section.label + "：" + TimeFormat::clock(section.start) + "–" +
+    hud_.show("repeat.circle", "循环" + section.label + "：" + TimeFormat::clock(section.start) + "–" +
                                      TimeFormat::clock(section.end));
 }
 
-std::optional<std::vector<ChorusDetector::Section>> PlayerController::detectSections(const std::string& path,
+std::optional<std::vector<ChorusDetector::Section>> LoopControl::detectSections(const std::string& path,
                                                                                       std::optional<double> duration,
                                                                                       const CancelToken* cancel) {
     std::optional<AnalysisTempFile> output = AnalysisTempFile::create("varel-sec-");
@@ -185,13 +186,6 @@ std::optional<std::vector<ChorusDetector::Section>> PlayerController::detectSect
         return std::nullopt;
     }
     return std::move(analysis.sections);
-}
-
-void PlayerController::cancelAnalyses() {
-    analysis_.stop->cancel();
-    if (analysis_.spectrumTask) {
-        analysis_.spectrumTask->cancel();
-    }
 }
 
 } // namespace quarl
