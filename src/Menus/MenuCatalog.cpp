@@ -107,16 +107,16 @@ MenuNode onlineCoverItem(PlayerController& c) {
 
 MenuNode addToPlaylistMenu(PlayerController& c, const std::vector<MediaItem>& items) {
     std::vector<MenuNode> children;
-    for (const UserPlaylist& list : c.library().lists) {
+    for (const UserPlaylist& list : c.library()->library().lists) {
         children.push_back(MenuNode::item(
             list.name, "music.note.list",
-            on(c, [items, id = list.id](PlayerController& p) { p.addToPlaylist(items, id); })));
+            on(c, [items, id = list.id](PlayerController& p) { p.library()->addToPlaylist(items, id); })));
     }
     if (!children.empty()) {
         children.push_back(MenuNode::divider());
     }
     children.push_back(
-        MenuNode::item("新建歌单", "plus", on(c, [items](PlayerController& p) { p.createPlaylist(items); })));
+        MenuNode::item("新建歌单", "plus", on(c, [items](PlayerController& p) { p.library()->createPlaylist(items); })));
     return MenuNode::submenu("加入歌单", "text.badge.plus", std::move(children));
 }
 
@@ -171,7 +171,7 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
     }
     nodes.push_back(MenuNode::item(
         "编辑标签与封面…", "pencil",
-        on(c, [id = item.id()](PlayerController& p) { p.openTagEditor(QString::fromStdString(id)); }),
+        on(c, [id = item.id()](PlayerController& p) { p.library()->openTagEditor(QString::fromStdString(id)); }),
         audio && file));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(addToPlaylistMenu(c, {item}));

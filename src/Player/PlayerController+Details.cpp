@@ -157,7 +157,7 @@ void PlayerController::loadProperties(const QString& id) {
     const auto& items = queue_.items();
     if (const auto queued = std::find_if(items.begin(), items.end(), byID); queued != items.end()) {
         found = *queued;
-    } else if (const std::optional<UserPlaylist> shown = viewingPlaylist()) {
+    } else if (const std::optional<UserPlaylist> shown = library_->viewingPlaylist()) {
         if (const auto listed = std::find_if(shown->items.begin(), shown->items.end(), byID);
             listed != shown->items.end()) {
             found = *listed;
@@ -180,6 +180,47 @@ void PlayerController::loadProperties(const QString& id) {
             }
             controller.storeProperties(key, std::move(properties));
         });
+}
+
+std::optional<MediaItem> PlayerController::item(const std::string& id) const {
+    // What was read from the file carries its tags; then the queue's record, then a playlist's.
+    if (const auto read = itemDetails_.details.find(id); read != itemDetails_.details.end()) {
+        return read->second.item;
+    }
+    for (const MediaItem& queued : queue_.items()) {
+        if (queued.id() == id) {
+            return queued;
+        }
+    }
+    for (const UserPlaylist& list : library_->library().lists) {
+        for (const MediaItem& listed : list.items) {
+            if (listed.id() == id) {
+                return listed;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void PlayerController::rereadEditedFile(const MediaItem& item) {
+    const std::string& id = item.id();
+    // Everything known of the old file goes: its details, cover marks and properties card.
+    fileChanged(id);
+    covers_.fileCoverIDs.erase(id);
+    covers_.tried.erase(id);
+    if (itemDetails_.fileProperties.erase(id) != 0) {
+        emit filePropertiesChanged();
+    }
+    // The shown cover is made again from the new read.
+    forgetDisplayedCover(id);
+    // A bare record, so nothing the edit removed survives the new read.
+    MediaItem bare = item;
+    bare.title = MediaItem::titleFromFilename(item.url);
+    bare.artist.reset();
+    bare.album.reset();
+    bare.trackNumber.reset();
+    ensureDetails(bare);
+    loadProperties(QString::fromStdString(id));
 }
 
 } // namespace quarl

@@ -11,8 +11,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
     // the headphone-correction card's brand page, the pinned mini window and speech-to-text come
     // in their places once they exist.
     // Tag editor: closed, unless a save runs (it stays open and is still named).
-    if (tagEditor_.itemID) {
-        closeTagEditor();
+    if (library_->tagEditorItemID()) {
+        library_->closeTagEditor();
         return ExitState::tagEditor;
     }
     // Theme picker's reorder mode: ended.
@@ -36,8 +36,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::playHistory;
     }
     // A playlist's name field: closed without renaming.
-    if (playlists_.renamingID) {
-        cancelRenamePlaylist();
+    if (library_->renamingPlaylistID()) {
+        library_->cancelRenamePlaylist();
         return ExitState::playlistRename;
     }
     // A playlist row turned over to its properties: turned back.
@@ -84,8 +84,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         setTab(MainTab::nowPlaying);
         return ExitState::equalizerTab;
     }
-    if (tab_ == MainTab::playlist && playlists_.viewingID) {
-        viewPlaylist(std::nullopt);
+    if (tab_ == MainTab::playlist && library_->viewingPlaylistID()) {
+        library_->viewPlaylist(QString());
         return ExitState::playlistBrowse;
     }
     if (tab_ == MainTab::playlist) {

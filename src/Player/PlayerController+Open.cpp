@@ -5,6 +5,7 @@
 #include "PlayerCore/Media/MediaFormats.h"
 
 #include <QDir>
+#include <QPointer>
 
 namespace quarl {
 
@@ -93,6 +94,40 @@ void PlayerController::openRemote(const Url& url, bool playNow) {
     }
     hud_->show("globe", "已添加网络地址");
     scheduleSave();
+}
+
+void PlayerController::addSongsToViewedPlaylist(bool folders) {
+    const std::optional<std::string> id = library_->viewingPlaylistID();
+    if (!id || !library_->library().index(*id)) {
+        addSongs(folders);
+        return;
+    }
+    PanelPort::OpenRequest request;
+    request.folders = folders;
+    request.multiple = true;
+    request.button = "加入歌单";
+    std::optional<std::vector<Url>> chosen = env_.panels ? env_.panels->chooseFiles(request) : std::nullopt;
+    if (!chosen || chosen->empty()) {
+        return;
+    }
+    // Folders are listed on a worker, in order with the other listed requests; the playlist the
+    // songs were chosen for takes them even when another one is shown by then.
+    QPointer<PlayerController> self(this);
+    enqueueListing(*chosen, [self, id = *id](std::vector<Url>, std::vector<MediaItem> items) {
+        if (!self || items.empty()) {
+            return;
+        }
+        const std::optional<UserPlaylist> shown = self->library_->library().list(id);
+        const size_t before = shown ? shown->items.size() : 0;
+        self->library_->addToPlaylist(items, id);
+        const std::optional<UserPlaylist> after = self->library_->library().list(id);
+        if (!after) {
+            return;
+        }
+        for (size_t i = before; i < after->items.size() && i < before + 24; ++i) {
+            self->ensureDetails(after->items[i]);
+        }
+    });
 }
 
 } // namespace quarl

@@ -344,4 +344,17 @@ void PlayerController::revealInFinder(const MediaItem& item) {
     emit revealRequested(QString::fromStdString(item.url.path()));
 }
 
+void PlayerController::playAsQueue(const std::vector<MediaItem>& items, int row) {
+    if (engine_) {
+        engine_->command({mpv::command::stop});
+    }
+    queue_.replace(items, row);
+    emit queueChanged();
+    syncCarouselCount();
+    for (size_t i = 0; i < items.size() && i < 24; ++i) {
+        ensureDetails(items[i]);
+    }
+    play(row, 0.0);
+}
+
 } // namespace quarl

@@ -44,8 +44,8 @@ void PlayerController::saveNow() {
     session_.lastPosition = std::isfinite(position_) ? position_ : 0.0;
     // User playlists: an edit still waiting for its delayed save is written now, so a quit right
     // after it keeps it.
-    if (playlists_.saveWork.isPending()) {
-        saveLibraryNow();
+    if (library_->isLibrarySavePending()) {
+        library_->saveLibraryNow();
     }
     if (!sessionMayOverwrite_) { // logged once, when it was loaded
         history_->saveHistoryNow();

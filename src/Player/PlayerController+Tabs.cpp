@@ -62,7 +62,7 @@ void PlayerController::toggleCardOrFullscreen() {
     if (cardsShowing) {
         // To full screen: the cards' extras closed, a video's stage entered and playing.
         setActiveCard(std::nullopt);
-        assign(tagEditor_.itemID, std::optional<std::string>(), &PlayerController::tagEditorItemIDChanged);
+        library_->dropTagEditor();
         setLifted(false);
         if (video) {
             enterVideoStage();
@@ -76,7 +76,7 @@ void PlayerController::toggleCardOrFullscreen() {
     // Back to the cards.
     history_->hidePlayHistory();
     setActiveCard(std::nullopt);
-    assign(tagEditor_.itemID, std::optional<std::string>(), &PlayerController::tagEditorItemIDChanged);
+    library_->dropTagEditor();
     closeProperties();
     setLifted(false);
     setTab(MainTab::nowPlaying);

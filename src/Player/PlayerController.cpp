@@ -105,8 +105,9 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     queue_ = session_.queue;
     // User playlists (a damaged file is moved aside by the store).
     Loaded<PlaylistLibrary> loadedLibrary = PlaylistLibraryStore::load(places_.library);
-    libraryMayOverwrite_ = keepsExisting(loadedLibrary, "user playlists", places_.library);
-    library_ = std::move(loadedLibrary.value);
+    const bool libraryMayOverwrite = keepsExisting(loadedLibrary, "user playlists", places_.library);
+    library_ = std::make_unique<LibraryControl>(*this, clock_, *hud_, places_, std::move(loadedLibrary.value),
+                                                libraryMayOverwrite);
     // Cover rerolls: which generated covers were rerolled.
     coverRerolls_.set(CoverRerollBook::load(places_.rerolls));
 

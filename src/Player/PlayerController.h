@@ -22,8 +22,7 @@
 #include "Engine/PlaybackEngine.h"
 #include "System/Prefs/PreferenceStore.h"
 #include "System/Prefs/StartupMode.h"
-#include "Player/TagEditorState.h"
-#include "Player/UserPlaylistState.h" // user playlists
+#include "Player/Library/LibraryControl.h"
 #include "System/Prefs/WindowCloseAction.h"
 // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
 #include "Player/AnalysisServices.h"
@@ -125,12 +124,10 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::HudControl* hud READ hud CONSTANT)
     Q_PROPERTY(quarl::HistoryControl* history READ history CONSTANT)
     Q_PROPERTY(quarl::LoopControl* loop READ loop CONSTANT)
+    Q_PROPERTY(quarl::LibraryControl* library READ library CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
-    // Tag editing
-    Q_PROPERTY(QString tagEditorItemID READ tagEditorItemIDText NOTIFY tagEditorItemIDChanged)
-    Q_PROPERTY(bool tagSaving READ tagSaving NOTIFY tagSavingChanged)
     // Command set A.
     Q_PROPERTY(QString aspectOverride READ aspectOverrideText NOTIFY pictureChanged)
     Q_PROPERTY(double videoZoom READ videoZoom NOTIFY pictureChanged)
@@ -147,11 +144,6 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString lookName READ lookName NOTIFY lookChanged)
     Q_PROPERTY(QStringList themeOrderNames READ themeOrderNames NOTIFY themeOrderChanged)
     Q_PROPERTY(bool isReorderingThemes READ isReorderingThemes NOTIFY isReorderingThemesChanged)
-    // User playlists: the shown one, the one being renamed, the one awaiting the delete
-    // confirmation (the empty text for none).
-    Q_PROPERTY(QString viewingPlaylistID READ viewingPlaylistIDText NOTIFY viewingPlaylistIDChanged)
-    Q_PROPERTY(QString renamingPlaylistID READ renamingPlaylistIDText NOTIFY renamingPlaylistIDChanged)
-    Q_PROPERTY(QString asksDeletePlaylist READ asksDeletePlaylistText NOTIFY asksDeletePlaylistChanged)
     // Play bar: scan, modes, pitch, tab, open card, window modes, the pill's second
     // line and the cover's colours.
     Q_PROPERTY(int scanDirection READ scanDirection NOTIFY scanChanged)
@@ -238,6 +230,7 @@ public:
     HudControl* hud() const { return hud_.get(); }
     HistoryControl* history() const { return history_.get(); }
     LoopControl* loop() const { return loop_.get(); }
+    LibraryControl* library() const { return library_.get(); }
     MainTab tab() const { return tab_; }
     bool chromeVisible() const { return chromeVisible_; }
     bool isLifted() const { return isLifted_; }
@@ -252,7 +245,6 @@ public:
     AppTheme look() const { return theme_.resolved(systemDark_); }
     const std::vector<AppTheme>& themeOrder() const { return themeOrder_; }
 
-    const PlaylistLibrary& library() const { return library_; }
     const CoverRerolls& coverRerolls() const { return coverRerolls_; }
     bool lyricsEnabled() const { return lyricsEnabled_; }
     bool onlineCoversEnabled() const { return onlineCoversEnabled_; }
@@ -264,9 +256,8 @@ public:
 
     const SessionState& session() const { return session_; }
     const DocumentPlaces& places() const { return places_; }
-    // False when the user playlists or the custom tags document was damaged and could not be moved
-    // aside: whoever saves that document must leave the file alone.
-    bool libraryMayOverwrite() const { return libraryMayOverwrite_; }
+    // False when the custom tags document was damaged and could not be moved aside: whoever saves
+    // that document must leave the file alone.
     bool customTagsMayOverwrite() const { return customTagsMayOverwrite_; }
     // The custom tag book the reads and tag saves use (it guards itself; worker tasks share it).
     CustomTags& customTags() const { return *customTags_; }
@@ -445,61 +436,15 @@ public:
     // The lyrics read from the current item's file, or none.
     std::optional<Lyrics> lyrics() const;
 
-    // ---- Tag editing ----
-    const std::optional<std::string>& tagEditorItemID() const { return tagEditor_.itemID; }
-    QString tagEditorItemIDText() const { return QString::fromStdString(tagEditor_.itemID.value_or("")); }
-    bool tagSaving() const { return tagEditor_.saving; }
+    // ---- Tag editing and user playlists (the library concern) ----
     // The most complete record of the item with this id: the queue's, else a user playlist's.
     std::optional<MediaItem> item(const std::string& id) const;
-    // Whether a save writes into the file itself (a local audio MP3, FLAC or M4A file).
-    static bool writesEmbeddedTags(const MediaItem& item);
-    Q_INVOKABLE void openTagEditor(const QString& id);
-    Q_INVOKABLE void closeTagEditor();
-    // Saves the edit in the background, into the file (after a backup) or into the tag book; the
-    // outcome arrives as a HUD message.
-    void saveTags(const std::string& id, const TagEdit& edit);
-    void reloadAfterTagEdit(const std::string& id);
-    // ---- User playlists (+UserPlaylists) ----
-    const std::optional<std::string>& viewingPlaylistID() const { return playlists_.viewingID; }
-    const std::optional<std::string>& renamingPlaylistID() const { return playlists_.renamingID; }
-    const std::optional<std::string>& asksDeletePlaylist() const { return playlists_.asksDeleteID; }
-    QString viewingPlaylistIDText() const { return QString::fromStdString(playlists_.viewingID.value_or("")); }
-    QString renamingPlaylistIDText() const { return QString::fromStdString(playlists_.renamingID.value_or("")); }
-    QString asksDeletePlaylistText() const { return QString::fromStdString(playlists_.asksDeleteID.value_or("")); }
-    // The shown playlist, or none when the queue is shown or the id names no playlist.
-    std::optional<UserPlaylist> viewingPlaylist() const;
-    bool isLibrarySavePending() const { return playlists_.saveWork.isPending(); }
-    // Writes the playlist document 0.4 s after the last call.
-    void scheduleLibrarySave();
-    void saveLibraryNow();
-    void viewPlaylist(const std::optional<std::string>& id);
-    // Adds a playlist of `items` (none: the queue's items), shows it with its name field open and
-    // returns its id.
-    std::string createPlaylist(const std::optional<std::vector<MediaItem>>& items);
-    void beginRenamePlaylist(const std::string& id);
-    void commitRenamePlaylist(const std::string& id, const std::string& name);
-    Q_INVOKABLE void cancelRenamePlaylist();
-    // Asks for the confirmation of deleting `id` (none: the shown playlist).
-    void requestDeletePlaylist(const std::optional<std::string>& id);
-    void deletePlaylist(const std::string& id);
-    void addToPlaylist(const std::vector<MediaItem>& items, const std::string& id);
-    void removeFromPlaylist(int row, const std::string& id);
-    // Only the first of `rows` moves, to the destination offset `to` (counted before the move).
-    void movePlaylistRows(const std::set<int>& rows, int to, const std::string& id);
-    void playUserPlaylist(const std::string& id, int row);
+    // A tag edit rewrote the item's file: its details, cover marks and properties are read again.
+    void rereadEditedFile(const MediaItem& item);
+    // The queue becomes `items` and plays from `row` (a user playlist played).
+    void playAsQueue(const std::vector<MediaItem>& items, int row);
     // Adds chosen songs (or folders) to the shown playlist, or to the queue when none is shown.
     Q_INVOKABLE void addSongsToViewedPlaylist(bool folders);
-    // The same commands for the views (the empty text for none).
-    Q_INVOKABLE void viewPlaylistByID(const QString& id);
-    Q_INVOKABLE QString createPlaylistFromQueue();
-    Q_INVOKABLE void beginRenamePlaylistByID(const QString& id);
-    Q_INVOKABLE void commitRenamePlaylistByID(const QString& id, const QString& name);
-    Q_INVOKABLE void requestDeletePlaylistByID(const QString& id);
-    Q_INVOKABLE void confirmDeletePlaylist(const QString& id);
-    Q_INVOKABLE void dismissDeletePlaylist();
-    Q_INVOKABLE void removeFromPlaylistByID(int row, const QString& id);
-    Q_INVOKABLE void movePlaylistRow(int from, int to, const QString& id);
-    Q_INVOKABLE void playUserPlaylistByID(const QString& id, int row);
     // ---- Command set A ----
     using SortKey = QueueSortKey;
     const CommandState& commands() const { return commands_; }
@@ -759,11 +704,6 @@ signals:
     void lookChanged();
     void themeOrderChanged();
     void isReorderingThemesChanged();
-    // User playlists
-    void viewingPlaylistIDChanged();
-    void renamingPlaylistIDChanged();
-    void asksDeletePlaylistChanged();
-    void libraryChanged();
     void startupModeChanged();
     void closeActionChanged();
     void seekStepSecondsChanged();
@@ -778,9 +718,6 @@ signals:
     // An open panel is wanted (the application shows it and answers through openUrls).
     void openPanelRequested(bool folders);
     void subtitlePanelRequested();
-    // Tag editing
-    void tagEditorItemIDChanged();
-    void tagSavingChanged();
     // Command set A.
     void pictureChanged();
     void dropInsertIndexChanged();
@@ -993,6 +930,7 @@ private:
     std::unique_ptr<HudControl> hud_;
     std::unique_ptr<HistoryControl> history_;
     std::unique_ptr<LoopControl> loop_;
+    std::unique_ptr<LibraryControl> library_;
     MainTab tab_ = MainTab::nowPlaying;
     bool chromeVisible_ = true;
     bool isLifted_ = false;
@@ -1009,7 +947,6 @@ private:
     bool reorderingThemes_ = false; // theme picker
 
     // Library and preferences.
-    PlaylistLibrary library_;
     CoverRerolls coverRerolls_;
     bool lyricsEnabled_ = false;
     bool onlineCoversEnabled_ = true;
@@ -1026,7 +963,6 @@ private:
     // False when an existing document could not be read, or a damaged one could not be moved aside:
     // it is never overwritten.
     bool sessionMayOverwrite_ = true;
-    bool libraryMayOverwrite_ = true;
     bool customTagsMayOverwrite_ = true;
     // Shared with the worker tasks that read or save tags, which may end after the controller.
     std::shared_ptr<CustomTags> customTags_;
@@ -1037,8 +973,6 @@ private:
     QString lastTimeText_;
     QString lastRemainingText_;
 
-    // Tag editing.
-    TagEditorState tagEditor_;
     // Command set A.
     CommandState commands_;
     DelayTask dropClearWork_;
@@ -1047,8 +981,6 @@ private:
     std::shared_ptr<ChunkedAppend> chunkedAppend_;
     // Item details.
     ItemDetailsState itemDetails_;
-    // User playlists.
-    UserPlaylistState playlists_;
     // Window modes and shell.
     WindowShellState windowShell_;
     void animateWindow(const WindowFrame& target, double duration);

@@ -174,7 +174,7 @@ TEST(AppDelegate, QuittingRightAfterAPlaylistEditKeepsTheEdit) {
     Delegate d;
     d.app->applicationDidFinishLaunching();
     auto& c = d.player();
-    const std::string id = c.createPlaylist(std::vector<MediaItem>{MediaItem(d.h.file("kept.flac"))});
+    const std::string id = c.library()->createPlaylist(std::vector<MediaItem>{MediaItem(d.h.file("kept.flac"))});
     d.h.clock.advance(0.1); // the playlist's delayed save is 0.3 s away
     ASSERT_FALSE(std::filesystem::exists(c.places().library));
     d.app->terminate();

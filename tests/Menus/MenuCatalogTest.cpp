@@ -309,7 +309,7 @@ TEST(MenuCatalogCard, CommandsActOnTheirCard) {
     ASSERT_TRUE(c.coverViewerRequest());
 
     fire(MenuCatalog::card(c, 0), "编辑标签与封面…");
-    EXPECT_EQ(c.tagEditorItemID(), std::optional<std::string>(c.queue().items()[0].id()));
+    EXPECT_EQ(c.library()->tagEditorItemID(), std::optional<std::string>(c.queue().items()[0].id()));
 }
 
 TEST(MenuCatalogCard, AddToPlaylistListsThePlaylistsThenNew) {
@@ -319,16 +319,16 @@ TEST(MenuCatalogCard, AddToPlaylistListsThePlaylistsThenNew) {
     EXPECT_EQ(titles(add.children), (std::vector<std::string>{"新建歌单"})) << "no divider without playlists";
 
     fire(add.children, "新建歌单");
-    ASSERT_EQ(c.library().lists.size(), 1u);
-    const UserPlaylist first = c.library().lists[0];
+    ASSERT_EQ(c.library()->library().lists.size(), 1u);
+    const UserPlaylist first = c.library()->library().lists[0];
     ASSERT_EQ(first.items.size(), 1u);
     EXPECT_EQ(first.items[0].id(), c.queue().items()[1].id());
-    c.commitRenamePlaylist(first.id, "夜 & 雨");
+    c.library()->commitRenamePlaylist(QString::fromStdString(first.id), "夜 & 雨");
 
     add = node(MenuCatalog::card(c, 0), "加入歌单");
     EXPECT_EQ(titles(add.children), (std::vector<std::string>{"夜 & 雨", divider, "新建歌单"}));
     fire(add.children, "夜 & 雨");
-    EXPECT_EQ(c.library().lists[0].items.size(), 2u);
+    EXPECT_EQ(c.library()->library().lists[0].items.size(), 2u);
 }
 
 TEST(MenuCatalogCover, EntriesFollowTheCoversSource) {

@@ -86,7 +86,7 @@ TEST(ControllerCurrentItem, EveryWayOfMakingAnItemCurrentSharesItsSteps) {
         ASSERT_TRUE(c.failedToPlay(q.id(1)));
         path.prepare(q);
         c.seekTo(80);
-        const size_t history = c.playHistory().items.size();
+        const size_t history = c.history()->playHistory().items.size();
         e.clearRecords();
 
         path.makeBCurrent(q);
@@ -96,7 +96,7 @@ TEST(ControllerCurrentItem, EveryWayOfMakingAnItemCurrentSharesItsSteps) {
         EXPECT_EQ(c.isLifted(), path.keepsLift);
         EXPECT_EQ(c.failedToPlay(q.id(1)), !path.clearsFailedMark);
         EXPECT_EQ(c.isPlaying(), path.plays);
-        EXPECT_EQ(c.playHistory().items.size(), history + (path.notesHistory ? 1 : 0));
+        EXPECT_EQ(c.history()->playHistory().items.size(), history + (path.notesHistory ? 1 : 0));
         if (path.engineLoads) {
             ASSERT_EQ(e.loads.size(), 1u);
             EXPECT_EQ(e.loads[0].target, q.files[1].path());

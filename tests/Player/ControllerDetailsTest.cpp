@@ -189,9 +189,9 @@ TEST(ControllerDetails, PropertiesAreFoundInTheShownUserPlaylist) {
     auto& c = h.make();
     const Url a = song(h, "a.mp3", {"title=A"});
     const Url b = song(h, "b.mp3", {"title=B"});
-    const std::string shown = c.createPlaylist(std::vector<MediaItem>{MediaItem(a)});
-    c.createPlaylist(std::vector<MediaItem>{MediaItem(b)});
-    c.viewPlaylist(shown);
+    const std::string shown = c.library()->createPlaylist(std::vector<MediaItem>{MediaItem(a)});
+    c.library()->createPlaylist(std::vector<MediaItem>{MediaItem(b)});
+    c.library()->viewPlaylist(QString::fromStdString(shown));
     ASSERT_TRUE(c.queue().items().empty());
 
     const std::string idA = MediaItem::idOf(a);

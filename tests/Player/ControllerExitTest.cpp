@@ -178,14 +178,14 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     c.setPitch(0, 1, false); // one cent off
     c.loop()->setLoopStart(5.0);
     c.setTab(MainTab::playlist);
-    const std::string list = c.createPlaylist(std::vector<MediaItem>{});
-    ASSERT_EQ(c.renamingPlaylistID(), list);
+    const std::string list = c.library()->createPlaylist(std::vector<MediaItem>{});
+    ASSERT_EQ(c.library()->renamingPlaylistID(), list);
     c.toggleProperties(song);
     c.history()->openPlayHistory();
     c.toggleShortcutsHelp();
     c.loop()->toggleLoopEditor();
     c.beginThemeReorder();
-    c.openTagEditor(song);
+    c.library()->openTagEditor(song);
 
     const std::vector<ExitState> order{
         ExitState::tagEditor,      ExitState::themeReorder, ExitState::paramCard,   ExitState::shortcuts,
@@ -198,38 +198,38 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
         EXPECT_EQ(*left, expected) << "got " << toString(*left);
     }
     EXPECT_EQ(c.escapeOnce(), std::nullopt);
-    EXPECT_FALSE(c.tagEditorItemID());
+    EXPECT_FALSE(c.library()->tagEditorItemID());
     EXPECT_FALSE(c.isReorderingThemes());
     EXPECT_FALSE(c.showShortcuts());
     EXPECT_FALSE(c.history()->showPlayHistory());
-    EXPECT_FALSE(c.renamingPlaylistID());
-    EXPECT_EQ(c.library().lists.at(0).name, "歌单 1") << "Escape renames nothing";
+    EXPECT_FALSE(c.library()->renamingPlaylistID());
+    EXPECT_EQ(c.library()->library().lists.at(0).name, "歌单 1") << "Escape renames nothing";
     EXPECT_FALSE(c.flippedRowID());
-    EXPECT_FALSE(c.viewingPlaylistID());
+    EXPECT_FALSE(c.library()->viewingPlaylistID());
     EXPECT_EQ(c.pitchCents(), 0);
 }
 
 TEST(ControllerEscape, AShownPlaylistOffThePlaylistTabIsLeftAlone) {
     Playing p;
     auto& c = p.c();
-    const std::string list = c.createPlaylist(std::vector<MediaItem>{});
-    c.cancelRenamePlaylist();
+    const std::string list = c.library()->createPlaylist(std::vector<MediaItem>{});
+    c.library()->cancelRenamePlaylist();
     EXPECT_EQ(c.escapeOnce(), std::nullopt);
-    EXPECT_EQ(c.viewingPlaylistID(), list);
+    EXPECT_EQ(c.library()->viewingPlaylistID(), list);
 }
 
 TEST(ControllerEscape, ATagEditorWhoseSaveRunsIsNamedButStaysOpen) {
     Playing p;
     auto& c = p.c();
     const std::string song = p.files[0].path();
-    c.openTagEditor(QString::fromStdString(song));
+    c.library()->openTagEditor(QString::fromStdString(song));
     TagEdit edit;
     edit.title = std::string("新的名字");
-    c.saveTags(song, edit);
-    ASSERT_TRUE(c.tagSaving());
+    c.library()->saveTags(song, edit);
+    ASSERT_TRUE(c.library()->tagSaving());
     EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::tagEditor));
-    EXPECT_EQ(c.tagEditorItemID(), song);
-    while (c.tagSaving()) {
+    EXPECT_EQ(c.library()->tagEditorItemID(), song);
+    while (c.library()->tagSaving()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }

@@ -225,12 +225,12 @@ TEST(ControllerSave, DamagedPlaylistAndTagDocumentsThatStayInPlaceAreNotToBeOver
         documenttest::blockMoveAside(path);
     }
     auto& c = h.make();
-    EXPECT_FALSE(c.libraryMayOverwrite());
+    EXPECT_FALSE(c.library()->libraryMayOverwrite());
     EXPECT_FALSE(c.customTagsMayOverwrite());
 
     Harness fresh;
     auto& d = fresh.make();
-    EXPECT_TRUE(d.libraryMayOverwrite());
+    EXPECT_TRUE(d.library()->libraryMayOverwrite());
     EXPECT_TRUE(d.customTagsMayOverwrite());
 }
 

@@ -96,19 +96,19 @@ TEST(ControllerTabs, ThePillClosesTheTagEditorAndTheFlippedRow) {
     auto& c = h.make();
     openAndWait(c, {h.file("a.mp3")}, true);
     const QString id = QString::fromStdString(c.queue().items().at(0).id());
-    c.openTagEditor(id);
-    ASSERT_EQ(c.tagEditorItemID(), id.toStdString());
-    QSignalSpy editor(&c, &PlayerController::tagEditorItemIDChanged);
+    c.library()->openTagEditor(id);
+    ASSERT_EQ(c.library()->tagEditorItemID(), id.toStdString());
+    QSignalSpy editor(c.library(), &LibraryControl::tagEditorItemIDChanged);
     c.toggleCardOrFullscreen(); // to full screen
-    EXPECT_FALSE(c.tagEditorItemID());
+    EXPECT_FALSE(c.library()->tagEditorItemID());
     EXPECT_EQ(editor.count(), 1);
 
     c.setWindowFullScreen(true);
-    c.openTagEditor(id);
+    c.library()->openTagEditor(id);
     c.toggleProperties(id);
     ASSERT_EQ(c.flippedRowID(), id.toStdString());
     c.toggleCardOrFullscreen(); // back to the cards
-    EXPECT_FALSE(c.tagEditorItemID());
+    EXPECT_FALSE(c.library()->tagEditorItemID());
     EXPECT_FALSE(c.flippedRowID());
 }
 

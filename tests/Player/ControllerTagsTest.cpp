@@ -46,10 +46,10 @@ Url makeMP3(Harness& h, const std::string& name) {
 
 // Starts the save and waits for its outcome (the end of `tagSaving`).
 void saveAndWait(PlayerController& c, const Url& url, const TagEdit& edit) {
-    QSignalSpy spy(&c, &PlayerController::tagSavingChanged);
-    c.saveTags(MediaItem::idOf(url), edit);
-    ASSERT_TRUE(c.tagSaving());
-    while (c.tagSaving()) {
+    QSignalSpy spy(c.library(), &LibraryControl::tagSavingChanged);
+    c.library()->saveTags(MediaItem::idOf(url), edit);
+    ASSERT_TRUE(c.library()->tagSaving());
+    while (c.library()->tagSaving()) {
         // A hang guard only: the save reports through the signal.
         ASSERT_TRUE(spy.wait(120000)) << "the save never finished";
     }
@@ -74,14 +74,14 @@ TEST(ControllerTags, WritesIntoTheFileAfterABackupAndDropsTheOldOverride) {
     ASSERT_TRUE(std::holds_alternative<CustomTagBook>(c.customTags().apply(old, url)));
     ASSERT_EQ(namesIn(c.places().customCovers).size(), 1u);
 
-    c.openTagEditor(QString::fromStdString(MediaItem::idOf(url)));
-    EXPECT_EQ(c.tagEditorItemID(), MediaItem::idOf(url));
-    QSignalSpy editor(&c, &PlayerController::tagEditorItemIDChanged);
+    c.library()->openTagEditor(QString::fromStdString(MediaItem::idOf(url)));
+    EXPECT_EQ(c.library()->tagEditorItemID(), MediaItem::idOf(url));
+    QSignalSpy editor(c.library(), &LibraryControl::tagEditorItemIDChanged);
     saveAndWait(c, url, titled("新标题"));
     ASSERT_TRUE(c.hud()->message());
     EXPECT_EQ(c.hud()->message()->symbol, "checkmark.circle");
     EXPECT_EQ(c.hud()->message()->text, "已写入文件（原文件已备份）");
-    EXPECT_FALSE(c.tagEditorItemID());
+    EXPECT_FALSE(c.library()->tagEditorItemID());
     EXPECT_EQ(editor.count(), 1);
 
     const std::string after = readAll(url.path());
@@ -158,12 +158,12 @@ TEST(ControllerTags, BrokenFileIsAFailureAndTheEditorStaysOpen) {
         "ID3\x03\0\0\0\0\0\x14"s + "tit2\0\0\0\x01\0\0x"s + std::string(9, '\0') + "\xFF\xFB";
     const Url url = h.file("music/broken.mp3", bytes);
     openAndWait(c, {url}, false);
-    c.openTagEditor(QString::fromStdString(url.path()));
+    c.library()->openTagEditor(QString::fromStdString(url.path()));
     saveAndWait(c, url, titled("T"));
     ASSERT_TRUE(c.hud()->message());
     EXPECT_EQ(c.hud()->message()->symbol, "exclamationmark.triangle");
     EXPECT_EQ(c.hud()->message()->text, "文件结构读不懂，没有改（帧名）");
-    EXPECT_EQ(c.tagEditorItemID(), url.path());
+    EXPECT_EQ(c.library()->tagEditorItemID(), url.path());
     EXPECT_EQ(readAll(url.path()), bytes);
     EXPECT_FALSE(c.customTags().entry(url));
 }
@@ -173,14 +173,14 @@ TEST(ControllerTags, OneSaveAtATimeAndTheEditorStaysOpenWhileItRuns) {
     auto& c = h.make();
     const Url url = makeMP3(h, "song.mp3");
     openAndWait(c, {url}, false);
-    c.openTagEditor(QString::fromStdString(url.path()));
-    QSignalSpy spy(&c, &PlayerController::tagSavingChanged);
-    c.saveTags(url.path(), titled("First"));
-    ASSERT_TRUE(c.tagSaving());
-    c.closeTagEditor();
-    EXPECT_EQ(c.tagEditorItemID(), url.path());
-    c.saveTags(url.path(), titled("Second")); // ignored while the first runs
-    while (c.tagSaving()) {
+    c.library()->openTagEditor(QString::fromStdString(url.path()));
+    QSignalSpy spy(c.library(), &LibraryControl::tagSavingChanged);
+    c.library()->saveTags(url.path(), titled("First"));
+    ASSERT_TRUE(c.library()->tagSaving());
+    c.library()->closeTagEditor();
+    EXPECT_EQ(c.library()->tagEditorItemID(), url.path());
+    c.library()->saveTags(url.path(), titled("Second")); // ignored while the first runs
+    while (c.library()->tagSaving()) {
         ASSERT_TRUE(spy.wait(120000));
     }
     EXPECT_EQ(spy.count(), 2);
@@ -194,25 +194,25 @@ TEST(ControllerTags, EmptyEditsVideosAndUnknownItemsWriteNothing) {
     const Url song = makeMP3(h, "song.mp3");
     const Url film = h.file("music/film.mp4");
     openAndWait(c, {song, film}, false);
-    c.openTagEditor(QString::fromStdString(song.path()));
-    QSignalSpy saving(&c, &PlayerController::tagSavingChanged);
+    c.library()->openTagEditor(QString::fromStdString(song.path()));
+    QSignalSpy saving(c.library(), &LibraryControl::tagSavingChanged);
     QSignalSpy hud(c.hud(), &HudControl::changed);
-    c.saveTags(song.path(), TagEdit()); // nothing to save: the editor closes
-    EXPECT_FALSE(c.tagEditorItemID());
+    c.library()->saveTags(song.path(), TagEdit()); // nothing to save: the editor closes
+    EXPECT_FALSE(c.library()->tagEditorItemID());
     TagEdit removeCover;
     removeCover.cover = TagEdit::CoverChange::remove();
-    c.saveTags(film.path(), removeCover);
-    c.saveTags(h.path("music/none.mp3").string(), titled("T"));
+    c.library()->saveTags(film.path(), removeCover);
+    c.library()->saveTags(h.path("music/none.mp3").string(), titled("T"));
     EXPECT_EQ(saving.count(), 0);
     EXPECT_EQ(hud.count(), 0);
     EXPECT_FALSE(c.customTags().entry(film));
 
-    EXPECT_TRUE(PlayerController::writesEmbeddedTags(MediaItem(song)));
-    EXPECT_TRUE(PlayerController::writesEmbeddedTags(MediaItem(Url::fromFilePath("/m/a.FLAC"))));
-    EXPECT_TRUE(PlayerController::writesEmbeddedTags(MediaItem(Url::fromFilePath("/m/a.m4a"))));
-    EXPECT_FALSE(PlayerController::writesEmbeddedTags(MediaItem(Url::fromFilePath("/m/a.ogg"))));
-    EXPECT_FALSE(PlayerController::writesEmbeddedTags(MediaItem(film)));
-    EXPECT_FALSE(PlayerController::writesEmbeddedTags(MediaItem(*Url::parse("https://example.org/a.mp3"))));
+    EXPECT_TRUE(LibraryControl::writesEmbeddedTags(MediaItem(song)));
+    EXPECT_TRUE(LibraryControl::writesEmbeddedTags(MediaItem(Url::fromFilePath("/m/a.FLAC"))));
+    EXPECT_TRUE(LibraryControl::writesEmbeddedTags(MediaItem(Url::fromFilePath("/m/a.m4a"))));
+    EXPECT_FALSE(LibraryControl::writesEmbeddedTags(MediaItem(Url::fromFilePath("/m/a.ogg"))));
+    EXPECT_FALSE(LibraryControl::writesEmbeddedTags(MediaItem(film)));
+    EXPECT_FALSE(LibraryControl::writesEmbeddedTags(MediaItem(*Url::parse("https://example.org/a.mp3"))));
 }
 
 } // namespace
@@ -259,7 +259,7 @@ TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHol
     const Url url = makeMP3(h, "song.mp3");
     const std::string id = MediaItem::idOf(url);
     openAndWait(c, {url}, false);
-    c.createPlaylist(std::nullopt);
+    c.library()->createPlaylist(std::nullopt);
     c.ensureDetails(c.queue().items().at(0));
     pumpUntil([&] { return c.details(c.queue().items().at(0)) && c.covers().store.peek(id); });
     ASSERT_EQ(c.queue().items()[0].artist, "Someone");
@@ -295,11 +295,11 @@ TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHol
     EXPECT_LT(centre.red(), 80);
 
     // The playlist's copy follows 1.2 s later and is saved.
-    EXPECT_EQ(c.library().lists.at(0).items.at(0).title, "song");
+    EXPECT_EQ(c.library()->library().lists.at(0).items.at(0).title, "song");
     h.clock.advance(1.21);
-    EXPECT_EQ(c.library().lists.at(0).items.at(0).title, "新标题");
-    EXPECT_FALSE(c.library().lists.at(0).items.at(0).artist.has_value());
-    EXPECT_TRUE(c.isLibrarySavePending());
+    EXPECT_EQ(c.library()->library().lists.at(0).items.at(0).title, "新标题");
+    EXPECT_FALSE(c.library()->library().lists.at(0).items.at(0).artist.has_value());
+    EXPECT_TRUE(c.library()->isLibrarySavePending());
 }
 
 TEST(ControllerTags, TheMostCompleteRecordOfAnItemIsItsReadOne) {
@@ -308,7 +308,7 @@ TEST(ControllerTags, TheMostCompleteRecordOfAnItemIsItsReadOne) {
     const Url url = makeMP3(h, "only-in-a-list.mp3");
     const std::string id = MediaItem::idOf(url);
     EXPECT_FALSE(c.item(id));
-    c.createPlaylist(std::vector<MediaItem>{MediaItem(url)});
+    c.library()->createPlaylist(std::vector<MediaItem>{MediaItem(url)});
     ASSERT_TRUE(c.item(id)) << "found in a user playlist";
     EXPECT_EQ(c.item(id)->title, "only-in-a-list");
     c.ensureDetails(MediaItem(url));

@@ -49,19 +49,22 @@ PlaylistLibrary stored(const PlayerController& c) { return PlaylistLibraryStore:
 
 std::string hudText(const PlayerController& c) { return c.hud()->text().toStdString(); }
 
+// Ids as the views pass them.
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
 TEST(ControllerUserPlaylists, CreatingFromTheQueueShowsTheNewPlaylistWithItsNameFieldOpen) {
     Harness h;
     auto& c = h.make();
     testing::openAndWait(c, urls(songs(h, 5)), false);
-    const std::string id = c.createPlaylist(std::nullopt);
+    const std::string id = c.library()->createPlaylist(std::nullopt);
 
-    ASSERT_EQ(c.library().lists.size(), 1u);
-    const UserPlaylist& list = c.library().lists[0];
+    ASSERT_EQ(c.library()->library().lists.size(), 1u);
+    const UserPlaylist& list = c.library()->library().lists[0];
     EXPECT_EQ(list.id, id);
     EXPECT_EQ(list.name, "歌单 1");
     EXPECT_EQ(paths(list.items), paths(c.queue().items()));
-    EXPECT_EQ(c.viewingPlaylistID(), id);
-    EXPECT_EQ(c.renamingPlaylistID(), id);
+    EXPECT_EQ(c.library()->viewingPlaylistID(), id);
+    EXPECT_EQ(c.library()->renamingPlaylistID(), id);
     EXPECT_EQ(c.hud()->message()->symbol, "music.note.list");
     EXPECT_EQ(hudText(c), "新建歌单：5 首");
 
@@ -69,66 +72,66 @@ TEST(ControllerUserPlaylists, CreatingFromTheQueueShowsTheNewPlaylistWithItsName
     h.clock.advance(0.39);
     EXPECT_FALSE(std::filesystem::exists(c.places().library));
     h.clock.advance(0.02);
-    EXPECT_EQ(stored(c), c.library());
+    EXPECT_EQ(stored(c), c.library()->library());
 }
 
 TEST(ControllerUserPlaylists, TheCountIsOfTheGivenItemsAndAnEmptyOneSaysSo) {
     Harness h;
     auto& c = h.make();
     const std::vector<MediaItem> three = songs(h, 3);
-    c.createPlaylist(std::vector<MediaItem>{three[0], three[1], three[0]});
+    c.library()->createPlaylist(std::vector<MediaItem>{three[0], three[1], three[0]});
     EXPECT_EQ(hudText(c), "新建歌单：3 首");
-    EXPECT_EQ(c.library().lists[0].items.size(), 2u) << "each path once";
+    EXPECT_EQ(c.library()->library().lists[0].items.size(), 2u) << "each path once";
 
-    c.createPlaylist(std::vector<MediaItem>{});
+    c.library()->createPlaylist(std::vector<MediaItem>{});
     EXPECT_EQ(hudText(c), "新建了空歌单");
-    c.createPlaylist(std::nullopt); // the queue is empty
+    c.library()->createPlaylist(std::nullopt); // the queue is empty
     EXPECT_EQ(hudText(c), "新建了空歌单");
-    ASSERT_EQ(c.library().lists.size(), 3u);
-    EXPECT_EQ(c.library().lists[1].name, "歌单 2");
-    EXPECT_EQ(c.library().lists[2].name, "歌单 3");
-    EXPECT_EQ(c.viewingPlaylistID(), c.library().lists[2].id);
+    ASSERT_EQ(c.library()->library().lists.size(), 3u);
+    EXPECT_EQ(c.library()->library().lists[1].name, "歌单 2");
+    EXPECT_EQ(c.library()->library().lists[2].name, "歌单 3");
+    EXPECT_EQ(c.library()->viewingPlaylistID(), c.library()->library().lists[2].id);
 }
 
 TEST(ControllerUserPlaylists, CommittingANameCleansItAndABlankOneKeepsTheOldNameWithoutSaving) {
     Harness h;
     auto& c = h.make();
-    const std::string id = c.createPlaylist(std::vector<MediaItem>{});
+    const std::string id = c.library()->createPlaylist(std::vector<MediaItem>{});
     h.clock.advance(1);
     std::filesystem::remove(c.places().library);
 
-    c.commitRenamePlaylist(id, "  夜里\n听的  ");
-    EXPECT_EQ(c.library().lists[0].name, "夜里 听的");
-    EXPECT_FALSE(c.renamingPlaylistID());
-    EXPECT_TRUE(c.isLibrarySavePending());
+    c.library()->commitRenamePlaylist(q(id), "  夜里\n听的  ");
+    EXPECT_EQ(c.library()->library().lists[0].name, "夜里 听的");
+    EXPECT_FALSE(c.library()->renamingPlaylistID());
+    EXPECT_TRUE(c.library()->isLibrarySavePending());
     h.clock.advance(0.5);
     EXPECT_EQ(stored(c).lists[0].name, "夜里 听的");
     std::filesystem::remove(c.places().library);
 
     for (const std::string name : {"   ", "夜里 听的"}) {
-        c.beginRenamePlaylist(id);
-        EXPECT_EQ(c.renamingPlaylistID(), id);
-        c.commitRenamePlaylist(id, name);
-        EXPECT_FALSE(c.renamingPlaylistID()) << "the field closes either way";
-        EXPECT_EQ(c.library().lists[0].name, "夜里 听的");
-        EXPECT_FALSE(c.isLibrarySavePending()) << "nothing to save for \"" << name << "\"";
+        c.library()->beginRenamePlaylist(q(id));
+        EXPECT_EQ(c.library()->renamingPlaylistID(), id);
+        c.library()->commitRenamePlaylist(q(id), q(name));
+        EXPECT_FALSE(c.library()->renamingPlaylistID()) << "the field closes either way";
+        EXPECT_EQ(c.library()->library().lists[0].name, "夜里 听的");
+        EXPECT_FALSE(c.library()->isLibrarySavePending()) << "nothing to save for \"" << name << "\"";
     }
     h.clock.advance(1);
     EXPECT_FALSE(std::filesystem::exists(c.places().library));
 
-    c.beginRenamePlaylist(id);
-    c.cancelRenamePlaylist();
-    EXPECT_FALSE(c.renamingPlaylistID());
+    c.library()->beginRenamePlaylist(q(id));
+    c.library()->cancelRenamePlaylist();
+    EXPECT_FALSE(c.library()->renamingPlaylistID());
 }
 
 TEST(ControllerUserPlaylists, FiveRenamesWithinFourTenthsOfASecondWriteOnce) {
     Harness h;
     auto& c = h.make();
-    const std::string id = c.createPlaylist(std::vector<MediaItem>{});
+    const std::string id = c.library()->createPlaylist(std::vector<MediaItem>{});
     h.clock.advance(1);
     std::filesystem::remove(c.places().library);
     for (int i = 0; i < 5; ++i) {
-        c.commitRenamePlaylist(id, "名字 " + std::to_string(i));
+        c.library()->commitRenamePlaylist(q(id), q("名字 " + std::to_string(i)));
         h.clock.advance(0.05);
     }
     // The last commit came at +0.2 s; its save is due at +0.6 s.
@@ -145,7 +148,7 @@ TEST(ControllerUserPlaylists, AddingReportsWhatWasNew) {
     Harness h;
     auto& c = h.make();
     const std::vector<MediaItem> all = songs(h, 6);
-    const std::string id = c.createPlaylist(std::vector<MediaItem>{all[0]});
+    const std::string id = c.library()->createPlaylist(std::vector<MediaItem>{all[0]});
     struct Case {
         std::vector<MediaItem> items;
         std::string playlist;
@@ -161,88 +164,88 @@ TEST(ControllerUserPlaylists, AddingReportsWhatWasNew) {
     };
     for (const Case& test : cases) {
         h.clock.advance(1);
-        ASSERT_FALSE(c.isLibrarySavePending());
-        c.addToPlaylist(test.items, test.playlist);
+        ASSERT_FALSE(c.library()->isLibrarySavePending());
+        c.library()->addToPlaylist(test.items, test.playlist);
         EXPECT_EQ(c.hud()->message()->symbol, "text.badge.plus");
         EXPECT_EQ(hudText(c), test.text);
-        EXPECT_EQ(c.library().lists[0].items.size(), test.countAfter) << test.text;
-        EXPECT_TRUE(c.isLibrarySavePending()) << "a save is scheduled also when nothing was added";
+        EXPECT_EQ(c.library()->library().lists[0].items.size(), test.countAfter) << test.text;
+        EXPECT_TRUE(c.library()->isLibrarySavePending()) << "a save is scheduled also when nothing was added";
     }
 }
 
 TEST(ControllerUserPlaylists, DeletingTheShownPlaylistGoesBackToTheQueueAndWritesAtOnce) {
     Harness h;
     auto& c = h.make();
-    const std::string keep = c.createPlaylist(std::vector<MediaItem>{});
-    const std::string gone = c.createPlaylist(songs(h, 2));
-    c.commitRenamePlaylist(gone, "旧歌");
-    ASSERT_EQ(c.viewingPlaylistID(), gone);
+    const std::string keep = c.library()->createPlaylist(std::vector<MediaItem>{});
+    const std::string gone = c.library()->createPlaylist(songs(h, 2));
+    c.library()->commitRenamePlaylist(q(gone), "旧歌");
+    ASSERT_EQ(c.library()->viewingPlaylistID(), gone);
 
-    c.requestDeletePlaylist(std::nullopt); // the shown one
-    EXPECT_EQ(c.asksDeletePlaylist(), gone);
-    c.deletePlaylist(gone);
-    EXPECT_FALSE(c.viewingPlaylistID());
-    EXPECT_FALSE(c.asksDeletePlaylist());
+    c.library()->requestDeletePlaylist(QString()); // the shown one
+    EXPECT_EQ(c.library()->asksDeletePlaylist(), gone);
+    c.library()->deletePlaylist(q(gone));
+    EXPECT_FALSE(c.library()->viewingPlaylistID());
+    EXPECT_FALSE(c.library()->asksDeletePlaylist());
     EXPECT_EQ(c.hud()->message()->symbol, "trash");
     EXPECT_EQ(hudText(c), "已删除歌单「旧歌」");
-    EXPECT_FALSE(c.isLibrarySavePending()) << "the pending save went with the delete";
+    EXPECT_FALSE(c.library()->isLibrarySavePending()) << "the pending save went with the delete";
     const PlaylistLibrary onDisk = stored(c); // no time has passed
     ASSERT_EQ(onDisk.lists.size(), 1u);
     EXPECT_EQ(onDisk.lists[0].id, keep);
     EXPECT_TRUE(std::filesystem::exists(h.path("music/song0.mp3"))) << "the media files stay";
 
     // Nothing to delete: nothing asked.
-    c.requestDeletePlaylist(std::nullopt);
-    EXPECT_FALSE(c.asksDeletePlaylist());
-    c.requestDeletePlaylist(std::string("00000000-0000-0000-0000-000000000000"));
-    EXPECT_FALSE(c.asksDeletePlaylist());
-    c.requestDeletePlaylist(keep);
-    EXPECT_EQ(c.asksDeletePlaylist(), keep);
-    c.dismissDeletePlaylist();
-    EXPECT_FALSE(c.asksDeletePlaylist());
+    c.library()->requestDeletePlaylist(QString());
+    EXPECT_FALSE(c.library()->asksDeletePlaylist());
+    c.library()->requestDeletePlaylist("00000000-0000-0000-0000-000000000000");
+    EXPECT_FALSE(c.library()->asksDeletePlaylist());
+    c.library()->requestDeletePlaylist(q(keep));
+    EXPECT_EQ(c.library()->asksDeletePlaylist(), keep);
+    c.library()->dismissDeletePlaylist();
+    EXPECT_FALSE(c.library()->asksDeletePlaylist());
 }
 
 TEST(ControllerUserPlaylists, ShowingAnotherListClosesTheNameFieldAndTheTurnedRow) {
     Harness h;
     auto& c = h.make();
     const std::vector<MediaItem> items = songs(h, 2);
-    const std::string first = c.createPlaylist(items);
+    const std::string first = c.library()->createPlaylist(items);
     c.toggleProperties(QString::fromStdString(items[0].id()));
     ASSERT_TRUE(c.flippedRowID());
-    ASSERT_EQ(c.renamingPlaylistID(), first);
+    ASSERT_EQ(c.library()->renamingPlaylistID(), first);
 
-    c.viewPlaylist(first); // the same list: nothing happens
-    EXPECT_EQ(c.renamingPlaylistID(), first);
+    c.library()->viewPlaylist(q(first)); // the same list: nothing happens
+    EXPECT_EQ(c.library()->renamingPlaylistID(), first);
     EXPECT_TRUE(c.flippedRowID());
 
-    c.viewPlaylist(std::nullopt);
-    EXPECT_FALSE(c.viewingPlaylistID());
-    EXPECT_FALSE(c.renamingPlaylistID());
+    c.library()->viewPlaylist(QString());
+    EXPECT_FALSE(c.library()->viewingPlaylistID());
+    EXPECT_FALSE(c.library()->renamingPlaylistID());
     EXPECT_FALSE(c.flippedRowID());
-    EXPECT_FALSE(c.viewingPlaylist());
-    c.viewPlaylist(first);
-    ASSERT_TRUE(c.viewingPlaylist());
-    EXPECT_EQ(c.viewingPlaylist()->id, first);
-    c.viewPlaylist(std::string("00000000-0000-0000-0000-000000000000"));
-    EXPECT_FALSE(c.viewingPlaylist()) << "an id that names no playlist shows none";
+    EXPECT_FALSE(c.library()->viewingPlaylist());
+    c.library()->viewPlaylist(q(first));
+    ASSERT_TRUE(c.library()->viewingPlaylist());
+    EXPECT_EQ(c.library()->viewingPlaylist()->id, first);
+    c.library()->viewPlaylist("00000000-0000-0000-0000-000000000000");
+    EXPECT_FALSE(c.library()->viewingPlaylist()) << "an id that names no playlist shows none";
 }
 
-TEST(ControllerUserPlaylists, RowsAreRemovedAndMovedByTheFirstIndexOnly) {
+TEST(ControllerUserPlaylists, RowsAreRemovedAndMoved) {
     Harness h;
     auto& c = h.make();
     const std::vector<MediaItem> items = songs(h, 4);
-    const std::string id = c.createPlaylist(items);
-    auto order = [&] { return paths(c.library().lists[0].items); };
+    const std::string id = c.library()->createPlaylist(items);
+    auto order = [&] { return paths(c.library()->library().lists[0].items); };
 
-    c.movePlaylistRows({0, 2}, 3, id); // row 0 before the old row 3
+    c.library()->movePlaylistRow(0, 3, q(id)); // row 0 before the old row 3
     EXPECT_EQ(order(), (std::vector<std::string>{items[1].id(), items[2].id(), items[0].id(), items[3].id()}));
-    c.movePlaylistRows({}, 0, id);
-    c.movePlaylistRows({3}, 9, id); // out of range
+    c.library()->movePlaylistRow(-1, 0, q(id)); // no such row
+    c.library()->movePlaylistRow(3, 9, q(id)); // out of range
     EXPECT_EQ(order(), (std::vector<std::string>{items[1].id(), items[2].id(), items[0].id(), items[3].id()}));
-    c.removeFromPlaylist(1, id);
-    c.removeFromPlaylist(7, id);
+    c.library()->removeFromPlaylist(1, q(id));
+    c.library()->removeFromPlaylist(7, q(id));
     EXPECT_EQ(order(), (std::vector<std::string>{items[1].id(), items[0].id(), items[3].id()}));
-    EXPECT_TRUE(c.isLibrarySavePending());
+    EXPECT_TRUE(c.library()->isLibrarySavePending());
     h.clock.advance(0.5);
     EXPECT_EQ(paths(stored(c).lists[0].items), order());
 }
@@ -254,17 +257,17 @@ TEST(ControllerUserPlaylists, PlayingARowReplacesTheQueueAndStartsItFromTheBegin
     c.setRepeat(RepeatMode::one);
     c.toggleShuffle();
     const std::vector<MediaItem> items = songs(h, 4);
-    const std::string id = c.createPlaylist(items);
+    const std::string id = c.library()->createPlaylist(items);
     h.engine->commands.clear();
     h.engine->loads.clear();
 
-    c.playUserPlaylist(id, 4); // the row count: nothing
-    c.playUserPlaylist(id, -1);
-    c.playUserPlaylist("00000000-0000-0000-0000-000000000000", 0);
+    c.library()->playUserPlaylist(q(id), 4); // the row count: nothing
+    c.library()->playUserPlaylist(q(id), -1);
+    c.library()->playUserPlaylist("00000000-0000-0000-0000-000000000000", 0);
     EXPECT_TRUE(h.engine->loads.empty());
     EXPECT_EQ(c.queue().items().size(), 2u);
 
-    c.playUserPlaylist(id, 2);
+    c.library()->playUserPlaylist(q(id), 2);
     EXPECT_EQ(paths(c.queue().items()), paths(items));
     EXPECT_EQ(c.queue().currentIndex(), 2);
     EXPECT_EQ(c.queue().repeatMode(), RepeatMode::one);
@@ -275,10 +278,10 @@ TEST(ControllerUserPlaylists, PlayingARowReplacesTheQueueAndStartsItFromTheBegin
     EXPECT_EQ(h.engine->loads[0].target, items[2].url.path());
     EXPECT_EQ(h.engine->loads[0].start, std::optional<double>(0));
     EXPECT_EQ(hudText(c), "播放歌单「歌单 1」");
-    EXPECT_EQ(c.viewingPlaylistID(), id) << "the playlist stays shown";
+    EXPECT_EQ(c.library()->viewingPlaylistID(), id) << "the playlist stays shown";
 
     // The queue is a copy: editing one leaves the other alone.
-    c.removeFromPlaylist(0, id);
+    c.library()->removeFromPlaylist(0, q(id));
     EXPECT_EQ(c.queue().items().size(), 4u);
 }
 
@@ -292,7 +295,7 @@ TEST(ControllerUserPlaylists, AddingSongsGoesToTheShownPlaylistOrElseToTheQueue)
     EXPECT_EQ(h.panels->opens[0].button, "添加");
     EXPECT_EQ(paths(c.queue().items()), paths(loose));
 
-    const std::string id = c.createPlaylist(std::vector<MediaItem>{});
+    const std::string id = c.library()->createPlaylist(std::vector<MediaItem>{});
     for (const char* name : {"a.mp3", "b.flac", "notes.txt"}) {
         h.file(std::string("album/") + name);
     }
@@ -303,14 +306,14 @@ TEST(ControllerUserPlaylists, AddingSongsGoesToTheShownPlaylistOrElseToTheQueue)
     EXPECT_TRUE(h.panels->opens[1].folders);
     EXPECT_TRUE(h.panels->opens[1].message.empty());
     waitFor([&] { return !c.isListingFiles(); });
-    ASSERT_EQ(c.library().lists[0].items.size(), 2u);
-    EXPECT_EQ(c.library().lists[0].items[0].id(), h.path("album/a.mp3").string());
+    ASSERT_EQ(c.library()->library().lists[0].items.size(), 2u);
+    EXPECT_EQ(c.library()->library().lists[0].items[0].id(), h.path("album/a.mp3").string());
     EXPECT_EQ(hudText(c), "已加入「歌单 1」：2 首");
     EXPECT_EQ(c.queue().items().size(), 1u) << "the queue is left alone";
 
     // Cancelling the panel changes nothing.
     c.addSongsToViewedPlaylist(false);
-    EXPECT_EQ(c.library().lists[0].items.size(), 2u);
+    EXPECT_EQ(c.library()->library().lists[0].items.size(), 2u);
     (void)id;
 }
 
@@ -319,21 +322,21 @@ TEST(ControllerUserPlaylists, AnEditJustBeforeQuittingIsSavedAndReadAtTheNextSta
     std::string id;
     {
         auto& c = h.make();
-        id = c.createPlaylist(std::vector<MediaItem>{});
+        id = c.library()->createPlaylist(std::vector<MediaItem>{});
         h.clock.advance(1);
-        c.commitRenamePlaylist(id, "最后一改");
+        c.library()->commitRenamePlaylist(q(id), "最后一改");
         h.clock.advance(0.1); // the delayed save is 0.3 s away
-        ASSERT_TRUE(c.isLibrarySavePending());
+        ASSERT_TRUE(c.library()->isLibrarySavePending());
         // Quitting saves the session at once (the application's termination does this).
         c.saveResumeForCurrent();
         c.saveNow();
-        EXPECT_FALSE(c.isLibrarySavePending());
+        EXPECT_FALSE(c.library()->isLibrarySavePending());
         h.controller.reset();
     }
     auto& again = h.make();
-    ASSERT_EQ(again.library().lists.size(), 1u);
-    EXPECT_EQ(again.library().lists[0].id, id);
-    EXPECT_EQ(again.library().lists[0].name, "最后一改");
+    ASSERT_EQ(again.library()->library().lists.size(), 1u);
+    EXPECT_EQ(again.library()->library().lists[0].id, id);
+    EXPECT_EQ(again.library()->library().lists[0].name, "最后一改");
 }
 
 TEST(ControllerUserPlaylists, AFailedSaveKeepsTheLibraryAndTheNextChangeSavesAgain) {
@@ -341,14 +344,14 @@ TEST(ControllerUserPlaylists, AFailedSaveKeepsTheLibraryAndTheNextChangeSavesAga
     auto& c = h.make();
     // A folder in the document's place: the write cannot replace it.
     std::filesystem::create_directories(c.places().library);
-    const std::string id = c.createPlaylist(std::vector<MediaItem>{});
+    const std::string id = c.library()->createPlaylist(std::vector<MediaItem>{});
     h.clock.advance(0.5);
     EXPECT_TRUE(std::filesystem::is_directory(c.places().library));
-    EXPECT_EQ(c.library().lists.size(), 1u);
-    EXPECT_FALSE(c.isLibrarySavePending());
+    EXPECT_EQ(c.library()->library().lists.size(), 1u);
+    EXPECT_FALSE(c.library()->isLibrarySavePending());
 
     std::filesystem::remove(c.places().library);
-    c.commitRenamePlaylist(id, "又一次");
+    c.library()->commitRenamePlaylist(q(id), "又一次");
     h.clock.advance(0.5);
     ASSERT_EQ(stored(c).lists.size(), 1u);
     EXPECT_EQ(stored(c).lists[0].name, "又一次");

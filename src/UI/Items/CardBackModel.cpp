@@ -107,7 +107,7 @@ bool CardBackModel::showsEditButton() const {
 
 void CardBackModel::openTagEditor() {
     if (player_ && !path_.isEmpty()) {
-        player_->openTagEditor(path_);
+        player_->library()->openTagEditor(path_);
     }
 }
 

@@ -108,7 +108,7 @@ bool CarouselInput::handleWheel(QWheelEvent* event) {
 
 bool CarouselInput::handleDoubleClick() {
     if (!player_ || player_->tab() != MainTab::nowPlaying || player_->isPinnedMini() ||
-        player_->tagEditorItemID()) {
+        player_->library()->tagEditorItemID()) {
         return false;
     }
     return player_->cardDoubleClicked();

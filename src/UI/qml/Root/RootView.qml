@@ -357,7 +357,7 @@ Item {
     // 9. Tag editor: the scrim (a click closes the editor) and the sheet's frame.
     Item {
         anchors.fill: parent
-        visible: root.player.tagEditorItemID.length > 0 && root.player.hasItemWithID(root.player.tagEditorItemID)
+        visible: root.player.library.tagEditorItemID.length > 0 && root.player.hasItemWithID(root.player.library.tagEditorItemID)
         z: 50
         Rectangle {
             objectName: "tagEditorScrim"
@@ -365,7 +365,7 @@ Item {
             color: Qt.rgba(0, 0, 0, 0.42)
             MouseArea {
                 anchors.fill: parent
-                onClicked: root.player.closeTagEditor()
+                onClicked: root.player.library.closeTagEditor()
             }
         }
         Item {

@@ -1,5 +1,5 @@
 #pragma once
-// UserPlaylistState: the playlist panel's state on the controller and the pending playlist save.
+// UserPlaylistState: the playlist panel's state and the pending playlist save.
 
 #include "System/Time/DelayTask.h"
 

@@ -1,5 +1,7 @@
-// Tag editing on the controller: finding the edited item, opening and closing the editor, and
-// saving an edit into the file (after a backup) or into the tag book.
+// Tag editing: opening and closing the editor, and saving an edit into the file (after a backup) or
+// into the tag book.
+#include "Player/Library/LibraryControl.h"
+
 #include "Player/PlayerController.h"
 
 #include "Media/MP4TagWriter.h"
@@ -126,48 +128,31 @@ TagSaveResult runTagSave(CustomTags& tags, const TagEdit& edit, const Url& url, 
 
 } // namespace
 
-std::optional<MediaItem> PlayerController::item(const std::string& id) const {
-    // What was read from the file carries its tags; then the queue's record, then a playlist's.
-    if (const auto read = itemDetails_.details.find(id); read != itemDetails_.details.end()) {
-        return read->second.item;
-    }
-    for (const MediaItem& queued : queue_.items()) {
-        if (queued.id() == id) {
-            return queued;
-        }
-    }
-    for (const UserPlaylist& list : library_.lists) {
-        for (const MediaItem& listed : list.items) {
-            if (listed.id() == id) {
-                return listed;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-bool PlayerController::writesEmbeddedTags(const MediaItem& item) {
+bool LibraryControl::writesEmbeddedTags(const MediaItem& item) {
     return item.url.isFileUrl() && item.kind == MediaKind::audio &&
            embeddedTagExtensions().count(text::lowercased(item.url.pathExtension())) > 0;
 }
 
-void PlayerController::openTagEditor(const QString& id) {
-    assign(tagEditor_.itemID, std::optional<std::string>(id.toStdString()),
-           &PlayerController::tagEditorItemIDChanged);
+void LibraryControl::openTagEditor(const QString& id) {
+    assign(tagEditor_.itemID, std::optional<std::string>(id.toStdString()), &LibraryControl::tagEditorItemIDChanged);
     // The editor fills its fields from the file's properties.
-    if (itemDetails_.fileProperties.count(id.toStdString()) == 0) {
-        loadProperties(id);
+    if (player_.fileProperties().count(id.toStdString()) == 0) {
+        player_.loadProperties(id);
     }
 }
 
-void PlayerController::closeTagEditor() {
+void LibraryControl::closeTagEditor() {
     if (tagEditor_.itemID && !tagEditor_.saving) {
-        assign(tagEditor_.itemID, std::optional<std::string>(), &PlayerController::tagEditorItemIDChanged);
+        dropTagEditor();
     }
 }
 
-void PlayerController::saveTags(const std::string& id, const TagEdit& edit) {
-    const std::optional<MediaItem> found = item(id);
+void LibraryControl::dropTagEditor() {
+    assign(tagEditor_.itemID, std::optional<std::string>(), &LibraryControl::tagEditorItemIDChanged);
+}
+
+void LibraryControl::saveTags(const std::string& id, const TagEdit& edit) {
+    const std::optional<MediaItem> found = player_.item(id);
     if (!found || !found->url.isFileUrl() || found->kind == MediaKind::video || tagEditor_.saving) {
         return;
     }
@@ -175,41 +160,39 @@ void PlayerController::saveTags(const std::string& id, const TagEdit& edit) {
         closeTagEditor();
         return;
     }
-    assign(tagEditor_.saving, true, &PlayerController::tagSavingChanged);
+    assign(tagEditor_.saving, true, &LibraryControl::tagSavingChanged);
     const bool embedded = writesEmbeddedTags(*found);
     const Url url = found->url;
     const std::filesystem::path backupDir = places_.tagBackups;
     const std::filesystem::path bookPath = places_.customTags;
-    const bool bookMayOverwrite = customTagsMayOverwrite_;
+    const bool bookMayOverwrite = player_.customTagsMayOverwrite();
 
-    // The result comes back through a watcher owned by the controller: when the controller is
-    // gone, so is the watcher, and nothing is reported.
+    // The result comes back through a watcher owned by this object: when it is gone, so is the
+    // watcher, and nothing is reported.
     auto promise = std::make_shared<QPromise<TagSaveResult>>();
     auto* watcher = new QFutureWatcher<TagSaveResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, id, url] {
         watcher->deleteLater();
         const TagSaveResult result = watcher->future().result();
-        assign(tagEditor_.saving, false, &PlayerController::tagSavingChanged);
+        assign(tagEditor_.saving, false, &LibraryControl::tagSavingChanged);
         const std::string name = url.lastPathComponent();
         switch (result.kind) {
         case TagSaveResult::Kind::failure:
             TestHooks::log("✗ 标签没写：" + result.printed);
-            hud_->show("exclamationmark.triangle", result.message);
+            hud_.show("exclamationmark.triangle", result.message);
             return;
         case TagSaveResult::Kind::sidecar:
             // Said plainly: the file itself was not changed.
             TestHooks::log("  标签已记入本地标签库「" + name + "」");
             reloadAfterTagEdit(id);
-            assign(tagEditor_.itemID, std::optional<std::string>(),
-                   &PlayerController::tagEditorItemIDChanged);
-            hud_->show("checkmark.circle", "已保存到本地标签库（文件本身没改）");
+            dropTagEditor();
+            hud_.show("checkmark.circle", "已保存到本地标签库（文件本身没改）");
             return;
         case TagSaveResult::Kind::embedded:
             TestHooks::log("  标签已写入「" + name + "」，原文件备份 " + result.backup);
             reloadAfterTagEdit(id);
-            assign(tagEditor_.itemID, std::optional<std::string>(),
-                   &PlayerController::tagEditorItemIDChanged);
-            hud_->show("checkmark.circle", "已写入文件（原文件已备份）");
+            dropTagEditor();
+            hud_.show("checkmark.circle", "已写入文件（原文件已备份）");
             return;
         }
     });
@@ -228,44 +211,28 @@ void PlayerController::saveTags(const std::string& id, const TagEdit& edit) {
         });
 }
 
-void PlayerController::reloadAfterTagEdit(const std::string& id) {
-    const std::optional<MediaItem> found = item(id);
+void LibraryControl::reloadAfterTagEdit(const std::string& id) {
+    const std::optional<MediaItem> found = player_.item(id);
     if (!found) {
         return;
     }
-    // Everything known of the old file goes: its details, cover marks and properties card.
-    fileChanged(id);
-    covers_.fileCoverIDs.erase(id);
-    covers_.tried.erase(id);
-    if (itemDetails_.fileProperties.erase(id) != 0) {
-        emit filePropertiesChanged();
-    }
-    // The shown cover is made again from the new read.
-    forgetDisplayedCover(id);
-    // A bare record, so nothing the edit removed survives the new read.
-    MediaItem bare = *found;
-    bare.title = MediaItem::titleFromFilename(found->url);
-    bare.artist.reset();
-    bare.album.reset();
-    bare.trackNumber.reset();
-    ensureDetails(bare);
-    const QString key = QString::fromStdString(id);
-    loadProperties(key);
+    player_.rereadEditedFile(*found);
     // The playlists' copies follow once the new read has arrived.
-    QPointer<PlayerController> self(this);
-    after(1.2, [self, id, key] {
+    QPointer<LibraryControl> self(this);
+    const MediaItem edited = *found;
+    (void)clock_.after(1.2, [self, edited] {
         if (!self) {
             return;
         }
-        const auto read = self->itemDetails_.details.find(id);
-        if (read == self->itemDetails_.details.end()) {
+        const MediaDetails* read = self->player_.details(edited);
+        if (!read) {
             return;
         }
-        self->library_.refresh(read->second.item);
+        self->library_.refresh(read->item);
         emit self->libraryChanged();
         self->scheduleLibrarySave();
-        self->loadProperties(key);
-        self->scheduleSave();
+        self->player_.loadProperties(QString::fromStdString(edited.id()));
+        self->player_.scheduleSave();
     });
 }
 
