@@ -107,7 +107,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     Loaded<PlaylistLibrary> loadedLibrary = PlaylistLibraryStore::load(places_.library);
     const bool libraryMayOverwrite = keepsExisting(loadedLibrary, "user playlists", places_.library);
     library_ = std::make_unique<LibraryControl>(*this, clock_, *hud_, places_, std::move(loadedLibrary.value),
-                                                libraryMayOverwrite);
+                                                libraryMayOverwrite, customTags_);
     // Cover rerolls: which generated covers were rerolled.
     coverRerolls_.set(CoverRerollBook::load(places_.rerolls));
 

@@ -24,9 +24,10 @@ std::string count(size_t n) { return numtext::integer(static_cast<long long>(n))
 } // namespace
 
 LibraryControl::LibraryControl(PlayerController& player, Clock& clock, HudControl& hud, DocumentPlaces places,
-                               PlaylistLibrary library, bool mayOverwrite, QObject* parent)
+                               PlaylistLibrary library, bool mayOverwrite, std::shared_ptr<CustomTags> customTags,
+                               QObject* parent)
     : QObject(parent), player_(player), clock_(clock), hud_(hud), places_(std::move(places)),
-      library_(std::move(library)), mayOverwrite_(mayOverwrite) {}
+      library_(std::move(library)), mayOverwrite_(mayOverwrite), customTags_(std::move(customTags)) {}
 
 LibraryControl::~LibraryControl() {
     playlists_.saveWork.cancel();

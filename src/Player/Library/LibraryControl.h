@@ -14,11 +14,14 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quarl {
+
+class CustomTags;
 
 class PlayerController;
 
@@ -38,9 +41,10 @@ class LibraryControl : public QObject {
 
 public:
     // `library` is the loaded playlist document; `mayOverwrite` is false when its file was damaged
-    // and must be left alone.
+    // and must be left alone. `customTags` is the tag book the saves write (worker tasks share it).
     LibraryControl(PlayerController& player, Clock& clock, HudControl& hud, DocumentPlaces places,
-                   PlaylistLibrary library, bool mayOverwrite, QObject* parent = nullptr);
+                   PlaylistLibrary library, bool mayOverwrite, std::shared_ptr<CustomTags> customTags,
+                   QObject* parent = nullptr);
     ~LibraryControl() override;
 
     // ---- Tag editor (LibraryControl+Tags.cpp) ----
@@ -119,6 +123,7 @@ private:
     DocumentPlaces places_;
     PlaylistLibrary library_;
     bool mayOverwrite_ = true;
+    std::shared_ptr<CustomTags> customTags_;
     TagEditorState tagEditor_;
     UserPlaylistState playlists_;
 };
