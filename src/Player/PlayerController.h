@@ -12,6 +12,7 @@
 #include "PlayerCore/Documents/DocumentPlaces.h"
 #include "System/Frames/FrameTicker.h"
 #include "Player/Hud/HudControl.h"
+#include "Player/Theme/ThemeControl.h"
 #include "Player/ItemDetailsState.h" // item details
 #include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
@@ -32,7 +33,6 @@
 #include "Player/WindowPort.h"
 #include "Player/WindowShellState.h"
 
-#include "PlayerCore/Style/AppTheme.h"
 #include "PlayerCore/Audio/AutoEqCurve.h"
 #include "PlayerCore/Audio/AutoEqEntry.h"
 #include "PlayerCore/ViewMath/CarouselPhysics.h"
@@ -122,6 +122,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
     // The concern objects, each with its own state, commands and signals.
     Q_PROPERTY(quarl::HudControl* hud READ hud CONSTANT)
+    Q_PROPERTY(quarl::ThemeControl* theme READ theme CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
@@ -141,11 +142,6 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool asksClearPlayHistory READ asksClearPlayHistory NOTIFY asksClearPlayHistoryChanged)
     Q_PROPERTY(bool inCardMode READ inCardMode NOTIFY cardModeInputsChanged)
     Q_PROPERTY(bool isListingFiles READ isListingFiles NOTIFY listingFilesChanged)
-    // Theme picker: the chosen theme, the theme in effect, their order and the reorder mode.
-    Q_PROPERTY(QString themeName READ themeName NOTIFY themeChanged)
-    Q_PROPERTY(QString lookName READ lookName NOTIFY lookChanged)
-    Q_PROPERTY(QStringList themeOrderNames READ themeOrderNames NOTIFY themeOrderChanged)
-    Q_PROPERTY(bool isReorderingThemes READ isReorderingThemes NOTIFY isReorderingThemesChanged)
     // User playlists: the shown one, the one being renamed, the one awaiting the delete
     // confirmation (the empty text for none).
     Q_PROPERTY(QString viewingPlaylistID READ viewingPlaylistIDText NOTIFY viewingPlaylistIDChanged)
@@ -250,6 +246,7 @@ public:
     const std::optional<double>& abB() const { return abB_; }
 
     HudControl* hud() const { return hud_.get(); }
+    ThemeControl* theme() const { return theme_.get(); }
     MainTab tab() const { return tab_; }
     bool chromeVisible() const { return chromeVisible_; }
     bool isLifted() const { return isLifted_; }
@@ -258,11 +255,6 @@ public:
     bool videoStageOpen() const { return isVideo() && !videoStageDismissed_; }
     bool videoDropTargeted() const { return videoDropTargeted_; }
     const CarouselPhysics& carousel() const { return carousel_; }
-    bool systemDark() const { return systemDark_; }
-    AppTheme theme() const { return theme_; }
-    // The theme in effect: `system` follows the system's dark setting.
-    AppTheme look() const { return theme_.resolved(systemDark_); }
-    const std::vector<AppTheme>& themeOrder() const { return themeOrder_; }
 
     const std::vector<Url>& recent() const { return recent_; }
     const PlayHistoryBook& playHistory() const { return playHistory_; }
@@ -295,27 +287,6 @@ public:
     void setTab(MainTab tab);
     void setLifted(bool lifted);
     Q_INVOKABLE void setVideoDropTargeted(bool hovering);
-    // Changes the theme and stores it; the same theme again does nothing.
-    void setTheme(AppTheme theme);
-    // The theme whose raw value is `name`; any other text is ignored.
-    void setThemeByName(const std::string& name);
-    // The system's dark setting changed (the appearance watcher calls this).
-    void setSystemDark(bool dark);
-
-    // ---- Theme picker (PlayerController+Theme.cpp) ----
-    QString themeName() const;
-    QString lookName() const;
-    QStringList themeOrderNames() const;
-    bool isReorderingThemes() const { return reorderingThemes_; }
-    // The theme whose raw value is `name` is chosen; any other text is ignored.
-    Q_INVOKABLE void chooseTheme(const QString& name);
-    // `theme` moved onto the place of `onto` in the order, stored when the order changed.
-    void moveTheme(AppTheme theme, AppTheme onto);
-    Q_INVOKABLE void moveThemeByName(const QString& theme, const QString& onto);
-    Q_INVOKABLE void beginThemeReorder();
-    Q_INVOKABLE void endThemeReorder();
-    // Whether the theme picker opens by itself shortly after its button appears ("openThemePicker").
-    Q_INVOKABLE bool opensThemePickerAtStart() const;
 
     // ---- Documents and delayed work ----
     void scheduleSave();
@@ -825,12 +796,6 @@ signals:
     void videoStageDismissedChanged();
     void videoDropTargetedChanged();
     void carouselChanged();
-    void systemDarkChanged();
-    void themeChanged();
-    // Theme picker
-    void lookChanged();
-    void themeOrderChanged();
-    void isReorderingThemesChanged();
     // User playlists
     void viewingPlaylistIDChanged();
     void renamingPlaylistIDChanged();
@@ -1077,6 +1042,7 @@ private:
 
     // Interface shell.
     std::unique_ptr<HudControl> hud_;
+    std::unique_ptr<ThemeControl> theme_;
     MainTab tab_ = MainTab::nowPlaying;
     bool chromeVisible_ = true;
     bool isLifted_ = false;
@@ -1087,10 +1053,6 @@ private:
     bool videoDropTargeted_ = false;
     CarouselPhysics carousel_{0, 0};
     std::optional<std::string> carouselClockID_;
-    bool systemDark_ = false;
-    AppTheme theme_ = AppTheme::system;
-    std::vector<AppTheme> themeOrder_;
-    bool reorderingThemes_ = false; // theme picker
 
     // Library and preferences.
     std::vector<Url> recent_;

@@ -184,7 +184,7 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     c.openPlayHistory();
     c.toggleShortcutsHelp();
     c.toggleLoopEditor();
-    c.beginThemeReorder();
+    c.theme()->beginThemeReorder();
     c.openTagEditor(song);
 
     const std::vector<ExitState> order{
@@ -199,7 +199,7 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     }
     EXPECT_EQ(c.escapeOnce(), std::nullopt);
     EXPECT_FALSE(c.tagEditorItemID());
-    EXPECT_FALSE(c.isReorderingThemes());
+    EXPECT_FALSE(c.theme()->isReorderingThemes());
     EXPECT_FALSE(c.showShortcuts());
     EXPECT_FALSE(c.showPlayHistory());
     EXPECT_FALSE(c.renamingPlaylistID());
