@@ -21,7 +21,7 @@ struct Queue {
             files.push_back(h.file(name));
         }
         h.make();
-        c().open(files, true);
+        c().openListed(files, true);
         h.engine->doubles["duration"] = 200;
         h.engine->doubles["time-pos"] = 0;
         h.send(fileLoaded(files[0].path()));
