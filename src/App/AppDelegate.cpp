@@ -68,7 +68,7 @@ void AppDelegate::applyLaunchSwitches() {
         }
     }
     if (s.startTheme) {
-        controller.setThemeByName(*s.startTheme);
+        controller.theme()->chooseTheme(QString::fromStdString(*s.startTheme));
     }
     if (s.startMuted && !controller.muted()) {
         controller.toggleMute();

@@ -22,7 +22,7 @@ void SystemDarkMode::follow(PlayerController& player) {
     auto* appearance = new DesktopAppearance(&player);
     QObject::connect(appearance, &DesktopAppearance::darkChanged, &player, [weak](bool dark) {
         if (weak && !Prefs::appleInterfaceStyle()) {
-            weak->setSystemDark(dark);
+            weak->theme()->setSystemDark(dark);
         }
     });
 }

@@ -16,8 +16,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::tagEditor;
     }
     // Theme picker's reorder mode: ended.
-    if (reorderingThemes_) {
-        endThemeReorder();
+    if (theme_->isReorderingThemes()) {
+        theme_->endThemeReorder();
         return ExitState::themeReorder;
     }
     // Parameter card: closed.

@@ -10,7 +10,6 @@
 #include "PlayerCore/Documents/SessionStore.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
-#include "PlayerCore/Style/ThemeOrder.h"
 #include "PlayerCore/Tags/CustomTagBook.h"
 #include "PlayerCore/Tags/CustomTags.h"
 #include "System/Desktop/DisplayAwake.h"
@@ -77,11 +76,11 @@ bool gainsFitBandCount(const EQState& state) {
 PlayerController::PlayerController(PlayerEnvironment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
       prefs_(*env_.prefs), hud_(std::make_unique<HudControl>(clock_)),
+      theme_(std::make_unique<ThemeControl>(prefs_, env_.readSystemDark ? env_.readSystemDark() : false)),
       customTags_(std::make_shared<CustomTags>()) {
     // Initial values: the starting equalizer, the preferences, the objects the controller owns.
     eq_ = initialEqualizer();
     readPreferences();
-    systemDark_ = env_.readSystemDark ? env_.readSystemDark() : false;
     videoSurface_ = env_.videoSurface;
     displayAwake_ = std::move(env_.displayAwake);
     analysisServices_ = env_.analysis.completed();
@@ -179,6 +178,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         connect(this, signal, this, &PlayerController::lyricsStripChanged);
     }
     connect(this, &PlayerController::detailsChanged, this, &PlayerController::lyricsStripChanged);
+    // Cover palette: taken again when the system's dark setting changes.
+    connect(theme_.get(), &ThemeControl::systemDarkChanged, this, &PlayerController::updatePaletteForCurrent);
     // Quitting never waits for a long analysis: it is stopped as the event loop ends.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, &PlayerController::cancelAnalyses);
@@ -248,8 +249,6 @@ void PlayerController::readPreferences() {
             autoEqRecent_ = std::move(list);
         }
     }
-    theme_ = AppTheme::fromRawValue(prefs_.text(prefkeys::theme)).value_or(AppTheme::system);
-    themeOrder_ = ThemeOrder::resolve(prefs_.texts(prefkeys::themeOrder));
 }
 
 // ---- Computed values ----
@@ -363,35 +362,6 @@ void PlayerController::setLifted(bool lifted) {
 
 void PlayerController::setVideoDropTargeted(bool hovering) {
     assign(videoDropTargeted_, hovering, &PlayerController::videoDropTargetedChanged);
-}
-
-void PlayerController::setTheme(AppTheme theme) {
-    if (theme == theme_) {
-        return;
-    }
-    const AppTheme lookBefore = look();
-    theme_ = theme;
-    emit themeChanged();
-    if (look() != lookBefore) {
-        emit lookChanged();
-    }
-    prefs_.setText(prefkeys::theme.name, std::string(theme_.rawValue()));
-}
-
-void PlayerController::setThemeByName(const std::string& name) {
-    if (auto theme = AppTheme::fromRawValue(name)) {
-        setTheme(*theme);
-    }
-}
-
-void PlayerController::setSystemDark(bool dark) {
-    const AppTheme lookBefore = look();
-    if (assign(systemDark_, dark, &PlayerController::systemDarkChanged)) {
-        if (look() != lookBefore) {
-            emit lookChanged();
-        }
-        updatePaletteForCurrent();
-    }
 }
 
 DelayTask PlayerController::after(double seconds, std::function<void()> body) {

@@ -14,6 +14,7 @@
 #include "Player/History/HistoryControl.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/Loop/LoopControl.h"
+#include "Player/Theme/ThemeControl.h"
 #include "Player/ItemDetailsState.h" // item details
 #include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
@@ -33,7 +34,6 @@
 #include "Player/WindowPort.h"
 #include "Player/WindowShellState.h"
 
-#include "PlayerCore/Style/AppTheme.h"
 #include "PlayerCore/Audio/AutoEqCurve.h"
 #include "PlayerCore/Audio/AutoEqEntry.h"
 #include "PlayerCore/ViewMath/CarouselPhysics.h"
@@ -125,6 +125,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::HistoryControl* history READ history CONSTANT)
     Q_PROPERTY(quarl::LoopControl* loop READ loop CONSTANT)
     Q_PROPERTY(quarl::LibraryControl* library READ library CONSTANT)
+    Q_PROPERTY(quarl::ThemeControl* theme READ theme CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
@@ -139,11 +140,6 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool showShortcuts READ showShortcuts NOTIFY showShortcutsChanged)
     Q_PROPERTY(bool inCardMode READ inCardMode NOTIFY cardModeInputsChanged)
     Q_PROPERTY(bool isListingFiles READ isListingFiles NOTIFY listingFilesChanged)
-    // Theme picker: the chosen theme, the theme in effect, their order and the reorder mode.
-    Q_PROPERTY(QString themeName READ themeName NOTIFY themeChanged)
-    Q_PROPERTY(QString lookName READ lookName NOTIFY lookChanged)
-    Q_PROPERTY(QStringList themeOrderNames READ themeOrderNames NOTIFY themeOrderChanged)
-    Q_PROPERTY(bool isReorderingThemes READ isReorderingThemes NOTIFY isReorderingThemesChanged)
     // Play bar: scan, modes, pitch, tab, open card, window modes, the pill's second
     // line and the cover's colours.
     Q_PROPERTY(int scanDirection READ scanDirection NOTIFY scanChanged)
@@ -231,6 +227,7 @@ public:
     HistoryControl* history() const { return history_.get(); }
     LoopControl* loop() const { return loop_.get(); }
     LibraryControl* library() const { return library_.get(); }
+    ThemeControl* theme() const { return theme_.get(); }
     MainTab tab() const { return tab_; }
     bool chromeVisible() const { return chromeVisible_; }
     bool isLifted() const { return isLifted_; }
@@ -239,11 +236,6 @@ public:
     bool videoStageOpen() const { return isVideo() && !videoStageDismissed_; }
     bool videoDropTargeted() const { return videoDropTargeted_; }
     const CarouselPhysics& carousel() const { return carousel_; }
-    bool systemDark() const { return systemDark_; }
-    AppTheme theme() const { return theme_; }
-    // The theme in effect: `system` follows the system's dark setting.
-    AppTheme look() const { return theme_.resolved(systemDark_); }
-    const std::vector<AppTheme>& themeOrder() const { return themeOrder_; }
 
     const CoverRerolls& coverRerolls() const { return coverRerolls_; }
     bool lyricsEnabled() const { return lyricsEnabled_; }
@@ -270,27 +262,6 @@ public:
     void setTab(MainTab tab);
     void setLifted(bool lifted);
     Q_INVOKABLE void setVideoDropTargeted(bool hovering);
-    // Changes the theme and stores it; the same theme again does nothing.
-    void setTheme(AppTheme theme);
-    // The theme whose raw value is `name`; any other text is ignored.
-    void setThemeByName(const std::string& name);
-    // The system's dark setting changed (the appearance watcher calls this).
-    void setSystemDark(bool dark);
-
-    // ---- Theme picker (PlayerController+Theme.cpp) ----
-    QString themeName() const;
-    QString lookName() const;
-    QStringList themeOrderNames() const;
-    bool isReorderingThemes() const { return reorderingThemes_; }
-    // The theme whose raw value is `name` is chosen; any other text is ignored.
-    Q_INVOKABLE void chooseTheme(const QString& name);
-    // `theme` moved onto the place of `onto` in the order, stored when the order changed.
-    void moveTheme(AppTheme theme, AppTheme onto);
-    Q_INVOKABLE void moveThemeByName(const QString& theme, const QString& onto);
-    Q_INVOKABLE void beginThemeReorder();
-    Q_INVOKABLE void endThemeReorder();
-    // Whether the theme picker opens by itself shortly after its button appears ("openThemePicker").
-    Q_INVOKABLE bool opensThemePickerAtStart() const;
 
     // ---- Documents and delayed work ----
     void scheduleSave();
@@ -698,12 +669,6 @@ signals:
     void videoStageDismissedChanged();
     void videoDropTargetedChanged();
     void carouselChanged();
-    void systemDarkChanged();
-    void themeChanged();
-    // Theme picker
-    void lookChanged();
-    void themeOrderChanged();
-    void isReorderingThemesChanged();
     void startupModeChanged();
     void closeActionChanged();
     void seekStepSecondsChanged();
@@ -931,6 +896,7 @@ private:
     std::unique_ptr<HistoryControl> history_;
     std::unique_ptr<LoopControl> loop_;
     std::unique_ptr<LibraryControl> library_;
+    std::unique_ptr<ThemeControl> theme_;
     MainTab tab_ = MainTab::nowPlaying;
     bool chromeVisible_ = true;
     bool isLifted_ = false;
@@ -941,10 +907,6 @@ private:
     bool videoDropTargeted_ = false;
     CarouselPhysics carousel_{0, 0};
     std::optional<std::string> carouselClockID_;
-    bool systemDark_ = false;
-    AppTheme theme_ = AppTheme::system;
-    std::vector<AppTheme> themeOrder_;
-    bool reorderingThemes_ = false; // theme picker
 
     // Library and preferences.
     CoverRerolls coverRerolls_;

@@ -73,7 +73,7 @@ TEST(AppDelegate, LaunchSwitchesApplyExactlyAndOnTime) {
     d.app->applicationDidFinishLaunching();
     auto& c = d.player();
     EXPECT_EQ(c.tab(), MainTab::equalizer);
-    EXPECT_EQ(c.theme(), AppTheme::midnight);
+    EXPECT_EQ(c.theme()->theme(), AppTheme::midnight);
     EXPECT_EQ(d.h.prefs.text("theme"), std::optional<std::string>("midnight"));
     EXPECT_TRUE(c.muted());
     EXPECT_EQ(c.hud()->message()->text, "静音");
@@ -95,7 +95,7 @@ TEST(AppDelegate, SwitchesThatNameNothingAreIgnored) {
     d.app->applicationDidFinishLaunching();
     auto& c = d.player();
     EXPECT_EQ(c.tab(), MainTab::nowPlaying);
-    EXPECT_EQ(c.theme(), AppTheme::system);
+    EXPECT_EQ(c.theme()->theme(), AppTheme::system);
     EXPECT_FALSE(d.h.prefs.contains("theme"));
     d.h.clock.advance(2);
     EXPECT_EQ(c.eq().presetID, std::optional<std::string>("flat"));

@@ -184,7 +184,7 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     c.history()->openPlayHistory();
     c.toggleShortcutsHelp();
     c.loop()->toggleLoopEditor();
-    c.beginThemeReorder();
+    c.theme()->beginThemeReorder();
     c.library()->openTagEditor(song);
 
     const std::vector<ExitState> order{
@@ -199,7 +199,7 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     }
     EXPECT_EQ(c.escapeOnce(), std::nullopt);
     EXPECT_FALSE(c.library()->tagEditorItemID());
-    EXPECT_FALSE(c.isReorderingThemes());
+    EXPECT_FALSE(c.theme()->isReorderingThemes());
     EXPECT_FALSE(c.showShortcuts());
     EXPECT_FALSE(c.history()->showPlayHistory());
     EXPECT_FALSE(c.library()->renamingPlaylistID());

@@ -18,6 +18,9 @@ namespace {
 
 using testing::Harness;
 
+// A theme's raw value, as the views pass it.
+QString raw(AppTheme theme) { return QString::fromStdString(std::string(theme.rawValue())); }
+
 template <typename Done> void waitFor(Done done) {
     while (!done()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -132,33 +135,33 @@ TEST(ControllerRerolls, ThemesMoveOntoEachOtherAndTheOrderIsStoredAtOnce) {
     for (const Case& test : cases) {
         Harness h;
         auto& c = h.make();
-        const std::vector<AppTheme> start = c.themeOrder();
+        const std::vector<AppTheme> start = c.theme()->themeOrder();
         ASSERT_GE(start.size(), 4u);
         int changes = 0;
-        QObject::connect(&c, &PlayerController::themeOrderChanged, [&] { ++changes; });
+        QObject::connect(c.theme(), &ThemeControl::themeOrderChanged, [&] { ++changes; });
         const auto storedBefore = h.prefs.texts(prefkeys::themeOrder);
-        c.moveTheme(start[1], start[1]); // onto itself: nothing, nothing stored
+        c.theme()->moveTheme(raw(start[1]), raw(start[1])); // onto itself: nothing, nothing stored
         EXPECT_EQ(changes, 0);
         EXPECT_EQ(h.prefs.texts(prefkeys::themeOrder), storedBefore);
-        c.moveTheme(start[test.dragged], start[test.onto]);
+        c.theme()->moveTheme(raw(start[test.dragged]), raw(start[test.onto]));
         EXPECT_EQ(changes, 1);
         for (size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(c.themeOrder()[i], start[test.order[i]]) << test.dragged << " onto " << test.onto;
+            EXPECT_EQ(c.theme()->themeOrder()[i], start[test.order[i]]) << test.dragged << " onto " << test.onto;
         }
-        EXPECT_EQ(h.prefs.texts(prefkeys::themeOrder), std::optional(ThemeOrder::rawValues(c.themeOrder())));
+        EXPECT_EQ(h.prefs.texts(prefkeys::themeOrder), std::optional(ThemeOrder::rawValues(c.theme()->themeOrder())));
     }
 }
 
 TEST(ControllerRerolls, ReorderModeTurnsOnOnceAndEscapeTurnsItOff) {
     Harness h;
     auto& c = h.make();
-    const AppTheme chosen = c.theme();
-    c.beginThemeReorder();
-    c.beginThemeReorder();
-    EXPECT_TRUE(c.isReorderingThemes());
+    const AppTheme chosen = c.theme()->theme();
+    c.theme()->beginThemeReorder();
+    c.theme()->beginThemeReorder();
+    EXPECT_TRUE(c.theme()->isReorderingThemes());
     EXPECT_EQ(c.escapeOnce(), ExitState::themeReorder);
-    EXPECT_FALSE(c.isReorderingThemes());
-    EXPECT_EQ(c.theme(), chosen) << "the current theme is left alone";
+    EXPECT_FALSE(c.theme()->isReorderingThemes());
+    EXPECT_EQ(c.theme()->theme(), chosen) << "the current theme is left alone";
 }
 
 } // namespace

@@ -36,8 +36,8 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
     EXPECT_EQ(read("startupModeName").toString(), "fresh");
     EXPECT_EQ(read("closeActionName").toString(), "quit");
     EXPECT_FALSE(read("isFloating").toBool());
-    EXPECT_EQ(read("themeName").toString(), "system");
-    EXPECT_EQ(read("themeOrderNames").toStringList().size(), 19);
+    EXPECT_EQ(c.theme()->property("themeName").toString(), "system");
+    EXPECT_EQ(c.theme()->property("themeOrderNames").toStringList().size(), 19);
     EXPECT_EQ(read("coverPaletteColors").value<QList<QColor>>().size(), 5);
     EXPECT_EQ(read("repeatModeName").toString().toStdString(), toString(c.queue().repeatMode()));
     EXPECT_FALSE(read("shuffle").toBool());

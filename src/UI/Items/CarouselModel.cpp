@@ -65,7 +65,7 @@ void CarouselModel::connectPlayer() {
         refreshLooks();
         emit colorsChanged();
     });
-    connections_ << connect(p, &PlayerController::lookChanged, this, [this] {
+    connections_ << connect(p->theme(), &ThemeControl::lookChanged, this, [this] {
         refreshLooks();
         emit colorsChanged();
     });
@@ -111,7 +111,7 @@ AmbientPalette CarouselModel::appPalette() const {
     if (!player_) {
         return AmbientPalette::fallback.softLight();
     }
-    if (auto own = player_->look().softLightPalette()) {
+    if (auto own = player_->theme()->look().softLightPalette()) {
         return *own;
     }
     return player_->coverPalette().softLight();
@@ -299,7 +299,7 @@ QVariant CarouselModel::data(const QModelIndex& modelIndex, int role) const {
     case RingColorRole: {
         const CoverArt* held = art();
         return toColor(PlayingBreathGlow::rgb(held ? std::optional(held->palette) : std::nullopt, app(),
-                                              player_->theme().followsCover()));
+                                              player_->theme()->theme().followsCover()));
     }
     case PoseXRole:
         return pose().x;

@@ -19,17 +19,17 @@ TEST(CardStack, AClickOnTheScrimClosesTheCardAndAClickOnTheCardDoesNot) {
     }));
     QQuickItem* scrim = s.item("cardScrim");
     // Lighter under the white theme, darker under every other.
-    const double dim = s.player->lookName() == QStringLiteral("white") ? 0.18 : 0.16;
+    const double dim = s.player->theme()->lookName() == QStringLiteral("white") ? 0.18 : 0.16;
     ASSERT_TRUE(waitUntil([&] { return std::abs(scrim->opacity() - dim) < 1e-9; }));
-    s.keepShot(QStringLiteral("loop-card-") + s.player->lookName());
+    s.keepShot(QStringLiteral("loop-card-") + s.player->theme()->lookName());
     for (const char* theme : {"black", "white"}) {
-        s.player->chooseTheme(QString::fromUtf8(theme));
-        const bool white = s.player->lookName() == QStringLiteral("white");
+        s.player->theme()->chooseTheme(QString::fromUtf8(theme));
+        const bool white = s.player->theme()->lookName() == QStringLiteral("white");
         ASSERT_TRUE(waitUntil([&] {
             return scrim->property("color").value<QColor>() == QColor(white ? Qt::white : Qt::black) &&
                    std::abs(scrim->opacity() - (white ? 0.18 : 0.16)) < 1e-9;
         })) << theme;
-        s.keepShot(QStringLiteral("loop-card-") + s.player->lookName());
+        s.keepShot(QStringLiteral("loop-card-") + s.player->theme()->lookName());
     }
     // On the card's own surface, away from its controls; then on the seam chip, whose effect
     // shows that the click before it has been handled too.

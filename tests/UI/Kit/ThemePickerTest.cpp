@@ -65,20 +65,20 @@ protected:
 TEST_F(ThemePickerTest, AClickChoosesTheThemeAndARestartKeepsIt) {
     open();
     PlayerController& c = *player.controller;
-    EXPECT_EQ(c.theme(), AppTheme::system);
+    EXPECT_EQ(c.theme()->theme(), AppTheme::system);
     QQuickItem* subtitle = findItem(window, "pickerSubtitle");
     ASSERT_NE(subtitle, nullptr);
     EXPECT_EQ(subtitle->property("text").toString(), "默认（跟随系统） · 系统浅色时用「白」，深色时用「黑」");
 
     QQuickItem* varel = swatch("varel");
     ASSERT_NE(varel, nullptr);
-    QSignalSpy themeChanged(&c, &PlayerController::themeChanged);
+    QSignalSpy themeChanged(c.theme(), &ThemeControl::themeChanged);
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(varel));
     ASSERT_EQ(themeChanged.count(), 1);
-    EXPECT_EQ(c.theme(), AppTheme::varel);
-    EXPECT_EQ(c.lookName(), "varel");
+    EXPECT_EQ(c.theme()->theme(), AppTheme::varel);
+    EXPECT_EQ(c.theme()->lookName(), "varel");
     EXPECT_EQ(subtitleOnceSettled(subtitle, "瓦蕊 · 深邃瓦蕊蓝与暖阳流金"), "瓦蕊 · 深邃瓦蕊蓝与暖阳流金");
-    EXPECT_FALSE(c.isReorderingThemes());
+    EXPECT_FALSE(c.theme()->isReorderingThemes());
     // Clicking the chosen theme again changes nothing.
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(varel));
     EXPECT_EQ(themeChanged.count(), 1);
@@ -86,7 +86,7 @@ TEST_F(ThemePickerTest, AClickChoosesTheThemeAndARestartKeepsIt) {
 
     engine.reset();
     player.start();
-    EXPECT_EQ(player.controller->theme(), AppTheme::varel);
+    EXPECT_EQ(player.controller->theme()->theme(), AppTheme::varel);
 }
 
 TEST_F(ThemePickerTest, LongPressReordersByDragAndEscapeEndsIt) {
@@ -98,17 +98,17 @@ TEST_F(ThemePickerTest, LongPressReordersByDragAndEscapeEndsIt) {
     ASSERT_NE(system, nullptr);
 
     // A long press enters reorder mode without choosing the theme.
-    QSignalSpy reordering(&c, &PlayerController::isReorderingThemesChanged);
+    QSignalSpy reordering(c.theme(), &ThemeControl::isReorderingThemesChanged);
     QTest::mousePress(window, Qt::LeftButton, {}, centreOf(white));
     ASSERT_TRUE(reordering.wait());
     QTest::mouseRelease(window, Qt::LeftButton, {}, centreOf(white));
-    EXPECT_TRUE(c.isReorderingThemes());
-    EXPECT_EQ(c.theme(), AppTheme::system);
+    EXPECT_TRUE(c.theme()->isReorderingThemes());
+    EXPECT_EQ(c.theme()->theme(), AppTheme::system);
     EXPECT_EQ(subtitleOnceSettled(findItem(window, "pickerSubtitle"), "拖动排序"), "拖动排序");
     EXPECT_TRUE(findItem(window, "pickerDone")->isVisible());
 
     // Drag white backwards onto system: it takes system's place at once.
-    QSignalSpy orderChanged(&c, &PlayerController::themeOrderChanged);
+    QSignalSpy orderChanged(c.theme(), &ThemeControl::themeOrderChanged);
     const QPoint from = centreOf(white);
     const QPoint to = centreOf(system);
     QTest::mousePress(window, Qt::LeftButton, {}, from);
@@ -118,8 +118,8 @@ TEST_F(ThemePickerTest, LongPressReordersByDragAndEscapeEndsIt) {
     ASSERT_GE(orderChanged.count(), 1);
     QTest::mouseRelease(window, Qt::LeftButton, {}, to);
     const std::vector<AppTheme> expected = ThemeOrder::move(ThemeOrder::defaultOrder(), AppTheme::white, AppTheme::system);
-    EXPECT_EQ(c.themeOrder(), expected);
-    EXPECT_EQ(c.theme(), AppTheme::system); // dragging chooses nothing
+    EXPECT_EQ(c.theme()->themeOrder(), expected);
+    EXPECT_EQ(c.theme()->theme(), AppTheme::system); // dragging chooses nothing
     const QJsonArray stored = player.stored().value("themeOrder").toArray();
     ASSERT_EQ(stored.size(), 19);
     EXPECT_EQ(stored.at(0).toString(), "white");
@@ -129,15 +129,15 @@ TEST_F(ThemePickerTest, LongPressReordersByDragAndEscapeEndsIt) {
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_FALSE(c.isReorderingThemes());
+    EXPECT_FALSE(c.theme()->isReorderingThemes());
     EXPECT_EQ(subtitleOnceSettled(findItem(window, "pickerSubtitle"), "默认（跟随系统） · 系统浅色时用「白」，深色时用「黑」"),
               "默认（跟随系统） · 系统浅色时用「白」，深色时用「黑」");
 
     // A restarted controller offers the stored order.
     engine.reset();
     player.start();
-    EXPECT_EQ(player.controller->themeOrder(), expected);
-    EXPECT_EQ(player.controller->themeOrderNames().front(), "white");
+    EXPECT_EQ(player.controller->theme()->themeOrder(), expected);
+    EXPECT_EQ(player.controller->theme()->themeOrderNames().front(), "white");
 }
 
 TEST_F(ThemePickerTest, ClosingThePopoverEndsReorderMode) {
@@ -149,21 +149,21 @@ TEST_F(ThemePickerTest, ClosingThePopoverEndsReorderMode) {
     ASSERT_NE(root, nullptr);
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(button));
     EXPECT_TRUE(root->property("show").toBool());
-    c.beginThemeReorder();
-    EXPECT_TRUE(c.isReorderingThemes());
+    c.theme()->beginThemeReorder();
+    EXPECT_TRUE(c.theme()->isReorderingThemes());
     // A press outside closes the pop-over; its picker goes away and reorder mode with it.
-    QSignalSpy reordering(&c, &PlayerController::isReorderingThemesChanged);
+    QSignalSpy reordering(c.theme(), &ThemeControl::isReorderingThemesChanged);
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(880, 700));
-    if (c.isReorderingThemes()) {
+    if (c.theme()->isReorderingThemes()) {
         ASSERT_TRUE(reordering.wait());
     }
     EXPECT_FALSE(root->property("show").toBool());
-    EXPECT_FALSE(c.isReorderingThemes());
+    EXPECT_FALSE(c.theme()->isReorderingThemes());
 }
 
 TEST_F(ThemePickerTest, TheLaunchSwitchOpensThePickerShortlyAfterTheButtonAppears) {
     player.start({{"openThemePicker", "1"}});
-    EXPECT_TRUE(player.controller->opensThemePickerAtStart());
+    EXPECT_TRUE(player.controller->theme()->opensThemePickerAtStart());
     open();
     QQuickItem* root = findItem(window, "themeButtonRoot");
     ASSERT_NE(root, nullptr);
@@ -177,31 +177,31 @@ TEST_F(ThemePickerTest, TheLaunchSwitchOpensThePickerShortlyAfterTheButtonAppear
 TEST(ThemeOrderCommands, MovesAndReorderModeChangeOnlyWhenTheyChangeSomething) {
     Harness h;
     PlayerController& c = h.make();
-    QSignalSpy order(&c, &PlayerController::themeOrderChanged);
-    QSignalSpy mode(&c, &PlayerController::isReorderingThemesChanged);
-    c.moveTheme(AppTheme::white, AppTheme::white);
-    c.moveThemeByName("white", "nothing");
-    c.endThemeReorder();
+    QSignalSpy order(c.theme(), &ThemeControl::themeOrderChanged);
+    QSignalSpy mode(c.theme(), &ThemeControl::isReorderingThemesChanged);
+    c.theme()->moveTheme("white", "white");
+    c.theme()->moveTheme("white", "nothing");
+    c.theme()->endThemeReorder();
     EXPECT_EQ(order.count(), 0);
     EXPECT_EQ(mode.count(), 0);
     EXPECT_FALSE(h.prefs.texts("themeOrder").has_value());
-    c.moveThemeByName("zhuqing", "midnight");
+    c.theme()->moveTheme("zhuqing", "midnight");
     ASSERT_EQ(order.count(), 1);
-    EXPECT_EQ(c.themeOrderNames().indexOf("zhuqing"), 4);
+    EXPECT_EQ(c.theme()->themeOrderNames().indexOf("zhuqing"), 4);
     EXPECT_EQ(h.prefs.texts("themeOrder")->at(4), "zhuqing");
-    c.beginThemeReorder();
-    c.beginThemeReorder();
+    c.theme()->beginThemeReorder();
+    c.theme()->beginThemeReorder();
     EXPECT_EQ(mode.count(), 1);
-    c.endThemeReorder();
+    c.theme()->endThemeReorder();
     EXPECT_EQ(mode.count(), 2);
     // The theme in effect is told apart from the chosen one.
-    QSignalSpy look(&c, &PlayerController::lookChanged);
-    c.setSystemDark(true); // system → black
-    EXPECT_EQ(c.lookName(), "black");
+    QSignalSpy look(c.theme(), &ThemeControl::lookChanged);
+    c.theme()->setSystemDark(true); // system → black
+    EXPECT_EQ(c.theme()->lookName(), "black");
     EXPECT_EQ(look.count(), 1);
-    c.chooseTheme("black"); // the same look
-    EXPECT_EQ(c.themeName(), "black");
+    c.theme()->chooseTheme("black"); // the same look
+    EXPECT_EQ(c.theme()->themeName(), "black");
     EXPECT_EQ(look.count(), 1);
-    c.chooseTheme("Black");
-    EXPECT_EQ(c.themeName(), "black");
+    c.theme()->chooseTheme("Black");
+    EXPECT_EQ(c.theme()->themeName(), "black");
 }

@@ -13,7 +13,7 @@ using namespace quarl::testing;
 TEST(WindowButtons, StandOnTheirCapsuleAndReadOnALightField) {
     Harness h;
     PlayerController& player = h.make();
-    player.setTheme(AppTheme::white);
+    player.theme()->setTheme(AppTheme::white);
     RootStage w(player);
     ASSERT_NE(w.window, nullptr);
     w.resize(1540, 660);

@@ -476,7 +476,7 @@ TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
 
     // The loop card open and the pointer over the pill, in the black theme: the range editor with
     // its handles, the thumb, and elapsed / total time.
-    s.player->setThemeByName("black");
+    s.player->theme()->chooseTheme("black");
     s.player->loop()->toggleLoopEditor();
     move(BarStage::at(s.item("nowPill"), 0.2, 0.3));
     ASSERT_TRUE(waitFor([&] { return seekBar->hover() && seekBar->showsRangeView() && seekBar->thumbShown(); }));
@@ -581,7 +581,7 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     // The light theme, whose ink is dark: the menu stays dark, so its rows must not take that ink.
-    s.player->setTheme(AppTheme::white);
+    s.player->theme()->setTheme(AppTheme::white);
     openAndWait(*s.player, {Url::fromFilePath(clip.toStdString())}, true);
     ASSERT_TRUE(waitFor([&] {
         return s.player->isVideo() && s.player->isPlaying() && s.player->audioTracks().size() == 2 &&

@@ -137,7 +137,7 @@ TEST_F(SettingsWindowTest, ClickedRowsAreStoredAndARestartShowsThem) {
     }));
     ASSERT_TRUE(waitUntil([&] { return varel->opacity() == 1; }));
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(varel));
-    EXPECT_EQ(c.theme(), AppTheme::varel);
+    EXPECT_EQ(c.theme()->theme(), AppTheme::varel);
     keepShot(drawnFrame(window), QStringLiteral("settings-changed.png"));
 
     const QJsonObject stored = player.stored();
@@ -303,7 +303,7 @@ TEST_F(SettingsWindowTest, ButtonsClearTheCachesAndOpenTheShortcutsInTheMainWind
 }
 
 TEST_F(SettingsWindowTest, TheWhiteThemeGivesALightWindowWithDarkCards) {
-    player.controller->setTheme(AppTheme::white);
+    player.controller->theme()->setTheme(AppTheme::white);
     open();
     const QImage frame = drawnFrame(window);
     keepShot(frame, QStringLiteral("settings-white.png"));

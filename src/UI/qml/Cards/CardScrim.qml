@@ -8,7 +8,7 @@ Rectangle {
     id: scrim
 
     required property PlayerController player
-    readonly property bool whiteTheme: player.lookName === "white"
+    readonly property bool whiteTheme: player.theme.lookName === "white"
     signal closeRequested()
 
     color: whiteTheme ? "white" : "black"

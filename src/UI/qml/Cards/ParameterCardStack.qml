@@ -15,7 +15,7 @@ Item {
 
     KitLook {
         id: cardsLook
-        theme: stack.player.lookName
+        theme: stack.player.theme.lookName
         coverPalette: stack.coverPalette
     }
 

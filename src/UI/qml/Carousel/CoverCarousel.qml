@@ -13,7 +13,7 @@ Item {
 
     KitLook {
         id: carouselLook
-        theme: root.player.lookName
+        theme: root.player.theme.lookName
     }
 
     CarouselModel {

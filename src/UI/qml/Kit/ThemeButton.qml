@@ -20,7 +20,7 @@ Item {
     // The flags and colours of the theme in effect.
     KitLook {
         id: buttonLook
-        theme: root.player.lookName
+        theme: root.player.theme.lookName
         coverPalette: root.coverPalette
     }
 
@@ -36,7 +36,7 @@ Item {
         onClicked: root.show = !root.show
     }
     Connections {
-        target: root.player
+        target: root.player.theme
         function onThemeChanged() { button.bounce() }
     }
 
@@ -46,7 +46,7 @@ Item {
         onTriggered: root.show = true
     }
     Component.onCompleted: {
-        if (player.opensThemePickerAtStart())
+        if (player.theme.opensThemePickerAtStart())
             openLater.start()
     }
 
@@ -58,7 +58,7 @@ Item {
         padding: 0
         visible: root.show
         // Escape belongs to reorder mode while it is on.
-        closePolicy: root.player.isReorderingThemes ? Popup.CloseOnPressOutside
+        closePolicy: root.player.theme.isReorderingThemes ? Popup.CloseOnPressOutside
                                                     : Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: root.show = false
         background: null

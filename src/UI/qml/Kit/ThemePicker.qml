@@ -19,20 +19,20 @@ Item {
     property string hovered
     property bool suppressTap: false
 
-    readonly property bool reorder: player.isReorderingThemes
+    readonly property bool reorder: player.theme.isReorderingThemes
 
     implicitWidth: stack.implicitWidth + 36
     implicitHeight: stack.implicitHeight + 36
     width: implicitWidth
     height: implicitHeight
 
-    Component.onDestruction: player.endThemeReorder()
+    Component.onDestruction: player.theme.endThemeReorder()
 
     // The grid's own copy of the order, moved row by row so that the cells (and a running drag)
     // survive a reorder.
     ListModel { id: cells }
     function syncCells() {
-        const order = player.themeOrderNames
+        const order = player.theme.themeOrderNames
         if (cells.count !== order.length) {
             cells.clear()
             for (const name of order)
@@ -52,7 +52,7 @@ Item {
     }
     Component.onCompleted: syncCells()
     Connections {
-        target: picker.player
+        target: picker.player.theme
         function onThemeOrderChanged() { picker.syncCells() }
     }
     Timer {
@@ -92,7 +92,7 @@ Item {
                     opacity: 0.6
                     font.pixelSize: 12 // 11.5 points, to the nearest pixel
                     text: picker.reorder ? "拖动排序"
-                                         : ThemeCatalog.name(picker.player.themeName) + " · " + ThemeCatalog.subtitle(picker.player.themeName)
+                                         : ThemeCatalog.name(picker.player.theme.themeName) + " · " + ThemeCatalog.subtitle(picker.player.theme.themeName)
                     Behavior on text {
                         SequentialAnimation {
                             NumberAnimation { target: subtitle; property: "opacity"; to: 0; duration: Math.round(Motion.toggleDuration / 3) }
@@ -117,12 +117,12 @@ Item {
                 scale: picker.reorder ? 1 : 0.9
                 Behavior on opacity { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
                 Behavior on scale { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
-                onClicked: picker.player.endThemeReorder()
+                onClicked: picker.player.theme.endThemeReorder()
             }
             Shortcut {
                 sequence: "Escape"
                 enabled: picker.reorder
-                onActivated: picker.player.endThemeReorder()
+                onActivated: picker.player.theme.endThemeReorder()
             }
         }
 
@@ -142,7 +142,7 @@ Item {
                     id: cell
                     required property string theme
                     required property int index
-                    readonly property bool selected: theme === picker.player.themeName
+                    readonly property bool selected: theme === picker.player.theme.themeName
                     readonly property bool isDragged: picker.dragging === theme
 
                     objectName: "swatch-" + theme
@@ -230,11 +230,11 @@ Item {
                                 picker.suppressTap = false
                                 return
                             }
-                            picker.player.chooseTheme(cell.theme)
+                            picker.player.theme.chooseTheme(cell.theme)
                         }
                         onLongPressed: {
                             picker.suppressTap = true
-                            picker.player.beginThemeReorder()
+                            picker.player.theme.beginThemeReorder()
                             releaseTap.restart()
                         }
                     }
@@ -272,7 +272,7 @@ Item {
                         keys: ["text/plain"]
                         onEntered: drop => {
                             if (picker.dragging.length > 0 && picker.dragging !== cell.theme)
-                                picker.player.moveThemeByName(picker.dragging, cell.theme)
+                                picker.player.theme.moveTheme(picker.dragging, cell.theme)
                         }
                         onDropped: drop => {
                             picker.dragging = ""

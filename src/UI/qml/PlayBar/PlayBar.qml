@@ -26,7 +26,7 @@ Item {
 
     KitLook {
         id: ownLook
-        theme: bar.player.lookName
+        theme: bar.player.theme.lookName
         coverPalette: bar.player.coverPaletteColors
     }
 

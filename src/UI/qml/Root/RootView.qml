@@ -26,7 +26,7 @@ Item {
     KitLook {
         id: contentLook
         objectName: "rootLook"
-        theme: root.player.lookName
+        theme: root.player.theme.lookName
         coverPalette: root.player.coverPaletteColors
     }
     readonly property KitLook chromeLook: contentLook.chrome

@@ -34,7 +34,7 @@ Window {
     // The theme in effect for the window; the section cards wear its dark chrome.
     KitLook {
         id: windowLook
-        theme: window.player.lookName
+        theme: window.player.theme.lookName
         coverPalette: window.player.coverPaletteColors
     }
     readonly property KitLook chrome: windowLook.chrome
@@ -131,9 +131,9 @@ Window {
                         width: 158
                         height: 26
                         font.pixelSize: 12
-                        model: window.player.themeOrderNames
-                        currentIndex: window.player.themeOrderNames.indexOf(window.player.themeName)
-                        displayText: ThemeCatalog.name(window.player.themeName)
+                        model: window.player.theme.themeOrderNames
+                        currentIndex: window.player.theme.themeOrderNames.indexOf(window.player.theme.themeName)
+                        displayText: ThemeCatalog.name(window.player.theme.themeName)
                         delegate: ItemDelegate {
                             required property string modelData
                             required property int index
@@ -142,7 +142,7 @@ Window {
                             font.pixelSize: 12
                             highlighted: themePicker.highlightedIndex === index
                         }
-                        onActivated: (index) => window.player.chooseTheme(window.player.themeOrderNames[index])
+                        onActivated: (index) => window.player.theme.chooseTheme(window.player.theme.themeOrderNames[index])
                     }
                 }
             }

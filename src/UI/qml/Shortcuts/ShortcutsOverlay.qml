@@ -29,7 +29,7 @@ Item {
 
     KitLook {
         id: overlayLook
-        theme: root.player.lookName
+        theme: root.player.theme.lookName
         coverPalette: root.coverPalette
     }
 

@@ -50,7 +50,7 @@ Window {
 
         KitLook {
             id: barLook
-            theme: stage.player.lookName
+            theme: stage.player.theme.lookName
         }
         SpeedPitchChip {
             objectName: "speedPitchChip"

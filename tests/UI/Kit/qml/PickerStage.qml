@@ -13,7 +13,7 @@ Window {
 
     required property PlayerController player
 
-    KitLook { id: stageLook; theme: stage.player.lookName }
+    KitLook { id: stageLook; theme: stage.player.theme.lookName }
 
     Rectangle {
         id: backdropSource

@@ -21,7 +21,7 @@ Window {
     // The lyrics button, as the root view lays it over the carousel's corner.
     KitLook {
         id: toggleLook
-        theme: stage.player.lookName
+        theme: stage.player.theme.lookName
         coverPalette: stage.player.coverPaletteColors
     }
     LyricsToggle {
