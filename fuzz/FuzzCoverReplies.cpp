@@ -1,7 +1,7 @@
 // FuzzCoverReplies: service answer bytes through the MusicBrainz and iTunes decoders, whatever
 // decodes through the matching rules, and the picked ids through the check that guards the Cover
 // Art Archive addresses.
-#include "PlayerCore/Covers/CoverLookup.h"
+#include "PlayerCore/CoverSearch/CoverLookup.h"
 
 #include <cstdint>
 #include <string_view>

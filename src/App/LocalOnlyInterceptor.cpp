@@ -1,8 +1,8 @@
 // LocalOnlyInterceptor: the QML engine loads only the application's own resources and images.
 #include "App/LocalOnlyInterceptor.h"
 
-#include "UI/Items/CoverImageProvider.h"
-#include "UI/Items/KitImageProvider.h"
+#include "UI/Items/Kit/KitImageProvider.h"
+#include "UI/Items/Shared/CoverImageProvider.h"
 
 namespace quarl {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "PlayerCore/ViewMath/LanguageName.h"
+#include "PlayerCore/ViewMath/Shared/LanguageName.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 
 namespace quarl {

@@ -2,7 +2,7 @@
 // CarouselDriveState: the controller's carousel gesture, settle and card-click state, and the source rects.
 
 #include "Player/ViewerSource.h"
-#include "PlayerCore/ViewMath/SourceRects.h"
+#include "PlayerCore/ViewMath/Viewer/SourceRects.h"
 #include "System/Time/DelayTask.h"
 
 #include <optional>

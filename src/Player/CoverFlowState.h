@@ -5,7 +5,7 @@
 #include "Media/CoverStore.h"
 #include "Media/RenderBudget.h"
 #include "Online/Services/CoverService.h"
-#include "PlayerCore/Covers/CoverFound.h"
+#include "PlayerCore/CoverSearch/CoverFound.h"
 #include "PlayerCore/Covers/DefaultCoverStyle.h"
 #include "PlayerCore/Style/AmbientPalette.h"
 

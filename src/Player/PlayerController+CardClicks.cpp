@@ -2,7 +2,7 @@
 // the cover viewer, and the clicks that follow either are ignored for a moment.
 #include "Player/PlayerController.h"
 
-#include "PlayerCore/ViewMath/CardClickTiming.h"
+#include "PlayerCore/ViewMath/Carousel/CardClickTiming.h"
 #include "System/TestHooks/TestHooks.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 // Parameter cards: the shown card and closing a card.
 #include "Player/PlayerController.h"
 
-#include "PlayerCore/ViewMath/CardStackRules.h"
+#include "PlayerCore/ViewMath/Cards/CardStackRules.h"
 
 namespace quarl {
 

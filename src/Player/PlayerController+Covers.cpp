@@ -9,7 +9,7 @@
 #include "Media/ArtGate.h"
 #include "Media/CoverProduction.h"
 #include "Online/Net/Net.h"
-#include "PlayerCore/Covers/CoverLookup.h"
+#include "PlayerCore/CoverSearch/CoverLookup.h"
 #include "PlayerCore/Covers/PrefetchWindow.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/TestHooks/TestHooks.h"

@@ -2,8 +2,8 @@
 // click and the equalizer button.
 #include "Player/PlayerController.h"
 
-#include "PlayerCore/ViewMath/PlayBarText.h"
-#include "PlayerCore/ViewMath/ScanTap.h"
+#include "PlayerCore/ViewMath/PlayBar/PlayBarText.h"
+#include "PlayerCore/ViewMath/PlayBar/ScanTap.h"
 
 #include <QVariantMap>
 

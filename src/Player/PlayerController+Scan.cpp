@@ -3,7 +3,7 @@
 #include "Player/PlayerController.h"
 
 #include "PlayerCore/Foundation/Numbers.h"
-#include "PlayerCore/ViewMath/ScanMath.h"
+#include "PlayerCore/ViewMath/PlayBar/ScanMath.h"
 
 #include <QPointer>
 

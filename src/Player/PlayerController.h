@@ -36,7 +36,7 @@
 
 #include "PlayerCore/Audio/AutoEqCurve.h"
 #include "PlayerCore/Audio/AutoEqEntry.h"
-#include "PlayerCore/ViewMath/CarouselPhysics.h"
+#include "PlayerCore/ViewMath/Carousel/CarouselPhysics.h"
 #include "PlayerCore/Audio/ChannelMode.h"
 #include "PlayerCore/Covers/CoverRerolls.h"
 #include "PlayerCore/Audio/EQPreset.h"

@@ -1,7 +1,7 @@
 #pragma once
 // WindowPort: what the controller asks of the main window (frame, screen area, full screen, level).
 
-#include "PlayerCore/ViewMath/MiniWindowLayout.h"
+#include "PlayerCore/ViewMath/Mini/MiniWindowLayout.h"
 
 namespace quarl {
 

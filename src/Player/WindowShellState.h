@@ -2,8 +2,8 @@
 // WindowShellState: the controller's state of the window modes (mini window, resize animation,
 // drop hover, swipe, open card mirror).
 
-#include "PlayerCore/ViewMath/MiniWindowLayout.h"
-#include "PlayerCore/ViewMath/VideoPlacement.h"
+#include "PlayerCore/ViewMath/Mini/MiniWindowLayout.h"
+#include "PlayerCore/ViewMath/Stage/VideoPlacement.h"
 #include "System/Time/DelayTask.h"
 
 #include <optional>

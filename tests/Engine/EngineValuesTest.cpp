@@ -14,8 +14,8 @@
 #include "Engine/MPVObservedProperty.h"
 #include "Engine/Video/MPVGLLayer.h"
 #include "Engine/Video/VideoSurfaceRenderer.h"
-#include "PlayerCore/ViewMath/LanguageName.h"
-#include "PlayerCore/ViewMath/SurfaceMotion.h"
+#include "PlayerCore/ViewMath/Shared/LanguageName.h"
+#include "PlayerCore/ViewMath/Shared/SurfaceMotion.h"
 
 using namespace quarl;
 

@@ -3,7 +3,7 @@
 #include "CoverServer.h"
 
 #include "Online/Services/CoverService.h"
-#include "PlayerCore/Covers/CoverLookup.h"
+#include "PlayerCore/CoverSearch/CoverLookup.h"
 
 #include "Support/ManualClock.h"
 #include "Support/TempFolder.h"

@@ -8,7 +8,7 @@
 #include "Support/Opening.h"
 
 #include "Media/ArtGate.h"
-#include "PlayerCore/Covers/CoverLookup.h"
+#include "PlayerCore/CoverSearch/CoverLookup.h"
 #include "System/Prefs/PrefKeys.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
-#include "PlayerCore/ViewMath/ScanMath.h"
+#include "PlayerCore/ViewMath/PlayBar/ScanMath.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "Engine/Threads/ThreadWakeup.h"
 #include "Engine/Video/MPVGLLayer.h"
 #include "Engine/Video/VideoSurfaceRenderer.h"
-#include "PlayerCore/ViewMath/SurfaceMotion.h"
+#include "PlayerCore/ViewMath/Shared/SurfaceMotion.h"
 
 namespace quarl {
 

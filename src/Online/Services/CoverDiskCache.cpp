@@ -1,7 +1,7 @@
 // CoverDiskCache: the folder of cover search results, one set of files per cache key.
 #include "Online/Services/CoverDiskCache.h"
 
-#include "PlayerCore/Covers/CoverRefetch.h"
+#include "PlayerCore/CoverSearch/CoverRefetch.h"
 
 #include <QFile>
 #include <QSaveFile>

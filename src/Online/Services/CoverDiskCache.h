@@ -1,7 +1,7 @@
 #pragma once
 // CoverDiskCache: the folder of cover search results, one set of files per cache key.
 
-#include "PlayerCore/Covers/CoverFound.h"
+#include "PlayerCore/CoverSearch/CoverFound.h"
 
 #include <QByteArray>
 

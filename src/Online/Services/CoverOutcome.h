@@ -1,7 +1,7 @@
 #pragma once
 // CoverOutcome: the result of one online cover lookup.
 
-#include "PlayerCore/Covers/CoverFound.h"
+#include "PlayerCore/CoverSearch/CoverFound.h"
 
 #include <QByteArray>
 #include <QString>

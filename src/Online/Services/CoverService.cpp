@@ -1,9 +1,9 @@
 // CoverService: the online cover lookup: disk cache, MusicBrainz with Cover Art Archive, iTunes.
 #include "Online/Services/CoverService.h"
 
-#include "PlayerCore/Covers/CoverLookup.h"
-#include "PlayerCore/Covers/ITunesReply.h"
-#include "PlayerCore/Covers/MusicBrainzReply.h"
+#include "PlayerCore/CoverSearch/CoverLookup.h"
+#include "PlayerCore/CoverSearch/ITunesReply.h"
+#include "PlayerCore/CoverSearch/MusicBrainzReply.h"
 #include "System/Time/Clock.h"
 
 #include <QHostAddress>

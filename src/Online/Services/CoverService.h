@@ -5,7 +5,7 @@
 #include "Online/Services/CoverDiskCache.h"
 #include "Online/Services/CoverOutcome.h"
 #include "Online/Services/CoverServiceSettings.h"
-#include "PlayerCore/Covers/CoverQuery.h"
+#include "PlayerCore/CoverSearch/CoverQuery.h"
 
 #include <QObject>
 

@@ -8,7 +8,7 @@
 #include "PlayerCore/Analysis/LoopSeam.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
-#include "PlayerCore/ViewMath/LoopTimeCard.h"
+#include "PlayerCore/ViewMath/Cards/LoopTimeCard.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/TestHooks/TestHooks.h"
 

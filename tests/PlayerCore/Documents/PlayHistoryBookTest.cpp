@@ -1,6 +1,6 @@
 // Tests of PlayHistoryBook and EmptyProjectLayout.
 #include "PlayerCore/Documents/PlayHistoryBook.h"
-#include "PlayerCore/ViewMath/EmptyProjectLayout.h"
+#include "PlayerCore/ViewMath/Root/EmptyProjectLayout.h"
 
 #include "Support/DocumentTestSupport.h"
 #include "PlayerCore/Documents/DocumentTime.h"

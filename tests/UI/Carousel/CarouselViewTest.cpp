@@ -7,7 +7,7 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
-#include "PlayerCore/ViewMath/CarouselLayout.h"
+#include "PlayerCore/ViewMath/Carousel/CarouselLayout.h"
 #include "System/Desktop/NowPlayingBridge.h"
 
 #include <QDBusConnection>

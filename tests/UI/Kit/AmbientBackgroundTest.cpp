@@ -2,8 +2,8 @@
 // the white theme, pure black in midnight, and the cross-fade to a new palette.
 #include "KitGallery.h"
 
-#include "UI/Items/KitImageProvider.h"
-#include "UI/Items/KitLook.h"
+#include "UI/Items/Kit/KitImageProvider.h"
+#include "UI/Items/Kit/KitLook.h"
 
 #include <QQmlComponent>
 

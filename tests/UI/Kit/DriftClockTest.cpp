@@ -1,7 +1,7 @@
 // The drift clock: every running hold follows the same tick, the timer runs only while something
 // holds it, and a hold that stops or goes away keeps the clock from ticking for it.
-#include "UI/Items/DriftClock.h"
-#include "UI/Items/DriftGrid.h"
+#include "UI/Items/Kit/DriftClock.h"
+#include "UI/Items/Kit/DriftGrid.h"
 
 #include <QSignalSpy>
 

@@ -1,14 +1,14 @@
 // The kit's C++ pieces as QML sees them: the motion table, the look, the surface recipe, the
 // theme catalogue and the generated images (grain, blobs, symbols).
-#include "UI/Items/KitAssets.h"
-#include "UI/Items/KitImageProvider.h"
-#include "UI/Items/KitLook.h"
-#include "UI/Items/MotionTable.h"
-#include "UI/Items/SurfaceRecipe.h"
-#include "UI/Items/ThemeCatalog.h"
+#include "UI/Items/Kit/KitAssets.h"
+#include "UI/Items/Kit/KitImageProvider.h"
+#include "UI/Items/Kit/KitLook.h"
+#include "UI/Items/Kit/MotionTable.h"
+#include "UI/Items/Kit/SurfaceRecipe.h"
+#include "UI/Items/Kit/ThemeCatalog.h"
 
 #include "PlayerCore/Style/AppTheme.h"
-#include "PlayerCore/ViewMath/Motion.h"
+#include "PlayerCore/ViewMath/Shared/Motion.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,7 +4,7 @@
 #include "UI/Support/RootStage.h"
 
 #include "Media/CoverArt.h"
-#include "UI/Items/CoverImageProvider.h"
+#include "UI/Items/Shared/CoverImageProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "PlayerCore/Foundation/Numbers.h"
 #include "System/Frames/FrameClock.h"
 #include "System/Time/SystemClock.h"
-#include "UI/Items/SeekBarItem.h"
+#include "UI/Items/PlayBar/SeekBarItem.h"
 
 #include <QFile>
 #include <QFont>

@@ -7,11 +7,11 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
-#include "PlayerCore/ViewMath/PlayBarText.h"
+#include "PlayerCore/ViewMath/PlayBar/PlayBarText.h"
 #include "System/Frames/FrameClock.h"
-#include "UI/Items/DriftClock.h"
-#include "UI/Items/SeekBarItem.h"
-#include "UI/Items/TimeLabelText.h"
+#include "UI/Items/Kit/DriftClock.h"
+#include "UI/Items/PlayBar/SeekBarItem.h"
+#include "UI/Items/PlayBar/TimeLabelText.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>

@@ -1,0 +1,81 @@
+// DriftClock: the shared timer and the holds of the views on it.
+#include "UI/Items/Kit/DriftClock.h"
+
+#include <algorithm>
+
+namespace quarl {
+
+DriftClock& DriftClock::shared() {
+    static DriftClock clock;
+    return clock;
+}
+
+DriftClock::DriftClock() {
+    timer_.setInterval(1000 / rate);
+    connect(&timer_, &QTimer::timeout, this, &DriftClock::tick);
+    since_.start();
+}
+
+void DriftClock::join(DriftTime* user) {
+    if (std::find(users_.begin(), users_.end(), user) == users_.end()) {
+        users_.push_back(user);
+    }
+    seconds_ = since_.nsecsElapsed() / 1e9;
+    user->follow(seconds_);
+    if (!timer_.isActive()) {
+        timer_.start();
+    }
+}
+
+void DriftClock::leave(DriftTime* user) {
+    users_.erase(std::remove(users_.begin(), users_.end(), user), users_.end());
+    if (users_.empty() && timer_.isActive()) {
+        timer_.stop();
+        emit stopped();
+    }
+}
+
+void DriftClock::tick() {
+    seconds_ = since_.nsecsElapsed() / 1e9;
+    ++ticks_;
+    // A user may leave (or another join) while it follows; the copy keeps the walk safe.
+    const std::vector<DriftTime*> current = users_;
+    for (DriftTime* user : current) {
+        if (std::find(users_.begin(), users_.end(), user) != users_.end()) {
+            user->follow(seconds_);
+        }
+    }
+    emit ticked();
+}
+
+DriftTime::DriftTime(QObject* parent) : DriftTime(DriftClock::shared(), parent) {}
+
+DriftTime::DriftTime(DriftClock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
+
+DriftTime::~DriftTime() {
+    if (running_) {
+        clock_.leave(this);
+    }
+}
+
+void DriftTime::setRunning(bool running) {
+    if (running == running_) {
+        return;
+    }
+    running_ = running;
+    if (running_) {
+        clock_.join(this);
+    } else {
+        clock_.leave(this);
+    }
+    emit runningChanged();
+}
+
+void DriftTime::follow(double seconds) {
+    if (seconds != time_) {
+        time_ = seconds;
+        emit timeChanged();
+    }
+}
+
+} // namespace quarl

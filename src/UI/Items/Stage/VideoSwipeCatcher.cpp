@@ -1,0 +1,68 @@
+// VideoSwipeCatcher: the window's trackpad scrolls to the controller's swipe rule.
+#include "UI/Items/Stage/VideoSwipeCatcher.h"
+
+#include "Player/PlayerController.h"
+
+#include <QQuickWindow>
+#include <QWheelEvent>
+
+namespace quarl {
+
+VideoSwipeCatcher::VideoSwipeCatcher(QQuickItem* parent) : QQuickItem(parent) {}
+
+VideoSwipeCatcher::~VideoSwipeCatcher() {
+    uninstall();
+}
+
+void VideoSwipeCatcher::setPlayer(PlayerController* player) {
+    if (player_ != player) {
+        player_ = player;
+        emit playerChanged();
+    }
+}
+
+void VideoSwipeCatcher::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        uninstall();
+        if (value.window) {
+            install(value.window);
+        }
+    }
+}
+
+void VideoSwipeCatcher::install(QQuickWindow* window) {
+    if (watched_) {
+        return;
+    }
+    watched_ = window;
+    window->installEventFilter(this);
+}
+
+void VideoSwipeCatcher::uninstall() {
+    if (watched_) {
+        watched_->removeEventFilter(this);
+    }
+    watched_ = nullptr;
+}
+
+bool VideoSwipeCatcher::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel || !player_) {
+        return false;
+    }
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    PlayerController& p = *player_;
+    // Trackpads give pixel deltas; mouse wheels and the momentum after the fingers lift do not count.
+    if (wheel->pixelDelta().isNull() || wheel->phase() == Qt::ScrollMomentum) {
+        return false;
+    }
+    if (!p.isVideo() || p.videoStageDismissed() || p.tab() != MainTab::nowPlaying || p.isPinnedMini()) {
+        return false;
+    }
+    p.videoSwipe(wheel->pixelDelta().x(), wheel->pixelDelta().y(), wheel->phase() == Qt::ScrollBegin,
+                 wheel->phase() == Qt::ScrollEnd);
+    (void)watched;
+    return false;
+}
+
+} // namespace quarl

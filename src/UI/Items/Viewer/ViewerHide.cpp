@@ -1,0 +1,25 @@
+// ViewerHide: tells a cover to vanish while the cover viewer flies or shows it.
+#include "UI/Items/Viewer/ViewerHide.h"
+
+namespace quarl {
+
+void ViewerHide::setPlayer(PlayerController* player) {
+    if (player_ == player) {
+        return;
+    }
+    disconnect(watch_);
+    player_ = player;
+    if (player_) {
+        watch_ = connect(player_, &PlayerController::sourceHiddenKeyChanged, this, &ViewerHide::changed);
+    }
+    emit changed();
+}
+
+void ViewerHide::setKey(const QString& key) {
+    if (key_ != key) {
+        key_ = key;
+        emit changed();
+    }
+}
+
+} // namespace quarl
