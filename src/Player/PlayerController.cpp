@@ -2,6 +2,7 @@
 // setters and the preference-backed settings; each feature has its own PlayerController+Feature file.
 #include "Player/PlayerController.h"
 
+#include "Player/Shared/KeptDocument.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Covers/CoverRerollBook.h"
 #include "PlayerCore/Covers/CoverRerolls.h"
@@ -24,19 +25,6 @@
 namespace quarl {
 
 namespace {
-
-// A document that exists but could not be read (or a damaged one that could not be moved aside) is
-// kept as it is for this run; the log says so once, when it is loaded.
-template <typename T>
-bool keepsExisting(const Loaded<T>& loaded, const char* what, const std::filesystem::path& path) {
-    if (loaded.mayOverwrite()) {
-        return true;
-    }
-    qWarning().noquote() << what << "kept as it is and not saved in this run: it could not be"
-                         << (loaded.status == LoadStatus::unreadable ? "read:" : "moved aside:")
-                         << QString::fromStdString(path.string());
-    return false;
-}
 
 // Remote-command handlers that call the controller only while it still exists.
 std::function<void()> whileAlive(QPointer<PlayerController> self, void (PlayerController::*method)()) {

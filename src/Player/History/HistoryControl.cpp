@@ -3,6 +3,7 @@
 #include "Player/History/HistoryControl.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Shared/KeptDocument.h"
 #include "PlayerCore/Documents/PlayHistoryStore.h"
 
 #include <QPointer>
@@ -21,12 +22,7 @@ HistoryControl::HistoryControl(Clock& clock, PreferenceStore& prefs, HudControl&
     // damaged one that could not be moved aside) is kept as it is; the log says so once, here.
     if (place_) {
         Loaded<PlayHistoryBook> history = PlayHistoryStore::load(*place_);
-        historyMayOverwrite_ = history.mayOverwrite();
-        if (!historyMayOverwrite_) {
-            qWarning().noquote() << "play history kept as it is and not saved in this run: it could not be"
-                                 << (history.status == LoadStatus::unreadable ? "read:" : "moved aside:")
-                                 << QString::fromStdString(place_->string());
-        }
+        historyMayOverwrite_ = keepsExisting(history, "play history", *place_);
         playHistory_ = std::move(history.value);
     }
 }
