@@ -317,6 +317,9 @@ void MPVEngine::command(const std::vector<std::string>& args) {
     if (handle == nullptr) {
         return;
     }
+    if (!args.empty() && args.front() == mpv::command::seek) {
+        dropQueuedPositions();
+    }
     auto array = argumentArray(args);
     mpv_command(handle, array.data());
 }
@@ -326,8 +329,18 @@ void MPVEngine::commandAsync(const std::vector<std::string>& args) {
     if (handle == nullptr) {
         return;
     }
+    if (!args.empty() && args.front() == mpv::command::seek) {
+        dropQueuedPositions();
+    }
     auto array = argumentArray(args);
     mpv_command_async(handle, 0, array.data());
+}
+
+void MPVEngine::dropQueuedPositions() {
+    std::lock_guard lock(outboxMutex_);
+    std::erase_if(outbox_, [](const Event& event) {
+        return event.kind == Event::Kind::property && event.name() == mpv::property::timePos;
+    });
 }
 
 std::optional<std::string> MPVEngine::getString(const std::string& name) const {

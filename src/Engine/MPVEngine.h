@@ -169,6 +169,11 @@ private:
     void drainEvents();
     void pump();
     void deliver(Event event);
+    // A seek makes the position reports still waiting for the GUI thread stale:
+    // handled after the command, they would move the shown position back to before it (and a
+    // quit in between would remember that old position). They are dropped; the engine reports
+    // the new position once it has one.
+    void dropQueuedPositions();
     void deliverNext();
     void writeLog(const mpv_event_log_message& message);
     void applyOptions(mpv_handle* handle, const Settings& settings);

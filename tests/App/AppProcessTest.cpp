@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -125,11 +127,13 @@ protected:
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment());
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString engineLog = dir.filePath(QStringLiteral("engine-%1.log").arg(processes.size()));
         QStringList args{QStringLiteral("-testSandbox"), QStringLiteral("1"), QStringLiteral("-sessionPath"),
-                         sessionPath()};
+                         sessionPath(), QStringLiteral("-mpvLogFile"), engineLog};
         args << extra << QStringLiteral("--") << files;
         process->start(QStringLiteral(QUARL_PLAYER_EXE), args);
         EXPECT_TRUE(process->waitForStarted(-1));
+        engineLogs[process->processId()] = engineLog;
         processes.push_back(std::move(process));
         return *processes.back();
     }
@@ -145,21 +149,59 @@ protected:
     }
 
     // Waits until done() holds, or false once the watched process has ended without it. There is no
-    // time budget: a slow machine only takes longer, and ctest's TIMEOUT ends a test that hangs.
-    template <typename Done> static bool waitFor(Done done, QProcess& watched) {
+    // time budget: a slow machine only takes longer, and ctest's TIMEOUT ends a test that hangs. A
+    // long wait says every minute what the player reports and what its engine logged last, so that
+    // a hang leaves a trace in the test's output.
+    template <typename Done> bool waitFor(Done done, QProcess& watched) {
+        QElapsedTimer waiting;
+        waiting.start();
+        qint64 nextReport = 60'000;
         while (!done()) {
             if (watched.state() == QProcess::NotRunning || watched.waitForFinished(100)) {
-                return done();
+                if (done()) {
+                    return true;
+                }
+                std::fprintf(stderr, "the process ended while waited on: %s, exit code %d\n",
+                             watched.exitStatus() == QProcess::CrashExit ? "crashed" : "exited",
+                             watched.exitCode());
+                return false;
+            }
+            if (waiting.elapsed() >= nextReport) {
+                nextReport += 60'000;
+                reportWait(watched, waiting.elapsed() / 1000);
             }
         }
         return true;
     }
 
+    void reportWait(const QProcess& watched, qint64 seconds) const {
+        std::fprintf(stderr, "still waiting after %llds; the player says: status %s, title \"%s\", position %s\n",
+                     static_cast<long long>(seconds),
+                     qPrintable(playerctl(watched, {QStringLiteral("status")})),
+                     qPrintable(playerctl(watched, {QStringLiteral("metadata"), QStringLiteral("title")})),
+                     qPrintable(playerctl(watched, {QStringLiteral("position")})));
+        QFile log(engineLogs.count(watched.processId()) != 0 ? engineLogs.at(watched.processId()) : QString());
+        if (log.open(QIODevice::ReadOnly)) {
+            const QByteArray text = log.readAll();
+            std::fprintf(stderr, "its engine's log ends with:\n%s\n", text.right(3000).constData());
+        }
+    }
+
+    // The engine log of each launched player, by process id.
+    std::map<qint64, QString> engineLogs;
+
     // Ends the player as a desktop logout (SIGTERM) or Ctrl+C (SIGINT) does.
-    static bool quit(QProcess& player, int signal = SIGTERM) {
-        ::kill(static_cast<pid_t>(player.processId()), signal);
-        return player.waitForFinished(-1) && player.exitStatus() == QProcess::NormalExit &&
-               player.exitCode() == 0;
+    bool quit(QProcess& player, int signal = SIGTERM) {
+        const qint64 pid = player.processId();
+        ::kill(static_cast<pid_t>(pid), signal);
+        for (qint64 minutes = 1; !player.waitForFinished(60'000); ++minutes) {
+            if (player.state() == QProcess::NotRunning) {
+                break;
+            }
+            std::fprintf(stderr, "the player (%lld) has not ended %lld min after the signal\n",
+                         static_cast<long long>(pid), static_cast<long long>(minutes));
+        }
+        return player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
     }
 
     QJsonObject session() const {

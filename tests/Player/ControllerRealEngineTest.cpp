@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -161,6 +163,53 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     ASSERT_TRUE(pos);
     EXPECT_NEAR(*pos, 62, 1.0);
     EXPECT_GE(c.position(), 61.5);
+    r.mpv->shutdown();
+}
+
+// Position reports the engine made before a seek, still waiting while the main thread was busy,
+// never move the shown position back to before the seek: a quit right after the seek remembers
+// the position sought to.
+TEST(ControllerRealEngine, ReportsFromBeforeASeekDoNotUndoIt) {
+    RealEngine r;
+    std::filesystem::path song = r.h.path("long.flac");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=440:duration=200:sample_rate=8000"),
+                                 QString::fromStdString(song.string())}),
+              0);
+    auto& c = r.make("lavfi=[arealtime]");
+    openAndWait(c, {Url::fromFilePath(song.string())}, true);
+    ASSERT_TRUE(waitFor([&] { return r.mpv->getDouble("time-pos").value_or(0) > 0.2; }, 20000));
+    // The main thread is busy while the engine plays on and reports its position.
+    const auto reportedBefore = [&] { return r.mpv->getDouble("time-pos").value_or(0); };
+    const double busyFrom = reportedBefore();
+    while (reportedBefore() < busyFrom + 0.5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    c.pause();
+    c.seekTo(42);
+    std::vector<double> shown;
+    QObject::connect(&c, &PlayerController::positionChanged, [&] { shown.push_back(c.position()); });
+    // The engine pauses and lands on the new position; every report still queued is handled, with
+    // the frame clock running in between as it does in the application.
+    const auto turn = [&] {
+        r.h.clock.advance(1.0 / 60);
+        r.h.frames.frame(1.0 / 60, r.h.clock.now());
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    };
+    while (!(r.mpv->getFlag("pause").value_or(false) && std::abs(reportedBefore() - 42) < 0.5)) {
+        turn();
+    }
+    for (int i = 0; i < 500; ++i) {
+        turn();
+    }
+    for (double position : shown) {
+        EXPECT_GT(position, 41) << "a report from before the seek was shown";
+    }
+    EXPECT_NEAR(c.position(), 42, 0.5);
+    c.saveResumeForCurrent();
+    EXPECT_NEAR(c.session().resume.position(PlayerController::fileKey(c.queue().items()[0])).value_or(0), 42, 0.5);
     r.mpv->shutdown();
 }
 
