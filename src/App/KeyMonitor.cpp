@@ -157,7 +157,7 @@ bool KeyMonitor::textEntryStage(QKeyEvent* event, QWindow* keyWindow, bool& swal
         return false;
     }
     // Escape leaves an open card even from its text field.
-    if (event->key() == Qt::Key_Escape && isMainOrNone(keyWindow) && player_.activeCard()) {
+    if (event->key() == Qt::Key_Escape && isMainOrNone(keyWindow) && player_.cards()->activeCard()) {
         if (auto* item = qobject_cast<QQuickItem*>(focus)) {
             item->setFocus(false);
         }

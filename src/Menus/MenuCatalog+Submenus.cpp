@@ -95,7 +95,7 @@ MenuNode autoEqMenu(PlayerController& c) {
     // The correction's state is the controller's; choosing headphones, switching the correction,
     // its strength and the recent headphones are commands of the headphone-correction card, which
     // this player does not have yet: those entries show the state but cannot be chosen.
-    const bool open = c.activeCard() == ParamCard::autoEq;
+    const bool open = c.cards()->activeCard() == ParamCard::autoEq;
     const auto& entry = c.autoEqEntry();
     const bool hasCurve = c.autoEqCurve().has_value();
     std::vector<MenuNode> children;
@@ -156,7 +156,7 @@ MenuNode subtitleToolsMenu(PlayerController& c) {
     children.push_back(unavailable("本地识别生成" + kind, "waveform.badge.mic"));
     children.push_back(unavailable("取消识别", "xmark.circle"));
     children.push_back(MenuNode::divider());
-    const bool open = c.activeCard() == ParamCard::subtitle;
+    const bool open = c.cards()->activeCard() == ParamCard::subtitle;
     children.push_back(unavailable(open ? "收起在线字幕" : "在线搜索字幕…", "magnifyingglass"));
     return MenuNode::submenu("自动" + kind + "与在线字幕", "captions.bubble.fill", std::move(children),
                              c.hasMedia());

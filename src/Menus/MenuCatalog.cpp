@@ -62,8 +62,8 @@ bool isFullScreen(const PlayerController& c) {
 void appendCloseCard(PlayerController& c, std::vector<MenuNode>& nodes) {
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("收起这张卡片（Esc）", "chevron.down", on(c, [](PlayerController& p) {
-                                       if (p.activeCard()) {
-                                           p.closeCard();
+                                       if (p.cards()->activeCard()) {
+                                           p.cards()->closeCard();
                                        }
                                    })));
 }
@@ -322,7 +322,7 @@ MenuNode speedMenu(PlayerController& c) {
                                       on(c, [](PlayerController& p) { p.resetSpeedPitch(); }),
                                       speed != 1.0 || semitones != 0 || cents != 0)
                            .withKey(MenuKey::of("\\"), MenuModifier::option));
-    const bool open = c.activeCard() == ParamCard::speedPitch;
+    const bool open = c.cards()->activeCard() == ParamCard::speedPitch;
     children.push_back(MenuNode::item(open ? "收起变速变调面板" : "打开变速变调面板…", "slider.horizontal.3",
                                       on(c, [](PlayerController& p) { p.toggleSpeedPitchPanel(); }))
                            .withKey(MenuKey::of("k"), MenuModifier::command | MenuModifier::option));
@@ -377,7 +377,7 @@ MenuNode loopMenu(PlayerController& c, bool shortcuts) {
     }
     // Loop area.
     children.push_back(MenuNode::divider());
-    const bool open = c.activeCard() == ParamCard::loop;
+    const bool open = c.cards()->activeCard() == ParamCard::loop;
     children.push_back(
         keyed(MenuNode::item(open ? "收起循环区" : "展开循环区…", "character.cursor.ibeam",
                              on(c, [](PlayerController& p) { p.loop()->toggleLoopEditor(); }), loopable),

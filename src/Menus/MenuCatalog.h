@@ -2,7 +2,7 @@
 // MenuCatalog: the context menus of the views as data, each built fresh from the controller's state.
 
 #include "Menus/MenuNode.h"
-#include "Player/ParamCard.h"
+#include "Player/Cards/ParamCard.h"
 #include "PlayerCore/Media/MediaItem.h"
 
 #include <vector>

@@ -1,8 +1,6 @@
 #pragma once
 // CommandState: the view state the controller's commands keep (picture, drop marker, panels, tabs).
 
-#include "Player/ParamCard.h"
-
 #include <optional>
 #include <string>
 
@@ -28,7 +26,6 @@ struct CommandState {
     int locateToken = 0;
     bool isFloating = false;
     bool showShortcuts = false;
-    std::optional<ParamCard> activeCard;
     std::optional<std::string> tagEditorItemID;
     std::optional<std::string> flippedRowID;
     bool windowFullScreen = false;

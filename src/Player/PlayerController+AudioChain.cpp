@@ -55,7 +55,7 @@ void PlayerController::resetSpeedPitch() {
 }
 
 void PlayerController::toggleSpeedPitchPanel() {
-    cardFlag(ParamCard::speedPitch, commands_.activeCard != ParamCard::speedPitch);
+    cards_->cardFlag(ParamCard::speedPitch, cards_->activeCard() != ParamCard::speedPitch);
 }
 
 void PlayerController::setRepeat(RepeatMode mode) {

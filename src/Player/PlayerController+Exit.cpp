@@ -21,8 +21,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::themeReorder;
     }
     // Parameter card: closed.
-    if (commands_.activeCard) {
-        setActiveCard(std::nullopt);
+    if (cards_->activeCard()) {
+        cards_->setActiveCard(std::nullopt);
         return ExitState::paramCard;
     }
     // Keyboard-shortcuts panel: hidden.
@@ -129,6 +129,10 @@ void PlayerController::exitVideoStage() {
     assign(videoStageDismissed_, true, &PlayerController::videoStageDismissedChanged);
 }
 
+void PlayerController::showChrome() {
+    assign(chromeVisible_, true, &PlayerController::chromeVisibleChanged);
+}
+
 void PlayerController::pokeChrome() {
     assign(chromeVisible_, true, &PlayerController::chromeVisibleChanged);
     cancelTask(chromeWork_);
@@ -137,7 +141,8 @@ void PlayerController::pokeChrome() {
     }
     QPointer<PlayerController> self(this);
     chromeWork_ = after(2.5, [self] {
-        if (self && self->isVideo() && self->isPlaying_ && !self->isScrubbing_ && !self->commands_.activeCard) {
+        if (self && self->isVideo() && self->isPlaying_ && !self->isScrubbing_ &&
+            !self->cards_->activeCard()) {
             self->assign(self->chromeVisible_, false, &PlayerController::chromeVisibleChanged);
         }
     });

@@ -1,42 +1,11 @@
-// Tabs, parameter cards, card mode, the switch between the cards and full screen, and the
-// shortcuts panel.
+// Tabs, card mode, the switch between the cards and full screen, and the shortcuts panel.
 #include "Player/PlayerController.h"
 
 namespace quarl {
 
-void PlayerController::setActiveCard(std::optional<ParamCard> card) {
-    const std::optional<ParamCard> before = commands_.activeCard;
-    commands_.activeCard = card;
-    // Every assignment counts, also of the same value: the card change runs each time.
-    emit activeCardChanged();
-    // A real change: the card mirror, the keyboard focus out of a closed card's text field and
-    // the video's blur behind an open card.
-    if (before != card) {
-        updateCardOpen();
-        if (before && env_.window && env_.window->exists() && env_.window->textFieldHasFocus()) {
-            env_.window->clearFocus();
-        }
-        applyCardBlur();
-    }
-    // The chrome shows while a card is open and starts its hiding delay when none is.
-    if (!card) {
-        pokeChrome();
-    } else {
-        assign(chromeVisible_, true, &PlayerController::chromeVisibleChanged);
-    }
-}
-
-void PlayerController::cardFlag(ParamCard card, bool on) {
-    if (on) {
-        setActiveCard(card);
-    } else if (commands_.activeCard == card) {
-        setActiveCard(std::nullopt);
-    }
-}
-
 void PlayerController::selectTab(MainTab tab) {
     history_->hidePlayHistory();
-    setActiveCard(std::nullopt);
+    cards_->setActiveCard(std::nullopt);
     setTab(tab);
 }
 
@@ -61,7 +30,7 @@ void PlayerController::toggleCardOrFullscreen() {
                               (!video || videoStageDismissed_) && !isLifted_;
     if (cardsShowing) {
         // To full screen: the cards' extras closed, a video's stage entered and playing.
-        setActiveCard(std::nullopt);
+        cards_->setActiveCard(std::nullopt);
         library_->dropTagEditor();
         setLifted(false);
         if (video) {
@@ -75,7 +44,7 @@ void PlayerController::toggleCardOrFullscreen() {
     }
     // Back to the cards.
     history_->hidePlayHistory();
-    setActiveCard(std::nullopt);
+    cards_->setActiveCard(std::nullopt);
     library_->dropTagEditor();
     closeProperties();
     setLifted(false);

@@ -2,7 +2,6 @@
 // the mini window, the maximize request, the video stage's swipe and the window's drop hover.
 #include "Player/PlayerController.h"
 
-#include "Engine/Video/VideoSurfaceView.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
 
 #include <QPointer>
@@ -173,17 +172,6 @@ void PlayerController::chooseTab(const QString& name) {
     // Picking Now Playing shows the cover carousel rather than the video's stage.
     if (*tab == MainTab::nowPlaying && isVideo() && !videoStageDismissed_) {
         exitVideoStage();
-    }
-}
-
-void PlayerController::updateCardOpen() {
-    assign(windowShell_.cardOpen, visibleCard().has_value(), &PlayerController::cardOpenChanged);
-}
-
-void PlayerController::applyCardBlur() {
-    // The video behind an open card is blurred (radius 6 over 0.28 s), and unblurred when it closes.
-    if (auto* surface = qobject_cast<VideoSurfaceView*>(videoSurface_)) {
-        surface->setBlur(visibleCard() && isVideo() ? 6 : 0, 0.28);
     }
 }
 

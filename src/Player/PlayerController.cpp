@@ -65,6 +65,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
       prefs_(*env_.prefs), hud_(std::make_unique<HudControl>(clock_)),
       theme_(std::make_unique<ThemeControl>(prefs_, env_.readSystemDark ? env_.readSystemDark() : false)),
+      cards_(std::make_unique<CardControl>(*this, env_.window.get())),
       customTags_(std::make_shared<CustomTags>()) {
     // Initial values: the starting equalizer, the preferences, the objects the controller owns.
     eq_ = initialEqualizer();
@@ -311,7 +312,7 @@ void PlayerController::setIsPlaying(bool playing) {
 void PlayerController::setHasMedia(bool hasMedia) {
     assign(hasMedia_, hasMedia, &PlayerController::hasMediaChanged);
     // The parameter cards that need media follow it.
-    updateCardOpen();
+    cards_->updateCardOpen();
 }
 
 // ---- Settings with their own preference ----

@@ -18,8 +18,7 @@
 #include "Player/ItemDetailsState.h" // item details
 #include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
-#include "Player/ParamCard.h"
-#include "Player/ParamCardState.h"
+#include "Player/Cards/CardControl.h"
 #include "Engine/PlaybackEngine.h"
 #include "System/Prefs/PreferenceStore.h"
 #include "System/Prefs/StartupMode.h"
@@ -126,6 +125,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::LoopControl* loop READ loop CONSTANT)
     Q_PROPERTY(quarl::LibraryControl* library READ library CONSTANT)
     Q_PROPERTY(quarl::ThemeControl* theme READ theme CONSTANT)
+    Q_PROPERTY(quarl::CardControl* cards READ cards CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
@@ -148,12 +148,10 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool shuffle READ shuffleOn NOTIFY queueChanged)
     Q_PROPERTY(int pitchSemitones READ pitchSemitones NOTIFY pitchChanged)
     Q_PROPERTY(int pitchCents READ pitchCents NOTIFY pitchChanged)
-    Q_PROPERTY(QString activeCardName READ activeCardName NOTIFY activeCardChanged)
     Q_PROPERTY(QString currentSubtitle READ currentSubtitle NOTIFY queueChanged)
     // Window modes and shell
     Q_PROPERTY(QString tabName READ tabName NOTIFY tabChanged)
     Q_PROPERTY(bool chromeVisible READ chromeVisible NOTIFY chromeVisibleChanged)
-    Q_PROPERTY(bool cardOpen READ cardOpen NOTIFY cardOpenChanged)
     Q_PROPERTY(bool isPinnedMini READ isPinnedMini NOTIFY isPinnedMiniChanged)
     Q_PROPERTY(bool videoStageDismissed READ videoStageDismissed NOTIFY videoStageDismissedChanged)
     Q_PROPERTY(double videoAspect READ videoAspect NOTIFY videoAspectChanged)
@@ -163,9 +161,6 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY queueChanged)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingTextChanged)
     Q_PROPERTY(double seekStep READ seekStepSeconds NOTIFY seekStepSecondsChanged)
-    // Parameter cards: the open and the shown card, the speed and pitch card's values.
-    Q_PROPERTY(QString activeCard READ activeCardName NOTIFY activeCardChanged)
-    Q_PROPERTY(QString visibleCard READ visibleCardName NOTIFY visibleCardChanged)
     // Lyrics strip and lyrics button: the switch, whether the strip has lines to show.
     Q_PROPERTY(bool lyricsEnabled READ lyricsEnabled NOTIFY lyricsEnabledChanged)
     Q_PROPERTY(bool showsLyricsStrip READ showsLyricsStrip NOTIFY lyricsStripChanged)
@@ -228,6 +223,7 @@ public:
     LoopControl* loop() const { return loop_.get(); }
     LibraryControl* library() const { return library_.get(); }
     ThemeControl* theme() const { return theme_.get(); }
+    CardControl* cards() const { return cards_.get(); }
     MainTab tab() const { return tab_; }
     bool chromeVisible() const { return chromeVisible_; }
     bool isLifted() const { return isLifted_; }
@@ -429,7 +425,6 @@ public:
     int locateToken() const { return commands_.locateToken; }
     bool isFloating() const { return commands_.isFloating; }
     bool showShortcuts() const { return commands_.showShortcuts; }
-    const std::optional<ParamCard>& activeCard() const { return commands_.activeCard; }
     bool lastAddCancelled() const { return commands_.lastAddCancelled; }
     // Opening: panels, the address prompt, network items (+Open).
     Q_INVOKABLE void addSongs(bool folders);
@@ -512,9 +507,6 @@ public:
     // The settings window's way to the shortcuts: the main window comes forward with the panel open
     // (an open panel stays open).
     Q_INVOKABLE void showShortcutsInMainWindow();
-    // The open parameter card; every assignment runs the card change (also to the same value).
-    void setActiveCard(std::optional<ParamCard> card);
-    void cardFlag(ParamCard card, bool on);
     Q_INVOKABLE void exitVideoStage();
     // The window reports its full-screen and pinned-mini states.
     void setWindowFullScreen(bool fullScreen);
@@ -533,6 +525,8 @@ public:
     bool scanVolumeOverride() const { return scanVolumeOverride_; }
     // Shows the on-screen chrome; while a video plays on the Now Playing tab it hides again 2.5 s later.
     void pokeChrome();
+    // Shows the on-screen chrome without a hiding delay (while a parameter card is open).
+    void showChrome();
     // Moves the carousel one card (or drops a lifted card instead).
     void carouselStep(int delta);
     // Mirror of the main window's full screen, kept by the application's window watcher.
@@ -567,7 +561,6 @@ public:
     // The lyrics button: the switch flipped, with its HUD message.
     Q_INVOKABLE void toggleLyrics();
     // ---- Window modes and shell (PlayerController+Window.cpp) ----
-    bool cardOpen() const { return windowShell_.cardOpen; }
     bool isDropTargeted() const { return windowShell_.isDropTargeted; }
     void setDropTargeted(bool targeted);
     QString tabName() const;
@@ -631,15 +624,6 @@ public:
 
     // Values for the views.
     QString currentTitle() const;
-    // ---- Parameter cards (+Cards) ----
-    // The open card, except that the cards needing media count as none until media was started.
-    std::optional<ParamCard> visibleCard() const;
-    QString activeCardName() const;
-    QString visibleCardName() const;
-    Q_INVOKABLE void closeCard();
-    // Announces the visible card when it differs from the one announced last.
-    void announceVisibleCard();
-
     double durationSeconds() const { return duration_.value_or(0.0); }
     QString timeText() const;
     int queueCount() const;
@@ -689,9 +673,6 @@ signals:
     void locateTokenChanged();
     void isFloatingChanged();
     void showShortcutsChanged();
-    void activeCardChanged();
-    // Parameter cards
-    void visibleCardChanged();
     void cardModeInputsChanged();
     void listingFilesChanged();
     // The main window should (not) stay above other windows.
@@ -718,7 +699,6 @@ signals:
     // Window modes and shell
     void isPinnedMiniChanged();
     void windowFullScreenChanged();
-    void cardOpenChanged();
     void isDropTargetedChanged();
 
 private:
@@ -897,6 +877,7 @@ private:
     std::unique_ptr<LoopControl> loop_;
     std::unique_ptr<LibraryControl> library_;
     std::unique_ptr<ThemeControl> theme_;
+    std::unique_ptr<CardControl> cards_;
     MainTab tab_ = MainTab::nowPlaying;
     bool chromeVisible_ = true;
     bool isLifted_ = false;
@@ -949,10 +930,6 @@ private:
     void windowAnimTick(int generation, WindowFrame from, WindowFrame target, double t0, double duration);
     void requestFullScreenToggle();
     bool mainWindowFullScreen() const;
-    void updateCardOpen();
-    void applyCardBlur();
-    // Parameter cards: made last, after every member its connections could reach.
-    ParamCardState cardState_{this};
     // Carousel drive and card clicks.
     CarouselDriveState drive_;
     void doubleOpen(int index);

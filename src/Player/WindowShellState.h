@@ -1,6 +1,6 @@
 #pragma once
 // WindowShellState: the controller's state of the window modes (mini window, resize animation,
-// drop hover, swipe, open card mirror).
+// drop hover, swipe).
 
 #include "PlayerCore/ViewMath/Mini/MiniWindowLayout.h"
 #include "PlayerCore/ViewMath/Stage/VideoPlacement.h"
@@ -20,8 +20,6 @@ struct WindowShellState {
     DelayTask retryWork;
     // A file drag hovers the main window's drop target.
     bool isDropTargeted = false;
-    // A parameter card of the card stack is open (the card needs media unless it is `autoEq`).
-    bool cardOpen = false;
     VideoPlacement::Swipe swipe;
 };
 

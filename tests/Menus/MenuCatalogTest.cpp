@@ -411,7 +411,7 @@ TEST(MenuCatalogParamCard, LoopCardKeepsItsToggleWithoutKeys) {
     PlayerController& c = *q.c;
     q.h.send(property("duration", 200));
     c.loop()->toggleLoopEditor();
-    ASSERT_EQ(c.activeCard(), std::optional<ParamCard>(ParamCard::loop));
+    ASSERT_EQ(c.cards()->activeCard(), std::optional<ParamCard>(ParamCard::loop));
     const auto menu = MenuCatalog::paramCard(c, ParamCard::loop);
     EXPECT_EQ(titles(menu),
               (std::vector<std::string>{"把当前位置设为起点", "把当前位置设为终点并开始循环", "取消区间循环",
@@ -430,7 +430,7 @@ TEST(MenuCatalogParamCard, LoopCardKeepsItsToggleWithoutKeys) {
               "Ctrl+Alt+L");
 
     fire(menu, "收起这张卡片（Esc）");
-    EXPECT_FALSE(c.activeCard());
+    EXPECT_FALSE(c.cards()->activeCard());
 }
 
 TEST(MenuCatalogParamCard, LoopEntriesNeedMediaWithADuration) {

@@ -272,7 +272,7 @@ TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
     w.player->toggleSpeedPitchPanel();
-    ASSERT_EQ(w.player->visibleCardName(), QStringLiteral("speedPitch"));
+    ASSERT_EQ(w.player->cards()->visibleCardName(), QStringLiteral("speedPitch"));
     QQuickItem* slot = nullptr;
     waitUntil([&] {
         slot = w.item("speedPitchCardSlot");
@@ -284,7 +284,7 @@ TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::paramCard(*w.player, ParamCard::speedPitch)));
     shot(QStringLiteral("param-speed"), menu);
     choose(menu, QStringLiteral("收起这张卡片（Esc）"));
-    EXPECT_FALSE(w.player->activeCard());
+    EXPECT_FALSE(w.player->cards()->activeCard());
 }
 
 namespace {

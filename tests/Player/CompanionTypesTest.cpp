@@ -2,7 +2,7 @@
 #include "Player/AudioDevice.h"
 #include "Player/Hud/HUDMessage.h"
 #include "Player/MainTab.h"
-#include "Player/ParamCard.h"
+#include "Player/Cards/ParamCard.h"
 
 #include <gtest/gtest.h>
 

@@ -131,9 +131,9 @@ TEST(ControllerABLoop, TheLoopEditorToggles) {
     Playing p;
     auto& c = p.c();
     c.loop()->toggleLoopEditor();
-    EXPECT_EQ(c.activeCard(), std::optional<ParamCard>(ParamCard::loop));
+    EXPECT_EQ(c.cards()->activeCard(), std::optional<ParamCard>(ParamCard::loop));
     c.loop()->toggleLoopEditor();
-    EXPECT_EQ(c.activeCard(), std::nullopt);
+    EXPECT_EQ(c.cards()->activeCard(), std::nullopt);
 }
 
 TEST(ControllerABLoopSeam, OneSearchForTheLatestRequestAppliedWithSixDecimals) {

@@ -149,12 +149,12 @@ TEST(ControllerAudioChain, TheSpeedPitchCardOpensAndCloses) {
     Harness h;
     auto& c = h.make();
     c.toggleSpeedPitchPanel();
-    EXPECT_EQ(c.activeCard(), std::optional<ParamCard>(ParamCard::speedPitch));
+    EXPECT_EQ(c.cards()->activeCard(), std::optional<ParamCard>(ParamCard::speedPitch));
     c.toggleSpeedPitchPanel();
-    EXPECT_EQ(c.activeCard(), std::nullopt);
-    c.cardFlag(ParamCard::loop, true);
+    EXPECT_EQ(c.cards()->activeCard(), std::nullopt);
+    c.cards()->cardFlag(ParamCard::loop, true);
     c.toggleSpeedPitchPanel();
-    EXPECT_EQ(c.activeCard(), std::optional<ParamCard>(ParamCard::speedPitch)) << "one card at a time";
+    EXPECT_EQ(c.cards()->activeCard(), std::optional<ParamCard>(ParamCard::speedPitch)) << "one card at a time";
 }
 
 TEST(ControllerAudioChain, RepeatStepsToTheModeAndTheSameModeDoesNothing) {

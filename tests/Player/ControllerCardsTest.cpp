@@ -15,15 +15,15 @@ using namespace quarl::testing;
 TEST(ControllerCards, TheShownCardWaitsForMediaExceptHeadphoneCorrection) {
     Harness h;
     auto& c = h.make();
-    QSignalSpy shown(&c, &PlayerController::visibleCardChanged);
+    QSignalSpy shown(c.cards(), &CardControl::visibleCardChanged);
     c.loop()->toggleLoopEditor();
-    EXPECT_EQ(c.activeCardName(), "loop");
-    EXPECT_EQ(c.visibleCardName(), "");
-    EXPECT_FALSE(c.cardOpen());
+    EXPECT_EQ(c.cards()->activeCardName(), "loop");
+    EXPECT_EQ(c.cards()->visibleCardName(), "");
+    EXPECT_FALSE(c.cards()->cardOpen());
     EXPECT_EQ(shown.count(), 0);
-    c.cardFlag(ParamCard::autoEq, true);
-    EXPECT_EQ(c.visibleCardName(), "autoEq");
-    EXPECT_TRUE(c.cardOpen());
+    c.cards()->cardFlag(ParamCard::autoEq, true);
+    EXPECT_EQ(c.cards()->visibleCardName(), "autoEq");
+    EXPECT_TRUE(c.cards()->cardOpen());
     EXPECT_EQ(shown.count(), 1);
     c.loop()->toggleLoopEditor();
     EXPECT_EQ(shown.count(), 2);
@@ -32,14 +32,14 @@ TEST(ControllerCards, TheShownCardWaitsForMediaExceptHeadphoneCorrection) {
     openAndWait(c, {song}, true);
     h.send(fileLoaded(song.path()));
     EXPECT_TRUE(c.hasMedia());
-    EXPECT_EQ(c.visibleCardName(), "loop");
+    EXPECT_EQ(c.cards()->visibleCardName(), "loop");
     EXPECT_EQ(shown.count(), 3);
     // A repeated assignment of the same card runs the card change but announces nothing new.
-    c.cardFlag(ParamCard::loop, true);
+    c.cards()->cardFlag(ParamCard::loop, true);
     EXPECT_EQ(shown.count(), 3);
-    c.closeCard();
-    EXPECT_EQ(c.activeCardName(), "");
-    EXPECT_FALSE(c.cardOpen());
+    c.cards()->closeCard();
+    EXPECT_EQ(c.cards()->activeCardName(), "");
+    EXPECT_FALSE(c.cards()->cardOpen());
     EXPECT_EQ(shown.count(), 4);
 }
 

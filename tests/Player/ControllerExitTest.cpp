@@ -72,7 +72,7 @@ TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
     c.arrowKeyDown(1, true);
     ASSERT_EQ(c.scanDirection(), 1);
     c.beginScrub();
-    c.cardFlag(ParamCard::loop, true);
+    c.cards()->cardFlag(ParamCard::loop, true);
 
     QSignalSpy fullScreen(&c, &PlayerController::fullScreenToggleRequested);
     const std::vector<ExitState> order{ExitState::paramCard, ExitState::scrubbing,  ExitState::scanning,
@@ -88,7 +88,7 @@ TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
         }
     }
     EXPECT_EQ(c.escapeOnce(), std::nullopt);
-    EXPECT_FALSE(c.activeCard());
+    EXPECT_FALSE(c.cards()->activeCard());
     EXPECT_FALSE(c.isScrubbing());
     EXPECT_EQ(c.scanDirection(), 0);
     EXPECT_FALSE(c.isLifted());
@@ -105,7 +105,7 @@ TEST(ControllerEscape, EachStateAloneIsLeftByOneEscape) {
     };
     const std::vector<Case> cases{
             {ExitState::paramCard, [](PlayerController& c, Harness&) { c.loop()->toggleLoopEditor(); },
-             [](const PlayerController& c) { return c.activeCard().has_value(); }},
+             [](const PlayerController& c) { return c.cards()->activeCard().has_value(); }},
             {ExitState::scrubbing,
              [](PlayerController& c, Harness&) {
                  c.beginScrub();

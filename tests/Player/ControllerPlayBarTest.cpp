@@ -68,10 +68,10 @@ TEST(ControllerPlayBar, ReleasingAScanButtonEndsOnlyAScanOfItsDirection) {
 TEST(ControllerPlayBar, TheEqualizerButtonGoesToTheEqualizerTabAndBackClosingACard) {
     Bar b;
     b.c().loop()->toggleLoopEditor();
-    ASSERT_EQ(b.c().activeCardName(), QStringLiteral("loop"));
+    ASSERT_EQ(b.c().cards()->activeCardName(), QStringLiteral("loop"));
     b.c().toggleEqualizerTab();
     EXPECT_EQ(b.c().tabName(), QStringLiteral("equalizer"));
-    EXPECT_EQ(b.c().activeCardName(), QString());
+    EXPECT_EQ(b.c().cards()->activeCardName(), QString());
     b.c().toggleEqualizerTab();
     EXPECT_EQ(b.c().tabName(), QStringLiteral("nowPlaying"));
 }

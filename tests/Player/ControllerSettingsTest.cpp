@@ -210,7 +210,7 @@ TEST(ControllerSettings, EscapeClosesAnOpenCardBeforeTheShortcutsPanel) {
     Harness h;
     auto& c = h.make();
     c.toggleShortcutsHelp();
-    c.cardFlag(ParamCard::loop, true);
+    c.cards()->cardFlag(ParamCard::loop, true);
     EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::paramCard));
     EXPECT_TRUE(c.showShortcuts());
     EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::shortcuts));

@@ -13,14 +13,14 @@ using namespace quarl::testing;
 TEST(ControllerTabs, SelectingATabClosesTheHistoryAndAnyCard) {
     Harness h;
     auto& c = h.make();
-    QSignalSpy cards(&c, &PlayerController::activeCardChanged);
+    QSignalSpy cards(c.cards(), &CardControl::activeCardChanged);
     c.history()->openPlayHistory();
     EXPECT_TRUE(c.history()->showPlayHistory());
     EXPECT_EQ(c.tab(), MainTab::playlist);
-    c.cardFlag(ParamCard::autoEq, true);
+    c.cards()->cardFlag(ParamCard::autoEq, true);
     c.selectTab(MainTab::playlist); // the tab already shown
     EXPECT_FALSE(c.history()->showPlayHistory());
-    EXPECT_EQ(c.activeCard(), std::nullopt);
+    EXPECT_EQ(c.cards()->activeCard(), std::nullopt);
     c.selectTab(MainTab::equalizer);
     EXPECT_EQ(c.tab(), MainTab::equalizer);
     EXPECT_EQ(cards.count(), 3) << "every selection runs the card change, also with no card open";

@@ -239,24 +239,24 @@ TEST(ControllerWindow, ABlankClickLeavesOnlyAShowingVideoStage) {
 TEST(ControllerWindow, CardOpenMirrorsTheCardsThatCanShow) {
     WindowHarness h;
     auto& c = h.make();
-    QSignalSpy opens(&c, &PlayerController::cardOpenChanged);
-    c.cardFlag(ParamCard::loop, true);
-    EXPECT_FALSE(c.cardOpen()) << "the loop card needs a started item";
-    c.cardFlag(ParamCard::autoEq, true);
-    EXPECT_TRUE(c.cardOpen());
-    c.setActiveCard(std::nullopt);
-    EXPECT_FALSE(c.cardOpen());
+    QSignalSpy opens(c.cards(), &CardControl::cardOpenChanged);
+    c.cards()->cardFlag(ParamCard::loop, true);
+    EXPECT_FALSE(c.cards()->cardOpen()) << "the loop card needs a started item";
+    c.cards()->cardFlag(ParamCard::autoEq, true);
+    EXPECT_TRUE(c.cards()->cardOpen());
+    c.cards()->setActiveCard(std::nullopt);
+    EXPECT_FALSE(c.cards()->cardOpen());
     EXPECT_EQ(opens.count(), 2);
 }
 
 TEST(ControllerWindow, ClosingACardTakesTheFocusOutOfItsTextField) {
     WindowHarness h;
     auto& c = h.make();
-    c.cardFlag(ParamCard::autoEq, true);
+    c.cards()->cardFlag(ParamCard::autoEq, true);
     h.window->textFocus = true;
-    c.setActiveCard(std::nullopt);
+    c.cards()->setActiveCard(std::nullopt);
     EXPECT_EQ(h.window->focusClears, 1);
-    c.setActiveCard(std::nullopt); // no change: nothing happens
+    c.cards()->setActiveCard(std::nullopt); // no change: nothing happens
     EXPECT_EQ(h.window->focusClears, 1);
 }
 

@@ -193,7 +193,7 @@ void LoopControl::toggleLoopSeamAlign() {
 }
 
 void LoopControl::toggleLoopEditor() {
-    player_.cardFlag(ParamCard::loop, player_.activeCard() != ParamCard::loop);
+    player_.cards()->cardFlag(ParamCard::loop, player_.cards()->activeCard() != ParamCard::loop);
 }
 
 void LoopControl::scheduleLoopSeam() {

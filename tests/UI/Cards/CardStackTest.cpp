@@ -37,10 +37,10 @@ TEST(CardStack, AClickOnTheScrimClosesTheCardAndAClickOnTheCardDoesNot) {
     CardsStage::click(slot->mapToGlobal(QPointF(5, slot->height() / 2)).toPoint());
     CardsStage::click(s.screenPoint(s.item("seamChip")));
     ASSERT_TRUE(waitUntil([&] { return s.player->loop()->loopSeamAlign() != seam; }));
-    EXPECT_EQ(s.player->activeCard(), std::optional(ParamCard::loop));
+    EXPECT_EQ(s.player->cards()->activeCard(), std::optional(ParamCard::loop));
 
     CardsStage::click(s.window->mapToGlobal(QPoint(s.window->width() - 30, 30)));
-    ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::nullopt; }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->cards()->activeCard() == std::nullopt; }));
     ASSERT_TRUE(waitUntil([&] { return !scrim->isVisible() && !slot->isVisible(); }));
     EXPECT_NE(s.item("loopStartRow"), nullptr) << "a closed card stays mounted";
 }
@@ -56,7 +56,7 @@ TEST(CardStack, AReopenedCardIsTheSameMountedCard) {
     }));
     QObject* before = qvariant_cast<QObject*>(slot->property("item"));
     ASSERT_TRUE(before);
-    s.player->closeCard();
+    s.player->cards()->closeCard();
     ASSERT_TRUE(waitUntil([&] { return !slot->isVisible(); }));
     EXPECT_FALSE(slot->isEnabled());
     s.player->toggleSpeedPitchPanel();
@@ -74,9 +74,9 @@ TEST(CardStack, CardsThatNeedMediaShowNothingBeforePlayback) {
     CardsStage s;
     ASSERT_TRUE(s.start(false));
     s.player->loop()->toggleLoopEditor();
-    EXPECT_EQ(s.player->activeCard(), std::optional(ParamCard::loop));
-    EXPECT_FALSE(s.player->cardOpen());
-    EXPECT_EQ(s.player->visibleCardName(), QString());
+    EXPECT_EQ(s.player->cards()->activeCard(), std::optional(ParamCard::loop));
+    EXPECT_FALSE(s.player->cards()->cardOpen());
+    EXPECT_EQ(s.player->cards()->visibleCardName(), QString());
     QCoreApplication::processEvents();
     QQuickItem* slot = s.item("loopCardSlot");
     ASSERT_TRUE(slot);
@@ -86,5 +86,5 @@ TEST(CardStack, CardsThatNeedMediaShowNothingBeforePlayback) {
     // Once media plays, the requested card shows.
     ASSERT_TRUE(s.play());
     ASSERT_TRUE(waitUntil([&] { return slot->opacity() == 1 && s.item("loopStartRow"); }));
-    EXPECT_TRUE(s.player->cardOpen());
+    EXPECT_TRUE(s.player->cards()->cardOpen());
 }

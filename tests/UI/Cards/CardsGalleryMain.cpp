@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         quarl::testing::openAndWait(player, {Url::fromFilePath(file.toStdString())}, true);
     }
     if (card != QStringLiteral("none")) {
-        player.cardFlag(card == QStringLiteral("loop") ? ParamCard::loop : ParamCard::speedPitch, true);
+        player.cards()->cardFlag(card == QStringLiteral("loop") ? ParamCard::loop : ParamCard::speedPitch, true);
     }
 
     QQmlApplicationEngine engine;

@@ -90,7 +90,7 @@ TEST_F(SpeedPitchCard, TheWheelStepsTheHoveredFieldAndAClosedCardLetsTheListScro
     // Closed with its own collapse button, the card stays mounted but takes no wheel.
     CardsStage::click(s.screenPoint(s.item("speedPitchCollapse")));
     ASSERT_TRUE(waitUntil([&] {
-        return s.player->activeCard() == std::nullopt && !s.item("speedPitchCardSlot")->isVisible();
+        return s.player->cards()->activeCard() == std::nullopt && !s.item("speedPitchCardSlot")->isVisible();
     }));
     EXPECT_NE(s.item("speedField"), nullptr);
     CardsStage::movePointer(at);
@@ -105,14 +105,14 @@ TEST_F(SpeedPitchCard, TheChipShowsTheChangeAndTogglesTheCard) {
     ASSERT_TRUE(waitUntil(
         [&] { return CardsStage::property(s.item("speedPitchChipText"), "text").toString() == "125%"; }));
     CardsStage::click(s.screenPoint(chip));
-    ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::optional(ParamCard::speedPitch); }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->cards()->activeCard() == std::optional(ParamCard::speedPitch); }));
     // Over another open card it takes that card's place.
     s.player->loop()->toggleLoopEditor();
-    ASSERT_EQ(s.player->activeCard(), std::optional(ParamCard::loop));
+    ASSERT_EQ(s.player->cards()->activeCard(), std::optional(ParamCard::loop));
     CardsStage::click(s.screenPoint(chip));
-    ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::optional(ParamCard::speedPitch); }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->cards()->activeCard() == std::optional(ParamCard::speedPitch); }));
     CardsStage::click(s.screenPoint(chip));
-    ASSERT_TRUE(waitUntil([&] { return s.player->activeCard() == std::nullopt; }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->cards()->activeCard() == std::nullopt; }));
 }
 
 TEST_F(SpeedPitchCard, TheSliderSetsTheSpeedWherePressedAndFollowsTheDrag) {

@@ -327,7 +327,7 @@ TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
     s.player->loop()->toggleLoopEditor();
-    ASSERT_EQ(s.player->activeCard(), std::optional<ParamCard>(ParamCard::loop));
+    ASSERT_EQ(s.player->cards()->activeCard(), std::optional<ParamCard>(ParamCard::loop));
     auto* seekBar = qobject_cast<SeekBarItem*>(s.item("seekBar"));
     ASSERT_NE(seekBar, nullptr);
     ASSERT_TRUE(seekBar->loopCardOpen());
@@ -806,7 +806,7 @@ TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClic
     // A card hides the strip; closing it brings it back. Another tab hides it too.
     s.player->loop()->toggleLoopEditor();
     ASSERT_TRUE(waitFor([&] { return !slot->property("active").toBool(); }));
-    s.player->closeCard();
+    s.player->cards()->closeCard();
     ASSERT_TRUE(waitFor([&] { return slot->property("active").toBool() && slot->opacity() == 1; }));
     s.player->chooseTab(QStringLiteral("playlist"));
     ASSERT_TRUE(waitFor([&] { return !slot->property("active").toBool(); }));

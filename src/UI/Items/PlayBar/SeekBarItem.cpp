@@ -37,7 +37,7 @@ void SeekBarItem::setPlayer(PlayerController* player) {
         for (auto signal : {&LoopControl::abLoopChanged, &LoopControl::sectionsChanged}) {
             connect(player_->loop(), signal, this, &SeekBarItem::relayout);
         }
-        connect(player_, &PlayerController::activeCardChanged, this, [this] {
+        connect(player_->cards(), &CardControl::activeCardChanged, this, [this] {
             emit loopCardOpenChanged();
             if (loopCardOpen() && hoverX_) {
                 setCursor(Qt::CrossCursor);
@@ -75,7 +75,7 @@ bool SeekBarItem::thumbShown() const {
 }
 
 bool SeekBarItem::loopCardOpen() const {
-    return player_ && player_->activeCard() == ParamCard::loop;
+    return player_ && player_->cards()->activeCard() == ParamCard::loop;
 }
 
 QString SeekBarItem::helpText() const {

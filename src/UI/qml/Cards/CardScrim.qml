@@ -12,13 +12,13 @@ Rectangle {
     signal closeRequested()
 
     color: whiteTheme ? "white" : "black"
-    opacity: CardMath.scrimOpacity(whiteTheme, player.cardOpen)
+    opacity: CardMath.scrimOpacity(whiteTheme, player.cards.cardOpen)
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 280; easing.type: Easing.InOutQuad } }
 
     MouseArea {
         anchors.fill: parent
-        enabled: scrim.player.cardOpen
+        enabled: scrim.player.cards.cardOpen
         acceptedButtons: Qt.AllButtons
         onPressed: scrim.closeRequested()
     }

@@ -21,8 +21,8 @@ Item {
 
     // Closes the open card; nothing when none is requested.
     function closeAction() {
-        if (player.activeCard !== "")
-            player.closeCard()
+        if (player.cards.activeCard !== "")
+            player.cards.closeCard()
     }
 
     // Context menus
@@ -42,13 +42,13 @@ Item {
     readonly property bool video: player.isVideo
     onVideoChanged: {
         if (player.videoSurface)
-            player.videoSurface.setBlur(CardMath.videoBlur(player.cardOpen, video), 0.28)
+            player.videoSurface.setBlur(CardMath.videoBlur(player.cards.cardOpen, video), 0.28)
     }
 
     component Slot: Loader {
         id: slot
         required property string card
-        readonly property bool shown: stack.player.visibleCard === card
+        readonly property bool shown: stack.player.cards.visibleCard === card
         // Shown once: stays mounted from then on.
         property bool mounted: false
 
@@ -94,7 +94,7 @@ Item {
             player: stack.player
             cardLook: cardsLook
             backdrop: stack.backdrop
-            active: stack.player.visibleCard === "loop"
+            active: stack.player.cards.visibleCard === "loop"
         }
     }
     Slot {
@@ -104,7 +104,7 @@ Item {
             player: stack.player
             cardLook: cardsLook
             backdrop: stack.backdrop
-            active: stack.player.visibleCard === "speedPitch"
+            active: stack.player.cards.visibleCard === "speedPitch"
         }
     }
 }

@@ -159,7 +159,7 @@ Item {
         id: lyricsSlot
         objectName: "lyricsStripSlot"
         readonly property bool shown: PlayBarMath.showsLyricsStrip(bar.player.showsLyricsStrip, bar.player.tabName,
-                                                                   bar.player.cardOpen, bar.player.hasLyrics)
+                                                                   bar.player.cards.cardOpen, bar.player.hasLyrics)
         property bool leaving: false
 
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.top; bottomMargin: 8 }

@@ -109,7 +109,7 @@ Item {
         Item {
             id: stageContent
             anchors.fill: parent
-            layer.enabled: root.player.cardOpen
+            layer.enabled: root.player.cards.cardOpen
             Loader {
                 anchors.fill: parent
                 active: stageLayout.visible
@@ -234,7 +234,7 @@ Item {
     CardBlur {
         anchors.fill: parent
         source: root.mode === "stage" ? stageContent : upper
-        active: root.player.cardOpen && root.mode !== "mini"
+        active: root.player.cards.cardOpen && root.mode !== "mini"
     }
     Item {
         objectName: "cardStackFrame"
