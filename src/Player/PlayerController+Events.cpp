@@ -33,7 +33,9 @@ void PlayerController::handle(const PlaybackEngine::Event& event) {
         handleFileLoaded(event.path());
         break;
     case MPVEvent::Kind::endFile:
-        if (event.reason() == mpv::endFileReason::error && !recoverFromDeviceFailure()) {
+        if (event.reason() == mpv::endFileReason::eof) {
+            reachedEnd_ = true;
+        } else if (event.reason() == mpv::endFileReason::error && !recoverFromDeviceFailure()) {
             noteOpenFailure();
         }
         break;
@@ -64,6 +66,7 @@ void PlayerController::handleFileLoaded(const std::string& path) {
     pendingStart_.reset();
     loadPending_ = false;
     failedOpenId_.reset();
+    reachedEnd_ = false;
     std::optional<double> engineDuration =
         engine_ ? engine_->getDouble(mpv::property::duration) : std::nullopt;
     if (engineDuration && std::isfinite(*engineDuration)) {
@@ -202,9 +205,16 @@ void PlayerController::handleIdle() {
         continueAfterFailure(failed);
         return;
     }
-    if (queue_.nextIndex(false)) {
+    if (std::optional<int> next = queue_.nextIndex(false)) {
+        // A file shorter than the trip of its loaded event to this thread ends before its
+        // look-ahead is appended; the engine then idles with that look-ahead unplayed.
+        if (reachedEnd_ && !loadPending_ && queue_.currentIndex() != next) {
+            reachedEnd_ = false;
+            makeCurrent(*next, CurrentLoad::play, 0.0);
+        }
         return;
     }
+    reachedEnd_ = false;
     setIsPlaying(false);
     stopClock();
     applyDisplayAwakeRule();
@@ -260,6 +270,7 @@ void PlayerController::continueAfterFailure(const std::string& failedId) {
 void PlayerController::forgetEngineLoads() {
     positionItem_.reset();
     loadPending_ = false;
+    reachedEnd_ = false;
     lookaheadId_.reset();
     failedOpenId_.reset();
 }

@@ -22,6 +22,7 @@ void PlayerController::makeCurrent(int index, CurrentLoad load, std::optional<do
         // Chosen by the user: an earlier failure of this item is forgotten, and a failure waiting
         // for the engine's idle no longer decides what plays. An automatic advance keeps the mark.
         failedOpenId_.reset();
+        reachedEnd_ = false;
         if (failedItems_.erase(item.id()) > 0) {
             emit queueChanged();
         }

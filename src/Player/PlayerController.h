@@ -826,6 +826,8 @@ private:
     std::optional<std::string> lookaheadId_;
     // The item whose open failed, waiting for the engine to go idle.
     std::optional<std::string> failedOpenId_;
+    // The playing file reached its end and no other file has loaded since.
+    bool reachedEnd_ = false;
     std::set<std::string> failedItems_;
     // The item the shown position and duration belong to (the one last started or advanced to);
     // its resume position is recorded under its own key even after the queue has changed.

@@ -82,6 +82,10 @@ protected:
             pulse.kill();
             pulse.waitForFinished(5000);
         }
+        if (xvfb.state() != QProcess::NotRunning) {
+            xvfb.terminate();
+            xvfb.waitForFinished(5000);
+        }
     }
 
     QProcessEnvironment pulseEnvironment(QProcessEnvironment env) const {
@@ -93,6 +97,42 @@ protected:
     }
 
     QString display; // a private X server's display, when the test started one
+    QProcess xvfb;
+
+    // The player on an X server of this test's own, so that no window of another test stands over
+    // it or takes the keyboard focus.
+    bool startPrivateDisplay() {
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("1600x900x24"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        if (!xvfb.waitForStarted(-1)) {
+            return false;
+        }
+        QByteArray number;
+        while (!number.contains('\n')) {
+            if (!xvfb.waitForReadyRead(-1)) {
+                return false; // Xvfb ended before it named its display
+            }
+            number += xvfb.readAllStandardOutput();
+        }
+        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        return true;
+    }
+
+    // A program on the player's display (the private one when the test started it).
+    QString onDisplay(const QString& program, const QStringList& args) const {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!display.isEmpty()) {
+            env.insert(QStringLiteral("DISPLAY"), display);
+        }
+        tool.setProcessEnvironment(env);
+        tool.start(program, args);
+        tool.waitForFinished(-1);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    QString xdotool(const QStringList& args) const { return onDisplay(QStringLiteral("xdotool"), args); }
 
     QString sessionPath() const { return dir.filePath(QStringLiteral("s/session.json")); }
 
@@ -287,24 +327,21 @@ TEST_F(PlayerProcessTest, TheWindowShowsTheCoverEmbeddedInTheFile) {
                    QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-disposition:v"),
                    QStringLiteral("attached_pic"), song}),
               0);
+    // Alone on its own X server: a window of another test standing over the centre would hide it.
+    ASSERT_TRUE(startPrivateDisplay());
     QProcess& player = launch({song});
     // The main window: the largest visible window of the process.
     auto geometry = [&]() -> QRect {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                 QStringLiteral("--pid"), QString::number(player.processId())});
-        search.waitForFinished(-1);
         QRect best;
-        for (const QString& id : QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                     QString::number(player.processId())});
+        for (const QString& id : ids.split(QLatin1Char('\n'))) {
             if (id.trimmed().isEmpty()) {
                 continue;
             }
-            QProcess info;
-            info.start(QStringLiteral("xdotool"),
-                       {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id.trimmed()});
-            info.waitForFinished(-1);
             QMap<QString, int> v;
-            for (const QString& line : QString::fromLatin1(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QString info = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id.trimmed()});
+            for (const QString& line : info.split(QLatin1Char('\n'))) {
                 const int eq = line.indexOf(QLatin1Char('='));
                 if (eq > 0) {
                     v[line.left(eq)] = line.mid(eq + 1).toInt();
@@ -325,10 +362,9 @@ TEST_F(PlayerProcessTest, TheWindowShowsTheCoverEmbeddedInTheFile) {
         if (window.width() < 400) {
             return false;
         }
-        QProcess::execute(QStringLiteral("ffmpeg"),
-                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                           QStringLiteral("x11grab"), QStringLiteral("-i"), qEnvironmentVariable("DISPLAY"),
-                           QStringLiteral("-frames:v"), QStringLiteral("1"), shot});
+        onDisplay(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                             QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-i"),
+                                             display, QStringLiteral("-frames:v"), QStringLiteral("1"), shot});
         const QImage image(shot);
         const QColor c = image.pixelColor(window.center());
         return c.red() > 150 && c.green() < 110 && c.blue() < 110;
@@ -425,43 +461,12 @@ TEST_F(PlayerProcessTest, TheSandboxSessionStaysInThePrivateRuntimeFolder) {
 // the server's own auto-repeat for a held key.
 class PlayerKeyboardTest : public PlayerProcessTest {
 protected:
-    QProcess xvfb;
-
     void SetUp() override {
         PlayerProcessTest::SetUp();
         if (IsSkipped()) {
             return;
         }
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), QStringLiteral("1600x900x24"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        if (!xvfb.waitForStarted(-1)) {
-            GTEST_SKIP() << "needs Xvfb";
-        }
-        QByteArray number;
-        while (!number.contains('\n')) {
-            ASSERT_TRUE(xvfb.waitForReadyRead(-1)) << "Xvfb ended before it named its display";
-            number += xvfb.readAllStandardOutput();
-        }
-        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    }
-
-    void TearDown() override {
-        PlayerProcessTest::TearDown();
-        if (xvfb.state() != QProcess::NotRunning) {
-            xvfb.terminate();
-            xvfb.waitForFinished(5000);
-        }
-    }
-
-    QString xdotool(const QStringList& args) const {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), args);
-        tool.waitForFinished(-1);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+        ASSERT_TRUE(startPrivateDisplay());
     }
 
     // Gives the player's visible window the keyboard focus.

@@ -125,6 +125,39 @@ TEST(ControllerEvents, EndOfTheQueueWithRepeatOffGoesIdle) {
     EXPECT_DOUBLE_EQ(c.position(), stopped) << "the position clock stopped";
 }
 
+// A file so short that it ended before its loaded event reached the controller: the look-ahead
+// was appended to an engine already idle, which plays nothing by itself.
+TEST(ControllerEvents, AFileThatEndsBeforeItsLookaheadIsAppendedStillAdvances) {
+    Playing p;
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    e.clearRecords();
+    p.h.send(endFile("eof"));
+    e.flags["idle-active"] = true;
+    p.h.send(idle());
+    ASSERT_EQ(e.loads.size(), 1u) << "the queue stalled after a short file";
+    EXPECT_EQ(e.loads[0].target, p.files[1].path());
+    EXPECT_EQ(e.loads[0].mode, "replace");
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
+    EXPECT_TRUE(c.isPlaying());
+    // Its loaded event ends the wait; a later idle (the engine between files) starts nothing more.
+    p.h.send(fileLoaded(p.files[1].path()));
+    e.clearRecords();
+    p.h.send(idle());
+    EXPECT_TRUE(e.loads.empty());
+}
+
+// The engine idles at start, before anything was loaded: a restored queue is not started by it.
+TEST(ControllerEvents, AnIdleEngineWithoutAnEndedFileStartsNothing) {
+    Playing p;
+    auto& e = *p.h.engine;
+    e.clearRecords();
+    e.flags["idle-active"] = true;
+    p.h.send(idle());
+    EXPECT_TRUE(e.loads.empty());
+    EXPECT_EQ(p.h.controller->queue().currentIndex(), std::optional<int>(0));
+}
+
 TEST(ControllerEvents, PropertyReportsAreMappedAndOutOfRangeValuesIgnored) {
     Playing p;
     auto& c = *p.h.controller;
