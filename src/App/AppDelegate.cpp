@@ -82,7 +82,7 @@ void AppDelegate::applyLaunchSwitches() {
             }
         }
         if (!chosen) {
-            for (const EQPreset& preset : controller.customPresets()) {
+            for (const EQPreset& preset : controller.audio()->customPresets()) {
                 if (preset.id == *s.applyPreset) {
                     chosen = preset;
                     break;
@@ -93,7 +93,7 @@ void AppDelegate::applyLaunchSwitches() {
             std::weak_ptr<bool> alive = alive_;
             services_.clock->after(1.0, [this, alive, preset = *chosen] {
                 if (!alive.expired() && player_) {
-                    player_->applyPreset(preset);
+                    player_->audio()->applyPreset(preset, false);
                 }
             });
         }

@@ -80,8 +80,9 @@ MenuNode eqMenu(PlayerController& c) {
     const bool onEqualizer = c.tab() == MainTab::equalizer;
     std::vector<MenuNode> children;
     children.push_back(
-        MenuNode::item("开启均衡器", "slider.vertical.3", on(c, [](PlayerController& p) { p.toggleEQ(); }))
-            .withChecked(c.eq().enabled));
+        MenuNode::item("开启均衡器", "slider.vertical.3",
+                       on(c, [](PlayerController& p) { p.audio()->setEQEnabled(!p.audio()->eqEnabled(), true); }))
+            .withChecked(c.audio()->eqEnabled()));
     children.push_back(presetMenu(c));
     children.push_back(autoEqMenu(c));
     children.push_back(MenuNode::divider());

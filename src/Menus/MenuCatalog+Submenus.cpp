@@ -49,12 +49,13 @@ MenuNode repeatMenu(PlayerController& c) {
 }
 
 MenuNode outputMenu(PlayerController& c) {
-    const std::vector<AudioDevice> devices = c.audioDevices();
-    const std::string current = c.currentAudioDevice();
+    const std::vector<AudioDevice> devices = c.audio()->audioDevices();
+    const std::string current = c.audio()->currentAudioDevice();
     std::vector<MenuNode> children;
     for (const AudioDevice& device : devices) {
-        children.push_back(MenuNode::item(device.name, std::nullopt,
-                                          on(c, [device](PlayerController& p) { p.selectAudioDevice(device); }))
+        children.push_back(MenuNode::item(device.name, std::nullopt, on(c, [device](PlayerController& p) {
+                                              p.audio()->selectAudioDevice(device);
+                                          }))
                                .withChecked(device.id == current));
     }
     const bool any = !children.empty();
@@ -77,14 +78,15 @@ MenuNode audioTrackMenu(PlayerController& c) {
 }
 
 MenuNode presetMenu(PlayerController& c) {
-    const std::optional<std::string>& chosen = c.eq().presetID;
+    const std::optional<std::string>& chosen = c.audio()->eq().presetID;
     std::vector<EQPreset> presets = EQPreset::builtIns();
-    presets.insert(presets.end(), c.customPresets().begin(), c.customPresets().end());
+    const std::vector<EQPreset>& custom = c.audio()->customPresets();
+    presets.insert(presets.end(), custom.begin(), custom.end());
     std::vector<MenuNode> children;
     for (const EQPreset& preset : presets) {
         children.push_back(
             MenuNode::item(preset.name, std::nullopt,
-                           on(c, [preset](PlayerController& p) { p.applyPresetFromMenu(preset); }))
+                           on(c, [preset](PlayerController& p) { p.audio()->applyPreset(preset, true); }))
                 .withChecked(chosen && *chosen == preset.id));
     }
     const bool any = !children.empty();
@@ -92,29 +94,29 @@ MenuNode presetMenu(PlayerController& c) {
 }
 
 MenuNode autoEqMenu(PlayerController& c) {
-    // The correction's state is the controller's; choosing headphones, switching the correction,
+    // The correction's state is the audio concern's; choosing headphones, switching the correction,
     // its strength and the recent headphones are commands of the headphone-correction card, which
     // this player does not have yet: those entries show the state but cannot be chosen.
     const bool open = c.cards()->activeCard() == ParamCard::autoEq;
-    const auto& entry = c.autoEqEntry();
-    const bool hasCurve = c.autoEqCurve().has_value();
+    const auto& entry = c.audio()->autoEqEntry();
+    const bool hasCurve = c.audio()->autoEqCurve().has_value();
     std::vector<MenuNode> children;
     children.push_back(unavailable(open ? "收起耳机校正" : "选择耳机…", "magnifyingglass"));
     MenuNode toggle = unavailable(entry ? "校正：" + entry->name : "校正（未选耳机）", "headphones");
-    toggle.checked = c.autoEqEnabled();
+    toggle.checked = c.audio()->autoEqEnabled();
     children.push_back(std::move(toggle));
 
     std::vector<MenuNode> strengths;
     static constexpr std::array<double, 4> levels{0.25, 0.5, 0.75, 1.0};
     for (double s : levels) {
         MenuNode level = unavailable(std::to_string(std::lround(s * 100)) + "%", std::nullopt);
-        level.checked = std::abs(c.autoEqStrength() - s) < 0.01;
+        level.checked = std::abs(c.audio()->autoEqStrength() - s) < 0.01;
         strengths.push_back(std::move(level));
     }
     children.push_back(MenuNode::submenu("强度", "dial.low", std::move(strengths), hasCurve));
 
     std::vector<MenuNode> recent;
-    for (const AutoEq::Entry& e : c.autoEqRecent()) {
+    for (const AutoEq::Entry& e : c.audio()->autoEqRecent()) {
         MenuNode item = unavailable(e.name + "（" + e.displaySource() + "）", std::nullopt);
         item.checked = entry && *entry == e;
         recent.push_back(std::move(item));

@@ -281,8 +281,8 @@ std::vector<MenuNode> blank(PlayerController& c) {
 
 MenuNode speedMenu(PlayerController& c) {
     const double speed = c.speed();
-    const int semitones = c.pitchSemitones();
-    const int cents = c.pitchCents();
+    const int semitones = c.audio()->pitchSemitones();
+    const int cents = c.audio()->pitchCents();
     std::vector<MenuNode> rates;
     static constexpr std::array<double, 7> speeds{0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
     for (double s : speeds) {
@@ -310,21 +310,21 @@ MenuNode speedMenu(PlayerController& c) {
     children.push_back(
         MenuNode::item(
             "升高 1 半音", "arrow.up",
-            on(c, [](PlayerController& p) { p.setPitch(p.pitchSemitones() + 1, p.pitchCents(), true); }))
+            on(c, [](PlayerController& p) { p.audio()->pitchStepSemitones(1); }))
             .withKey(MenuKey::of("="), MenuModifier::option));
     children.push_back(
         MenuNode::item(
             "降低 1 半音", "arrow.down",
-            on(c, [](PlayerController& p) { p.setPitch(p.pitchSemitones() - 1, p.pitchCents(), true); }))
+            on(c, [](PlayerController& p) { p.audio()->pitchStepSemitones(-1); }))
             .withKey(MenuKey::of("-"), MenuModifier::option));
     children.push_back(MenuNode::divider());
     children.push_back(MenuNode::item("恢复正常速度与原调", "arrow.counterclockwise",
-                                      on(c, [](PlayerController& p) { p.resetSpeedPitch(); }),
+                                      on(c, [](PlayerController& p) { p.audio()->resetSpeedPitch(); }),
                                       speed != 1.0 || semitones != 0 || cents != 0)
                            .withKey(MenuKey::of("\\"), MenuModifier::option));
     const bool open = c.cards()->activeCard() == ParamCard::speedPitch;
     children.push_back(MenuNode::item(open ? "收起变速变调面板" : "打开变速变调面板…", "slider.horizontal.3",
-                                      on(c, [](PlayerController& p) { p.toggleSpeedPitchPanel(); }))
+                                      on(c, [](PlayerController& p) { p.audio()->toggleSpeedPitchPanel(); }))
                            .withKey(MenuKey::of("k"), MenuModifier::command | MenuModifier::option));
     return MenuNode::submenu("变速与变调", "speedometer", std::move(children));
 }

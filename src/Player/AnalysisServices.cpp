@@ -2,8 +2,8 @@
 #include "Player/AnalysisServices.h"
 
 #include "Media/MetadataReader.h"
+#include "Player/Audio/AudioControl.h"
 #include "Player/Loop/LoopControl.h"
-#include "Player/PlayerController.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -30,7 +30,7 @@ AnalysisServices AnalysisServices::standard() {
     services.runInBackground = runOnPool;
     services.alignSeam = &LoopControl::alignSeam;
     services.detectSections = &LoopControl::detectSections;
-    services.computeSpectrum = &PlayerController::computeSpectrum;
+    services.computeSpectrum = &AudioControl::computeSpectrum;
     services.readDetails = [](const MediaItem& item, const CustomTags& tags) {
         return MetadataReader::read(item, tags);
     };

@@ -35,7 +35,7 @@ void PlayerController::handle(const PlaybackEngine::Event& event) {
     case MPVEvent::Kind::endFile:
         if (event.reason() == mpv::endFileReason::eof) {
             reachedEnd_ = true;
-        } else if (event.reason() == mpv::endFileReason::error && !recoverFromDeviceFailure()) {
+        } else if (event.reason() == mpv::endFileReason::error && !audio_->recoverFromDeviceFailure()) {
             noteOpenFailure();
         }
         break;

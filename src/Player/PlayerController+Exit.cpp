@@ -98,8 +98,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::abLoop;
     }
     // Speed or pitch off normal: both reset.
-    if (speed_ != 1.0 || pitchSemitones_ != 0 || pitchCents_ != 0) {
-        resetSpeedPitch();
+    if (speed_ != 1.0 || audio_->pitchSemitones() != 0 || audio_->pitchCents() != 0) {
+        audio_->resetSpeedPitch();
         return ExitState::speedPitch;
     }
     return std::nullopt;

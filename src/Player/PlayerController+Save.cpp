@@ -39,8 +39,8 @@ void PlayerController::saveNow() {
     }
     session_.volume = volume_;
     session_.muted = muted_;
-    session_.eq = eq_;
-    session_.customPresets = customPresets_;
+    session_.eq = audio_->eq();
+    session_.customPresets = audio_->customPresets();
     session_.lastPosition = std::isfinite(position_) ? position_ : 0.0;
     // User playlists: an edit still waiting for its delayed save is written now, so a quit right
     // after it keeps it.

@@ -269,6 +269,21 @@ void PlayerController::cycleRepeat() {
     scheduleSave();
 }
 
+void PlayerController::setRepeat(RepeatMode mode) {
+    if (queue_.repeatMode() == mode) {
+        return;
+    }
+    // Stepped through the cycle, each step a change observers see.
+    while (queue_.repeatMode() != mode) {
+        queue_.setRepeatMode(quarl::next(queue_.repeatMode()));
+        emit queueChanged();
+    }
+    refreshLookahead();
+    hud_->show(mode == RepeatMode::one ? "repeat.1" : mode == RepeatMode::all ? "repeat" : "arrow.right",
+            std::string(label(mode)));
+    scheduleSave();
+}
+
 void PlayerController::toggleShuffle() {
     queue_.setShuffle(!queue_.shuffle());
     emit queueChanged();

@@ -44,21 +44,6 @@ std::function<void(double)> whileAlive(QPointer<PlayerController> self,
     };
 }
 
-// The equalizer a new controller starts with: off, 16 flat bands, preset "flat".
-EQState initialEqualizer() {
-    EQState state;
-    state.enabled = false;
-    state.bandCount = EQBandCount::sixteen;
-    state.gains.assign(16, 0.0);
-    state.preamp = 0;
-    state.presetID = std::string("flat");
-    return state;
-}
-
-bool gainsFitBandCount(const EQState& state) {
-    return state.gains.size() == static_cast<size_t>(state.bandCount.rawValue());
-}
-
 } // namespace
 
 PlayerController::PlayerController(PlayerEnvironment environment, QObject* parent)
@@ -67,8 +52,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
       theme_(std::make_unique<ThemeControl>(prefs_, env_.readSystemDark ? env_.readSystemDark() : false)),
       cards_(std::make_unique<CardControl>(*this, env_.window.get())),
       customTags_(std::make_shared<CustomTags>()) {
-    // Initial values: the starting equalizer, the preferences, the objects the controller owns.
-    eq_ = initialEqualizer();
+    // Initial values: the preferences, the objects the controller owns.
     readPreferences();
     videoSurface_ = env_.videoSurface;
     displayAwake_ = std::move(env_.displayAwake);
@@ -107,13 +91,16 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Volume, mute and equalizer: from the session.
     volume_ = std::clamp(finiteOr(session_.volume, 80.0), 0.0, 100.0);
     muted_ = session_.muted;
-    eq_ = gainsFitBandCount(session_.eq) ? session_.eq : initialEqualizer();
-    customPresets_ = session_.customPresets;
+    EQState eq = AudioControl::restoredEqualizer(session_.eq);
 
     // Engine: made with the equalizer graph, its events routed to the controller.
     if (env_.makeEngine) {
-        engine_ = env_.makeEngine(MPVEqualizerGraph::filterString(eq_, env_.equalizerForm));
+        engine_ = env_.makeEngine(MPVEqualizerGraph::filterString(eq, env_.equalizerForm));
     }
+    // Audio chain, output devices and spectrum: made with the restored equalizer and presets.
+    audio_ = std::make_unique<AudioControl>(*this, clock_, frames_, prefs_, *hud_, analysisServices_, engine_.get(),
+                                            env_.panels.get(), env_.equalizerForm, std::move(eq),
+                                            session_.customPresets);
     // A-B loop and sections: made before any engine event can reach them.
     loop_ = std::make_unique<LoopControl>(*this, clock_, prefs_, *hud_, analysisServices_, engine_.get(),
                                           env_.selfTest);
@@ -184,9 +171,6 @@ PlayerController::~PlayerController() {
     if (clockID_) {
         frames_.unsubscribe(*clockID_);
     }
-    if (eqRampID_) {
-        frames_.unsubscribe(*eqRampID_);
-    }
     if (carouselClockID_) {
         frames_.unsubscribe(*carouselClockID_);
     }
@@ -207,37 +191,6 @@ void PlayerController::readPreferences() {
         closeAction_ = *action;
     }
     seekStepSeconds_ = prefs_.number(prefkeys::seekStepSeconds);
-    autoEqEnabled_ = prefs_.flag(prefkeys::autoEqEnabled);
-    autoEqStrength_ = prefs_.number(prefkeys::autoEqStrength);
-    // The headphone correction: JSON documents stored as data; one that does not decode is missing.
-    auto decode = [this](const PrefKey& key) -> std::optional<nlohmann::json> {
-        auto data = prefs_.data(key);
-        if (!data) {
-            return std::nullopt;
-        }
-        nlohmann::json json = nlohmann::json::parse(*data, nullptr, false);
-        return json.is_discarded() ? std::nullopt : std::optional<nlohmann::json>(std::move(json));
-    };
-    if (auto json = decode(prefkeys::autoEqEntry)) {
-        autoEqEntry_ = AutoEq::Entry::fromJson(*json);
-    }
-    if (auto json = decode(prefkeys::autoEqCurve)) {
-        autoEqCurve_ = AutoEq::Curve::fromJson(*json);
-    }
-    if (auto json = decode(prefkeys::autoEqRecent); json && json->is_array()) {
-        std::vector<AutoEq::Entry> list;
-        bool ok = true;
-        for (const auto& element : *json) {
-            auto entry = AutoEq::Entry::fromJson(element);
-            ok = ok && entry.has_value();
-            if (entry) {
-                list.push_back(std::move(*entry));
-            }
-        }
-        if (ok) {
-            autoEqRecent_ = std::move(list);
-        }
-    }
 }
 
 // ---- Computed values ----
@@ -336,8 +289,8 @@ void PlayerController::cancelAnalyses() {
     if (loop_) {
         loop_->cancelAnalyses();
     }
-    if (analysis_.spectrumTask) {
-        analysis_.spectrumTask->cancel();
+    if (audio_) {
+        audio_->cancelAnalyses();
     }
 }
 

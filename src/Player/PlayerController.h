@@ -2,7 +2,7 @@
 // PlayerController: the one observable object the views read; it holds the player's state and
 // answers its commands over the engine, the documents and the desktop services.
 
-#include "Player/AudioDevice.h"
+#include "Player/Audio/AudioControl.h"
 #include "Player/CommandState.h" // command set A
 #include "Player/PanelPort.h"    // command set A
 #include "PlayerCore/Media/QueueSortKey.h" // command set A
@@ -26,20 +26,14 @@
 #include "System/Prefs/WindowCloseAction.h"
 // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
 #include "Player/AnalysisServices.h"
-#include "Player/AudioAnalysisState.h"
 #include "Player/ExitState.h"
 #include "Player/ScanState.h"
 // Window modes and shell
 #include "Player/WindowPort.h"
 #include "Player/WindowShellState.h"
 
-#include "PlayerCore/Audio/AutoEqCurve.h"
-#include "PlayerCore/Audio/AutoEqEntry.h"
 #include "PlayerCore/ViewMath/Carousel/CarouselPhysics.h"
-#include "PlayerCore/Audio/ChannelMode.h"
 #include "PlayerCore/Covers/CoverRerolls.h"
-#include "PlayerCore/Audio/EQPreset.h"
-#include "PlayerCore/Audio/EQState.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Media/PlayQueue.h"
@@ -126,6 +120,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::LibraryControl* library READ library CONSTANT)
     Q_PROPERTY(quarl::ThemeControl* theme READ theme CONSTANT)
     Q_PROPERTY(quarl::CardControl* cards READ cards CONSTANT)
+    Q_PROPERTY(quarl::AudioControl* audio READ audio CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
@@ -140,14 +135,12 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool showShortcuts READ showShortcuts NOTIFY showShortcutsChanged)
     Q_PROPERTY(bool inCardMode READ inCardMode NOTIFY cardModeInputsChanged)
     Q_PROPERTY(bool isListingFiles READ isListingFiles NOTIFY listingFilesChanged)
-    // Play bar: scan, modes, pitch, tab, open card, window modes, the pill's second
+    // Play bar: scan, modes, tab, open card, window modes, the pill's second
     // line and the cover's colours.
     Q_PROPERTY(int scanDirection READ scanDirection NOTIFY scanChanged)
     Q_PROPERTY(double scanRate READ scanRate NOTIFY scanChanged)
     Q_PROPERTY(QString repeatModeName READ repeatModeName NOTIFY queueChanged)
     Q_PROPERTY(bool shuffle READ shuffleOn NOTIFY queueChanged)
-    Q_PROPERTY(int pitchSemitones READ pitchSemitones NOTIFY pitchChanged)
-    Q_PROPERTY(int pitchCents READ pitchCents NOTIFY pitchChanged)
     Q_PROPERTY(QString currentSubtitle READ currentSubtitle NOTIFY queueChanged)
     // Window modes and shell
     Q_PROPERTY(QString tabName READ tabName NOTIFY tabChanged)
@@ -169,7 +162,6 @@ class PlayerController : public QObject {
     // above, and the choices of its pickers, read from the preference rows.
     Q_PROPERTY(QString startupModeName READ startupModeName NOTIFY startupModeChanged)
     Q_PROPERTY(QString closeActionName READ closeActionName NOTIFY closeActionChanged)
-    Q_PROPERTY(bool eqEnabled READ eqEnabled NOTIFY eqChanged)
     Q_PROPERTY(bool onlineCoversEnabled READ onlineCoversEnabled NOTIFY onlineCoversEnabledChanged)
     Q_PROPERTY(bool iTunesCoversEnabled READ iTunesCoversEnabled NOTIFY iTunesCoversEnabledChanged)
     // Each choice as {value, title}, in the preference row's order.
@@ -179,8 +171,6 @@ class PlayerController : public QObject {
     Q_PROPERTY(QVariantList seekSteps READ seekSteps CONSTANT)
 
 public:
-    using AudioDevice = quarl::AudioDevice;
-
     explicit PlayerController(PlayerEnvironment environment, QObject* parent = nullptr);
     ~PlayerController() override;
 
@@ -207,23 +197,13 @@ public:
     // started on purpose.
     bool failedToPlay(const std::string& itemId) const { return failedItems_.count(itemId) > 0; }
 
-    const EQState& eq() const { return eq_; }
-    const std::vector<EQPreset>& customPresets() const { return customPresets_; }
-    int pitchSemitones() const { return pitchSemitones_; }
-    int pitchCents() const { return pitchCents_; }
-    ChannelMode channelMode() const { return channelMode_; }
-    bool autoEqEnabled() const { return autoEqEnabled_; }
-    double autoEqStrength() const { return autoEqStrength_; }
-    const std::optional<AutoEq::Entry>& autoEqEntry() const { return autoEqEntry_; }
-    const std::optional<AutoEq::Curve>& autoEqCurve() const { return autoEqCurve_; }
-    const std::vector<AutoEq::Entry>& autoEqRecent() const { return autoEqRecent_; }
-
     HudControl* hud() const { return hud_.get(); }
     HistoryControl* history() const { return history_.get(); }
     LoopControl* loop() const { return loop_.get(); }
     LibraryControl* library() const { return library_.get(); }
     ThemeControl* theme() const { return theme_.get(); }
     CardControl* cards() const { return cards_.get(); }
+    AudioControl* audio() const { return audio_.get(); }
     MainTab tab() const { return tab_; }
     bool chromeVisible() const { return chromeVisible_; }
     bool isLifted() const { return isLifted_; }
@@ -328,11 +308,6 @@ public:
     int coverVersion() const { return covers_.version; }
     CoverService& coverService();
 
-    // ---- Output devices ----
-    std::vector<AudioDevice> audioDevices();
-    std::string currentAudioDevice() const;
-    void selectAudioDevice(const AudioDevice& device);
-
     // ---- Opening files and editing the queue ----
     Q_INVOKABLE void openUrls(const QList<QUrl>& urls, bool playNow);
     static std::vector<Url> expand(const std::vector<Url>& urls);
@@ -349,18 +324,6 @@ public:
     Q_INVOKABLE void clearQueue();
     void revealInFinder(const MediaItem& item);
     void promoteToVideoIfNeeded();
-
-    // ---- Equalizer ----
-    Q_INVOKABLE void setEQEnabled(bool enabled);
-    void setEQGain(double db, int band);
-    void setPreamp(double db);
-    void resetEQ();
-    void setBandCount(EQBandCount count);
-    void applyPreset(const EQPreset& preset);
-    void savePreset(const std::string& name);
-    void deletePreset(const EQPreset& preset);
-    // The whole "af" chain for the current equalizer, channel mode and pitch.
-    std::string audioFilterString() const;
 
     // ---- Carousel and stage ----
     void syncCarouselCount();
@@ -439,18 +402,8 @@ public:
     Q_INVOKABLE void loadPlaylistPanel();
     void copyInfo(const std::optional<MediaItem>& item);
     void showInfo(std::optional<int> index);
-    // The audio filter chain's pitch, speed and repeat commands (+AudioChain).
-    Q_INVOKABLE void setPitch(int semitones, int cents, bool hud);
-    Q_INVOKABLE void pitchStepSemitones(int delta);
-    Q_INVOKABLE void pitchStepCents(int delta);
-    Q_INVOKABLE void resetSpeedPitch();
-    Q_INVOKABLE void toggleSpeedPitchPanel();
+    // The repeat mode (+Transport).
     void setRepeat(RepeatMode mode);
-    // Equalizer menu commands (+EqualizerMenu).
-    Q_INVOKABLE void toggleEQ();
-    void applyPresetFromMenu(const EQPreset& preset);
-    Q_INVOKABLE void savePresetPrompt();
-    void setBandCountFromMenu(EQBandCount count);
     // Picture commands (+Picture).
     Q_INVOKABLE void setAspect(const QString& ratio);
     Q_INVOKABLE void zoomStep(double step);
@@ -490,7 +443,6 @@ public:
     Q_INVOKABLE void setLyricsEnabled(bool on, bool quiet);
     QString startupModeName() const;
     QString closeActionName() const;
-    bool eqEnabled() const { return eq_.enabled; }
     static QVariantList startupModeOptions();
     static QVariantList closeActionOptions();
     static QVariantList seekSteps();
@@ -589,15 +541,6 @@ public:
     // Called when the application quits, so it never waits for one.
     void cancelAnalyses();
 
-    // ---- Whole-track spectrum ----
-    void ensureTrackSpectrum();
-    const std::optional<AudioSpectrum>& trackSpectrum() const { return analysis_.trackSpectrum; }
-    const std::optional<std::string>& trackSpectrumID() const { return analysis_.trackSpectrumID; }
-    // Blocking, never on the GUI thread: FFmpeg's decode first, the engine's offline render second.
-    static std::optional<AudioSpectrum> computeSpectrum(const std::string& path, const CancelToken* cancel);
-    // The fallback alone: the engine's offline render of at most the first `maxSeconds`.
-    static std::optional<AudioSpectrum> spectrumFromOfflineRender(const std::string& path, const CancelToken* cancel,
-                                                                  double maxSeconds);
     // ---- Item details and file properties ----
     // Reads the item's file once in the background (nothing when it was read or is being read).
     void ensureDetails(const MediaItem& item);
@@ -643,9 +586,6 @@ signals:
     void tracksChanged();
     void videoAspectChanged();
     void isBufferingChanged();
-    void eqChanged();
-    void customPresetsChanged();
-    void pitchChanged();
     void tabChanged();
     void chromeVisibleChanged();
     void isLiftedChanged();
@@ -679,7 +619,6 @@ signals:
     void windowAboveRequested(bool above);
     // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
     void scanChanged();
-    void trackSpectrumChanged();
     // Carousel drive and card clicks
     void coverViewerRequested();
     void sourceHiddenKeyChanged();
@@ -743,9 +682,6 @@ private:
     void continueAfterFailure(const std::string& failedId);
     // The engine was stopped: no load, look-ahead or failure of it is pending any more.
     void forgetEngineLoads();
-    bool recoverFromDeviceFailure();
-    std::vector<AudioDevice> readAudioDevices();
-    void sendEqualizerRamp(bool on, int bands, double preamp, double level);
     void addSubtitleFile(const Url& url);
     void emitTimeText();
     // Command set A.
@@ -834,42 +770,14 @@ private:
     std::optional<MediaItem> positionItem_;
     double lastResumeSave_ = 0;
     bool activityHeld_ = false;
-    struct DeviceCache {
-        double at;
-        std::vector<AudioDevice> list;
-        std::string current;
-    };
-    std::optional<DeviceCache> deviceCache_;
-    struct DeviceSwitch {
-        std::string prev;
-        int index;
-        double pos;
-        bool paused;
-        double until;
-    };
-    std::optional<DeviceSwitch> deviceSwitch_;
     bool scanVolumeOverride_ = false;
     // The restored volume and mute written to a new engine: until the engine reports them back, its
     // earlier reports (its own defaults, read before the write) are stale and ignored.
     std::optional<double> awaitedVolume_;
     std::optional<bool> awaitedMute_;
 
-    // Audio.
-    EQState eq_;
-    std::vector<EQPreset> customPresets_;
-    std::optional<std::string> eqRampID_;
-    int pitchSemitones_ = 0;
-    int pitchCents_ = 0;
-    ChannelMode channelMode_ = ChannelMode::stereo;
-    bool autoEqEnabled_ = false;
-    double autoEqStrength_ = 1.0;
-    std::optional<AutoEq::Entry> autoEqEntry_;
-    std::optional<AutoEq::Curve> autoEqCurve_;
-    std::vector<AutoEq::Entry> autoEqRecent_;
-
     // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
     ScanState scan_;
-    AudioAnalysisState analysis_;
     AnalysisServices analysisServices_;
     DelayTask chromeWork_;
 
@@ -880,6 +788,7 @@ private:
     std::unique_ptr<LibraryControl> library_;
     std::unique_ptr<ThemeControl> theme_;
     std::unique_ptr<CardControl> cards_;
+    std::unique_ptr<AudioControl> audio_;
     MainTab tab_ = MainTab::nowPlaying;
     bool chromeVisible_ = true;
     bool isLifted_ = false;

@@ -78,9 +78,9 @@ TEST(AppDelegate, LaunchSwitchesApplyExactlyAndOnTime) {
     EXPECT_TRUE(c.muted());
     EXPECT_EQ(c.hud()->message()->text, "静音");
     d.h.clock.advance(0.99);
-    EXPECT_NE(c.eq().presetID, std::optional<std::string>(switches.applyPreset));
+    EXPECT_NE(c.audio()->eq().presetID, std::optional<std::string>(switches.applyPreset));
     d.h.clock.advance(0.02);
-    EXPECT_EQ(c.eq().presetID, std::optional<std::string>(switches.applyPreset));
+    EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>(switches.applyPreset));
     EXPECT_FALSE(c.isLifted());
     d.h.clock.advance(0.5);
     EXPECT_TRUE(c.isLifted());
@@ -98,8 +98,8 @@ TEST(AppDelegate, SwitchesThatNameNothingAreIgnored) {
     EXPECT_EQ(c.theme()->theme(), AppTheme::system);
     EXPECT_FALSE(d.h.prefs.contains("theme"));
     d.h.clock.advance(2);
-    EXPECT_EQ(c.eq().presetID, std::optional<std::string>("flat"));
-    EXPECT_FALSE(c.eq().enabled);
+    EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>("flat"));
+    EXPECT_FALSE(c.audio()->eq().enabled);
 }
 
 TEST(AppDelegate, ShutdownSavesFirstThenFreesTheVideoThenEndsTheEngine) {

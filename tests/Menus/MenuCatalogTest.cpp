@@ -379,7 +379,7 @@ TEST(MenuCatalogParamCard, SpeedCardLeavesOutItsOwnToggle) {
     PlayingQueue q;
     PlayerController& c = *q.c;
     c.setSpeed(1.25, false);
-    c.setPitch(2, 0, false);
+    c.audio()->setPitch(2, 0, false);
     const auto menu = MenuCatalog::paramCard(c, ParamCard::speedPitch);
     EXPECT_EQ(titles(menu),
               (std::vector<std::string>{"速度 125% · 音调 +2 半音", "常用速度", "升高 1 半音", "降低 1 半音",
@@ -398,11 +398,11 @@ TEST(MenuCatalogParamCard, SpeedCardLeavesOutItsOwnToggle) {
     EXPECT_EQ(shortcutText(rates.children[2].key, rates.children[2].mods), "\\");
 
     fire(menu, "升高 1 半音");
-    EXPECT_EQ(c.pitchSemitones(), 3);
+    EXPECT_EQ(c.audio()->pitchSemitones(), 3);
     fire(rates.children, "正常（1×）");
     EXPECT_DOUBLE_EQ(c.speed(), 1.0);
     fire(MenuCatalog::paramCard(c, ParamCard::speedPitch), "恢复正常速度与原调");
-    EXPECT_EQ(c.pitchSemitones(), 0);
+    EXPECT_EQ(c.audio()->pitchSemitones(), 0);
     EXPECT_FALSE(node(MenuCatalog::paramCard(c, ParamCard::speedPitch), "恢复正常速度与原调").enabled);
 }
 
@@ -725,10 +725,10 @@ TEST(MenuCatalogEqualizer, SwitchPresetsAndHeadphoneCorrection) {
     PlayingQueue q;
     auto& c = *q.c;
     const MenuNode eq = MenuCatalog::eqMenu(c);
-    const bool was = c.eq().enabled;
+    const bool was = c.audio()->eq().enabled;
     EXPECT_EQ(eq.children[0].checked, std::optional<bool>(was));
     eq.children[0].action();
-    EXPECT_EQ(c.eq().enabled, !was);
+    EXPECT_EQ(c.audio()->eq().enabled, !was);
 
     const MenuNode presets = node(MenuCatalog::eqMenu(c).children, "均衡器预设");
     EXPECT_EQ(presets.symbol, std::optional<std::string>("dial.medium"));

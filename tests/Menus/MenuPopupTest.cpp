@@ -271,7 +271,7 @@ TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
-    w.player->toggleSpeedPitchPanel();
+    w.player->audio()->toggleSpeedPitchPanel();
     ASSERT_EQ(w.player->cards()->visibleCardName(), QStringLiteral("speedPitch"));
     QQuickItem* slot = nullptr;
     waitUntil([&] {

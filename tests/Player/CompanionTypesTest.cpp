@@ -1,5 +1,5 @@
 // The controller's small types: raw values, HUD messages and audio device lists.
-#include "Player/AudioDevice.h"
+#include "Player/Audio/AudioDevice.h"
 #include "Player/Hud/HUDMessage.h"
 #include "Player/MainTab.h"
 #include "Player/Cards/ParamCard.h"

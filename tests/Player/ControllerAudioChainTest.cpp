@@ -51,56 +51,56 @@ TEST(ControllerAudioChain, TheChainIsEqualizerThenCorrectionThenPitch) {
         }
         auto& c = h.make();
         if (test.eqOn) {
-            c.setEQEnabled(true);
+            c.audio()->setEQEnabled(true, false);
         }
-        c.setPitch(test.semitones, test.cents, false);
+        c.audio()->setPitch(test.semitones, test.cents, false);
         // The stages in order, commas only between the ones present (an equalizer that is off
         // has none).
         std::string expected =
-            ChannelMode::audioFilter(c.eq(), ChannelMode::stereo, MPVEqualizerGraph::Form::singleGraph);
+            ChannelMode::audioFilter(c.audio()->eq(), ChannelMode::stereo, MPVEqualizerGraph::Form::singleGraph);
         auto append = [&expected](const std::string& stage) {
             expected += (expected.empty() ? "" : ",") + stage;
         };
         if (test.hasCorrection) {
-            append(AutoEq::filter(*c.autoEqCurve(), 0.5));
+            append(AutoEq::filter(*c.audio()->autoEqCurve(), 0.5));
         }
         if (test.hasPitch) {
             append(*SpeedPitch::filter(test.semitones, test.cents));
         }
-        EXPECT_EQ(c.audioFilterString(), expected);
+        EXPECT_EQ(c.audio()->audioFilterString(), expected);
         EXPECT_EQ(lastAf(h), expected) << "the pitch change writes the whole chain";
     }
     // Back to no pitch: the chain is the equalizer stage alone.
     Harness h;
     auto& c = h.make();
-    c.setPitch(1, 0, false);
-    c.setPitch(0, 0, false);
+    c.audio()->setPitch(1, 0, false);
+    c.audio()->setPitch(0, 0, false);
     EXPECT_EQ(lastAf(h),
-              ChannelMode::audioFilter(c.eq(), ChannelMode::stereo, MPVEqualizerGraph::Form::singleGraph));
+              ChannelMode::audioFilter(c.audio()->eq(), ChannelMode::stereo, MPVEqualizerGraph::Form::singleGraph));
 }
 
 TEST(ControllerAudioChain, PitchIsClampedAndTheSameValueWritesNothing) {
     Harness h;
     auto& c = h.make();
-    c.setPitch(20, 80, true);
-    EXPECT_EQ(c.pitchSemitones(), 12);
-    EXPECT_EQ(c.pitchCents(), 50);
+    c.audio()->setPitch(20, 80, true);
+    EXPECT_EQ(c.audio()->pitchSemitones(), 12);
+    EXPECT_EQ(c.audio()->pitchCents(), 50);
     EXPECT_EQ(c.hud()->message()->symbol, "tuningfork");
     EXPECT_EQ(c.hud()->message()->text, "音调 " + SpeedPitch::pitchText(12, 50) + "（速度不变）");
     const size_t writes = h.engine->writes.size();
     const std::string hud = c.hud()->message()->id;
-    c.setPitch(12, 50, true);
+    c.audio()->setPitch(12, 50, true);
     EXPECT_EQ(h.engine->writes.size(), writes);
     EXPECT_EQ(c.hud()->message()->id, hud);
-    c.setPitch(0, 0, true);
+    c.audio()->setPitch(0, 0, true);
     EXPECT_EQ(c.hud()->message()->text, "原调");
 
     // Without an engine handle the pitch still changes.
     Harness off;
     off.engineHasHandle = false;
     auto& o = off.make();
-    o.setPitch(3, 0, false);
-    EXPECT_EQ(o.pitchSemitones(), 3);
+    o.audio()->setPitch(3, 0, false);
+    EXPECT_EQ(o.audio()->pitchSemitones(), 3);
     EXPECT_TRUE(off.engine->writes.empty());
 }
 
@@ -118,28 +118,28 @@ TEST(ControllerAudioChain, PitchStepsCarryCentsAndStopAtTheEnds) {
     for (const Case& test : cases) {
         Harness h;
         auto& c = h.make();
-        c.setPitch(test.s, test.c, false);
+        c.audio()->setPitch(test.s, test.c, false);
         if (test.byCents) {
-            c.pitchStepCents(test.delta);
+            c.audio()->pitchStepCents(test.delta);
         } else {
-            c.pitchStepSemitones(test.delta);
+            c.audio()->pitchStepSemitones(test.delta);
         }
-        EXPECT_EQ(c.pitchSemitones(), test.wantS) << test.s << " " << test.c << " + " << test.delta;
-        EXPECT_EQ(c.pitchCents(), test.wantC);
+        EXPECT_EQ(c.audio()->pitchSemitones(), test.wantS) << test.s << " " << test.c << " + " << test.delta;
+        EXPECT_EQ(c.audio()->pitchCents(), test.wantC);
     }
 }
 
 TEST(ControllerAudioChain, ResetSaysWhetherAnythingWasChanged) {
     Harness h;
     auto& c = h.make();
-    c.setPitch(0, 20, false);
-    c.resetSpeedPitch();
+    c.audio()->setPitch(0, 20, false);
+    c.audio()->resetSpeedPitch();
     EXPECT_EQ(c.hud()->message()->text, "已恢复：100% 速度、原调");
-    EXPECT_EQ(c.pitchCents(), 0);
-    c.resetSpeedPitch();
+    EXPECT_EQ(c.audio()->pitchCents(), 0);
+    c.audio()->resetSpeedPitch();
     EXPECT_EQ(c.hud()->message()->text, "已是 100% 速度、原调");
     c.setSpeed(1.5, false);
-    c.resetSpeedPitch();
+    c.audio()->resetSpeedPitch();
     EXPECT_EQ(c.hud()->message()->text, "已恢复：100% 速度、原调");
     EXPECT_EQ(c.speed(), 1.0);
     EXPECT_EQ(c.hud()->message()->symbol, "arrow.counterclockwise");
@@ -148,12 +148,12 @@ TEST(ControllerAudioChain, ResetSaysWhetherAnythingWasChanged) {
 TEST(ControllerAudioChain, TheSpeedPitchCardOpensAndCloses) {
     Harness h;
     auto& c = h.make();
-    c.toggleSpeedPitchPanel();
+    c.audio()->toggleSpeedPitchPanel();
     EXPECT_EQ(c.cards()->activeCard(), std::optional<ParamCard>(ParamCard::speedPitch));
-    c.toggleSpeedPitchPanel();
+    c.audio()->toggleSpeedPitchPanel();
     EXPECT_EQ(c.cards()->activeCard(), std::nullopt);
     c.cards()->cardFlag(ParamCard::loop, true);
-    c.toggleSpeedPitchPanel();
+    c.audio()->toggleSpeedPitchPanel();
     EXPECT_EQ(c.cards()->activeCard(), std::optional<ParamCard>(ParamCard::speedPitch)) << "one card at a time";
 }
 
@@ -182,38 +182,38 @@ TEST(ControllerAudioChain, RepeatStepsToTheModeAndTheSameModeDoesNothing) {
 TEST(ControllerAudioChain, EqualizerMenuCommandsNameTheNewState) {
     Harness h;
     auto& c = h.make();
-    c.toggleEQ();
-    EXPECT_TRUE(c.eq().enabled);
+    c.audio()->setEQEnabled(!c.audio()->eqEnabled(), true);
+    EXPECT_TRUE(c.audio()->eq().enabled);
     EXPECT_EQ(c.hud()->message()->text, "均衡器：开");
-    c.toggleEQ();
-    EXPECT_FALSE(c.eq().enabled);
+    c.audio()->setEQEnabled(!c.audio()->eqEnabled(), true);
+    EXPECT_FALSE(c.audio()->eq().enabled);
     EXPECT_EQ(c.hud()->message()->text, "均衡器：关");
 
     const EQPreset& preset = EQPreset::builtIns().at(1);
-    c.applyPresetFromMenu(preset);
-    EXPECT_EQ(c.eq().presetID, std::optional<std::string>(preset.id));
-    EXPECT_TRUE(c.eq().enabled);
+    c.audio()->applyPreset(preset, true);
+    EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>(preset.id));
+    EXPECT_TRUE(c.audio()->eq().enabled);
     EXPECT_EQ(c.hud()->message()->text, "预设：" + preset.name);
 
     h.engine->clearRecords();
-    c.setBandCountFromMenu(EQBandCount::thirtyTwo);
+    c.audio()->setBandCount(EQBandCount::thirtyTwo, true);
     EXPECT_EQ(c.hud()->message()->text, "32 段均衡器");
-    EXPECT_EQ(c.eq().gains.size(), 32u);
+    EXPECT_EQ(c.audio()->eq().gains.size(), 32u);
     ASSERT_TRUE(h.engine->lastWrite("af"));
-    EXPECT_EQ(lastAf(h), c.audioFilterString());
+    EXPECT_EQ(lastAf(h), c.audio()->audioFilterString());
 }
 
 TEST(ControllerAudioChain, SavingAPresetAsksForItsNameAndACancelSavesNothing) {
     Harness h;
     auto& c = h.make();
-    c.savePresetPrompt(); // cancelled
-    EXPECT_TRUE(c.customPresets().empty());
+    c.audio()->savePresetPrompt(); // cancelled
+    EXPECT_TRUE(c.audio()->customPresets().empty());
     ASSERT_EQ(h.panels->prompts.size(), 1u);
     EXPECT_EQ(h.panels->prompts[0], (std::vector<std::string>{"preset", "保存为均衡器预设",
                                                               "给当前的均衡器设置起个名字", "我的预设"}));
     h.panels->textAnswers.push_back(std::string("晚间"));
-    c.savePresetPrompt();
-    ASSERT_EQ(c.customPresets().size(), 1u);
-    EXPECT_EQ(c.customPresets()[0].name, "晚间");
+    c.audio()->savePresetPrompt();
+    ASSERT_EQ(c.audio()->customPresets().size(), 1u);
+    EXPECT_EQ(c.audio()->customPresets()[0].name, "晚间");
     EXPECT_EQ(c.hud()->message()->text, "已保存预设「晚间」");
 }

@@ -31,15 +31,15 @@ struct Devices {
 TEST(ControllerDevices, TheListIsReadAtMostOnceEveryThreeSeconds) {
     Devices d;
     auto& c = *d.h.controller;
-    auto first = c.audioDevices();
+    auto first = c.audio()->audioDevices();
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(first[0].name, "跟随系统");
     d.h.engine->strings["audio-device-list"] = R"js([{"name":"auto"}])js";
     d.h.clock.advance(1);
-    EXPECT_EQ(c.audioDevices().size(), 3u);
+    EXPECT_EQ(c.audio()->audioDevices().size(), 3u);
     d.h.clock.advance(2);
-    EXPECT_EQ(c.audioDevices().size(), 1u);
-    EXPECT_EQ(c.currentAudioDevice(), "pulse/speakers");
+    EXPECT_EQ(c.audio()->audioDevices().size(), 1u);
+    EXPECT_EQ(c.audio()->currentAudioDevice(), "pulse/speakers");
 }
 
 TEST(ControllerDevices, AFailureSoonAfterASwitchGoesBackAndRestartsWherePlaybackWas) {
@@ -48,7 +48,7 @@ TEST(ControllerDevices, AFailureSoonAfterASwitchGoesBackAndRestartsWherePlayback
     auto& e = *d.h.engine;
     c.handle(flagProperty("pause", true));
     c.handle(property("time-pos", 42));
-    c.selectAudioDevice({"pulse/usb", "USB DAC"});
+    c.audio()->selectAudioDevice({"pulse/usb", "USB DAC"});
     EXPECT_EQ(c.hud()->message()->text, "USB DAC");
     EXPECT_EQ(c.hud()->message()->symbol, "hifispeaker.fill");
     EXPECT_EQ(std::get<std::string>(*e.lastWrite("audio-device")), "pulse/usb");
@@ -71,7 +71,7 @@ TEST(ControllerDevices, AFailureSoonAfterASwitchGoesBackAndRestartsWherePlayback
 TEST(ControllerDevices, ALateFailureKeepsTheNewDevice) {
     Devices d;
     auto& c = *d.h.controller;
-    c.selectAudioDevice({"pulse/usb", "USB DAC"});
+    c.audio()->selectAudioDevice({"pulse/usb", "USB DAC"});
     d.h.clock.advance(4);
     d.h.engine->clearRecords();
     c.handle(endFile("error"));
@@ -83,7 +83,7 @@ TEST(ControllerDevices, APreviousDeviceNoLongerListedIsNamedGenerically) {
     Devices d;
     auto& c = *d.h.controller;
     d.h.engine->strings["audio-device"] = "pulse/hdmi";
-    c.selectAudioDevice({"pulse/usb", "USB DAC"});
+    c.audio()->selectAudioDevice({"pulse/usb", "USB DAC"});
     c.handle(endFile("error"));
     EXPECT_EQ(c.hud()->message()->text, "该设备无法播放这个格式，已切回「原设备」");
 }
@@ -92,7 +92,7 @@ TEST(ControllerDevices, SwitchingWithoutACurrentItemArmsNoFallback) {
     Harness h;
     auto& c = h.make();
     h.engine->strings["audio-device"] = "auto";
-    c.selectAudioDevice({"pulse/usb", "USB DAC"});
+    c.audio()->selectAudioDevice({"pulse/usb", "USB DAC"});
     EXPECT_EQ(c.hud()->message()->text, "USB DAC");
     openAndWait(c, {h.file("a.mp3")}, true);
     c.handle(endFile("error"));

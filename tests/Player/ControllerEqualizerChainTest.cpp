@@ -58,20 +58,20 @@ bool hasStages(const std::string& chain) {
 TEST(ControllerEqualizerChain, OffTheEngineStartsWithoutEqualizerStages) {
     Harness h;
     auto& c = h.make();
-    ASSERT_FALSE(c.eq().enabled);
+    ASSERT_FALSE(c.audio()->eq().enabled);
     EXPECT_FALSE(hasStages(h.engine->strings["initial-af"]));
-    EXPECT_FALSE(hasStages(c.audioFilterString()));
+    EXPECT_FALSE(hasStages(c.audio()->audioFilterString()));
 }
 
 TEST(ControllerEqualizerChain, DuringPlaybackSilentStagesComeBeforeTheRampUpAndLeaveAfterTheRampDown) {
     Playing p;
     auto& c = *p.h.controller;
     ASSERT_TRUE(c.isPlaying());
-    c.setPreamp(-3);
-    c.setEQGain(4, 2);
-    EQState silent = c.eq();
+    c.audio()->setPreamp(-3);
+    c.audio()->setEQGain(4, 2);
+    EQState silent = c.audio()->eq();
     p.h.engine->clearRecords();
-    c.setEQEnabled(true);
+    c.audio()->setEQEnabled(true, false);
     auto chains = chainWrites(*p.h.engine);
     ASSERT_EQ(chains.size(), 1u);
     EXPECT_EQ(chains[0], MPVEqualizerGraph::stagesString(silent)) << "mix 0 and a 0 dB preamp";
@@ -82,48 +82,48 @@ TEST(ControllerEqualizerChain, DuringPlaybackSilentStagesComeBeforeTheRampUpAndL
     EXPECT_EQ(p.h.engine->asyncCommands.back(), liveCommand(MPVEqualizerGraph::preampArguments(-3)));
 
     p.h.engine->clearRecords();
-    c.setEQEnabled(false);
+    c.audio()->setEQEnabled(false, false);
     EXPECT_TRUE(chainWrites(*p.h.engine).empty()) << "the stages stay while the ramp lowers them";
     runFrames(p.h, 60);
     chains = chainWrites(*p.h.engine);
     ASSERT_EQ(chains.size(), 1u);
     EXPECT_FALSE(hasStages(chains[0]));
-    EXPECT_EQ(chains[0], c.audioFilterString());
+    EXPECT_EQ(chains[0], c.audio()->audioFilterString());
     EXPECT_EQ(p.h.engine->asyncCommands.back(), liveCommand(MPVEqualizerGraph::preampArguments(0)));
 }
 
 TEST(ControllerEqualizerChain, SwitchingBackDuringARampDownKeepsTheStages) {
     Playing p;
     auto& c = *p.h.controller;
-    c.setEQEnabled(true);
+    c.audio()->setEQEnabled(true, false);
     runFrames(p.h, 60);
-    c.setEQEnabled(false);
+    c.audio()->setEQEnabled(false, false);
     runFrames(p.h, 3); // part of the way down
     p.h.engine->clearRecords();
-    c.setEQEnabled(true);
+    c.audio()->setEQEnabled(true, false);
     runFrames(p.h, 60);
     EXPECT_TRUE(chainWrites(*p.h.engine).empty()) << "the stages never left";
     EXPECT_EQ(p.h.engine->asyncCommands.back(), liveCommand(MPVEqualizerGraph::preampArguments(0)));
-    EXPECT_TRUE(c.eq().enabled);
+    EXPECT_TRUE(c.audio()->eq().enabled);
 }
 
 TEST(ControllerEqualizerChain, WithNothingPlayingTheChainChangesAtOnce) {
     Harness h;
     auto& c = h.make();
     ASSERT_FALSE(c.isPlaying());
-    c.setEQGain(5, 3);
+    c.audio()->setEQGain(5, 3);
     h.engine->clearRecords();
-    c.setEQEnabled(true);
+    c.audio()->setEQEnabled(true, false);
     auto chains = chainWrites(*h.engine);
     ASSERT_EQ(chains.size(), 1u);
-    EXPECT_EQ(chains[0], c.audioFilterString());
-    EXPECT_EQ(chains[0], MPVEqualizerGraph::filterString(c.eq()));
+    EXPECT_EQ(chains[0], c.audio()->audioFilterString());
+    EXPECT_EQ(chains[0], MPVEqualizerGraph::filterString(c.audio()->eq()));
     EXPECT_NE(chains[0].find(":g=5:m=1:"), std::string::npos) << "the full level, not silent stages";
     runFrames(h, 60);
     EXPECT_EQ(chainWrites(*h.engine).size(), 1u);
 
     h.engine->clearRecords();
-    c.setEQEnabled(false);
+    c.audio()->setEQEnabled(false, false);
     chains = chainWrites(*h.engine);
     ASSERT_EQ(chains.size(), 1u);
     EXPECT_FALSE(hasStages(chains[0]));

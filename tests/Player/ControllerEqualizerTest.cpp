@@ -52,10 +52,10 @@ Ramp runRamp(Harness& h, int bands) {
 TEST(ControllerEqualizer, SwitchingOnRampsInElevenSmoothStepsToTheFullLevel) {
     Harness h;
     auto& c = h.make();
-    c.setPreamp(-3); // stored while off, nothing sent
+    c.audio()->setPreamp(-3); // stored while off, nothing sent
     ASSERT_EQ(h.frames.count(), 0u);
-    c.setEQEnabled(true);
-    EXPECT_TRUE(c.eq().enabled) << "the views see the new state at once";
+    c.audio()->setEQEnabled(true, false);
+    EXPECT_TRUE(c.audio()->eq().enabled) << "the views see the new state at once";
     Ramp ramp = runRamp(h, 16);
     ASSERT_EQ(ramp.mixes.size(), 11u);
     EXPECT_DOUBLE_EQ(ramp.mixes.front(), 0);
@@ -66,10 +66,10 @@ TEST(ControllerEqualizer, SwitchingOnRampsInElevenSmoothStepsToTheFullLevel) {
     EXPECT_EQ(ramp.preamps.back(), "-3dB");
     EXPECT_EQ(h.frames.count(), 0u) << "the ramp left the frame clock";
 
-    c.setEQEnabled(true);
+    c.audio()->setEQEnabled(true, false);
     EXPECT_EQ(h.frames.count(), 0u) << "already on: no ramp";
 
-    c.setEQEnabled(false);
+    c.audio()->setEQEnabled(false, false);
     Ramp off = runRamp(h, 16);
     ASSERT_EQ(off.mixes.size(), 11u);
     EXPECT_DOUBLE_EQ(off.mixes.front(), 1);
@@ -80,7 +80,7 @@ TEST(ControllerEqualizer, SwitchingOnRampsInElevenSmoothStepsToTheFullLevel) {
 TEST(ControllerEqualizer, TheRampFollowsSmoothstep) {
     Harness h;
     auto& c = h.make();
-    c.setEQEnabled(true);
+    c.audio()->setEQEnabled(true, false);
     h.engine->clearRecords();
     h.clock.advance(0.08); // t = 0.5
     h.frames.frame(1.0 / 120, h.clock.now());
@@ -92,39 +92,39 @@ TEST(ControllerEqualizer, GainsAndPreampAreClampedAndSentLive) {
     Harness h;
     auto& c = h.make();
     h.engine->clearRecords();
-    c.setEQGain(20, 3);
-    EXPECT_DOUBLE_EQ(c.eq().gains[3], 12);
-    EXPECT_FALSE(c.eq().presetID);
+    c.audio()->setEQGain(20, 3);
+    EXPECT_DOUBLE_EQ(c.audio()->eq().gains[3], 12);
+    EXPECT_FALSE(c.audio()->eq().presetID);
     ASSERT_EQ(h.engine->asyncCommands.size(), 1u);
     EXPECT_EQ(h.engine->asyncCommands[0], liveCommand(MPVEqualizerGraph::gainArguments(3, 12)));
-    c.setEQGain(5, 16); // outside the 16 bands
+    c.audio()->setEQGain(5, 16); // outside the 16 bands
     EXPECT_EQ(h.engine->asyncCommands.size(), 1u);
 
-    c.setPreamp(9);
-    EXPECT_DOUBLE_EQ(c.eq().preamp, 6);
-    c.setPreamp(-20);
-    EXPECT_DOUBLE_EQ(c.eq().preamp, -12);
+    c.audio()->setPreamp(9);
+    EXPECT_DOUBLE_EQ(c.audio()->eq().preamp, 6);
+    c.audio()->setPreamp(-20);
+    EXPECT_DOUBLE_EQ(c.audio()->eq().preamp, -12);
     EXPECT_EQ(h.engine->asyncCommands.size(), 1u) << "off: the preamp filter stays at 0 dB";
 }
 
 TEST(ControllerEqualizer, ResetSendsFlatGainsAndBandCountRewritesTheChainOnce) {
     Harness h;
     auto& c = h.make();
-    c.setEQGain(4, 0);
+    c.audio()->setEQGain(4, 0);
     h.engine->clearRecords();
-    c.resetEQ();
-    EXPECT_EQ(c.eq().presetID, std::optional<std::string>("flat"));
+    c.audio()->resetEQ();
+    EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>("flat"));
     EXPECT_EQ(h.engine->asyncCommands.size(), 17u);
     EXPECT_EQ(h.engine->asyncCommands.back(), liveCommand(MPVEqualizerGraph::preampArguments(0)));
 
     h.engine->clearRecords();
-    c.setBandCount(EQBandCount::sixteen);
+    c.audio()->setBandCount(EQBandCount::sixteen, false);
     EXPECT_TRUE(h.engine->writes.empty());
-    c.setBandCount(EQBandCount::thirtyTwo);
+    c.audio()->setBandCount(EQBandCount::thirtyTwo, false);
     ASSERT_EQ(h.engine->writes.size(), 1u);
     EXPECT_EQ(h.engine->writes[0].first, "af");
-    EXPECT_EQ(std::get<std::string>(h.engine->writes[0].second), c.audioFilterString());
-    EXPECT_EQ(c.eq().gains.size(), 32u);
+    EXPECT_EQ(std::get<std::string>(h.engine->writes[0].second), c.audio()->audioFilterString());
+    EXPECT_EQ(c.audio()->eq().gains.size(), 32u);
 }
 
 TEST(ControllerEqualizer, PresetsApplySaveUpdateAndDelete) {
@@ -132,36 +132,36 @@ TEST(ControllerEqualizer, PresetsApplySaveUpdateAndDelete) {
     auto& c = h.make();
     const EQPreset& preset = EQPreset::builtIns().at(1);
     h.engine->clearRecords();
-    c.applyPreset(preset);
-    EXPECT_EQ(c.eq().presetID, std::optional<std::string>(preset.id));
-    EXPECT_TRUE(c.eq().enabled) << "applying a preset switches the equalizer on";
+    c.audio()->applyPreset(preset, false);
+    EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>(preset.id));
+    EXPECT_TRUE(c.audio()->eq().enabled) << "applying a preset switches the equalizer on";
     EXPECT_EQ(h.engine->asyncCommands.size(), 16u) << "the gains go first; the ramp follows on the frames";
     EXPECT_EQ(h.frames.count(), 1u);
 
-    c.savePreset("  我的\t");
-    ASSERT_EQ(c.customPresets().size(), 1u);
-    EXPECT_EQ(c.customPresets()[0].name, "我的");
+    c.audio()->savePreset("  我的\t");
+    ASSERT_EQ(c.audio()->customPresets().size(), 1u);
+    EXPECT_EQ(c.audio()->customPresets()[0].name, "我的");
     EXPECT_EQ(c.hud()->message()->text, "已保存预设「我的」");
-    std::string firstId = c.customPresets()[0].id;
-    c.savePreset("我的");
-    ASSERT_EQ(c.customPresets().size(), 1u);
-    EXPECT_NE(c.customPresets()[0].id, firstId);
+    std::string firstId = c.audio()->customPresets()[0].id;
+    c.audio()->savePreset("我的");
+    ASSERT_EQ(c.audio()->customPresets().size(), 1u);
+    EXPECT_NE(c.audio()->customPresets()[0].id, firstId);
     EXPECT_EQ(c.hud()->message()->text, "已更新预设「我的」");
-    EXPECT_EQ(c.eq().presetID, std::optional<std::string>(c.customPresets()[0].id));
+    EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>(c.audio()->customPresets()[0].id));
 
     std::string hudId = c.hud()->message()->id;
-    c.savePreset("   ");
+    c.audio()->savePreset("   ");
     EXPECT_EQ(c.hud()->message()->id, hudId);
 
-    auto gains = c.eq().gains;
-    c.deletePreset(c.customPresets()[0]);
-    EXPECT_TRUE(c.customPresets().empty());
-    EXPECT_FALSE(c.eq().presetID);
-    EXPECT_EQ(c.eq().gains, gains);
+    auto gains = c.audio()->eq().gains;
+    c.audio()->deletePreset(c.audio()->customPresets()[0]);
+    EXPECT_TRUE(c.audio()->customPresets().empty());
+    EXPECT_FALSE(c.audio()->eq().presetID);
+    EXPECT_EQ(c.audio()->eq().gains, gains);
 }
 
 TEST(ControllerEqualizer, TheEngineStartsWithTheRestoredEqualizerGraph) {
     Harness h;
     auto& c = h.make();
-    EXPECT_EQ(h.engine->strings["initial-af"], MPVEqualizerGraph::filterString(c.eq()));
+    EXPECT_EQ(h.engine->strings["initial-af"], MPVEqualizerGraph::filterString(c.audio()->eq()));
 }

@@ -175,7 +175,7 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     Playing p;
     auto& c = p.c();
     const QString song = QString::fromStdString(p.files[0].path());
-    c.setPitch(0, 1, false); // one cent off
+    c.audio()->setPitch(0, 1, false); // one cent off
     c.loop()->setLoopStart(5.0);
     c.setTab(MainTab::playlist);
     const std::string list = c.library()->createPlaylist(std::vector<MediaItem>{});
@@ -206,7 +206,7 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     EXPECT_EQ(c.library()->library().lists.at(0).name, "歌单 1") << "Escape renames nothing";
     EXPECT_FALSE(c.flippedRowID());
     EXPECT_FALSE(c.library()->viewingPlaylistID());
-    EXPECT_EQ(c.pitchCents(), 0);
+    EXPECT_EQ(c.audio()->pitchCents(), 0);
 }
 
 TEST(ControllerEscape, AShownPlaylistOffThePlaylistTabIsLeftAlone) {

@@ -41,7 +41,7 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
     EXPECT_EQ(read("coverPaletteColors").value<QList<QColor>>().size(), 5);
     EXPECT_EQ(read("repeatModeName").toString().toStdString(), toString(c.queue().repeatMode()));
     EXPECT_FALSE(read("shuffle").toBool());
-    EXPECT_FALSE(read("eqEnabled").toBool());
+    EXPECT_FALSE(read("audio.eqEnabled").toBool());
     EXPECT_TRUE(read("loop.loopSeamAlign").toBool());
     EXPECT_EQ(read("seekStep").toDouble(), 15);
     EXPECT_TRUE(read("onlineCoversEnabled").toBool());

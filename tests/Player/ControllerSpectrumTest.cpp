@@ -56,76 +56,76 @@ struct Playing {
 TEST(ControllerSpectrum, ComputesOnceAndPublishesForTheCurrentItem) {
     Playing p;
     auto& c = p.c();
-    c.ensureTrackSpectrum();
-    EXPECT_EQ(c.trackSpectrumID(), std::optional<std::string>(p.files[0].path()));
-    EXPECT_FALSE(c.trackSpectrum()) << "nothing to sample while computing";
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
+    EXPECT_EQ(c.audio()->trackSpectrumID(), std::optional<std::string>(p.files[0].path()));
+    EXPECT_FALSE(c.audio()->trackSpectrum()) << "nothing to sample while computing";
+    c.audio()->ensureTrackSpectrum();
     ASSERT_EQ(p.h.worker.jobs.size(), 1u);
     p.h.worker.runAll();
-    ASSERT_TRUE(c.trackSpectrum());
-    EXPECT_EQ(*c.trackSpectrum(), spectrumFor(p.files[0].path()));
-    c.ensureTrackSpectrum();
+    ASSERT_TRUE(c.audio()->trackSpectrum());
+    EXPECT_EQ(*c.audio()->trackSpectrum(), spectrumFor(p.files[0].path()));
+    c.audio()->ensureTrackSpectrum();
     EXPECT_TRUE(p.h.worker.jobs.empty());
 
     // Back to a file seen before: from the cache.
     p.playIndex(1);
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
     p.h.worker.runAll();
     p.playIndex(0);
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
     EXPECT_TRUE(p.h.worker.jobs.empty());
-    EXPECT_EQ(*c.trackSpectrum(), spectrumFor(p.files[0].path()));
+    EXPECT_EQ(*c.audio()->trackSpectrum(), spectrumFor(p.files[0].path()));
     EXPECT_EQ(p.computed.size(), 2u);
 }
 
 TEST(ControllerSpectrum, ATrackChangeCancelsAndNeverShowsTheOldSpectrum) {
     Playing p;
     auto& c = p.c();
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
     std::function<void()> first = p.h.worker.work();
     p.playIndex(1);
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
     first(); // the first file's result arrives after the change
-    EXPECT_EQ(c.trackSpectrumID(), std::optional<std::string>(p.files[1].path()));
-    EXPECT_FALSE(c.trackSpectrum());
+    EXPECT_EQ(c.audio()->trackSpectrumID(), std::optional<std::string>(p.files[1].path()));
+    EXPECT_FALSE(c.audio()->trackSpectrum());
     p.h.worker.runAll();
-    EXPECT_EQ(*c.trackSpectrum(), spectrumFor(p.files[1].path()));
+    EXPECT_EQ(*c.audio()->trackSpectrum(), spectrumFor(p.files[1].path()));
     p.playIndex(0);
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
     EXPECT_EQ(p.h.worker.jobs.size(), 1u) << "a cancelled result was not cached";
 }
 
 TEST(ControllerSpectrum, AFinishedResultForAFileLeftIsCachedNotPublished) {
     Playing p;
     auto& c = p.c();
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
     std::function<void()> first = p.h.worker.work();
     p.playIndex(1); // no ensure: the computation is not cancelled
     first();
-    EXPECT_NE(c.trackSpectrum(), std::optional<AudioSpectrum>(spectrumFor(p.files[0].path())));
+    EXPECT_NE(c.audio()->trackSpectrum(), std::optional<AudioSpectrum>(spectrumFor(p.files[0].path())));
     p.playIndex(0);
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
     EXPECT_TRUE(p.h.worker.jobs.empty());
-    EXPECT_EQ(*c.trackSpectrum(), spectrumFor(p.files[0].path()));
+    EXPECT_EQ(*c.audio()->trackSpectrum(), spectrumFor(p.files[0].path()));
 }
 
 TEST(ControllerSpectrum, FailuresAreRetriedAndAnEmptyQueueClears) {
     Playing p;
     p.fail = true;
     auto& c = p.c();
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
     p.h.worker.runAll();
-    EXPECT_FALSE(c.trackSpectrum());
+    EXPECT_FALSE(c.audio()->trackSpectrum());
     p.fail = false;
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
     ASSERT_EQ(p.h.worker.jobs.size(), 1u);
     p.h.worker.runAll();
-    EXPECT_TRUE(c.trackSpectrum());
+    EXPECT_TRUE(c.audio()->trackSpectrum());
 
     c.clearQueue();
-    c.ensureTrackSpectrum();
-    EXPECT_FALSE(c.trackSpectrum());
-    EXPECT_FALSE(c.trackSpectrumID());
+    c.audio()->ensureTrackSpectrum();
+    EXPECT_FALSE(c.audio()->trackSpectrum());
+    EXPECT_FALSE(c.audio()->trackSpectrumID());
 }
 
 TEST(ControllerSpectrum, TheCacheIsEmptiedBeforeItsTwentySixthEntry) {
@@ -133,15 +133,15 @@ TEST(ControllerSpectrum, TheCacheIsEmptiedBeforeItsTwentySixthEntry) {
     auto& c = p.c();
     for (int i = 0; i < 26; ++i) {
         p.playIndex(i);
-        c.ensureTrackSpectrum();
+        c.audio()->ensureTrackSpectrum();
         p.h.worker.runAll();
     }
     EXPECT_EQ(p.computed.size(), 26u);
     p.playIndex(25);
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
     EXPECT_TRUE(p.h.worker.jobs.empty()) << "the 26th is in the emptied cache";
     p.playIndex(0);
-    c.ensureTrackSpectrum();
+    c.audio()->ensureTrackSpectrum();
     EXPECT_EQ(p.h.worker.jobs.size(), 1u) << "the first 25 were dropped";
 }
 
@@ -149,9 +149,9 @@ TEST(ControllerSpectrum, StreamsGetNone) {
     Harness h;
     h.make();
     openAndWait(*h.controller, {Url::parse("https://example.invalid/live.mp3").value()}, true);
-    h.controller->ensureTrackSpectrum();
+    h.controller->audio()->ensureTrackSpectrum();
     EXPECT_TRUE(h.worker.jobs.empty());
-    EXPECT_FALSE(h.controller->trackSpectrum());
+    EXPECT_FALSE(h.controller->audio()->trackSpectrum());
 }
 
 // A sine through FFmpeg's decode on the worker pool: the bars light up around its band.
@@ -173,13 +173,13 @@ TEST(ControllerSpectrumRealMedia, ASineIsPublishedForTheCurrentItem) {
     const Url b = Url::fromFilePath(noise.string());
     openAndWait(c, {a, b}, true);
     h.send(fileLoaded(a.path()));
-    QSignalSpy published(&c, &PlayerController::trackSpectrumChanged);
-    c.ensureTrackSpectrum();
-    while (!c.trackSpectrum()) {
+    QSignalSpy published(c.audio(), &AudioControl::trackSpectrumChanged);
+    c.audio()->ensureTrackSpectrum();
+    while (!c.audio()->trackSpectrum()) {
         ASSERT_TRUE(published.wait(60000)) << "no spectrum";
     }
-    EXPECT_EQ(c.trackSpectrumID(), std::optional<std::string>(a.path()));
-    const AudioSpectrum s = *c.trackSpectrum();
+    EXPECT_EQ(c.audio()->trackSpectrumID(), std::optional<std::string>(a.path()));
+    const AudioSpectrum s = *c.audio()->trackSpectrum();
     // Frames of 1024 samples every 184 (22050 / 120) over the 4 s decoded at 22050 Hz.
     EXPECT_NEAR(s.frameCount, (4 * 22050 - 1024) / 184 + 1, 1);
     const auto bars = s.sample(2.0);
@@ -197,13 +197,13 @@ TEST(ControllerSpectrumRealMedia, ASineIsPublishedForTheCurrentItem) {
     // The next item: the sine's spectrum is never shown for it.
     c.play(1, 0.0);
     h.send(fileLoaded(b.path()));
-    c.ensureTrackSpectrum();
-    EXPECT_FALSE(c.trackSpectrum());
-    while (!c.trackSpectrum()) {
+    c.audio()->ensureTrackSpectrum();
+    EXPECT_FALSE(c.audio()->trackSpectrum());
+    while (!c.audio()->trackSpectrum()) {
         ASSERT_TRUE(published.wait(60000)) << "no spectrum for the second item";
     }
-    EXPECT_EQ(c.trackSpectrumID(), std::optional<std::string>(b.path()));
-    EXPECT_NE(*c.trackSpectrum(), s);
+    EXPECT_EQ(c.audio()->trackSpectrumID(), std::optional<std::string>(b.path()));
+    EXPECT_NE(*c.audio()->trackSpectrum(), s);
 }
 
 // The engine's offline render, the path for files FFmpeg's decode refuses: capped like the decode,
@@ -224,8 +224,8 @@ TEST(ControllerSpectrumRealMedia, TheOfflineRenderFallbackIsCappedAndCleansUp) {
     std::optional<AudioSpectrum> none;
     // Offline renders run on worker threads only.
     std::thread([&] {
-        spectrum = PlayerController::spectrumFromOfflineRender(tone.string(), nullptr, 2);
-        none = PlayerController::computeSpectrum(broken.string(), nullptr);
+        spectrum = AudioControl::spectrumFromOfflineRender(tone.string(), nullptr, 2);
+        none = AudioControl::computeSpectrum(broken.string(), nullptr);
     }).join();
     const bool leftovers = !std::filesystem::is_empty(temp);
     if (oldTmp.isNull()) {

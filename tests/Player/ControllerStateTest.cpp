@@ -23,9 +23,9 @@ TEST(ControllerState, InitialValues) {
     EXPECT_FALSE(c.isVideo());
     EXPECT_FALSE(c.videoStageOpen());
     EXPECT_EQ(c.current(), nullptr);
-    EXPECT_FALSE(c.eq().enabled);
-    EXPECT_EQ(c.eq().gains.size(), 16u);
-    EXPECT_EQ(c.eq().presetID, std::optional<std::string>("flat"));
+    EXPECT_FALSE(c.audio()->eq().enabled);
+    EXPECT_EQ(c.audio()->eq().gains.size(), 16u);
+    EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>("flat"));
     EXPECT_EQ(c.tab(), MainTab::nowPlaying);
     EXPECT_EQ(c.startupMode(), StartupMode::fresh);
     EXPECT_EQ(c.closeAction(), WindowCloseAction::quit);
@@ -34,7 +34,7 @@ TEST(ControllerState, InitialValues) {
     EXPECT_TRUE(c.onlineCoversEnabled());
     EXPECT_FALSE(c.iTunesCoversEnabled());
     EXPECT_FALSE(c.lyricsEnabled());
-    EXPECT_DOUBLE_EQ(c.autoEqStrength(), 1.0);
+    EXPECT_DOUBLE_EQ(c.audio()->autoEqStrength(), 1.0);
 }
 
 TEST(ControllerState, PreferencesAreTakenOnlyWithTheirExpectedTypeAndValues) {
@@ -51,7 +51,7 @@ TEST(ControllerState, PreferencesAreTakenOnlyWithTheirExpectedTypeAndValues) {
     EXPECT_EQ(c.closeAction(), WindowCloseAction::minimize);
     EXPECT_TRUE(c.onlineCoversEnabled());
     EXPECT_FALSE(c.loop()->loopSeamAlign());
-    EXPECT_DOUBLE_EQ(c.autoEqStrength(), 1.0);
+    EXPECT_DOUBLE_EQ(c.audio()->autoEqStrength(), 1.0);
 
     Harness thirty;
     thirty.prefs.setNumber("seekStepSeconds", 30);
@@ -82,7 +82,7 @@ TEST(ControllerState, ObserversHearOnlyRealChanges) {
     auto& c = h.make();
     QSignalSpy volume(&c, &PlayerController::volumeChanged);
     QSignalSpy tab(&c, &PlayerController::tabChanged);
-    QSignalSpy eq(&c, &PlayerController::eqChanged);
+    QSignalSpy eq(c.audio(), &AudioControl::eqChanged);
     c.setVolume(80, false);
     EXPECT_EQ(volume.count(), 0);
     c.setVolume(60, false);
@@ -91,7 +91,7 @@ TEST(ControllerState, ObserversHearOnlyRealChanges) {
     EXPECT_EQ(tab.count(), 0);
     c.setTab(MainTab::equalizer);
     EXPECT_EQ(tab.count(), 1);
-    c.setEQGain(0, 2); // in place: always one notification
+    c.audio()->setEQGain(0, 2); // in place: always one notification
     EXPECT_EQ(eq.count(), 1);
 }
 
@@ -99,7 +99,7 @@ TEST(ControllerState, ARestoredEqualizerWithTheWrongNumberOfGainsIsReplaced) {
     Harness h;
     {
         auto& c = h.make();
-        c.setEQGain(6, 1);
+        c.audio()->setEQGain(6, 1);
         c.saveNow();
     }
     // Damage the stored equalizer: 5 gains for 16 bands.
@@ -108,8 +108,8 @@ TEST(ControllerState, ARestoredEqualizerWithTheWrongNumberOfGainsIsReplaced) {
     session.eq.gains.resize(5);
     ASSERT_EQ(SessionStore::save(session, h.path("support/session.json")), WriteError::none);
     auto& c = h.make();
-    EXPECT_EQ(c.eq().gains, std::vector<double>(16, 0.0));
-    EXPECT_EQ(c.eq().presetID, std::optional<std::string>("flat"));
+    EXPECT_EQ(c.audio()->eq().gains, std::vector<double>(16, 0.0));
+    EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>("flat"));
 }
 
 TEST(ControllerState, HeadphoneCorrectionIsRestoredFromItsPreferencesAndJoinsTheChain) {
@@ -121,12 +121,12 @@ TEST(ControllerState, HeadphoneCorrectionIsRestoredFromItsPreferencesAndJoinsThe
     h.prefs.setFlag("autoEqEnabled", true);
     h.prefs.setNumber("autoEqStrength", 0.5);
     auto& c = h.make();
-    EXPECT_FALSE(c.autoEqEntry());
-    ASSERT_EQ(c.autoEqRecent().size(), 1u) << "a broken entry does not stop the recent list";
-    EXPECT_EQ(c.autoEqRecent()[0].name, "HD 600");
-    ASSERT_TRUE(c.autoEqCurve());
-    std::string chain = c.audioFilterString();
-    EXPECT_EQ(chain.rfind(MPVEqualizerGraph::filterString(c.eq()), 0), 0u) << "the equalizer comes first";
+    EXPECT_FALSE(c.audio()->autoEqEntry());
+    ASSERT_EQ(c.audio()->autoEqRecent().size(), 1u) << "a broken entry does not stop the recent list";
+    EXPECT_EQ(c.audio()->autoEqRecent()[0].name, "HD 600");
+    ASSERT_TRUE(c.audio()->autoEqCurve());
+    std::string chain = c.audio()->audioFilterString();
+    EXPECT_EQ(chain.rfind(MPVEqualizerGraph::filterString(c.audio()->eq()), 0), 0u) << "the equalizer comes first";
     EXPECT_NE(chain.find("@kelmoautoeq:"), std::string::npos);
 
     Harness off;

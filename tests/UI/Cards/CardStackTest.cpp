@@ -59,7 +59,7 @@ TEST(CardStack, AReopenedCardIsTheSameMountedCard) {
     s.player->cards()->closeCard();
     ASSERT_TRUE(waitUntil([&] { return !slot->isVisible(); }));
     EXPECT_FALSE(slot->isEnabled());
-    s.player->toggleSpeedPitchPanel();
+    s.player->audio()->toggleSpeedPitchPanel();
     s.player->loop()->toggleLoopEditor();
     ASSERT_TRUE(waitUntil([&] { return slot->opacity() == 1; }));
     EXPECT_EQ(qvariant_cast<QObject*>(slot->property("item")), before);

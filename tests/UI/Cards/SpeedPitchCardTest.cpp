@@ -18,7 +18,7 @@ struct SpeedPitchCard : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(s.start()); }
 
     void open() {
-        s.player->toggleSpeedPitchPanel();
+        s.player->audio()->toggleSpeedPitchPanel();
         ASSERT_TRUE(waitUntil([&] {
             QQuickItem* slot = s.item("speedPitchCardSlot");
             return slot && slot->opacity() == 1 && s.item("speedField");
@@ -33,10 +33,10 @@ TEST_F(SpeedPitchCard, TypedSpeedSemitonesAndCentsReachTheEngine) {
     ASSERT_TRUE(s.typeInto(s.item("speedField"), QStringLiteral("150 %")));
     ASSERT_TRUE(waitUntil([&] { return s.player->speed() == 1.5; }));
     ASSERT_TRUE(s.typeInto(s.item("semitoneField"), QStringLiteral("+3")));
-    ASSERT_TRUE(waitUntil([&] { return s.player->pitchSemitones() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->pitchSemitones() == 3; }));
     ASSERT_TRUE(s.typeInto(s.item("centField"), QStringLiteral("60")));
-    ASSERT_TRUE(waitUntil([&] { return s.player->pitchCents() == 50; }));
-    EXPECT_EQ(s.player->pitchSemitones(), 3);
+    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->pitchCents() == 50; }));
+    EXPECT_EQ(s.player->audio()->pitchSemitones(), 3);
 
     const auto speed = s.mpv->getDouble("speed");
     ASSERT_TRUE(speed);

@@ -274,7 +274,7 @@ TEST_F(SettingsWindowTest, WindowRowsGoThroughTheirCommands) {
     click(named(window, "shuffleSwitch"));
     EXPECT_TRUE(c.queue().shuffle());
     click(named(window, "equalizerSwitch"));
-    EXPECT_TRUE(c.eq().enabled);
+    EXPECT_TRUE(c.audio()->eq().enabled);
     // Controller changes made elsewhere show in the rows.
     c.cycleRepeat();
     EXPECT_EQ(selection("repeatPicker"), "one");

@@ -38,7 +38,7 @@ Item {
             id: label
             objectName: "speedPitchChipText"
             anchors.verticalCenter: parent.verticalCenter
-            text: CardMath.chipText(chip.player.speed, chip.player.pitchSemitones, chip.player.pitchCents)
+            text: CardMath.chipText(chip.player.speed, chip.player.audio.pitchSemitones, chip.player.audio.pitchCents)
             textFormat: Text.PlainText
             color: chip.look.accent
             font.pixelSize: 11
@@ -48,6 +48,6 @@ Item {
     HoverHandler { id: hover }
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
-        onTapped: chip.player.toggleSpeedPitchPanel()
+        onTapped: chip.player.audio.toggleSpeedPitchPanel()
     }
 }

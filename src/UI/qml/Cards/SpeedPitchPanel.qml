@@ -14,7 +14,7 @@ QuarlSurface {
     property bool active: true
 
     readonly property bool speedActive: player.speed !== 1.0
-    readonly property bool pitchActive: player.pitchSemitones !== 0 || player.pitchCents !== 0
+    readonly property bool pitchActive: player.audio.pitchSemitones !== 0 || player.audio.pitchCents !== 0
 
     look: cardLook
     tint: cardLook.tint
@@ -138,7 +138,7 @@ QuarlSurface {
                 objectName: "semitoneDown"
                 symbol: "minus"
                 help: "降低 1 半音（Alt+-）"
-                onClicked: card.player.setPitch(card.player.pitchSemitones - 1, card.player.pitchCents, true)
+                onClicked: card.player.audio.setPitch(card.player.audio.pitchSemitones - 1, card.player.audio.pitchCents, true)
             }
             ValueField {
                 objectName: "semitoneField"
@@ -147,18 +147,18 @@ QuarlSurface {
                 height: 24
                 look: card.cardLook
                 active: card.active
-                display: CardMath.signedText(card.player.pitchSemitones)
+                display: CardMath.signedText(card.player.audio.pitchSemitones)
                 help: "半音（−12 到 +12），回车生效；悬停滚轮 ±1"
                 parse: function (text) { return CardMath.parsePitch(text) }
-                onCommitted: (value) => card.player.setPitch(CardMath.pitchCommitValue(value), card.player.pitchCents, true)
-                onStepped: (step) => card.player.setPitch(card.player.pitchSemitones + step, card.player.pitchCents, true)
+                onCommitted: (value) => card.player.audio.setPitch(CardMath.pitchCommitValue(value), card.player.audio.pitchCents, true)
+                onStepped: (step) => card.player.audio.setPitch(card.player.audio.pitchSemitones + step, card.player.audio.pitchCents, true)
             }
             UnitText { text: "半音" }
             StepButton {
                 objectName: "semitoneUp"
                 symbol: "plus"
                 help: "升高 1 半音（Alt+=）"
-                onClicked: card.player.setPitch(card.player.pitchSemitones + 1, card.player.pitchCents, true)
+                onClicked: card.player.audio.setPitch(card.player.audio.pitchSemitones + 1, card.player.audio.pitchCents, true)
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
@@ -171,7 +171,7 @@ QuarlSurface {
                 objectName: "centDown"
                 symbol: "minus"
                 help: "降低 10 音分（Meta+Alt+-）"
-                onClicked: card.player.pitchStepCents(-10)
+                onClicked: card.player.audio.pitchStepCents(-10)
             }
             ValueField {
                 objectName: "centField"
@@ -180,24 +180,24 @@ QuarlSurface {
                 height: 24
                 look: card.cardLook
                 active: card.active
-                display: CardMath.signedText(card.player.pitchCents)
+                display: CardMath.signedText(card.player.audio.pitchCents)
                 help: "音分（−50 到 +50，100 音分 = 1 半音），回车生效；悬停滚轮 ±1 音分"
                 parse: function (text) { return CardMath.parsePitch(text) }
-                onCommitted: (value) => card.player.setPitch(card.player.pitchSemitones, CardMath.pitchCommitValue(value), true)
-                onStepped: (step) => card.player.pitchStepCents(step)
+                onCommitted: (value) => card.player.audio.setPitch(card.player.audio.pitchSemitones, CardMath.pitchCommitValue(value), true)
+                onStepped: (step) => card.player.audio.pitchStepCents(step)
             }
             UnitText { text: "音分" }
             StepButton {
                 objectName: "centUp"
                 symbol: "plus"
                 help: "升高 10 音分（Meta+Alt+=）"
-                onClicked: card.player.pitchStepCents(10)
+                onClicked: card.player.audio.pitchStepCents(10)
             }
             ResetButton {
                 objectName: "pitchReset"
                 enabled: card.pitchActive
                 help: "恢复原调（Alt+0）"
-                onClicked: card.player.setPitch(0, 0, true)
+                onClicked: card.player.audio.setPitch(0, 0, true)
             }
             Item { width: 0; height: 1 }
             QuarlChip {
@@ -210,13 +210,13 @@ QuarlSurface {
                 enabled: card.speedActive || card.pitchActive
                 opacity: enabled ? 1 : 0.45
                 help: "速度和音调一起恢复（Alt+\\）"
-                onClicked: card.player.resetSpeedPitch()
+                onClicked: card.player.audio.resetSpeedPitch()
             }
             StepButton {
                 objectName: "speedPitchCollapse"
                 symbol: "chevron.down"
                 help: "收起（Ctrl+Alt+K）"
-                onClicked: card.player.toggleSpeedPitchPanel()
+                onClicked: card.player.audio.toggleSpeedPitchPanel()
             }
         }
     }

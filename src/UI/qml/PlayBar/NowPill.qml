@@ -13,8 +13,8 @@ Rectangle {
     property bool compact: false
 
     readonly property bool hover: pillHover.hovered
-    readonly property bool speedPitchShown: PlayBarMath.showsSpeedPitch(player.speed, player.pitchSemitones,
-                                                                       player.pitchCents)
+    readonly property bool speedPitchShown: PlayBarMath.showsSpeedPitch(player.speed, player.audio.pitchSemitones,
+                                                                       player.audio.pitchCents)
 
     implicitWidth: compact ? 220 : 360
     implicitHeight: 50
@@ -177,7 +177,7 @@ Rectangle {
                         color: Qt.rgba(pill.look.accent.r, pill.look.accent.g, pill.look.accent.b, 0.85)
                     }
                     HoverHandler { id: resetHover }
-                    TapHandler { onTapped: pill.player.resetSpeedPitch() }
+                    TapHandler { onTapped: pill.player.audio.resetSpeedPitch() }
                 }
 
                 PlayModeStatus {

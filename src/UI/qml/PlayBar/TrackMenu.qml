@@ -158,7 +158,7 @@ Item {
             MenuRow {
                 ink: menu.ink
                 title: "变速变调面板…"
-                onChosen: { menu.close(); root.player.toggleSpeedPitchPanel() }
+                onChosen: { menu.close(); root.player.audio.toggleSpeedPitchPanel() }
             }
             MenuRow {
                 ink: menu.ink

@@ -193,8 +193,8 @@ Window {
                     QuarlSwitch {
                         objectName: "equalizerSwitch"
                         look: window.chrome
-                        isOn: window.player.eqEnabled
-                        onToggled: (requested) => window.player.setEQEnabled(requested)
+                        isOn: window.player.audio.eqEnabled
+                        onToggled: (requested) => window.player.audio.setEQEnabled(requested, false)
                     }
                 }
                 SettingsRow {

@@ -1,5 +1,5 @@
 #pragma once
-// AudioAnalysisState: the controller's whole-track spectrum from background audio analysis.
+// AudioAnalysisState: the whole-track spectrum of the current file from background audio analysis.
 
 #include "Engine/Threads/CancelToken.h"
 #include "PlayerCore/Analysis/AudioSpectrum.h"
@@ -11,7 +11,7 @@
 
 namespace quarl {
 
-// What the background spectrum analysis of the current file has given the controller, with the
+// What the background spectrum analysis of the current file has given the audio concern, with the
 // bookkeeping that keeps a late result from landing on the wrong file.
 struct AudioAnalysisState {
     // Whole-track spectrum of the file at `trackSpectrumID`, the finished spectra by path (at most

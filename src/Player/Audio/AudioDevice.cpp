@@ -1,5 +1,5 @@
 // Parsing the engine's audio device list into the devices offered to the user.
-#include "Player/AudioDevice.h"
+#include "Player/Audio/AudioDevice.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,15 @@
 // Audio output devices, with the fall-back to the previous device when a new one cannot play.
+#include "Player/Audio/AudioControl.h"
+
+#include "Engine/MPVNames.h"
+#include "Engine/PlaybackEngine.h"
 #include "Player/PlayerController.h"
 
 #include <QPointer>
 
 namespace quarl {
 
-std::vector<AudioDevice> PlayerController::readAudioDevices() {
+std::vector<AudioDevice> AudioControl::readAudioDevices() {
     if (!engine_) {
         return {};
     }
@@ -13,7 +17,7 @@ std::vector<AudioDevice> PlayerController::readAudioDevices() {
     return json ? AudioDevice::parseList(*json) : std::vector<AudioDevice>{};
 }
 
-std::vector<AudioDevice> PlayerController::audioDevices() {
+std::vector<AudioDevice> AudioControl::audioDevices() {
     if (deviceCache_ && clock_.now() - deviceCache_->at < 3.0) {
         return deviceCache_->list;
     }
@@ -23,40 +27,41 @@ std::vector<AudioDevice> PlayerController::audioDevices() {
     return list;
 }
 
-std::string PlayerController::currentAudioDevice() const {
+std::string AudioControl::currentAudioDevice() const {
     if (deviceCache_ && clock_.now() - deviceCache_->at < 3.0) {
         return deviceCache_->current;
     }
     return engine_ ? engine_->getString(mpv::property::audioDevice).value_or("auto") : "auto";
 }
 
-void PlayerController::selectAudioDevice(const AudioDevice& device) {
+void AudioControl::selectAudioDevice(const AudioDevice& device) {
     std::string prev = currentAudioDevice();
-    if (auto index = queue_.currentIndex()) {
-        deviceSwitch_ = DeviceSwitch{prev, *index, position_, !isPlaying_, clock_.now() + 3.0};
+    if (auto index = player_.queue().currentIndex()) {
+        deviceSwitch_ =
+            DeviceSwitch{prev, *index, player_.position(), !player_.isPlaying(), clock_.now() + 3.0};
     }
     if (engine_) {
         engine_->setString(mpv::property::audioDevice, device.id);
     }
-    hud_->show("hifispeaker.fill", device.name);
+    hud_.show("hifispeaker.fill", device.name);
     deviceCache_.reset();
 }
 
-bool PlayerController::recoverFromDeviceFailure() {
+bool AudioControl::recoverFromDeviceFailure() {
     std::optional<DeviceSwitch> record = deviceSwitch_;
     deviceSwitch_.reset();
     if (!record || record->until <= clock_.now() || record->index < 0 ||
-        record->index >= static_cast<int>(queue_.items().size())) {
+        record->index >= static_cast<int>(player_.queue().items().size())) {
         return false;
     }
     deviceCache_.reset();
     if (engine_) {
         engine_->setString(mpv::property::audioDevice, record->prev);
     }
-    play(record->index, record->pos);
+    player_.play(record->index, record->pos);
     if (record->paused) {
-        QPointer<PlayerController> self(this);
-        after(0.4, [self] {
+        QPointer<AudioControl> self(this);
+        clock_.after(0.4, [self] {
             if (self && self->engine_) {
                 self->engine_->setFlag(mpv::property::pause, true);
             }
@@ -69,7 +74,7 @@ bool PlayerController::recoverFromDeviceFailure() {
             break;
         }
     }
-    hud_->show("exclamationmark.triangle", "该设备无法播放这个格式，已切回「" + label + "」");
+    hud_.show("exclamationmark.triangle", "该设备无法播放这个格式，已切回「" + label + "」");
     return true;
 }
 

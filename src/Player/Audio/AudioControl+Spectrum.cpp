@@ -1,5 +1,7 @@
 // Whole-track spectrum: decoding the current file once in the background (FFmpeg first, the
 // engine's offline render second), the cache of finished spectra and publishing for the current item.
+#include "Player/Audio/AudioControl.h"
+
 #include "Player/PlayerController.h"
 
 #include "Engine/AnalysisTempFile.h"
@@ -44,8 +46,8 @@ std::optional<std::vector<uint8_t>> readPrefix(const std::string& path, size_t l
 
 } // namespace
 
-void PlayerController::ensureTrackSpectrum() {
-    const MediaItem* item = current();
+void AudioControl::ensureTrackSpectrum() {
+    const MediaItem* item = player_.current();
     auto publish = [this](std::optional<std::string> id, std::optional<AudioSpectrum> spectrum) {
         const bool changed = analysis_.trackSpectrumID != id || analysis_.trackSpectrum != spectrum;
         analysis_.trackSpectrumID = std::move(id);
@@ -85,9 +87,9 @@ void PlayerController::ensureTrackSpectrum() {
     publish(path, std::nullopt);
     auto token = std::make_shared<CancelToken>();
     analysis_.spectrumTask = token;
-    auto compute = analysisServices_.computeSpectrum;
-    QPointer<PlayerController> self(this);
-    analysisServices_.runInBackground([self, compute, token, path]() -> std::function<void()> {
+    auto compute = services_.computeSpectrum;
+    QPointer<AudioControl> self(this);
+    services_.runInBackground([self, compute, token, path]() -> std::function<void()> {
         if (token->isCancelled()) {
             return {};
         }
@@ -108,7 +110,7 @@ void PlayerController::ensureTrackSpectrum() {
                 cache.clear();
             }
             cache[path] = *result;
-            const MediaItem* now = self->current();
+            const MediaItem* now = self->player_.current();
             if (now && now->url.path() == path) {
                 const bool changed = self->analysis_.trackSpectrumID != path || self->analysis_.trackSpectrum != result;
                 self->analysis_.trackSpectrumID = path;
@@ -121,7 +123,7 @@ void PlayerController::ensureTrackSpectrum() {
     });
 }
 
-std::optional<AudioSpectrum> PlayerController::computeSpectrum(const std::string& path, const CancelToken* cancel) {
+std::optional<AudioSpectrum> AudioControl::computeSpectrum(const std::string& path, const CancelToken* cancel) {
     // FFmpeg's decode straight to mono at 22050 Hz, the first 15 minutes, each part analysed as it
     // is decoded.
     if (std::optional<AudioSpectrum> spectrum =
@@ -135,7 +137,7 @@ std::optional<AudioSpectrum> PlayerController::computeSpectrum(const std::string
     return spectrumFromOfflineRender(path, cancel, PCMDecoder::maxSeconds);
 }
 
-std::optional<AudioSpectrum> PlayerController::spectrumFromOfflineRender(const std::string& path,
+std::optional<AudioSpectrum> AudioControl::spectrumFromOfflineRender(const std::string& path,
                                                                          const CancelToken* cancel,
                                                                          double maxSeconds) {
     // Limited like the decode: only the first `maxSeconds` rendered, and no more than that much

@@ -1,10 +1,12 @@
-// Equalizer commands: the on/off ramp, gains, preamp, reset, band count and presets; the audio
-// filter chain.
-#include "Player/PlayerController.h"
+// Equalizer commands: the on/off ramp, gains, preamp, reset, band count, presets and the prompt
+// that names a new preset.
+#include "Player/Audio/AudioControl.h"
 
-#include "PlayerCore/Audio/AutoEq.h"
+#include "Engine/MPVNames.h"
+#include "Engine/PlaybackEngine.h"
+#include "Player/PanelPort.h"
+#include "Player/PlayerController.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
-#include "PlayerCore/Audio/SpeedPitch.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 
 #include <QPointer>
@@ -26,40 +28,20 @@ std::vector<std::string> filterCommand(std::vector<std::string> arguments) {
 
 } // namespace
 
-std::string PlayerController::audioFilterString() const {
-    std::string chain = ChannelMode::audioFilter(eq_, channelMode_, env_.equalizerForm);
-    auto append = [&chain](const std::string& stage) {
-        if (stage.empty()) {
-            return;
-        }
-        if (!chain.empty()) {
-            chain += ",";
-        }
-        chain += stage;
-    };
-    if (autoEqEnabled_ && autoEqCurve_) {
-        append(AutoEq::filter(*autoEqCurve_, autoEqStrength_));
-    }
-    if (auto pitch = SpeedPitch::filter(pitchSemitones_, pitchCents_)) {
-        append(*pitch);
-    }
-    return chain;
-}
-
-void PlayerController::sendEqualizerRamp(bool on, int bands, double preamp, double t) {
+void AudioControl::sendEqualizerRamp(bool on, int bands, double preamp, double t) {
     if (!engine_) {
         return;
     }
     double m = on ? t : 1.0 - t;
     double level = m * m * (3.0 - 2.0 * m);
     for (int band = 0; band < bands; ++band) {
-        engine_->commandAsync(filterCommand(graph::mixArguments(band, level, env_.equalizerForm)));
+        engine_->commandAsync(filterCommand(graph::mixArguments(band, level, equalizerForm_)));
     }
     engine_->commandAsync(
-            filterCommand(graph::preampArguments(preamp * level, env_.equalizerForm)));
+            filterCommand(graph::preampArguments(preamp * level, equalizerForm_)));
 }
 
-void PlayerController::setEQEnabled(bool enabled) {
+void AudioControl::setEQEnabled(bool enabled, bool showsHUD) {
     if (enabled == eq_.enabled) {
         return;
     }
@@ -68,10 +50,10 @@ void PlayerController::setEQEnabled(bool enabled) {
     // the ramp lowers them and then they leave; a ramp down still running has kept them. With
     // nothing playing nothing is heard, and the chain changes at once: the engine's new graphs take
     // commands only once audio runs through them.
-    const bool heard = isPlaying_;
+    const bool heard = player_.isPlaying();
     if (heard && enabled && !eqRampID_ && engine_) {
         const std::string rest = audioFilterString();
-        std::string chain = MPVEqualizerGraph::stagesString(eq_, env_.equalizerForm);
+        std::string chain = MPVEqualizerGraph::stagesString(eq_, equalizerForm_);
         engine_->setString(mpv::property::af, rest.empty() ? chain : chain + "," + rest);
     }
     eq_.enabled = enabled;
@@ -86,7 +68,7 @@ void PlayerController::setEQEnabled(bool enabled) {
     const int bands = static_cast<int>(eq_.gains.size());
     const double preamp = eq_.preamp;
     auto lastStep = std::make_shared<int>(-1);
-    QPointer<PlayerController> self(this);
+    QPointer<AudioControl> self(this);
     eqRampID_ = frames_.subscribe([self, start, bands, preamp, enabled, lastStep, heard](double, double) {
         if (!self) {
             return false;
@@ -107,10 +89,13 @@ void PlayerController::setEQEnabled(bool enabled) {
         }
         return true;
     });
-    scheduleSave();
+    player_.scheduleSave();
+    if (showsHUD) {
+        hud_.show("slider.vertical.3", eq_.enabled ? "均衡器：开" : "均衡器：关");
+    }
 }
 
-void PlayerController::setEQGain(double db, int band) {
+void AudioControl::setEQGain(double db, int band) {
     if (band < 0 || band >= static_cast<int>(eq_.gains.size()) || !std::isfinite(db)) {
         return;
     }
@@ -118,64 +103,72 @@ void PlayerController::setEQGain(double db, int band) {
     emit eqChanged();
     if (engine_) {
         engine_->commandAsync(filterCommand(
-                graph::gainArguments(band, eq_.gains[static_cast<size_t>(band)], env_.equalizerForm)));
+                graph::gainArguments(band, eq_.gains[static_cast<size_t>(band)], equalizerForm_)));
     }
-    scheduleSave();
+    player_.scheduleSave();
 }
 
-void PlayerController::setPreamp(double db) {
+void AudioControl::setPreamp(double db) {
     if (!std::isfinite(db)) {
         return;
     }
     eq_.preamp = std::clamp(db, -12.0, 6.0);
     emit eqChanged();
     if (eq_.enabled && engine_) {
-        engine_->commandAsync(filterCommand(graph::preampArguments(eq_.preamp, env_.equalizerForm)));
+        engine_->commandAsync(filterCommand(graph::preampArguments(eq_.preamp, equalizerForm_)));
     }
-    scheduleSave();
+    player_.scheduleSave();
 }
 
-void PlayerController::resetEQ() {
+void AudioControl::resetEQ() {
     eq_.reset();
     emit eqChanged();
     if (engine_) {
         for (int band = 0; band < static_cast<int>(eq_.gains.size()); ++band) {
-            engine_->commandAsync(filterCommand(graph::gainArguments(band, 0, env_.equalizerForm)));
+            engine_->commandAsync(filterCommand(graph::gainArguments(band, 0, equalizerForm_)));
         }
-        engine_->commandAsync(filterCommand(graph::preampArguments(0, env_.equalizerForm)));
+        engine_->commandAsync(filterCommand(graph::preampArguments(0, equalizerForm_)));
     }
-    scheduleSave();
+    player_.scheduleSave();
 }
 
-void PlayerController::setBandCount(EQBandCount count) {
-    if (count == eq_.bandCount) {
-        return;
+void AudioControl::setBandCount(EQBandCount count, bool showsHUD) {
+    if (count != eq_.bandCount) {
+        eq_.switchBandCount(count);
+        emit eqChanged();
+        if (engine_) {
+            engine_->setString(mpv::property::af, audioFilterString());
+        }
+        player_.scheduleSave();
     }
-    eq_.switchBandCount(count);
-    emit eqChanged();
-    if (engine_) {
-        engine_->setString(mpv::property::af, audioFilterString());
+    // The HUD names the band count also when it was already in use.
+    if (showsHUD) {
+        hud_.show("slider.vertical.3", std::to_string(count.rawValue()) + " 段均衡器");
     }
-    scheduleSave();
 }
 
-void PlayerController::applyPreset(const EQPreset& preset) {
+void AudioControl::applyPreset(const EQPreset& preset, bool showsHUD) {
+    // Kept first: the preset may be an element of a list that changes with the equalizer.
+    const std::string name = preset.name;
     eq_.gains = preset.gains(eq_.bandCount);
     eq_.presetID = preset.id;
     emit eqChanged();
     if (engine_) {
         for (int band = 0; band < static_cast<int>(eq_.gains.size()); ++band) {
             engine_->commandAsync(filterCommand(
-                    graph::gainArguments(band, eq_.gains[static_cast<size_t>(band)], env_.equalizerForm)));
+                    graph::gainArguments(band, eq_.gains[static_cast<size_t>(band)], equalizerForm_)));
         }
     }
     if (!eq_.enabled) {
-        setEQEnabled(true);
+        setEQEnabled(true, false);
     }
-    scheduleSave();
+    player_.scheduleSave();
+    if (showsHUD) {
+        hud_.show("slider.vertical.3", "预设：" + name);
+    }
 }
 
-void PlayerController::savePreset(const std::string& name) {
+void AudioControl::savePreset(const std::string& name) {
     std::string trimmed = text::trimSpaces(name);
     if (trimmed.empty()) {
         return;
@@ -190,11 +183,20 @@ void PlayerController::savePreset(const std::string& name) {
     emit customPresetsChanged();
     eq_.presetID = preset.id;
     emit eqChanged();
-    hud_->show("checkmark.circle", (update ? "已更新预设「" : "已保存预设「") + trimmed + "」");
-    scheduleSave();
+    hud_.show("checkmark.circle", (update ? "已更新预设「" : "已保存预设「") + trimmed + "」");
+    player_.scheduleSave();
 }
 
-void PlayerController::deletePreset(const EQPreset& preset) {
+void AudioControl::savePresetPrompt() {
+    if (!panels_) {
+        return;
+    }
+    if (auto name = panels_->text("preset", "保存为均衡器预设", "给当前的均衡器设置起个名字", "我的预设")) {
+        savePreset(*name);
+    }
+}
+
+void AudioControl::deletePreset(const EQPreset& preset) {
     // The preset may be one of the list's own elements: keep its id before erasing.
     const std::string id = preset.id;
     customPresets_.erase(std::remove_if(customPresets_.begin(), customPresets_.end(),
@@ -205,7 +207,7 @@ void PlayerController::deletePreset(const EQPreset& preset) {
         eq_.presetID.reset();
         emit eqChanged();
     }
-    scheduleSave();
+    player_.scheduleSave();
 }
 
 } // namespace quarl

@@ -1,0 +1,170 @@
+#pragma once
+// AudioControl: the audio filter chain (equalizer, headphone correction, pitch), the output
+// devices and the whole-track spectrum of the current file.
+
+#include "Player/AnalysisServices.h"
+#include "Player/Audio/AudioAnalysisState.h"
+#include "Player/Audio/AudioDevice.h"
+#include "Player/Hud/HudControl.h"
+#include "PlayerCore/Analysis/AudioSpectrum.h"
+#include "PlayerCore/Audio/AutoEqCurve.h"
+#include "PlayerCore/Audio/AutoEqEntry.h"
+#include "PlayerCore/Audio/ChannelMode.h"
+#include "PlayerCore/Audio/EQPreset.h"
+#include "PlayerCore/Audio/EQState.h"
+#include "PlayerCore/Audio/MPVEqualizerGraph.h"
+#include "System/Frames/FrameTicker.h"
+#include "System/Prefs/PreferenceStore.h"
+#include "System/Time/Clock.h"
+
+#include <QObject>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarl {
+
+class CancelToken;
+class PanelPort;
+class PlaybackEngine;
+class PlayerController;
+
+// Holds the equalizer (with its on/off ramp and the custom presets), the pitch, the channel mode
+// and the headphone correction, and writes them to the engine as one "af" chain; picks the output
+// device and falls back to the previous one when a new one cannot play; computes the whole-track
+// spectrum of the current file off the GUI thread.
+class AudioControl : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool eqEnabled READ eqEnabled NOTIFY eqChanged)
+    Q_PROPERTY(int pitchSemitones READ pitchSemitones NOTIFY pitchChanged)
+    Q_PROPERTY(int pitchCents READ pitchCents NOTIFY pitchChanged)
+
+public:
+    // `player` gives the current item, position, play state, speed and open card, plays and saves;
+    // `services`, `engine` and `panels` (none: no prompt) outlive the audio concern. `eq` and
+    // `customPresets` are the restored ones; the headphone correction is read from the preferences.
+    AudioControl(PlayerController& player, Clock& clock, FrameTicker& frames, PreferenceStore& prefs,
+                 HudControl& hud, const AnalysisServices& services, PlaybackEngine* engine, PanelPort* panels,
+                 MPVEqualizerGraph::Form equalizerForm, EQState eq, std::vector<EQPreset> customPresets,
+                 QObject* parent = nullptr);
+    ~AudioControl() override;
+
+    // The equalizer a player starts with: the saved one when its gains fit its band count, else
+    // off with 16 flat bands and preset "flat".
+    static EQState restoredEqualizer(const EQState& saved);
+
+    // ---- State (read) ----
+    const EQState& eq() const { return eq_; }
+    bool eqEnabled() const { return eq_.enabled; }
+    const std::vector<EQPreset>& customPresets() const { return customPresets_; }
+    int pitchSemitones() const { return pitchSemitones_; }
+    int pitchCents() const { return pitchCents_; }
+    ChannelMode channelMode() const { return channelMode_; }
+    bool autoEqEnabled() const { return autoEqEnabled_; }
+    double autoEqStrength() const { return autoEqStrength_; }
+    const std::optional<AutoEq::Entry>& autoEqEntry() const { return autoEqEntry_; }
+    const std::optional<AutoEq::Curve>& autoEqCurve() const { return autoEqCurve_; }
+    const std::vector<AutoEq::Entry>& autoEqRecent() const { return autoEqRecent_; }
+    // The whole "af" chain for the current equalizer, channel mode, correction and pitch.
+    std::string audioFilterString() const;
+
+    // ---- Equalizer (+Equalizer) ----
+    // On or off with its ramp; unless `showsHUD` is false the HUD says which.
+    Q_INVOKABLE void setEQEnabled(bool enabled, bool showsHUD);
+    void setEQGain(double db, int band);
+    void setPreamp(double db);
+    void resetEQ();
+    // Unless `showsHUD` is false the HUD names the band count or the preset.
+    void setBandCount(EQBandCount count, bool showsHUD);
+    void applyPreset(const EQPreset& preset, bool showsHUD);
+    void savePreset(const std::string& name);
+    // Asks for a name and saves the current equalizer under it.
+    Q_INVOKABLE void savePresetPrompt();
+    void deletePreset(const EQPreset& preset);
+
+    // ---- Pitch and the speed-and-pitch card ----
+    Q_INVOKABLE void setPitch(int semitones, int cents, bool hud);
+    Q_INVOKABLE void pitchStepSemitones(int delta);
+    Q_INVOKABLE void pitchStepCents(int delta);
+    // Speed 100 % and the original pitch, with the HUD message saying whether anything changed.
+    Q_INVOKABLE void resetSpeedPitch();
+    Q_INVOKABLE void toggleSpeedPitchPanel();
+
+    // ---- Output devices (+Devices) ----
+    std::vector<AudioDevice> audioDevices();
+    std::string currentAudioDevice() const;
+    void selectAudioDevice(const AudioDevice& device);
+    // The file just failed to play: when a device was picked moments ago, the previous device
+    // comes back and the item plays again where it was; false when there was no such pick.
+    bool recoverFromDeviceFailure();
+
+    // ---- Whole-track spectrum (+Spectrum) ----
+    void ensureTrackSpectrum();
+    const std::optional<AudioSpectrum>& trackSpectrum() const { return analysis_.trackSpectrum; }
+    const std::optional<std::string>& trackSpectrumID() const { return analysis_.trackSpectrumID; }
+    // Blocking, never on the GUI thread: FFmpeg's decode first, the engine's offline render second.
+    static std::optional<AudioSpectrum> computeSpectrum(const std::string& path, const CancelToken* cancel);
+    // The fallback alone: the engine's offline render of at most the first `maxSeconds`.
+    static std::optional<AudioSpectrum> spectrumFromOfflineRender(const std::string& path, const CancelToken* cancel,
+                                                                  double maxSeconds);
+
+    // ---- From the controller ----
+    // Stops the spectrum computation still running; its result is dropped.
+    void cancelAnalyses();
+
+signals:
+    void eqChanged();
+    void customPresetsChanged();
+    void pitchChanged();
+    void trackSpectrumChanged();
+
+private:
+    void readPreferences();
+    std::vector<AudioDevice> readAudioDevices();
+    void sendEqualizerRamp(bool on, int bands, double preamp, double level);
+
+    PlayerController& player_;
+    Clock& clock_;
+    FrameTicker& frames_;
+    PreferenceStore& prefs_;
+    HudControl& hud_;
+    const AnalysisServices& services_;
+    PlaybackEngine* engine_;
+    PanelPort* panels_;
+    MPVEqualizerGraph::Form equalizerForm_;
+
+    // Equalizer, pitch and headphone correction.
+    EQState eq_;
+    std::vector<EQPreset> customPresets_;
+    std::optional<std::string> eqRampID_;
+    int pitchSemitones_ = 0;
+    int pitchCents_ = 0;
+    ChannelMode channelMode_ = ChannelMode::stereo;
+    bool autoEqEnabled_ = false;
+    double autoEqStrength_ = 1.0;
+    std::optional<AutoEq::Entry> autoEqEntry_;
+    std::optional<AutoEq::Curve> autoEqCurve_;
+    std::vector<AutoEq::Entry> autoEqRecent_;
+
+    // Output devices: the list read last (kept 3 s) and the pick that may have to be undone.
+    struct DeviceCache {
+        double at;
+        std::vector<AudioDevice> list;
+        std::string current;
+    };
+    std::optional<DeviceCache> deviceCache_;
+    struct DeviceSwitch {
+        std::string prev;
+        int index;
+        double pos;
+        bool paused;
+        double until;
+    };
+    std::optional<DeviceSwitch> deviceSwitch_;
+
+    // Whole-track spectrum.
+    AudioAnalysisState analysis_;
+};
+
+} // namespace quarl
