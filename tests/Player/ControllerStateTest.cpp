@@ -132,5 +132,5 @@ TEST(ControllerState, HeadphoneCorrectionIsRestoredFromItsPreferencesAndJoinsThe
     Harness off;
     off.prefs.setData("autoEqCurve", R"js({"points":[{"hz":100,"db":3}]})js");
     auto& plain = off.make(); // correction off: the chain is the equalizer alone
-    EXPECT_EQ(plain.audioFilterString(), MPVEqualizerGraph::filterString(plain.eq()));
+    EXPECT_EQ(plain.audio()->audioFilterString(), MPVEqualizerGraph::filterString(plain.audio()->eq()));
 }
