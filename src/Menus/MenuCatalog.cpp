@@ -98,10 +98,13 @@ MenuNode recentMenu(PlayerController& c) {
 }
 
 MenuNode onlineCoverItem(PlayerController& c) {
-    const bool on_ = c.onlineCoversEnabled();
-    return MenuNode::item(
-               "自动补封面（联网查官方封面）", "photo.on.rectangle",
-               on(c, [](PlayerController& p) { p.setOnlineCoversEnabled(!p.onlineCoversEnabled(), false); }))
+    const bool on_ = c.covers()->onlineCoversEnabled();
+    return MenuNode::item("自动补封面（联网查官方封面）", "photo.on.rectangle",
+                          on(c,
+                             [](PlayerController& p) {
+                                 p.covers()->setOnlineCoversEnabled(!p.covers()->onlineCoversEnabled(),
+                                                                    false);
+                             }))
         .withChecked(on_);
 }
 
@@ -165,9 +168,10 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
                                                  index, std::nullopt, false);
                            })));
     }
-    if (c.isGeneratedCover(index)) {
-        nodes.push_back(MenuNode::item("随机重新生成封面", "dice",
-                                       on(c, [index](PlayerController& p) { p.rerollCover(index); })));
+    if (c.covers()->isGeneratedCover(index)) {
+        nodes.push_back(MenuNode::item("随机重新生成封面", "dice", on(c, [index](PlayerController& p) {
+                                           p.covers()->rerollCover(index);
+                                       })));
     }
     nodes.push_back(MenuNode::item(
         "编辑标签与封面…", "pencil",
@@ -199,20 +203,22 @@ std::vector<MenuNode> coverItems(PlayerController& c, int index) {
     const MediaItem& item = queue.items()[static_cast<size_t>(index)];
     const std::string path = item.id();
     const bool audio = item.kind == MediaKind::audio;
-    const bool fileCover = c.fileCoverIDs().count(path) != 0;
-    const bool found = c.covers().info.count(path) != 0;
+    const bool fileCover = c.covers()->fileCoverIDs().count(path) != 0;
+    const bool found = c.covers()->state().info.count(path) != 0;
 
     std::vector<MenuNode> nodes;
-    nodes.push_back(MenuNode::header("专辑封面 · " + withoutAll(c.coverSourceText(path), "当前：")));
     nodes.push_back(
-        MenuNode::item(found ? "重新查找封面" : "联网查找封面", found ? "arrow.clockwise" : "magnifyingglass",
-                       on(c, [index](PlayerController& p) { p.refetchCover(index); }), audio && !fileCover));
-    nodes.push_back(MenuNode::item("改用默认封面", "square.dashed",
-                                   on(c, [index](PlayerController& p) { p.useDefaultCover(index); }),
-                                   found && audio && !fileCover));
+        MenuNode::header("专辑封面 · " + withoutAll(c.covers()->coverSourceText(path), "当前：")));
+    nodes.push_back(MenuNode::item(
+        found ? "重新查找封面" : "联网查找封面", found ? "arrow.clockwise" : "magnifyingglass",
+        on(c, [index](PlayerController& p) { p.covers()->refetchCover(index); }), audio && !fileCover));
+    nodes.push_back(
+        MenuNode::item("改用默认封面", "square.dashed",
+                       on(c, [index](PlayerController& p) { p.covers()->useDefaultCover(index); }),
+                       found && audio && !fileCover));
     nodes.push_back(MenuNode::item("换一张生成封面", "dice",
-                                   on(c, [index](PlayerController& p) { p.rerollCover(index); }),
-                                   c.isGeneratedCover(index)));
+                                   on(c, [index](PlayerController& p) { p.covers()->rerollCover(index); }),
+                                   c.covers()->isGeneratedCover(index)));
     nodes.push_back(onlineCoverItem(c));
     return nodes;
 }

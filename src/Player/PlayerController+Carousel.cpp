@@ -136,11 +136,11 @@ std::optional<Lyrics> PlayerController::lyrics() const {
     if (!item) {
         return std::nullopt;
     }
-    const auto found = itemDetails_.details.find(item->id());
-    if (found == itemDetails_.details.end()) {
+    const MediaDetails* read = covers_->details(*item);
+    if (!read) {
         return std::nullopt;
     }
-    return found->second.lyrics;
+    return read->lyrics;
 }
 
 } // namespace quarl

@@ -405,7 +405,7 @@ void PlayerController::pushNowPlaying() {
     info.isPlaying = isPlaying_;
     info.isVideo = item->kind == MediaKind::video;
     info.itemId = item->id();
-    info.artwork = nowPlayingArtwork();
+    info.artwork = covers_->nowPlayingArtwork();
     nowPlaying_->update(info);
 }
 

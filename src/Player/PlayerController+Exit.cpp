@@ -41,8 +41,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::playlistRename;
     }
     // A playlist row turned over to its properties: turned back.
-    if (itemDetails_.flippedRowID) {
-        closeProperties();
+    if (covers_->flippedRowID()) {
+        covers_->closeProperties();
         return ExitState::properties;
     }
     // Seek-bar drag: dropped without seeking.

@@ -125,7 +125,7 @@ void PlayerController::addSongsToViewedPlaylist(bool folders) {
             return;
         }
         for (size_t i = before; i < after->items.size() && i < before + 24; ++i) {
-            self->ensureDetails(after->items[i]);
+            self->covers_->ensureDetails(after->items[i]);
         }
     });
 }

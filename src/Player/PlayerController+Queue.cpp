@@ -138,7 +138,7 @@ void PlayerController::openExpanded(const std::vector<Url>& urls, std::vector<Me
         // Carousel and details: the new count, and details for the first 24 items.
         self->syncCarouselCount();
         for (const MediaItem& item : firstItems) {
-            self->ensureDetails(item);
+            self->covers_->ensureDetails(item);
         }
         // Playback: the first new item now, or else only the look-ahead refreshed.
         if (playNow && start) {
@@ -213,7 +213,7 @@ void PlayerController::loadPlaylist(const Url& url) {
     emit queueChanged();
     syncCarouselCount();
     for (size_t i = 0; i < items.size() && i < 24; ++i) {
-        ensureDetails(items[i]);
+        covers_->ensureDetails(items[i]);
     }
     play(0, 0.0);
     hud_->show("music.note.list", "已载入 " + numtext::integer(static_cast<long long>(items.size())) + " 项");
@@ -352,7 +352,7 @@ void PlayerController::playAsQueue(const std::vector<MediaItem>& items, int row)
     emit queueChanged();
     syncCarouselCount();
     for (size_t i = 0; i < items.size() && i < 24; ++i) {
-        ensureDetails(items[i]);
+        covers_->ensureDetails(items[i]);
     }
     play(row, 0.0);
 }

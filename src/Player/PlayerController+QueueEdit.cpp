@@ -81,7 +81,7 @@ void PlayerController::insertExpanded(const std::vector<Url>& urls, std::vector<
         steerCarouselToCurrent();
     }
     for (size_t i = 0; i < items.size() && i < 24; ++i) {
-        ensureDetails(items[i]);
+        covers_->ensureDetails(items[i]);
     }
     history_->noteRecent(urls);
     if (wasEmpty && at) {

@@ -46,7 +46,7 @@ void PlayerController::toggleCardOrFullscreen() {
     history_->hidePlayHistory();
     cards_->setActiveCard(std::nullopt);
     library_->dropTagEditor();
-    closeProperties();
+    covers_->closeProperties();
     setLifted(false);
     setTab(MainTab::nowPlaying);
     if (video && !videoStageDismissed_) {

@@ -51,8 +51,8 @@ void PlayerController::makeCurrent(int index, CurrentLoad load, std::optional<do
         baseTime_ = clock_.now();
         setDuration(item.duration);
     }
-    ensureDetails(item);
-    updatePaletteForCurrent();
+    covers_->ensureDetails(item);
+    covers_->updatePaletteForCurrent();
     // The carousel glides to the new card, which is not lifted. A cue comes from the carousel
     // itself: the row and its lifted card stay as the user left them.
     if (load != CurrentLoad::cue) {
@@ -79,7 +79,7 @@ void PlayerController::play(int index, std::optional<double> from) {
         videoStageEnteredAt_ = clock_.now();
         assign(videoStageDismissed_, false, &PlayerController::videoStageDismissedChanged);
     }
-    prefetchAround(index);
+    covers_->prefetchAround(index);
     if (item.kind == MediaKind::video && tab_ != MainTab::nowPlaying) {
         setTab(MainTab::nowPlaying);
     }

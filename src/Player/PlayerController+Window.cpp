@@ -176,22 +176,7 @@ void PlayerController::chooseTab(const QString& name) {
 }
 
 bool PlayerController::hasItemWithID(const QString& id) const {
-    return !id.isEmpty() && item(id.toStdString()).has_value();
-}
-
-void PlayerController::prefetchAroundCurrent() {
-    if (const std::optional<int> index = queue_.currentIndex()) {
-        prefetchAround(*index);
-    }
-}
-
-QList<QColor> PlayerController::coverPaletteColors() const {
-    const AmbientPalette& p = covers_.palette;
-    QList<QColor> colors;
-    for (const RGB& c : {p.primary, p.secondary, p.tertiary, p.quarlTint, p.accent}) {
-        colors.append(QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b)));
-    }
-    return colors;
+    return !id.isEmpty() && covers_->item(id.toStdString()).has_value();
 }
 
 QString PlayerController::currentArtist() const {

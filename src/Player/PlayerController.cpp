@@ -4,8 +4,6 @@
 
 #include "Player/Shared/KeptDocument.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
-#include "PlayerCore/Covers/CoverRerollBook.h"
-#include "PlayerCore/Covers/CoverRerolls.h"
 #include "PlayerCore/Documents/LaunchPolicy.h"
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 #include "PlayerCore/Documents/SessionStore.h"
@@ -80,8 +78,10 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     const bool libraryMayOverwrite = keepsExisting(loadedLibrary, "user playlists", places_.library);
     library_ = std::make_unique<LibraryControl>(*this, clock_, *hud_, places_, std::move(loadedLibrary.value),
                                                 libraryMayOverwrite, customTags_);
-    // Cover rerolls: which generated covers were rerolled.
-    coverRerolls_.set(CoverRerollBook::load(places_.rerolls));
+    // Covers and item details: the switches and the reroll book are read here.
+    covers_ =
+        std::make_unique<CoverControl>(*this, *library_, clock_, prefs_, *hud_, places_, analysisServices_,
+                                       customTags_, env_.makeCoverService, env_.selfTest);
 
     // Custom tags: per-file tag overrides and their covers.
     Loaded<CustomTagBook> loadedTags = CustomTagBook::load(places_.customTags);
@@ -153,9 +153,10 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     for (auto signal : {&PlayerController::lyricsEnabledChanged, &PlayerController::queueChanged}) {
         connect(this, signal, this, &PlayerController::lyricsStripChanged);
     }
-    connect(this, &PlayerController::detailsChanged, this, &PlayerController::lyricsStripChanged);
+    connect(covers_.get(), &CoverControl::detailsChanged, this, &PlayerController::lyricsStripChanged);
     // Cover palette: taken again when the system's dark setting changes.
-    connect(theme_.get(), &ThemeControl::systemDarkChanged, this, &PlayerController::updatePaletteForCurrent);
+    connect(theme_.get(), &ThemeControl::systemDarkChanged, covers_.get(),
+            &CoverControl::updatePaletteForCurrent);
     // Quitting never waits for a long analysis: it is stopped as the event loop ends.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, &PlayerController::cancelAnalyses);
@@ -181,8 +182,6 @@ PlayerController::~PlayerController() {
 
 void PlayerController::readPreferences() {
     lyricsEnabled_ = prefs_.flag(prefkeys::lyricsAutoSearch);
-    onlineCoversEnabled_ = prefs_.flag(prefkeys::onlineCovers);
-    iTunesCoversEnabled_ = prefs_.flag(prefkeys::onlineCoversITunes);
     // The rows' choices are the enums' texts, so the text read (a choice or the default) names a value.
     if (const auto mode = fromString<StartupMode>(prefs_.text(prefkeys::startupMode))) {
         startupMode_ = *mode;
@@ -266,6 +265,22 @@ void PlayerController::setHasMedia(bool hasMedia) {
     assign(hasMedia_, hasMedia, &PlayerController::hasMediaChanged);
     // The parameter cards that need media follow it.
     cards_->updateCardOpen();
+}
+
+void PlayerController::updateQueuedItem(const MediaItem& item) {
+    const auto& items = queue_.items();
+    const auto queued = std::find_if(items.begin(), items.end(),
+                                     [&](const MediaItem& listed) { return listed.id() == item.id(); });
+    if (queued != items.end() && !(*queued == item)) {
+        queue_.update(item);
+        emit queueChanged();
+    }
+}
+
+void PlayerController::learnDuration(std::optional<double> seconds) {
+    if (!duration_ && seconds) {
+        setDuration(seconds);
+    }
 }
 
 // ---- Settings with their own preference ----

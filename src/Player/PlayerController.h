@@ -6,7 +6,7 @@
 #include "Player/CommandState.h" // command set A
 #include "Player/PanelPort.h"    // command set A
 #include "PlayerCore/Media/QueueSortKey.h" // command set A
-#include "Player/CoverFlowState.h" // Covers
+#include "Player/Covers/CoverControl.h" // Covers
 #include "Player/CarouselDriveState.h" // Carousel drive and card clicks
 #include "System/Time/Clock.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
@@ -15,7 +15,6 @@
 #include "Player/Hud/HudControl.h"
 #include "Player/Loop/LoopControl.h"
 #include "Player/Theme/ThemeControl.h"
-#include "Player/ItemDetailsState.h" // item details
 #include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
 #include "Player/Cards/CardControl.h"
@@ -33,7 +32,6 @@
 #include "Player/WindowShellState.h"
 
 #include "PlayerCore/ViewMath/Carousel/CarouselPhysics.h"
-#include "PlayerCore/Covers/CoverRerolls.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Media/PlayQueue.h"
@@ -121,6 +119,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::ThemeControl* theme READ theme CONSTANT)
     Q_PROPERTY(quarl::CardControl* cards READ cards CONSTANT)
     Q_PROPERTY(quarl::AudioControl* audio READ audio CONSTANT)
+    Q_PROPERTY(quarl::CoverControl* covers READ covers CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
@@ -135,8 +134,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool showShortcuts READ showShortcuts NOTIFY showShortcutsChanged)
     Q_PROPERTY(bool inCardMode READ inCardMode NOTIFY cardModeInputsChanged)
     Q_PROPERTY(bool isListingFiles READ isListingFiles NOTIFY listingFilesChanged)
-    // Play bar: scan, modes, tab, open card, window modes, the pill's second
-    // line and the cover's colours.
+    // Play bar: scan, modes, tab, open card, window modes and the pill's second line.
     Q_PROPERTY(int scanDirection READ scanDirection NOTIFY scanChanged)
     Q_PROPERTY(double scanRate READ scanRate NOTIFY scanChanged)
     Q_PROPERTY(QString repeatModeName READ repeatModeName NOTIFY queueChanged)
@@ -150,7 +148,6 @@ class PlayerController : public QObject {
     Q_PROPERTY(double videoAspect READ videoAspect NOTIFY videoAspectChanged)
     Q_PROPERTY(bool windowFullScreen READ windowFullScreen NOTIFY windowFullScreenChanged)
     Q_PROPERTY(bool isDropTargeted READ isDropTargeted WRITE setDropTargeted NOTIFY isDropTargetedChanged)
-    Q_PROPERTY(QList<QColor> coverPaletteColors READ coverPaletteColors NOTIFY coverPaletteChanged)
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY queueChanged)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingTextChanged)
     Q_PROPERTY(double seekStep READ seekStepSeconds NOTIFY seekStepSecondsChanged)
@@ -162,8 +159,6 @@ class PlayerController : public QObject {
     // above, and the choices of its pickers, read from the preference rows.
     Q_PROPERTY(QString startupModeName READ startupModeName NOTIFY startupModeChanged)
     Q_PROPERTY(QString closeActionName READ closeActionName NOTIFY closeActionChanged)
-    Q_PROPERTY(bool onlineCoversEnabled READ onlineCoversEnabled NOTIFY onlineCoversEnabledChanged)
-    Q_PROPERTY(bool iTunesCoversEnabled READ iTunesCoversEnabled NOTIFY iTunesCoversEnabledChanged)
     // Each choice as {value, title}, in the preference row's order.
     Q_PROPERTY(QVariantList startupModeOptions READ startupModeOptions CONSTANT)
     Q_PROPERTY(QVariantList closeActionOptions READ closeActionOptions CONSTANT)
@@ -204,6 +199,7 @@ public:
     ThemeControl* theme() const { return theme_.get(); }
     CardControl* cards() const { return cards_.get(); }
     AudioControl* audio() const { return audio_.get(); }
+    CoverControl* covers() const { return covers_.get(); }
     MainTab tab() const { return tab_; }
     bool chromeVisible() const { return chromeVisible_; }
     bool isLifted() const { return isLifted_; }
@@ -213,10 +209,7 @@ public:
     bool videoDropTargeted() const { return videoDropTargeted_; }
     const CarouselPhysics& carousel() const { return carousel_; }
 
-    const CoverRerolls& coverRerolls() const { return coverRerolls_; }
     bool lyricsEnabled() const { return lyricsEnabled_; }
-    bool onlineCoversEnabled() const { return onlineCoversEnabled_; }
-    bool iTunesCoversEnabled() const { return iTunesCoversEnabled_; }
 
     StartupMode startupMode() const { return startupMode_; }
     WindowCloseAction closeAction() const { return closeAction_; }
@@ -238,6 +231,11 @@ public:
     void setTab(MainTab tab);
     void setLifted(bool lifted);
     Q_INVOKABLE void setVideoDropTargeted(bool hovering);
+    // What a file's read tells the queue and the transport (the cover concern calls these): the
+    // queued item with this item's id takes its record (only a change is announced), and the
+    // current item's duration is taken while none is known.
+    void updateQueuedItem(const MediaItem& item);
+    void learnDuration(std::optional<double> seconds);
 
     // ---- Documents and delayed work ----
     void scheduleSave();
@@ -276,37 +274,6 @@ public:
     Q_INVOKABLE void cycleRepeat();
     Q_INVOKABLE void toggleShuffle();
 
-    // ---- Covers ----
-    // The art held for the item, or none (then an evicted cover is reloaded, and a generated cover
-    // of another style than the item's is regenerated, later).
-    std::optional<CoverArt> art(const MediaItem& item);
-    void applyCover(const CoverArt& art, const std::string& path);
-    void forgetDisplayedCover(const std::string& path);
-    DefaultCoverStyle defaultStyle(const MediaItem& item);
-    CoverQuery coverQuery(const MediaItem& item) const;
-    void lookupOnlineCoverIfNeeded(const MediaItem& item);
-    Q_INVOKABLE void setOnlineCoversEnabled(bool on, bool quiet);
-    Q_INVOKABLE void setITunesCovers(bool on, bool quiet);
-    void refetchCover(int index);
-    void useDefaultCover(int index);
-    std::string coverSourceText(const std::string& path) const;
-    // Generated-cover rerolls (+Rerolls): whether the queue item's cover is a generated one, and a
-    // new generated cover for it and for every queue item sharing its base seed.
-    Q_INVOKABLE bool isGeneratedCover(int index) const;
-    Q_INVOKABLE void rerollCover(int index);
-    // Renders the item's cover art on a worker behind the rendering gate: from image bytes (none:
-    // the generated cover in `style`); `done` gets nothing when the bytes do not decode.
-    void renderCover(const MediaItem& item, std::optional<QByteArray> bytes, DefaultCoverStyle style,
-                     const std::string& origin, std::function<void(std::optional<CoverArt>)> done);
-    // The same for a picture already decoded (none: a generated cover).
-    void renderCoverImage(const MediaItem& item, std::optional<QImage> picture, DefaultCoverStyle style,
-                          const std::string& origin, std::function<void(std::optional<CoverArt>)> done);
-    const CoverFlowState& covers() const { return covers_; }
-    CoverFlowState& covers() { return covers_; }
-    const AmbientPalette& coverPalette() const { return covers_.palette; }
-    const std::string& coverKey() const { return covers_.key; }
-    int coverVersion() const { return covers_.version; }
-    CoverService& coverService();
 
     // ---- Opening files and editing the queue ----
     Q_INVOKABLE void openUrls(const QList<QUrl>& urls, bool playNow);
@@ -367,10 +334,6 @@ public:
     std::optional<Lyrics> lyrics() const;
 
     // ---- Tag editing and user playlists (the library concern) ----
-    // The most complete record of the item with this id: the queue's, else a user playlist's.
-    std::optional<MediaItem> item(const std::string& id) const;
-    // A tag edit rewrote the item's file: its details, cover marks and properties are read again.
-    void rereadEditedFile(const MediaItem& item);
     // The queue becomes `items` and plays from `row` (a user playlist played).
     void playAsQueue(const std::vector<MediaItem>& items, int row);
     // Adds chosen songs (or folders) to the shown playlist, or to the queue when none is shown.
@@ -452,8 +415,6 @@ public:
     // The repeat mode whose text is `name` goes to setRepeat (which ignores the mode in use); any
     // other text is ignored.
     Q_INVOKABLE void chooseRepeatMode(const QString& name);
-    // Deletes the online cover and lyrics caches and forgets what the lookups found or tried.
-    Q_INVOKABLE void clearOnlineCache();
     // Asks the application for the settings window.
     Q_INVOKABLE void openSettings();
     // The settings window's way to the shortcuts: the main window comes forward with the panel open
@@ -530,9 +491,6 @@ public:
     // A blank area of the window was clicked: leaves the stage of the current video.
     Q_INVOKABLE void blankAreaClicked();
     Q_INVOKABLE bool hasItemWithID(const QString& id) const;
-    // `prefetchAround` the current index, when there is one.
-    Q_INVOKABLE void prefetchAroundCurrent();
-    QList<QColor> coverPaletteColors() const;
     QString currentArtist() const;
     QString remainingText() const;
     double videoStageEnteredAt() const { return videoStageEnteredAt_; }
@@ -540,30 +498,6 @@ public:
     // Stops every analysis still running (seams, sections, spectrum); their results are dropped.
     // Called when the application quits, so it never waits for one.
     void cancelAnalyses();
-
-    // ---- Item details and file properties ----
-    // Reads the item's file once in the background (nothing when it was read or is being read).
-    void ensureDetails(const MediaItem& item);
-    // Reads the details of the five items either side of `index` and of the item there, pins their
-    // covers and those of the current item, and makes the evicted ones among them again.
-    Q_INVOKABLE void prefetchAround(int index);
-    // The cached details of the item's path, or none (the cover picture is never cached).
-    const MediaDetails* details(const MediaItem& item) const;
-    // Drops the cached details of the path, so the next `ensureDetails` reads the file again.
-    void forgetDetails(const std::string& path);
-    // The file at `path` changed (a tag save): its details are dropped and a read still under way
-    // will not be applied, so the next `ensureDetails` reads the new file.
-    void fileChanged(const std::string& path);
-    const std::map<std::string, FileProperties>& fileProperties() const { return itemDetails_.fileProperties; }
-    const std::set<std::string>& fileCoverIDs() const { return covers_.fileCoverIDs; }
-    bool isLoadingDetails(const std::string& path) const { return itemDetails_.loading.count(path) != 0; }
-    const std::optional<std::string>& flippedRowID() const { return itemDetails_.flippedRowID; }
-    // Turns the row of `id` over to its properties, or back when it already is.
-    Q_INVOKABLE void toggleProperties(const QString& id);
-    Q_INVOKABLE void closeProperties();
-    // Makes sure the properties of `id` get known: from the cached details, else by probing the
-    // file of the queue item (or the viewed playlist's item) with that path in the background.
-    Q_INVOKABLE void loadProperties(const QString& id);
 
     // Values for the views.
     QString currentTitle() const;
@@ -596,10 +530,6 @@ signals:
     void startupModeChanged();
     void closeActionChanged();
     void seekStepSecondsChanged();
-    // Item details: a read was applied; the known properties or the turned-over row changed.
-    void detailsChanged(const QString& path);
-    void filePropertiesChanged();
-    void flippedRowIDChanged();
     // The window asked to enter or leave full screen (the application's window does it).
     void fullScreenToggleRequested();
     // The file manager should show this file (the application does it outside the self-test).
@@ -622,12 +552,6 @@ signals:
     // Carousel drive and card clicks
     void coverViewerRequested();
     void sourceHiddenKeyChanged();
-    // Covers
-    void coverVersionChanged();
-    void coverPaletteChanged();
-    void coverInfoChanged();
-    void onlineCoversEnabledChanged();
-    void iTunesCoversEnabledChanged();
     // Settings window: the lyrics switch, and the windows the application should show.
     void lyricsEnabledChanged();
     // Lyrics strip: `showsLyricsStrip` or `hasLyrics` may have changed.
@@ -708,28 +632,8 @@ private:
     void scanMove(double t);
     void runFade(int generation, std::vector<double> steps, size_t next, bool restoreAtEnd);
 
-    // Hooks of the item-details and carousel-settle features (tags, covers, palette); they do
-    // nothing until those features are added.
-    void updatePaletteForCurrent();
+    // Hook of the carousel-settle feature; it does nothing until that feature is added.
     void attachSavedSubtitles();
-    // Item details: the GUI-thread half of a read. `coverArrived` is the cover flow's call point:
-    // it receives the read (with the cover picture and bytes) right after the details are applied.
-    void applyDetails(const std::string& path, MediaDetails details);
-    void coverArrived(const MediaItem& item, const MediaDetails& details);
-    void storeProperties(const std::string& id, FileProperties properties);
-    // Covers
-    void revertToDefault(const std::string& path);
-    MediaItem taggedItem(const std::string& path, const MediaItem& fallback) const;
-    // Covers: makes an evicted cover again (online when it was online, else from the file), and
-    // pins the prefetch window's covers (rows low … high and the current item) in the store.
-    void reloadArt(const MediaItem& item);
-    void prefetchCovers(int low, int high);
-    // Renders under the gate on a worker: `picture` gives the cover (none: generated), or nothing
-    // when there is no art to make.
-    void renderArt(const MediaItem& item, std::function<std::optional<std::optional<QImage>>()> picture,
-                   DefaultCoverStyle style, const std::string& origin,
-                   std::function<void(std::optional<CoverArt>)> done);
-    QImage nowPlayingArtwork() const;
 
     PlayerEnvironment env_;
     Clock& clock_;
@@ -801,10 +705,7 @@ private:
     std::optional<std::string> carouselClockID_;
 
     // Library and preferences.
-    CoverRerolls coverRerolls_;
     bool lyricsEnabled_ = false;
-    bool onlineCoversEnabled_ = true;
-    bool iTunesCoversEnabled_ = false;
     StartupMode startupMode_ = StartupMode::fresh;
     WindowCloseAction closeAction_ = WindowCloseAction::quit;
     double seekStepSeconds_ = 15;
@@ -822,8 +723,8 @@ private:
     std::shared_ptr<CustomTags> customTags_;
     bool userModifiedQueueInSession_ = false;
 
-    // Covers.
-    CoverFlowState covers_;
+    // Covers and item details.
+    std::unique_ptr<CoverControl> covers_;
     QString lastTimeText_;
     QString lastRemainingText_;
 
@@ -833,8 +734,6 @@ private:
     DelayTask liftWork_;
     std::vector<std::shared_ptr<ListingJob>> listingJobs_;
     std::shared_ptr<ChunkedAppend> chunkedAppend_;
-    // Item details.
-    ItemDetailsState itemDetails_;
     // Window modes and shell.
     WindowShellState windowShell_;
     void animateWindow(const WindowFrame& target, double duration);

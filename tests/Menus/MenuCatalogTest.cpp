@@ -344,11 +344,11 @@ TEST(MenuCatalogCover, EntriesFollowTheCoversSource) {
     EXPECT_FALSE(node(cover, "改用默认封面").enabled) << "nothing was found online";
     EXPECT_TRUE(node(cover, "换一张生成封面").enabled);
     EXPECT_EQ(node(cover, "自动补封面（联网查官方封面）").checked,
-              std::optional<bool>(c.onlineCoversEnabled()));
+              std::optional<bool>(c.covers()->onlineCoversEnabled()));
     EXPECT_TRUE(has(MenuCatalog::card(c, 1), "随机重新生成封面"));
 
     // A cover from the file.
-    c.covers().fileCoverIDs.insert(c.queue().items()[1].id());
+    c.covers()->state().fileCoverIDs.insert(c.queue().items()[1].id());
     cover = MenuCatalog::coverItems(c, 1);
     EXPECT_EQ(cover[0].title, "专辑封面 · 文件自带封面");
     EXPECT_FALSE(node(cover, "联网查找封面").enabled);
@@ -356,9 +356,9 @@ TEST(MenuCatalogCover, EntriesFollowTheCoversSource) {
     EXPECT_FALSE(node(cover, "换一张生成封面").enabled);
     EXPECT_FALSE(has(MenuCatalog::card(c, 1), "随机重新生成封面"));
 
-    const bool before = c.onlineCoversEnabled();
+    const bool before = c.covers()->onlineCoversEnabled();
     fire(cover, "自动补封面（联网查官方封面）");
-    EXPECT_EQ(c.onlineCoversEnabled(), !before);
+    EXPECT_EQ(c.covers()->onlineCoversEnabled(), !before);
 }
 
 TEST(MenuCatalogMini, SevenNodesWithTwoChecks) {

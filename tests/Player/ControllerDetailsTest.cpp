@@ -44,15 +44,15 @@ TEST(ControllerDetails, TagsReachTheQueueAndNowPlaying) {
     testing::openAndWait(c, {url}, true);
     ASSERT_NE(c.current(), nullptr);
     const std::string path = c.current()->id();
-    waitFor([&] { return c.details(*c.current()) != nullptr; });
+    waitFor([&] { return c.covers()->details(*c.current()) != nullptr; });
 
-    EXPECT_FALSE(c.isLoadingDetails(path));
+    EXPECT_FALSE(c.covers()->isLoadingDetails(path));
     EXPECT_EQ(c.current()->title, "Tagged Title");
     EXPECT_EQ(c.current()->artist, "The Artist");
     EXPECT_EQ(c.current()->album, "The Album");
     ASSERT_TRUE(c.duration().has_value()); // the engine had reported none yet
-    EXPECT_EQ(c.fileProperties().count(path), 1u);
-    EXPECT_FALSE(c.details(*c.current())->coverImage.has_value()); // the cache keeps no picture
+    EXPECT_EQ(c.covers()->fileProperties().count(path), 1u);
+    EXPECT_FALSE(c.covers()->details(*c.current())->coverImage.has_value()); // the cache keeps no picture
     ASSERT_NE(h.nowPlaying, nullptr);
     ASSERT_FALSE(h.nowPlaying->updates.empty());
     const NowPlayingInfo& last = h.nowPlaying->updates.back();
@@ -75,16 +75,16 @@ TEST(ControllerDetails, AFilesOwnCoverIsStoredAndAFileWithoutOneGetsAGeneratedCo
     testing::openAndWait(c, {Url::fromFilePath(h.path("music/with.mp3").string()), plain}, false);
     const MediaItem with = c.queue().items().at(0);
     const MediaItem without = c.queue().items().at(1);
-    c.ensureDetails(with);
-    c.ensureDetails(without);
-    waitFor([&] { return c.art(with).has_value() && c.art(without).has_value(); });
+    c.covers()->ensureDetails(with);
+    c.covers()->ensureDetails(without);
+    waitFor([&] { return c.covers()->art(with).has_value() && c.covers()->art(without).has_value(); });
 
-    EXPECT_EQ(c.fileCoverIDs().count(with.id()), 1u);
-    EXPECT_EQ(c.fileCoverIDs().count(without.id()), 0u);
-    const CoverArt own = *c.art(with);
+    EXPECT_EQ(c.covers()->fileCoverIDs().count(with.id()), 1u);
+    EXPECT_EQ(c.covers()->fileCoverIDs().count(without.id()), 0u);
+    const CoverArt own = *c.covers()->art(with);
     EXPECT_FALSE(own.isGenerated);
     EXPECT_EQ(own.origin, "file");
-    EXPECT_TRUE(c.art(without)->isGenerated);
+    EXPECT_TRUE(c.covers()->art(without)->isGenerated);
 }
 
 TEST(ControllerDetails, OneReadPerPath) {
@@ -93,17 +93,17 @@ TEST(ControllerDetails, OneReadPerPath) {
     const Url url = song(h, "a.mp3", {"title=A"});
     testing::openAndWait(c, {url}, false);
     const MediaItem item = c.queue().items().at(0);
-    c.ensureDetails(item);
-    c.ensureDetails(item);
+    c.covers()->ensureDetails(item);
+    c.covers()->ensureDetails(item);
     int applied = 0;
-    QObject::connect(&c, &PlayerController::detailsChanged, [&](const QString&) { ++applied; });
-    waitFor([&] { return c.details(item) != nullptr; });
-    c.ensureDetails(item); // already read: nothing starts
-    EXPECT_FALSE(c.isLoadingDetails(item.id()));
+    QObject::connect(c.covers(), &CoverControl::detailsChanged, [&](const QString&) { ++applied; });
+    waitFor([&] { return c.covers()->details(item) != nullptr; });
+    c.covers()->ensureDetails(item); // already read: nothing starts
+    EXPECT_FALSE(c.covers()->isLoadingDetails(item.id()));
     // A later, unrelated read proves that no second read of the first file was applied meanwhile.
     const Url other = song(h, "b.mp3", {"title=B"});
     testing::openAndWait(c, {other}, false);
-    waitFor([&] { return c.details(c.queue().items().at(1)) != nullptr; });
+    waitFor([&] { return c.covers()->details(c.queue().items().at(1)) != nullptr; });
     EXPECT_EQ(applied, 2);
 }
 
@@ -113,7 +113,9 @@ TEST(ControllerDetails, UnreadableFileKeepsItsNameAndTheQueueGoesOn) {
     const Url broken = h.file("music/02 - Singer - Broken.mp3", std::string(64, '\0'));
     const Url good = song(h, "music/good.mp3", {"title=Good"});
     testing::openAndWait(c, {broken, good}, true);
-    waitFor([&] { return c.details(c.queue().items().at(0)) && c.details(c.queue().items().at(1)); });
+    waitFor([&] {
+        return c.covers()->details(c.queue().items().at(0)) && c.covers()->details(c.queue().items().at(1));
+    });
     EXPECT_EQ(c.queue().items().at(0).title, "Broken");
     EXPECT_FALSE(c.queue().items().at(0).formatLine.has_value());
     EXPECT_EQ(c.queue().items().at(1).title, "Good");
@@ -130,7 +132,7 @@ TEST(ControllerDetails, PrefetchWindowReadsFiveEitherSide) {
     // Let whatever the opening started finish, then forget nothing: look only at what is read.
     waitFor([&] {
         for (const MediaItem& item : c.queue().items()) {
-            if (c.isLoadingDetails(item.id())) {
+            if (c.covers()->isLoadingDetails(item.id())) {
                 return false;
             }
         }
@@ -138,15 +140,15 @@ TEST(ControllerDetails, PrefetchWindowReadsFiveEitherSide) {
     });
     std::set<size_t> readBefore;
     for (size_t i = 0; i < c.queue().items().size(); ++i) {
-        if (c.details(c.queue().items()[i])) {
+        if (c.covers()->details(c.queue().items()[i])) {
             readBefore.insert(i);
         }
     }
-    c.prefetchAround(10);
+    c.covers()->prefetchAround(10);
     for (size_t i = 0; i < c.queue().items().size(); ++i) {
         const bool inWindow = i >= 5 && i <= 13;
         const MediaItem& item = c.queue().items()[i];
-        EXPECT_EQ(c.isLoadingDetails(item.id()) || c.details(item) != nullptr,
+        EXPECT_EQ(c.covers()->isLoadingDetails(item.id()) || c.covers()->details(item) != nullptr,
                   inWindow || readBefore.count(i))
             << i;
     }
@@ -160,20 +162,20 @@ TEST(ControllerDetails, PropertiesCardCommands) {
     testing::openAndWait(c, {a, b}, false);
     const QString idA = QString::fromStdString(c.queue().items().at(0).id());
     const QString idB = QString::fromStdString(c.queue().items().at(1).id());
-    c.toggleProperties(idA);
-    EXPECT_EQ(c.flippedRowID(), idA.toStdString());
-    waitFor([&] { return c.fileProperties().count(idA.toStdString()) != 0; });
-    EXPECT_EQ(c.fileProperties().at(idA.toStdString()).rows.front().first, "音频");
-    c.toggleProperties(idB);
-    EXPECT_EQ(c.flippedRowID(), idB.toStdString());
-    c.toggleProperties(idB);
-    EXPECT_FALSE(c.flippedRowID().has_value());
-    c.toggleProperties(idA);
-    c.closeProperties();
-    EXPECT_FALSE(c.flippedRowID().has_value());
+    c.covers()->toggleProperties(idA);
+    EXPECT_EQ(c.covers()->flippedRowID(), idA.toStdString());
+    waitFor([&] { return c.covers()->fileProperties().count(idA.toStdString()) != 0; });
+    EXPECT_EQ(c.covers()->fileProperties().at(idA.toStdString()).rows.front().first, "音频");
+    c.covers()->toggleProperties(idB);
+    EXPECT_EQ(c.covers()->flippedRowID(), idB.toStdString());
+    c.covers()->toggleProperties(idB);
+    EXPECT_FALSE(c.covers()->flippedRowID().has_value());
+    c.covers()->toggleProperties(idA);
+    c.covers()->closeProperties();
+    EXPECT_FALSE(c.covers()->flippedRowID().has_value());
     // An id that names no item loads nothing.
-    c.loadProperties(QStringLiteral("/nowhere/x.mp3"));
-    EXPECT_EQ(c.fileProperties().count("/nowhere/x.mp3"), 0u);
+    c.covers()->loadProperties(QStringLiteral("/nowhere/x.mp3"));
+    EXPECT_EQ(c.covers()->fileProperties().count("/nowhere/x.mp3"), 0u);
 }
 
 // Items that are only in the shown user playlist get their properties from a probe of their file;
@@ -195,15 +197,15 @@ TEST(ControllerDetails, PropertiesAreFoundInTheShownUserPlaylist) {
     ASSERT_TRUE(c.queue().items().empty());
 
     const std::string idA = MediaItem::idOf(a);
-    c.loadProperties(QString::fromStdString(idA));
-    waitFor([&] { return c.fileProperties().count(idA) != 0; });
-    EXPECT_EQ(c.fileProperties().at(idA).rows.front().first, "音频");
+    c.covers()->loadProperties(QString::fromStdString(idA));
+    waitFor([&] { return c.covers()->fileProperties().count(idA) != 0; });
+    EXPECT_EQ(c.covers()->fileProperties().at(idA).rows.front().first, "音频");
 
     const std::string idB = MediaItem::idOf(b);
-    c.loadProperties(QString::fromStdString(idB));
+    c.covers()->loadProperties(QString::fromStdString(idB));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(c.fileProperties().count(idB), 0u) << "a playlist not shown is not searched";
+    EXPECT_EQ(c.covers()->fileProperties().count(idB), 0u) << "a playlist not shown is not searched";
 }
 
 } // namespace

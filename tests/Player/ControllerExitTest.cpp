@@ -180,7 +180,7 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     c.setTab(MainTab::playlist);
     const std::string list = c.library()->createPlaylist(std::vector<MediaItem>{});
     ASSERT_EQ(c.library()->renamingPlaylistID(), list);
-    c.toggleProperties(song);
+    c.covers()->toggleProperties(song);
     c.history()->openPlayHistory();
     c.toggleShortcutsHelp();
     c.loop()->toggleLoopEditor();
@@ -204,7 +204,7 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     EXPECT_FALSE(c.history()->showPlayHistory());
     EXPECT_FALSE(c.library()->renamingPlaylistID());
     EXPECT_EQ(c.library()->library().lists.at(0).name, "歌单 1") << "Escape renames nothing";
-    EXPECT_FALSE(c.flippedRowID());
+    EXPECT_FALSE(c.covers()->flippedRowID());
     EXPECT_FALSE(c.library()->viewingPlaylistID());
     EXPECT_EQ(c.audio()->pitchCents(), 0);
 }

@@ -101,7 +101,7 @@ TEST(ControllerPlayBar, TheBarReadsModesLoopPointsAndTracks) {
     b.c().loop()->setLoopRange(40, 30, true);
     EXPECT_TRUE(b.c().loop()->hasLoopA());
     EXPECT_TRUE(b.c().loop()->hasLoopB());
-    EXPECT_EQ(b.c().coverPaletteColors().size(), 5);
+    EXPECT_EQ(b.c().covers()->coverPaletteColors().size(), 5);
 
     auto sub = track(3, MPVTrack::Kind::sub);
     sub.title = "English";

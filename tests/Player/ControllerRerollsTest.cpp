@@ -49,11 +49,11 @@ void openAndSettle(Harness& h, const std::vector<Url>& files) {
     PlayerController& c = *h.controller;
     testing::openAndWait(c, files, false);
     for (const MediaItem& item : c.queue().items()) {
-        c.ensureDetails(item);
+        c.covers()->ensureDetails(item);
     }
     waitFor([&] {
         for (const MediaItem& item : c.queue().items()) {
-            if (!c.details(item) || !c.covers().store.peek(item.id())) {
+            if (!c.covers()->details(item) || !c.covers()->state().store.peek(item.id())) {
                 return false;
             }
         }
@@ -62,7 +62,8 @@ void openAndSettle(Harness& h, const std::vector<Url>& files) {
 }
 
 std::string fadeOf(PlayerController& c, int index) {
-    const CoverArt* art = c.covers().store.peek(c.queue().items().at(static_cast<size_t>(index)).id());
+    const CoverArt* art =
+        c.covers()->state().store.peek(c.queue().items().at(static_cast<size_t>(index)).id());
     return art ? art->fadeID() : std::string();
 }
 
@@ -71,17 +72,17 @@ TEST(ControllerRerolls, RerollingOneTrackRedrawsEveryGeneratedCoverOfItsAlbumOnl
     auto& c = h.make();
     openAndSettle(h, {tagged(h, "a1.mp3", "Night Roads"), tagged(h, "a2.mp3", "Night Roads"),
                       tagged(h, "a3.mp3", "Night Roads", true), tagged(h, "b1.mp3", "Other")});
-    ASSERT_TRUE(c.isGeneratedCover(0));
-    ASSERT_TRUE(c.isGeneratedCover(1));
-    ASSERT_FALSE(c.isGeneratedCover(2)) << "an embedded picture";
-    ASSERT_TRUE(c.isGeneratedCover(3));
+    ASSERT_TRUE(c.covers()->isGeneratedCover(0));
+    ASSERT_TRUE(c.covers()->isGeneratedCover(1));
+    ASSERT_FALSE(c.covers()->isGeneratedCover(2)) << "an embedded picture";
+    ASSERT_TRUE(c.covers()->isGeneratedCover(3));
     const std::vector<std::string> before = {fadeOf(c, 0), fadeOf(c, 1), fadeOf(c, 2), fadeOf(c, 3)};
-    const std::string base = c.details(c.queue().items()[0])->item.baseCoverSeed();
-    ASSERT_EQ(base, c.details(c.queue().items()[1])->item.baseCoverSeed());
+    const std::string base = c.covers()->details(c.queue().items()[0])->item.baseCoverSeed();
+    ASSERT_EQ(base, c.covers()->details(c.queue().items()[1])->item.baseCoverSeed());
 
     int stored = 0;
-    QObject::connect(&c, &PlayerController::coverVersionChanged, [&] { ++stored; });
-    c.rerollCover(1);
+    QObject::connect(c.covers(), &CoverControl::coverVersionChanged, [&] { ++stored; });
+    c.covers()->rerollCover(1);
     EXPECT_EQ(c.hud()->message()->symbol, "dice");
     EXPECT_EQ(c.hud()->message()->text, "换了一张封面");
     EXPECT_EQ(stored, 0) << "the renders finish later";
@@ -95,11 +96,11 @@ TEST(ControllerRerolls, RerollingOneTrackRedrawsEveryGeneratedCoverOfItsAlbumOnl
     const CoverRerollBook first = CoverRerollBook::load(c.places().rerolls);
     ASSERT_EQ(first.nonces.size(), 1u);
     ASSERT_EQ(first.nonces.count(base), 1u);
-    c.rerollCover(0);
+    c.covers()->rerollCover(0);
     const CoverRerollBook second = CoverRerollBook::load(c.places().rerolls);
     ASSERT_EQ(second.nonces.count(base), 1u);
     EXPECT_NE(second.nonces.at(base), first.nonces.at(base));
-    EXPECT_EQ(c.queue().items()[0].coverSeed(c.coverRerolls()), second.seed(base));
+    EXPECT_EQ(c.queue().items()[0].coverSeed(c.covers()->coverRerolls()), second.seed(base));
     waitFor([&] { return stored == 4; });
 }
 
@@ -108,15 +109,15 @@ TEST(ControllerRerolls, RealCoversVideosAndUnknownRowsAreNotRerolled) {
     auto& c = h.make();
     testing::openAndWait(c, {h.file("clip.mp4"), h.file("song.mp3")}, false);
     // Nothing is loaded yet: the song counts as generated, the video never does.
-    EXPECT_FALSE(c.isGeneratedCover(0));
-    EXPECT_TRUE(c.isGeneratedCover(1));
-    EXPECT_FALSE(c.isGeneratedCover(2));
-    EXPECT_FALSE(c.isGeneratedCover(-1));
+    EXPECT_FALSE(c.covers()->isGeneratedCover(0));
+    EXPECT_TRUE(c.covers()->isGeneratedCover(1));
+    EXPECT_FALSE(c.covers()->isGeneratedCover(2));
+    EXPECT_FALSE(c.covers()->isGeneratedCover(-1));
     // An online cover shown for the song.
-    c.covers().info[c.queue().items()[1].id()] = CoverFound{};
-    EXPECT_FALSE(c.isGeneratedCover(1));
+    c.covers()->state().info[c.queue().items()[1].id()] = CoverFound{};
+    EXPECT_FALSE(c.covers()->isGeneratedCover(1));
     for (int index : {0, 1, 2}) {
-        c.rerollCover(index);
+        c.covers()->rerollCover(index);
         EXPECT_EQ(c.hud()->message()->symbol, "photo");
         EXPECT_EQ(c.hud()->message()->text, "这张用的是真实封面");
     }

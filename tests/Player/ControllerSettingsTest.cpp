@@ -38,14 +38,14 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
     EXPECT_FALSE(read("isFloating").toBool());
     EXPECT_EQ(c.theme()->property("themeName").toString(), "system");
     EXPECT_EQ(c.theme()->property("themeOrderNames").toStringList().size(), 19);
-    EXPECT_EQ(read("coverPaletteColors").value<QList<QColor>>().size(), 5);
+    EXPECT_EQ(read("covers.coverPaletteColors").value<QList<QColor>>().size(), 5);
     EXPECT_EQ(read("repeatModeName").toString().toStdString(), toString(c.queue().repeatMode()));
     EXPECT_FALSE(read("shuffle").toBool());
     EXPECT_FALSE(read("audio.eqEnabled").toBool());
     EXPECT_TRUE(read("loop.loopSeamAlign").toBool());
     EXPECT_EQ(read("seekStep").toDouble(), 15);
-    EXPECT_TRUE(read("onlineCoversEnabled").toBool());
-    EXPECT_FALSE(read("iTunesCoversEnabled").toBool());
+    EXPECT_TRUE(read("covers.onlineCoversEnabled").toBool());
+    EXPECT_FALSE(read("covers.iTunesCoversEnabled").toBool());
     EXPECT_FALSE(read("lyricsEnabled").toBool());
 }
 
@@ -139,7 +139,7 @@ TEST(ControllerSettings, LyricsSwitchStoresItsPreferenceAndSpeaksOnlyWhenNotQuie
 TEST(ControllerSettings, ClearingTheOnlineCachesEmptiesBothFoldersAndTheRecords) {
     Harness h;
     auto& c = h.make();
-    const fs::path covers = c.coverService().cache().folder();
+    const fs::path covers = c.covers()->coverService().cache().folder();
     const fs::path lyrics = covers.parent_path() / "lyrics";
     fs::create_directories(lyrics / "nested");
     std::ofstream(covers / "0123456789abcdef.jpg") << "jpeg";
@@ -149,19 +149,19 @@ TEST(ControllerSettings, ClearingTheOnlineCachesEmptiesBothFoldersAndTheRecords)
     std::ofstream(lyrics / "nested" / "old.lrc") << "x";
     // Files beside the cache folders are not the caches'.
     std::ofstream(covers.parent_path() / "keep.txt") << "mine";
-    c.covers().tried.insert("/music/a.mp3");
-    c.covers().outcome["/music/a.mp3"] = "none";
-    c.covers().info["/music/b.mp3"] = CoverFound{};
-    QSignalSpy info(&c, &PlayerController::coverInfoChanged);
+    c.covers()->state().tried.insert("/music/a.mp3");
+    c.covers()->state().outcome["/music/a.mp3"] = "none";
+    c.covers()->state().info["/music/b.mp3"] = CoverFound{};
+    QSignalSpy info(c.covers(), &CoverControl::coverInfoChanged);
 
-    c.clearOnlineCache();
+    c.covers()->clearOnlineCache();
 
     EXPECT_TRUE(fs::is_empty(covers));
     EXPECT_TRUE(fs::is_empty(lyrics));
     EXPECT_TRUE(fs::exists(covers.parent_path() / "keep.txt"));
-    EXPECT_TRUE(c.covers().tried.empty());
-    EXPECT_TRUE(c.covers().outcome.empty());
-    EXPECT_TRUE(c.covers().info.empty());
+    EXPECT_TRUE(c.covers()->state().tried.empty());
+    EXPECT_TRUE(c.covers()->state().outcome.empty());
+    EXPECT_TRUE(c.covers()->state().info.empty());
     EXPECT_EQ(info.count(), 1);
     ASSERT_TRUE(c.hud()->message().has_value());
     EXPECT_EQ(c.hud()->message()->symbol, "trash");
@@ -171,12 +171,12 @@ TEST(ControllerSettings, ClearingTheOnlineCachesEmptiesBothFoldersAndTheRecords)
 TEST(ControllerSettings, ClearingWithoutCacheFoldersStillReports) {
     Harness h;
     auto& c = h.make();
-    const fs::path covers = c.coverService().cache().folder();
+    const fs::path covers = c.covers()->coverService().cache().folder();
     fs::remove_all(covers);
     ASSERT_FALSE(fs::exists(covers.parent_path() / "lyrics"));
-    c.covers().tried.insert("/music/a.mp3");
-    c.clearOnlineCache();
-    EXPECT_TRUE(c.covers().tried.empty());
+    c.covers()->state().tried.insert("/music/a.mp3");
+    c.covers()->clearOnlineCache();
+    EXPECT_TRUE(c.covers()->state().tried.empty());
     ASSERT_TRUE(c.hud()->message().has_value());
     EXPECT_EQ(c.hud()->message()->text, "已清除缓存");
 }

@@ -31,8 +31,8 @@ TEST(ControllerState, InitialValues) {
     EXPECT_EQ(c.closeAction(), WindowCloseAction::quit);
     EXPECT_DOUBLE_EQ(c.seekStepSeconds(), 15);
     EXPECT_TRUE(c.loop()->loopSeamAlign());
-    EXPECT_TRUE(c.onlineCoversEnabled());
-    EXPECT_FALSE(c.iTunesCoversEnabled());
+    EXPECT_TRUE(c.covers()->onlineCoversEnabled());
+    EXPECT_FALSE(c.covers()->iTunesCoversEnabled());
     EXPECT_FALSE(c.lyricsEnabled());
     EXPECT_DOUBLE_EQ(c.audio()->autoEqStrength(), 1.0);
 }
@@ -49,7 +49,7 @@ TEST(ControllerState, PreferencesAreTakenOnlyWithTheirExpectedTypeAndValues) {
     EXPECT_DOUBLE_EQ(c.seekStepSeconds(), 15);
     EXPECT_EQ(c.startupMode(), StartupMode::fresh);
     EXPECT_EQ(c.closeAction(), WindowCloseAction::minimize);
-    EXPECT_TRUE(c.onlineCoversEnabled());
+    EXPECT_TRUE(c.covers()->onlineCoversEnabled());
     EXPECT_FALSE(c.loop()->loopSeamAlign());
     EXPECT_DOUBLE_EQ(c.audio()->autoEqStrength(), 1.0);
 

@@ -105,11 +105,11 @@ TEST(ControllerTabs, ThePillClosesTheTagEditorAndTheFlippedRow) {
 
     c.setWindowFullScreen(true);
     c.library()->openTagEditor(id);
-    c.toggleProperties(id);
-    ASSERT_EQ(c.flippedRowID(), id.toStdString());
+    c.covers()->toggleProperties(id);
+    ASSERT_EQ(c.covers()->flippedRowID(), id.toStdString());
     c.toggleCardOrFullscreen(); // back to the cards
     EXPECT_FALSE(c.library()->tagEditorItemID());
-    EXPECT_FALSE(c.flippedRowID());
+    EXPECT_FALSE(c.covers()->flippedRowID());
 }
 
 TEST(ControllerTabs, TheShortcutsPanelToggles) {

@@ -260,11 +260,12 @@ TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHol
     const std::string id = MediaItem::idOf(url);
     openAndWait(c, {url}, false);
     c.library()->createPlaylist(std::nullopt);
-    c.ensureDetails(c.queue().items().at(0));
-    pumpUntil([&] { return c.details(c.queue().items().at(0)) && c.covers().store.peek(id); });
+    c.covers()->ensureDetails(c.queue().items().at(0));
+    pumpUntil(
+        [&] { return c.covers()->details(c.queue().items().at(0)) && c.covers()->state().store.peek(id); });
     ASSERT_EQ(c.queue().items()[0].artist, "Someone");
-    ASSERT_TRUE(c.covers().store.peek(id)->isGenerated) << "no picture in the file yet";
-    ASSERT_EQ(c.fileProperties().count(id), 1u);
+    ASSERT_TRUE(c.covers()->state().store.peek(id)->isGenerated) << "no picture in the file yet";
+    ASSERT_EQ(c.covers()->fileProperties().count(id), 1u);
 
     // New title, the artist removed, a blue front cover.
     TagEdit edit;
@@ -280,16 +281,17 @@ TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHol
 
     // The old cache entry, properties and cover went at once; the new read brings them back.
     pumpUntil([&] {
-        const CoverArt* art = c.covers().store.peek(id);
-        return c.details(c.queue().items().at(0)) && art && !art->isGenerated && c.fileProperties().count(id);
+        const CoverArt* art = c.covers()->state().store.peek(id);
+        return c.covers()->details(c.queue().items().at(0)) && art && !art->isGenerated &&
+               c.covers()->fileProperties().count(id);
     });
     EXPECT_EQ(c.queue().items()[0].title, "新标题");
     EXPECT_FALSE(c.queue().items()[0].artist.has_value()) << "the removed artist does not come back";
-    ASSERT_TRUE(c.item(id));
-    EXPECT_EQ(c.item(id)->title, "新标题");
-    EXPECT_FALSE(c.item(id)->artist.has_value());
-    EXPECT_EQ(c.fileCoverIDs().count(id), 1u);
-    const QImage shown = c.covers().store.peek(id)->image;
+    ASSERT_TRUE(c.covers()->item(id));
+    EXPECT_EQ(c.covers()->item(id)->title, "新标题");
+    EXPECT_FALSE(c.covers()->item(id)->artist.has_value());
+    EXPECT_EQ(c.covers()->fileCoverIDs().count(id), 1u);
+    const QImage shown = c.covers()->state().store.peek(id)->image;
     const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
     EXPECT_GT(centre.blue(), 180) << "the new cover is shown";
     EXPECT_LT(centre.red(), 80);
@@ -307,14 +309,14 @@ TEST(ControllerTags, TheMostCompleteRecordOfAnItemIsItsReadOne) {
     auto& c = h.make();
     const Url url = makeMP3(h, "only-in-a-list.mp3");
     const std::string id = MediaItem::idOf(url);
-    EXPECT_FALSE(c.item(id));
+    EXPECT_FALSE(c.covers()->item(id));
     c.library()->createPlaylist(std::vector<MediaItem>{MediaItem(url)});
-    ASSERT_TRUE(c.item(id)) << "found in a user playlist";
-    EXPECT_EQ(c.item(id)->title, "only-in-a-list");
-    c.ensureDetails(MediaItem(url));
-    pumpUntil([&] { return c.details(MediaItem(url)) != nullptr; });
-    EXPECT_EQ(c.item(id)->title, "Old") << "the tags read from the file";
-    EXPECT_EQ(c.item(id)->artist, "Someone");
+    ASSERT_TRUE(c.covers()->item(id)) << "found in a user playlist";
+    EXPECT_EQ(c.covers()->item(id)->title, "only-in-a-list");
+    c.covers()->ensureDetails(MediaItem(url));
+    pumpUntil([&] { return c.covers()->details(MediaItem(url)) != nullptr; });
+    EXPECT_EQ(c.covers()->item(id)->title, "Old") << "the tags read from the file";
+    EXPECT_EQ(c.covers()->item(id)->artist, "Someone");
 }
 
 // A read of the old file that lands after the save's own new read is dropped: the shown title
@@ -341,12 +343,12 @@ TEST(ControllerTags, ALateReadOfTheOldFileDoesNotUndoTheSave) {
     const Url url = makeMP3(h, "song.mp3");
     const std::string id = MediaItem::idOf(url);
     openAndWait(c, {url}, false);
-    c.ensureDetails(c.queue().items().at(0));
+    c.covers()->ensureDetails(c.queue().items().at(0));
     hold->started.acquire(); // the old file has been read
 
     saveAndWait(c, url, titled("新标题"));
     ASSERT_EQ(c.hud()->message()->text, "已写入文件（原文件已备份）");
-    pumpUntil([&] { return c.details(c.queue().items().at(0)) != nullptr; });
+    pumpUntil([&] { return c.covers()->details(c.queue().items().at(0)) != nullptr; });
     EXPECT_EQ(c.queue().items()[0].title, "新标题");
 
     // The old read lands now, after the reload.
@@ -355,7 +357,7 @@ TEST(ControllerTags, ALateReadOfTheOldFileDoesNotUndoTheSave) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(hold->calls.load(), 2);
     EXPECT_EQ(c.queue().items()[0].title, "新标题");
-    ASSERT_TRUE(c.details(c.queue().items().at(0)));
-    EXPECT_EQ(c.details(c.queue().items().at(0))->item.title, "新标题");
-    EXPECT_FALSE(c.isLoadingDetails(id));
+    ASSERT_TRUE(c.covers()->details(c.queue().items().at(0)));
+    EXPECT_EQ(c.covers()->details(c.queue().items().at(0))->item.title, "新标题");
+    EXPECT_FALSE(c.covers()->isLoadingDetails(id));
 }

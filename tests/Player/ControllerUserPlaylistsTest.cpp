@@ -210,18 +210,18 @@ TEST(ControllerUserPlaylists, ShowingAnotherListClosesTheNameFieldAndTheTurnedRo
     auto& c = h.make();
     const std::vector<MediaItem> items = songs(h, 2);
     const std::string first = c.library()->createPlaylist(items);
-    c.toggleProperties(QString::fromStdString(items[0].id()));
-    ASSERT_TRUE(c.flippedRowID());
+    c.covers()->toggleProperties(QString::fromStdString(items[0].id()));
+    ASSERT_TRUE(c.covers()->flippedRowID());
     ASSERT_EQ(c.library()->renamingPlaylistID(), first);
 
     c.library()->viewPlaylist(q(first)); // the same list: nothing happens
     EXPECT_EQ(c.library()->renamingPlaylistID(), first);
-    EXPECT_TRUE(c.flippedRowID());
+    EXPECT_TRUE(c.covers()->flippedRowID());
 
     c.library()->viewPlaylist(QString());
     EXPECT_FALSE(c.library()->viewingPlaylistID());
     EXPECT_FALSE(c.library()->renamingPlaylistID());
-    EXPECT_FALSE(c.flippedRowID());
+    EXPECT_FALSE(c.covers()->flippedRowID());
     EXPECT_FALSE(c.library()->viewingPlaylist());
     c.library()->viewPlaylist(q(first));
     ASSERT_TRUE(c.library()->viewingPlaylist());

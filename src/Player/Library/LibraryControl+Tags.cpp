@@ -136,8 +136,8 @@ bool LibraryControl::writesEmbeddedTags(const MediaItem& item) {
 void LibraryControl::openTagEditor(const QString& id) {
     assign(tagEditor_.itemID, std::optional<std::string>(id.toStdString()), &LibraryControl::tagEditorItemIDChanged);
     // The editor fills its fields from the file's properties.
-    if (player_.fileProperties().count(id.toStdString()) == 0) {
-        player_.loadProperties(id);
+    if (player_.covers()->fileProperties().count(id.toStdString()) == 0) {
+        player_.covers()->loadProperties(id);
     }
 }
 
@@ -152,7 +152,7 @@ void LibraryControl::dropTagEditor() {
 }
 
 void LibraryControl::saveTags(const std::string& id, const TagEdit& edit) {
-    const std::optional<MediaItem> found = player_.item(id);
+    const std::optional<MediaItem> found = player_.covers()->item(id);
     if (!found || !found->url.isFileUrl() || found->kind == MediaKind::video || tagEditor_.saving) {
         return;
     }
@@ -212,11 +212,11 @@ void LibraryControl::saveTags(const std::string& id, const TagEdit& edit) {
 }
 
 void LibraryControl::reloadAfterTagEdit(const std::string& id) {
-    const std::optional<MediaItem> found = player_.item(id);
+    const std::optional<MediaItem> found = player_.covers()->item(id);
     if (!found) {
         return;
     }
-    player_.rereadEditedFile(*found);
+    player_.covers()->rereadEditedFile(*found);
     // The playlists' copies follow once the new read has arrived.
     QPointer<LibraryControl> self(this);
     const MediaItem edited = *found;
@@ -224,14 +224,14 @@ void LibraryControl::reloadAfterTagEdit(const std::string& id) {
         if (!self) {
             return;
         }
-        const MediaDetails* read = self->player_.details(edited);
+        const MediaDetails* read = self->player_.covers()->details(edited);
         if (!read) {
             return;
         }
         self->library_.refresh(read->item);
         emit self->libraryChanged();
         self->scheduleLibrarySave();
-        self->player_.loadProperties(QString::fromStdString(edited.id()));
+        self->player_.covers()->loadProperties(QString::fromStdString(edited.id()));
         self->player_.scheduleSave();
     });
 }

@@ -68,11 +68,11 @@ void LibraryControl::viewPlaylist(const QString& text) {
         return;
     }
     assign(playlists_.renamingID, std::optional<std::string>(), &LibraryControl::renamingPlaylistIDChanged);
-    player_.closeProperties();
+    player_.covers()->closeProperties();
     assign(playlists_.viewingID, id, &LibraryControl::viewingPlaylistIDChanged);
     if (const std::optional<UserPlaylist> shown = viewingPlaylist()) {
         for (size_t i = 0; i < shown->items.size() && i < 30; ++i) {
-            player_.ensureDetails(shown->items[i]);
+            player_.covers()->ensureDetails(shown->items[i]);
         }
     }
 }

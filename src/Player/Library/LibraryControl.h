@@ -26,8 +26,8 @@ class CustomTags;
 class PlayerController;
 
 // Owns the playlist document in memory and its debounced save, the playlist panel's state and the
-// tag editor's. Queue, details and playing stay with the controller, reached through its public
-// functions. Ids are QString for the views; an empty text means none.
+// tag editor's. Queue and playing stay with the controller, details with its cover concern, reached
+// through their public functions. Ids are QString for the views; an empty text means none.
 class LibraryControl : public QObject {
     Q_OBJECT
     // Tag editor: the item being edited ("" when closed) and whether its save runs.

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     QObject::connect(&wait, &QTimer::timeout, window, [&] {
         const auto& items = player->queue().items();
         for (int i = 0; i < std::min(count, 5); ++i) {
-            if (!player->art(items[static_cast<size_t>(i)])) {
+            if (!player->covers()->art(items[static_cast<size_t>(i)])) {
                 return;
             }
         }

@@ -235,7 +235,8 @@ TEST_F(CarouselView, TheQueueOf200ShowsItsCardsWithGeneratedCovers) {
     EXPECT_EQ(centre->height(), 478);
     EXPECT_EQ(cardCentre(0), QPoint(770, 330));
     // The covers around the centre are generated and shown.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c().art(c().queue().items()[0]).has_value(); }, 240000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return c().covers()->art(c().queue().items()[0]).has_value(); }, 240000));
     QTest::qWait(50);
     const QImage shot = window->grabWindow();
     keepShot("carousel-rest.png");
@@ -246,7 +247,8 @@ TEST_F(CarouselView, TheQueueOf200ShowsItsCardsWithGeneratedCovers) {
 }
 
 TEST_F(CarouselView, TheReflectionIsSoftenedOnceIntoASmallerTexture) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c().art(c().queue().items()[0]).has_value(); }, 240000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return c().covers()->art(c().queue().items()[0]).has_value(); }, 240000));
     QQuickItem* card = item(QStringLiteral("card0"));
     ASSERT_NE(card, nullptr);
     QQuickItem* reflection = nullptr;
@@ -595,7 +597,8 @@ protected:
 TEST_F(CarouselNamedCovers, CoversOfFilesWithNamesOutsideAsciiAreDrawnOnceMade) {
     const auto& items = c().queue().items();
     for (const int index : {0, 1, 2}) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c().art(items[static_cast<size_t>(index)]).has_value(); }, 240000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return c().covers()->art(items[static_cast<size_t>(index)]).has_value(); }, 240000));
         QQuickItem* card = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (card = item(QStringLiteral("card%1").arg(index))) != nullptr; },
                                     20000));

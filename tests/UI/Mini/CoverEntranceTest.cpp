@@ -75,7 +75,7 @@ TEST_P(CoverEntrance, RunsOnlyWhenANewPictureReplacesTheShownOneAndEndsWhole) {
     const auto loaded = [&] { return image->property("status").toInt() == 1 && shown(image); };
 
     // The first picture: drawn at once, no entrance.
-    player.applyCover(solidArt(Qt::blue), player.queue().items().at(0).id());
+    player.covers()->applyCover(solidArt(Qt::blue), player.queue().items().at(0).id());
     ASSERT_TRUE(waitFor(loaded));
     ASSERT_TRUE(waitFor([&] { return !image->property("shownSource").toString().isEmpty(); }));
     EXPECT_EQ(started.count(), 0);
@@ -89,7 +89,7 @@ TEST_P(CoverEntrance, RunsOnlyWhenANewPictureReplacesTheShownOneAndEndsWhole) {
     player.next();
     h.send(fileLoaded(b.path()));
     const CoverArt red = solidArt(Qt::red);
-    player.applyCover(red, player.queue().items().at(1).id());
+    player.covers()->applyCover(red, player.queue().items().at(1).id());
     ASSERT_TRUE(waitFor([&] { return started.count() >= 1; }));
     ASSERT_TRUE(waitFor([&] {
         return finished.count() >= 1 && !entrance->property("running").toBool() && loaded() &&

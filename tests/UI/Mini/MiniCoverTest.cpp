@@ -37,7 +37,7 @@ TEST(MiniPlayer, TheCoverShowsTheCurrentItemsPictureOrThePlaceholder) {
     CoverArt art;
     art.image = art.thumbnail = art.frosted = art.backdrop = picture;
     const std::string aID = player.queue().items().at(0).id();
-    player.applyCover(art, aID);
+    player.covers()->applyCover(art, aID);
     QQuickItem* image = w.item("miniCoverImage");
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->property("source").toUrl().toString(), CoverImageProvider::source("image", art, aID));

@@ -385,7 +385,7 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
     // cover's late arrival, which draws the pill's thumbnail and recolours the bar) are behind us.
     ASSERT_TRUE(waitFor([&] {
         const MediaItem* item = s.player->current();
-        return item && s.player->covers().store.peek(item->id()) != nullptr;
+        return item && s.player->covers()->state().store.peek(item->id()) != nullptr;
     }));
     QSignalSpy warm(label, SIGNAL(textChanged(QString)));
     ASSERT_TRUE(waitFor([&] { return warm.count() >= 2; }));
@@ -688,7 +688,7 @@ TEST(PlayBar, ThePillShowsTheCurrentCoverAndThePlaceholderWithoutOne) {
     CoverArt art;
     art.image = art.thumbnail = art.frosted = art.backdrop = image;
     const std::string id = s.player->current()->id();
-    s.player->applyCover(art, id);
+    s.player->covers()->applyCover(art, id);
     ASSERT_TRUE(waitFor([&] { return picture->isVisible() && green(centre()); }))
             << "the cover is drawn in the thumbnail";
     if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
@@ -696,7 +696,7 @@ TEST(PlayBar, ThePillShowsTheCurrentCoverAndThePlaceholderWithoutOne) {
     }
 
     // The cover goes: at once the placeholder gradient, not the old picture.
-    s.player->forgetDisplayedCover(id);
+    s.player->covers()->forgetDisplayedCover(id);
     EXPECT_FALSE(picture->isVisible()) << "no cover: the placeholder";
     EXPECT_FALSE(green(centre()));
 }

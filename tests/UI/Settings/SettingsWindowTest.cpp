@@ -120,11 +120,11 @@ TEST_F(SettingsWindowTest, ClickedRowsAreStoredAndARestartShowsThem) {
     click(named(window, "loopSeamSwitch"));
     EXPECT_FALSE(c.loop()->loopSeamAlign());
     click(named(window, "iTunesCoversSwitch"));
-    EXPECT_TRUE(c.iTunesCoversEnabled());
+    EXPECT_TRUE(c.covers()->iTunesCoversEnabled());
     click(named(window, "lyricsSwitch"));
     EXPECT_TRUE(c.lyricsEnabled());
     click(named(window, "onlineCoversSwitch"));
-    EXPECT_FALSE(c.onlineCoversEnabled());
+    EXPECT_FALSE(c.covers()->onlineCoversEnabled());
     // The theme from the pop-up menu.
     click(named(window, "themePicker"));
     QQuickItem* varel = nullptr;
@@ -168,16 +168,16 @@ TEST_F(SettingsWindowTest, TheITunesSwitchIsLockedWhileOnlineCoversAreOff) {
     open();
     PlayerController& c = *player.controller;
     toggled("iTunesCoversSwitch", true);
-    EXPECT_TRUE(c.iTunesCoversEnabled());
+    EXPECT_TRUE(c.covers()->iTunesCoversEnabled());
     toggled("onlineCoversSwitch", false);
-    EXPECT_FALSE(c.onlineCoversEnabled());
+    EXPECT_FALSE(c.covers()->onlineCoversEnabled());
     QQuickItem* itunes = named(window, "iTunesCoversSwitch");
     EXPECT_FALSE(itunes->isEnabled());
     EXPECT_TRUE(isOn("iTunesCoversSwitch")) << "it keeps showing its stored value";
     click(itunes);
-    EXPECT_TRUE(c.iTunesCoversEnabled());
+    EXPECT_TRUE(c.covers()->iTunesCoversEnabled());
     toggled("iTunesCoversSwitch", false);
-    EXPECT_TRUE(c.iTunesCoversEnabled()) << "the row refuses a change while online covers are off";
+    EXPECT_TRUE(c.covers()->iTunesCoversEnabled()) << "the row refuses a change while online covers are off";
     EXPECT_FALSE(c.hud()->message().has_value()) << "the cover switches are quiet";
     EXPECT_EQ(player.stored().value("onlineCovers").toBool(true), false);
     EXPECT_EQ(player.stored().value("onlineCoversITunes").toBool(), true);

@@ -15,10 +15,11 @@ void CardBackModel::setPlayer(PlayerController* player) {
     connections_.clear();
     player_ = player;
     if (player_) {
-        for (auto signal : {&PlayerController::filePropertiesChanged, &PlayerController::queueChanged}) {
-            connections_ << connect(player_, signal, this, &CardBackModel::factsChanged);
-        }
-        connections_ << connect(player_, &PlayerController::detailsChanged, this, &CardBackModel::factsChanged);
+        connections_ << connect(player_->covers(), &CoverControl::filePropertiesChanged, this,
+                                &CardBackModel::factsChanged);
+        connections_ << connect(player_, &PlayerController::queueChanged, this, &CardBackModel::factsChanged);
+        connections_ << connect(player_->covers(), &CoverControl::detailsChanged, this,
+                                &CardBackModel::factsChanged);
     }
     emit inputsChanged();
     emit factsChanged();
@@ -29,7 +30,7 @@ void CardBackModel::setPath(const QString& path) {
     const bool changed = path_ != path;
     path_ = path;
     if (player_ && !path_.isEmpty()) {
-        player_->loadProperties(path_);
+        player_->covers()->loadProperties(path_);
     }
     if (changed) {
         emit inputsChanged();
@@ -41,7 +42,7 @@ std::optional<MediaItem> CardBackModel::item() const {
     if (!player_ || path_.isEmpty()) {
         return std::nullopt;
     }
-    return player_->item(path_.toStdString());
+    return player_->covers()->item(path_.toStdString());
 }
 
 QString CardBackModel::title() const {
@@ -69,7 +70,7 @@ QStringList CardBackModel::factLabels() const {
     if (!player_) {
         return labels;
     }
-    const auto& known = player_->fileProperties();
+    const auto& known = player_->covers()->fileProperties();
     const auto found = known.find(path_.toStdString());
     for (const auto& fact : CardBackFacts::facts(found == known.end() ? nullptr : &found->second)) {
         labels << QString::fromStdString(fact.first);
@@ -82,7 +83,7 @@ QStringList CardBackModel::factValues() const {
     if (!player_) {
         return values;
     }
-    const auto& known = player_->fileProperties();
+    const auto& known = player_->covers()->fileProperties();
     const auto found = known.find(path_.toStdString());
     for (const auto& fact : CardBackFacts::facts(found == known.end() ? nullptr : &found->second)) {
         values << QString::fromStdString(fact.second);

@@ -53,15 +53,16 @@ void CarouselModel::connectPlayer() {
         if (centred != lastCentred_) {
             // The covers and details around the new centre card are made ready.
             if (lastCentred_ >= 0 && player_) {
-                player_->prefetchAround(centred);
+                player_->covers()->prefetchAround(centred);
             }
             lastCentred_ = centred;
             emit centeredIndexChanged();
         }
     });
     connections_ << connect(p, &PlayerController::queueChanged, this, [this] { queueEdited(); });
-    connections_ << connect(p, &PlayerController::coverVersionChanged, this, [this] { refreshLooks(); });
-    connections_ << connect(p, &PlayerController::coverPaletteChanged, this, [this] {
+    connections_ << connect(p->covers(), &CoverControl::coverVersionChanged, this,
+                            [this] { refreshLooks(); });
+    connections_ << connect(p->covers(), &CoverControl::coverPaletteChanged, this, [this] {
         refreshLooks();
         emit colorsChanged();
     });
@@ -114,7 +115,7 @@ AmbientPalette CarouselModel::appPalette() const {
     if (auto own = player_->theme()->look().softLightPalette()) {
         return *own;
     }
-    return player_->coverPalette().softLight();
+    return player_->covers()->coverPalette().softLight();
 }
 
 QColor CarouselModel::appAccent() const { return toColor(appPalette().accent); }
@@ -260,7 +261,7 @@ QVariant CarouselModel::data(const QModelIndex& modelIndex, int role) const {
     const double p = player_->carousel().position();
     const auto pose = [&] { return CardPose::pose(i - p, CarouselLayout::visibleSide); };
     const auto center = [&] { return CarouselLayout::isCenter(i, p, player_->carousel().centeredIndex()); };
-    const auto art = [&] { return player_->covers().store.peek(item.id()); };
+    const auto art = [&] { return player_->covers()->state().store.peek(item.id()); };
     const auto app = [&] { return appPalette(); };
     switch (role) {
     case IndexRole:

@@ -16,7 +16,8 @@ void LyricsLinesModel::setPlayer(PlayerController* player) {
     player_ = player;
     if (player_) {
         connections_ << connect(player_, &PlayerController::queueChanged, this, &LyricsLinesModel::reload);
-        connections_ << connect(player_, &PlayerController::detailsChanged, this, &LyricsLinesModel::reload);
+        connections_ << connect(player_->covers(), &CoverControl::detailsChanged, this,
+                                &LyricsLinesModel::reload);
         connections_ << connect(player_, &PlayerController::positionChanged, this, &LyricsLinesModel::follow);
     }
     emit playerChanged();

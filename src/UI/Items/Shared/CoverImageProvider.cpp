@@ -99,7 +99,7 @@ CoverImageProvider::Found CoverImageProvider::find(PlayerController* player, con
         return found;
     }
     const QString kind = id.section(QLatin1Char('/'), 0, 0);
-    const CoverArt* art = player->covers().store.peek(pathOf(id));
+    const CoverArt* art = player->covers()->state().store.peek(pathOf(id));
     if (!art) {
         return found;
     }

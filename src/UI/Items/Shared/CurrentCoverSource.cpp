@@ -14,11 +14,12 @@ void CurrentCoverSource::setPlayer(PlayerController* player) {
     }
     if (player_) {
         disconnect(player_, nullptr, this, nullptr);
+        disconnect(player_->covers(), nullptr, this, nullptr);
     }
     player_ = player;
     if (player_) {
         connect(player_, &PlayerController::queueChanged, this, &CurrentCoverSource::refresh);
-        connect(player_, &PlayerController::coverVersionChanged, this, &CurrentCoverSource::refresh);
+        connect(player_->covers(), &CoverControl::coverVersionChanged, this, &CurrentCoverSource::refresh);
     }
     emit playerChanged();
     if (complete_) {
@@ -37,7 +38,7 @@ void CurrentCoverSource::refresh() {
     QString image;
     QString frosted;
     if (const MediaItem* item = player_ ? player_->current() : nullptr) {
-        if (const CoverArt* art = player_->covers().store.peek(item->id())) {
+        if (const CoverArt* art = player_->covers()->state().store.peek(item->id())) {
             image = CoverImageProvider::source("image", *art, item->id());
             frosted = CoverImageProvider::source("frosted", *art, item->id());
         }

@@ -27,7 +27,7 @@ Item {
     KitLook {
         id: ownLook
         theme: bar.player.theme.lookName
-        coverPalette: bar.player.coverPaletteColors
+        coverPalette: bar.player.covers.coverPaletteColors
     }
 
     QuarlSurface {

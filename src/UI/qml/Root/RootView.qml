@@ -27,7 +27,7 @@ Item {
         id: contentLook
         objectName: "rootLook"
         theme: root.player.theme.lookName
-        coverPalette: root.player.coverPaletteColors
+        coverPalette: root.player.covers.coverPaletteColors
     }
     readonly property KitLook chromeLook: contentLook.chrome
 
@@ -245,7 +245,7 @@ Item {
             anchors { fill: parent; bottomMargin: 18 + root.playBarHeight + 10 }
             player: root.player
             backdrop: frostCopy
-            coverPalette: root.player.coverPaletteColors
+            coverPalette: root.player.covers.coverPaletteColors
         }
     }
 
@@ -350,7 +350,7 @@ Item {
             anchors.fill: parent
             player: root.player
             backdrop: frostCopy
-            coverPalette: root.player.coverPaletteColors
+            coverPalette: root.player.covers.coverPaletteColors
         }
     }
 
@@ -380,7 +380,7 @@ Item {
         anchors { right: parent.right; top: parent.top; rightMargin: 18; topMargin: 6 }
         player: root.player
         backdrop: frostCopy
-        coverPalette: root.player.coverPaletteColors
+        coverPalette: root.player.covers.coverPaletteColors
         visible: root.mode === "normal"
     }
 
@@ -412,7 +412,7 @@ Item {
     }
 
     Component.onCompleted: {
-        root.player.prefetchAroundCurrent()
+        root.player.covers.prefetchAroundCurrent()
         root.player.syncWindowFullScreen()
     }
 }

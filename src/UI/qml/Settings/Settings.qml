@@ -35,7 +35,7 @@ Window {
     KitLook {
         id: windowLook
         theme: window.player.theme.lookName
-        coverPalette: window.player.coverPaletteColors
+        coverPalette: window.player.covers.coverPaletteColors
     }
     readonly property KitLook chrome: windowLook.chrome
 
@@ -244,9 +244,9 @@ Window {
                     QuarlSwitch {
                         objectName: "onlineCoversSwitch"
                         look: window.chrome
-                        isOn: window.player.onlineCoversEnabled
+                        isOn: window.player.covers.onlineCoversEnabled
                         // The cover and lyrics switches are quiet: no HUD.
-                        onToggled: (requested) => window.player.setOnlineCoversEnabled(requested, true)
+                        onToggled: (requested) => window.player.covers.setOnlineCoversEnabled(requested, true)
                     }
                 }
                 SettingsRow {
@@ -256,12 +256,12 @@ Window {
                     QuarlSwitch {
                         objectName: "iTunesCoversSwitch"
                         look: window.chrome
-                        enabled: window.player.onlineCoversEnabled
+                        enabled: window.player.covers.onlineCoversEnabled
                         opacity: enabled ? 1 : 0.4
-                        isOn: window.player.iTunesCoversEnabled
+                        isOn: window.player.covers.iTunesCoversEnabled
                         onToggled: (requested) => {
-                            if (window.player.onlineCoversEnabled)
-                                window.player.setITunesCovers(requested, true)
+                            if (window.player.covers.onlineCoversEnabled)
+                                window.player.covers.setITunesCovers(requested, true)
                         }
                     }
                 }
@@ -282,7 +282,7 @@ Window {
                         objectName: "clearCacheButton"
                         text: "清除"
                         font.pixelSize: 12
-                        onClicked: window.player.clearOnlineCache()
+                        onClicked: window.player.covers.clearOnlineCache()
                     }
                 }
             }

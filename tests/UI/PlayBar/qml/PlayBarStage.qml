@@ -22,7 +22,7 @@ Window {
     KitLook {
         id: toggleLook
         theme: stage.player.theme.lookName
-        coverPalette: stage.player.coverPaletteColors
+        coverPalette: stage.player.covers.coverPaletteColors
     }
     LyricsToggle {
         objectName: "lyricsToggle"

@@ -1,6 +1,8 @@
-// PlayerController+Covers: the controller's covers: the store, online lookups, source switches and
-// the cover commands.
+// CoverControl: the covers: the store, online lookups, source switches and the cover commands.
+#include "Player/Covers/CoverControl.h"
+
 #include "Player/PlayerController.h"
+#include "PlayerCore/Covers/CoverRerollBook.h"
 
 #include "Media/ImageDecoding.h"
 #include "Media/MetadataReader.h"
@@ -43,7 +45,8 @@ std::optional<QImage> decodeCover(const QByteArray& bytes) {
 // deleted are skipped.
 void emptyFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
         std::error_code ignored;
         std::filesystem::remove_all(it->path(), ignored);
     }
@@ -62,10 +65,23 @@ CoverImageProbe imageProbe() {
 
 } // namespace
 
-CoverService& PlayerController::coverService() {
+CoverControl::CoverControl(PlayerController& player, LibraryControl& library, Clock& clock,
+                           PreferenceStore& prefs, HudControl& hud, const DocumentPlaces& places,
+                           const AnalysisServices& services, std::shared_ptr<CustomTags> tags,
+                           MakeCoverService makeCoverService, bool selfTest, QObject* parent)
+    : QObject(parent), player_(player), library_(library), clock_(clock), prefs_(prefs), hud_(hud),
+      places_(places), services_(services), customTags_(std::move(tags)),
+      makeCoverService_(std::move(makeCoverService)), selfTest_(selfTest),
+      onlineCoversEnabled_(prefs_.flag(prefkeys::onlineCovers)),
+      iTunesCoversEnabled_(prefs_.flag(prefkeys::onlineCoversITunes)) {
+    // Cover rerolls: which generated covers were rerolled.
+    coverRerolls_.set(CoverRerollBook::load(places_.rerolls));
+}
+
+CoverService& CoverControl::coverService() {
     if (!covers_.service) {
-        if (env_.makeCoverService) {
-            covers_.service = env_.makeCoverService(this);
+        if (makeCoverService_) {
+            covers_.service = makeCoverService_(this);
         }
         if (!covers_.service) {
             CoverServiceSettings settings;
@@ -82,7 +98,7 @@ CoverService& PlayerController::coverService() {
                 version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
             settings.iTunesEnabled = [this] { return prefs_.flag(prefkeys::onlineCoversITunes); };
             const CoverDiskCache cache(
-                CoverDiskCache::defaultFolder(env_.selfTest, prefs_.text(prefkeys::testOut)));
+                CoverDiskCache::defaultFolder(selfTest_, prefs_.text(prefkeys::testOut)));
             covers_.service = std::make_unique<CoverService>(std::move(settings), Net::gate(), clock_, cache,
                                                              imageProbe(), this);
         }
@@ -92,14 +108,14 @@ CoverService& PlayerController::coverService() {
 
 // ---- Store and palette ----
 
-std::optional<CoverArt> PlayerController::art(const MediaItem& item) {
+std::optional<CoverArt> CoverControl::art(const MediaItem& item) {
     const std::string path = item.id();
     std::optional<CoverArt> held = covers_.store.art(path);
     if (!held) {
         if (covers_.store.evicted().count(path) && !itemDetails_.loading.count(path)) {
             // Made again after the view's read; the first reload takes the key out of `evicted`,
             // so further reads schedule nothing that runs.
-            QPointer<PlayerController> self(this);
+            QPointer<CoverControl> self(this);
             QMetaObject::invokeMethod(
                 this,
                 [self, item] {
@@ -111,19 +127,21 @@ std::optional<CoverArt> PlayerController::art(const MediaItem& item) {
         }
         return std::nullopt;
     }
-    if (held->isGenerated && held->style && *held->style != defaultStyle(item) && !covers_.restyling.count(path)) {
+    if (held->isGenerated && held->style && *held->style != defaultStyle(item) &&
+        !covers_.restyling.count(path)) {
         // The queue changed the item's assigned style: made again once, however often views ask
         // meanwhile.
         covers_.restyling.insert(path);
         const DefaultCoverStyle style = defaultStyle(item);
-        QPointer<PlayerController> self(this);
+        QPointer<CoverControl> self(this);
         renderCover(taggedItem(path, item), std::nullopt, style, "file",
                     [self, path, style](std::optional<CoverArt> art) {
                         if (!self) {
                             return;
                         }
                         self->covers_.restyling.erase(path);
-                        if (!art || self->covers_.info.count(path) || self->covers_.fileCoverIDs.count(path)) {
+                        if (!art || self->covers_.info.count(path) ||
+                            self->covers_.fileCoverIDs.count(path)) {
                             return;
                         }
                         const auto now = self->covers_.store.art(path);
@@ -135,20 +153,21 @@ std::optional<CoverArt> PlayerController::art(const MediaItem& item) {
     return held;
 }
 
-void PlayerController::applyCover(const CoverArt& art, const std::string& path) {
+void CoverControl::applyCover(const CoverArt& art, const std::string& path) {
     covers_.store.store(art, path);
     ++covers_.version;
     emit coverVersionChanged();
-    const MediaItem* item = current();
+    const MediaItem* item = player_.current();
     if (item && item->id() == path) {
         updatePaletteForCurrent();
-        pushNowPlaying();
+        player_.pushNowPlaying();
     }
 }
 
-void PlayerController::reloadArt(const MediaItem& item) {
+void CoverControl::reloadArt(const MediaItem& item) {
     const std::string path = item.id();
-    if (!covers_.store.evicted().count(path) || covers_.store.peek(path) || itemDetails_.loading.count(path)) {
+    if (!covers_.store.evicted().count(path) || covers_.store.peek(path) ||
+        itemDetails_.loading.count(path)) {
         return;
     }
     itemDetails_.loading.insert(path);
@@ -157,7 +176,7 @@ void PlayerController::reloadArt(const MediaItem& item) {
     const DefaultCoverStyle style = defaultStyle(base);
     const auto outcome = covers_.outcome.find(path);
     const bool online = outcome != covers_.outcome.end() && outcome->second == "online";
-    QPointer<PlayerController> self(this);
+    QPointer<CoverControl> self(this);
     auto stored = [self, path, title = base.title](std::optional<CoverArt> art) {
         if (!self) {
             return;
@@ -169,8 +188,8 @@ void PlayerController::reloadArt(const MediaItem& item) {
         self->covers_.store.store(*art, path);
         ++self->covers_.version;
         emit self->coverVersionChanged();
-        TestHooks::log("  封面：内存上限清掉后重新读「" + title + "」" + std::to_string(art->image.width()) + "×" +
-                       std::to_string(art->image.height()));
+        TestHooks::log("  封面：内存上限清掉后重新读「" + title + "」" + std::to_string(art->image.width()) +
+                       "×" + std::to_string(art->image.height()));
     };
     // The file's own cover, or the generated one when the file has none.
     auto fromFile = [self, base, style, stored, tags = customTags_] {
@@ -200,7 +219,8 @@ void PlayerController::reloadArt(const MediaItem& item) {
         fromFile();
         return;
     }
-    coverService().lookupShared(coverQuery(base), [self, base, style, stored, fromFile](const CoverOutcome& found) {
+    coverService().lookupShared(coverQuery(base), [self, base, style, stored,
+                                                   fromFile](const CoverOutcome& found) {
         if (!self) {
             return;
         }
@@ -216,18 +236,18 @@ void PlayerController::reloadArt(const MediaItem& item) {
     });
 }
 
-void PlayerController::prefetchCovers(int low, int high) {
+void CoverControl::prefetchCovers(int low, int high) {
     std::set<std::string> pinned;
     for (int i = low; i <= high; ++i) {
-        pinned.insert(queue_.items()[static_cast<size_t>(i)].id());
+        pinned.insert(player_.queue().items()[static_cast<size_t>(i)].id());
     }
-    if (const MediaItem* item = current()) {
+    if (const MediaItem* item = player_.current()) {
         pinned.insert(item->id());
     }
     covers_.store.setPinned(std::move(pinned));
 }
 
-void PlayerController::clearOnlineCache() {
+void CoverControl::clearOnlineCache() {
     // The lyrics cache lives beside the cover cache, in the player's own cache folder.
     const std::filesystem::path covers = coverService().cache().folder();
     coverService().cache().clearAll();
@@ -238,11 +258,11 @@ void PlayerController::clearOnlineCache() {
         covers_.info.clear();
         emit coverInfoChanged();
     }
-    hud_->show("trash", "已清除缓存");
+    hud_.show("trash", "已清除缓存");
 }
 
-void PlayerController::updatePaletteForCurrent() {
-    const MediaItem* item = current();
+void CoverControl::updatePaletteForCurrent() {
+    const MediaItem* item = player_.current();
     if (!item) {
         return;
     }
@@ -256,11 +276,11 @@ void PlayerController::updatePaletteForCurrent() {
     }
 }
 
-void PlayerController::forgetDisplayedCover(const std::string& path) {
+void CoverControl::forgetDisplayedCover(const std::string& path) {
     covers_.store.remove(path);
     ++covers_.version;
     emit coverVersionChanged();
-    const MediaItem* item = current();
+    const MediaItem* item = player_.current();
     if (item && item->id() == path) {
         covers_.key = path + "-cleared";
         if (covers_.palette != AmbientPalette::fallback) {
@@ -270,8 +290,18 @@ void PlayerController::forgetDisplayedCover(const std::string& path) {
     }
 }
 
-QImage PlayerController::nowPlayingArtwork() const {
-    const MediaItem* item = current();
+QList<QColor> CoverControl::coverPaletteColors() const {
+    const AmbientPalette& p = covers_.palette;
+    QList<QColor> colors;
+    for (const RGB& c : {p.primary, p.secondary, p.tertiary, p.quarlTint, p.accent}) {
+        colors.append(
+            QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b)));
+    }
+    return colors;
+}
+
+QImage CoverControl::nowPlayingArtwork() const {
+    const MediaItem* item = player_.current();
     if (!item) {
         return {};
     }
@@ -279,21 +309,21 @@ QImage PlayerController::nowPlayingArtwork() const {
     return held ? held->thumbnail : QImage();
 }
 
-DefaultCoverStyle PlayerController::defaultStyle(const MediaItem& item) {
+DefaultCoverStyle CoverControl::defaultStyle(const MediaItem& item) {
     const std::string path = item.id();
     // The styles are assigned over the whole queue at once; they hold until its items or the
     // rerolls change, so a cover arriving in a long queue does not walk it again.
-    const std::pair<uint64_t, uint64_t> inputs{queue_.itemsRevision(), coverRerolls_.revision()};
+    const std::pair<uint64_t, uint64_t> inputs{player_.queue().itemsRevision(), coverRerolls_.revision()};
     if (covers_.stylesFor != inputs) {
         std::vector<std::string> seeds;
-        seeds.reserve(queue_.items().size());
-        for (const MediaItem& queued : queue_.items()) {
+        seeds.reserve(player_.queue().items().size());
+        for (const MediaItem& queued : player_.queue().items()) {
             seeds.push_back(queued.coverSeed(coverRerolls_));
         }
         covers_.styles.clear();
         const std::vector<DefaultCoverStyle> styles = coverstyle::assign(seeds);
         for (size_t i = 0; i < styles.size(); ++i) {
-            covers_.styles.try_emplace(queue_.items()[i].id(), styles[i]);
+            covers_.styles.try_emplace(player_.queue().items()[i].id(), styles[i]);
         }
         covers_.stylesFor = inputs;
     }
@@ -304,20 +334,20 @@ DefaultCoverStyle PlayerController::defaultStyle(const MediaItem& item) {
 }
 
 // The item with the tags read from its file when its details are known, else the item as given.
-MediaItem PlayerController::taggedItem(const std::string& path, const MediaItem& fallback) const {
+MediaItem CoverControl::taggedItem(const std::string& path, const MediaItem& fallback) const {
     const auto found = itemDetails_.details.find(path);
     return found != itemDetails_.details.end() ? found->second.item : fallback;
 }
 
 // A file's read has been applied: its own cover (or a generated one) is made and stored; a file
 // without a picture asks the online lookup.
-void PlayerController::coverArrived(const MediaItem& item, const MediaDetails& details) {
+void CoverControl::coverArrived(const MediaItem& item, const MediaDetails& details) {
     const std::string path = item.id();
     const bool ownCover = details.coverImage.has_value();
     if (ownCover) {
         covers_.fileCoverIDs.insert(path);
     }
-    QPointer<PlayerController> self(this);
+    QPointer<CoverControl> self(this);
     auto apply = [self, path, ownCover](std::optional<CoverArt> art) {
         // An online cover that arrived meanwhile stays over a generated one.
         if (self && art && (ownCover || !self->covers_.info.count(path))) {
@@ -337,9 +367,9 @@ void PlayerController::coverArrived(const MediaItem& item, const MediaDetails& d
     }
 }
 
-void PlayerController::renderCover(const MediaItem& item, std::optional<QByteArray> bytes,
-                                   DefaultCoverStyle style, const std::string& origin,
-                                   std::function<void(std::optional<CoverArt>)> done) {
+void CoverControl::renderCover(const MediaItem& item, std::optional<QByteArray> bytes,
+                               DefaultCoverStyle style, const std::string& origin,
+                               std::function<void(std::optional<CoverArt>)> done) {
     renderArt(
         item,
         [bytes = std::move(bytes)]() -> std::optional<std::optional<QImage>> {
@@ -354,18 +384,18 @@ void PlayerController::renderCover(const MediaItem& item, std::optional<QByteArr
         style, origin, std::move(done));
 }
 
-void PlayerController::renderCoverImage(const MediaItem& item, std::optional<QImage> picture,
-                                        DefaultCoverStyle style, const std::string& origin,
-                                        std::function<void(std::optional<CoverArt>)> done) {
+void CoverControl::renderCoverImage(const MediaItem& item, std::optional<QImage> picture,
+                                    DefaultCoverStyle style, const std::string& origin,
+                                    std::function<void(std::optional<CoverArt>)> done) {
     renderArt(
         item, [picture = std::move(picture)]() -> std::optional<std::optional<QImage>> { return picture; },
         style, origin, std::move(done));
 }
 
-void PlayerController::renderArt(const MediaItem& item,
-                                 std::function<std::optional<std::optional<QImage>>()> picture,
-                                 DefaultCoverStyle style, const std::string& origin,
-                                 std::function<void(std::optional<CoverArt>)> done) {
+void CoverControl::renderArt(const MediaItem& item,
+                             std::function<std::optional<std::optional<QImage>>()> picture,
+                             DefaultCoverStyle style, const std::string& origin,
+                             std::function<void(std::optional<CoverArt>)> done) {
     if (!covers_.rows) {
         covers_.rows = std::make_shared<CoverRowPool>();
     }
@@ -375,7 +405,7 @@ void PlayerController::renderArt(const MediaItem& item,
     std::shared_ptr<const CoverRowPool> rows = covers_.rows;
     std::shared_ptr<RenderBudget> budget = covers_.budget;
     const std::string seed = item.coverSeed(coverRerolls_);
-    QPointer<PlayerController> self(this);
+    QPointer<CoverControl> self(this);
     // The permit may be granted on a worker thread, where only the token is safe to read.
     std::weak_ptr<const bool> alive = covers_.alive;
     ArtGate::shared().acquire([self, alive, item, picture = std::move(picture), style, origin, rows, budget,
@@ -408,7 +438,7 @@ void PlayerController::renderArt(const MediaItem& item,
 
 // ---- Online lookups ----
 
-CoverQuery PlayerController::coverQuery(const MediaItem& item) const {
+CoverQuery CoverControl::coverQuery(const MediaItem& item) const {
     CoverQuery query;
     query.title = item.title;
     query.artist =
@@ -418,7 +448,7 @@ CoverQuery PlayerController::coverQuery(const MediaItem& item) const {
     return query;
 }
 
-void PlayerController::lookupOnlineCoverIfNeeded(const MediaItem& item) {
+void CoverControl::lookupOnlineCoverIfNeeded(const MediaItem& item) {
     const std::string path = item.id();
     if (!onlineCoversEnabled_ || item.kind != MediaKind::audio || covers_.fileCoverIDs.count(path) ||
         covers_.tried.count(path)) {
@@ -435,7 +465,7 @@ void PlayerController::lookupOnlineCoverIfNeeded(const MediaItem& item) {
     covers_.tried.insert(path);
     covers_.outcome.erase(path);
     const double started = clock_.now();
-    QPointer<PlayerController> self(this);
+    QPointer<CoverControl> self(this);
     coverService().lookupShared(query, [self, path, query, tagged, started](const CoverOutcome& outcome) {
         if (!self) {
             return;
@@ -488,18 +518,19 @@ void PlayerController::lookupOnlineCoverIfNeeded(const MediaItem& item) {
     });
 }
 
-void PlayerController::setOnlineCoversEnabled(bool on, bool quiet) {
-    assign(onlineCoversEnabled_, on, &PlayerController::onlineCoversEnabledChanged);
+void CoverControl::setOnlineCoversEnabled(bool on, bool quiet) {
+    assign(onlineCoversEnabled_, on, &CoverControl::onlineCoversEnabledChanged);
     prefs_.setFlag(prefkeys::onlineCovers.name, on);
     if (!quiet) {
-        hud_->show("photo.on.rectangle", on ? "联网查找专辑封面：开" : "联网查找专辑封面：关（用默认封面）");
+        hud_.show("photo.on.rectangle", on ? "联网查找专辑封面：开" : "联网查找专辑封面：关（用默认封面）");
     }
     if (on) {
         covers_.tried.clear();
-        if (const auto index = queue_.currentIndex()) {
-            if (const auto window = PrefetchWindow::around(*index, static_cast<int>(queue_.items().size()))) {
+        if (const auto index = player_.queue().currentIndex()) {
+            if (const auto window =
+                    PrefetchWindow::around(*index, static_cast<int>(player_.queue().items().size()))) {
                 for (int i = window->low; i <= window->high; ++i) {
-                    lookupOnlineCoverIfNeeded(queue_.items()[static_cast<size_t>(i)]);
+                    lookupOnlineCoverIfNeeded(player_.queue().items()[static_cast<size_t>(i)]);
                 }
             }
         }
@@ -509,7 +540,7 @@ void PlayerController::setOnlineCoversEnabled(bool on, bool quiet) {
     for (const auto& [path, found] : covers_.info) {
         paths.push_back(path);
     }
-    if (const MediaItem* item = current()) {
+    if (const MediaItem* item = player_.current()) {
         const auto it = std::find(paths.begin(), paths.end(), item->id());
         if (it != paths.end()) {
             std::rotate(paths.begin(), it, it + 1);
@@ -520,7 +551,7 @@ void PlayerController::setOnlineCoversEnabled(bool on, bool quiet) {
     }
 }
 
-void PlayerController::setITunesCovers(bool on, bool quiet) {
+void CoverControl::setITunesCovers(bool on, bool quiet) {
     prefs_.setFlag(prefkeys::onlineCoversITunes.name, on);
     if (on) {
         coverService().cache().clearMisses();
@@ -530,30 +561,31 @@ void PlayerController::setITunesCovers(bool on, bool quiet) {
             }
         }
     }
-    assign(iTunesCoversEnabled_, on, &PlayerController::iTunesCoversEnabledChanged);
+    assign(iTunesCoversEnabled_, on, &CoverControl::iTunesCoversEnabledChanged);
     if (!quiet) {
-        hud_->show("photo.on.rectangle", on ? "也用 iTunes 补封面：开" : "也用 iTunes 补封面：关");
+        hud_.show("photo.on.rectangle", on ? "也用 iTunes 补封面：开" : "也用 iTunes 补封面：关");
     }
     if (on && onlineCoversEnabled_) {
-        if (const auto index = queue_.currentIndex()) {
-            if (const auto window = PrefetchWindow::around(*index, static_cast<int>(queue_.items().size()))) {
+        if (const auto index = player_.queue().currentIndex()) {
+            if (const auto window =
+                    PrefetchWindow::around(*index, static_cast<int>(player_.queue().items().size()))) {
                 for (int i = window->low; i <= window->high; ++i) {
-                    lookupOnlineCoverIfNeeded(queue_.items()[static_cast<size_t>(i)]);
+                    lookupOnlineCoverIfNeeded(player_.queue().items()[static_cast<size_t>(i)]);
                 }
             }
         }
     }
 }
 
-void PlayerController::refetchCover(int index) {
-    if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
+void CoverControl::refetchCover(int index) {
+    if (index < 0 || index >= static_cast<int>(player_.queue().items().size())) {
         return;
     }
-    const MediaItem& queued = queue_.items()[static_cast<size_t>(index)];
+    const MediaItem& queued = player_.queue().items()[static_cast<size_t>(index)];
     const std::string path = queued.id();
     const MediaItem tagged = taggedItem(path, queued);
     if (covers_.fileCoverIDs.count(path)) {
-        hud_->show("photo", "这首用的是文件自带的封面");
+        hud_.show("photo", "这首用的是文件自带的封面");
         return;
     }
     coverService().cache().applyRefetchClear(CoverLookup::cacheKey(coverQuery(tagged)));
@@ -561,36 +593,36 @@ void PlayerController::refetchCover(int index) {
     if (!onlineCoversEnabled_) {
         setOnlineCoversEnabled(true, true);
     }
-    hud_->show("arrow.clockwise", "重新查找封面…");
+    hud_.show("arrow.clockwise", "重新查找封面…");
     lookupOnlineCoverIfNeeded(tagged);
 }
 
-void PlayerController::useDefaultCover(int index) {
-    if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
+void CoverControl::useDefaultCover(int index) {
+    if (index < 0 || index >= static_cast<int>(player_.queue().items().size())) {
         return;
     }
-    const MediaItem& queued = queue_.items()[static_cast<size_t>(index)];
+    const MediaItem& queued = player_.queue().items()[static_cast<size_t>(index)];
     const std::string path = queued.id();
     coverService().cache().writeUserDefault(CoverLookup::cacheKey(coverQuery(taggedItem(path, queued))));
     covers_.tried.insert(path);
     if (covers_.info.count(path)) {
         revertToDefault(path);
     }
-    hud_->show("square.dashed", "已改用默认封面");
+    hud_.show("square.dashed", "已改用默认封面");
 }
 
-void PlayerController::revertToDefault(const std::string& path) {
+void CoverControl::revertToDefault(const std::string& path) {
     if (covers_.info.erase(path)) {
         emit coverInfoChanged();
     }
     forgetDisplayedCover(path);
-    const auto queued = std::find_if(queue_.items().begin(), queue_.items().end(),
+    const auto queued = std::find_if(player_.queue().items().begin(), player_.queue().items().end(),
                                      [&](const MediaItem& item) { return item.id() == path; });
-    if (queued == queue_.items().end() || covers_.fileCoverIDs.count(path)) {
+    if (queued == player_.queue().items().end() || covers_.fileCoverIDs.count(path)) {
         return;
     }
     const MediaItem item = taggedItem(path, *queued);
-    QPointer<PlayerController> self(this);
+    QPointer<CoverControl> self(this);
     renderCover(item, std::nullopt, defaultStyle(item), "file", [self, path](std::optional<CoverArt> art) {
         if (self && art && !self->covers_.info.count(path)) {
             self->applyCover(*art, path);
@@ -598,7 +630,7 @@ void PlayerController::revertToDefault(const std::string& path) {
     });
 }
 
-std::string PlayerController::coverSourceText(const std::string& path) const {
+std::string CoverControl::coverSourceText(const std::string& path) const {
     if (covers_.fileCoverIDs.count(path)) {
         return "当前：文件自带封面";
     }

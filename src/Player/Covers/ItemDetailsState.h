@@ -1,5 +1,5 @@
 #pragma once
-// ItemDetailsState: the controller's record of what was read from each queue item's file.
+// ItemDetailsState: the record of what was read from each queue item's file.
 
 #include "Media/MediaDetails.h"
 #include "PlayerCore/Media/FileProperties.h"
@@ -14,7 +14,7 @@ namespace quarl {
 
 // What was read from each item's file, keyed by the item's path. Lives on the GUI thread.
 struct ItemDetailsState {
-    // One entry per read file, kept for the life of the controller; never holds the cover
+    // One entry per read file, kept for the life of the cover concern; never holds the cover
     // picture or its bytes (covers live in the cover store).
     std::map<std::string, MediaDetails> details;
     // Paths with a read under way; a second read of one is never started.

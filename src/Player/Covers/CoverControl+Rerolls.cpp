@@ -1,5 +1,7 @@
 // Generated-cover rerolls: a new nonce for an item's base cover seed, stored at once, and the
 // generated covers of every queue item sharing that seed drawn again behind the render gate.
+#include "Player/Covers/CoverControl.h"
+
 #include "Player/PlayerController.h"
 
 #include "PlayerCore/Covers/CoverRerollBook.h"
@@ -8,11 +10,11 @@
 
 namespace quarl {
 
-bool PlayerController::isGeneratedCover(int index) const {
-    if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
+bool CoverControl::isGeneratedCover(int index) const {
+    if (index < 0 || index >= static_cast<int>(player_.queue().items().size())) {
         return false;
     }
-    const MediaItem& item = queue_.items()[static_cast<size_t>(index)];
+    const MediaItem& item = player_.queue().items()[static_cast<size_t>(index)];
     const std::string path = item.id();
     if (item.kind == MediaKind::video || covers_.fileCoverIDs.count(path) || covers_.info.count(path)) {
         return false;
@@ -22,34 +24,36 @@ bool PlayerController::isGeneratedCover(int index) const {
     return held == nullptr || held->isGenerated;
 }
 
-void PlayerController::rerollCover(int index) {
+void CoverControl::rerollCover(int index) {
     if (!isGeneratedCover(index)) {
-        hud_->show("photo", "这张用的是真实封面");
+        hud_.show("photo", "这张用的是真实封面");
         return;
     }
     // The seed comes from the file's tags once they are read, not from its name.
-    const MediaItem& queued = queue_.items()[static_cast<size_t>(index)];
+    const MediaItem& queued = player_.queue().items()[static_cast<size_t>(index)];
     const std::string base = taggedItem(queued.id(), queued).baseCoverSeed();
     // A failure to store the book is ignored: the nonce still holds for this run.
     (void)CoverRerollBook::save(coverRerolls_.reroll(base), places_.rerolls);
 
     // Every queue item showing the same generated cover is drawn again, in queue order.
-    QPointer<PlayerController> self(this);
-    for (const MediaItem& candidate : queue_.items()) {
+    QPointer<CoverControl> self(this);
+    for (const MediaItem& candidate : player_.queue().items()) {
         const std::string path = candidate.id();
         const MediaItem item = taggedItem(path, candidate);
         if (item.baseCoverSeed() != base || covers_.fileCoverIDs.count(path) || covers_.info.count(path)) {
             continue;
         }
-        renderCover(item, std::nullopt, defaultStyle(item), "file", [self, path](std::optional<CoverArt> art) {
-            // A real cover that arrived meanwhile stays.
-            if (!self || !art || self->covers_.fileCoverIDs.count(path) || self->covers_.info.count(path)) {
-                return;
-            }
-            self->applyCover(*art, path);
-        });
+        renderCover(item, std::nullopt, defaultStyle(item), "file",
+                    [self, path](std::optional<CoverArt> art) {
+                        // A real cover that arrived meanwhile stays.
+                        if (!self || !art || self->covers_.fileCoverIDs.count(path) ||
+                            self->covers_.info.count(path)) {
+                            return;
+                        }
+                        self->applyCover(*art, path);
+                    });
     }
-    hud_->show("dice", "换了一张封面");
+    hud_.show("dice", "换了一张封面");
 }
 
 } // namespace quarl

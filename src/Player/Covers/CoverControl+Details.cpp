@@ -1,6 +1,9 @@
-// PlayerController+Details: reading each item's tags, cover and properties once in the background,
+// CoverControl+Details: reading each item's tags, cover and properties once in the background,
 // applying them on the GUI thread, the prefetch window and the properties card commands.
 
+#include "Player/Covers/CoverControl.h"
+
+#include "Player/Library/LibraryControl.h"
 #include "Player/PlayerController.h"
 
 #include "Media/FFmpegProbe.h"
@@ -19,10 +22,9 @@ namespace quarl {
 namespace {
 
 // Runs `work` on the worker pool and hands its result to `apply` on the GUI thread, only while
-// the controller still exists.
-template <typename Work, typename Apply>
-void inBackground(PlayerController* controller, Work work, Apply apply) {
-    QPointer<PlayerController> guard(controller);
+// the concern still exists.
+template <typename Work, typename Apply> void inBackground(CoverControl* covers, Work work, Apply apply) {
+    QPointer<CoverControl> guard(covers);
     QThreadPool::globalInstance()->start([guard, work = std::move(work), apply = std::move(apply)]() mutable {
         auto result = work();
         QMetaObject::invokeMethod(
@@ -38,16 +40,16 @@ void inBackground(PlayerController* controller, Work work, Apply apply) {
 
 } // namespace
 
-const MediaDetails* PlayerController::details(const MediaItem& item) const {
+const MediaDetails* CoverControl::details(const MediaItem& item) const {
     const auto found = itemDetails_.details.find(item.id());
     return found != itemDetails_.details.end() ? &found->second : nullptr;
 }
 
-void PlayerController::forgetDetails(const std::string& path) {
+void CoverControl::forgetDetails(const std::string& path) {
     itemDetails_.details.erase(path);
 }
 
-void PlayerController::ensureDetails(const MediaItem& item) {
+void CoverControl::ensureDetails(const MediaItem& item) {
     const std::string path = item.id();
     if (itemDetails_.details.count(path) != 0 || itemDetails_.loading.count(path) != 0) {
         return;
@@ -55,8 +57,8 @@ void PlayerController::ensureDetails(const MediaItem& item) {
     itemDetails_.loading.insert(path);
     const uint64_t generation = itemDetails_.generation[path];
     inBackground(
-        this, [item, read = analysisServices_.readDetails, tags = customTags_] { return read(item, *tags); },
-        [path, generation](PlayerController& controller, MediaDetails details) {
+        this, [item, read = services_.readDetails, tags = customTags_] { return read(item, *tags); },
+        [path, generation](CoverControl& controller, MediaDetails details) {
             // A read begun before the file changed holds what the file was: the newer read wins.
             if (controller.itemDetails_.generation[path] != generation) {
                 return;
@@ -65,13 +67,13 @@ void PlayerController::ensureDetails(const MediaItem& item) {
         });
 }
 
-void PlayerController::fileChanged(const std::string& path) {
+void CoverControl::fileChanged(const std::string& path) {
     ++itemDetails_.generation[path];
     itemDetails_.loading.erase(path);
     forgetDetails(path);
 }
 
-void PlayerController::applyDetails(const std::string& path, MediaDetails read) {
+void CoverControl::applyDetails(const std::string& path, MediaDetails read) {
     itemDetails_.loading.erase(path);
     // The cache keeps everything but the cover picture and its bytes.
     MediaDetails cached = read;
@@ -81,40 +83,38 @@ void PlayerController::applyDetails(const std::string& path, MediaDetails read) 
     if (read.properties) {
         storeProperties(path, *read.properties);
     }
-    const MediaItem* before = current();
+    const MediaItem* before = player_.current();
     const bool isCurrent = before != nullptr && before->id() == path;
     // The queued item takes the file's tags, kind and duration (only a change is announced).
-    const auto& items = queue_.items();
-    const auto queued =
-        std::find_if(items.begin(), items.end(), [&](const MediaItem& item) { return item.id() == path; });
-    if (queued != items.end() && !(*queued == read.item)) {
-        queue_.update(read.item);
-        emit queueChanged();
-    }
+    player_.updateQueuedItem(read.item);
     coverArrived(read.item, read);
     emit detailsChanged(QString::fromStdString(path));
-    if (isCurrent && current() != nullptr && current()->id() == path) {
-        if (!duration_ && read.item.duration) {
-            setDuration(read.item.duration);
-        }
+    if (isCurrent && player_.current() != nullptr && player_.current()->id() == path) {
+        player_.learnDuration(read.item.duration);
         updatePaletteForCurrent();
-        pushNowPlaying();
+        player_.pushNowPlaying();
     }
 }
 
-void PlayerController::prefetchAround(int index) {
-    const auto window = PrefetchWindow::around(index, static_cast<int>(queue_.items().size()));
+void CoverControl::prefetchAround(int index) {
+    const auto window = PrefetchWindow::around(index, static_cast<int>(player_.queue().items().size()));
     if (!window) {
         return;
     }
     prefetchCovers(window->low, window->high); // Covers: pin the window
     for (int i = window->low; i <= window->high; ++i) {
-        ensureDetails(queue_.items()[static_cast<size_t>(i)]);
-        reloadArt(queue_.items()[static_cast<size_t>(i)]); // Covers: only an evicted one
+        ensureDetails(player_.queue().items()[static_cast<size_t>(i)]);
+        reloadArt(player_.queue().items()[static_cast<size_t>(i)]); // Covers: only an evicted one
     }
 }
 
-void PlayerController::storeProperties(const std::string& id, FileProperties properties) {
+void CoverControl::prefetchAroundCurrent() {
+    if (const std::optional<int> index = player_.queue().currentIndex()) {
+        prefetchAround(*index);
+    }
+}
+
+void CoverControl::storeProperties(const std::string& id, FileProperties properties) {
     auto& known = itemDetails_.fileProperties;
     if (const auto found = known.find(id); found != known.end() && found->second == properties) {
         return;
@@ -123,25 +123,23 @@ void PlayerController::storeProperties(const std::string& id, FileProperties pro
     emit filePropertiesChanged();
 }
 
-void PlayerController::toggleProperties(const QString& id) {
+void CoverControl::toggleProperties(const QString& id) {
     const std::string key = id.toStdString();
     if (itemDetails_.flippedRowID == key) {
         closeProperties();
         return;
     }
-    assign(itemDetails_.flippedRowID, std::optional<std::string>(key),
-           &PlayerController::flippedRowIDChanged);
+    assign(itemDetails_.flippedRowID, std::optional<std::string>(key), &CoverControl::flippedRowIDChanged);
     loadProperties(id);
 }
 
-void PlayerController::closeProperties() {
+void CoverControl::closeProperties() {
     if (itemDetails_.flippedRowID) {
-        assign(itemDetails_.flippedRowID, std::optional<std::string>(),
-               &PlayerController::flippedRowIDChanged);
+        assign(itemDetails_.flippedRowID, std::optional<std::string>(), &CoverControl::flippedRowIDChanged);
     }
 }
 
-void PlayerController::loadProperties(const QString& id) {
+void CoverControl::loadProperties(const QString& id) {
     const std::string key = id.toStdString();
     if (itemDetails_.fileProperties.count(key) != 0) {
         return;
@@ -154,10 +152,10 @@ void PlayerController::loadProperties(const QString& id) {
     // The item: the queue's first, else the shown user playlist's first (no other playlist).
     const auto byID = [&](const MediaItem& item) { return item.id() == key; };
     std::optional<MediaItem> found;
-    const auto& items = queue_.items();
+    const auto& items = player_.queue().items();
     if (const auto queued = std::find_if(items.begin(), items.end(), byID); queued != items.end()) {
         found = *queued;
-    } else if (const std::optional<UserPlaylist> shown = library_->viewingPlaylist()) {
+    } else if (const std::optional<UserPlaylist> shown = library_.viewingPlaylist()) {
         if (const auto listed = std::find_if(shown->items.begin(), shown->items.end(), byID);
             listed != shown->items.end()) {
             found = *listed;
@@ -174,7 +172,7 @@ void PlayerController::loadProperties(const QString& id) {
             const auto probed = base.url.isFileUrl() ? FFmpegProbe::probe(base.url) : std::nullopt;
             return MetadataReader::buildProperties(probed, base, *tags);
         },
-        [key, generation](PlayerController& controller, FileProperties properties) {
+        [key, generation](CoverControl& controller, FileProperties properties) {
             if (controller.itemDetails_.generation[key] != generation) {
                 return;
             }
@@ -182,17 +180,17 @@ void PlayerController::loadProperties(const QString& id) {
         });
 }
 
-std::optional<MediaItem> PlayerController::item(const std::string& id) const {
+std::optional<MediaItem> CoverControl::item(const std::string& id) const {
     // What was read from the file carries its tags; then the queue's record, then a playlist's.
     if (const auto read = itemDetails_.details.find(id); read != itemDetails_.details.end()) {
         return read->second.item;
     }
-    for (const MediaItem& queued : queue_.items()) {
+    for (const MediaItem& queued : player_.queue().items()) {
         if (queued.id() == id) {
             return queued;
         }
     }
-    for (const UserPlaylist& list : library_->library().lists) {
+    for (const UserPlaylist& list : library_.library().lists) {
         for (const MediaItem& listed : list.items) {
             if (listed.id() == id) {
                 return listed;
@@ -202,7 +200,7 @@ std::optional<MediaItem> PlayerController::item(const std::string& id) const {
     return std::nullopt;
 }
 
-void PlayerController::rereadEditedFile(const MediaItem& item) {
+void CoverControl::rereadEditedFile(const MediaItem& item) {
     const std::string& id = item.id();
     // Everything known of the old file goes: its details, cover marks and properties card.
     fileChanged(id);

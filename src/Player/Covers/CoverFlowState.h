@@ -1,5 +1,5 @@
 #pragma once
-// CoverFlowState: the controller's covers: the store, the online lookups and what they found.
+// CoverFlowState: the cover concern's store, the online lookups and what they found.
 
 #include "Media/CoverRowPool.h"
 #include "Media/CoverStore.h"
@@ -19,7 +19,7 @@
 
 namespace quarl {
 
-// The controller's covers, all keyed by the item's path: the store of display-ready art, the
+// The covers, all keyed by the item's path: the store of display-ready art, the
 // online lookups started, their last results and the provenance of every online cover shown.
 struct CoverFlowState {
     CoverStore store;
@@ -35,12 +35,12 @@ struct CoverFlowState {
     std::optional<std::pair<uint64_t, uint64_t>> stylesFor;
     std::set<std::string> restyling;       // generated covers being made again in a new style
     std::unique_ptr<CoverService> service; // made on first use
-    // The row threads of generated covers; renders in flight share it, so it outlives the controller.
+    // The row threads of generated covers; renders in flight share it, so it outlives the concern.
     std::shared_ptr<CoverRowPool> rows;
     // The bytes of full-size images the renderings in flight may make at once; shared the same way.
     std::shared_ptr<RenderBudget> budget;
-    // Renderings waiting for a permit watch this token: once the controller is gone they hand their
-    // permit on without rendering, so a backlog never outlives its controller.
+    // Renderings waiting for a permit watch this token: once the concern is gone they hand their
+    // permit on without rendering, so a backlog never outlives its concern.
     std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 };
 

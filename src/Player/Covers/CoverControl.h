@@ -1,0 +1,191 @@
+#pragma once
+// CoverControl: the covers and details of the queue's items: what was read from each file, the
+// cover art made from it or found online, the generated covers' styles and rerolls, the current
+// cover's palette and the properties card.
+
+#include "Player/AnalysisServices.h"
+#include "Player/Covers/CoverFlowState.h"
+#include "Player/Covers/ItemDetailsState.h"
+#include "Player/Hud/HudControl.h"
+#include "PlayerCore/CoverSearch/CoverQuery.h"
+#include "PlayerCore/Covers/CoverRerolls.h"
+#include "PlayerCore/Documents/DocumentPlaces.h"
+#include "PlayerCore/Media/MediaItem.h"
+#include "System/Prefs/PreferenceStore.h"
+#include "System/Time/Clock.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace quarl {
+
+class CustomTags;
+class LibraryControl;
+class PlayerController;
+
+// Reads each item's file once in the background and keeps its details; makes, stores and evicts
+// the display-ready cover art (the file's own, an online one, or a generated one in the item's
+// style); looks covers up online when the file has none; carries the cover commands and the
+// properties card. The views read the palette and the switches and call the commands.
+class CoverControl : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<QColor> coverPaletteColors READ coverPaletteColors NOTIFY coverPaletteChanged)
+    Q_PROPERTY(bool onlineCoversEnabled READ onlineCoversEnabled NOTIFY onlineCoversEnabledChanged)
+    Q_PROPERTY(bool iTunesCoversEnabled READ iTunesCoversEnabled NOTIFY iTunesCoversEnabledChanged)
+
+public:
+    // Makes the online cover lookup (none: built from the preferences over the process's gate).
+    using MakeCoverService = std::function<std::unique_ptr<CoverService>(QObject* parent)>;
+
+    // `player` gives the queue and the current item, takes a read's tags and duration and pushes
+    // Now Playing; `library` gives the user playlists. The switches and the reroll book are read
+    // here; `services` outlives the concern; `tags` is shared with the worker reads.
+    CoverControl(PlayerController& player, LibraryControl& library, Clock& clock, PreferenceStore& prefs,
+                 HudControl& hud, const DocumentPlaces& places, const AnalysisServices& services,
+                 std::shared_ptr<CustomTags> tags, MakeCoverService makeCoverService, bool selfTest,
+                 QObject* parent = nullptr);
+
+    // ---- Covers ----
+    // The art held for the item, or none (then an evicted cover is reloaded, and a generated cover
+    // of another style than the item's is regenerated, later).
+    std::optional<CoverArt> art(const MediaItem& item);
+    void applyCover(const CoverArt& art, const std::string& path);
+    void forgetDisplayedCover(const std::string& path);
+    DefaultCoverStyle defaultStyle(const MediaItem& item);
+    CoverQuery coverQuery(const MediaItem& item) const;
+    void lookupOnlineCoverIfNeeded(const MediaItem& item);
+    Q_INVOKABLE void setOnlineCoversEnabled(bool on, bool quiet);
+    Q_INVOKABLE void setITunesCovers(bool on, bool quiet);
+    void refetchCover(int index);
+    void useDefaultCover(int index);
+    std::string coverSourceText(const std::string& path) const;
+    // Generated-cover rerolls (+Rerolls): whether the queue item's cover is a generated one, and a
+    // new generated cover for it and for every queue item sharing its base seed.
+    Q_INVOKABLE bool isGeneratedCover(int index) const;
+    Q_INVOKABLE void rerollCover(int index);
+    // Renders the item's cover art on a worker behind the rendering gate: from image bytes (none:
+    // the generated cover in `style`); `done` gets nothing when the bytes do not decode.
+    void renderCover(const MediaItem& item, std::optional<QByteArray> bytes, DefaultCoverStyle style,
+                     const std::string& origin, std::function<void(std::optional<CoverArt>)> done);
+    // The same for a picture already decoded (none: a generated cover).
+    void renderCoverImage(const MediaItem& item, std::optional<QImage> picture, DefaultCoverStyle style,
+                          const std::string& origin, std::function<void(std::optional<CoverArt>)> done);
+    const CoverFlowState& state() const { return covers_; }
+    CoverFlowState& state() { return covers_; }
+    const AmbientPalette& coverPalette() const { return covers_.palette; }
+    const std::string& coverKey() const { return covers_.key; }
+    int coverVersion() const { return covers_.version; }
+    CoverService& coverService();
+    const CoverRerolls& coverRerolls() const { return coverRerolls_; }
+    bool onlineCoversEnabled() const { return onlineCoversEnabled_; }
+    bool iTunesCoversEnabled() const { return iTunesCoversEnabled_; }
+    // The current cover's palette as colours: primary, secondary, tertiary, tint, accent.
+    QList<QColor> coverPaletteColors() const;
+    // Takes the palette of the current item's cover, when it is held.
+    void updatePaletteForCurrent();
+    // The current item's cover thumbnail for Now Playing, or a null image.
+    QImage nowPlayingArtwork() const;
+    // Deletes the online cover and lyrics caches and forgets what the lookups found or tried.
+    Q_INVOKABLE void clearOnlineCache();
+
+    // ---- Item details and file properties (+Details) ----
+    // Reads the item's file once in the background (nothing when it was read or is being read).
+    void ensureDetails(const MediaItem& item);
+    // Reads the details of the five items either side of `index` and of the item there, pins their
+    // covers and those of the current item, and makes the evicted ones among them again.
+    Q_INVOKABLE void prefetchAround(int index);
+    // `prefetchAround` the current index, when there is one.
+    Q_INVOKABLE void prefetchAroundCurrent();
+    // The cached details of the item's path, or none (the cover picture is never cached).
+    const MediaDetails* details(const MediaItem& item) const;
+    // Drops the cached details of the path, so the next `ensureDetails` reads the file again.
+    void forgetDetails(const std::string& path);
+    // The file at `path` changed (a tag save): its details are dropped and a read still under way
+    // will not be applied, so the next `ensureDetails` reads the new file.
+    void fileChanged(const std::string& path);
+    const std::map<std::string, FileProperties>& fileProperties() const {
+        return itemDetails_.fileProperties;
+    }
+    const std::set<std::string>& fileCoverIDs() const { return covers_.fileCoverIDs; }
+    bool isLoadingDetails(const std::string& path) const { return itemDetails_.loading.count(path) != 0; }
+    const std::optional<std::string>& flippedRowID() const { return itemDetails_.flippedRowID; }
+    // Turns the row of `id` over to its properties, or back when it already is.
+    Q_INVOKABLE void toggleProperties(const QString& id);
+    Q_INVOKABLE void closeProperties();
+    // Makes sure the properties of `id` get known: from the cached details, else by probing the
+    // file of the queue item (or the viewed playlist's item) with that path in the background.
+    Q_INVOKABLE void loadProperties(const QString& id);
+    // The most complete record of the item with this id: what was read from its file, else the
+    // queue's, else a user playlist's.
+    std::optional<MediaItem> item(const std::string& id) const;
+    // A tag edit rewrote the item's file: its details, cover marks and properties are read again.
+    void rereadEditedFile(const MediaItem& item);
+
+signals:
+    void coverVersionChanged();
+    void coverPaletteChanged();
+    void coverInfoChanged();
+    void onlineCoversEnabledChanged();
+    void iTunesCoversEnabledChanged();
+    // Item details: a read was applied; the known properties or the turned-over row changed.
+    void detailsChanged(const QString& path);
+    void filePropertiesChanged();
+    void flippedRowIDChanged();
+
+private:
+    template <typename T, typename Signal> void assign(T& field, T value, Signal signal) {
+        const bool changed = !(field == value);
+        field = std::move(value);
+        if (changed) {
+            (this->*signal)();
+        }
+    }
+
+    // Item details: the GUI-thread half of a read. `coverArrived` is the cover flow's call point:
+    // it receives the read (with the cover picture and bytes) right after the details are applied.
+    void applyDetails(const std::string& path, MediaDetails details);
+    void coverArrived(const MediaItem& item, const MediaDetails& details);
+    void storeProperties(const std::string& id, FileProperties properties);
+    void revertToDefault(const std::string& path);
+    MediaItem taggedItem(const std::string& path, const MediaItem& fallback) const;
+    // Makes an evicted cover again (online when it was online, else from the file), and pins the
+    // prefetch window's covers (rows low … high and the current item) in the store.
+    void reloadArt(const MediaItem& item);
+    void prefetchCovers(int low, int high);
+    // Renders under the gate on a worker: `picture` gives the cover (none: generated), or nothing
+    // when there is no art to make.
+    void renderArt(const MediaItem& item, std::function<std::optional<std::optional<QImage>>()> picture,
+                   DefaultCoverStyle style, const std::string& origin,
+                   std::function<void(std::optional<CoverArt>)> done);
+
+    PlayerController& player_;
+    LibraryControl& library_;
+    Clock& clock_;
+    PreferenceStore& prefs_;
+    HudControl& hud_;
+    const DocumentPlaces& places_;
+    const AnalysisServices& services_;
+    // Shared with the worker tasks that read tags, which may end after the concern.
+    std::shared_ptr<CustomTags> customTags_;
+    MakeCoverService makeCoverService_;
+    bool selfTest_ = false;
+
+    CoverFlowState covers_;
+    ItemDetailsState itemDetails_;
+    CoverRerolls coverRerolls_;
+    bool onlineCoversEnabled_ = true;
+    bool iTunesCoversEnabled_ = false;
+};
+
+} // namespace quarl
