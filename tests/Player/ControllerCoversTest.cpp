@@ -71,7 +71,7 @@ struct CoversHarness : Harness {
     // no request is on its way (the search pacing waits on it).
     template <typename Done> void pump(Done done) {
         while (!done()) {
-            if (clock.scheduledCount() == 0 || controller->coverService().requestsInFlight() > 0) {
+            if (clock.scheduledCount() == 0 || controller->covers()->coverService().requestsInFlight() > 0) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             } else {
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
