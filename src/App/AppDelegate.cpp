@@ -19,7 +19,7 @@ namespace quarl {
 
 AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
-      batcher_(*services_.clock, [this](const QList<QUrl>& urls) { player().openUrls(urls, true); }) {}
+      batcher_(*services_.clock, [this](const QList<QUrl>& urls) { player().queueing()->openUrls(urls, true); }) {}
 
 AppDelegate::~AppDelegate() {
     *alive_ = false;
@@ -45,7 +45,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     applyLaunchSwitches();
     // Launch files: the files that started the application.
     if (!waiting.isEmpty()) {
-        player().openUrls(waiting, true);
+        player().queueing()->openUrls(waiting, true);
     }
     // Window look: the main window's style, once the launch handler has returned.
     QPointer<AppDelegate> self(this);

@@ -103,7 +103,7 @@ void FilePanels::openMedia(PlayerController& player, bool folders) {
     if (TestHooks::active()) {
         if (auto answer = TestHooks::openPanel(folders)) {
             if (!answer->empty()) {
-                weak->openListed(*answer, true);
+                weak->queueing()->openListed(*answer, true);
             }
             return;
         }
@@ -117,7 +117,7 @@ void FilePanels::openMedia(PlayerController& player, bool folders) {
     dialog.setWindowTitle(folders ? QStringLiteral("选择一个或多个文件夹，里面的音乐和视频会全部加入播放列表")
                                   : QStringLiteral("选择音乐或视频文件"));
     if (dialog.exec() == QDialog::Accepted && weak) {
-        weak->openUrls(dialog.selectedUrls(), true);
+        weak->queueing()->openUrls(dialog.selectedUrls(), true);
     }
 }
 
@@ -125,7 +125,7 @@ void FilePanels::openSubtitle(PlayerController& player) {
     QPointer<PlayerController> weak(&player);
     if (TestHooks::active()) {
         if (auto file = TestHooks::subtitleFile()) {
-            weak->loadSubtitleFile(*file, true);
+            weak->queueing()->loadSubtitleFile(*file, true);
         }
         return;
     }
@@ -135,7 +135,7 @@ void FilePanels::openSubtitle(PlayerController& player) {
     if (dialog.exec() == QDialog::Accepted && weak && !dialog.selectedUrls().isEmpty()) {
         QUrl url = dialog.selectedUrls().first();
         if (url.isLocalFile()) {
-            weak->loadSubtitleFile(Url::fromFilePath(url.toLocalFile().toStdString()), false);
+            weak->queueing()->loadSubtitleFile(Url::fromFilePath(url.toLocalFile().toStdString()), false);
         }
     }
 }

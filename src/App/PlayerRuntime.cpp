@@ -101,9 +101,9 @@ void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
                      &MainWindow::toggleFullScreen);
     QObject::connect(&player, &PlayerController::revealRequested, &player,
                      [&player](const QString& path) { FileManager::reveal(path, &player); });
-    QObject::connect(&player, &PlayerController::openPanelRequested, &player,
+    QObject::connect(player.queueing(), &QueueControl::openPanelRequested, &player,
                      [&player](bool folders) { FilePanels::openMedia(player, folders); });
-    QObject::connect(&player, &PlayerController::subtitlePanelRequested, &player,
+    QObject::connect(player.queueing(), &QueueControl::subtitlePanelRequested, &player,
                      [&player] { FilePanels::openSubtitle(player); });
     // Floating window.
     QObject::connect(&player, &PlayerController::windowAboveRequested, &player, &WindowLevel::keepMainWindowAbove);

@@ -100,7 +100,7 @@ MenuNode subtitleAllMenu(PlayerController& c) {
     std::vector<MenuNode> children = subtitleMenu(c).children;
     children.push_back(MenuNode::divider());
     children.push_back(MenuNode::item("加载外挂字幕…", "doc.badge.plus",
-                                      on(c, [](PlayerController& p) { p.presentSubtitlePanel(); }), loadable));
+                                      on(c, [](PlayerController& p) { p.queueing()->presentSubtitlePanel(); }), loadable));
     const bool enabled = loadable && !children.empty();
     return MenuNode::submenu("字幕", "captions.bubble", std::move(children), enabled);
 }

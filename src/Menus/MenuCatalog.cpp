@@ -73,9 +73,9 @@ void appendCloseCard(PlayerController& c, std::vector<MenuNode>& nodes) {
 std::vector<MenuNode> addItems(PlayerController& c) {
     std::vector<MenuNode> nodes;
     nodes.push_back(
-        MenuNode::item("添加歌曲…", "plus", on(c, [](PlayerController& p) { p.addSongs(false); })));
+        MenuNode::item("添加歌曲…", "plus", on(c, [](PlayerController& p) { p.queueing()->addSongs(false); })));
     nodes.push_back(MenuNode::item("添加文件夹…", "folder.badge.plus",
-                                   on(c, [](PlayerController& p) { p.addSongs(true); })));
+                                   on(c, [](PlayerController& p) { p.queueing()->addSongs(true); })));
     nodes.push_back(MenuNode::divider());
     return nodes;
 }
@@ -146,7 +146,7 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
                                        }
                                    })));
     nodes.push_back(MenuNode::item("下一首播放", "text.line.first.and.arrowtriangle.forward",
-                                   on(c, [index](PlayerController& p) { p.playNext(index); }),
+                                   on(c, [index](PlayerController& p) { p.queueing()->playNext(index); }),
                                    !current && queue.currentIndex().has_value()));
     const bool flipBack = current && c.isLifted();
     nodes.push_back(MenuNode::item(flipBack ? "翻回封面" : "显示属性与歌词",
@@ -188,7 +188,7 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
     nodes.push_back(MenuNode::item("从播放列表移除", "minus.circle",
                                    on(c,
                                       [index](PlayerController& p) {
-                                          p.remove(index);
+                                          p.queueing()->remove(index);
                                           p.hud()->show("minus.circle", "已移除");
                                       }))
                         .asDestructive());
@@ -267,7 +267,7 @@ std::vector<MenuNode> blank(PlayerController& c) {
         nodes.push_back(std::move(node));
     }
     nodes.push_back(
-        MenuNode::item("打开网址…", "globe", on(c, [](PlayerController& p) { p.openURLPrompt(); })));
+        MenuNode::item("打开网址…", "globe", on(c, [](PlayerController& p) { p.queueing()->openURLPrompt(); })));
     nodes.push_back(recentMenu(c));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("迷你窗", "pip", on(c, [](PlayerController& p) { p.togglePinnedMini(); }))

@@ -33,6 +33,14 @@ void PlayerController::runCarousel() {
     });
 }
 
+void PlayerController::steerCarouselToCurrent() {
+    if (auto index = queue_.currentIndex()) {
+        carousel_.jump(*index, true);
+        emit carouselChanged();
+        runCarousel();
+    }
+}
+
 void PlayerController::carouselStep(int delta) {
     // A lifted card is dropped instead of stepping.
     if (isLifted_) {

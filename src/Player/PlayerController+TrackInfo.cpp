@@ -1,5 +1,5 @@
-// Track information: a short text about an item copied to the clipboard, and an item brought
-// forward with its details shown.
+// Track information: a short text about an item copied to the clipboard, an item brought forward
+// with its details shown, and an item's file shown in the file manager.
 #include "Player/PlayerController.h"
 
 #include "System/TestHooks/TestHooks.h"
@@ -57,10 +57,23 @@ void PlayerController::showInfo(std::optional<int> index) {
     QPointer<PlayerController> self(this);
     const QString id = QString::fromStdString(item.id());
     liftWork_ = after(centred ? 0.05 : 0.45, [self, id] {
-        if (self && self->rowOf(id)) {
+        if (self && self->queueing_->rowOf(id)) {
             self->setLifted(true);
         }
     });
+}
+
+void PlayerController::revealInFinder(const MediaItem& item) {
+    if (!item.url.isFileUrl()) {
+        hud_->show("globe", "网络地址没有本地文件");
+        return;
+    }
+    if (env_.selfTest) {
+        TestHooks::log("reveal " + item.url.path());
+        hud_->show("folder", "在文件管理器中显示");
+        return;
+    }
+    emit revealRequested(QString::fromStdString(item.url.path()));
 }
 
 } // namespace quarl

@@ -292,4 +292,24 @@ void PlayerController::toggleShuffle() {
     scheduleSave();
 }
 
+void PlayerController::stopForEmptyQueue(bool resetTime) {
+    if (engine_) {
+        engine_->command({mpv::command::stop});
+    }
+    forgetEngineLoads();
+    setHasMedia(false);
+    setIsPlaying(false);
+    stopClockKeepingPosition();
+    applyDisplayAwakeRule();
+    if (resetTime) {
+        setDuration(std::nullopt);
+        basePos_ = 0;
+        setPosition(0);
+    }
+    // Nothing is playing any more: the desktop's Now Playing display must not keep the removed item.
+    if (nowPlaying_) {
+        nowPlaying_->clear();
+    }
+}
+
 } // namespace quarl

@@ -104,6 +104,9 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // A-B loop and sections: made before any engine event can reach them.
     loop_ = std::make_unique<LoopControl>(*this, clock_, prefs_, *hud_, analysisServices_, engine_.get(),
                                           env_.selfTest);
+    // Queue and opening: edits the queue over the engine, the panels and the recent list.
+    queueing_ = std::make_unique<QueueControl>(*this, *hud_, *history_, *library_, engine_.get(), env_.panels.get(),
+                                               env_.selfTest);
 
     if (engine_) {
         QPointer<PlayerController> self(this);
@@ -165,7 +168,6 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 
 PlayerController::~PlayerController() {
     cancelTask(saveWork_);
-    cancelTask(dropClearWork_);
     cancelTask(liftWork_);
     // Analyses still running stop early; their results have nobody to go to.
     cancelAnalyses();

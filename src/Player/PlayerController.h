@@ -5,7 +5,6 @@
 #include "Player/Audio/AudioControl.h"
 #include "Player/CommandState.h" // command set A
 #include "Player/PanelPort.h"    // command set A
-#include "PlayerCore/Media/QueueSortKey.h" // command set A
 #include "Player/Covers/CoverControl.h" // Covers
 #include "Player/CarouselDriveState.h" // Carousel drive and card clicks
 #include "System/Time/Clock.h"
@@ -14,6 +13,7 @@
 #include "Player/History/HistoryControl.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/Loop/LoopControl.h"
+#include "Player/Queue/QueueControl.h"
 #include "Player/Theme/ThemeControl.h"
 #include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
@@ -120,6 +120,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::CardControl* cards READ cards CONSTANT)
     Q_PROPERTY(quarl::AudioControl* audio READ audio CONSTANT)
     Q_PROPERTY(quarl::CoverControl* covers READ covers CONSTANT)
+    Q_PROPERTY(quarl::QueueControl* queueing READ queueing CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
@@ -128,12 +129,9 @@ class PlayerController : public QObject {
     Q_PROPERTY(double videoZoom READ videoZoom NOTIFY pictureChanged)
     Q_PROPERTY(bool panscan READ panscan NOTIFY pictureChanged)
     Q_PROPERTY(int videoRotate READ videoRotate NOTIFY pictureChanged)
-    Q_PROPERTY(int dropInsertIndex READ dropInsertRow NOTIFY dropInsertIndexChanged)
-    Q_PROPERTY(int locateToken READ locateToken NOTIFY locateTokenChanged)
     Q_PROPERTY(bool isFloating READ isFloating NOTIFY isFloatingChanged)
     Q_PROPERTY(bool showShortcuts READ showShortcuts NOTIFY showShortcutsChanged)
     Q_PROPERTY(bool inCardMode READ inCardMode NOTIFY cardModeInputsChanged)
-    Q_PROPERTY(bool isListingFiles READ isListingFiles NOTIFY listingFilesChanged)
     // Play bar: scan, modes, tab, open card, window modes and the pill's second line.
     Q_PROPERTY(int scanDirection READ scanDirection NOTIFY scanChanged)
     Q_PROPERTY(double scanRate READ scanRate NOTIFY scanChanged)
@@ -174,6 +172,8 @@ public:
 
     // ---- State (read) ----
     const PlayQueue& queue() const { return queue_; }
+    // The queue concern's way to edit the queue; it announces its edits with `queueChanged`.
+    PlayQueue& editableQueue() { return queue_; }
     const MediaItem* current() const;
     bool isVideo() const;
     bool isPlaying() const { return isPlaying_; }
@@ -200,6 +200,7 @@ public:
     CardControl* cards() const { return cards_.get(); }
     AudioControl* audio() const { return audio_.get(); }
     CoverControl* covers() const { return covers_.get(); }
+    QueueControl* queueing() const { return queueing_.get(); }
     MainTab tab() const { return tab_; }
     bool chromeVisible() const { return chromeVisible_; }
     bool isLifted() const { return isLifted_; }
@@ -273,28 +274,23 @@ public:
     Q_INVOKABLE void setSpeed(double speed, bool hud);
     Q_INVOKABLE void cycleRepeat();
     Q_INVOKABLE void toggleShuffle();
+    // The queue was emptied: the engine stops and forgets its loads, nothing plays or holds the
+    // display awake, and the desktop's Now Playing display is cleared; `resetTime` also clears the
+    // duration and the shown position.
+    void stopForEmptyQueue(bool resetTime);
 
 
-    // ---- Opening files and editing the queue ----
-    Q_INVOKABLE void openUrls(const QList<QUrl>& urls, bool playNow);
-    static std::vector<Url> expand(const std::vector<Url>& urls);
-    void loadPlaylist(const Url& url);
-    Q_INVOKABLE void presentOpenPanel(bool folders);
-    Q_INVOKABLE void presentSubtitlePanel();
-    // A subtitle file chosen in the subtitle panel (or answered by the self-test): added and
-    // selected; `rereadTracks` re-reads the track list 0.15 s later.
-    void loadSubtitleFile(const Url& url, bool rereadTracks);
+    // ---- Tracks (+Tracks), the file manager (+TrackInfo) ----
     void selectSubtitle(std::optional<int> track);
     void selectAudioTrack(int track);
-    void remove(int index);
-    void move(const std::vector<int>& indexes, int to);
-    Q_INVOKABLE void clearQueue();
     void revealInFinder(const MediaItem& item);
     void promoteToVideoIfNeeded();
 
     // ---- Carousel and stage ----
     void syncCarouselCount();
     void runCarousel();
+    // Glides the carousel to the current item.
+    void steerCarouselToCurrent();
     void enterVideoStage();
     Q_INVOKABLE void toggleFullScreen();
     // A double click on the video: full screen, unless the stage opened 0.6 s ago or less.
@@ -334,35 +330,16 @@ public:
     std::optional<Lyrics> lyrics() const;
 
     // ---- Tag editing and user playlists (the library concern) ----
-    // The queue becomes `items` and plays from `row` (a user playlist played).
-    void playAsQueue(const std::vector<MediaItem>& items, int row);
-    // Adds chosen songs (or folders) to the shown playlist, or to the queue when none is shown.
-    Q_INVOKABLE void addSongsToViewedPlaylist(bool folders);
     // ---- Command set A ----
-    using SortKey = QueueSortKey;
     const CommandState& commands() const { return commands_; }
     const PictureSettings& picture() const { return commands_.picture; }
     QString aspectOverrideText() const { return QString::fromStdString(commands_.picture.aspectOverride); }
     double videoZoom() const { return commands_.picture.videoZoom; }
     bool panscan() const { return commands_.picture.panscan; }
     int videoRotate() const { return commands_.picture.videoRotate; }
-    const std::optional<int>& dropInsertIndex() const { return commands_.dropInsertIndex; }
-    int dropInsertRow() const { return commands_.dropInsertIndex.value_or(-1); }
-    int locateToken() const { return commands_.locateToken; }
     bool isFloating() const { return commands_.isFloating; }
     bool showShortcuts() const { return commands_.showShortcuts; }
-    bool lastAddCancelled() const { return commands_.lastAddCancelled; }
-    // Opening: panels, the address prompt, network items (+Open).
-    Q_INVOKABLE void addSongs(bool folders);
-    Q_INVOKABLE void openURLPrompt();
-    void openRemote(const Url& url, bool playNow);
-    // Opens files and folders (folders listed on a worker thread); requests are applied in the order
-    // they came. A playlist file given alone becomes the queue.
-    void openListed(const std::vector<Url>& urls, bool playNow);
-    bool isListingFiles() const { return !listingJobs_.empty() || chunkedAppend_ != nullptr; }
-    // Playlist files and track information (+PlaylistFiles, +TrackInfo).
-    Q_INVOKABLE void savePlaylistPanel();
-    Q_INVOKABLE void loadPlaylistPanel();
+    // Track information (+TrackInfo).
     void copyInfo(const std::optional<MediaItem>& item);
     void showInfo(std::optional<int> index);
     // The repeat mode (+Transport).
@@ -376,26 +353,6 @@ public:
     std::optional<Url> screenshot(bool includeSubtitles);
     std::filesystem::path screenshotDirectory() const;
     Q_INVOKABLE void toggleFloating();
-    // Queue edits (+QueueEdit). The `…Item` forms find their row by the item's id when they run.
-    void playNext(int index);
-    Q_INVOKABLE void playNextItem(const QString& itemId);
-    void insert(const std::vector<Url>& urls, int row);
-    // `insert` with folders listed on a worker thread, in order with the other listed requests.
-    void insertListed(const std::vector<Url>& urls, int row);
-    void setDropInsert(std::optional<int> row);
-    Q_INVOKABLE void removeCurrent();
-    Q_INVOKABLE void removeItem(const QString& itemId);
-    Q_INVOKABLE void clearQueueFromMenu();
-    void sortQueue(SortKey key);
-    Q_INVOKABLE void locateCurrent();
-    void moveItem(int from, int to);
-    Q_INVOKABLE void moveItemById(const QString& itemId, int to);
-    // One dropped item: delivers its local file, or nothing, exactly once, from any thread.
-    using URLProvider = std::function<void(std::function<void(std::optional<Url>)> deliver)>;
-    // Loads all providers at once; `done` runs on the GUI thread with the delivered files in the
-    // providers' order, after the last delivery (or on the next turn of the event loop).
-    static void loadFileURLs(std::vector<URLProvider> providers, QObject* context,
-                             std::function<void(std::vector<Url>)> done);
     // Tabs, card mode and panels (+Tabs).
     void selectTab(MainTab tab);
     bool inCardMode() const;
@@ -534,17 +491,11 @@ signals:
     void fullScreenToggleRequested();
     // The file manager should show this file (the application does it outside the self-test).
     void revealRequested(const QString& path);
-    // An open panel is wanted (the application shows it and answers through openUrls).
-    void openPanelRequested(bool folders);
-    void subtitlePanelRequested();
     // Command set A.
     void pictureChanged();
-    void dropInsertIndexChanged();
-    void locateTokenChanged();
     void isFloatingChanged();
     void showShortcutsChanged();
     void cardModeInputsChanged();
-    void listingFilesChanged();
     // The main window should (not) stay above other windows.
     void windowAboveRequested(bool above);
     // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
@@ -606,26 +557,10 @@ private:
     void continueAfterFailure(const std::string& failedId);
     // The engine was stopped: no load, look-ahead or failure of it is pending any more.
     void forgetEngineLoads();
-    void addSubtitleFile(const Url& url);
     void emitTimeText();
     // Command set A.
-    struct ListingJob;
-    // The queue items for the playable files of `urls` (folders expanded); safe on any thread.
-    static std::vector<MediaItem> listItems(const std::vector<Url>& urls);
-    void enqueueListing(std::vector<Url> urls, std::function<void(std::vector<Url>, std::vector<MediaItem>)> apply);
-    void applyReadyListings();
-    // Appends a large batch to the queue a chunk per turn of the event loop (listed requests after
-    // it wait); `done` then gets the position of the first new item, or of the first given one
-    // when all were queued already, and how many were added.
-    struct ChunkedAppend;
-    void appendInChunks(std::vector<MediaItem> items, std::function<void(std::optional<int>, size_t)> done);
-    void appendNextChunk();
-    void openExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, bool playNow);
-    void insertExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, int row);
-    void steerCarouselToCurrent();
     void refreshAspectSoon();
     std::optional<QImage> offscreenShot(bool includeSubtitles);
-    std::optional<int> rowOf(const QString& itemId) const;
     // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
     void setScanRate(double rate);
     void scanTick(int generation, int direction, double t0, double lastTick, double p);
@@ -693,6 +628,7 @@ private:
     std::unique_ptr<ThemeControl> theme_;
     std::unique_ptr<CardControl> cards_;
     std::unique_ptr<AudioControl> audio_;
+    std::unique_ptr<QueueControl> queueing_;
     MainTab tab_ = MainTab::nowPlaying;
     bool chromeVisible_ = true;
     bool isLifted_ = false;
@@ -730,10 +666,7 @@ private:
 
     // Command set A.
     CommandState commands_;
-    DelayTask dropClearWork_;
     DelayTask liftWork_;
-    std::vector<std::shared_ptr<ListingJob>> listingJobs_;
-    std::shared_ptr<ChunkedAppend> chunkedAppend_;
     // Window modes and shell.
     WindowShellState windowShell_;
     void animateWindow(const WindowFrame& target, double duration);

@@ -268,7 +268,7 @@ TEST(MenuCatalogCard, CurrentAndOtherCardsDiffer) {
 TEST(MenuCatalogCard, AStreamCannotBeEditedOrShown) {
     MenuHarness h;
     auto& c = h.make();
-    c.openRemote(*Url::parse("https://radio.example/live.mp3"), false);
+    c.queueing()->openRemote(*Url::parse("https://radio.example/live.mp3"), false);
     const auto menu = MenuCatalog::card(c, 0);
     EXPECT_FALSE(node(menu, "编辑标签与封面…").enabled);
     EXPECT_FALSE(node(menu, "在文件管理器中显示").enabled);

@@ -117,7 +117,7 @@ TEST(ControllerOutsidePrograms, ASavedPlaylistPlaysThroughInMpv) {
     openAndWait(c, songs, false);
     const auto list = h.path("saved/丹霓播放列表.m3u8");
     h.panels->saveAnswers.push_back(Url::fromFilePath(list.string()));
-    c.savePlaylistPanel();
+    c.queueing()->savePlaylistPanel();
     ASSERT_EQ(c.hud()->message()->text, "已保存 3 项");
 
     QByteArray output;

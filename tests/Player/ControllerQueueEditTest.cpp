@@ -38,19 +38,19 @@ PlayerController& queueOf(Harness& h, const std::vector<std::string>& files, int
 TEST(ControllerQueueEdit, PlayNextPutsTheItemRightAfterTheCurrentOne) {
     Harness h;
     auto& c = queueOf(h, {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}, 2);
-    c.playNext(0); // from before the current item
+    c.queueing()->playNext(0); // from before the current item
     EXPECT_EQ(names(c), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3", "d.mp3"}));
     EXPECT_EQ(currentName(c), "c.mp3");
     EXPECT_TRUE(h.engine->loads.empty()) << "the current item keeps playing";
     EXPECT_EQ(c.hud()->message()->text, "下一首播放：a");
-    c.playNext(3); // from behind it
+    c.queueing()->playNext(3); // from behind it
     EXPECT_EQ(names(c), (std::vector<std::string>{"b.mp3", "c.mp3", "d.mp3", "a.mp3"}));
     EXPECT_TRUE(h.engine->appended(h.path("d.mp3").string())) << "the look-ahead follows";
 
     // The current item itself, or a row outside the queue: nothing, not even a message.
     const auto hudBefore = c.hud()->message()->id;
-    c.playNext(1);
-    c.playNext(9);
+    c.queueing()->playNext(1);
+    c.queueing()->playNext(9);
     EXPECT_EQ(c.hud()->message()->id, hudBefore);
 }
 
@@ -59,16 +59,16 @@ TEST(ControllerQueueEdit, ActionsFindTheirRowByTheItemWhenTheyRun) {
     auto& c = queueOf(h, {"a.mp3", "b.mp3", "c.mp3"}, 0);
     // A row menu opened on "c.mp3" at row 2; the queue changes before the action runs.
     const QString c3 = QString::fromStdString(c.queue().items()[2].id());
-    c.insert({h.file("new.mp3")}, 0);
-    c.playNextItem(c3);
+    c.queueing()->insert({h.file("new.mp3")}, 0);
+    c.queueing()->playNextItem(c3);
     EXPECT_EQ(names(c), (std::vector<std::string>{"new.mp3", "a.mp3", "c.mp3", "b.mp3"}));
-    c.moveItemById(c3, 4);
+    c.queueing()->moveItemById(c3, 4);
     EXPECT_EQ(names(c), (std::vector<std::string>{"new.mp3", "a.mp3", "b.mp3", "c.mp3"}));
-    c.removeItem(c3);
+    c.queueing()->removeItem(c3);
     EXPECT_EQ(names(c), (std::vector<std::string>{"new.mp3", "a.mp3", "b.mp3"}));
     // An item that has left the queue meanwhile: the action does nothing.
-    c.removeItem(c3);
-    c.playNextItem(c3);
+    c.queueing()->removeItem(c3);
+    c.queueing()->playNextItem(c3);
     EXPECT_EQ(names(c), (std::vector<std::string>{"new.mp3", "a.mp3", "b.mp3"}));
     EXPECT_EQ(currentName(c), "a.mp3");
 }
@@ -79,7 +79,7 @@ TEST(ControllerQueueEdit, InsertingAFolderIntoAnEmptyQueuePlaysItsFirstFile) {
     h.file("album/10.mp3");
     h.file("album/2.mp3");
     Url folder = Url::fromFilePath(h.path("album").string());
-    c.insert({folder}, 0);
+    c.queueing()->insert({folder}, 0);
     EXPECT_EQ(names(c), (std::vector<std::string>{"2.mp3", "10.mp3"}));
     ASSERT_EQ(h.engine->loads.size(), 1u);
     EXPECT_EQ(h.engine->loads[0].target, h.path("album/2.mp3").string());
@@ -91,12 +91,12 @@ TEST(ControllerQueueEdit, InsertingAFolderIntoAnEmptyQueuePlaysItsFirstFile) {
 TEST(ControllerQueueEdit, InsertingQueuedFilesMovesThemAndKeepsTheCurrentItem) {
     Harness h;
     auto& c = queueOf(h, {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}, 1);
-    c.insert({h.file("d.mp3"), h.file("e.mp3")}, 1);
+    c.queueing()->insert({h.file("d.mp3"), h.file("e.mp3")}, 1);
     EXPECT_EQ(names(c), (std::vector<std::string>{"a.mp3", "d.mp3", "e.mp3", "b.mp3", "c.mp3"}));
     EXPECT_EQ(currentName(c), "b.mp3");
     EXPECT_TRUE(h.engine->loads.empty());
     EXPECT_EQ(c.hud()->message()->text, "已插入 2 项到第 2 位");
-    c.insert({h.file("notes.txt")}, 0);
+    c.queueing()->insert({h.file("notes.txt")}, 0);
     EXPECT_EQ(c.hud()->message()->text, "没有可播放的文件");
     EXPECT_EQ(c.queue().count(), 5);
 }
@@ -104,58 +104,58 @@ TEST(ControllerQueueEdit, InsertingQueuedFilesMovesThemAndKeepsTheCurrentItem) {
 TEST(ControllerQueueEdit, TheDropMarkerMovesAtOnceAndHidesOnlyAfterAMoment) {
     Harness h;
     auto& c = h.make();
-    QSignalSpy changes(&c, &PlayerController::dropInsertIndexChanged);
-    c.setDropInsert(3);
-    c.setDropInsert(std::nullopt);
-    c.setDropInsert(4);
-    EXPECT_EQ(c.dropInsertIndex(), std::optional<int>(4));
+    QSignalSpy changes(c.queueing(), &QueueControl::dropInsertIndexChanged);
+    c.queueing()->setDropInsert(3);
+    c.queueing()->setDropInsert(std::nullopt);
+    c.queueing()->setDropInsert(4);
+    EXPECT_EQ(c.queueing()->dropInsertIndex(), std::optional<int>(4));
     EXPECT_EQ(changes.count(), 2) << "3, then 4, with no hidden state between";
     h.clock.advance(1.0);
-    EXPECT_EQ(c.dropInsertIndex(), std::optional<int>(4)) << "the cancelled clear never runs";
-    c.setDropInsert(4);
+    EXPECT_EQ(c.queueing()->dropInsertIndex(), std::optional<int>(4)) << "the cancelled clear never runs";
+    c.queueing()->setDropInsert(4);
     EXPECT_EQ(changes.count(), 2);
-    c.setDropInsert(std::nullopt);
+    c.queueing()->setDropInsert(std::nullopt);
     h.clock.advance(0.13);
-    EXPECT_EQ(c.dropInsertIndex(), std::optional<int>(4));
+    EXPECT_EQ(c.queueing()->dropInsertIndex(), std::optional<int>(4));
     h.clock.advance(0.02);
-    EXPECT_EQ(c.dropInsertIndex(), std::nullopt);
+    EXPECT_EQ(c.queueing()->dropInsertIndex(), std::nullopt);
     EXPECT_EQ(c.dropInsertRow(), -1);
 }
 
 TEST(ControllerQueueEdit, RemoveCurrentAndClearSayWhatTheyDid) {
     Harness h;
     auto& c = queueOf(h, {"a.mp3", "b.mp3"}, 0);
-    c.removeCurrent();
+    c.queueing()->removeCurrent();
     EXPECT_EQ(names(c), (std::vector<std::string>{"b.mp3"}));
     EXPECT_EQ(c.hud()->message()->text, "已移除");
     EXPECT_EQ(c.hud()->message()->symbol, "minus.circle");
-    c.clearQueueFromMenu();
+    c.queueing()->clearQueue(true);
     EXPECT_TRUE(c.queue().isEmpty());
     EXPECT_EQ(c.hud()->message()->text, "已清空播放列表");
     const auto id = c.hud()->message()->id;
-    c.removeCurrent();
+    c.queueing()->removeCurrent();
     EXPECT_EQ(c.hud()->message()->id, id) << "no current item: nothing";
 }
 
 TEST(ControllerQueueEdit, SortingKeepsTheCurrentItemAndReportsTheKey) {
     Harness h;
     auto& c = queueOf(h, {"Track 10.mp3", "track 2.mp3", "Track 1.mp3"}, 1);
-    c.sortQueue(PlayerController::SortKey::title);
+    c.queueing()->sortQueue(QueueControl::SortKey::title);
     EXPECT_EQ(names(c), (std::vector<std::string>{"Track 1.mp3", "track 2.mp3", "Track 10.mp3"}));
     EXPECT_EQ(currentName(c), "track 2.mp3");
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
     EXPECT_EQ(c.hud()->message()->text, "按标题");
-    c.sortQueue(PlayerController::SortKey::reverse);
+    c.queueing()->sortQueue(QueueControl::SortKey::reverse);
     EXPECT_EQ(names(c), (std::vector<std::string>{"Track 10.mp3", "track 2.mp3", "Track 1.mp3"}));
     EXPECT_EQ(c.hud()->message()->text, "倒序");
-    c.sortQueue(PlayerController::SortKey::scramble);
+    c.queueing()->sortQueue(QueueControl::SortKey::scramble);
     EXPECT_EQ(c.queue().count(), 3);
     EXPECT_EQ(currentName(c), "track 2.mp3");
     EXPECT_TRUE(h.engine->loads.empty()) << "sorting never restarts playback";
 
     Harness empty;
     auto& e = empty.make();
-    e.sortQueue(PlayerController::SortKey::album);
+    e.queueing()->sortQueue(QueueControl::SortKey::album);
     EXPECT_EQ(e.hud()->message()->text, "按专辑与曲序") << "an empty queue still gets the message";
 }
 
@@ -163,30 +163,30 @@ TEST(ControllerQueueEdit, LocatingSwitchesFromTheEqualizerAndRaisesTheToken) {
     Harness h;
     auto& c = queueOf(h, {"a.mp3", "b.mp3"}, 1);
     c.setTab(MainTab::equalizer);
-    c.locateCurrent();
+    c.queueing()->locateCurrent();
     EXPECT_EQ(c.tab(), MainTab::playlist);
-    EXPECT_EQ(c.locateToken(), 1);
+    EXPECT_EQ(c.queueing()->locateToken(), 1);
     EXPECT_EQ(c.hud()->message()->text, "定位到当前曲目");
     c.setTab(MainTab::nowPlaying);
-    c.locateCurrent();
-    EXPECT_EQ(c.locateToken(), 2);
+    c.queueing()->locateCurrent();
+    EXPECT_EQ(c.queueing()->locateToken(), 2);
     EXPECT_EQ(c.carousel().target(), 1) << "the carousel is steered to the current card";
 
     Harness none;
     auto& n = none.make();
-    n.locateCurrent();
-    EXPECT_EQ(n.locateToken(), 0);
+    n.queueing()->locateCurrent();
+    EXPECT_EQ(n.queueing()->locateToken(), 0);
 }
 
 TEST(ControllerQueueEdit, MovingOneRowClampsItsDestinationAndKeepsTheCurrentItem) {
     Harness h;
     auto& c = queueOf(h, {"a.mp3", "b.mp3", "c.mp3"}, 0);
-    c.moveItem(0, 99);
+    c.queueing()->moveItem(0, 99);
     EXPECT_EQ(names(c), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3"}));
     EXPECT_EQ(currentName(c), "a.mp3");
-    c.moveItem(2, -5);
+    c.queueing()->moveItem(2, -5);
     EXPECT_EQ(names(c), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
-    c.moveItem(7, 0);
+    c.queueing()->moveItem(7, 0);
     EXPECT_EQ(names(c), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
 }
 
@@ -195,7 +195,7 @@ TEST(ControllerQueueEdit, DroppedItemsArriveInTheirOrderWhateverOrderTheyLoadIn)
     std::promise<void> firstMayGo;
     std::shared_future<void> gate = firstMayGo.get_future().share();
     std::vector<std::thread> loaders;
-    std::vector<PlayerController::URLProvider> providers;
+    std::vector<QueueControl::URLProvider> providers;
     // The first provider waits until the second has delivered; the third is no file.
     providers.push_back([&loaders, gate](auto deliver) {
         loaders.emplace_back([gate, deliver] {
@@ -214,7 +214,7 @@ TEST(ControllerQueueEdit, DroppedItemsArriveInTheirOrderWhateverOrderTheyLoadIn)
     std::optional<std::vector<Url>> result;
     int calls = 0;
     QSignalSpy done(&receiver, &QObject::objectNameChanged);
-    PlayerController::loadFileURLs(providers, &receiver, [&](std::vector<Url> urls) {
+    QueueControl::loadFileURLs(providers, &receiver, [&](std::vector<Url> urls) {
         result = std::move(urls);
         ++calls;
         receiver.setObjectName("done");
@@ -231,7 +231,7 @@ TEST(ControllerQueueEdit, DroppedItemsArriveInTheirOrderWhateverOrderTheyLoadIn)
     QObject other;
     QSignalSpy empty(&other, &QObject::objectNameChanged);
     std::optional<std::vector<Url>> none;
-    PlayerController::loadFileURLs({}, &other, [&](std::vector<Url> urls) {
+    QueueControl::loadFileURLs({}, &other, [&](std::vector<Url> urls) {
         none = std::move(urls);
         other.setObjectName("done");
     });

@@ -85,7 +85,7 @@ TEST(ControllerQueue, FoldersExpandInNaturalOrderWithoutHiddenFiles) {
     h.file("album/notes.txt");
     h.file("album/sheet.cue");
     h.file("album/disc 2/1.flac");
-    auto expanded = PlayerController::expand({Url::fromFilePath(h.path("album").string())});
+    auto expanded = QueueControl::expand({Url::fromFilePath(h.path("album").string())});
     std::vector<std::string> names;
     for (const Url& url : expanded) {
         names.push_back(url.path().substr(h.path("album").string().size() + 1));
@@ -93,7 +93,7 @@ TEST(ControllerQueue, FoldersExpandInNaturalOrderWithoutHiddenFiles) {
     EXPECT_EQ(names, (std::vector<std::string>{"2.mp3", "10.mp3", "disc 2/1.flac"}));
     // A file given twice is listed twice; nothing is de-duplicated here.
     Url two = Url::fromFilePath(h.path("album/2.mp3").string());
-    EXPECT_EQ(PlayerController::expand({two, two}).size(), 2u);
+    EXPECT_EQ(QueueControl::expand({two, two}).size(), 2u);
 }
 
 TEST(ControllerQueue, OpenRemembersTheGivenUrlsAsRecent) {
@@ -167,10 +167,10 @@ TEST(ControllerQueue, RemovingTheCurrentRowPlaysTheNextFromTheStart) {
     openAndWait(c, files, true);
     c.play(2, 0.0);
     h.engine->clearRecords();
-    c.remove(0); // an earlier row: c stays current, no restart
+    c.queueing()->remove(0); // an earlier row: c stays current, no restart
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
     EXPECT_TRUE(h.engine->loads.empty());
-    c.remove(1); // the current last row: the new last row plays from 0 s
+    c.queueing()->remove(1); // the current last row: the new last row plays from 0 s
     ASSERT_EQ(h.engine->loads.size(), 1u);
     EXPECT_EQ(h.engine->loads[0].target, files[1].path());
     EXPECT_EQ(h.engine->loads[0].start, std::optional<double>(0));
@@ -184,7 +184,7 @@ TEST(ControllerQueue, RemovingTheOnlyItemStopsAndClearsNowPlaying) {
     h.send(fileLoaded(h.path("a.mp3").string()));
     c.seekTo(30);
     h.engine->clearRecords();
-    c.remove(0);
+    c.queueing()->remove(0);
     EXPECT_EQ(h.engine->commands, (std::vector<std::vector<std::string>>{{"stop"}}));
     EXPECT_FALSE(c.hasMedia());
     EXPECT_FALSE(c.isPlaying());
@@ -198,7 +198,7 @@ TEST(ControllerQueue, ClearingStopsAndForgetsTheTrack) {
     auto& c = h.make();
     openAndWait(c, {h.file("a.mp3"), h.file("b.mp3")}, true);
     c.cycleRepeat();
-    c.clearQueue();
+    c.queueing()->clearQueue(false);
     EXPECT_TRUE(c.queue().isEmpty());
     EXPECT_FALSE(c.hasMedia());
     EXPECT_EQ(c.duration(), std::nullopt);
@@ -215,10 +215,10 @@ TEST(ControllerQueue, MovingKeepsTheCurrentItemAndAnEmptySetDoesNothing) {
     openAndWait(c, files, true);
     h.clock.advance(5);
     h.engine->clearRecords();
-    c.move({}, 0);
+    c.queueing()->move({}, 0);
     EXPECT_EQ(h.clock.scheduledCount(), 0u) << "no save scheduled";
     EXPECT_TRUE(h.engine->commands.empty());
-    c.move({0}, 3);
+    c.queueing()->move({0}, 3);
     EXPECT_EQ(titles(c), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3"}));
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
     EXPECT_EQ(c.carousel().target(), 2);
@@ -259,7 +259,7 @@ TEST(ControllerQueue, RemovingTheCurrentRowKeepsItsResumePositionUnderItsOwnKey)
     h.send(property("time-pos", 150));
     h.frames.frame(1.0 / 120, h.clock.now());
     ASSERT_NEAR(c.position(), 150, 0.5);
-    c.remove(0);
+    c.queueing()->remove(0);
     ASSERT_EQ(h.engine->loads.back().target, files[1].path());
     EXPECT_EQ(c.session().resume.position(PlayerController::fileKey(MediaItem(files[1]))), std::nullopt)
         << "the removed item's position is not the next item's";
@@ -293,6 +293,6 @@ TEST(ControllerQueue, MovingAnUnsortedSetMovesItsSmallestIndex) {
     auto& c = h.make();
     std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
     openAndWait(c, files, false);
-    c.move({2, 0}, 3);
+    c.queueing()->move({2, 0}, 3);
     EXPECT_EQ(titles(c), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3"}));
 }

@@ -93,7 +93,7 @@ TEST(ControllerSave, FreshStartWritesTheStoredQueueBackUntilTheUserFillsTheQueue
 
     openAndWait(c, {h.file("c.mp3")}, false);
     c.saveNow();
-    c.clearQueue();
+    c.queueing()->clearQueue(false);
     c.saveNow();
     EXPECT_TRUE(SessionStore::load(c.places().session).value.queue.items().empty())
         << "the snapshot is gone for good";

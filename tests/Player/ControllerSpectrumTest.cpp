@@ -122,7 +122,7 @@ TEST(ControllerSpectrum, FailuresAreRetriedAndAnEmptyQueueClears) {
     p.h.worker.runAll();
     EXPECT_TRUE(c.audio()->trackSpectrum());
 
-    c.clearQueue();
+    c.queueing()->clearQueue(false);
     c.audio()->ensureTrackSpectrum();
     EXPECT_FALSE(c.audio()->trackSpectrum());
     EXPECT_FALSE(c.audio()->trackSpectrumID());

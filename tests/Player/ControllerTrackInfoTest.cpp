@@ -30,19 +30,19 @@ std::string readFile(const std::filesystem::path& path) {
 TEST(ControllerTrackInfo, TheQueueIsSavedAsM3U8WhereThePanelSays) {
     Harness h;
     auto& c = h.make();
-    c.savePlaylistPanel();
+    c.queueing()->savePlaylistPanel();
     EXPECT_EQ(c.hud()->message()->text, "播放列表是空的");
     EXPECT_TRUE(h.panels->saves.empty());
 
     openAndWait(c, {h.file("一.mp3"), h.file("two.flac"), h.file("three.mp3")}, false);
-    c.savePlaylistPanel(); // cancelled
+    c.queueing()->savePlaylistPanel(); // cancelled
     ASSERT_EQ(h.panels->saves.size(), 1u);
     EXPECT_EQ(h.panels->saves[0].proposedName, "丹霓播放列表.m3u8");
     EXPECT_EQ(h.panels->saves[0].message, "保存为 .m3u8（其他播放器也能打开）");
 
     const std::filesystem::path target = h.path("out/list.m3u8");
     h.panels->saveAnswers.push_back(Url::fromFilePath(target.string()));
-    c.savePlaylistPanel();
+    c.queueing()->savePlaylistPanel();
     EXPECT_EQ(c.hud()->message()->symbol, "square.and.arrow.down");
     EXPECT_EQ(c.hud()->message()->text, "已保存 3 项");
     EXPECT_EQ(readFile(target), PlaylistFile::m3u8(c.queue().items()));
@@ -50,7 +50,7 @@ TEST(ControllerTrackInfo, TheQueueIsSavedAsM3U8WhereThePanelSays) {
     // A folder that cannot be written: the failure is reported, not a success.
     h.file("blocker", "not a folder");
     h.panels->saveAnswers.push_back(Url::fromFilePath(h.path("blocker/list.m3u8").string()));
-    c.savePlaylistPanel();
+    c.queueing()->savePlaylistPanel();
     EXPECT_EQ(c.hud()->message()->text, "保存失败");
 }
 
@@ -59,14 +59,14 @@ TEST(ControllerTrackInfo, APlaylistChosenInThePanelBecomesTheQueue) {
     auto& c = h.make();
     h.file("music/one.mp3");
     Url list = h.file("music/list.m3u", "one.mp3\nhttps://radio.example/live.aac\n");
-    c.loadPlaylistPanel(); // cancelled
+    c.queueing()->loadPlaylistPanel(); // cancelled
     EXPECT_TRUE(c.queue().isEmpty());
     ASSERT_EQ(h.panels->opens.size(), 1u);
     EXPECT_EQ(h.panels->opens[0].button, "载入");
     EXPECT_EQ(h.panels->opens[0].extensions, (std::vector<std::string>{"m3u8", "m3u", "pls"}));
     EXPECT_FALSE(h.panels->opens[0].multiple);
     h.panels->openAnswers.push_back(std::vector<Url>{list});
-    c.loadPlaylistPanel();
+    c.queueing()->loadPlaylistPanel();
     ASSERT_EQ(c.queue().count(), 2);
     EXPECT_EQ(c.queue().items()[1].title, "live.aac");
     EXPECT_EQ(c.hud()->message()->text, "已载入 2 项");

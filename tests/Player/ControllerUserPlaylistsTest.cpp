@@ -290,7 +290,7 @@ TEST(ControllerUserPlaylists, AddingSongsGoesToTheShownPlaylistOrElseToTheQueue)
     auto& c = h.make();
     const std::vector<MediaItem> loose = songs(h, 1, "loose");
     h.panels->openAnswers.push_back(urls(loose));
-    c.addSongsToViewedPlaylist(false);
+    c.queueing()->addSongsToViewedPlaylist(false);
     ASSERT_EQ(h.panels->opens.size(), 1u);
     EXPECT_EQ(h.panels->opens[0].button, "添加");
     EXPECT_EQ(paths(c.queue().items()), paths(loose));
@@ -300,19 +300,19 @@ TEST(ControllerUserPlaylists, AddingSongsGoesToTheShownPlaylistOrElseToTheQueue)
         h.file(std::string("album/") + name);
     }
     h.panels->openAnswers.push_back(std::vector<Url>{Url::fromFilePath(h.path("album").string())});
-    c.addSongsToViewedPlaylist(true);
+    c.queueing()->addSongsToViewedPlaylist(true);
     ASSERT_EQ(h.panels->opens.size(), 2u);
     EXPECT_EQ(h.panels->opens[1].button, "加入歌单");
     EXPECT_TRUE(h.panels->opens[1].folders);
     EXPECT_TRUE(h.panels->opens[1].message.empty());
-    waitFor([&] { return !c.isListingFiles(); });
+    waitFor([&] { return !c.queueing()->isListingFiles(); });
     ASSERT_EQ(c.library()->library().lists[0].items.size(), 2u);
     EXPECT_EQ(c.library()->library().lists[0].items[0].id(), h.path("album/a.mp3").string());
     EXPECT_EQ(hudText(c), "已加入「歌单 1」：2 首");
     EXPECT_EQ(c.queue().items().size(), 1u) << "the queue is left alone";
 
     // Cancelling the panel changes nothing.
-    c.addSongsToViewedPlaylist(false);
+    c.queueing()->addSongsToViewedPlaylist(false);
     EXPECT_EQ(c.library()->library().lists[0].items.size(), 2u);
     (void)id;
 }

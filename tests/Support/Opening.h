@@ -16,10 +16,10 @@ namespace quarl::testing {
 // walks on a worker thread, large batches going in a chunk per turn) has been applied. Plain files
 // with nothing waiting are applied at once, and then no event runs here.
 inline void openAndWait(PlayerController& player, const std::vector<Url>& urls, bool playNow) {
-    player.openListed(urls, playNow);
-    while (player.isListingFiles()) {
+    player.queueing()->openListed(urls, playNow);
+    while (player.queueing()->isListingFiles()) {
         QEventLoop loop;
-        QObject::connect(&player, &PlayerController::listingFilesChanged, &loop, &QEventLoop::quit);
+        QObject::connect(player.queueing(), &QueueControl::listingFilesChanged, &loop, &QEventLoop::quit);
         loop.exec();
     }
 }

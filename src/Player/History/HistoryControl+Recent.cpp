@@ -48,12 +48,12 @@ void HistoryControl::clearRecent() {
 
 void HistoryControl::openRecent(const Url& url) {
     if (!url.isFileUrl()) {
-        player_.openRemote(url, true);
+        player_.queueing()->openRemote(url, true);
         return;
     }
     std::error_code ec;
     if (std::filesystem::exists(url.path(), ec)) {
-        player_.openListed({url}, true);
+        player_.queueing()->openListed({url}, true);
         return;
     }
     // Moved or deleted: the entry leaves the list.

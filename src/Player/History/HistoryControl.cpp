@@ -102,9 +102,9 @@ void HistoryControl::replayFromHistory(const PlayHistoryItem& entry) {
     }
     // Not queued: a file is opened like any other; an address becomes a network item again.
     if (url.isFileUrl()) {
-        player_.openListed({url}, true);
+        player_.queueing()->openListed({url}, true);
     } else {
-        player_.openRemote(url, true);
+        player_.queueing()->openRemote(url, true);
     }
 }
 

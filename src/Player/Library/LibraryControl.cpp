@@ -188,7 +188,7 @@ void LibraryControl::playUserPlaylist(const QString& id, int row) {
         return;
     }
     // The queue becomes a copy of the playlist; repeat and shuffle stay as they are.
-    player_.playAsQueue(list->items, row);
+    player_.queueing()->playAsQueue(list->items, row);
     hud_.show("music.note.list", "播放歌单「" + list->name + "」");
     player_.scheduleSave();
 }

@@ -131,7 +131,7 @@ Item {
             MenuRow {
                 ink: menu.ink
                 title: "加载字幕文件…"
-                onChosen: { menu.close(); root.player.presentSubtitlePanel() }
+                onChosen: { menu.close(); root.player.queueing.presentSubtitlePanel() }
             }
             MenuRow { ink: menu.ink; title: "音轨"; header: true }
             Repeater {

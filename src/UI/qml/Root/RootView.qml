@@ -408,7 +408,7 @@ Item {
             root.player.isDropTargeted = hovering
             root.player.setVideoDropTargeted(hovering && videoHost.surfaceVisible)
         }
-        onDropped: function (urls) { root.player.openUrls(urls, true) }
+        onDropped: function (urls) { root.player.queueing.openUrls(urls, true) }
     }
 
     Component.onCompleted: {

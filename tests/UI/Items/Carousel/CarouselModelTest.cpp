@@ -54,17 +54,17 @@ TEST(CarouselModel, AfterQueueChangesItShowsWhatAFreshModelShows) {
              for (int i = 0; i < 520; ++i) { // two chunks
                  h.file("folder/song " + std::to_string(i) + ".mp3");
              }
-             player.openListed({Url::fromFilePath(h.path("folder").string())}, false);
-             while (player.isListingFiles()) {
+             player.queueing()->openListed({Url::fromFilePath(h.path("folder").string())}, false);
+             while (player.queueing()->isListingFiles()) {
                  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
              }
          }},
         {"one file appended", true,
          [](Harness& h, PlayerController& player) { openAndWait(player, {h.file("later.mp3")}, false); }},
         {"a file inserted before the shown rows", false,
-         [](Harness& h, PlayerController& player) { player.insert({h.file("first.mp3")}, 0); }},
-        {"two shown items swapped", false, [](Harness&, PlayerController& player) { player.move({2}, 1); }},
-        {"a shown item removed", false, [](Harness&, PlayerController& player) { player.remove(1); }},
+         [](Harness& h, PlayerController& player) { player.queueing()->insert({h.file("first.mp3")}, 0); }},
+        {"two shown items swapped", false, [](Harness&, PlayerController& player) { player.queueing()->move({2}, 1); }},
+        {"a shown item removed", false, [](Harness&, PlayerController& player) { player.queueing()->remove(1); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -1,6 +1,10 @@
 // Folder listing off the GUI thread: open and insert requests with folders are expanded on a
 // worker and applied on the GUI thread in the order they were made, a large batch in chunks.
+#include "Player/Queue/QueueControl.h"
+
 #include "Player/PlayerController.h"
+#include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Media/MediaFormats.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -13,14 +17,14 @@
 namespace quarl {
 
 // One request waiting for its listing; `items` is filled on the GUI thread.
-struct PlayerController::ListingJob {
+struct QueueControl::ListingJob {
     std::vector<Url> urls;
     std::optional<std::vector<MediaItem>> items;
     std::function<void(std::vector<Url>, std::vector<MediaItem>)> apply;
 };
 
 // A large batch on its way into the queue, a chunk per turn of the event loop.
-struct PlayerController::ChunkedAppend {
+struct QueueControl::ChunkedAppend {
     std::vector<MediaItem> items;
     size_t next = 0;
     size_t added = 0;
@@ -34,6 +38,11 @@ namespace {
 // Items appended per turn of the event loop: a few milliseconds of work on a loaded machine.
 constexpr size_t appendChunk = 500;
 
+bool isHidden(const std::filesystem::path& path) {
+    std::string name = path.filename().string();
+    return !name.empty() && name.front() == '.';
+}
+
 bool namesFolder(const Url& url) {
     std::error_code ec;
     return url.isFileUrl() && std::filesystem::is_directory(url.path(), ec);
@@ -41,7 +50,70 @@ bool namesFolder(const Url& url) {
 
 } // namespace
 
-std::vector<MediaItem> PlayerController::listItems(const std::vector<Url>& urls) {
+std::vector<Url> QueueControl::expand(const std::vector<Url>& urls) {
+    namespace fs = std::filesystem;
+    std::vector<Url> result;
+    for (const Url& url : urls) {
+        if (!url.isFileUrl()) {
+            continue;
+        }
+        std::error_code ec;
+        fs::path path(url.path());
+        fs::file_status status = fs::status(path, ec);
+        if (ec || !fs::exists(status)) {
+            continue;
+        }
+        if (fs::is_directory(status)) {
+            // Links inside the folder are taken only when they name a file inside it; linked
+            // folders are never entered, so a link cycle cannot make the walk loop.
+            const fs::path root = fs::canonical(path, ec);
+            if (ec) {
+                continue;
+            }
+            const std::string rootPrefix = root.string() == "/" ? "/" : root.string() + "/";
+            std::vector<std::string> block;
+            fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec);
+            if (ec) {
+                continue;
+            }
+            for (fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
+                if (ec) {
+                    break;
+                }
+                if (isHidden(it->path())) {
+                    if (it->is_directory(ec) && !it->is_symlink(ec)) {
+                        it.disable_recursion_pending();
+                    }
+                    continue;
+                }
+                Url file = Url::fromFilePath(it->path().string());
+                if (!MediaFormats::isPlayable(file)) {
+                    continue;
+                }
+                if (it->is_symlink(ec)) {
+                    const fs::path target = fs::canonical(it->path(), ec);
+                    if (ec || target.string().rfind(rootPrefix, 0) != 0 || !fs::is_regular_file(target, ec)) {
+                        continue;
+                    }
+                } else if (!it->is_regular_file(ec)) {
+                    continue;
+                }
+                block.push_back(it->path().string());
+            }
+            std::stable_sort(block.begin(), block.end(), [](const std::string& a, const std::string& b) {
+                return text::naturalCompareCaseInsensitive(a, b) < 0;
+            });
+            for (const std::string& file : block) {
+                result.push_back(Url::fromFilePath(file));
+            }
+        } else if (MediaFormats::isPlayable(url)) {
+            result.push_back(url);
+        }
+    }
+    return result;
+}
+
+std::vector<MediaItem> QueueControl::listItems(const std::vector<Url>& urls) {
     std::vector<Url> files = expand(urls);
     std::vector<MediaItem> items;
     items.reserve(files.size());
@@ -51,8 +123,8 @@ std::vector<MediaItem> PlayerController::listItems(const std::vector<Url>& urls)
     return items;
 }
 
-void PlayerController::enqueueListing(std::vector<Url> urls,
-                                      std::function<void(std::vector<Url>, std::vector<MediaItem>)> apply) {
+void QueueControl::enqueueListing(std::vector<Url> urls,
+                                  std::function<void(std::vector<Url>, std::vector<MediaItem>)> apply) {
     // Plain files with nothing waiting: no folder walk, applied at once.
     if (!isListingFiles() && std::none_of(urls.begin(), urls.end(), namesFolder)) {
         std::vector<MediaItem> items = listItems(urls);
@@ -69,8 +141,8 @@ void PlayerController::enqueueListing(std::vector<Url> urls,
     }
     // The worker lists the files and makes their items from its own copy of the URLs (a folder
     // of thousands of files costs the GUI thread only the append); the result comes back through the
-    // application object, and is dropped when the controller is gone by then.
-    QPointer<PlayerController> self(this);
+    // application object, and is dropped when the queue concern is gone by then.
+    QPointer<QueueControl> self(this);
     QThreadPool::globalInstance()->start([self, job, urls = std::move(urls)] {
         std::vector<MediaItem> items = listItems(urls);
         QMetaObject::invokeMethod(
@@ -86,7 +158,7 @@ void PlayerController::enqueueListing(std::vector<Url> urls,
     });
 }
 
-void PlayerController::applyReadyListings() {
+void QueueControl::applyReadyListings() {
     // Requests apply in their order: a finished listing waits for the ones before it, and for a
     // batch still going into the queue.
     while (!chunkedAppend_ && !listingJobs_.empty() && listingJobs_.front()->items) {
@@ -99,14 +171,14 @@ void PlayerController::applyReadyListings() {
     }
 }
 
-void PlayerController::appendInChunks(std::vector<MediaItem> items,
-                                      std::function<void(std::optional<int>, size_t)> done) {
+void QueueControl::appendInChunks(std::vector<MediaItem> items,
+                                  std::function<void(std::optional<int>, size_t)> done) {
     if (items.size() <= appendChunk) {
-        const size_t before = queue_.items().size();
-        const std::optional<int> start = queue_.append(items);
-        const size_t added = queue_.items().size() - before;
+        const size_t before = queue().items().size();
+        const std::optional<int> start = queue().append(items);
+        const size_t added = queue().items().size() - before;
         if (added != 0) {
-            emit queueChanged();
+            emit player_.queueChanged();
         }
         done(start, added);
         return;
@@ -123,36 +195,37 @@ void PlayerController::appendInChunks(std::vector<MediaItem> items,
     appendNextChunk();
 }
 
-void PlayerController::appendNextChunk() {
+void QueueControl::appendNextChunk() {
     const std::shared_ptr<ChunkedAppend> batch = chunkedAppend_;
     if (!batch) {
         return;
     }
     const size_t end = std::min(batch->next + appendChunk, batch->items.size());
-    const std::vector<MediaItem> chunk(std::make_move_iterator(batch->items.begin() + static_cast<std::ptrdiff_t>(batch->next)),
-                                       std::make_move_iterator(batch->items.begin() + static_cast<std::ptrdiff_t>(end)));
+    const std::vector<MediaItem> chunk(
+        std::make_move_iterator(batch->items.begin() + static_cast<std::ptrdiff_t>(batch->next)),
+        std::make_move_iterator(batch->items.begin() + static_cast<std::ptrdiff_t>(end)));
     batch->next = end;
-    const size_t before = queue_.items().size();
-    (void)queue_.append(chunk);
-    const size_t added = queue_.items().size() - before;
+    const size_t before = queue().items().size();
+    (void)queue().append(chunk);
+    const size_t added = queue().items().size() - before;
     if (added != 0) {
         if (!batch->firstAdded) {
-            batch->firstAdded = queue_.items()[before].id();
+            batch->firstAdded = queue().items()[before].id();
         }
         batch->added += added;
-        emit queueChanged();
+        emit player_.queueChanged();
     }
     if (batch->next < batch->items.size()) {
         // Input, paint and timers get their turn before the next chunk.
-        QTimer::singleShot(0, this, &PlayerController::appendNextChunk);
+        QTimer::singleShot(0, this, &QueueControl::appendNextChunk);
         return;
     }
     // All in: the first new item is found by its id, since the queue may have been edited between
     // chunks; with nothing new, the first given item.
     const std::string& wanted = batch->firstAdded ? *batch->firstAdded : batch->firstGiven;
     std::optional<int> start;
-    for (size_t i = 0; i < queue_.items().size(); ++i) {
-        if (queue_.items()[i].id() == wanted) {
+    for (size_t i = 0; i < queue().items().size(); ++i) {
+        if (queue().items()[i].id() == wanted) {
             start = static_cast<int>(i);
             break;
         }

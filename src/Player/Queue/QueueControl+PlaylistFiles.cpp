@@ -1,4 +1,6 @@
 // Playlist files through the panels: the queue saved as M3U8, a playlist file chosen and loaded.
+#include "Player/Queue/QueueControl.h"
+
 #include "Player/PlayerController.h"
 
 #include "PlayerCore/Documents/DocumentFile.h"
@@ -17,35 +19,35 @@ std::filesystem::path selfTestPlaylist() {
 
 } // namespace
 
-void PlayerController::savePlaylistPanel() {
-    if (queue_.isEmpty()) {
-        hud_->show("exclamationmark.circle", "播放列表是空的");
+void QueueControl::savePlaylistPanel() {
+    if (player_.queue().isEmpty()) {
+        hud_.show("exclamationmark.circle", "播放列表是空的");
         return;
     }
     std::filesystem::path target;
-    if (env_.selfTest) {
+    if (selfTest_) {
         target = selfTestPlaylist();
     } else {
         PanelPort::SaveRequest request;
         request.proposedName = "丹霓播放列表.m3u8";
         request.message = "保存为 .m3u8（其他播放器也能打开）";
         request.extension = "m3u8";
-        std::optional<Url> chosen = env_.panels ? env_.panels->chooseSaveFile(request) : std::nullopt;
+        std::optional<Url> chosen = panels_ ? panels_->chooseSaveFile(request) : std::nullopt;
         if (!chosen || !chosen->isFileUrl()) {
             return;
         }
         target = chosen->path();
     }
     // Written atomically as UTF-8, so an existing file is never left half written.
-    if (DocumentFile::write(target, PlaylistFile::m3u8(queue_.items())) != WriteError::none) {
-        hud_->show("exclamationmark.triangle", "保存失败");
+    if (DocumentFile::write(target, PlaylistFile::m3u8(player_.queue().items())) != WriteError::none) {
+        hud_.show("exclamationmark.triangle", "保存失败");
         return;
     }
-    hud_->show("square.and.arrow.down", "已保存 " + numtext::integer(queue_.count()) + " 项");
+    hud_.show("square.and.arrow.down", "已保存 " + numtext::integer(player_.queue().count()) + " 项");
 }
 
-void PlayerController::loadPlaylistPanel() {
-    if (env_.selfTest) {
+void QueueControl::loadPlaylistPanel() {
+    if (selfTest_) {
         loadPlaylist(Url::fromFilePath(selfTestPlaylist().string()));
         return;
     }
@@ -54,7 +56,7 @@ void PlayerController::loadPlaylistPanel() {
     request.multiple = false;
     request.button = "载入";
     request.extensions = {"m3u8", "m3u", "pls"};
-    std::optional<std::vector<Url>> chosen = env_.panels ? env_.panels->chooseFiles(request) : std::nullopt;
+    std::optional<std::vector<Url>> chosen = panels_ ? panels_->chooseFiles(request) : std::nullopt;
     if (chosen && !chosen->empty()) {
         loadPlaylist(chosen->front());
     }

@@ -1,0 +1,285 @@
+// Queue edits: remove, move, clear, play a list as the queue, play next, insert at a row, the drop
+// marker, sort, locate, and the parallel loading of dropped items.
+#include "Player/Queue/QueueControl.h"
+
+#include "Engine/MPVNames.h"
+#include "Player/PlayerController.h"
+#include "Player/Queue/IndexedURLBox.h"
+#include "PlayerCore/Foundation/Numbers.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+namespace quarl {
+
+std::optional<int> QueueControl::rowOf(const QString& itemId) const {
+    const std::string id = itemId.toStdString();
+    const auto& items = player_.queue().items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].id() == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+void QueueControl::remove(int index) {
+    std::optional<int> before = queue().currentIndex();
+    size_t count = queue().items().size();
+    queue().remove(index);
+    if (queue().items().size() != count) {
+        emit player_.queueChanged();
+    }
+    player_.syncCarouselCount();
+    if (!before || *before != index) {
+        player_.refreshLookahead();
+    } else if (queue().items().size() != count) {
+        if (!queue().items().empty()) {
+            player_.play(queue().currentIndex().value_or(0), 0.0);
+        } else {
+            player_.stopForEmptyQueue(false);
+        }
+    }
+    player_.scheduleSave();
+}
+
+void QueueControl::move(const std::vector<int>& indexes, int to) {
+    if (indexes.empty()) {
+        return;
+    }
+    // The indexes are a set: its first member is the smallest, whatever order the list has.
+    PlayQueue before = queue();
+    queue().move(*std::min_element(indexes.begin(), indexes.end()), to);
+    if (!(queue() == before)) {
+        emit player_.queueChanged();
+    }
+    player_.syncCarouselCount();
+    player_.steerCarouselToCurrent();
+    player_.refreshLookahead();
+    player_.scheduleSave();
+}
+
+void QueueControl::clearQueue(bool showsHUD) {
+    queue().replace({}, 0);
+    emit player_.queueChanged();
+    player_.stopForEmptyQueue(true);
+    player_.syncCarouselCount();
+    player_.scheduleSave();
+    if (showsHUD) {
+        hud_.show("trash", "已清空播放列表");
+    }
+}
+
+void QueueControl::playAsQueue(const std::vector<MediaItem>& items, int row) {
+    if (engine_) {
+        engine_->command({mpv::command::stop});
+    }
+    queue().replace(items, row);
+    emit player_.queueChanged();
+    player_.syncCarouselCount();
+    for (size_t i = 0; i < items.size() && i < 24; ++i) {
+        player_.covers()->ensureDetails(items[i]);
+    }
+    player_.play(row, 0.0);
+}
+
+void QueueControl::playNext(int index) {
+    const auto current = queue().currentIndex();
+    if (index < 0 || index >= queue().count() || !current || index == *current) {
+        return;
+    }
+    const std::string title = queue().items()[static_cast<size_t>(index)].title;
+    // The destination is a gap before the move: the item lands right after the current one.
+    queue().move(index, *current + 1);
+    emit player_.queueChanged();
+    player_.syncCarouselCount();
+    player_.steerCarouselToCurrent();
+    player_.refreshLookahead();
+    hud_.show("text.line.first.and.arrowtriangle.forward", "下一首播放：" + title);
+    player_.scheduleSave();
+}
+
+void QueueControl::playNextItem(const QString& itemId) {
+    if (auto row = rowOf(itemId)) {
+        playNext(*row);
+    }
+}
+
+void QueueControl::insert(const std::vector<Url>& urls, int row) {
+    insertExpanded(urls, listItems(urls), row);
+}
+
+void QueueControl::insertListed(const std::vector<Url>& urls, int row) {
+    QPointer<QueueControl> self(this);
+    enqueueListing(urls, [self, row](std::vector<Url> given, std::vector<MediaItem> items) {
+        if (self) {
+            self->insertExpanded(given, std::move(items), row);
+        }
+    });
+}
+
+void QueueControl::insertExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, int row) {
+    if (items.empty()) {
+        hud_.show("exclamationmark.circle", "没有可播放的文件");
+        return;
+    }
+    const bool wasEmpty = queue().isEmpty();
+    std::optional<int> at = queue().insert(items, row);
+    emit player_.queueChanged();
+    player_.syncCarouselCount();
+    if (!wasEmpty) {
+        player_.steerCarouselToCurrent();
+    }
+    for (size_t i = 0; i < items.size() && i < 24; ++i) {
+        player_.covers()->ensureDetails(items[i]);
+    }
+    history_.noteRecent(urls);
+    if (wasEmpty && at) {
+        player_.play(*at, 0.0);
+    } else {
+        player_.refreshLookahead();
+    }
+    hud_.show("text.insert", "已插入 " + numtext::integer(static_cast<long long>(items.size())) + " 项到第 " +
+                                 numtext::integer(at ? *at + 1 : 1) + " 位");
+    player_.scheduleSave();
+}
+
+void QueueControl::setDropInsertIndex(std::optional<int> row) {
+    if (dropInsertIndex_ != row) {
+        dropInsertIndex_ = row;
+        emit dropInsertIndexChanged();
+    }
+}
+
+void QueueControl::setDropInsert(std::optional<int> row) {
+    cancelTask(dropClearWork_);
+    if (!row) {
+        // Hidden a moment later, so passing from one row to the next never blinks.
+        QPointer<QueueControl> self(this);
+        dropClearWork_ = player_.after(0.14, [self] {
+            if (self) {
+                self->setDropInsertIndex(std::nullopt);
+            }
+        });
+        return;
+    }
+    setDropInsertIndex(row);
+}
+
+void QueueControl::removeCurrent() {
+    if (auto index = queue().currentIndex()) {
+        remove(*index);
+        hud_.show("minus.circle", "已移除");
+    }
+}
+
+void QueueControl::removeItem(const QString& itemId) {
+    if (auto row = rowOf(itemId)) {
+        remove(*row);
+    }
+}
+
+void QueueControl::sortQueue(SortKey key) {
+    switch (key) {
+    case SortKey::reverse:
+        queue().reverse();
+        break;
+    case SortKey::scramble: {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        queue().scramble(static_cast<uint64_t>(ms.count()));
+        break;
+    }
+    default:
+        queue().sort([key](const MediaItem& a, const MediaItem& b) { return sortsBefore(key, a, b); });
+        break;
+    }
+    emit player_.queueChanged();
+    player_.syncCarouselCount();
+    player_.steerCarouselToCurrent();
+    player_.refreshLookahead();
+    hud_.show("arrow.up.arrow.down", std::string(quarl::hudText(key)));
+    player_.scheduleSave();
+}
+
+void QueueControl::locateCurrent() {
+    if (!queue().currentIndex()) {
+        return;
+    }
+    if (player_.tab() == MainTab::equalizer) {
+        player_.setTab(MainTab::playlist);
+    }
+    if (player_.tab() == MainTab::nowPlaying) {
+        player_.steerCarouselToCurrent();
+    }
+    ++locateToken_;
+    emit locateTokenChanged();
+    hud_.show("scope", "定位到当前曲目");
+}
+
+void QueueControl::moveItem(int from, int to) {
+    if (from < 0 || from >= queue().count()) {
+        return;
+    }
+    move({from}, std::clamp(to, 0, queue().count()));
+}
+
+void QueueControl::moveItemById(const QString& itemId, int to) {
+    if (auto row = rowOf(itemId)) {
+        moveItem(*row, to);
+    }
+}
+
+void QueueControl::loadFileURLs(std::vector<URLProvider> providers, QObject* context,
+                                std::function<void(std::vector<Url>)> done) {
+    struct Loads {
+        IndexedURLBox box;
+        std::atomic<size_t> remaining;
+        QPointer<QObject> context;
+        std::function<void(std::vector<Url>)> done;
+        Loads(size_t count) : box(count), remaining(count) {}
+    };
+    auto loads = std::make_shared<Loads>(providers.size());
+    loads->context = context;
+    loads->done = std::move(done);
+    // The result goes to the GUI thread; nothing runs when the receiver is gone.
+    auto finish = [loads] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [loads] {
+                if (loads->context && loads->done) {
+                    loads->done(loads->box.urls());
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    if (providers.empty()) {
+        finish();
+        return;
+    }
+    for (size_t i = 0; i < providers.size(); ++i) {
+        auto once = std::make_shared<std::atomic<bool>>(false);
+        auto deliver = [loads, once, i, finish](std::optional<Url> url) {
+            if (once->exchange(true)) {
+                return;
+            }
+            if (url && url->isFileUrl()) {
+                loads->box.set(i, std::move(*url));
+            }
+            if (loads->remaining.fetch_sub(1) == 1) {
+                finish();
+            }
+        };
+        if (providers[i]) {
+            providers[i](deliver);
+        } else {
+            deliver(std::nullopt);
+        }
+    }
+}
+
+} // namespace quarl

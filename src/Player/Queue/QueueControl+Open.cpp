@@ -1,0 +1,302 @@
+// Opening: files and folders given or dropped, playlist files, subtitle files, the add-songs
+// panel, the address prompt and network items.
+#include "Player/Queue/QueueControl.h"
+
+#include "Engine/MPVNames.h"
+#include "Player/PlayerController.h"
+#include "PlayerCore/Documents/DocumentFile.h"
+#include "PlayerCore/Foundation/Numbers.h"
+#include "PlayerCore/Media/PlaylistFile.h"
+
+#include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Media/MediaFormats.h"
+
+#include <QDir>
+#include <QPointer>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace quarl {
+
+namespace {
+
+bool isPlaylistFile(const Url& url) {
+    return MediaFormats::playlists().contains(MediaFormats::lowercasedName(url.pathExtension()));
+}
+
+bool isSubtitleFile(const Url& url) {
+    return MediaFormats::subtitles().count(MediaFormats::lowercasedName(url.pathExtension())) > 0;
+}
+
+// Reads a text file as UTF-8 (a byte order mark included, the parser skips it), or as ISO Latin-1
+// when the bytes are no valid UTF-8.
+std::optional<std::string> readPlaylistText(const std::filesystem::path& path) {
+    std::optional<std::string> text = DocumentFile::read(path, PlaylistFile::maxBytes);
+    if (!text || text::isValidUtf8(*text)) {
+        return text;
+    }
+    return QString::fromLatin1(QByteArray::fromStdString(*text)).toStdString();
+}
+
+// "~" and "~/…" name the home folder; every other path stays as typed.
+std::string expandTilde(const std::string& path) {
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        return QDir::homePath().toStdString() + path.substr(1);
+    }
+    return path;
+}
+
+} // namespace
+
+void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, bool playNow) {
+    // Subtitle files set apart.
+    std::vector<Url> subtitles;
+    std::copy_if(urls.begin(), urls.end(), std::back_inserter(subtitles), isSubtitleFile);
+    // Nothing playable: subtitles for the playing video, or the message.
+    if (items.empty()) {
+        if (!subtitles.empty() && player_.isVideo()) {
+            for (const Url& subtitle : subtitles) {
+                addSubtitleFile(subtitle);
+            }
+            hud_.show("captions.bubble", "已加载字幕");
+        } else {
+            hud_.show("exclamationmark.circle", "没有可播放的文件");
+        }
+        return;
+    }
+    // Recent list: everything given except subtitle files.
+    std::vector<Url> recentUrls;
+    std::copy_if(urls.begin(), urls.end(), std::back_inserter(recentUrls),
+                 [](const Url& url) { return !isSubtitleFile(url); });
+    history_.noteRecent(recentUrls);
+    // Queue: the new items appended (those already there are skipped); a large batch goes in a
+    // chunk per turn of the event loop, and the rest follows once it is all in.
+    const size_t given = items.size();
+    std::vector<MediaItem> firstItems(
+        items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(given, 24)));
+    QPointer<QueueControl> self(this);
+    appendInChunks(std::move(items), [self, given, firstItems, playNow](std::optional<int> start,
+                                                                        size_t added) {
+        if (!self) {
+            return;
+        }
+        // Carousel and details: the new count, and details for the first 24 items.
+        self->player_.syncCarouselCount();
+        for (const MediaItem& item : firstItems) {
+            self->player_.covers()->ensureDetails(item);
+        }
+        // Playback: the first new item now, or else only the look-ahead refreshed.
+        if (playNow && start) {
+            self->player_.play(*start, std::nullopt);
+        } else {
+            self->player_.refreshLookahead();
+        }
+        // Message: how many were added, or that they were already there.
+        if (added == 0) {
+            self->hud_.show("checkmark.circle", given == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
+        } else {
+            std::string count = numtext::integer(static_cast<long long>(added));
+            self->hud_.show("plus.circle", playNow ? "已添加 " + count + " 项"
+                                                   : "已添加 " + count + " 项 · 在卡片和列表的最后");
+        }
+        self->player_.scheduleSave();
+    });
+}
+
+void QueueControl::openListed(const std::vector<Url>& urls, bool playNow) {
+    QPointer<QueueControl> self(this);
+    enqueueListing(urls, [self, playNow](std::vector<Url> given, std::vector<MediaItem> items) {
+        if (!self) {
+            return;
+        }
+        if (given.size() == 1 && isPlaylistFile(given.front())) {
+            self->loadPlaylist(given.front());
+        } else {
+            self->openExpanded(given, std::move(items), playNow);
+        }
+    });
+}
+
+void QueueControl::openUrls(const QList<QUrl>& urls, bool playNow) {
+    std::vector<Url> list;
+    for (const QUrl& url : urls) {
+        // Only local files are opened this way.
+        if (url.isLocalFile()) {
+            list.push_back(Url::fromFilePath(url.toLocalFile().toStdString()));
+        }
+    }
+    openListed(list, playNow);
+}
+
+void QueueControl::loadPlaylist(const Url& url) {
+    auto text = url.isFileUrl() ? readPlaylistText(url.path()) : std::nullopt;
+    if (!text) {
+        hud_.show("exclamationmark.triangle", "读不了这个列表");
+        return;
+    }
+    std::vector<Url> entries = PlaylistFile::parse(*text, Url::fromFilePath(url.deletingLastPathComponent()));
+    std::vector<Url> files;
+    std::vector<Url> others;
+    for (const Url& entry : entries) {
+        (entry.isFileUrl() ? files : others).push_back(entry);
+    }
+    std::vector<MediaItem> items;
+    for (const Url& file : expand(files)) {
+        items.emplace_back(file);
+    }
+    for (const Url& other : others) {
+        items.emplace_back(other, std::nullopt, other.lastPathComponent());
+    }
+    if (items.empty()) {
+        hud_.show("exclamationmark.circle", "列表里没有能播放的文件");
+        return;
+    }
+    if (engine_) {
+        engine_->command({mpv::command::stop});
+    }
+    queue().replace(items, 0);
+    emit player_.queueChanged();
+    player_.syncCarouselCount();
+    for (size_t i = 0; i < items.size() && i < 24; ++i) {
+        player_.covers()->ensureDetails(items[i]);
+    }
+    player_.play(0, 0.0);
+    hud_.show("music.note.list", "已载入 " + numtext::integer(static_cast<long long>(items.size())) + " 项");
+    history_.noteRecent({url});
+    player_.scheduleSave();
+}
+
+void QueueControl::presentOpenPanel(bool folders) {
+    emit openPanelRequested(folders);
+}
+
+void QueueControl::presentSubtitlePanel() {
+    emit subtitlePanelRequested();
+}
+
+void QueueControl::addSubtitleFile(const Url& url) {
+    if (engine_) {
+        engine_->command(
+            {mpv::command::subAdd, url.isFileUrl() ? url.path() : url.absoluteString(), "select"});
+    }
+}
+
+void QueueControl::loadSubtitleFile(const Url& url, bool rereadTracks) {
+    addSubtitleFile(url);
+    if (rereadTracks) {
+        player_.refreshTracksSoon();
+    }
+    hud_.show("captions.bubble", "已加载字幕");
+}
+
+void QueueControl::addSongs(bool folders) {
+    PanelPort::OpenRequest request;
+    request.folders = folders;
+    request.multiple = true;
+    request.button = "添加";
+    request.message = folders ? "选择一个或多个文件夹，里面的音乐和视频（含子文件夹）都会加到列表末尾"
+                              : "选择一首或多首歌（也可以是视频），加到列表末尾，不打断正在播放的";
+    std::optional<std::vector<Url>> chosen = panels_ ? panels_->chooseFiles(request) : std::nullopt;
+    if (!chosen || chosen->empty()) {
+        lastAddCancelled_ = true;
+        return;
+    }
+    lastAddCancelled_ = false;
+    // Adding to a queue that plays never interrupts it; adding to an empty one starts playback.
+    const bool playNow = queue().isEmpty();
+    openListed(*chosen, playNow);
+}
+
+void QueueControl::openURLPrompt() {
+    if (!panels_) {
+        return;
+    }
+    std::optional<std::string> answer = panels_->text(
+        "url", "打开网址", "输入音频或视频的网络地址（http / https），或本地文件路径", "https://…");
+    if (!answer) {
+        return;
+    }
+    const std::string typed = text::trimWhitespace(*answer);
+    if (typed.empty()) {
+        return;
+    }
+    // A local path: "/…" or "~…".
+    if (typed.front() == '/' || typed.front() == '~') {
+        openListed({Url::fromFilePath(expandTilde(typed))}, true);
+        return;
+    }
+    // An address with one of the three schemes, the scheme in any case.
+    if (std::optional<Url> url = Url::parse(typed)) {
+        const std::string scheme = MediaFormats::lowercasedName(url->scheme());
+        if (scheme == "file") {
+            openListed({*url}, true);
+            return;
+        }
+        if (scheme == "http" || scheme == "https") {
+            openRemote(*url, true);
+            return;
+        }
+    }
+    hud_.show("exclamationmark.circle", "不是有效的网址");
+}
+
+void QueueControl::openRemote(const Url& url, bool playNow) {
+    // Title: the last path component without its extension, percent escapes decoded; the whole
+    // address when that is no text.
+    std::string title = url.baseName();
+    if (title.empty() || !text::isValidUtf8(title)) {
+        title = url.absoluteString();
+    }
+    MediaItem item(url, std::nullopt, title);
+    const size_t before = queue().items().size();
+    std::optional<int> start = queue().append({item});
+    if (queue().items().size() != before) {
+        emit player_.queueChanged();
+    }
+    player_.syncCarouselCount();
+    history_.noteRecent({url});
+    if (playNow && start) {
+        player_.play(*start, 0.0);
+    } else {
+        player_.refreshLookahead();
+    }
+    hud_.show("globe", "已添加网络地址");
+    player_.scheduleSave();
+}
+
+void QueueControl::addSongsToViewedPlaylist(bool folders) {
+    const std::optional<std::string> id = library_.viewingPlaylistID();
+    if (!id || !library_.library().index(*id)) {
+        addSongs(folders);
+        return;
+    }
+    PanelPort::OpenRequest request;
+    request.folders = folders;
+    request.multiple = true;
+    request.button = "加入歌单";
+    std::optional<std::vector<Url>> chosen = panels_ ? panels_->chooseFiles(request) : std::nullopt;
+    if (!chosen || chosen->empty()) {
+        return;
+    }
+    // Folders are listed on a worker, in order with the other listed requests; the playlist the
+    // songs were chosen for takes them even when another one is shown by then.
+    QPointer<QueueControl> self(this);
+    enqueueListing(*chosen, [self, id = *id](std::vector<Url>, std::vector<MediaItem> items) {
+        if (!self || items.empty()) {
+            return;
+        }
+        const std::optional<UserPlaylist> shown = self->library_.library().list(id);
+        const size_t before = shown ? shown->items.size() : 0;
+        self->library_.addToPlaylist(items, id);
+        const std::optional<UserPlaylist> after = self->library_.library().list(id);
+        if (!after) {
+            return;
+        }
+        for (size_t i = before; i < after->items.size() && i < before + 24; ++i) {
+            self->player_.covers()->ensureDetails(after->items[i]);
+        }
+    });
+}
+
+} // namespace quarl
