@@ -119,7 +119,7 @@ TEST(ControllerQueueEdit, TheDropMarkerMovesAtOnceAndHidesOnlyAfterAMoment) {
     EXPECT_EQ(c.queueing()->dropInsertIndex(), std::optional<int>(4));
     h.clock.advance(0.02);
     EXPECT_EQ(c.queueing()->dropInsertIndex(), std::nullopt);
-    EXPECT_EQ(c.dropInsertRow(), -1);
+    EXPECT_EQ(c.queueing()->dropInsertRow(), -1);
 }
 
 TEST(ControllerQueueEdit, RemoveCurrentAndClearSayWhatTheyDid) {
