@@ -104,6 +104,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // A-B loop and sections: made before any engine event can reach them.
     loop_ = std::make_unique<LoopControl>(*this, clock_, prefs_, *hud_, analysisServices_, engine_.get(),
                                           env_.selfTest);
+    // Hold-to-scan: made before any engine event can ask it whether it holds the volume.
+    scan_ = std::make_unique<ScanControl>(*this, clock_, engine_.get());
 
     if (engine_) {
         QPointer<PlayerController> self(this);
