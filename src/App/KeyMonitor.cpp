@@ -117,9 +117,9 @@ void KeyMonitor::keyUp(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Left) {
-        player_.arrowKeyUp(-1);
+        player_.scan()->arrowKeyUp(-1);
     } else if (event->key() == Qt::Key_Right) {
-        player_.arrowKeyUp(1);
+        player_.scan()->arrowKeyUp(1);
     }
 }
 
@@ -178,10 +178,10 @@ bool KeyMonitor::keyCodeStage(QKeyEvent* event, QWindow* keyWindow, bool& swallo
     swallow = true;
     switch (event->key()) {
     case Qt::Key_Left:
-        player_.arrowKeyDown(-1, event->isAutoRepeat());
+        player_.scan()->arrowKeyDown(-1, event->isAutoRepeat());
         return true;
     case Qt::Key_Right:
-        player_.arrowKeyDown(1, event->isAutoRepeat());
+        player_.scan()->arrowKeyDown(1, event->isAutoRepeat());
         return true;
     case Qt::Key_Down:
         player_.setVolume(player_.volume() - 5, true);

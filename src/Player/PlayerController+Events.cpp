@@ -143,7 +143,7 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
     }
     case MPVObservedProperty::volume: {
         auto v = numberOf(value);
-        if (!v || !std::isfinite(*v) || scanVolumeOverride_) {
+        if (!v || !std::isfinite(*v) || scan_->scanVolumeOverride()) {
             return;
         }
         if (awaitedVolume_) {

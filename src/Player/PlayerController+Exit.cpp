@@ -51,8 +51,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::scrubbing;
     }
     // Hold-to-scan: ended with its exact seek.
-    if (scan_.direction != 0) {
-        endScan();
+    if (scan_->scanDirection() != 0) {
+        scan_->endScan();
         return ExitState::scanning;
     }
     // Lifted centre card: dropped.

@@ -1,9 +1,7 @@
-// The play bar's side of the controller: its reads in QML form, the scan buttons' press, hold and
-// click and the equalizer button.
+// The play bar's side of the controller: its reads in QML form and the equalizer button.
 #include "Player/PlayerController.h"
 
 #include "PlayerCore/ViewMath/PlayBar/PlayBarText.h"
-#include "PlayerCore/ViewMath/PlayBar/ScanTap.h"
 
 #include <QVariantMap>
 
@@ -23,33 +21,6 @@ QString PlayerController::currentSubtitle() const {
         return {};
     }
     return QString::fromStdString(PlayBarText::subtitle(item->knownArtist(), item->album));
-}
-
-void PlayerController::tapScanButton(int direction) {
-    switch (ScanTap::decide(scan_.direction, clock_.now(), scan_.endedAt)) {
-    case ScanTap::Action::endScan:
-        endScan();
-        break;
-    case ScanTap::Action::ignore:
-        break;
-    case ScanTap::Action::skip:
-        if (direction < 0) {
-            previous();
-        } else {
-            next();
-        }
-        break;
-    }
-}
-
-void PlayerController::holdScanButton(int direction) {
-    beginScan(direction);
-}
-
-void PlayerController::releaseScanButton(int direction) {
-    if (scan_.direction != 0 && scan_.direction == direction) {
-        endScan();
-    }
 }
 
 void PlayerController::toggleEqualizerTab() {

@@ -162,6 +162,12 @@ void PlayerController::seekTo(double seconds) {
     pushNowPlaying();
 }
 
+void PlayerController::rebasePosition(double seconds) {
+    setPosition(seconds);
+    basePos_ = seconds;
+    baseTime_ = clock_.now();
+}
+
 void PlayerController::seekBy(double delta) {
     if (!std::isfinite(delta)) {
         return;

@@ -107,6 +107,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Queue and opening: edits the queue over the engine, the panels and the recent list.
     queueing_ = std::make_unique<QueueControl>(*this, *hud_, *history_, *library_, engine_.get(), env_.panels.get(),
                                                env_.selfTest);
+    // Hold-to-scan: made before any engine event can ask it whether it holds the volume.
+    scan_ = std::make_unique<ScanControl>(*this, clock_, engine_.get());
 
     if (engine_) {
         QPointer<PlayerController> self(this);

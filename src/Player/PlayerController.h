@@ -15,6 +15,7 @@
 #include "Player/Loop/LoopControl.h"
 #include "Player/Queue/QueueControl.h"
 #include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/ScanControl.h"
 #include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
 #include "Player/Cards/CardControl.h"
@@ -26,7 +27,6 @@
 // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
 #include "Player/AnalysisServices.h"
 #include "Player/ExitState.h"
-#include "Player/ScanState.h"
 // Window modes and shell
 #include "Player/WindowPort.h"
 #include "Player/WindowShellState.h"
@@ -121,6 +121,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::AudioControl* audio READ audio CONSTANT)
     Q_PROPERTY(quarl::CoverControl* covers READ covers CONSTANT)
     Q_PROPERTY(quarl::QueueControl* queueing READ queueing CONSTANT)
+    Q_PROPERTY(quarl::ScanControl* scan READ scan CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
@@ -132,9 +133,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool isFloating READ isFloating NOTIFY isFloatingChanged)
     Q_PROPERTY(bool showShortcuts READ showShortcuts NOTIFY showShortcutsChanged)
     Q_PROPERTY(bool inCardMode READ inCardMode NOTIFY cardModeInputsChanged)
-    // Play bar: scan, modes, tab, open card, window modes and the pill's second line.
-    Q_PROPERTY(int scanDirection READ scanDirection NOTIFY scanChanged)
-    Q_PROPERTY(double scanRate READ scanRate NOTIFY scanChanged)
+    // Play bar: modes, tab, open card, window modes and the pill's second line.
     Q_PROPERTY(QString repeatModeName READ repeatModeName NOTIFY queueChanged)
     Q_PROPERTY(bool shuffle READ shuffleOn NOTIFY queueChanged)
     Q_PROPERTY(QString currentSubtitle READ currentSubtitle NOTIFY queueChanged)
@@ -201,6 +200,7 @@ public:
     AudioControl* audio() const { return audio_.get(); }
     CoverControl* covers() const { return covers_.get(); }
     QueueControl* queueing() const { return queueing_.get(); }
+    ScanControl* scan() const { return scan_.get(); }
     MainTab tab() const { return tab_; }
     bool chromeVisible() const { return chromeVisible_; }
     bool isLifted() const { return isLifted_; }
@@ -264,6 +264,9 @@ public:
     Q_INVOKABLE void previous();
     Q_INVOKABLE void seekTo(double seconds);
     Q_INVOKABLE void seekBy(double delta);
+    // The shown position jumps to `seconds` and the playback clock counts on from there (the
+    // caller sent the engine its seek).
+    void rebasePosition(double seconds);
     void beginScrub();
     void scrub(double seconds);
     void endScrub(double seconds);
@@ -385,14 +388,6 @@ public:
     // Leaves the topmost transient state and says which; nothing when none was active.
     std::optional<ExitState> escapeOnce();
     void exitLift();
-    void arrowKeyDown(int direction, bool isRepeat);
-    void arrowKeyUp(int direction);
-    void beginScan(int direction);
-    void endScan();
-    int scanDirection() const { return scan_.direction; }
-    double scanRate() const { return scan_.rate; }
-    double scanEndedAt() const { return scan_.endedAt; }
-    bool scanVolumeOverride() const { return scanVolumeOverride_; }
     // Shows the on-screen chrome; while a video plays on the Now Playing tab it hides again 2.5 s later.
     void pokeChrome();
     // Shows the on-screen chrome without a hiding delay (while a parameter card is open).
@@ -408,13 +403,6 @@ public:
     QString repeatModeName() const;
     bool shuffleOn() const;
     QString currentSubtitle() const;
-    // A click on the previous (-1) or next (+1) button: ends a running scan, is ignored right
-    // after one, else skips.
-    Q_INVOKABLE void tapScanButton(int direction);
-    // The button was held past the hold threshold.
-    Q_INVOKABLE void holdScanButton(int direction);
-    // The button was let go or went away: a running scan of its direction ends.
-    Q_INVOKABLE void releaseScanButton(int direction);
     // The equalizer button: to the equalizer tab, or back from it.
     Q_INVOKABLE void toggleEqualizerTab();
     // The track menu's rows of one kind ("sub" or "audio"): {id, title, selected} each, in the
@@ -498,8 +486,6 @@ signals:
     void cardModeInputsChanged();
     // The main window should (not) stay above other windows.
     void windowAboveRequested(bool above);
-    // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
-    void scanChanged();
     // Carousel drive and card clicks
     void coverViewerRequested();
     void sourceHiddenKeyChanged();
@@ -561,11 +547,6 @@ private:
     // Command set A.
     void refreshAspectSoon();
     std::optional<QImage> offscreenShot(bool includeSubtitles);
-    // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
-    void setScanRate(double rate);
-    void scanTick(int generation, int direction, double t0, double lastTick, double p);
-    void scanMove(double t);
-    void runFade(int generation, std::vector<double> steps, size_t next, bool restoreAtEnd);
 
     // Hook of the carousel-settle feature; it does nothing until that feature is added.
     void attachSavedSubtitles();
@@ -609,14 +590,13 @@ private:
     std::optional<MediaItem> positionItem_;
     double lastResumeSave_ = 0;
     bool activityHeld_ = false;
-    bool scanVolumeOverride_ = false;
     // The restored volume and mute written to a new engine: until the engine reports them back, its
     // earlier reports (its own defaults, read before the write) are stale and ignored.
     std::optional<double> awaitedVolume_;
     std::optional<bool> awaitedMute_;
 
     // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
-    ScanState scan_;
+    std::unique_ptr<ScanControl> scan_;
     AnalysisServices analysisServices_;
     DelayTask chromeWork_;
 

@@ -67,10 +67,10 @@ TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
     c.setTab(MainTab::equalizer);
     c.setWindowFullScreen(true);
     c.setLifted(true);
-    c.arrowKeyDown(1, false);
+    c.scan()->arrowKeyDown(1, false);
     p.h.clock.advance(0.3);
-    c.arrowKeyDown(1, true);
-    ASSERT_EQ(c.scanDirection(), 1);
+    c.scan()->arrowKeyDown(1, true);
+    ASSERT_EQ(c.scan()->scanDirection(), 1);
     c.beginScrub();
     c.cards()->cardFlag(ParamCard::loop, true);
 
@@ -90,7 +90,7 @@ TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
     EXPECT_EQ(c.escapeOnce(), std::nullopt);
     EXPECT_FALSE(c.cards()->activeCard());
     EXPECT_FALSE(c.isScrubbing());
-    EXPECT_EQ(c.scanDirection(), 0);
+    EXPECT_EQ(c.scan()->scanDirection(), 0);
     EXPECT_FALSE(c.isLifted());
     EXPECT_EQ(c.tab(), MainTab::nowPlaying);
     EXPECT_FALSE(c.loop()->abA() || c.loop()->abB());
@@ -112,8 +112,8 @@ TEST(ControllerEscape, EachStateAloneIsLeftByOneEscape) {
                  c.scrub(120);
              },
              [](const PlayerController& c) { return c.isScrubbing(); }},
-            {ExitState::scanning, [](PlayerController& c, Harness&) { c.beginScan(-1); },
-             [](const PlayerController& c) { return c.scanDirection() != 0; }},
+            {ExitState::scanning, [](PlayerController& c, Harness&) { c.scan()->beginScan(-1); },
+             [](const PlayerController& c) { return c.scan()->scanDirection() != 0; }},
             {ExitState::lifted, [](PlayerController& c, Harness&) { c.setLifted(true); },
              [](const PlayerController& c) { return c.isLifted(); }},
             {ExitState::playlistTab, [](PlayerController& c, Harness&) { c.setTab(MainTab::playlist); },

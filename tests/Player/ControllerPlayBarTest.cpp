@@ -31,38 +31,38 @@ struct Bar {
 
 TEST(ControllerPlayBar, AClickOnAScanButtonSkipsEndsARunningScanOrIsTheReleaseOfOne) {
     Bar b;
-    b.c().tapScanButton(1);
+    b.c().scan()->tapScanButton(1);
     EXPECT_EQ(b.index(), std::optional<int>(1));
     b.h.send(fileLoaded(b.files[1].path()));
 
     // A scan of either direction: the click ends it and skips nothing.
-    b.c().holdScanButton(-1);
-    ASSERT_EQ(b.c().scanDirection(), -1);
-    b.c().tapScanButton(1);
-    EXPECT_EQ(b.c().scanDirection(), 0);
+    b.c().scan()->holdScanButton(-1);
+    ASSERT_EQ(b.c().scan()->scanDirection(), -1);
+    b.c().scan()->tapScanButton(1);
+    EXPECT_EQ(b.c().scan()->scanDirection(), 0);
     EXPECT_EQ(b.index(), std::optional<int>(1));
 
     // Right after a scan ended the click is its release.
     b.h.clock.advance(0.39);
-    b.c().tapScanButton(-1);
+    b.c().scan()->tapScanButton(-1);
     EXPECT_EQ(b.index(), std::optional<int>(1));
     b.h.clock.advance(0.02);
-    b.c().tapScanButton(-1);
+    b.c().scan()->tapScanButton(-1);
     EXPECT_EQ(b.index(), std::optional<int>(0));
 }
 
 TEST(ControllerPlayBar, ReleasingAScanButtonEndsOnlyAScanOfItsDirection) {
     Bar b;
-    b.c().holdScanButton(1);
-    ASSERT_EQ(b.c().scanDirection(), 1);
-    b.c().releaseScanButton(-1); // the other button let go: the scan goes on
-    EXPECT_EQ(b.c().scanDirection(), 1);
-    b.c().holdScanButton(-1); // no second scan while one runs
-    EXPECT_EQ(b.c().scanDirection(), 1);
-    b.c().releaseScanButton(1);
-    EXPECT_EQ(b.c().scanDirection(), 0);
-    b.c().releaseScanButton(1); // nothing left to end
-    EXPECT_EQ(b.c().scanDirection(), 0);
+    b.c().scan()->holdScanButton(1);
+    ASSERT_EQ(b.c().scan()->scanDirection(), 1);
+    b.c().scan()->releaseScanButton(-1); // the other button let go: the scan goes on
+    EXPECT_EQ(b.c().scan()->scanDirection(), 1);
+    b.c().scan()->holdScanButton(-1); // no second scan while one runs
+    EXPECT_EQ(b.c().scan()->scanDirection(), 1);
+    b.c().scan()->releaseScanButton(1);
+    EXPECT_EQ(b.c().scan()->scanDirection(), 0);
+    b.c().scan()->releaseScanButton(1); // nothing left to end
+    EXPECT_EQ(b.c().scan()->scanDirection(), 0);
 }
 
 TEST(ControllerPlayBar, TheEqualizerButtonGoesToTheEqualizerTabAndBackClosingACard) {

@@ -62,26 +62,26 @@ struct Playing {
 TEST(ControllerScan, ATapStepsAndAutoRepeatWithinAQuarterSecondDoesNothing) {
     Playing p;
     auto& c = p.c();
-    c.arrowKeyDown(1, false);
+    c.scan()->arrowKeyDown(1, false);
     EXPECT_DOUBLE_EQ(c.position(), 15) << "one seek step";
     p.run(0.2);
-    c.arrowKeyDown(1, true);
-    EXPECT_EQ(c.scanDirection(), 0);
+    c.scan()->arrowKeyDown(1, true);
+    EXPECT_EQ(c.scan()->scanDirection(), 0);
     EXPECT_EQ(p.seeks("absolute+exact").size(), 1u) << "the keyboard's repeat never steps again";
-    c.arrowKeyUp(1);
+    c.scan()->arrowKeyUp(1);
     p.run(1.0);
-    c.arrowKeyDown(1, true);
-    EXPECT_EQ(c.scanDirection(), 0) << "a repeat after the release is not a hold";
+    c.scan()->arrowKeyDown(1, true);
+    EXPECT_EQ(c.scan()->scanDirection(), 0) << "a repeat after the release is not a hold";
 }
 
 TEST(ControllerScan, HoldingScansWithGrowingRatesAndKeyframeSeeks) {
     Playing p;
     auto& c = p.c();
-    c.arrowKeyDown(1, false);
+    c.scan()->arrowKeyDown(1, false);
     p.run(0.3);
-    c.arrowKeyDown(1, true);
-    ASSERT_EQ(c.scanDirection(), 1);
-    EXPECT_EQ(c.scanRate(), 2);
+    c.scan()->arrowKeyDown(1, true);
+    ASSERT_EQ(c.scan()->scanDirection(), 1);
+    EXPECT_EQ(c.scan()->scanRate(), 2);
     const double start = c.position();
     EXPECT_DOUBLE_EQ(start, 15);
 
@@ -99,7 +99,7 @@ TEST(ControllerScan, HoldingScansWithGrowingRatesAndKeyframeSeeks) {
     for (const auto& [at, rate] : timeline) {
         p.run(at - elapsed);
         elapsed = at;
-        EXPECT_EQ(c.scanRate(), rate) << "at " << at << " s";
+        EXPECT_EQ(c.scan()->scanRate(), rate) << "at " << at << " s";
     }
     seeks = p.seeks("absolute+keyframes");
     for (size_t i = 1; i < seeks.size(); ++i) {
@@ -112,20 +112,20 @@ TEST(ControllerScan, HoldingScansWithGrowingRatesAndKeyframeSeeks) {
 TEST(ControllerScan, FadesOutAtTheStartAndBackInAfterTheExactSeekAtTheEnd) {
     Playing p;
     auto& c = p.c();
-    c.beginScan(1);
+    c.scan()->beginScan(1);
     p.run(0.5);
     const std::vector<double> fadeOut = ScanMath::fadeVolumes(80, 0, ScanMath::fadeOutSteps);
     std::vector<double> written = p.volumeWrites();
     ASSERT_EQ(written, fadeOut);
-    EXPECT_TRUE(c.scanVolumeOverride());
+    EXPECT_TRUE(c.scan()->scanVolumeOverride());
     // The engine's volume reports during the scan are not the user's.
     p.h.send(property("volume", 12));
     EXPECT_EQ(c.volume(), 80);
 
     p.h.engine->clearRecords();
-    c.arrowKeyUp(1);
-    EXPECT_EQ(c.scanDirection(), 0);
-    EXPECT_EQ(c.scanRate(), 0);
+    c.scan()->arrowKeyUp(1);
+    EXPECT_EQ(c.scan()->scanDirection(), 0);
+    EXPECT_EQ(c.scan()->scanRate(), 0);
     const auto exact = p.seeks("absolute+exact");
     ASSERT_EQ(exact.size(), 1u);
     EXPECT_DOUBLE_EQ(exact[0], c.position());
@@ -135,7 +135,7 @@ TEST(ControllerScan, FadesOutAtTheStartAndBackInAfterTheExactSeekAtTheEnd) {
     std::vector<double> fadeIn = ScanMath::fadeVolumes(0, 80, ScanMath::fadeInSteps);
     fadeIn.push_back(80);
     EXPECT_EQ(p.volumeWrites(), fadeIn);
-    EXPECT_FALSE(c.scanVolumeOverride());
+    EXPECT_FALSE(c.scan()->scanVolumeOverride());
     p.run(1.0);
     EXPECT_TRUE(p.seeks("absolute+keyframes").empty()) << "no seek after the end";
 }
@@ -145,9 +145,9 @@ TEST(ControllerScan, WhileMutedTheFadesStayAtZeroAndTheUsersLevelReturns) {
     auto& c = p.c();
     c.setMuted(true);
     p.h.engine->clearRecords();
-    c.beginScan(-1);
+    c.scan()->beginScan(-1);
     p.run(0.3);
-    c.endScan();
+    c.scan()->endScan();
     p.run(0.5);
     std::vector<double> written = p.volumeWrites();
     ASSERT_FALSE(written.empty());
@@ -162,7 +162,7 @@ TEST(ControllerScan, StaysInsideTheTrack) {
         Playing p(20);
         auto& c = p.c();
         c.seekTo(18);
-        c.beginScan(1);
+        c.scan()->beginScan(1);
         p.run(3);
         for (double s : p.seeks("absolute+keyframes")) {
             EXPECT_LE(s, 18.5);
@@ -173,7 +173,7 @@ TEST(ControllerScan, StaysInsideTheTrack) {
         Playing p(600);
         auto& c = p.c();
         c.seekTo(3);
-        c.beginScan(-1);
+        c.scan()->beginScan(-1);
         p.run(3);
         auto seeks = p.seeks("absolute+keyframes");
         ASSERT_GT(seeks.size(), 5u);
@@ -185,23 +185,23 @@ TEST(ControllerScan, StaysInsideTheTrack) {
 TEST(ControllerScan, ANewScanDuringTheFadeInTakesOverAndAnotherKeyOnlyClearsItself) {
     Playing p;
     auto& c = p.c();
-    c.arrowKeyDown(-1, false);
+    c.scan()->arrowKeyDown(-1, false);
     p.run(0.3);
-    c.arrowKeyDown(-1, true);
-    ASSERT_EQ(c.scanDirection(), -1);
+    c.scan()->arrowKeyDown(-1, true);
+    ASSERT_EQ(c.scan()->scanDirection(), -1);
     // The other arrow steps once and is noted; releasing the first still ends the backward scan.
-    c.arrowKeyDown(1, false);
-    EXPECT_EQ(c.scanDirection(), -1);
+    c.scan()->arrowKeyDown(1, false);
+    EXPECT_EQ(c.scan()->scanDirection(), -1);
     p.run(0.2);
-    c.arrowKeyUp(-1);
-    EXPECT_EQ(c.scanDirection(), 0);
+    c.scan()->arrowKeyUp(-1);
+    EXPECT_EQ(c.scan()->scanDirection(), 0);
     p.run(0.1);
-    c.arrowKeyDown(1, true);
-    EXPECT_EQ(c.scanDirection(), 1) << "the held right arrow scans at its next repeat";
-    EXPECT_TRUE(c.scanVolumeOverride());
+    c.scan()->arrowKeyDown(1, true);
+    EXPECT_EQ(c.scan()->scanDirection(), 1) << "the held right arrow scans at its next repeat";
+    EXPECT_TRUE(c.scan()->scanVolumeOverride());
     p.run(0.5);
     EXPECT_EQ(p.volumeWrites().back(), 0) << "the fade-in was cancelled; the sound stays out";
-    c.arrowKeyUp(1);
+    c.scan()->arrowKeyUp(1);
     p.run(0.5);
     EXPECT_EQ(p.volumeWrites().back(), 80);
 }
@@ -213,7 +213,7 @@ TEST(ControllerScan, DoesNotStartWithoutAKnownDuration) {
     openAndWait(*h.controller, {url}, true);
     h.send(fileLoaded(url.path()));
     ASSERT_FALSE(h.controller->duration());
-    h.controller->beginScan(1);
-    EXPECT_EQ(h.controller->scanDirection(), 0);
-    h.controller->endScan(); // harmless
+    h.controller->scan()->beginScan(1);
+    EXPECT_EQ(h.controller->scan()->scanDirection(), 0);
+    h.controller->scan()->endScan(); // harmless
 }

@@ -225,7 +225,7 @@ TEST(PlayBar, PlaysPausesAndSkipsARealFile) {
         return s.mpvPath() == mediaFile("second.flac").path() &&
                s.player->queue().currentIndex() == std::optional<int>(1);
     }));
-    EXPECT_EQ(s.player->scanDirection(), 0) << "a click skips, it never scans";
+    EXPECT_EQ(s.player->scan()->scanDirection(), 0) << "a click skips, it never scans";
 }
 
 TEST(PlayBar, AHoldOnNextScansWithARisingRateAndTheReleaseDoesNotSkip) {
@@ -239,18 +239,18 @@ TEST(PlayBar, AHoldOnNextScansWithARisingRateAndTheReleaseDoesNotSkip) {
     ASSERT_NE(badge, nullptr);
 
     press(BarStage::at(s.item("nextButton"), 0.5, 0.5));
-    ASSERT_TRUE(waitFor([&] { return s.player->scanDirection() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->scan()->scanDirection() == 1; }));
     EXPECT_EQ(badge->property("text").toString(), QStringLiteral("快进 ×2"));
     ASSERT_TRUE(waitFor([&] { return s.item("nextButtonBadge")->opacity() == 1; }));
     EXPECT_EQ(s.item("previousButtonBadge")->opacity(), 0) << "only the scanning button shows a badge";
     // Held on: the rate steps up and the badge follows.
-    ASSERT_TRUE(waitFor([&] { return s.player->scanRate() >= 4; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->scan()->scanRate() >= 4; }));
     EXPECT_EQ(badge->property("text").toString(), QStringLiteral("快进 ×4"));
     const double scanned = s.player->position();
     EXPECT_GT(scanned, 2.0);
 
     release();
-    ASSERT_TRUE(waitFor([&] { return s.player->scanDirection() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->scan()->scanDirection() == 0; }));
     EXPECT_EQ(s.player->queue().currentIndex(), std::optional<int>(0)) << "the release of a hold never skips";
     EXPECT_EQ(s.mpvPath(), mediaFile("first.flac").path());
 }
@@ -268,22 +268,22 @@ TEST(PlayBar, AHeldScanButtonThatDisappearsEndsItsScanAndStartsNone) {
 
     // A running scan ends when its button goes away under the held pointer.
     press(BarStage::at(next, 0.5, 0.5));
-    ASSERT_TRUE(waitFor([&] { return s.player->scanDirection() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->scan()->scanDirection() == 1; }));
     bar->setVisible(false);
-    EXPECT_EQ(s.player->scanDirection(), 0);
+    EXPECT_EQ(s.player->scan()->scanDirection(), 0);
     release();
     bar->setVisible(true);
     ASSERT_TRUE(waitFor([&] { return !next->property("pressed").toBool(); }));
 
     // A hold still waiting for its threshold is dropped with its button: no scan starts later.
     QTest::qWait(500); // past the quiet time after the last scan
-    const double endedAt = s.player->scanEndedAt();
+    const double endedAt = s.player->scan()->scanEndedAt();
     press(BarStage::at(next, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return next->property("pressed").toBool(); }));
     bar->setVisible(false);
     QTest::qWait(800); // well past the 0.35 s hold threshold
-    EXPECT_EQ(s.player->scanDirection(), 0);
-    EXPECT_EQ(s.player->scanEndedAt(), endedAt) << "no scan started and ended meanwhile";
+    EXPECT_EQ(s.player->scan()->scanDirection(), 0);
+    EXPECT_EQ(s.player->scan()->scanEndedAt(), endedAt) << "no scan started and ended meanwhile";
     release();
     EXPECT_EQ(s.player->queue().currentIndex(), std::optional<int>(0));
 }

@@ -14,7 +14,7 @@ Item {
     property string help
     property real size: 36
 
-    readonly property bool active: player.scanDirection === direction
+    readonly property bool active: player.scan.scanDirection === direction
     // The press that may turn into a scan; the view's own gesture state.
     property bool holding: false
 
@@ -28,7 +28,7 @@ Item {
         holdTimer.stop()
         if (holding) {
             holding = false
-            player.releaseScanButton(direction)
+            player.scan.releaseScanButton(direction)
         }
     }
     onVisibleChanged: if (!visible) letGo()
@@ -51,16 +51,16 @@ Item {
                 holdTimer.start()
             } else {
                 root.holding = false
-                root.player.releaseScanButton(root.direction)
+                root.player.scan.releaseScanButton(root.direction)
             }
         }
-        onClicked: root.player.tapScanButton(root.direction)
+        onClicked: root.player.scan.tapScanButton(root.direction)
     }
 
     Timer {
         id: holdTimer
         interval: 350 // the hold threshold
-        onTriggered: root.player.holdScanButton(root.direction)
+        onTriggered: root.player.scan.holdScanButton(root.direction)
     }
 
     // The rate badge, 24 pt above the button while it scans.
@@ -87,7 +87,7 @@ Item {
             id: badgeText
             objectName: root.objectName + "BadgeText"
             anchors.centerIn: parent
-            text: PlayBarMath.scanBadge(root.direction, root.player.scanRate)
+            text: PlayBarMath.scanBadge(root.direction, root.player.scan.scanRate)
             textFormat: Text.PlainText
             color: root.look.ink
             opacity: 0.85

@@ -1,5 +1,5 @@
 #pragma once
-// ScanState: the controller's hold-to-scan state.
+// ScanState: the hold-to-scan concern's state.
 
 #include "System/Time/DelayTask.h"
 
@@ -8,7 +8,7 @@
 namespace quarl {
 
 // Where hold-to-scan stands: the held arrow key, the running scan with its loop, and the volume
-// fade (out at the start, in at the end). Times are the controller clock's monotonic seconds.
+// fade (out at the start, in at the end). Times are the player clock's monotonic seconds.
 struct ScanState {
     struct KeyDown {
         int direction = 0;

@@ -1,14 +1,19 @@
-// Hold-to-scan: the arrow keys' step-then-scan protocol, the scan loop of keyframe seeks at a
-// growing rate, the volume fades around it and the exact seek at its end.
-#include "Player/PlayerController.h"
+// Hold-to-scan: the arrow keys' step-then-scan protocol, the scan buttons' click, hold and release,
+// the scan loop of keyframe seeks at a growing rate, the volume fades around it and the exact seek
+// at its end.
+#include "Player/Transport/ScanControl.h"
 
+#include "Engine/PlaybackEngine.h"
+#include "Player/PlayerController.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/ViewMath/PlayBar/ScanMath.h"
+#include "PlayerCore/ViewMath/PlayBar/ScanTap.h"
 
 #include <QPointer>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace quarl {
 
@@ -20,14 +25,22 @@ constexpr double fadeInPause = 0.09;
 
 } // namespace
 
-void PlayerController::arrowKeyDown(int direction, bool isRepeat) {
+ScanControl::ScanControl(PlayerController& player, Clock& clock, PlaybackEngine* engine, QObject* parent)
+    : QObject(parent), player_(player), clock_(clock), engine_(engine) {}
+
+ScanControl::~ScanControl() {
+    cancelTask(scan_.loop);
+    cancelTask(scan_.fade);
+}
+
+void ScanControl::arrowKeyDown(int direction, bool isRepeat) {
     if (direction != -1 && direction != 1) {
         return;
     }
     // First key-down: note the key and take one step.
     if (!isRepeat) {
         scan_.keyDown = ScanState::KeyDown{direction, clock_.now()};
-        seekBy(seekStepSeconds_ * direction);
+        player_.seekBy(player_.seekStepSeconds() * direction);
         return;
     }
     // Auto-repeat of the held key: a scan once the key has been down long enough, never a step.
@@ -39,7 +52,7 @@ void PlayerController::arrowKeyDown(int direction, bool isRepeat) {
     }
 }
 
-void PlayerController::arrowKeyUp(int direction) {
+void ScanControl::arrowKeyUp(int direction) {
     if (scan_.keyDown && scan_.keyDown->direction == direction) {
         scan_.keyDown.reset();
     }
@@ -48,27 +61,56 @@ void PlayerController::arrowKeyUp(int direction) {
     }
 }
 
-void PlayerController::setScanRate(double rate) {
+void ScanControl::tapScanButton(int direction) {
+    switch (ScanTap::decide(scan_.direction, clock_.now(), scan_.endedAt)) {
+    case ScanTap::Action::endScan:
+        endScan();
+        break;
+    case ScanTap::Action::ignore:
+        break;
+    case ScanTap::Action::skip:
+        if (direction < 0) {
+            player_.previous();
+        } else {
+            player_.next();
+        }
+        break;
+    }
+}
+
+void ScanControl::holdScanButton(int direction) {
+    beginScan(direction);
+}
+
+void ScanControl::releaseScanButton(int direction) {
+    if (scan_.direction != 0 && scan_.direction == direction) {
+        endScan();
+    }
+}
+
+void ScanControl::setScanRate(double rate) {
     if (scan_.rate != rate) {
         scan_.rate = rate;
         emit scanChanged();
     }
 }
 
-void PlayerController::beginScan(int direction) {
-    if ((direction != -1 && direction != 1) || !hasMedia_ || scan_.direction != 0 || !duration_ ||
-        !(*duration_ > 0)) {
+void ScanControl::beginScan(int direction) {
+    const std::optional<double>& duration = player_.duration();
+    if ((direction != -1 && direction != 1) || !player_.hasMedia() || scan_.direction != 0 || !duration ||
+        !(*duration > 0)) {
         return;
     }
     scan_.direction = direction;
     emit scanChanged();
     setScanRate(2);
-    const double start = position_;
+    const double start = player_.position();
 
-    // Fade-out from the engine's level (the controller's own when the engine cannot say).
+    // Fade-out from the engine's level (the player's own when the engine cannot say).
+    const bool muted = player_.muted();
     std::optional<double> engineVolume = engine_ ? engine_->getDouble(mpv::property::volume) : std::nullopt;
-    double level = engineVolume && std::isfinite(*engineVolume) ? *engineVolume : (muted_ ? 0.0 : volume_);
-    if (muted_) {
+    double level = engineVolume && std::isfinite(*engineVolume) ? *engineVolume : (muted ? 0.0 : player_.volume());
+    if (muted) {
         level = 0;
     }
     scanVolumeOverride_ = true;
@@ -80,46 +122,45 @@ void PlayerController::beginScan(int direction) {
     scan_.loop.cancel();
     const int loop = ++scan_.loopGeneration;
     const double t0 = clock_.now();
-    QPointer<PlayerController> self(this);
-    scan_.loop = after(firstTickDelay, [self, loop, direction, t0, start] {
+    QPointer<ScanControl> self(this);
+    scan_.loop = clock_.after(firstTickDelay, [self, loop, direction, t0, start] {
         if (self) {
             self->scanTick(loop, direction, t0, t0, start);
         }
     });
 }
 
-void PlayerController::scanTick(int generation, int direction, double t0, double lastTick, double p) {
+void ScanControl::scanTick(int generation, int direction, double t0, double lastTick, double p) {
     if (generation != scan_.loopGeneration || scan_.direction != direction) {
         return;
     }
     const double now = clock_.now();
     setScanRate(ScanMath::rate(now - t0));
     // The running position integrates the rate; it stays 1.5 s short of the end.
-    std::optional<double> bound = duration_ ? std::optional<double>(*duration_ - 1) : std::nullopt;
+    const std::optional<double>& duration = player_.duration();
+    std::optional<double> bound = duration ? std::optional<double>(*duration - 1) : std::nullopt;
     p = ScanMath::clamp(p + (now - lastTick) * scan_.rate * direction, bound);
     scanMove(p);
-    if (isVideo()) {
-        pokeChrome();
+    if (player_.isVideo()) {
+        player_.pokeChrome();
     }
-    QPointer<PlayerController> self(this);
-    scan_.loop = after(ScanMath::tick, [self, generation, direction, t0, now, p] {
+    QPointer<ScanControl> self(this);
+    scan_.loop = clock_.after(ScanMath::tick, [self, generation, direction, t0, now, p] {
         if (self) {
             self->scanTick(generation, direction, t0, now, p);
         }
     });
 }
 
-void PlayerController::scanMove(double t) {
-    const double a = ScanMath::clamp(t, duration_);
+void ScanControl::scanMove(double t) {
+    const double a = ScanMath::clamp(t, player_.duration());
     if (engine_) {
         engine_->commandAsync({mpv::command::seek, numtext::shortest(a), mpv::seekFlag::absoluteKeyframes});
     }
-    setPosition(a);
-    basePos_ = a;
-    baseTime_ = clock_.now();
+    player_.rebasePosition(a);
 }
 
-void PlayerController::runFade(int generation, std::vector<double> steps, size_t next, bool restoreAtEnd) {
+void ScanControl::runFade(int generation, std::vector<double> steps, size_t next, bool restoreAtEnd) {
     if (generation != scan_.fadeGeneration) {
         return;
     }
@@ -127,9 +168,9 @@ void PlayerController::runFade(int generation, std::vector<double> steps, size_t
         if (engine_) {
             engine_->setDouble(mpv::property::volume, steps[next]);
         }
-        QPointer<PlayerController> self(this);
+        QPointer<ScanControl> self(this);
         auto shared = std::make_shared<std::vector<double>>(std::move(steps));
-        scan_.fade = after(ScanMath::fadeStep, [self, generation, shared, next, restoreAtEnd] {
+        scan_.fade = clock_.after(ScanMath::fadeStep, [self, generation, shared, next, restoreAtEnd] {
             if (self) {
                 self->runFade(generation, std::move(*shared), next + 1, restoreAtEnd);
             }
@@ -139,13 +180,13 @@ void PlayerController::runFade(int generation, std::vector<double> steps, size_t
     // The fade-in's end: the user's level, whatever the mute (muting is its own property).
     if (restoreAtEnd) {
         if (engine_) {
-            engine_->setDouble(mpv::property::volume, volume_);
+            engine_->setDouble(mpv::property::volume, player_.volume());
         }
         scanVolumeOverride_ = false;
     }
 }
 
-void PlayerController::endScan() {
+void ScanControl::endScan() {
     if (scan_.direction == 0) {
         return;
     }
@@ -156,7 +197,7 @@ void PlayerController::endScan() {
     ++scan_.loopGeneration;
     emit scanChanged();
     setScanRate(0);
-    const double end = position_;
+    const double end = player_.position();
 
     // Fade-in: one exact seek to where the scan stopped, a short pause, then the sound returns.
     scan_.fade.cancel();
@@ -164,12 +205,12 @@ void PlayerController::endScan() {
     if (engine_) {
         engine_->commandAsync({mpv::command::seek, numtext::shortest(end), mpv::seekFlag::absoluteExact});
     }
-    QPointer<PlayerController> self(this);
-    scan_.fade = after(fadeInPause, [self, fade] {
+    QPointer<ScanControl> self(this);
+    scan_.fade = clock_.after(fadeInPause, [self, fade] {
         if (!self || fade != self->scan_.fadeGeneration) {
             return;
         }
-        const double target = self->muted_ ? 0.0 : self->volume_;
+        const double target = self->player_.muted() ? 0.0 : self->player_.volume();
         self->runFade(fade, ScanMath::fadeVolumes(0, target, ScanMath::fadeInSteps), 0, true);
     });
 }
