@@ -53,7 +53,7 @@ void PlayerController::releaseScanButton(int direction) {
 }
 
 void PlayerController::toggleEqualizerTab() {
-    selectTab(tab_ == MainTab::equalizer ? MainTab::nowPlaying : MainTab::equalizer);
+    window_->selectTab(window_->tab() == MainTab::equalizer ? MainTab::nowPlaying : MainTab::equalizer);
 }
 
 QVariantList PlayerController::trackMenuTracks(const QString& kind) const {

@@ -155,10 +155,10 @@ void PlayerController::locateCurrent() {
     if (!queue_.currentIndex()) {
         return;
     }
-    if (tab_ == MainTab::equalizer) {
-        setTab(MainTab::playlist);
+    if (window_->tab() == MainTab::equalizer) {
+        window_->setTab(MainTab::playlist);
     }
-    if (tab_ == MainTab::nowPlaying) {
+    if (window_->tab() == MainTab::nowPlaying) {
         steerCarouselToCurrent();
     }
     ++commands_.locateToken;

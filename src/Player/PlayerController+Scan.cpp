@@ -99,7 +99,7 @@ void PlayerController::scanTick(int generation, int direction, double t0, double
     p = ScanMath::clamp(p + (now - lastTick) * scan_.rate * direction, bound);
     scanMove(p);
     if (isVideo()) {
-        pokeChrome();
+        window_->pokeChrome();
     }
     QPointer<PlayerController> self(this);
     scan_.loop = after(ScanMath::tick, [self, generation, direction, t0, now, p] {
