@@ -63,8 +63,8 @@ void AppDelegate::applyLaunchSwitches() {
     PlayerController& controller = player();
     const LaunchSwitches& s = services_.switches;
     if (s.startTab) {
-        if (auto tab = fromString<MainTab>(*s.startTab); tab && *tab != controller.tab()) {
-            controller.setTab(*tab);
+        if (auto tab = fromString<MainTab>(*s.startTab); tab && *tab != controller.window()->tab()) {
+            controller.window()->setTab(*tab);
         }
     }
     if (s.startTheme) {
@@ -101,8 +101,8 @@ void AppDelegate::applyLaunchSwitches() {
     if (s.startLifted) {
         std::weak_ptr<bool> alive = alive_;
         services_.clock->after(1.5, [this, alive] {
-            if (!alive.expired() && player_ && !player_->isLifted()) {
-                player_->setLifted(true);
+            if (!alive.expired() && player_ && !player_->window()->isLifted()) {
+                player_->window()->setLifted(true);
             }
         });
     }

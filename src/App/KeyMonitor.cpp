@@ -99,11 +99,11 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     case QEvent::MouseMove:
-        player_.pokeChrome();
+        player_.window()->pokeChrome();
         return false;
     case QEvent::WindowStateChange:
         if (MainWindow::is(window)) {
-            player_.setWindowFullScreen((window->windowStates() & Qt::WindowFullScreen) != 0);
+            player_.window()->setWindowFullScreen((window->windowStates() & Qt::WindowFullScreen) != 0);
         }
         return false;
     default:
@@ -137,7 +137,7 @@ bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
     // bar's shortcut registry, where one is installed, takes the key before it reaches here).
     if (event->key() == Qt::Key_M && heldModifiers(event) == (Qt::ControlModifier | Qt::ShiftModifier)) {
         if (!event->isAutoRepeat()) {
-            player_.togglePinnedMini();
+            player_.window()->togglePinnedMini();
         }
         return true;
     }
@@ -193,7 +193,8 @@ bool KeyMonitor::keyCodeStage(QKeyEvent* event, QWindow* keyWindow, bool& swallo
     case Qt::Key_Enter:
         // On Now Playing, the centred card's own action: an audio card turns, a video whose stage
         // was left comes back to it. A video on its stage leaves the key to the window.
-        if (player_.tab() == MainTab::nowPlaying && (!player_.isVideo() || player_.videoStageDismissed())) {
+        if (player_.window()->tab() == MainTab::nowPlaying &&
+            (!player_.isVideo() || player_.window()->videoStageDismissed())) {
             player_.activateCurrentCard();
             return true;
         }
@@ -228,13 +229,15 @@ bool KeyMonitor::characterStage(QKeyEvent* event) {
         return false;
     }
     if (text == QStringLiteral("f")) {
-        player_.toggleFullScreen();
+        player_.window()->toggleFullScreen();
     } else if (text == QStringLiteral("m")) {
         player_.toggleMute();
     } else if (text == QStringLiteral("e")) {
-        player_.setTab(player_.tab() == MainTab::equalizer ? MainTab::nowPlaying : MainTab::equalizer);
+        player_.window()->setTab(player_.window()->tab() == MainTab::equalizer ? MainTab::nowPlaying
+                                                                               : MainTab::equalizer);
     } else if (text == QStringLiteral("l")) {
-        player_.setTab(player_.tab() == MainTab::playlist ? MainTab::nowPlaying : MainTab::playlist);
+        player_.window()->setTab(player_.window()->tab() == MainTab::playlist ? MainTab::nowPlaying
+                                                                              : MainTab::playlist);
     } else if (text == QStringLiteral("[")) {
         player_.setSpeed(player_.speed() - 0.01, true);
     } else if (text == QStringLiteral("]")) {

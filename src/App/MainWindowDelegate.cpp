@@ -38,9 +38,9 @@ bool MainWindowDelegate::eventFilter(QObject* watched, QEvent* event) {
     // Maximize (the zoom button) in the mini window brings the normal window back instead.
     if (event->type() == QEvent::WindowStateChange && player_) {
         auto* window = qobject_cast<QWindow*>(watched);
-        if (window && (window->windowStates() & Qt::WindowMaximized) && player_->isPinnedMini()) {
+        if (window && (window->windowStates() & Qt::WindowMaximized) && player_->window()->isPinnedMini()) {
             window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
-            player_->windowShouldZoom();
+            player_->window()->windowShouldZoom();
             return false;
         }
     }

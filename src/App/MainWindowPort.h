@@ -1,7 +1,7 @@
 #pragma once
 // MainWindowPort: the controller's window modes over the real main window (a QWindow).
 
-#include "Player/WindowPort.h"
+#include "Player/Window/WindowPort.h"
 
 namespace quarl {
 

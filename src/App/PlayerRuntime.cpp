@@ -87,7 +87,7 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     QPointer<PlayerController> weak(player.get());
     surface_->onDoubleClick = [weak] {
         if (weak) {
-            weak->videoDoubleClicked();
+            weak->window()->videoDoubleClicked();
         }
     };
     SystemDarkMode::follow(*player);
@@ -97,7 +97,7 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
 void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
     // Keyboard and mouse monitor: owned by the controller, removed from the application with it.
     (new KeyMonitor(player, &player))->install();
-    QObject::connect(&player, &PlayerController::fullScreenToggleRequested, &player,
+    QObject::connect(player.window(), &WindowControl::fullScreenToggleRequested, &player,
                      &MainWindow::toggleFullScreen);
     QObject::connect(&player, &PlayerController::revealRequested, &player,
                      [&player](const QString& path) { FileManager::reveal(path, &player); });
@@ -106,7 +106,8 @@ void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
     QObject::connect(player.queueing(), &QueueControl::subtitlePanelRequested, &player,
                      [&player] { FilePanels::openSubtitle(player); });
     // Floating window.
-    QObject::connect(&player, &PlayerController::windowAboveRequested, &player, &WindowLevel::keepMainWindowAbove);
+    QObject::connect(player.window(), &WindowControl::windowAboveRequested, &player,
+                     &WindowLevel::keepMainWindowAbove);
     // Settings window: shown and brought forward on request; its shortcuts button brings the main
     // window forward.
     QObject::connect(&player, &PlayerController::settingsWindowRequested, &player, &SettingsWindow::present);

@@ -36,8 +36,9 @@ std::vector<MenuNode> playBar(PlayerController& c) {
     nodes.push_back(MenuNode::divider());
     nodes.push_back(eqMenu(c));
     nodes.push_back(outputMenu(c));
-    nodes.push_back(MenuNode::item("迷你窗", "pip", on(c, [](PlayerController& p) { p.togglePinnedMini(); }))
-                        .withChecked(c.isPinnedMini()));
+    nodes.push_back(
+        MenuNode::item("迷你窗", "pip", on(c, [](PlayerController& p) { p.window()->togglePinnedMini(); }))
+            .withChecked(c.window()->isPinnedMini()));
     return nodes;
 }
 
@@ -77,7 +78,7 @@ std::vector<MenuNode> volumeArea(PlayerController& c) {
 }
 
 MenuNode eqMenu(PlayerController& c) {
-    const bool onEqualizer = c.tab() == MainTab::equalizer;
+    const bool onEqualizer = c.window()->tab() == MainTab::equalizer;
     std::vector<MenuNode> children;
     children.push_back(
         MenuNode::item("开启均衡器", "slider.vertical.3",
@@ -87,11 +88,11 @@ MenuNode eqMenu(PlayerController& c) {
     children.push_back(autoEqMenu(c));
     children.push_back(MenuNode::divider());
     // The title is the tab's of the moment the menu was built; the command looks again.
-    children.push_back(MenuNode::item(onEqualizer ? "回到卡片模式" : "打开均衡器页", "slider.horizontal.3",
-                                      on(c, [](PlayerController& p) {
-                                          p.selectTab(p.tab() == MainTab::equalizer ? MainTab::nowPlaying
-                                                                                    : MainTab::equalizer);
-                                      })));
+    children.push_back(MenuNode::item(
+        onEqualizer ? "回到卡片模式" : "打开均衡器页", "slider.horizontal.3", on(c, [](PlayerController& p) {
+            p.window()->selectTab(p.window()->tab() == MainTab::equalizer ? MainTab::nowPlaying
+                                                                          : MainTab::equalizer);
+        })));
     return MenuNode::submenu("均衡器", "slider.vertical.3", std::move(children));
 }
 
@@ -113,8 +114,9 @@ std::vector<MenuNode> trackButton(PlayerController& c) {
     nodes.push_back(audioTrackMenu(c));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(speedMenu(c));
-    nodes.push_back(MenuNode::item("迷你窗", "pip", on(c, [](PlayerController& p) { p.togglePinnedMini(); }))
-                        .withChecked(c.isPinnedMini()));
+    nodes.push_back(
+        MenuNode::item("迷你窗", "pip", on(c, [](PlayerController& p) { p.window()->togglePinnedMini(); }))
+            .withChecked(c.window()->isPinnedMini()));
     return nodes;
 }
 

@@ -55,7 +55,7 @@ std::string recentTitle(const Url& url) {
 }
 
 bool isFullScreen(const PlayerController& c) {
-    return c.windowIsFullScreen();
+    return c.window()->windowIsFullScreen();
 }
 
 // The closing pair of every parameter card's menu.
@@ -148,12 +148,12 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
     nodes.push_back(MenuNode::item("下一首播放", "text.line.first.and.arrowtriangle.forward",
                                    on(c, [index](PlayerController& p) { p.queueing()->playNext(index); }),
                                    !current && queue.currentIndex().has_value()));
-    const bool flipBack = current && c.isLifted();
+    const bool flipBack = current && c.window()->isLifted();
     nodes.push_back(MenuNode::item(flipBack ? "翻回封面" : "显示属性与歌词",
                                    flipBack ? "chevron.backward" : "info.circle",
                                    on(c, [current, index](PlayerController& p) {
-                                       if (current && p.isLifted()) {
-                                           p.exitLift();
+                                       if (current && p.window()->isLifted()) {
+                                           p.window()->exitLift();
                                        } else {
                                            p.showInfo(index);
                                        }
@@ -163,7 +163,8 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
             MenuNode::item("观赏封面", "photo.artframe", on(c, [index](PlayerController& p) {
                                // The source is chosen when the command runs: the lifted card, or the
                                // carousel.
-                               const bool lifted = p.isLifted() && index == p.carousel().centeredIndex();
+                               const bool lifted =
+                                   p.window()->isLifted() && index == p.carousel().centeredIndex();
                                p.openCoverViewer(lifted ? ViewerSource::lifted : ViewerSource::carousel,
                                                  index, std::nullopt, false);
                            })));
@@ -235,32 +236,33 @@ std::vector<MenuNode> mini(PlayerController& c) {
         MenuNode::item("静音", "speaker.slash", on(c, [](PlayerController& p) { p.toggleMute(); }))
             .withChecked(c.muted()));
     nodes.push_back(MenuNode::divider());
-    nodes.push_back(MenuNode::item("窗口置顶", "pin", on(c, [](PlayerController& p) { p.toggleFloating(); }))
-                        .withChecked(c.isFloating()));
+    nodes.push_back(
+        MenuNode::item("窗口置顶", "pin", on(c, [](PlayerController& p) { p.window()->toggleFloating(); }))
+            .withChecked(c.window()->isFloating()));
     nodes.push_back(MenuNode::item("退出迷你窗", "arrow.up.backward.and.arrow.down.forward",
-                                   on(c, [](PlayerController& p) { p.togglePinnedMini(); })));
+                                   on(c, [](PlayerController& p) { p.window()->togglePinnedMini(); })));
     return nodes;
 }
 
 std::vector<MenuNode> blank(PlayerController& c) {
     std::vector<MenuNode> nodes;
     // The groups that leave the current layer come first, each with its divider.
-    if (c.isLifted()) {
+    if (c.window()->isLifted()) {
         nodes.push_back(MenuNode::item("翻回封面", "chevron.backward", on(c, [](PlayerController& p) {
-                                           if (p.isLifted()) {
-                                               p.exitLift();
+                                           if (p.window()->isLifted()) {
+                                               p.window()->exitLift();
                                            }
                                        })));
         nodes.push_back(MenuNode::divider());
     }
-    if (c.isVideo() && !c.videoStageDismissed() && c.tab() == MainTab::nowPlaying) {
+    if (c.isVideo() && !c.window()->videoStageDismissed() && c.window()->tab() == MainTab::nowPlaying) {
         nodes.push_back(MenuNode::item("返回卡片模式", "chevron.backward",
-                                       on(c, [](PlayerController& p) { p.exitVideoStage(); })));
+                                       on(c, [](PlayerController& p) { p.window()->exitVideoStage(); })));
         nodes.push_back(MenuNode::divider());
     }
-    if (c.isPinnedMini()) {
+    if (c.window()->isPinnedMini()) {
         nodes.push_back(MenuNode::item("退出迷你窗", "arrow.up.backward.and.arrow.down.forward",
-                                       on(c, [](PlayerController& p) { p.togglePinnedMini(); })));
+                                       on(c, [](PlayerController& p) { p.window()->togglePinnedMini(); })));
         nodes.push_back(MenuNode::divider());
     }
     for (MenuNode& node : addItems(c)) {
@@ -270,18 +272,20 @@ std::vector<MenuNode> blank(PlayerController& c) {
         MenuNode::item("打开网址…", "globe", on(c, [](PlayerController& p) { p.queueing()->openURLPrompt(); })));
     nodes.push_back(recentMenu(c));
     nodes.push_back(MenuNode::divider());
-    nodes.push_back(MenuNode::item("迷你窗", "pip", on(c, [](PlayerController& p) { p.togglePinnedMini(); }))
-                        .withChecked(c.isPinnedMini()));
-    nodes.push_back(MenuNode::item("窗口置顶", "pin", on(c, [](PlayerController& p) { p.toggleFloating(); }))
-                        .withChecked(c.isFloating()));
+    nodes.push_back(
+        MenuNode::item("迷你窗", "pip", on(c, [](PlayerController& p) { p.window()->togglePinnedMini(); }))
+            .withChecked(c.window()->isPinnedMini()));
+    nodes.push_back(
+        MenuNode::item("窗口置顶", "pin", on(c, [](PlayerController& p) { p.window()->toggleFloating(); }))
+            .withChecked(c.window()->isFloating()));
     const bool full = isFullScreen(c);
     nodes.push_back(
         MenuNode::item(full ? "退出全屏" : "全屏",
                        full ? "arrow.down.right.and.arrow.up.left" : "arrow.up.left.and.arrow.down.right",
-                       on(c, [](PlayerController& p) { p.toggleFullScreen(); })));
+                       on(c, [](PlayerController& p) { p.window()->toggleFullScreen(); })));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("键盘快捷键", "keyboard",
-                                   on(c, [](PlayerController& p) { p.toggleShortcutsHelp(); })));
+                                   on(c, [](PlayerController& p) { p.window()->toggleShortcutsHelp(); })));
     return nodes;
 }
 

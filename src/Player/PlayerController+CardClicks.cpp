@@ -66,11 +66,12 @@ void PlayerController::doubleOpen(int index) {
     drive_.pendingCardClick.reset();
     drive_.suppressCardTapUntil = CardClickTiming::suppressionAfterDoubleOpen(clock_.now());
     if (index == carousel_.centeredIndex()) {
-        openCoverViewer(isLifted_ ? ViewerSource::lifted : ViewerSource::carousel, index, std::nullopt, false);
+        openCoverViewer(window_->isLifted() ? ViewerSource::lifted : ViewerSource::carousel, index,
+                        std::nullopt, false);
         return;
     }
     openCoverViewer(ViewerSource::carousel, index, carouselCoverRect(index), false);
-    setLifted(false);
+    window_->setLifted(false);
     carousel_.jump(index, true);
     emit carouselChanged();
     runCarousel();

@@ -43,8 +43,8 @@ void PlayerController::steerCarouselToCurrent() {
 
 void PlayerController::carouselStep(int delta) {
     // A lifted card is dropped instead of stepping.
-    if (isLifted_) {
-        exitLift();
+    if (window_->isLifted()) {
+        window_->exitLift();
         return;
     }
     const int t = carousel_.target() + delta;
@@ -59,8 +59,8 @@ void PlayerController::carouselStep(int delta) {
 
 void PlayerController::carouselBeginDrag() {
     // A drag that starts on a lifted card only puts it down; the rest of that gesture is ignored.
-    if (isLifted_) {
-        exitLift();
+    if (window_->isLifted()) {
+        window_->exitLift();
         drive_.swallowDrag = true;
         return;
     }
@@ -97,7 +97,7 @@ void PlayerController::carouselTap(int index) {
     if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
         return;
     }
-    setLifted(false);
+    window_->setLifted(false);
     carousel_.jump(index, true);
     emit carouselChanged();
     runCarousel();
@@ -106,12 +106,12 @@ void PlayerController::carouselTap(int index) {
 
 void PlayerController::activateCurrentCard() {
     if (isVideo()) {
-        enterVideoStage();
+        window_->enterVideoStage();
         if (!isPlaying_) {
             play();
         }
     } else {
-        setLifted(!isLifted_);
+        window_->setLifted(!window_->isLifted());
     }
 }
 

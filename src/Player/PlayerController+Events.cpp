@@ -107,12 +107,12 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
             startClock();
             // A video that starts playing hides its controls after a while, pointer moved or not.
             if (isVideo()) {
-                pokeChrome();
+                window_->pokeChrome();
             }
         } else {
             stopClock();
             saveResumeForCurrent();
-            assign(chromeVisible_, true, &PlayerController::chromeVisibleChanged);
+            window_->showChrome();
         }
         applyDisplayAwakeRule();
         pushNowPlaying();
@@ -182,7 +182,7 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
     case MPVObservedProperty::videoAspect: {
         auto a = numberOf(value);
         if (a && std::isfinite(*a) && *a > 0.1) {
-            assign(videoAspect_, *a, &PlayerController::videoAspectChanged);
+            window_->setVideoAspect(*a);
         }
         break;
     }
@@ -424,7 +424,7 @@ void PlayerController::promoteToVideoIfNeeded() {
     video.kind = MediaKind::video;
     queue_.update(video);
     emit queueChanged();
-    setTab(MainTab::nowPlaying);
+    window_->setTab(MainTab::nowPlaying);
 }
 
 } // namespace quarl

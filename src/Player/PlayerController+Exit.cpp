@@ -1,8 +1,5 @@
-// Escape exits: the one-step exit over the transient states in their fixed order, dropping a
-// lifted card, leaving the video stage, and the on-screen chrome.
+// Escape exits: the one-step exit over the transient states in their fixed order.
 #include "Player/PlayerController.h"
-
-#include <QPointer>
 
 namespace quarl {
 
@@ -26,8 +23,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::paramCard;
     }
     // Keyboard-shortcuts panel: hidden.
-    if (commands_.showShortcuts) {
-        toggleShortcutsHelp();
+    if (window_->showShortcuts()) {
+        window_->toggleShortcutsHelp();
         return ExitState::shortcuts;
     }
     // Play history: closed.
@@ -56,40 +53,40 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::scanning;
     }
     // Lifted centre card: dropped.
-    if (isLifted_) {
-        setLifted(false);
+    if (window_->isLifted()) {
+        window_->setLifted(false);
         return ExitState::lifted;
     }
     // Full screen: the window's own toggle.
-    if (commands_.windowFullScreen) {
-        requestFullScreenToggle();
+    if (window_->windowFullScreen()) {
+        window_->requestFullScreenToggle();
         return ExitState::fullScreen;
     }
     // Mini window: back to the normal window.
-    if (commands_.isPinnedMini) {
-        if (env_.window && env_.window->exists()) {
-            togglePinnedMini();
+    if (window_->isPinnedMini()) {
+        if (window_->hasWindow()) {
+            window_->togglePinnedMini();
         } else {
-            setPinnedMini(false);
+            window_->setPinnedMini(false);
         }
         return ExitState::mini;
     }
     // Video stage of the playing video on the Now Playing tab.
-    if (isVideo() && !videoStageDismissed_ && tab_ == MainTab::nowPlaying) {
-        exitVideoStage();
+    if (isVideo() && !window_->videoStageDismissed() && window_->tab() == MainTab::nowPlaying) {
+        window_->exitVideoStage();
         return ExitState::videoStage;
     }
     // Tabs: a shown user playlist goes back to the queue first, then the tab to Now Playing.
-    if (tab_ == MainTab::equalizer) {
-        setTab(MainTab::nowPlaying);
+    if (window_->tab() == MainTab::equalizer) {
+        window_->setTab(MainTab::nowPlaying);
         return ExitState::equalizerTab;
     }
-    if (tab_ == MainTab::playlist && library_->viewingPlaylistID()) {
+    if (window_->tab() == MainTab::playlist && library_->viewingPlaylistID()) {
         library_->viewPlaylist(QString());
         return ExitState::playlistBrowse;
     }
-    if (tab_ == MainTab::playlist) {
-        setTab(MainTab::nowPlaying);
+    if (window_->tab() == MainTab::playlist) {
+        window_->setTab(MainTab::nowPlaying);
         return ExitState::playlistTab;
     }
     // A-B loop: cleared.
@@ -103,49 +100,6 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::speedPitch;
     }
     return std::nullopt;
-}
-
-void PlayerController::exitLift() {
-    if (isLifted_) {
-        setLifted(false);
-    }
-}
-
-void PlayerController::exitVideoStage() {
-    if (!isVideo() || videoStageDismissed_) {
-        return;
-    }
-    if (commands_.windowFullScreen) {
-        requestFullScreenToggle();
-    }
-    if (isPlaying_ && engine_) {
-        engine_->setFlag(mpv::property::pause, true);
-    }
-    if (auto index = queue_.currentIndex(); index && *index != carousel_.centeredIndex()) {
-        carousel_.jump(*index, true);
-        emit carouselChanged();
-        runCarousel();
-    }
-    assign(videoStageDismissed_, true, &PlayerController::videoStageDismissedChanged);
-}
-
-void PlayerController::showChrome() {
-    assign(chromeVisible_, true, &PlayerController::chromeVisibleChanged);
-}
-
-void PlayerController::pokeChrome() {
-    assign(chromeVisible_, true, &PlayerController::chromeVisibleChanged);
-    cancelTask(chromeWork_);
-    if (!isVideo() || !isPlaying_ || tab_ != MainTab::nowPlaying) {
-        return;
-    }
-    QPointer<PlayerController> self(this);
-    chromeWork_ = after(2.5, [self] {
-        if (self && self->isVideo() && self->isPlaying_ && !self->isScrubbing_ &&
-            !self->cards_->activeCard()) {
-            self->assign(self->chromeVisible_, false, &PlayerController::chromeVisibleChanged);
-        }
-    });
 }
 
 } // namespace quarl

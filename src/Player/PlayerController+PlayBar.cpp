@@ -24,7 +24,7 @@ QString PlayerController::currentSubtitle() const {
 }
 
 void PlayerController::toggleEqualizerTab() {
-    selectTab(tab_ == MainTab::equalizer ? MainTab::nowPlaying : MainTab::equalizer);
+    window_->selectTab(window_->tab() == MainTab::equalizer ? MainTab::nowPlaying : MainTab::equalizer);
 }
 
 QVariantList PlayerController::trackMenuTracks(const QString& kind) const {

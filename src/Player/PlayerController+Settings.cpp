@@ -90,8 +90,8 @@ void PlayerController::openSettings() {
 
 void PlayerController::showShortcutsInMainWindow() {
     emit mainWindowFrontRequested();
-    if (!commands_.showShortcuts) {
-        toggleShortcutsHelp();
+    if (!window_->showShortcuts()) {
+        window_->toggleShortcutsHelp();
     }
 }
 

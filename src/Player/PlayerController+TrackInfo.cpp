@@ -41,7 +41,7 @@ void PlayerController::showInfo(std::optional<int> index) {
         return;
     }
     const MediaItem item = queue_.items()[static_cast<size_t>(*index)];
-    setTab(MainTab::nowPlaying);
+    window_->setTab(MainTab::nowPlaying);
     if (item.kind == MediaKind::video) {
         hud_->show("info.circle", item.formatLine && !item.formatLine->empty() ? *item.formatLine : item.title);
         return;
@@ -58,7 +58,7 @@ void PlayerController::showInfo(std::optional<int> index) {
     const QString id = QString::fromStdString(item.id());
     liftWork_ = after(centred ? 0.05 : 0.45, [self, id] {
         if (self && self->queueing_->rowOf(id)) {
-            self->setLifted(true);
+            self->window_->setLifted(true);
         }
     });
 }

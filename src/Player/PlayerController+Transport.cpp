@@ -56,7 +56,7 @@ void PlayerController::makeCurrent(int index, CurrentLoad load, std::optional<do
     // The carousel glides to the new card, which is not lifted. A cue comes from the carousel
     // itself: the row and its lifted card stay as the user left them.
     if (load != CurrentLoad::cue) {
-        setLifted(false);
+        window_->setLifted(false);
         if (!carousel_.isDragging()) {
             carousel_.jump(index, true);
             emit carouselChanged();
@@ -76,18 +76,17 @@ void PlayerController::play(int index, std::optional<double> from) {
     // fetched and the history notes it.
     const MediaItem item = queue_.items()[static_cast<size_t>(index)];
     if (item.kind == MediaKind::video) {
-        videoStageEnteredAt_ = clock_.now();
-        assign(videoStageDismissed_, false, &PlayerController::videoStageDismissedChanged);
+        window_->showVideoStage();
     }
     covers_->prefetchAround(index);
-    if (item.kind == MediaKind::video && tab_ != MainTab::nowPlaying) {
-        setTab(MainTab::nowPlaying);
+    if (item.kind == MediaKind::video && window_->tab() != MainTab::nowPlaying) {
+        window_->setTab(MainTab::nowPlaying);
     }
     history_->notePlayed(item);
 }
 
 void PlayerController::play() {
-    enterVideoStage();
+    window_->enterVideoStage();
     if (hasMedia_) {
         std::optional<bool> idle = engine_ ? engine_->getFlag(mpv::property::idleActive) : std::nullopt;
         if (idle != std::optional<bool>(true)) {

@@ -104,6 +104,10 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // A-B loop and sections: made before any engine event can reach them.
     loop_ = std::make_unique<LoopControl>(*this, clock_, prefs_, *hud_, analysisServices_, engine_.get(),
                                           env_.selfTest);
+    // Window modes and shell: the main window's port and the video's snapshot.
+    window_ = std::make_unique<WindowControl>(*this, clock_, *hud_, *history_, *library_, engine_.get(),
+                                              env_.window.get(), std::move(env_.snapshotVideo),
+                                              std::move(env_.screenshotDirSetting));
     // Queue and opening: edits the queue over the engine, the panels and the recent list.
     queueing_ = std::make_unique<QueueControl>(*this, *hud_, *history_, *library_, engine_.get(), env_.panels.get(),
                                                env_.selfTest);
@@ -147,13 +151,6 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     lastTimeText_ = timeText();
     lastRemainingText_ = remainingText();
 
-    // Command set A: card mode follows the tab, the history panel, the queue, the stage and the lift.
-    for (auto signal : {&PlayerController::tabChanged, &PlayerController::queueChanged,
-                        &PlayerController::videoStageDismissedChanged, &PlayerController::isLiftedChanged}) {
-        connect(this, signal, this, &PlayerController::cardModeInputsChanged);
-    }
-    connect(history_.get(), &HistoryControl::showPlayHistoryChanged, this,
-            &PlayerController::cardModeInputsChanged);
     // Lyrics strip: follows the switch, the current item and its details.
     for (auto signal : {&PlayerController::lyricsEnabledChanged, &PlayerController::queueChanged}) {
         connect(this, signal, this, &PlayerController::lyricsStripChanged);
@@ -313,37 +310,26 @@ void PlayerController::cancelAnalyses() {
     }
 }
 
-void PlayerController::setTab(MainTab tab) {
-    assign(tab_, tab, &PlayerController::tabChanged);
-}
-
-void PlayerController::setLifted(bool lifted) {
-    assign(isLifted_, lifted, &PlayerController::isLiftedChanged);
-}
-
-void PlayerController::setVideoDropTargeted(bool hovering) {
-    assign(videoDropTargeted_, hovering, &PlayerController::videoDropTargetedChanged);
-}
-
 DelayTask PlayerController::after(double seconds, std::function<void()> body) {
     return clock_.after(seconds, std::move(body));
 }
 
-// ---- Stage ----
+// ---- Values for the views ----
 
-void PlayerController::enterVideoStage() {
-    if (!isVideo() || !videoStageDismissed_) {
-        return;
-    }
-    videoStageEnteredAt_ = clock_.now();
-    assign(videoStageDismissed_, false, &PlayerController::videoStageDismissedChanged);
+bool PlayerController::hasItemWithID(const QString& id) const {
+    return !id.isEmpty() && covers_->item(id.toStdString()).has_value();
 }
 
-void PlayerController::videoDoubleClicked() {
-    if (clock_.now() - videoStageEnteredAt_ <= 0.6) {
-        return;
+QString PlayerController::currentArtist() const {
+    const MediaItem* item = current();
+    if (!item) {
+        return {};
     }
-    toggleFullScreen();
+    return QString::fromStdString(item->knownArtist().value_or(std::string()));
+}
+
+QString PlayerController::remainingText() const {
+    return QString::fromStdString(TimeFormat::remaining(position_, duration_));
 }
 
 // ---- Hooks of later features ----

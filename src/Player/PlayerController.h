@@ -16,7 +16,6 @@
 #include "Player/Queue/QueueControl.h"
 #include "Player/Theme/ThemeControl.h"
 #include "Player/Transport/ScanControl.h"
-#include "Player/MainTab.h"
 #include "System/Desktop/NowPlayingPort.h"
 #include "Player/Cards/CardControl.h"
 #include "Engine/PlaybackEngine.h"
@@ -28,8 +27,7 @@
 #include "Player/AnalysisServices.h"
 #include "Player/ExitState.h"
 // Window modes and shell
-#include "Player/WindowPort.h"
-#include "Player/WindowShellState.h"
+#include "Player/Window/WindowControl.h"
 
 #include "PlayerCore/ViewMath/Carousel/CarouselPhysics.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
@@ -122,29 +120,14 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::CoverControl* covers READ covers CONSTANT)
     Q_PROPERTY(quarl::QueueControl* queueing READ queueing CONSTANT)
     Q_PROPERTY(quarl::ScanControl* scan READ scan CONSTANT)
+    Q_PROPERTY(quarl::WindowControl* window READ window CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
-    Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
     // Command set A.
-    Q_PROPERTY(QString aspectOverride READ aspectOverrideText NOTIFY pictureChanged)
-    Q_PROPERTY(double videoZoom READ videoZoom NOTIFY pictureChanged)
-    Q_PROPERTY(bool panscan READ panscan NOTIFY pictureChanged)
-    Q_PROPERTY(int videoRotate READ videoRotate NOTIFY pictureChanged)
-    Q_PROPERTY(bool isFloating READ isFloating NOTIFY isFloatingChanged)
-    Q_PROPERTY(bool showShortcuts READ showShortcuts NOTIFY showShortcutsChanged)
-    Q_PROPERTY(bool inCardMode READ inCardMode NOTIFY cardModeInputsChanged)
-    // Play bar: modes, tab, open card, window modes and the pill's second line.
+    // Play bar: modes and the pill's second line.
     Q_PROPERTY(QString repeatModeName READ repeatModeName NOTIFY queueChanged)
     Q_PROPERTY(bool shuffle READ shuffleOn NOTIFY queueChanged)
     Q_PROPERTY(QString currentSubtitle READ currentSubtitle NOTIFY queueChanged)
-    // Window modes and shell
-    Q_PROPERTY(QString tabName READ tabName NOTIFY tabChanged)
-    Q_PROPERTY(bool chromeVisible READ chromeVisible NOTIFY chromeVisibleChanged)
-    Q_PROPERTY(bool isPinnedMini READ isPinnedMini NOTIFY isPinnedMiniChanged)
-    Q_PROPERTY(bool videoStageDismissed READ videoStageDismissed NOTIFY videoStageDismissedChanged)
-    Q_PROPERTY(double videoAspect READ videoAspect NOTIFY videoAspectChanged)
-    Q_PROPERTY(bool windowFullScreen READ windowFullScreen NOTIFY windowFullScreenChanged)
-    Q_PROPERTY(bool isDropTargeted READ isDropTargeted WRITE setDropTargeted NOTIFY isDropTargetedChanged)
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY queueChanged)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingTextChanged)
     Q_PROPERTY(double seekStep READ seekStepSeconds NOTIFY seekStepSecondsChanged)
@@ -185,7 +168,6 @@ public:
     const std::vector<PlaybackEngine::Track>& tracks() const { return tracks_; }
     std::vector<PlaybackEngine::Track> audioTracks() const;
     std::vector<PlaybackEngine::Track> subtitleTracks() const;
-    double videoAspect() const { return videoAspect_; }
     bool isBuffering() const { return isBuffering_; }
     // Whether the engine failed to open this queue item (by `MediaItem::id()`) since it was last
     // started on purpose.
@@ -201,13 +183,8 @@ public:
     CoverControl* covers() const { return covers_.get(); }
     QueueControl* queueing() const { return queueing_.get(); }
     ScanControl* scan() const { return scan_.get(); }
-    MainTab tab() const { return tab_; }
-    bool chromeVisible() const { return chromeVisible_; }
-    bool isLifted() const { return isLifted_; }
+    WindowControl* window() const { return window_.get(); }
     bool isScrubbing() const { return isScrubbing_; }
-    bool videoStageDismissed() const { return videoStageDismissed_; }
-    bool videoStageOpen() const { return isVideo() && !videoStageDismissed_; }
-    bool videoDropTargeted() const { return videoDropTargeted_; }
     const CarouselPhysics& carousel() const { return carousel_; }
 
     bool lyricsEnabled() const { return lyricsEnabled_; }
@@ -229,9 +206,6 @@ public:
     void setStartupMode(StartupMode mode);
     void setCloseAction(WindowCloseAction action);
     Q_INVOKABLE void setSeekStepSeconds(double seconds);
-    void setTab(MainTab tab);
-    void setLifted(bool lifted);
-    Q_INVOKABLE void setVideoDropTargeted(bool hovering);
     // What a file's read tells the queue and the transport (the cover concern calls these): the
     // queued item with this item's id takes its record (only a change is announced), and the
     // current item's duration is taken while none is known.
@@ -294,10 +268,6 @@ public:
     void runCarousel();
     // Glides the carousel to the current item.
     void steerCarouselToCurrent();
-    void enterVideoStage();
-    Q_INVOKABLE void toggleFullScreen();
-    // A double click on the video: full screen, unless the stage opened 0.6 s ago or less.
-    void videoDoubleClicked();
 
     // ---- Carousel drive and card clicks (+Carousel, +CardClicks) ----
     Q_INVOKABLE void carouselBeginDrag();
@@ -326,7 +296,6 @@ public:
     double lastCardClickDelay() const { return drive_.lastCardClickDelay; }
     double doubleClickInterval() const { return drive_.doubleClickInterval; }
     void setDoubleClickInterval(double seconds);
-    bool isPinnedMini() const { return commands_.isPinnedMini; }
     // The clock's seconds, the time base of clicks and wheel steps.
     double mediaTime() const { return clock_.now(); }
     // The lyrics read from the current item's file, or none.
@@ -335,32 +304,11 @@ public:
     // ---- Tag editing and user playlists (the library concern) ----
     // ---- Command set A ----
     const CommandState& commands() const { return commands_; }
-    const PictureSettings& picture() const { return commands_.picture; }
-    QString aspectOverrideText() const { return QString::fromStdString(commands_.picture.aspectOverride); }
-    double videoZoom() const { return commands_.picture.videoZoom; }
-    bool panscan() const { return commands_.picture.panscan; }
-    int videoRotate() const { return commands_.picture.videoRotate; }
-    bool isFloating() const { return commands_.isFloating; }
-    bool showShortcuts() const { return commands_.showShortcuts; }
     // Track information (+TrackInfo).
     void copyInfo(const std::optional<MediaItem>& item);
     void showInfo(std::optional<int> index);
     // The repeat mode (+Transport).
     void setRepeat(RepeatMode mode);
-    // Picture commands (+Picture).
-    Q_INVOKABLE void setAspect(const QString& ratio);
-    Q_INVOKABLE void zoomStep(double step);
-    Q_INVOKABLE void togglePanscan();
-    Q_INVOKABLE void setRotation(int degrees);
-    // Screenshots and the floating window (+Screenshot, +FloatingWindow).
-    std::optional<Url> screenshot(bool includeSubtitles);
-    std::filesystem::path screenshotDirectory() const;
-    Q_INVOKABLE void toggleFloating();
-    // Tabs, card mode and panels (+Tabs).
-    void selectTab(MainTab tab);
-    bool inCardMode() const;
-    Q_INVOKABLE void toggleCardOrFullscreen();
-    Q_INVOKABLE void toggleShortcutsHelp();
     // Settings window (PlayerController+Settings.cpp).
     // Online lyrics search on or off, stored under "lyricsAutoSearch"; unless quiet the HUD says so.
     Q_INVOKABLE void setLyricsEnabled(bool on, bool quiet);
@@ -380,24 +328,11 @@ public:
     // The settings window's way to the shortcuts: the main window comes forward with the panel open
     // (an open panel stays open).
     Q_INVOKABLE void showShortcutsInMainWindow();
-    Q_INVOKABLE void exitVideoStage();
-    // The window reports its full-screen and pinned-mini states.
-    void setWindowFullScreen(bool fullScreen);
-    void setPinnedMini(bool pinned);
     // ---- Keys, Escape, hold-to-scan, cards (keyboard monitor and Escape exits) ----
     // Leaves the topmost transient state and says which; nothing when none was active.
     std::optional<ExitState> escapeOnce();
-    void exitLift();
-    // Shows the on-screen chrome; while a video plays on the Now Playing tab it hides again 2.5 s later.
-    void pokeChrome();
-    // Shows the on-screen chrome without a hiding delay (while a parameter card is open).
-    void showChrome();
     // Moves the carousel one card (or drops a lifted card instead).
     void carouselStep(int delta);
-    // Mirror of the main window's full screen, kept by the application's window watcher.
-    bool windowFullScreen() const { return commands_.windowFullScreen; }
-    // Context menus: the main window's own full-screen state, or the mirror when there is no window.
-    bool windowIsFullScreen() const;
 
     // ---- Play bar (+PlayBar) ----
     QString repeatModeName() const;
@@ -418,27 +353,10 @@ public:
     bool hasLyrics() const;
     // The lyrics button: the switch flipped, with its HUD message.
     Q_INVOKABLE void toggleLyrics();
-    // ---- Window modes and shell (PlayerController+Window.cpp) ----
-    bool isDropTargeted() const { return windowShell_.isDropTargeted; }
-    void setDropTargeted(bool targeted);
-    QString tabName() const;
-    // The tab segment's choice: the tab, and on Now Playing the carousel instead of a video's stage.
-    Q_INVOKABLE void chooseTab(const QString& name);
-    // The pinned mini window on or off, with its animated resize to the bottom-right corner.
-    Q_INVOKABLE void togglePinnedMini();
-    // Copies the main window's full screen into `windowFullScreen`.
-    Q_INVOKABLE void syncWindowFullScreen();
-    // The window's maximize (zoom) request: in the mini window it restores the normal window and
-    // is refused; otherwise it is allowed.
-    bool windowShouldZoom();
-    // One trackpad scroll event over the video stage; more than 70 points sideways leaves it.
-    void videoSwipe(double dx, double dy, bool began, bool ended);
-    // A blank area of the window was clicked: leaves the stage of the current video.
-    Q_INVOKABLE void blankAreaClicked();
+    // ---- Values for the views ----
     Q_INVOKABLE bool hasItemWithID(const QString& id) const;
     QString currentArtist() const;
     QString remainingText() const;
-    double videoStageEnteredAt() const { return videoStageEnteredAt_; }
 
     // Stops every analysis still running (seams, sections, spectrum); their results are dropped.
     // Called when the application quits, so it never waits for one.
@@ -463,29 +381,15 @@ signals:
     void mutedChanged();
     void speedChanged();
     void tracksChanged();
-    void videoAspectChanged();
     void isBufferingChanged();
-    void tabChanged();
-    void chromeVisibleChanged();
-    void isLiftedChanged();
     void isScrubbingChanged();
-    void videoStageDismissedChanged();
-    void videoDropTargetedChanged();
     void carouselChanged();
     void startupModeChanged();
     void closeActionChanged();
     void seekStepSecondsChanged();
-    // The window asked to enter or leave full screen (the application's window does it).
-    void fullScreenToggleRequested();
     // The file manager should show this file (the application does it outside the self-test).
     void revealRequested(const QString& path);
     // Command set A.
-    void pictureChanged();
-    void isFloatingChanged();
-    void showShortcutsChanged();
-    void cardModeInputsChanged();
-    // The main window should (not) stay above other windows.
-    void windowAboveRequested(bool above);
     // Carousel drive and card clicks
     void coverViewerRequested();
     void sourceHiddenKeyChanged();
@@ -495,11 +399,6 @@ signals:
     void lyricsStripChanged();
     void settingsWindowRequested();
     void mainWindowFrontRequested();
-    // Play bar
-    // Window modes and shell
-    void isPinnedMiniChanged();
-    void windowFullScreenChanged();
-    void isDropTargetedChanged();
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
@@ -545,8 +444,6 @@ private:
     void forgetEngineLoads();
     void emitTimeText();
     // Command set A.
-    void refreshAspectSoon();
-    std::optional<QImage> offscreenShot(bool includeSubtitles);
 
     // Hook of the carousel-settle feature; it does nothing until that feature is added.
     void attachSavedSubtitles();
@@ -570,7 +467,6 @@ private:
     bool muted_ = false;
     double speed_ = 1.0;
     std::vector<PlaybackEngine::Track> tracks_;
-    double videoAspect_ = 16.0 / 9.0;
     bool isBuffering_ = false;
     double basePos_ = 0;
     double baseTime_ = 0;
@@ -598,7 +494,6 @@ private:
     // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
     std::unique_ptr<ScanControl> scan_;
     AnalysisServices analysisServices_;
-    DelayTask chromeWork_;
 
     // Interface shell.
     std::unique_ptr<HudControl> hud_;
@@ -609,14 +504,9 @@ private:
     std::unique_ptr<CardControl> cards_;
     std::unique_ptr<AudioControl> audio_;
     std::unique_ptr<QueueControl> queueing_;
-    MainTab tab_ = MainTab::nowPlaying;
-    bool chromeVisible_ = true;
-    bool isLifted_ = false;
+    std::unique_ptr<WindowControl> window_;
     bool isScrubbing_ = false;
     std::optional<double> scrubOrigin_;
-    bool videoStageDismissed_ = false;
-    double videoStageEnteredAt_ = 0;
-    bool videoDropTargeted_ = false;
     CarouselPhysics carousel_{0, 0};
     std::optional<std::string> carouselClockID_;
 
@@ -647,12 +537,6 @@ private:
     // Command set A.
     CommandState commands_;
     DelayTask liftWork_;
-    // Window modes and shell.
-    WindowShellState windowShell_;
-    void animateWindow(const WindowFrame& target, double duration);
-    void windowAnimTick(int generation, WindowFrame from, WindowFrame target, double t0, double duration);
-    void requestFullScreenToggle();
-    bool mainWindowFullScreen() const;
     // Carousel drive and card clicks.
     CarouselDriveState drive_;
     void doubleOpen(int index);

@@ -72,7 +72,7 @@ TEST(AppDelegate, LaunchSwitchesApplyExactlyAndOnTime) {
     Delegate d(switches);
     d.app->applicationDidFinishLaunching();
     auto& c = d.player();
-    EXPECT_EQ(c.tab(), MainTab::equalizer);
+    EXPECT_EQ(c.window()->tab(), MainTab::equalizer);
     EXPECT_EQ(c.theme()->theme(), AppTheme::midnight);
     EXPECT_EQ(d.h.prefs.text("theme"), std::optional<std::string>("midnight"));
     EXPECT_TRUE(c.muted());
@@ -81,9 +81,9 @@ TEST(AppDelegate, LaunchSwitchesApplyExactlyAndOnTime) {
     EXPECT_NE(c.audio()->eq().presetID, std::optional<std::string>(switches.applyPreset));
     d.h.clock.advance(0.02);
     EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>(switches.applyPreset));
-    EXPECT_FALSE(c.isLifted());
+    EXPECT_FALSE(c.window()->isLifted());
     d.h.clock.advance(0.5);
-    EXPECT_TRUE(c.isLifted());
+    EXPECT_TRUE(c.window()->isLifted());
 }
 
 TEST(AppDelegate, SwitchesThatNameNothingAreIgnored) {
@@ -94,7 +94,7 @@ TEST(AppDelegate, SwitchesThatNameNothingAreIgnored) {
     Delegate d(switches);
     d.app->applicationDidFinishLaunching();
     auto& c = d.player();
-    EXPECT_EQ(c.tab(), MainTab::nowPlaying);
+    EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
     EXPECT_EQ(c.theme()->theme(), AppTheme::system);
     EXPECT_FALSE(d.h.prefs.contains("theme"));
     d.h.clock.advance(2);

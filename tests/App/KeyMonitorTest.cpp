@@ -65,28 +65,29 @@ const KeyCase cases[] = {
      }},
     {"return on a song lifts its card", "song.flac", [](Keys&) {}, Qt::Key_Return, true,
      [](Keys& k) {
-         EXPECT_TRUE(k.c().isLifted());
+         EXPECT_TRUE(k.c().window()->isLifted());
          EXPECT_TRUE(k.press(Qt::Key_Enter));
-         EXPECT_FALSE(k.c().isLifted()) << "a second press puts it down";
+         EXPECT_FALSE(k.c().window()->isLifted()) << "a second press puts it down";
      }},
     {"return on a paused film whose stage was left brings the stage back and plays", "film.mkv",
      [](Keys& k) {
-         k.c().exitVideoStage();
+         k.c().window()->exitVideoStage();
          k.h.send(flagProperty("pause", true));
          k.h.engine->clearRecords();
      },
      Qt::Key_Return, true,
      [](Keys& k) {
-         EXPECT_FALSE(k.c().videoStageDismissed());
+         EXPECT_FALSE(k.c().window()->videoStageDismissed());
          EXPECT_EQ(k.pauseWrite(), std::optional<bool>(false));
      }},
     {"return on a film on its stage goes on", "film.mkv", [](Keys&) {}, Qt::Key_Return, false,
      [](Keys& k) {
          EXPECT_FALSE(k.pauseWrite());
-         EXPECT_FALSE(k.c().isLifted());
+         EXPECT_FALSE(k.c().window()->isLifted());
      }},
-    {"return on another tab goes on", "song.flac", [](Keys& k) { k.c().setTab(MainTab::equalizer); },
-     Qt::Key_Return, false, [](Keys& k) { EXPECT_FALSE(k.c().isLifted()); }},
+    {"return on another tab goes on", "song.flac",
+     [](Keys& k) { k.c().window()->setTab(MainTab::equalizer); }, Qt::Key_Return, false,
+     [](Keys& k) { EXPECT_FALSE(k.c().window()->isLifted()); }},
 };
 
 } // namespace

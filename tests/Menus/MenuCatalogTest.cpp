@@ -81,7 +81,7 @@ TEST(MenuCatalogBlank, LeadingGroupsFollowTheLayerShown) {
         {"lifted card",
          [](MenuHarness& h, PlayerController& c) {
              openAndWait(c, {h.file("a.mp3")}, true);
-             c.setLifted(true);
+             c.window()->setLifted(true);
          },
          {"翻回封面", divider}},
         {"video on the stage",
@@ -90,26 +90,26 @@ TEST(MenuCatalogBlank, LeadingGroupsFollowTheLayerShown) {
         {"video after leaving the stage",
          [](MenuHarness& h, PlayerController& c) {
              openAndWait(c, {h.file("v.mkv")}, true);
-             c.exitVideoStage();
+             c.window()->exitVideoStage();
          },
          {}},
         {"video on another tab",
          [](MenuHarness& h, PlayerController& c) {
              openAndWait(c, {h.file("v.mkv")}, true);
-             c.selectTab(MainTab::playlist);
+             c.window()->selectTab(MainTab::playlist);
          },
          {}},
         {"mini window",
          [](MenuHarness& h, PlayerController& c) {
              openAndWait(c, {h.file("a.mp3")}, true);
-             c.togglePinnedMini();
+             c.window()->togglePinnedMini();
          },
          {"退出迷你窗", divider}},
         {"lifted in the mini window",
          [](MenuHarness& h, PlayerController& c) {
              openAndWait(c, {h.file("a.mp3")}, true);
-             c.setLifted(true);
-             c.togglePinnedMini();
+             c.window()->setLifted(true);
+             c.window()->togglePinnedMini();
          },
          {"翻回封面", divider, "退出迷你窗", divider}},
     };
@@ -129,7 +129,7 @@ TEST(MenuCatalogBlank, LeadingGroupsFollowTheLayerShown) {
 TEST(MenuCatalogBlank, ChecksAndTitlesFollowMiniFloatingAndFullScreen) {
     MenuHarness h;
     auto& c = h.make();
-    c.toggleFloating();
+    c.window()->toggleFloating();
     h.window->fullScreen = true;
     auto menu = MenuCatalog::blank(c);
     EXPECT_EQ(node(menu, "窗口置顶").checked, std::optional<bool>(true));
@@ -139,7 +139,7 @@ TEST(MenuCatalogBlank, ChecksAndTitlesFollowMiniFloatingAndFullScreen) {
               std::optional<std::string>("arrow.down.right.and.arrow.up.left"));
 
     h.window->fullScreen = false;
-    c.togglePinnedMini();
+    c.window()->togglePinnedMini();
     menu = MenuCatalog::blank(c);
     EXPECT_EQ(node(menu, "迷你窗").checked, std::optional<bool>(true));
     EXPECT_TRUE(has(menu, "全屏"));
@@ -148,7 +148,7 @@ TEST(MenuCatalogBlank, ChecksAndTitlesFollowMiniFloatingAndFullScreen) {
 TEST(MenuCatalogBlank, FullScreenWithoutAWindowReadsTheMirror) {
     Harness h; // no window port
     auto& c = h.make();
-    c.setWindowFullScreen(true);
+    c.window()->setWindowFullScreen(true);
     EXPECT_TRUE(has(MenuCatalog::blank(c), "退出全屏"));
 }
 
@@ -158,26 +158,26 @@ TEST(MenuCatalogBlank, CommandsChangeTheControllersState) {
     openAndWait(c, {h.file("a.mp3")}, true);
 
     fire(MenuCatalog::blank(c), "迷你窗");
-    EXPECT_TRUE(c.isPinnedMini());
+    EXPECT_TRUE(c.window()->isPinnedMini());
     fire(MenuCatalog::blank(c), "退出迷你窗");
-    EXPECT_FALSE(c.isPinnedMini());
+    EXPECT_FALSE(c.window()->isPinnedMini());
 
     fire(MenuCatalog::blank(c), "键盘快捷键");
-    EXPECT_TRUE(c.showShortcuts());
+    EXPECT_TRUE(c.window()->showShortcuts());
     fire(MenuCatalog::blank(c), "窗口置顶");
-    EXPECT_TRUE(c.isFloating());
+    EXPECT_TRUE(c.window()->isFloating());
     fire(MenuCatalog::blank(c), "全屏");
     EXPECT_EQ(h.window->fullScreenToggles, 1);
 
-    c.setLifted(true);
+    c.window()->setLifted(true);
     const auto lifted = MenuCatalog::blank(c);
-    c.exitLift();
-    c.setLifted(false);
+    c.window()->exitLift();
+    c.window()->setLifted(false);
     fire(lifted, "翻回封面"); // no longer lifted when it runs: nothing happens
-    EXPECT_FALSE(c.isLifted());
-    c.setLifted(true);
+    EXPECT_FALSE(c.window()->isLifted());
+    c.window()->setLifted(true);
     fire(MenuCatalog::blank(c), "翻回封面");
-    EXPECT_FALSE(c.isLifted());
+    EXPECT_FALSE(c.window()->isLifted());
 
     fire(MenuCatalog::blank(c), "添加文件夹…");
     ASSERT_EQ(h.panels->opens.size(), 1u);
@@ -190,9 +190,9 @@ TEST(MenuCatalogBlank, VideoStageEntryLeavesTheStage) {
     MenuHarness h;
     auto& c = h.make();
     openAndWait(c, {h.file("v.mkv")}, true);
-    ASSERT_TRUE(c.videoStageOpen());
+    ASSERT_TRUE(c.window()->videoStageOpen());
     fire(MenuCatalog::blank(c), "返回卡片模式");
-    EXPECT_FALSE(c.videoStageOpen());
+    EXPECT_FALSE(c.window()->videoStageOpen());
 }
 
 TEST(MenuCatalogRecent, EntriesAreNamedAndMarkedByKind) {
@@ -277,12 +277,12 @@ TEST(MenuCatalogCard, AStreamCannotBeEditedOrShown) {
 
 TEST(MenuCatalogCard, TheLiftedCurrentCardFlipsBack) {
     PlayingQueue q;
-    q.c->setLifted(true);
+    q.c->window()->setLifted(true);
     const auto menu = MenuCatalog::card(*q.c, 0);
     EXPECT_EQ(node(menu, "翻回封面").symbol, std::optional<std::string>("chevron.backward"));
     EXPECT_TRUE(has(MenuCatalog::card(*q.c, 1), "显示属性与歌词")) << "another card is not the lifted one";
     fire(menu, "翻回封面");
-    EXPECT_FALSE(q.c->isLifted());
+    EXPECT_FALSE(q.c->window()->isLifted());
 }
 
 TEST(MenuCatalogCard, CommandsActOnTheirCard) {
@@ -364,7 +364,7 @@ TEST(MenuCatalogCover, EntriesFollowTheCoversSource) {
 TEST(MenuCatalogMini, SevenNodesWithTwoChecks) {
     PlayingQueue q;
     PlayerController& c = *q.c;
-    c.toggleFloating();
+    c.window()->toggleFloating();
     auto menu = MenuCatalog::mini(c);
     EXPECT_EQ(titles(menu), (std::vector<std::string>{"暂停", "上一首", "下一首", "静音", divider, "窗口置顶",
                                                       "退出迷你窗"}));
@@ -541,7 +541,7 @@ TEST(MenuCatalogPlayBar, CommandsReachTheController) {
     EXPECT_EQ(node(repeat, "单曲循环").checked, std::optional<bool>(true));
     EXPECT_EQ(node(repeat, "不循环").checked, std::optional<bool>(false));
     fire(MenuCatalog::playBar(c), "迷你窗");
-    EXPECT_TRUE(c.isPinnedMini());
+    EXPECT_TRUE(c.window()->isPinnedMini());
     EXPECT_EQ(node(MenuCatalog::playBar(c), "迷你窗").checked, std::optional<bool>(true));
 }
 
@@ -702,7 +702,7 @@ TEST(MenuCatalogEqualizer, LastEntryFollowsTheTabAndLooksAgainWhenChosen) {
         SCOPED_TRACE(k.title + " from tab " + std::string(toString(k.tab)));
         PlayingQueue q;
         auto& c = *q.c;
-        c.selectTab(k.tab);
+        c.window()->selectTab(k.tab);
         const MenuNode eq = MenuCatalog::eqMenu(c);
         EXPECT_EQ(eq.title, "均衡器");
         EXPECT_EQ(eq.symbol, std::optional<std::string>("slider.vertical.3"));
@@ -710,15 +710,15 @@ TEST(MenuCatalogEqualizer, LastEntryFollowsTheTabAndLooksAgainWhenChosen) {
                   (std::vector<std::string>{"开启均衡器", "均衡器预设", "耳机校正（AutoEq）", divider, k.title}));
         EXPECT_EQ(eq.children.back().symbol, std::optional<std::string>("slider.horizontal.3"));
         eq.children.back().action();
-        EXPECT_EQ(c.tab(), k.after);
+        EXPECT_EQ(c.window()->tab(), k.after);
     }
     // Built on the equalizer tab, chosen after leaving it: the command reads the tab again.
     PlayingQueue q;
-    q.c->selectTab(MainTab::equalizer);
+    q.c->window()->selectTab(MainTab::equalizer);
     const MenuNode eq = MenuCatalog::eqMenu(*q.c);
-    q.c->selectTab(MainTab::playlist);
+    q.c->window()->selectTab(MainTab::playlist);
     eq.children.back().action();
-    EXPECT_EQ(q.c->tab(), MainTab::equalizer);
+    EXPECT_EQ(q.c->window()->tab(), MainTab::equalizer);
 }
 
 TEST(MenuCatalogEqualizer, SwitchPresetsAndHeadphoneCorrection) {
@@ -823,5 +823,5 @@ TEST(MenuCatalogSubtitles, TheCaptionsButtonMenuInOrder) {
     EXPECT_FALSE(node(menu, "音轨").enabled) << "no audio track listed";
     EXPECT_EQ(node(menu, "迷你窗").checked, std::optional<bool>(false));
     fire(menu, "迷你窗");
-    EXPECT_TRUE(c.isPinnedMini());
+    EXPECT_TRUE(c.window()->isPinnedMini());
 }

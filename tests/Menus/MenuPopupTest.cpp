@@ -199,7 +199,7 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     EXPECT_EQ(menu->geometry().topLeft(), QCursor::pos()) << "the menu opens at the pointer";
     shot(QStringLiteral("blank-normal"), menu);
     choose(menu, QStringLiteral("迷你窗"));
-    ASSERT_TRUE(w.player->isPinnedMini());
+    ASSERT_TRUE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.5);
     waitUntil([&] { return sizeOf(w.window) == QSize(452, 156); });
     waitUntilPlaced(w.window);
@@ -211,7 +211,7 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("退出迷你窗"));
     shot(QStringLiteral("blank-mini"), menu);
     choose(menu, QStringLiteral("退出迷你窗"));
-    EXPECT_FALSE(w.player->isPinnedMini());
+    EXPECT_FALSE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.5);
     waitUntil([&] { return sizeOf(w.window) == normal; });
 }
@@ -224,7 +224,7 @@ TEST(MenuPopup, ShortcutsEntryShowsTheShortcutsPanel) {
     clickAt(w.global(QPoint(260, 30)), 3);
     QMenu* menu = nextMenu(w.paints);
     choose(menu, QStringLiteral("键盘快捷键"));
-    EXPECT_TRUE(w.player->showShortcuts());
+    EXPECT_TRUE(w.player->window()->showShortcuts());
 }
 
 TEST(MenuPopup, RightClickOnACardOpensThatCardsMenu) {
@@ -263,7 +263,7 @@ TEST(MenuPopup, RightClickOnEmptyCarouselSpaceOpensTheBlankMenu) {
     QMenu* menu = nextMenu(w.paints);
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::blank(*w.player)));
     choose(menu, QStringLiteral("窗口置顶"));
-    EXPECT_TRUE(w.player->isFloating());
+    EXPECT_TRUE(w.player->window()->isFloating());
 }
 
 TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
@@ -410,5 +410,5 @@ TEST(MenuPopup, RightClickOnTheCaptionsButtonOpensTheTrackMenuOfTheCatalogue) {
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::trackButton(*w.player)));
     shot(QStringLiteral("captions"), menu);
     choose(menu, QStringLiteral("迷你窗"));
-    EXPECT_TRUE(w.player->isPinnedMini());
+    EXPECT_TRUE(w.player->window()->isPinnedMini());
 }

@@ -68,8 +68,8 @@ TEST(QMenuBuilder, TheBlankMenuRendersItsEntriesChecksAndSubmenu) {
     h.window = std::make_shared<FakeWindow>();
     auto& c = h.make();
     openAndWait(c, {h.file("a.mp3")}, true);
-    c.togglePinnedMini();
-    c.toggleFloating();
+    c.window()->togglePinnedMini();
+    c.window()->toggleFloating();
     const auto menu = QMenuBuilder::build(MenuCatalog::blank(c), QString());
     EXPECT_EQ(lines(*menu), (std::vector<QString>{"退出迷你窗", "—", "添加歌曲…", "添加文件夹…", "—",
                                                   "打开网址…", "▸最近打开", "—", "[x] 迷你窗", "[x] 窗口置顶",
@@ -80,9 +80,9 @@ TEST(QMenuBuilder, TheBlankMenuRendersItsEntriesChecksAndSubmenu) {
 
     // Choosing an entry runs its command.
     entry(*menu, QStringLiteral("迷你窗"))->trigger();
-    EXPECT_FALSE(c.isPinnedMini());
+    EXPECT_FALSE(c.window()->isPinnedMini());
     entry(*menu, QStringLiteral("键盘快捷键"))->trigger();
-    EXPECT_TRUE(c.showShortcuts());
+    EXPECT_TRUE(c.window()->showShortcuts());
 }
 
 TEST(QMenuBuilder, ShortcutsAreShownInTheLinuxForm) {

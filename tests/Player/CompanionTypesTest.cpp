@@ -1,8 +1,8 @@
 // The controller's small types: raw values, HUD messages and audio device lists.
 #include "Player/Audio/AudioDevice.h"
 #include "Player/Hud/HUDMessage.h"
-#include "Player/MainTab.h"
 #include "Player/Cards/ParamCard.h"
+#include "Player/Window/MainTab.h"
 
 #include <gtest/gtest.h>
 

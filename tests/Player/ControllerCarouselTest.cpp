@@ -50,9 +50,9 @@ struct Carousel {
 
 TEST(ControllerCarousel, StepWhileLiftedOnlyPutsTheCardDown) {
     Carousel q;
-    q.c().setLifted(true);
+    q.c().window()->setLifted(true);
     q.c().carouselStep(1);
-    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_FALSE(q.c().window()->isLifted());
     EXPECT_EQ(q.c().carousel().target(), 0);
     EXPECT_FALSE(q.c().carousel().isAnimating());
 }
@@ -127,9 +127,9 @@ TEST(ControllerCarousel, ComingBackToThePlayingCardChangesNothing) {
 
 TEST(ControllerCarousel, TapOnASideCardPlaysAtOnceWithTheGentleSpring) {
     Carousel q;
-    q.c().setLifted(true);
+    q.c().window()->setLifted(true);
     q.c().carouselTap(3);
-    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_FALSE(q.c().window()->isLifted());
     EXPECT_EQ(q.c().carousel().target(), 3);
     EXPECT_EQ(q.c().carousel().params(), SpringParameters::carouselJump);
     EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[3].path()});
@@ -141,29 +141,29 @@ TEST(ControllerCarousel, TapOnASideCardPlaysAtOnceWithTheGentleSpring) {
 TEST(ControllerCarousel, TapOnTheCentredCurrentAudioCardLiftsAndPutsDown) {
     Carousel q;
     q.c().carouselTap(0);
-    EXPECT_TRUE(q.c().isLifted());
+    EXPECT_TRUE(q.c().window()->isLifted());
     q.c().carouselTap(0);
-    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_FALSE(q.c().window()->isLifted());
     EXPECT_TRUE(q.h.engine->loads.empty());
 }
 
 TEST(ControllerCarousel, TapOnTheCentredVideoCardBringsItsStageBackAndResumes) {
     Carousel q({"film.mkv", "b.flac"});
     q.pauseNow();
-    q.c().exitVideoStage();
-    ASSERT_TRUE(q.c().videoStageDismissed());
+    q.c().window()->exitVideoStage();
+    ASSERT_TRUE(q.c().window()->videoStageDismissed());
     q.h.engine->clearRecords();
     q.c().carouselTap(0);
-    EXPECT_FALSE(q.c().videoStageDismissed());
+    EXPECT_FALSE(q.c().window()->videoStageDismissed());
     EXPECT_FALSE(std::get<bool>(*q.h.engine->lastWrite("pause")));
-    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_FALSE(q.c().window()->isLifted());
 }
 
 TEST(ControllerCarousel, DragOnALiftedCardDropsTheLiftAndIgnoresTheGesture) {
     Carousel q;
-    q.c().setLifted(true);
+    q.c().window()->setLifted(true);
     q.c().carouselBeginDrag();
-    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_FALSE(q.c().window()->isLifted());
     q.c().carouselDrag(2);
     q.c().carouselEndDrag();
     EXPECT_DOUBLE_EQ(q.c().carousel().position(), 0);
@@ -208,15 +208,15 @@ TEST(ControllerCardClicks, ASingleClickLiftsAfter0_17Seconds) {
     Carousel q;
     q.c().cardClicked(0);
     q.h.clock.advance(0.169);
-    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_FALSE(q.c().window()->isLifted());
     q.h.clock.advance(0.002);
-    EXPECT_TRUE(q.c().isLifted());
+    EXPECT_TRUE(q.c().window()->isLifted());
     EXPECT_NEAR(q.c().lastCardClickDelay(), 0.17, 1e-9);
     // A shorter desktop interval shortens the wait.
     q.c().setDoubleClickInterval(0.1);
     q.c().cardClicked(0);
     q.h.clock.advance(0.101);
-    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_FALSE(q.c().window()->isLifted());
 }
 
 TEST(ControllerCardClicks, IndexesOutsideTheQueueAreIgnored) {
@@ -224,7 +224,7 @@ TEST(ControllerCardClicks, IndexesOutsideTheQueueAreIgnored) {
     q.c().cardClicked(5);
     q.c().cardClicked(-1);
     q.h.clock.advance(1);
-    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_FALSE(q.c().window()->isLifted());
     EXPECT_TRUE(q.h.engine->loads.empty());
 }
 
@@ -250,7 +250,7 @@ TEST(ControllerCardClicks, DoubleClickOnASideCardOpensFromItsEstimatedRectAndPla
     q.h.clock.advance(0.05);
     q.c().cardClicked(2);
     q.h.clock.advance(0.5);
-    EXPECT_FALSE(q.c().isLifted());
+    EXPECT_FALSE(q.c().window()->isLifted());
     EXPECT_EQ(q.h.engine->loads.size(), 1u);
     EXPECT_EQ(requested.count(), 1);
 }
@@ -267,19 +267,19 @@ TEST(ControllerCardClicks, DoubleClickOnTheCentredCardOpensFromItsProbeOrTheLift
     EXPECT_TRUE(q.h.engine->loads.empty());
 
     q.h.clock.advance(1);
-    q.c().setLifted(true);
+    q.c().window()->setLifted(true);
     q.c().cardClicked(0);
     EXPECT_TRUE(q.c().cardDoubleClicked());
     EXPECT_EQ(q.c().coverViewerRequest()->source, ViewerSource::lifted);
     q.h.clock.advance(1);
-    EXPECT_TRUE(q.c().isLifted()) << "the pending single click never ran";
+    EXPECT_TRUE(q.c().window()->isLifted()) << "the pending single click never ran";
 }
 
 TEST(ControllerCardClicks, ASlowDoubleClickStillOpens) {
     Carousel q;
     q.c().cardClicked(0);
     q.h.clock.advance(0.2); // the single click ran: the card lifted
-    ASSERT_TRUE(q.c().isLifted());
+    ASSERT_TRUE(q.c().window()->isLifted());
     EXPECT_FALSE(q.c().cardDoubleClicked()) << "nothing pending: the mouse-down is noted";
     q.h.clock.advance(0.1);
     q.c().cardClicked(0);
@@ -287,7 +287,7 @@ TEST(ControllerCardClicks, ASlowDoubleClickStillOpens) {
     EXPECT_EQ(q.c().coverViewerRequest()->source, ViewerSource::lifted);
     // Too late: a mouse-down 0.3 s before the click does not count.
     q.h.clock.advance(1);
-    q.c().setLifted(false);
+    q.c().window()->setLifted(false);
     EXPECT_FALSE(q.c().cardDoubleClicked());
     q.h.clock.advance(0.3);
     q.c().cardClicked(1);

@@ -55,7 +55,7 @@ struct Path {
 
 const Path paths[] = {
     {"play",
-     [](Queue& q) { q.c().setLifted(true); },
+     [](Queue& q) { q.c().window()->setLifted(true); },
      [](Queue& q) { q.c().play(1, std::nullopt); },
      true, true, false, true, true},
     // Paused, the user shows b's information: the carousel travels to b, lifts it, and once at
@@ -65,12 +65,12 @@ const Path paths[] = {
      [](Queue& q) {
          q.c().showInfo(1);
          q.settle();
-         ASSERT_TRUE(q.c().isLifted()) << "the card is lifted before the carousel rests";
+         ASSERT_TRUE(q.c().window()->isLifted()) << "the card is lifted before the carousel rests";
          q.h.clock.advance(0.13);
      },
      true, false, true, true, false},
     {"advance",
-     [](Queue& q) { q.c().setLifted(true); },
+     [](Queue& q) { q.c().window()->setLifted(true); },
      [](Queue& q) { q.h.send(fileLoaded(q.files[1].path())); },
      false, true, false, false, false},
 };
@@ -93,7 +93,7 @@ TEST(ControllerCurrentItem, EveryWayOfMakingAnItemCurrentSharesItsSteps) {
         EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
         EXPECT_DOUBLE_EQ(c.position(), 0) << "b starts from its beginning";
         EXPECT_EQ(c.session().resume.position(q.key(0)), std::optional<double>(80)) << "a keeps its place";
-        EXPECT_EQ(c.isLifted(), path.keepsLift);
+        EXPECT_EQ(c.window()->isLifted(), path.keepsLift);
         EXPECT_EQ(c.failedToPlay(q.id(1)), !path.clearsFailedMark);
         EXPECT_EQ(c.isPlaying(), path.plays);
         EXPECT_EQ(c.history()->playHistory().items.size(), history + (path.notesHistory ? 1 : 0));

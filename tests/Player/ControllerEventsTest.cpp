@@ -167,9 +167,9 @@ TEST(ControllerEvents, PropertyReportsAreMappedAndOutOfRangeValuesIgnored) {
     p.h.send(property("volume", 130));
     EXPECT_DOUBLE_EQ(c.volume(), 100);
     p.h.send(property("video-out-params/aspect", 0.05));
-    EXPECT_NEAR(c.videoAspect(), 16.0 / 9.0, 1e-12);
+    EXPECT_NEAR(c.window()->videoAspect(), 16.0 / 9.0, 1e-12);
     p.h.send(property("video-out-params/aspect", 2.35));
-    EXPECT_DOUBLE_EQ(c.videoAspect(), 2.35);
+    EXPECT_DOUBLE_EQ(c.window()->videoAspect(), 2.35);
     p.h.send(textProperty("speed", "fast"));
     EXPECT_DOUBLE_EQ(c.speed(), 1.0);
     p.h.send(noneProperty("mute"));
@@ -275,12 +275,12 @@ TEST(ControllerEvents, AlbumArtIsNotATrackAndANetworkItemWithAPictureBecomesAVid
     openAndWait(n, {net.file("live.m3u8", "https://radio.example.org/live.mp3\n")}, true);
     ASSERT_EQ(n.queue().items().size(), 1u);
     ASSERT_FALSE(n.isVideo());
-    n.setTab(MainTab::playlist);
+    n.window()->setTab(MainTab::playlist);
     net.engine->trackList = {track(1, MPVTrack::Kind::audio), track(2, MPVTrack::Kind::video)};
     net.send(fileLoaded("https://radio.example.org/live.mp3"));
     EXPECT_TRUE(n.isVideo());
     EXPECT_EQ(n.queue().items()[0].kind, MediaKind::video);
-    EXPECT_EQ(n.tab(), MainTab::nowPlaying);
+    EXPECT_EQ(n.window()->tab(), MainTab::nowPlaying);
     // A local file with a picture keeps its kind.
     EXPECT_FALSE(c.isVideo());
     h.engine->trackList = {track(1, MPVTrack::Kind::audio), track(2, MPVTrack::Kind::video)};

@@ -64,9 +64,9 @@ TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
     Playing p;
     auto& c = p.c();
     c.loop()->setLoopRange(10, 20, true);
-    c.setTab(MainTab::equalizer);
-    c.setWindowFullScreen(true);
-    c.setLifted(true);
+    c.window()->setTab(MainTab::equalizer);
+    c.window()->setWindowFullScreen(true);
+    c.window()->setLifted(true);
     c.scan()->arrowKeyDown(1, false);
     p.h.clock.advance(0.3);
     c.scan()->arrowKeyDown(1, true);
@@ -74,7 +74,7 @@ TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
     c.beginScrub();
     c.cards()->cardFlag(ParamCard::loop, true);
 
-    QSignalSpy fullScreen(&c, &PlayerController::fullScreenToggleRequested);
+    QSignalSpy fullScreen(c.window(), &WindowControl::fullScreenToggleRequested);
     const std::vector<ExitState> order{ExitState::paramCard, ExitState::scrubbing,  ExitState::scanning,
                                        ExitState::lifted,    ExitState::fullScreen, ExitState::equalizerTab,
                                        ExitState::abLoop};
@@ -84,15 +84,15 @@ TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
         EXPECT_EQ(*left, expected) << "got " << toString(*left);
         if (expected == ExitState::fullScreen) {
             EXPECT_EQ(fullScreen.count(), 1);
-            c.setWindowFullScreen(false); // the window answers
+            c.window()->setWindowFullScreen(false); // the window answers
         }
     }
     EXPECT_EQ(c.escapeOnce(), std::nullopt);
     EXPECT_FALSE(c.cards()->activeCard());
     EXPECT_FALSE(c.isScrubbing());
     EXPECT_EQ(c.scan()->scanDirection(), 0);
-    EXPECT_FALSE(c.isLifted());
-    EXPECT_EQ(c.tab(), MainTab::nowPlaying);
+    EXPECT_FALSE(c.window()->isLifted());
+    EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
     EXPECT_FALSE(c.loop()->abA() || c.loop()->abB());
 }
 
@@ -114,10 +114,11 @@ TEST(ControllerEscape, EachStateAloneIsLeftByOneEscape) {
              [](const PlayerController& c) { return c.isScrubbing(); }},
             {ExitState::scanning, [](PlayerController& c, Harness&) { c.scan()->beginScan(-1); },
              [](const PlayerController& c) { return c.scan()->scanDirection() != 0; }},
-            {ExitState::lifted, [](PlayerController& c, Harness&) { c.setLifted(true); },
-             [](const PlayerController& c) { return c.isLifted(); }},
-            {ExitState::playlistTab, [](PlayerController& c, Harness&) { c.setTab(MainTab::playlist); },
-             [](const PlayerController& c) { return c.tab() != MainTab::nowPlaying; }},
+            {ExitState::lifted, [](PlayerController& c, Harness&) { c.window()->setLifted(true); },
+             [](const PlayerController& c) { return c.window()->isLifted(); }},
+            {ExitState::playlistTab,
+             [](PlayerController& c, Harness&) { c.window()->setTab(MainTab::playlist); },
+             [](const PlayerController& c) { return c.window()->tab() != MainTab::nowPlaying; }},
             {ExitState::abLoop, [](PlayerController& c, Harness&) { c.loop()->setLoopStart(5.0); },
              [](const PlayerController& c) { return c.loop()->abA().has_value(); }},
     };
@@ -148,12 +149,12 @@ TEST(ControllerEscape, AVideoStageIsLeftOnTheNowPlayingTabOnly) {
     Playing p("clip.mp4");
     auto& c = p.c();
     ASSERT_TRUE(c.isVideo());
-    ASSERT_TRUE(c.videoStageOpen());
-    c.setTab(MainTab::equalizer);
+    ASSERT_TRUE(c.window()->videoStageOpen());
+    c.window()->setTab(MainTab::equalizer);
     EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::equalizerTab));
     p.h.engine->clearRecords();
     EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::videoStage));
-    EXPECT_TRUE(c.videoStageDismissed());
+    EXPECT_TRUE(c.window()->videoStageDismissed());
     EXPECT_EQ(std::get<bool>(*p.h.engine->lastWrite("pause")), true) << "the playing video pauses";
     EXPECT_EQ(c.escapeOnce(), std::nullopt) << "a dismissed stage is not left again";
 }
@@ -161,12 +162,12 @@ TEST(ControllerEscape, AVideoStageIsLeftOnTheNowPlayingTabOnly) {
 TEST(ControllerEscape, ExitLiftDropsOnlyALiftedCard) {
     Playing p;
     auto& c = p.c();
-    QSignalSpy lifted(&c, &PlayerController::isLiftedChanged);
-    c.exitLift();
+    QSignalSpy lifted(c.window(), &WindowControl::isLiftedChanged);
+    c.window()->exitLift();
     EXPECT_EQ(lifted.count(), 0);
-    c.setLifted(true);
-    c.exitLift();
-    EXPECT_FALSE(c.isLifted());
+    c.window()->setLifted(true);
+    c.window()->exitLift();
+    EXPECT_FALSE(c.window()->isLifted());
 }
 
 // The panels, editors and modes above the cards and tabs, each entered at once with everything
@@ -177,12 +178,12 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     const QString song = QString::fromStdString(p.files[0].path());
     c.audio()->setPitch(0, 1, false); // one cent off
     c.loop()->setLoopStart(5.0);
-    c.setTab(MainTab::playlist);
+    c.window()->setTab(MainTab::playlist);
     const std::string list = c.library()->createPlaylist(std::vector<MediaItem>{});
     ASSERT_EQ(c.library()->renamingPlaylistID(), list);
     c.covers()->toggleProperties(song);
     c.history()->openPlayHistory();
-    c.toggleShortcutsHelp();
+    c.window()->toggleShortcutsHelp();
     c.loop()->toggleLoopEditor();
     c.theme()->beginThemeReorder();
     c.library()->openTagEditor(song);
@@ -200,7 +201,7 @@ TEST(ControllerEscape, PanelsAndEditorsComeFirstAndSpeedOrPitchLast) {
     EXPECT_EQ(c.escapeOnce(), std::nullopt);
     EXPECT_FALSE(c.library()->tagEditorItemID());
     EXPECT_FALSE(c.theme()->isReorderingThemes());
-    EXPECT_FALSE(c.showShortcuts());
+    EXPECT_FALSE(c.window()->showShortcuts());
     EXPECT_FALSE(c.history()->showPlayHistory());
     EXPECT_FALSE(c.library()->renamingPlaylistID());
     EXPECT_EQ(c.library()->library().lists.at(0).name, "歌单 1") << "Escape renames nothing";
@@ -247,13 +248,13 @@ TEST(ControllerChrome, AVideoThatStartsPlayingHidesTheControlsWithoutPointerActi
         SCOPED_TRACE(k.file + std::string(k.pausedAgain ? " paused" : " playing"));
         Playing p(k.file);
         ASSERT_TRUE(p.c().isPlaying());
-        EXPECT_TRUE(p.c().chromeVisible());
+        EXPECT_TRUE(p.c().window()->chromeVisible());
         if (k.pausedAgain) {
             p.h.send(flagProperty("pause", true));
         }
         p.h.clock.advance(2.4);
-        EXPECT_TRUE(p.c().chromeVisible());
+        EXPECT_TRUE(p.c().window()->chromeVisible());
         p.h.clock.advance(0.2);
-        EXPECT_EQ(p.c().chromeVisible(), !k.hidden);
+        EXPECT_EQ(p.c().window()->chromeVisible(), !k.hidden);
     }
 }

@@ -16,11 +16,11 @@ using namespace quarl::testing;
 TEST(ControllerHistory, TheHistoryPanelLeavesCardModeWithItsChangeSignal) {
     Harness h;
     auto& c = h.make();
-    ASSERT_TRUE(c.inCardMode());
+    ASSERT_TRUE(c.window()->inCardMode());
     QSignalSpy panel(c.history(), &HistoryControl::showPlayHistoryChanged);
-    QSignalSpy inputs(&c, &PlayerController::cardModeInputsChanged);
+    QSignalSpy inputs(c.window(), &WindowControl::cardModeInputsChanged);
     c.history()->openPlayHistory();
-    EXPECT_FALSE(c.inCardMode());
+    EXPECT_FALSE(c.window()->inCardMode());
     EXPECT_EQ(panel.count(), 1);
     const auto afterOpen = inputs.count();
     EXPECT_GE(afterOpen, 2) << "the tab and the panel both changed";
@@ -37,12 +37,12 @@ TEST(ControllerHistory, ClosingTheHistoryFallsBackToNowPlayingOnlyWhenTheQueueIs
     auto& c = h.make();
     c.history()->openPlayHistory();
     c.history()->closePlayHistory();
-    EXPECT_EQ(c.tab(), MainTab::nowPlaying);
+    EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
     openAndWait(c, {h.file("a.mp3")}, true);
     c.history()->openPlayHistory();
     c.history()->closePlayHistory();
     EXPECT_FALSE(c.history()->showPlayHistory());
-    EXPECT_EQ(c.tab(), MainTab::playlist);
+    EXPECT_EQ(c.window()->tab(), MainTab::playlist);
 }
 
 TEST(ControllerHistory, ClearingAsksFirstOnlyWhenThereIsSomethingToClear) {

@@ -85,7 +85,7 @@ TEST(ControllerOutsidePrograms, AScreenshotHasTheClipsSizeAndItsColourBars) {
     openAndWait(c, {Url::fromFilePath(clip.string())}, true);
     ASSERT_TRUE(waitFor([&] { return c.hasMedia() && mpv->getDouble("time-pos").value_or(0) > 0.3; }, 60000))
         << "the clip never played";
-    std::optional<Url> shot = c.screenshot(false);
+    std::optional<Url> shot = c.window()->screenshot(false);
     ASSERT_TRUE(shot) << (c.hud()->text().toStdString());
     mpv->shutdown();
 

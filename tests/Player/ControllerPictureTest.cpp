@@ -30,8 +30,8 @@ TEST(ControllerPicture, RotationWrapsIntoAFullTurn) {
     const std::vector<Case> cases{
         {-90, 270, "旋转 270°"}, {450, 90, "旋转 90°"}, {360, 0, "不旋转"}, {-720, 0, "不旋转"}, {180, 180, "旋转 180°"}};
     for (const Case& test : cases) {
-        c.setRotation(test.degrees);
-        EXPECT_EQ(c.videoRotate(), test.stored);
+        c.window()->setRotation(test.degrees);
+        EXPECT_EQ(c.window()->videoRotate(), test.stored);
         EXPECT_EQ(h.engine->lastWrite("video-rotate"), text(std::to_string(test.stored)));
         EXPECT_EQ(c.hud()->message()->symbol, "rotate.right");
         EXPECT_EQ(c.hud()->message()->text, test.hud);
@@ -41,23 +41,23 @@ TEST(ControllerPicture, RotationWrapsIntoAFullTurn) {
 TEST(ControllerPicture, ZoomStepsRoundClampAndReportThePercentage) {
     Harness h;
     auto& c = h.make();
-    c.zoomStep(0.25);
+    c.window()->zoomStep(0.25);
     EXPECT_EQ(c.hud()->message()->text, "缩放 119%");
-    c.zoomStep(0.25);
+    c.window()->zoomStep(0.25);
     EXPECT_EQ(c.hud()->message()->text, "缩放 141%");
     EXPECT_EQ(c.hud()->message()->symbol, "plus.magnifyingglass");
     EXPECT_EQ(h.engine->lastWrite("video-zoom"), number(0.5));
-    c.zoomStep(5);
-    EXPECT_DOUBLE_EQ(c.videoZoom(), 2);
+    c.window()->zoomStep(5);
+    EXPECT_DOUBLE_EQ(c.window()->videoZoom(), 2);
     EXPECT_EQ(c.hud()->message()->text, "缩放 400%");
-    c.zoomStep(-0.333);
-    EXPECT_DOUBLE_EQ(c.videoZoom(), 1.67);
+    c.window()->zoomStep(-0.333);
+    EXPECT_DOUBLE_EQ(c.window()->videoZoom(), 1.67);
     EXPECT_EQ(c.hud()->message()->symbol, "minus.magnifyingglass");
-    c.zoomStep(-9);
-    EXPECT_DOUBLE_EQ(c.videoZoom(), -1);
+    c.window()->zoomStep(-9);
+    EXPECT_DOUBLE_EQ(c.window()->videoZoom(), -1);
     EXPECT_EQ(c.hud()->message()->text, "缩放 50%");
-    c.zoomStep(0);
-    EXPECT_DOUBLE_EQ(c.videoZoom(), 0);
+    c.window()->zoomStep(0);
+    EXPECT_DOUBLE_EQ(c.window()->videoZoom(), 0);
     EXPECT_EQ(c.hud()->message()->text, "实际大小");
     EXPECT_EQ(c.hud()->message()->symbol, "plus.magnifyingglass");
     EXPECT_EQ(h.engine->lastWrite("video-zoom"), number(0));
@@ -66,20 +66,20 @@ TEST(ControllerPicture, ZoomStepsRoundClampAndReportThePercentage) {
 TEST(ControllerPicture, AspectAndPanscanGoToTheEngine) {
     Harness h;
     auto& c = h.make();
-    c.setAspect("21:9");
-    EXPECT_EQ(c.picture().aspectOverride, "21:9");
+    c.window()->setAspect("21:9");
+    EXPECT_EQ(c.window()->picture().aspectOverride, "21:9");
     EXPECT_EQ(h.engine->lastWrite("video-aspect-override"), text("21:9"));
     EXPECT_EQ(c.hud()->message()->text, "画面比例 21:9");
-    c.setAspect("no");
+    c.window()->setAspect("no");
     EXPECT_EQ(h.engine->lastWrite("video-aspect-override"), text("-1"));
     EXPECT_EQ(c.hud()->message()->text, "原始比例");
     EXPECT_EQ(c.hud()->message()->symbol, "aspectratio");
 
-    c.togglePanscan();
-    EXPECT_TRUE(c.panscan());
+    c.window()->togglePanscan();
+    EXPECT_TRUE(c.window()->panscan());
     EXPECT_EQ(h.engine->lastWrite("panscan"), number(1.0));
     EXPECT_EQ(c.hud()->message()->text, "裁切填满");
-    c.togglePanscan();
+    c.window()->togglePanscan();
     EXPECT_EQ(h.engine->lastWrite("panscan"), number(0.0));
     EXPECT_EQ(c.hud()->message()->text, "完整画面");
 }
@@ -89,20 +89,20 @@ TEST(ControllerPicture, TheAspectIsReadBackAMomentLaterWhenThereIsAPicture) {
     auto& c = h.make();
     h.engine->doubles["video-out-params/dw"] = 1080;
     h.engine->doubles["video-out-params/dh"] = 1920;
-    c.setRotation(90);
+    c.window()->setRotation(90);
     h.clock.advance(0.2);
-    EXPECT_DOUBLE_EQ(c.videoAspect(), 16.0 / 9.0);
+    EXPECT_DOUBLE_EQ(c.window()->videoAspect(), 16.0 / 9.0);
     h.clock.advance(0.1);
-    EXPECT_DOUBLE_EQ(c.videoAspect(), 1080.0 / 1920.0);
+    EXPECT_DOUBLE_EQ(c.window()->videoAspect(), 1080.0 / 1920.0);
 
     // No picture: the aspect stays.
     h.engine->doubles["video-out-params/dh"] = 0;
-    c.setAspect("4:3");
+    c.window()->setAspect("4:3");
     h.clock.advance(0.3);
-    EXPECT_DOUBLE_EQ(c.videoAspect(), 1080.0 / 1920.0);
+    EXPECT_DOUBLE_EQ(c.window()->videoAspect(), 1080.0 / 1920.0);
     h.engine->doubles.erase("video-out-params/dw");
     h.engine->doubles["video-out-params/dh"] = 100;
-    c.setAspect("1:1");
+    c.window()->setAspect("1:1");
     h.clock.advance(0.3);
-    EXPECT_DOUBLE_EQ(c.videoAspect(), 1080.0 / 1920.0);
+    EXPECT_DOUBLE_EQ(c.window()->videoAspect(), 1080.0 / 1920.0);
 }

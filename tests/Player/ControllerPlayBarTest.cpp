@@ -70,10 +70,10 @@ TEST(ControllerPlayBar, TheEqualizerButtonGoesToTheEqualizerTabAndBackClosingACa
     b.c().loop()->toggleLoopEditor();
     ASSERT_EQ(b.c().cards()->activeCardName(), QStringLiteral("loop"));
     b.c().toggleEqualizerTab();
-    EXPECT_EQ(b.c().tabName(), QStringLiteral("equalizer"));
+    EXPECT_EQ(b.c().window()->tabName(), QStringLiteral("equalizer"));
     EXPECT_EQ(b.c().cards()->activeCardName(), QString());
     b.c().toggleEqualizerTab();
-    EXPECT_EQ(b.c().tabName(), QStringLiteral("nowPlaying"));
+    EXPECT_EQ(b.c().window()->tabName(), QStringLiteral("nowPlaying"));
 }
 
 TEST(ControllerPlayBar, TheLoopPreviewSignalsOnlyWhenItChanges) {

@@ -162,12 +162,12 @@ TEST(ControllerQueueEdit, SortingKeepsTheCurrentItemAndReportsTheKey) {
 TEST(ControllerQueueEdit, LocatingSwitchesFromTheEqualizerAndRaisesTheToken) {
     Harness h;
     auto& c = queueOf(h, {"a.mp3", "b.mp3"}, 1);
-    c.setTab(MainTab::equalizer);
+    c.window()->setTab(MainTab::equalizer);
     c.queueing()->locateCurrent();
-    EXPECT_EQ(c.tab(), MainTab::playlist);
+    EXPECT_EQ(c.window()->tab(), MainTab::playlist);
     EXPECT_EQ(c.queueing()->locateToken(), 1);
     EXPECT_EQ(c.hud()->message()->text, "定位到当前曲目");
-    c.setTab(MainTab::nowPlaying);
+    c.window()->setTab(MainTab::nowPlaying);
     c.queueing()->locateCurrent();
     EXPECT_EQ(c.queueing()->locateToken(), 2);
     EXPECT_EQ(c.carousel().target(), 1) << "the carousel is steered to the current card";

@@ -35,12 +35,12 @@ TEST(ControllerScreenshot, OnlyVideosAreShot) {
     Harness h;
     h.screenshotDir = h.path("shots").string();
     auto& c = h.make();
-    EXPECT_EQ(c.screenshot(true), std::nullopt);
+    EXPECT_EQ(c.window()->screenshot(true), std::nullopt);
     EXPECT_EQ(c.hud()->message()->text, "截图只对视频有效");
     openAndWait(c, {h.file("a.mp3")}, true);
     h.send(fileLoaded(h.path("a.mp3").string()));
     h.engine->rawFrame = frame(4, 4, Qt::red);
-    EXPECT_EQ(c.screenshot(true), std::nullopt);
+    EXPECT_EQ(c.window()->screenshot(true), std::nullopt);
     EXPECT_EQ(c.hud()->message()->symbol, "camera");
     EXPECT_FALSE(std::filesystem::exists(h.path("shots")));
 }
@@ -50,9 +50,9 @@ TEST(ControllerScreenshot, TheEngineFrameIsWrittenAndShotsInOneSecondGetNumbers)
     h.screenshotDir = h.path("pics/deeper").string();
     auto& c = playingVideo(h);
     h.engine->rawFrame = frame(64, 36, Qt::blue);
-    std::optional<Url> first = c.screenshot(false);
-    std::optional<Url> second = c.screenshot(false);
-    std::optional<Url> third = c.screenshot(false);
+    std::optional<Url> first = c.window()->screenshot(false);
+    std::optional<Url> second = c.window()->screenshot(false);
+    std::optional<Url> third = c.window()->screenshot(false);
     ASSERT_TRUE(first && second && third);
     EXPECT_EQ(h.engine->screenshotFlags, (std::vector<std::string>{"video", "video", "video"}));
     EXPECT_EQ(c.hud()->message()->symbol, "camera.fill");
@@ -71,7 +71,7 @@ TEST(ControllerScreenshot, TheEngineFrameIsWrittenAndShotsInOneSecondGetNumbers)
     const std::string name = std::filesystem::path(first->path()).filename().string();
     // "丹霓截图 yyyy-MM-dd HH.mm.ss.png"
     EXPECT_EQ(name.size(), std::string("丹霓截图 ").size() + 19 + 4) << name;
-    c.screenshot(true);
+    c.window()->screenshot(true);
     EXPECT_EQ(h.engine->screenshotFlags.back(), "subtitles");
 }
 
@@ -88,7 +88,7 @@ TEST(ControllerScreenshot, TheLayerRendersWhenTheEngineGivesNothingWithSubtitles
     h.engine->doubles["dwidth"] = 320;
     h.engine->doubles["dheight"] = 180;
     h.engine->strings["sub-visibility"] = "yes";
-    std::optional<Url> shot = c.screenshot(false);
+    std::optional<Url> shot = c.window()->screenshot(false);
     ASSERT_TRUE(shot);
     EXPECT_EQ(QImage(QString::fromStdString(shot->path())).size(), QSize(320, 180));
     EXPECT_EQ(visibilityDuringRender, (std::vector<std::string>{"no"}));
@@ -97,11 +97,11 @@ TEST(ControllerScreenshot, TheLayerRendersWhenTheEngineGivesNothingWithSubtitles
     // Already hidden: they stay hidden, nothing is written.
     h.engine->writes.clear();
     h.engine->strings["sub-visibility"] = "no";
-    ASSERT_TRUE(c.screenshot(false));
+    ASSERT_TRUE(c.window()->screenshot(false));
     EXPECT_FALSE(h.engine->lastWrite("sub-visibility"));
     // With subtitles wanted they are left alone.
     h.engine->strings["sub-visibility"] = "yes";
-    ASSERT_TRUE(c.screenshot(true));
+    ASSERT_TRUE(c.window()->screenshot(true));
     EXPECT_FALSE(h.engine->lastWrite("sub-visibility"));
 }
 
@@ -110,10 +110,10 @@ TEST(ControllerScreenshot, NoFrameOrNoWritableFolderIsAFailureNeverASuccess) {
     h.file("blocker", "a file where the folder should be");
     h.screenshotDir = h.path("blocker/shots").string();
     auto& c = playingVideo(h);
-    EXPECT_EQ(c.screenshot(true), std::nullopt);
+    EXPECT_EQ(c.window()->screenshot(true), std::nullopt);
     EXPECT_EQ(c.hud()->message()->text, "截图失败") << "no frame at all";
     h.engine->rawFrame = frame(8, 8, Qt::white);
-    EXPECT_EQ(c.screenshot(true), std::nullopt);
+    EXPECT_EQ(c.window()->screenshot(true), std::nullopt);
     EXPECT_EQ(c.hud()->message()->symbol, "exclamationmark.triangle");
     EXPECT_EQ(c.hud()->message()->text, "截图失败");
 }
@@ -126,10 +126,10 @@ TEST(ControllerScreenshot, WithoutASettingShotsGoToThePicturesFolder) {
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(h.path("home/.config").string()));
     h.screenshotDir = std::string();
     auto& c = playingVideo(h);
-    const std::filesystem::path folder = c.screenshotDirectory();
+    const std::filesystem::path folder = c.window()->screenshotDirectory();
     EXPECT_EQ(folder, h.path("home") / "Pictures" / "丹霓截图");
     h.engine->rawFrame = frame(8, 8, Qt::white);
-    std::optional<Url> shot = c.screenshot(true);
+    std::optional<Url> shot = c.window()->screenshot(true);
     qputenv("HOME", realHome);
     if (realConfig.isNull()) {
         qunsetenv("XDG_CONFIG_HOME");
@@ -144,19 +144,19 @@ TEST(ControllerScreenshot, WithoutASettingShotsGoToThePicturesFolder) {
 TEST(ControllerScreenshot, FloatingKeepsThePinnedMiniWindowAbove) {
     Harness h;
     auto& c = h.make();
-    QSignalSpy above(&c, &PlayerController::windowAboveRequested);
-    c.toggleFloating();
-    EXPECT_TRUE(c.isFloating());
+    QSignalSpy above(c.window(), &WindowControl::windowAboveRequested);
+    c.window()->toggleFloating();
+    EXPECT_TRUE(c.window()->isFloating());
     EXPECT_EQ(c.hud()->message()->text, "窗口置顶");
     EXPECT_EQ(c.hud()->message()->symbol, "pin.fill");
-    c.setPinnedMini(true);
-    c.toggleFloating();
-    EXPECT_FALSE(c.isFloating());
+    c.window()->setPinnedMini(true);
+    c.window()->toggleFloating();
+    EXPECT_FALSE(c.window()->isFloating());
     EXPECT_EQ(c.hud()->message()->text, "取消置顶");
     EXPECT_EQ(c.hud()->message()->symbol, "pin.slash");
-    c.setPinnedMini(false);
-    c.toggleFloating();
-    c.toggleFloating();
+    c.window()->setPinnedMini(false);
+    c.window()->toggleFloating();
+    c.window()->toggleFloating();
     ASSERT_EQ(above.count(), 4);
     EXPECT_EQ(above[0][0].toBool(), true);
     EXPECT_EQ(above[1][0].toBool(), true) << "the pinned mini window stays above";

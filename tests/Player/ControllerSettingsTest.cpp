@@ -35,7 +35,7 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
     };
     EXPECT_EQ(read("startupModeName").toString(), "fresh");
     EXPECT_EQ(read("closeActionName").toString(), "quit");
-    EXPECT_FALSE(read("isFloating").toBool());
+    EXPECT_FALSE(read("window.isFloating").toBool());
     EXPECT_EQ(c.theme()->property("themeName").toString(), "system");
     EXPECT_EQ(c.theme()->property("themeOrderNames").toStringList().size(), 19);
     EXPECT_EQ(read("covers.coverPaletteColors").value<QList<QColor>>().size(), 5);
@@ -193,15 +193,15 @@ TEST(ControllerSettings, ShortcutsFromTheSettingsOpenThePanelAndLeaveAnOpenOneOp
     Harness h;
     auto& c = h.make();
     QSignalSpy front(&c, &PlayerController::mainWindowFrontRequested);
-    QSignalSpy panel(&c, &PlayerController::showShortcutsChanged);
+    QSignalSpy panel(c.window(), &WindowControl::showShortcutsChanged);
 
     c.showShortcutsInMainWindow();
-    EXPECT_TRUE(c.showShortcuts());
+    EXPECT_TRUE(c.window()->showShortcuts());
     EXPECT_EQ(front.count(), 1);
     EXPECT_EQ(panel.count(), 1);
 
     c.showShortcutsInMainWindow();
-    EXPECT_TRUE(c.showShortcuts()) << "an open panel stays open";
+    EXPECT_TRUE(c.window()->showShortcuts()) << "an open panel stays open";
     EXPECT_EQ(front.count(), 2) << "the main window still comes forward";
     EXPECT_EQ(panel.count(), 1);
 }
@@ -209,11 +209,11 @@ TEST(ControllerSettings, ShortcutsFromTheSettingsOpenThePanelAndLeaveAnOpenOneOp
 TEST(ControllerSettings, EscapeClosesAnOpenCardBeforeTheShortcutsPanel) {
     Harness h;
     auto& c = h.make();
-    c.toggleShortcutsHelp();
+    c.window()->toggleShortcutsHelp();
     c.cards()->cardFlag(ParamCard::loop, true);
     EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::paramCard));
-    EXPECT_TRUE(c.showShortcuts());
+    EXPECT_TRUE(c.window()->showShortcuts());
     EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::shortcuts));
-    EXPECT_FALSE(c.showShortcuts());
+    EXPECT_FALSE(c.window()->showShortcuts());
     EXPECT_EQ(c.escapeOnce(), std::nullopt);
 }

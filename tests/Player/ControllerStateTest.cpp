@@ -21,12 +21,12 @@ TEST(ControllerState, InitialValues) {
     EXPECT_DOUBLE_EQ(c.volume(), 80);
     EXPECT_DOUBLE_EQ(c.speed(), 1.0);
     EXPECT_FALSE(c.isVideo());
-    EXPECT_FALSE(c.videoStageOpen());
+    EXPECT_FALSE(c.window()->videoStageOpen());
     EXPECT_EQ(c.current(), nullptr);
     EXPECT_FALSE(c.audio()->eq().enabled);
     EXPECT_EQ(c.audio()->eq().gains.size(), 16u);
     EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>("flat"));
-    EXPECT_EQ(c.tab(), MainTab::nowPlaying);
+    EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
     EXPECT_EQ(c.startupMode(), StartupMode::fresh);
     EXPECT_EQ(c.closeAction(), WindowCloseAction::quit);
     EXPECT_DOUBLE_EQ(c.seekStepSeconds(), 15);
@@ -81,15 +81,15 @@ TEST(ControllerState, ObserversHearOnlyRealChanges) {
     Harness h;
     auto& c = h.make();
     QSignalSpy volume(&c, &PlayerController::volumeChanged);
-    QSignalSpy tab(&c, &PlayerController::tabChanged);
+    QSignalSpy tab(c.window(), &WindowControl::tabChanged);
     QSignalSpy eq(c.audio(), &AudioControl::eqChanged);
     c.setVolume(80, false);
     EXPECT_EQ(volume.count(), 0);
     c.setVolume(60, false);
     EXPECT_EQ(volume.count(), 1);
-    c.setTab(MainTab::nowPlaying);
+    c.window()->setTab(MainTab::nowPlaying);
     EXPECT_EQ(tab.count(), 0);
-    c.setTab(MainTab::equalizer);
+    c.window()->setTab(MainTab::equalizer);
     EXPECT_EQ(tab.count(), 1);
     c.audio()->setEQGain(0, 2); // in place: always one notification
     EXPECT_EQ(eq.count(), 1);

@@ -16,75 +16,75 @@ TEST(ControllerTabs, SelectingATabClosesTheHistoryAndAnyCard) {
     QSignalSpy cards(c.cards(), &CardControl::activeCardChanged);
     c.history()->openPlayHistory();
     EXPECT_TRUE(c.history()->showPlayHistory());
-    EXPECT_EQ(c.tab(), MainTab::playlist);
+    EXPECT_EQ(c.window()->tab(), MainTab::playlist);
     c.cards()->cardFlag(ParamCard::autoEq, true);
-    c.selectTab(MainTab::playlist); // the tab already shown
+    c.window()->selectTab(MainTab::playlist); // the tab already shown
     EXPECT_FALSE(c.history()->showPlayHistory());
     EXPECT_EQ(c.cards()->activeCard(), std::nullopt);
-    c.selectTab(MainTab::equalizer);
-    EXPECT_EQ(c.tab(), MainTab::equalizer);
+    c.window()->selectTab(MainTab::equalizer);
+    EXPECT_EQ(c.window()->tab(), MainTab::equalizer);
     EXPECT_EQ(cards.count(), 3) << "every selection runs the card change, also with no card open";
 }
 
 TEST(ControllerTabs, CardModeNeedsTheNowPlayingCardsInAWindow) {
     Harness h;
     auto& c = h.make();
-    EXPECT_TRUE(c.inCardMode());
+    EXPECT_TRUE(c.window()->inCardMode());
     openAndWait(c, {h.file("film.mkv")}, true);
-    EXPECT_FALSE(c.inCardMode()) << "a video plays on its stage";
-    c.exitVideoStage();
-    EXPECT_TRUE(c.videoStageDismissed());
-    EXPECT_TRUE(c.inCardMode());
-    c.setWindowFullScreen(true);
-    EXPECT_FALSE(c.inCardMode());
-    c.setWindowFullScreen(false);
-    c.setLifted(true);
-    EXPECT_FALSE(c.inCardMode());
-    c.setLifted(false);
+    EXPECT_FALSE(c.window()->inCardMode()) << "a video plays on its stage";
+    c.window()->exitVideoStage();
+    EXPECT_TRUE(c.window()->videoStageDismissed());
+    EXPECT_TRUE(c.window()->inCardMode());
+    c.window()->setWindowFullScreen(true);
+    EXPECT_FALSE(c.window()->inCardMode());
+    c.window()->setWindowFullScreen(false);
+    c.window()->setLifted(true);
+    EXPECT_FALSE(c.window()->inCardMode());
+    c.window()->setLifted(false);
     c.history()->openPlayHistory();
-    EXPECT_FALSE(c.inCardMode());
+    EXPECT_FALSE(c.window()->inCardMode());
 }
 
 TEST(ControllerTabs, ThePillEntersFullScreenFromTheCardsAndReturnsToThem) {
     Harness h;
     auto& c = h.make();
-    QSignalSpy fullScreen(&c, &PlayerController::fullScreenToggleRequested);
-    c.toggleCardOrFullscreen();
+    QSignalSpy fullScreen(c.window(), &WindowControl::fullScreenToggleRequested);
+    c.window()->toggleCardOrFullscreen();
     EXPECT_EQ(fullScreen.count(), 0) << "an empty queue does nothing";
 
     openAndWait(c, {h.file("a.mp3")}, true);
-    c.setLifted(true);
-    c.toggleCardOrFullscreen(); // a lifted card is no card view: back to the cards
-    EXPECT_FALSE(c.isLifted());
+    c.window()->setLifted(true);
+    c.window()->toggleCardOrFullscreen(); // a lifted card is no card view: back to the cards
+    EXPECT_FALSE(c.window()->isLifted());
     EXPECT_EQ(fullScreen.count(), 0);
-    c.toggleCardOrFullscreen();
+    c.window()->toggleCardOrFullscreen();
     EXPECT_EQ(fullScreen.count(), 1);
-    c.setWindowFullScreen(true);
-    c.toggleCardOrFullscreen();
+    c.window()->setWindowFullScreen(true);
+    c.window()->toggleCardOrFullscreen();
     EXPECT_EQ(fullScreen.count(), 2) << "out of full screen again";
 
     // History open on the playlist tab, not full screen: back to Now Playing, no toggle.
-    c.setWindowFullScreen(false);
+    c.window()->setWindowFullScreen(false);
     c.history()->openPlayHistory();
-    c.toggleCardOrFullscreen();
+    c.window()->toggleCardOrFullscreen();
     EXPECT_FALSE(c.history()->showPlayHistory());
-    EXPECT_EQ(c.tab(), MainTab::nowPlaying);
+    EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
     EXPECT_EQ(fullScreen.count(), 2);
 }
 
 TEST(ControllerTabs, ThePillReentersADismissedVideoStageAndPlays) {
     Harness h;
     auto& c = h.make();
-    QSignalSpy fullScreen(&c, &PlayerController::fullScreenToggleRequested);
+    QSignalSpy fullScreen(c.window(), &WindowControl::fullScreenToggleRequested);
     openAndWait(c, {h.file("film.mkv")}, true);
     h.send(fileLoaded(h.path("film.mkv").string()));
     h.send(flagProperty("pause", false));
-    c.exitVideoStage();
-    EXPECT_TRUE(c.videoStageDismissed());
+    c.window()->exitVideoStage();
+    EXPECT_TRUE(c.window()->videoStageDismissed());
     EXPECT_EQ(h.engine->lastWrite("pause"), std::optional<FakeEngine::Written>(true)) << "leaving pauses";
     h.send(flagProperty("pause", true));
-    c.toggleCardOrFullscreen();
-    EXPECT_FALSE(c.videoStageDismissed());
+    c.window()->toggleCardOrFullscreen();
+    EXPECT_FALSE(c.window()->videoStageDismissed());
     EXPECT_EQ(h.engine->lastWrite("pause"), std::optional<FakeEngine::Written>(false));
     EXPECT_EQ(fullScreen.count(), 1);
 }
@@ -99,15 +99,15 @@ TEST(ControllerTabs, ThePillClosesTheTagEditorAndTheFlippedRow) {
     c.library()->openTagEditor(id);
     ASSERT_EQ(c.library()->tagEditorItemID(), id.toStdString());
     QSignalSpy editor(c.library(), &LibraryControl::tagEditorItemIDChanged);
-    c.toggleCardOrFullscreen(); // to full screen
+    c.window()->toggleCardOrFullscreen(); // to full screen
     EXPECT_FALSE(c.library()->tagEditorItemID());
     EXPECT_EQ(editor.count(), 1);
 
-    c.setWindowFullScreen(true);
+    c.window()->setWindowFullScreen(true);
     c.library()->openTagEditor(id);
     c.covers()->toggleProperties(id);
     ASSERT_EQ(c.covers()->flippedRowID(), id.toStdString());
-    c.toggleCardOrFullscreen(); // back to the cards
+    c.window()->toggleCardOrFullscreen(); // back to the cards
     EXPECT_FALSE(c.library()->tagEditorItemID());
     EXPECT_FALSE(c.covers()->flippedRowID());
 }
@@ -115,8 +115,8 @@ TEST(ControllerTabs, ThePillClosesTheTagEditorAndTheFlippedRow) {
 TEST(ControllerTabs, TheShortcutsPanelToggles) {
     Harness h;
     auto& c = h.make();
-    c.toggleShortcutsHelp();
-    EXPECT_TRUE(c.showShortcuts());
-    c.toggleShortcutsHelp();
-    EXPECT_FALSE(c.showShortcuts());
+    c.window()->toggleShortcutsHelp();
+    EXPECT_TRUE(c.window()->showShortcuts());
+    c.window()->toggleShortcutsHelp();
+    EXPECT_FALSE(c.window()->showShortcuts());
 }

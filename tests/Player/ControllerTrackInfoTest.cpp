@@ -109,21 +109,21 @@ TEST(ControllerTrackInfo, ShowingInformationLiftsAnAudioCardAndNamesAVideosForma
     c.showInfo(std::nullopt); // empty queue
     EXPECT_FALSE(c.hud()->message());
     openAndWait(c, {h.file("a.mp3"), h.file("b.mp3"), h.file("film.mkv")}, true);
-    c.setTab(MainTab::equalizer);
+    c.window()->setTab(MainTab::equalizer);
     c.showInfo(1);
-    EXPECT_EQ(c.tab(), MainTab::nowPlaying);
+    EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
     EXPECT_EQ(c.carousel().target(), 1);
     h.clock.advance(0.4);
-    EXPECT_FALSE(c.isLifted()) << "the carousel moves first";
+    EXPECT_FALSE(c.window()->isLifted()) << "the carousel moves first";
     h.clock.advance(0.1);
-    EXPECT_TRUE(c.isLifted());
+    EXPECT_TRUE(c.window()->isLifted());
 
-    c.setLifted(false);
+    c.window()->setLifted(false);
     c.showInfo(2);
     EXPECT_EQ(c.hud()->message()->symbol, "info.circle");
     EXPECT_EQ(c.hud()->message()->text, "film");
     h.clock.advance(1);
-    EXPECT_FALSE(c.isLifted()) << "videos are not lifted";
+    EXPECT_FALSE(c.window()->isLifted()) << "videos are not lifted";
     c.showInfo(9);
     EXPECT_EQ(c.hud()->message()->text, "film");
 }

@@ -30,11 +30,11 @@ TEST(ControllerWindow, MusicMiniWindowGoesToTheBottomRightAndComesBack) {
     WindowHarness h;
     auto& c = h.make();
     openAndWait(c, {h.file("song.mp3")}, true);
-    QSignalSpy above(&c, &PlayerController::windowAboveRequested);
+    QSignalSpy above(c.window(), &WindowControl::windowAboveRequested);
     const WindowFrame saved = h.window->frame;
 
-    c.togglePinnedMini();
-    EXPECT_TRUE(c.isPinnedMini());
+    c.window()->togglePinnedMini();
+    EXPECT_TRUE(c.window()->isPinnedMini());
     EXPECT_EQ(c.hud()->message()->symbol, "pip.enter");
     EXPECT_EQ(c.hud()->message()->text, "迷你窗（置顶）");
     ASSERT_EQ(above.count(), 1);
@@ -49,8 +49,8 @@ TEST(ControllerWindow, MusicMiniWindowGoesToTheBottomRightAndComesBack) {
         EXPECT_TRUE(wholePoints(h.window->frames[i])) << "frame " << i;
     }
 
-    c.togglePinnedMini();
-    EXPECT_FALSE(c.isPinnedMini());
+    c.window()->togglePinnedMini();
+    EXPECT_FALSE(c.window()->isPinnedMini());
     EXPECT_EQ(c.hud()->message()->symbol, "pip.exit");
     EXPECT_EQ(c.hud()->message()->text, "退出迷你窗");
     ASSERT_EQ(above.count(), 2);
@@ -68,8 +68,8 @@ TEST(ControllerWindow, VideoMiniWindowTakesItsHeightFromTheAspect) {
         auto& c = h.make();
         openAndWait(c, {h.file("film.mkv")}, true);
         h.send(property("video-out-params/aspect", k.aspect));
-        ASSERT_NEAR(c.videoAspect(), k.aspect, 1e-9);
-        c.togglePinnedMini();
+        ASSERT_NEAR(c.window()->videoAspect(), k.aspect, 1e-9);
+        c.window()->togglePinnedMini();
         h.clock.advance(0.5);
         EXPECT_EQ(h.window->frame.width, 520) << k.aspect;
         EXPECT_DOUBLE_EQ(h.window->frame.height, k.height) << k.aspect;
@@ -81,10 +81,10 @@ TEST(ControllerWindow, VideoMiniWindowTakesItsHeightFromTheAspect) {
 TEST(ControllerWindow, FloatingWindowStaysAboveAfterTheMiniWindow) {
     WindowHarness h;
     auto& c = h.make();
-    c.toggleFloating();
-    QSignalSpy above(&c, &PlayerController::windowAboveRequested);
-    c.togglePinnedMini();
-    c.togglePinnedMini();
+    c.window()->toggleFloating();
+    QSignalSpy above(c.window(), &WindowControl::windowAboveRequested);
+    c.window()->togglePinnedMini();
+    c.window()->togglePinnedMini();
     ASSERT_EQ(above.count(), 2);
     EXPECT_TRUE(above.at(1).at(0).toBool());
 }
@@ -93,12 +93,12 @@ TEST(ControllerWindow, LeavingBeforeTheEntryEndsAnimatesFromWhereTheWindowIs) {
     WindowHarness h;
     auto& c = h.make();
     const WindowFrame saved = h.window->frame;
-    c.togglePinnedMini();
+    c.window()->togglePinnedMini();
     h.clock.advance(0.02 + 0.1);
     const WindowFrame midway = h.window->frame;
     EXPECT_NE(midway, saved);
     EXPECT_NE(midway, (WindowFrame{964, 695, 452, 156}));
-    c.togglePinnedMini();
+    c.window()->togglePinnedMini();
     h.clock.advance(0.5);
     // The entry never finished: the window turned back on its way, growing again from where it was.
     double narrowest = saved.width;
@@ -122,17 +122,17 @@ TEST(ControllerWindow, MiniWindowAndFullScreenEachLeaveTheOtherFirst) {
     auto& c = h.make();
     openAndWait(c, {h.file("film.mkv")}, true);
     h.window->fullScreen = true;
-    c.togglePinnedMini();
+    c.window()->togglePinnedMini();
     EXPECT_FALSE(h.window->fullScreen) << "full screen is left first";
-    EXPECT_FALSE(c.isPinnedMini());
+    EXPECT_FALSE(c.window()->isPinnedMini());
     h.clock.advance(0.89);
-    EXPECT_FALSE(c.isPinnedMini());
+    EXPECT_FALSE(c.window()->isPinnedMini());
     h.clock.advance(0.02);
-    EXPECT_TRUE(c.isPinnedMini()) << "0.9 s later";
+    EXPECT_TRUE(c.window()->isPinnedMini()) << "0.9 s later";
 
     h.clock.advance(1);
-    c.toggleFullScreen();
-    EXPECT_FALSE(c.isPinnedMini()) << "the mini window is left first";
+    c.window()->toggleFullScreen();
+    EXPECT_FALSE(c.window()->isPinnedMini()) << "the mini window is left first";
     EXPECT_FALSE(h.window->fullScreen);
     h.clock.advance(0.46);
     EXPECT_TRUE(h.window->fullScreen) << "0.45 s later";
@@ -142,18 +142,18 @@ TEST(ControllerWindow, FullScreenBringsBackADismissedVideoStage) {
     WindowHarness h;
     auto& c = h.make();
     openAndWait(c, {h.file("film.mkv")}, true);
-    c.exitVideoStage();
-    ASSERT_TRUE(c.videoStageDismissed());
+    c.window()->exitVideoStage();
+    ASSERT_TRUE(c.window()->videoStageDismissed());
     h.clock.advance(5);
-    c.toggleFullScreen();
-    EXPECT_FALSE(c.videoStageDismissed());
+    c.window()->toggleFullScreen();
+    EXPECT_FALSE(c.window()->videoStageDismissed());
     EXPECT_TRUE(h.window->fullScreen);
-    EXPECT_DOUBLE_EQ(c.videoStageEnteredAt(), h.clock.now());
+    EXPECT_DOUBLE_EQ(c.window()->videoStageEnteredAt(), h.clock.now());
     // A double click within 0.6 s of entering the stage does not toggle full screen.
-    c.videoDoubleClicked();
+    c.window()->videoDoubleClicked();
     EXPECT_TRUE(h.window->fullScreen);
     h.clock.advance(0.61);
-    c.videoDoubleClicked();
+    c.window()->videoDoubleClicked();
     EXPECT_FALSE(h.window->fullScreen);
 }
 
@@ -161,79 +161,79 @@ TEST(ControllerWindow, WithoutAWindowTheModesDoNothing) {
     WindowHarness h;
     h.window->exists = false;
     auto& c = h.make();
-    c.togglePinnedMini();
-    EXPECT_FALSE(c.isPinnedMini());
-    c.syncWindowFullScreen();
-    EXPECT_FALSE(c.windowFullScreen());
+    c.window()->togglePinnedMini();
+    EXPECT_FALSE(c.window()->isPinnedMini());
+    c.window()->syncWindowFullScreen();
+    EXPECT_FALSE(c.window()->windowFullScreen());
 }
 
 TEST(ControllerWindow, FullScreenIsReadFromTheWindow) {
     WindowHarness h;
     auto& c = h.make();
-    QSignalSpy changes(&c, &PlayerController::windowFullScreenChanged);
+    QSignalSpy changes(c.window(), &WindowControl::windowFullScreenChanged);
     h.window->fullScreen = true;
-    c.syncWindowFullScreen();
-    EXPECT_TRUE(c.windowFullScreen());
-    c.syncWindowFullScreen();
+    c.window()->syncWindowFullScreen();
+    EXPECT_TRUE(c.window()->windowFullScreen());
+    c.window()->syncWindowFullScreen();
     EXPECT_EQ(changes.count(), 1) << "written only on change";
 }
 
 TEST(ControllerWindow, MaximizeInTheMiniWindowRestoresTheNormalWindow) {
     WindowHarness h;
     auto& c = h.make();
-    EXPECT_TRUE(c.windowShouldZoom()) << "the normal window may maximize";
-    c.togglePinnedMini();
+    EXPECT_TRUE(c.window()->windowShouldZoom()) << "the normal window may maximize";
+    c.window()->togglePinnedMini();
     h.clock.advance(0.5);
-    EXPECT_FALSE(c.windowShouldZoom());
-    EXPECT_FALSE(c.isPinnedMini());
+    EXPECT_FALSE(c.window()->windowShouldZoom());
+    EXPECT_FALSE(c.window()->isPinnedMini());
 }
 
 TEST(ControllerWindow, EscapeLeavesTheMiniWindow) {
     WindowHarness h;
     auto& c = h.make();
-    c.togglePinnedMini();
+    c.window()->togglePinnedMini();
     EXPECT_EQ(c.escapeOnce(), ExitState::mini);
-    EXPECT_FALSE(c.isPinnedMini());
+    EXPECT_FALSE(c.window()->isPinnedMini());
 }
 
 TEST(ControllerWindow, SwipeOfMoreThanSeventyPointsLeavesTheStageOnce) {
     WindowHarness h;
     auto& c = h.make();
     openAndWait(c, {h.file("film.mkv")}, true);
-    c.videoSwipe(40, 0, true, false);
-    c.videoSwipe(-40, 0, false, false);
-    EXPECT_FALSE(c.videoStageDismissed()) << "opposite moves cancel";
-    c.videoSwipe(-71, 0, false, false);
-    EXPECT_TRUE(c.videoStageDismissed());
+    c.window()->videoSwipe(40, 0, true, false);
+    c.window()->videoSwipe(-40, 0, false, false);
+    EXPECT_FALSE(c.window()->videoStageDismissed()) << "opposite moves cancel";
+    c.window()->videoSwipe(-71, 0, false, false);
+    EXPECT_TRUE(c.window()->videoStageDismissed());
 }
 
 TEST(ControllerWindow, TheSegmentsNowPlayingShowsTheCarouselInsteadOfTheStage) {
     WindowHarness h;
     auto& c = h.make();
     openAndWait(c, {h.file("film.mkv")}, true);
-    c.chooseTab("playlist");
-    EXPECT_EQ(c.tab(), MainTab::playlist);
-    EXPECT_FALSE(c.videoStageDismissed());
-    c.chooseTab("nowPlaying");
-    EXPECT_EQ(c.tab(), MainTab::nowPlaying);
-    EXPECT_TRUE(c.videoStageDismissed());
-    c.chooseTab("nonsense");
-    EXPECT_EQ(c.tab(), MainTab::nowPlaying);
+    c.window()->chooseTab("playlist");
+    EXPECT_EQ(c.window()->tab(), MainTab::playlist);
+    EXPECT_FALSE(c.window()->videoStageDismissed());
+    c.window()->chooseTab("nowPlaying");
+    EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
+    EXPECT_TRUE(c.window()->videoStageDismissed());
+    c.window()->chooseTab("nonsense");
+    EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
 }
 
 TEST(ControllerWindow, ABlankClickLeavesOnlyAShowingVideoStage) {
     WindowHarness h;
     auto& c = h.make();
     openAndWait(c, {h.file("song.mp3")}, true);
-    c.blankAreaClicked();
-    EXPECT_FALSE(c.videoStageDismissed());
+    c.window()->blankAreaClicked();
+    EXPECT_FALSE(c.window()->videoStageDismissed());
     openAndWait(c, {h.file("film.mkv")}, true);
-    c.setTab(MainTab::playlist);
-    c.blankAreaClicked();
-    EXPECT_FALSE(c.videoStageDismissed()) << "not on Now Playing";
-    c.setTab(MainTab::nowPlaying);
-    c.blankAreaClicked();
-    EXPECT_TRUE(c.videoStageDismissed());
+    c.window()->setTab(MainTab::playlist);
+    c.window()->blankAreaClicked();
+    EXPECT_FALSE(c.window()->videoStageDismissed()) << "not on Now Playing";
+    c.window()->setTab(MainTab::nowPlaying);
+    c.window()->blankAreaClicked();
+    EXPECT_TRUE(c.window()->videoStageDismissed());
 }
 
 TEST(ControllerWindow, CardOpenMirrorsTheCardsThatCanShow) {
@@ -263,9 +263,9 @@ TEST(ControllerWindow, ClosingACardTakesTheFocusOutOfItsTextField) {
 TEST(ControllerWindow, DropHoverIsWrittenOnlyOnChange) {
     WindowHarness h;
     auto& c = h.make();
-    QSignalSpy spy(&c, &PlayerController::isDropTargetedChanged);
-    c.setDropTargeted(true);
-    c.setDropTargeted(true);
-    c.setDropTargeted(false);
+    QSignalSpy spy(c.window(), &WindowControl::isDropTargetedChanged);
+    c.window()->setDropTargeted(true);
+    c.window()->setDropTargeted(true);
+    c.window()->setDropTargeted(false);
     EXPECT_EQ(spy.count(), 2);
 }

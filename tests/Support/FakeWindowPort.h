@@ -1,7 +1,7 @@
 #pragma once
 // FakeWindowPort: a main window in memory for the controller's window modes, recording its frames.
 
-#include "Player/WindowPort.h"
+#include "Player/Window/WindowPort.h"
 
 #include <memory>
 #include <vector>

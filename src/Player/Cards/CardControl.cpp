@@ -3,7 +3,7 @@
 
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Player/PlayerController.h"
-#include "Player/WindowPort.h"
+#include "Player/Window/WindowPort.h"
 #include "PlayerCore/ViewMath/Cards/CardStackRules.h"
 
 namespace quarl {
@@ -64,9 +64,9 @@ void CardControl::setActiveCard(std::optional<ParamCard> card) {
     }
     // The chrome shows while a card is open and starts its hiding delay when none is.
     if (!card) {
-        player_.pokeChrome();
+        player_.window()->pokeChrome();
     } else {
-        player_.showChrome();
+        player_.window()->showChrome();
     }
 }
 

@@ -53,13 +53,13 @@ void HistoryControl::setAsksClearPlayHistory(bool asks) {
 
 void HistoryControl::openPlayHistory() {
     setShowPlayHistory(true);
-    player_.setTab(MainTab::playlist);
+    player_.window()->setTab(MainTab::playlist);
 }
 
 void HistoryControl::closePlayHistory() {
     setShowPlayHistory(false);
     if (player_.queue().isEmpty()) {
-        player_.setTab(MainTab::nowPlaying);
+        player_.window()->setTab(MainTab::nowPlaying);
     }
 }
 

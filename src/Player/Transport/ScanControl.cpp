@@ -142,7 +142,7 @@ void ScanControl::scanTick(int generation, int direction, double t0, double last
     p = ScanMath::clamp(p + (now - lastTick) * scan_.rate * direction, bound);
     scanMove(p);
     if (player_.isVideo()) {
-        player_.pokeChrome();
+        player_.window()->pokeChrome();
     }
     QPointer<ScanControl> self(this);
     scan_.loop = clock_.after(ScanMath::tick, [self, generation, direction, t0, now, p] {

@@ -291,9 +291,9 @@ TEST_F(CarouselView, WheelNotchesMoveOneCardEach) {
 
 TEST_F(CarouselView, AClickLiftsTheCentreCardAfterTheWaitAndFlipsIt) {
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, cardCentre(0));
-    EXPECT_FALSE(c().isLifted());
+    EXPECT_FALSE(c().window()->isLifted());
     h.clock.advance(0.17);
-    EXPECT_TRUE(c().isLifted());
+    EXPECT_TRUE(c().window()->isLifted());
     EXPECT_LE(c().lastCardClickDelay(), 0.17);
     QQuickItem* card = item(QStringLiteral("card0"));
     ASSERT_TRUE(reaches(card, "flipAngle", 180));
@@ -327,7 +327,7 @@ TEST_F(CarouselView, AClickLiftsTheCentreCardAfterTheWaitAndFlipsIt) {
     keepShot("carousel-flipped.png");
     // A click on empty space puts it down.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
-    EXPECT_FALSE(c().isLifted());
+    EXPECT_FALSE(c().window()->isLifted());
 }
 
 TEST_F(CarouselView, ADoubleClickOnASideCardPlaysIt) {
@@ -339,7 +339,7 @@ TEST_F(CarouselView, ADoubleClickOnASideCardPlaysIt) {
     EXPECT_EQ(h.engine->loads.back().target, files[1].path());
     EXPECT_EQ(c().queue().currentIndex(), std::optional<int>(1));
     h.clock.advance(1);
-    EXPECT_FALSE(c().isLifted()) << "the double click's own taps do nothing more";
+    EXPECT_FALSE(c().window()->isLifted()) << "the double click's own taps do nothing more";
     EXPECT_EQ(h.engine->loads.size(), 1u);
 }
 
@@ -357,7 +357,7 @@ TEST_F(CarouselView, ADragMovesTheRowByItsSlotWidth) {
     settle();
     EXPECT_GE(c().carousel().target(), 2);
     h.clock.advance(1);
-    EXPECT_FALSE(c().isLifted()) << "the drag's press did not become a click";
+    EXPECT_FALSE(c().window()->isLifted()) << "the drag's press did not become a click";
 }
 
 TEST_F(CarouselRealInput, WheelNotchesFromTheMouseMoveOneCardEach) {
@@ -386,9 +386,9 @@ TEST_F(CarouselRealInput, AMouseClickLiftsTheCentreCardAfterTheWait) {
     pointTo(cardCentre(0));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(arrived(input.releases, 1));
-    EXPECT_FALSE(c().isLifted()) << "a single click waits to see whether a double click follows";
+    EXPECT_FALSE(c().window()->isLifted()) << "a single click waits to see whether a double click follows";
     h.clock.advance(0.17);
-    EXPECT_TRUE(c().isLifted());
+    EXPECT_TRUE(c().window()->isLifted());
     EXPECT_LE(c().lastCardClickDelay(), 0.17);
     ASSERT_TRUE(reaches(item(QStringLiteral("card0")), "flipAngle", 180));
     EXPECT_TRUE(c().sourceRects().find("lifted:" + files[0].path()));
@@ -396,7 +396,7 @@ TEST_F(CarouselRealInput, AMouseClickLiftsTheCentreCardAfterTheWait) {
     pointTo(QPoint(40, 40));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(arrived(input.releases, 2));
-    EXPECT_FALSE(c().isLifted());
+    EXPECT_FALSE(c().window()->isLifted());
 }
 
 TEST_F(CarouselRealInput, AMouseDoubleClickOnASideCardPlaysIt) {
@@ -410,7 +410,7 @@ TEST_F(CarouselRealInput, AMouseDoubleClickOnASideCardPlaysIt) {
     EXPECT_EQ(h.engine->loads.back().target, files[1].path());
     h.send(fileLoaded(files[1].path()));
     h.clock.advance(1);
-    EXPECT_FALSE(c().isLifted()) << "the double click's own clicks do nothing more";
+    EXPECT_FALSE(c().window()->isLifted()) << "the double click's own clicks do nothing more";
     EXPECT_EQ(h.engine->loads.size(), 1u);
     if (busName.isEmpty()) {
         GTEST_SKIP() << "no session bus or no playerctl: the title is not read back";
@@ -450,7 +450,7 @@ TEST_F(CarouselRealInput, AMouseDragPastThreePointsMovesTheRowAndIsNoClick) {
     settle();
     EXPECT_GE(c().carousel().target(), 2);
     h.clock.advance(1);
-    EXPECT_FALSE(c().isLifted()) << "the drag's press did not become a click";
+    EXPECT_FALSE(c().window()->isLifted()) << "the drag's press did not become a click";
 }
 
 namespace {
@@ -524,7 +524,7 @@ TEST_F(CardBackLyrics, TheFlippedCardShowsTheLineCurrentAheadOfItsTimeAndAClickO
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(arrived(input.releases, 1));
     h.clock.advance(0.17);
-    ASSERT_TRUE(c().isLifted());
+    ASSERT_TRUE(c().window()->isLifted());
     ASSERT_TRUE(reaches(item(QStringLiteral("card0")), "flipAngle", 180));
     QQuickItem* chip = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (chip = item(QStringLiteral("lyricsChip"))) && chip->isVisible(); },
@@ -575,7 +575,7 @@ TEST_F(CardBackLyrics, TheFlippedCardShowsTheLineCurrentAheadOfItsTimeAndAClickO
     ASSERT_TRUE(QTest::qWaitFor([&] { return !seeks().empty(); }, 20000)) << "the click seeks";
     ASSERT_GE(seeks().back().size(), 2u);
     EXPECT_NEAR(std::stod(seeks().back()[1]), 10.0, 1e-9);
-    EXPECT_TRUE(c().isLifted()) << "a click on a line leaves the card turned";
+    EXPECT_TRUE(c().window()->isLifted()) << "a click on a line leaves the card turned";
 }
 
 namespace {

@@ -54,7 +54,7 @@ TEST_P(CoverEntrance, RunsOnlyWhenANewPictureReplacesTheShownOneAndEndsWhole) {
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(a.path()));
     if (c.mini) {
-        player.setPinnedMini(true);
+        player.window()->setPinnedMini(true);
         w.resize(452, 156);
     }
     QQuickItem* image = nullptr;

@@ -21,7 +21,7 @@ TEST(MiniPlayer, TheCoverShowsTheCurrentItemsPictureOrThePlaceholder) {
     openAndWait(player, {a, b}, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(a.path()));
-    player.setPinnedMini(true);
+    player.window()->setPinnedMini(true);
     w.resize(452, 156);
     ASSERT_TRUE(waitFor([&] {
         return w.root()->property("mode").toString() == "mini" && w.window->height() == 156 &&

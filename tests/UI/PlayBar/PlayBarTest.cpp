@@ -660,7 +660,7 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     ASSERT_TRUE(waitFor([&] { return (mini = menuRow(content, QStringLiteral("迷你窗"))) != nullptr; }));
     EXPECT_EQ(mini->property("title").toString(), QStringLiteral("迷你窗"));
     click(BarStage::at(mini, 0.5, 0.5));
-    ASSERT_TRUE(waitFor([&] { return s.player->isPinnedMini(); }));
+    ASSERT_TRUE(waitFor([&] { return s.player->window()->isPinnedMini(); }));
 }
 
 TEST(PlayBar, ThePillShowsTheCurrentCoverAndThePlaceholderWithoutOne) {
@@ -808,9 +808,9 @@ TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClic
     ASSERT_TRUE(waitFor([&] { return !slot->property("active").toBool(); }));
     s.player->cards()->closeCard();
     ASSERT_TRUE(waitFor([&] { return slot->property("active").toBool() && slot->opacity() == 1; }));
-    s.player->chooseTab(QStringLiteral("playlist"));
+    s.player->window()->chooseTab(QStringLiteral("playlist"));
     ASSERT_TRUE(waitFor([&] { return !slot->property("active").toBool(); }));
-    s.player->chooseTab(QStringLiteral("nowPlaying"));
+    s.player->window()->chooseTab(QStringLiteral("nowPlaying"));
     ASSERT_TRUE(waitFor([&] { return slot->property("active").toBool(); }));
 
     // Switched off again with the button: the strip leaves.

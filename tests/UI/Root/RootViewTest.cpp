@@ -71,7 +71,7 @@ TEST(RootView, NormalLayoutPlacesThePlayBarAndTheTabFrames) {
     QMetaObject::invokeMethod(lyrics, "clicked");
     EXPECT_NE(player.lyricsEnabled(), lyricsWereOn);
 
-    player.setTab(MainTab::playlist);
+    player.window()->setTab(MainTab::playlist);
     w.settle();
     EXPECT_FALSE(shown(w.item("carouselFrame")));
     const QRectF playlist = inWindow(w.item("playlistFrame"));
@@ -79,7 +79,7 @@ TEST(RootView, NormalLayoutPlacesThePlayBarAndTheTabFrames) {
     EXPECT_EQ(playlist.width(), 1240) << "at most 1240 wide";
     EXPECT_EQ(playlist.center().x(), 770);
 
-    player.setTab(MainTab::equalizer);
+    player.window()->setTab(MainTab::equalizer);
     w.settle();
     const QRectF eq = inWindow(w.item("equalizerFrame"));
     EXPECT_EQ(eq.width(), 1400);
@@ -110,9 +110,9 @@ TEST(RootView, TheWindowsMinimumSizeFollowsTheMiniWindow) {
     RootWindow w(player);
     ASSERT_NE(w.window, nullptr);
     EXPECT_EQ(w.window->minimumSize(), QSize(760, 520));
-    player.setPinnedMini(true);
+    player.window()->setPinnedMini(true);
     EXPECT_EQ(w.window->minimumSize(), QSize(340, 152));
-    player.setPinnedMini(false);
+    player.window()->setPinnedMini(false);
     EXPECT_EQ(w.window->minimumSize(), QSize(760, 520));
 }
 
@@ -148,19 +148,19 @@ TEST(RootView, VideoStageHidesTheTopBarAndThePlayBarWithTheChrome) {
 
     // The chrome hides 2.5 s after the last activity while the video plays.
     ASSERT_TRUE(player.isPlaying());
-    player.pokeChrome();
+    player.window()->pokeChrome();
     h.clock.advance(2.6);
-    ASSERT_FALSE(player.chromeVisible());
+    ASSERT_FALSE(player.window()->chromeVisible());
     QQuickItem* bar = w.item("playBarFrame");
     QTRY_COMPARE_WITH_TIMEOUT(bar->opacity(), 0.0, 5000);
     EXPECT_FALSE(bar->isEnabled()) << "no clicks while hidden";
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(bar->scale() - 0.96) < 1e-6, 5000);
-    player.pokeChrome();
+    player.window()->pokeChrome();
     QTRY_COMPARE_WITH_TIMEOUT(bar->opacity(), 1.0, 5000);
     EXPECT_TRUE(bar->isEnabled());
 
     // Leaving the stage: the carousel with the top bar; the surface fades out where it was.
-    player.exitVideoStage();
+    player.window()->exitVideoStage();
     w.settle();
     EXPECT_EQ(w.root()->property("mode").toString(), "normal");
     EXPECT_TRUE(shown(w.item("carouselFrame")));
@@ -273,7 +273,7 @@ TEST(RootView, DropOverlayShowsWhileFilesHoverAndDropsOpenInOrder) {
     QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, {});
     QCoreApplication::sendEvent(w.window, &enter);
     w.settle();
-    EXPECT_TRUE(player.isDropTargeted());
+    EXPECT_TRUE(player.window()->isDropTargeted());
     ASSERT_NE(w.item("dropOverlay"), nullptr);
     EXPECT_EQ(w.item("dropText")->property("text").toString(), "松手立即播放");
     EXPECT_FALSE(w.item("dropOverlay")->isEnabled()) << "takes no clicks";
@@ -282,7 +282,7 @@ TEST(RootView, DropOverlayShowsWhileFilesHoverAndDropsOpenInOrder) {
     QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, {});
     QCoreApplication::sendEvent(w.window, &drop);
     w.settle();
-    EXPECT_FALSE(player.isDropTargeted());
+    EXPECT_FALSE(player.window()->isDropTargeted());
     EXPECT_EQ(w.item("dropOverlay"), nullptr);
     ASSERT_EQ(player.queue().items().size(), 3u);
     EXPECT_EQ(player.queue().items()[0].url.path(), a.path());
@@ -291,7 +291,7 @@ TEST(RootView, DropOverlayShowsWhileFilesHoverAndDropsOpenInOrder) {
     EXPECT_EQ(player.queue().currentIndex(), 0) << "the first of them plays";
 
     // Over the mini window the overlay takes its small metrics.
-    player.setPinnedMini(true);
+    player.window()->setPinnedMini(true);
     w.resize(452, 156);
     QDragEnterEvent again(QPoint(100, 80), Qt::CopyAction, &files, Qt::LeftButton, {});
     QCoreApplication::sendEvent(w.window, &again);
@@ -301,7 +301,7 @@ TEST(RootView, DropOverlayShowsWhileFilesHoverAndDropsOpenInOrder) {
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(w.window, &leave);
     w.settle();
-    EXPECT_FALSE(player.isDropTargeted());
+    EXPECT_FALSE(player.window()->isDropTargeted());
 }
 
 TEST(RootView, MiniLayoutShowsTheMusicPanelOrTheVideoOnTheMiniSlot) {
@@ -313,7 +313,7 @@ TEST(RootView, MiniLayoutShowsTheMusicPanelOrTheVideoOnTheMiniSlot) {
     openAndWait(player, {song}, true);
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(song.path()));
-    player.setPinnedMini(true);
+    player.window()->setPinnedMini(true);
     w.resize(452, 156);
     EXPECT_EQ(w.root()->property("mode").toString(), "mini");
     EXPECT_TRUE(shown(w.item("miniAudioPanel")));

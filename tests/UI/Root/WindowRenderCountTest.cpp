@@ -100,7 +100,7 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
     ASSERT_TRUE(player.isPlaying());
     ASSERT_FALSE(player.isVideo());
     // The mini window, where the changing time text shows.
-    player.setPinnedMini(true);
+    player.window()->setPinnedMini(true);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -283,12 +283,12 @@ TEST(WindowRenders, AVideoOnTheStageDrawsNothingButItsFramesOnceTheChromeHides) 
     ASSERT_EQ(root->property("mode").toString(), "stage");
 
     // The chrome hides 2.5 s after the last activity; the bar then fades out and leaves the scene.
-    player.pokeChrome();
+    player.window()->pokeChrome();
     QQuickItem* bar = findUnder(window->contentItem(), QStringLiteral("playBarFrame"));
     QQuickItem* ambient = findUnder(window->contentItem(), QStringLiteral("ambient"));
     QQuickItem* black = findUnder(window->contentItem(), QStringLiteral("stageBlack"));
     ASSERT_TRUE(bar && ambient && black);
-    while (player.chromeVisible() || bar->opacity() > 0 || ambient->isVisible()) {
+    while (player.window()->chromeVisible() || bar->opacity() > 0 || ambient->isVisible()) {
         runFrames(h, 30);
     }
     settle(h, player, window);
@@ -303,7 +303,7 @@ TEST(WindowRenders, AVideoOnTheStageDrawsNothingButItsFramesOnceTheChromeHides) 
     EXPECT_EQ(swaps, 0) << "frames drawn for a hidden play bar";
 
     // A move of the pointer brings the chrome back, and the bar shows the position again.
-    player.pokeChrome();
+    player.window()->pokeChrome();
     runFrames(h, 30);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_GT(swaps, 0);

@@ -226,14 +226,14 @@ TEST_F(SettingsWindowTest, TheSeekStepRowSetsOnlyTheStepsItOffers) {
 TEST_F(SettingsWindowTest, SwitchesOverToggleCommandsRunThemOnlyForTheOtherValue) {
     open();
     PlayerController& c = *player.controller;
-    QSignalSpy floating(&c, &PlayerController::isFloatingChanged);
+    QSignalSpy floating(c.window(), &WindowControl::isFloatingChanged);
     toggled("floatingSwitch", false);
     toggled("shuffleSwitch", false);
     EXPECT_EQ(floating.count(), 0);
     EXPECT_FALSE(c.queue().shuffle());
     EXPECT_FALSE(c.hud()->message().has_value());
     toggled("floatingSwitch", true);
-    EXPECT_TRUE(c.isFloating());
+    EXPECT_TRUE(c.window()->isFloating());
     ASSERT_TRUE(c.hud()->message().has_value());
     EXPECT_EQ(c.hud()->message()->text, "窗口置顶");
     toggled("floatingSwitch", true);
@@ -264,9 +264,9 @@ TEST_F(SettingsWindowTest, TheVersionRowNamesAMissingVersionWithAQuestionMark) {
 TEST_F(SettingsWindowTest, WindowRowsGoThroughTheirCommands) {
     open();
     PlayerController& c = *player.controller;
-    QSignalSpy above(&c, &PlayerController::windowAboveRequested);
+    QSignalSpy above(c.window(), &WindowControl::windowAboveRequested);
     click(named(window, "floatingSwitch"));
-    EXPECT_TRUE(c.isFloating());
+    EXPECT_TRUE(c.window()->isFloating());
     ASSERT_EQ(above.count(), 1);
     EXPECT_TRUE(above.front().front().toBool());
     click(option("repeatPicker", "all"));
@@ -291,9 +291,9 @@ TEST_F(SettingsWindowTest, ButtonsClearTheCachesAndOpenTheShortcutsInTheMainWind
 
     QSignalSpy front(&c, &PlayerController::mainWindowFrontRequested);
     click(named(window, "viewShortcutsButton"));
-    EXPECT_TRUE(c.showShortcuts());
+    EXPECT_TRUE(c.window()->showShortcuts());
     click(named(window, "viewShortcutsButton"));
-    EXPECT_TRUE(c.showShortcuts()) << "an open panel stays open";
+    EXPECT_TRUE(c.window()->showShortcuts()) << "an open panel stays open";
     EXPECT_EQ(front.count(), 2);
     EXPECT_EQ(findUnder(named(window, "versionRow"),
                         [](QQuickItem* item) {

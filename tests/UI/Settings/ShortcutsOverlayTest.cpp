@@ -25,14 +25,14 @@ protected:
     PlayerController& c() { return *player.controller; }
     // Opens the panel and waits until it has come in completely.
     void openPanel() {
-        if (!c().showShortcuts()) {
-            c().toggleShortcutsHelp();
+        if (!c().window()->showShortcuts()) {
+            c().window()->toggleShortcutsHelp();
         }
         ASSERT_TRUE(waitUntil([&] { return overlay->opacity() == 1 && overlay->scale() == 1; }));
     }
     bool closesAfter(QPoint at) {
         QTest::mouseClick(window, Qt::LeftButton, {}, at);
-        return !c().showShortcuts();
+        return !c().window()->showShortcuts();
     }
 
     FileBackedPlayer player;
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(ShortcutsOverlayTest, ShownWhileTheFlagIsOnAndGoneAfterItsFade) {
     EXPECT_FALSE(overlay->isVisible()) << "nothing is drawn while the panel is closed";
-    c().toggleShortcutsHelp();
+    c().window()->toggleShortcutsHelp();
     EXPECT_TRUE(overlay->isVisible());
     openPanel();
     const QImage shot = drawnFrame(window);

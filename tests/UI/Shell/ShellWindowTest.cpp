@@ -57,7 +57,8 @@ template <typename Done> bool waitUntil(Done done) {
 
 struct ShellWindow : MainWindowStage {
     ShellWindow() : MainWindowStage(QPoint(40, 40)) {
-        QObject::connect(player, &PlayerController::windowAboveRequested, player, &WindowLevel::keepMainWindowAbove);
+        QObject::connect(player->window(), &WindowControl::windowAboveRequested, player,
+                         &WindowLevel::keepMainWindowAbove);
     }
     // The same for the way back: the window manager may keep its own idea of the place, so only
     // the size is compared.
@@ -87,14 +88,14 @@ TEST(ShellWindow, MiniWindowSitsAtTheBottomRightAboveOtherWindowsAndComesBack) {
     EXPECT_EQ(normal.size(), QSize(1540, 660));
 
     openAndWait(player, {w.h.file("song.mp3")}, true);
-    player.togglePinnedMini();
-    ASSERT_TRUE(player.isPinnedMini());
+    player.window()->togglePinnedMini();
+    ASSERT_TRUE(player.window()->isPinnedMini());
     // The screen is 1600 × 900 without panels: 24 points in from its bottom-right corner.
     w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
     waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
     EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 340 by 152")));
 
-    player.togglePinnedMini();
+    player.window()->togglePinnedMini();
     w.finishRestore(normal.size());
     waitUntil([&] { return !prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
     EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 760 by 520")));
@@ -108,10 +109,10 @@ TEST(ShellWindow, MaximizeInTheMiniWindowBringsBackTheNormalWindow) {
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
     const QRect normal = geometry(w.window);
-    w.player->togglePinnedMini();
+    w.player->window()->togglePinnedMini();
     w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
     w.window->showMaximized();
-    waitUntil([&] { return !w.player->isPinnedMini(); });
+    waitUntil([&] { return !w.player->window()->isPinnedMini(); });
     w.finishRestore(normal.size());
     EXPECT_FALSE(prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")));
 }
@@ -124,11 +125,11 @@ TEST(ShellWindow, TheWindowManagersMaximizeInTheMiniWindowBringsBackTheNormalWin
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
     const QRect normal = geometry(w.window);
-    w.player->togglePinnedMini();
+    w.player->window()->togglePinnedMini();
     w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
     // What a desktop's maximize key does: the window manager is asked, not the window.
     ASSERT_TRUE(WindowManagerRequest::maximize(ShellDisplay::name(), w.window->winId()));
-    waitUntil([&] { return !w.player->isPinnedMini(); });
+    waitUntil([&] { return !w.player->window()->isPinnedMini(); });
     waitUntil([&] { return !prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")); });
     w.finishRestore(normal.size());
     EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 760 by 520")));
@@ -136,7 +137,7 @@ TEST(ShellWindow, TheWindowManagersMaximizeInTheMiniWindowBringsBackTheNormalWin
     // The normal window itself maximizes as usual.
     ASSERT_TRUE(WindowManagerRequest::maximize(ShellDisplay::name(), w.window->winId()));
     waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")); });
-    EXPECT_FALSE(w.player->isPinnedMini());
+    EXPECT_FALSE(w.player->window()->isPinnedMini());
 }
 
 TEST(ShellWindow, CtrlShiftMTypedInTheWindowEntersAndLeavesTheMiniWindow) {
@@ -155,7 +156,7 @@ TEST(ShellWindow, CtrlShiftMTypedInTheWindowEntersAndLeavesTheMiniWindow) {
     };
 
     type("ctrl+shift+m");
-    waitUntil([&] { return w.player->isPinnedMini(); });
+    waitUntil([&] { return w.player->window()->isPinnedMini(); });
     w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
     waitUntil(
         [&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
@@ -163,12 +164,12 @@ TEST(ShellWindow, CtrlShiftMTypedInTheWindowEntersAndLeavesTheMiniWindow) {
     // The same keys in the mini window bring the normal window back; a plain M stays the mute key.
     waitUntil([&] { return QGuiApplication::focusWindow() == w.window; });
     type("ctrl+shift+m");
-    waitUntil([&] { return !w.player->isPinnedMini(); });
+    waitUntil([&] { return !w.player->window()->isPinnedMini(); });
     w.finishRestore(normal.size());
     const bool muted = w.player->muted();
     type("m");
     waitUntil([&] { return w.player->muted() != muted; });
-    EXPECT_FALSE(w.player->isPinnedMini());
+    EXPECT_FALSE(w.player->window()->isPinnedMini());
 }
 
 TEST(ShellWindow, FullScreenReachesTheWindowManagerAndTheController) {
@@ -179,17 +180,17 @@ TEST(ShellWindow, FullScreenReachesTheWindowManagerAndTheController) {
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
     openAndWait(*w.player, {w.h.file("film.mkv")}, true);
-    w.player->toggleFullScreen();
+    w.player->window()->toggleFullScreen();
     waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")); });
     waitUntil([&] { return geometry(w.window) == QRect(0, 0, 1600, 900); });
-    w.player->syncWindowFullScreen();
-    EXPECT_TRUE(w.player->windowFullScreen());
+    w.player->window()->syncWindowFullScreen();
+    EXPECT_TRUE(w.player->window()->windowFullScreen());
     // The mini window from full screen: full screen is left first, the mini window follows 0.9 s later.
-    w.player->togglePinnedMini();
+    w.player->window()->togglePinnedMini();
     waitUntil([&] { return !prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")); });
-    EXPECT_FALSE(w.player->isPinnedMini());
+    EXPECT_FALSE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.91);
-    EXPECT_TRUE(w.player->isPinnedMini());
+    EXPECT_TRUE(w.player->window()->isPinnedMini());
 }
 
 TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
@@ -224,14 +225,14 @@ TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
     const QRectF large = host->property("slotRect").toRectF();
     const QRect normal = geometry(w.window);
 
-    player.togglePinnedMini();
+    player.window()->togglePinnedMini();
     w.finishAnimation(QRect(1600 - 520 - 24, 900 - 260 - 24, 520, 260));
     waitUntil([&] { return host->property("slotRect").toRectF() == QRectF(0, 0, 520, 260); });
     EXPECT_EQ(host->property("slotRadius").toDouble(), 14);
     EXPECT_EQ(w.surface->parentItem(), slotItem) << "the same surface in the same host";
     EXPECT_EQ(surfaces(), 1);
 
-    player.togglePinnedMini();
+    player.window()->togglePinnedMini();
     w.finishRestore(normal.size());
     waitUntil([&] { return host->property("slotRect").toRectF() == large; });
     EXPECT_EQ(w.surface->parentItem(), slotItem);
@@ -263,16 +264,16 @@ TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMove
     };
 
     // 2.5 s without activity: the chrome and the pointer hide together.
-    player.pokeChrome();
+    player.window()->pokeChrome();
     EXPECT_FALSE(blank());
     w.h.clock.advance(2.6);
-    ASSERT_FALSE(player.chromeVisible());
+    ASSERT_FALSE(player.window()->chromeVisible());
     EXPECT_TRUE(hider->property("pointerHidden").toBool());
     EXPECT_TRUE(blank());
 
     // Pausing shows the chrome, but the pointer stays hidden until the mouse moves.
     w.h.send(flagProperty("pause", true));
-    ASSERT_TRUE(player.chromeVisible());
+    ASSERT_TRUE(player.window()->chromeVisible());
     EXPECT_TRUE(blank());
     moveTo(middle + QPoint(30, 20));
     waitUntil([&] { return !hider->property("pointerHidden").toBool(); });
@@ -283,9 +284,9 @@ TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMove
     openAndWait(player, {song}, true);
     w.h.send(fileLoaded(song.path()));
     ASSERT_TRUE(player.isPlaying());
-    player.pokeChrome();
+    player.window()->pokeChrome();
     w.h.clock.advance(2.6);
-    EXPECT_TRUE(player.chromeVisible());
+    EXPECT_TRUE(player.window()->chromeVisible());
     EXPECT_FALSE(hider->property("pointerHidden").toBool());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -113,8 +113,8 @@ void CardBackModel::openTagEditor() {
 }
 
 void CardBackModel::putDown() {
-    if (player_ && player_->isLifted()) {
-        player_->exitLift();
+    if (player_ && player_->window()->isLifted()) {
+        player_->window()->exitLift();
     }
 }
 

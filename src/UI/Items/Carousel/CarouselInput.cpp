@@ -65,7 +65,8 @@ void CarouselInput::componentComplete() {
 }
 
 bool CarouselInput::carouselShown() const {
-    return player_ && player_->tab() == MainTab::nowPlaying && (!player_->isVideo() || player_->videoStageDismissed());
+    return player_ && player_->window()->tab() == MainTab::nowPlaying &&
+           (!player_->isVideo() || player_->window()->videoStageDismissed());
 }
 
 void CarouselInput::apply(const CarouselScroll::Outcome& outcome) {
@@ -107,7 +108,7 @@ bool CarouselInput::handleWheel(QWheelEvent* event) {
 }
 
 bool CarouselInput::handleDoubleClick() {
-    if (!player_ || player_->tab() != MainTab::nowPlaying || player_->isPinnedMini() ||
+    if (!player_ || player_->window()->tab() != MainTab::nowPlaying || player_->window()->isPinnedMini() ||
         player_->library()->tagEditorItemID()) {
         return false;
     }

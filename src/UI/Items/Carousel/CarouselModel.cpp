@@ -70,7 +70,7 @@ void CarouselModel::connectPlayer() {
         refreshLooks();
         emit colorsChanged();
     });
-    connections_ << connect(p, &PlayerController::isLiftedChanged, this, [this] {
+    connections_ << connect(p->window(), &WindowControl::isLiftedChanged, this, [this] {
         refreshPoses();
         emit liftedChanged();
     });
@@ -104,7 +104,9 @@ double CarouselModel::slot() const { return CarouselLayout::slot(side()); }
 
 int CarouselModel::centeredIndex() const { return player_ ? player_->carousel().centeredIndex() : 0; }
 
-bool CarouselModel::isLifted() const { return player_ && player_->isLifted(); }
+bool CarouselModel::isLifted() const {
+    return player_ && player_->window()->isLifted();
+}
 
 bool CarouselModel::isPlaying() const { return player_ && player_->isPlaying(); }
 
@@ -121,14 +123,14 @@ AmbientPalette CarouselModel::appPalette() const {
 QColor CarouselModel::appAccent() const { return toColor(appPalette().accent); }
 
 void CarouselModel::emptyTap() {
-    if (player_ && player_->isLifted()) {
-        player_->setLifted(false);
+    if (player_ && player_->window()->isLifted()) {
+        player_->window()->setLifted(false);
     }
 }
 
 void CarouselModel::dropLift() {
     if (player_) {
-        player_->exitLift();
+        player_->window()->exitLift();
     }
 }
 
@@ -323,7 +325,7 @@ QVariant CarouselModel::data(const QModelIndex& modelIndex, int role) const {
     case IsCurrentRole:
         return player_->queue().currentIndex() == std::optional<int>(i);
     case LiftedRole:
-        return center() && player_->isLifted();
+        return center() && player_->window()->isLifted();
     case AccessibleNameRole: {
         QString name = QString::fromStdString(item.title);
         if (const auto artist = item.knownArtist(); artist && !artist->empty()) {

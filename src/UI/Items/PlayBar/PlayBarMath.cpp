@@ -1,7 +1,7 @@
 // PlayBarMath: the play bar's texts and slider places for QML ("PlayBarMath.scanBadge(…)").
 #include "UI/Items/PlayBar/PlayBarMath.h"
 
-#include "Player/MainTab.h"
+#include "Player/Window/MainTab.h"
 #include "PlayerCore/ViewMath/PlayBar/LoopScrub.h"
 #include "PlayerCore/ViewMath/PlayBar/PlayBarText.h"
 #include "PlayerCore/ViewMath/PlayBar/ScanTap.h"

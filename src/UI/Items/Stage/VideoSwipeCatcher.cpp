@@ -56,11 +56,12 @@ bool VideoSwipeCatcher::eventFilter(QObject* watched, QEvent* event) {
     if (wheel->pixelDelta().isNull() || wheel->phase() == Qt::ScrollMomentum) {
         return false;
     }
-    if (!p.isVideo() || p.videoStageDismissed() || p.tab() != MainTab::nowPlaying || p.isPinnedMini()) {
+    if (!p.isVideo() || p.window()->videoStageDismissed() || p.window()->tab() != MainTab::nowPlaying ||
+        p.window()->isPinnedMini()) {
         return false;
     }
-    p.videoSwipe(wheel->pixelDelta().x(), wheel->pixelDelta().y(), wheel->phase() == Qt::ScrollBegin,
-                 wheel->phase() == Qt::ScrollEnd);
+    p.window()->videoSwipe(wheel->pixelDelta().x(), wheel->pixelDelta().y(),
+                           wheel->phase() == Qt::ScrollBegin, wheel->phase() == Qt::ScrollEnd);
     (void)watched;
     return false;
 }

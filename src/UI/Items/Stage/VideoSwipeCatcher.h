@@ -12,7 +12,7 @@ namespace quarl {
 class PlayerController;
 
 // While it is in a window (the large stage is on screen) it watches that window's wheel events:
-// trackpad scrolls (pixel deltas) outside their momentum go to `PlayerController::videoSwipe`
+// trackpad scrolls (pixel deltas) outside their momentum go to `WindowControl::videoSwipe`
 // while a video's stage shows on Now Playing outside the mini window. It never consumes an event.
 class VideoSwipeCatcher : public QQuickItem {
     Q_OBJECT

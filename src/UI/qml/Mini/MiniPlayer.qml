@@ -17,7 +17,7 @@ Item {
     required property FrostBackdrop frost
 
     readonly property KitLook chrome: look.chrome
-    readonly property bool controlsShown: player.chromeVisible || hover.hovered
+    readonly property bool controlsShown: player.window.chromeVisible || hover.hovered
     readonly property list<color> placeholder: [look.tertiary, look.primary]
 
     HoverHandler { id: hover }
@@ -130,7 +130,7 @@ Item {
                     id: coverArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: miniView.player.togglePinnedMini()
+                    onClicked: miniView.player.window.togglePinnedMini()
                     ToolTip.visible: containsMouse
                     ToolTip.delay: 800
                     ToolTip.text: "展开回到卡片模式"
@@ -225,7 +225,7 @@ Item {
                         look: miniView.chrome; symbol: "arrow.up.backward.and.arrow.down.forward"; size: 28
                         accent: "white"
                         help: "退出迷你窗（Ctrl+Shift+M）"
-                        onClicked: miniView.player.togglePinnedMini()
+                        onClicked: miniView.player.window.togglePinnedMini()
                     }
                 }
             }
@@ -297,7 +297,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     look: miniView.chrome; symbol: "arrow.up.backward.and.arrow.down.forward"; size: 28
                     accent: "white"
-                    onClicked: miniView.player.togglePinnedMini()
+                    onClicked: miniView.player.window.togglePinnedMini()
                 }
             }
         }

@@ -36,7 +36,7 @@ Rectangle {
         scale: thumbHover.hovered ? 1.07 : 1
         Behavior on scale { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
 
-        ToolTip.text: pill.player.inCardMode ? "进入全屏模式" : "回到卡片模式"
+        ToolTip.text: pill.player.window.inCardMode ? "进入全屏模式" : "回到卡片模式"
         ToolTip.visible: thumbHover.hovered
         ToolTip.delay: 700
         Accessible.role: Accessible.Button
@@ -104,7 +104,7 @@ Rectangle {
             }
         }
         HoverHandler { id: thumbHover }
-        TapHandler { onTapped: pill.player.toggleCardOrFullscreen() }
+        TapHandler { onTapped: pill.player.window.toggleCardOrFullscreen() }
     }
 
     // The text column: the title row, then the seek bar.

@@ -142,12 +142,12 @@ Item {
                     Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
                     Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
                     look: bar.look
-                    symbol: bar.player.windowFullScreen ? "arrow.down.right.and.arrow.up.left"
+                    symbol: bar.player.window.windowFullScreen ? "arrow.down.right.and.arrow.up.left"
                                                         : "arrow.up.left.and.arrow.down.right"
                     size: 32
                     accent: "white"
-                    help: bar.player.windowFullScreen ? "退出全屏（F）" : "全屏（F）"
-                    onClicked: bar.player.toggleFullScreen()
+                    help: bar.player.window.windowFullScreen ? "退出全屏（F）" : "全屏（F）"
+                    onClicked: bar.player.window.toggleFullScreen()
                 }
             }
         }
@@ -158,7 +158,7 @@ Item {
     Loader {
         id: lyricsSlot
         objectName: "lyricsStripSlot"
-        readonly property bool shown: PlayBarMath.showsLyricsStrip(bar.player.showsLyricsStrip, bar.player.tabName,
+        readonly property bool shown: PlayBarMath.showsLyricsStrip(bar.player.showsLyricsStrip, bar.player.window.tabName,
                                                                    bar.player.cards.cardOpen, bar.player.hasLyrics)
         property bool leaving: false
 

@@ -162,8 +162,8 @@ Item {
             }
             MenuRow {
                 ink: menu.ink
-                title: root.player.isPinnedMini ? "退出迷你窗" : "迷你窗"
-                onChosen: { menu.close(); root.player.togglePinnedMini() }
+                title: root.player.window.isPinnedMini ? "退出迷你窗" : "迷你窗"
+                onChosen: { menu.close(); root.player.window.togglePinnedMini() }
             }
         }
     }

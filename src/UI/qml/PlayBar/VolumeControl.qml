@@ -11,7 +11,7 @@ Item {
 
     // The slider is out while the pointer is over the group.
     readonly property bool expanded: hover.hovered
-    readonly property bool onEqualizer: player.tabName === "equalizer"
+    readonly property bool onEqualizer: player.window.tabName === "equalizer"
 
     implicitWidth: row.implicitWidth
     implicitHeight: 32

@@ -10,10 +10,10 @@ Window {
     title: "丹霓"
     width: 1540
     height: 660
-    minimumWidth: player.isPinnedMini ? 340 : 760
-    minimumHeight: player.isPinnedMini ? 152 : 520
+    minimumWidth: player.window.isPinnedMini ? 340 : 760
+    minimumHeight: player.window.isPinnedMini ? 152 : 520
     visible: true
-    color: player.isPinnedMini && !player.isVideo ? "transparent" : "#000000"
+    color: player.window.isPinnedMini && !player.isVideo ? "transparent" : "#000000"
     flags: Qt.Window | Qt.FramelessWindowHint
 
     required property PlayerController player

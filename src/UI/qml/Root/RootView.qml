@@ -14,12 +14,12 @@ Item {
 
     // Derived again from the controller and the size offered, on every change.
     readonly property bool compact: width < 860
-    readonly property bool nowPlaying: player.tabName === "nowPlaying"
+    readonly property bool nowPlaying: player.window.tabName === "nowPlaying"
     readonly property bool queueEmpty: player.queueCount === 0
-    readonly property bool stageShowing: player.isVideo && !player.videoStageDismissed && nowPlaying && !player.isPinnedMini
-    readonly property bool chromeHidden: player.isVideo && !player.videoStageDismissed && nowPlaying && !player.chromeVisible
-    readonly property bool ambientHidden: stageShowing || (player.isPinnedMini && !player.isVideo)
-    readonly property string mode: player.isPinnedMini ? "mini" : (stageShowing ? "stage" : "normal")
+    readonly property bool stageShowing: player.isVideo && !player.window.videoStageDismissed && nowPlaying && !player.window.isPinnedMini
+    readonly property bool chromeHidden: player.isVideo && !player.window.videoStageDismissed && nowPlaying && !player.window.chromeVisible
+    readonly property bool ambientHidden: stageShowing || (player.window.isPinnedMini && !player.isVideo)
+    readonly property string mode: player.window.isPinnedMini ? "mini" : (stageShowing ? "stage" : "normal")
     readonly property real playBarHeight: 64
 
     // The theme in effect for the content; `look.chrome` is the same look in the dark chrome.
@@ -69,7 +69,7 @@ Item {
         objectName: "blankCatcher"
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton // Context menus: right opens the empty-area menu
-        onClicked: mouse => { if (mouse.button === Qt.LeftButton) root.player.blankAreaClicked() }
+        onClicked: mouse => { if (mouse.button === Qt.LeftButton) root.player.window.blankAreaClicked() }
         onPressed: mouse => { if (mouse.button === Qt.RightButton) rootMenus.popupBlank() }
     }
     // Context menus
@@ -159,12 +159,12 @@ Item {
                     look: root.chromeLook
                     backdrop: frostCopy
                     compact: root.compact
-                    selection: root.player.tabName
+                    selection: root.player.window.tabName
                     options: [
                         QuarlSegmentOption { value: "nowPlaying"; title: "正在播放" },
                         QuarlSegmentOption { value: "playlist"; title: "播放列表" }
                     ]
-                    onOptionSelected: function (value) { root.player.chooseTab(value) }
+                    onOptionSelected: function (value) { root.player.window.chooseTab(value) }
                 }
             }
 
@@ -216,14 +216,14 @@ Item {
                     anchors.centerIn: parent
                     width: Math.min(parent.width, 1240)
                     height: parent.height
-                    visible: !root.player.history.showPlayHistory && root.player.tabName === "playlist"
+                    visible: !root.player.history.showPlayHistory && root.player.window.tabName === "playlist"
                 }
                 Item {
                     objectName: "equalizerFrame"
                     anchors.centerIn: parent
                     width: Math.min(parent.width, 1400)
                     height: Math.min(parent.height, 540)
-                    visible: !root.player.history.showPlayHistory && root.player.tabName === "equalizer"
+                    visible: !root.player.history.showPlayHistory && root.player.window.tabName === "equalizer"
                 }
             }
         }
@@ -271,7 +271,7 @@ Item {
     VideoPointerHider {
         id: pointerHider
         objectName: "pointerHider"
-        hide: root.player.isVideo && root.player.isPlaying && !root.player.chromeVisible
+        hide: root.player.isVideo && root.player.isPlaying && !root.player.window.chromeVisible
     }
 
     // 6. HUD: a new message is a new card. The card it replaces, or the last one once its message
@@ -332,12 +332,12 @@ Item {
     Loader {
         objectName: "dropOverlayLayer"
         anchors.fill: parent
-        active: root.player.isDropTargeted || root.player.videoDropTargeted
+        active: root.player.window.isDropTargeted || root.player.window.videoDropTargeted
         sourceComponent: DropOverlay {
             objectName: "dropOverlay"
             look: contentLook
             frost: frostCopy
-            mini: root.player.isPinnedMini
+            mini: root.player.window.isPinnedMini
         }
     }
 
@@ -405,14 +405,14 @@ Item {
         objectName: "fileDrop"
         anchors.fill: parent
         onHoveringChanged: {
-            root.player.isDropTargeted = hovering
-            root.player.setVideoDropTargeted(hovering && videoHost.surfaceVisible)
+            root.player.window.isDropTargeted = hovering
+            root.player.window.setVideoDropTargeted(hovering && videoHost.surfaceVisible)
         }
         onDropped: function (urls) { root.player.queueing.openUrls(urls, true) }
     }
 
     Component.onCompleted: {
         root.player.covers.prefetchAroundCurrent()
-        root.player.syncWindowFullScreen()
+        root.player.window.syncWindowFullScreen()
     }
 }

@@ -114,11 +114,11 @@ Window {
                     QuarlSwitch {
                         objectName: "floatingSwitch"
                         look: window.chrome
-                        isOn: window.player.isFloating
+                        isOn: window.player.window.isFloating
                         // The command toggles: it runs only when the switch asks for the other value.
                         onToggled: (requested) => {
-                            if (requested !== window.player.isFloating)
-                                window.player.toggleFloating()
+                            if (requested !== window.player.window.isFloating)
+                                window.player.window.toggleFloating()
                         }
                     }
                 }

@@ -15,7 +15,7 @@ Item {
     // The current cover's five colours (the panel's tint under the theme that follows the cover).
     property list<color> coverPalette
 
-    readonly property bool shown: player.showShortcuts
+    readonly property bool shown: player.window.showShortcuts
 
     anchors.fill: parent
     // Comes in and goes with a small scale about the centre and a fade.
@@ -34,8 +34,8 @@ Item {
     }
 
     function close() {
-        if (root.player.showShortcuts)
-            root.player.toggleShortcutsHelp()
+        if (root.player.window.showShortcuts)
+            root.player.window.toggleShortcutsHelp()
     }
 
     // The dimmed backdrop over the whole window: a single click closes the panel.

@@ -11,17 +11,17 @@ Item {
     required property VideoHost host
     property bool mini: false
 
-    readonly property real aspect: Math.max(player.videoAspect, 0.3)
+    readonly property real aspect: Math.max(player.window.videoAspect, 0.3)
     readonly property real fittedWidth: height * aspect < width ? height * aspect : width
     readonly property real fittedHeight: fittedWidth / aspect
-    readonly property bool rounded: mini && !player.windowFullScreen
+    readonly property bool rounded: mini && !player.window.windowFullScreen
 
     VideoSlot {
         id: slot
         objectName: stage.mini ? "miniVideoSlot" : "stageVideoSlot"
         host: stage.host
         mini: stage.mini
-        fullScreen: stage.player.windowFullScreen
+        fullScreen: stage.player.window.windowFullScreen
         radius: stage.rounded ? 14 : 0
         width: stage.fittedWidth
         height: stage.fittedHeight
@@ -44,5 +44,5 @@ Item {
         sourceComponent: VideoSwipeCatcher { player: stage.player }
     }
 
-    Component.onCompleted: player.syncWindowFullScreen()
+    Component.onCompleted: player.window.syncWindowFullScreen()
 }

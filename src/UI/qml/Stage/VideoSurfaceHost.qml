@@ -10,10 +10,10 @@ VideoHost {
 
     required property PlayerController player
 
-    pinnedMini: player.isPinnedMini
+    pinnedMini: player.window.isPinnedMini
     video: player.isVideo
-    stageDismissed: player.videoStageDismissed
-    nowPlaying: player.tabName === "nowPlaying"
+    stageDismissed: player.window.videoStageDismissed
+    nowPlaying: player.window.tabName === "nowPlaying"
     queueHasItems: player.queueCount > 0
 
     readonly property real shownWidth: Math.max(slotRect.width, 2)

@@ -1,5 +1,8 @@
 // Screenshots of the playing video: the engine's frame first, the video layer's off-screen
 // render as the fallback, written as PNG into the screenshot folder.
+#include "Player/Window/WindowControl.h"
+
+#include "Engine/PlaybackEngine.h"
 #include "Player/PlayerController.h"
 
 #include "PlayerCore/Foundation/Numbers.h"
@@ -13,9 +16,9 @@
 
 namespace quarl {
 
-std::filesystem::path PlayerController::screenshotDirectory() const {
-    if (env_.screenshotDirSetting) {
-        if (std::optional<std::string> dir = env_.screenshotDirSetting(); dir && !dir->empty()) {
+std::filesystem::path WindowControl::screenshotDirectory() const {
+    if (screenshotDirSetting_) {
+        if (std::optional<std::string> dir = screenshotDirSetting_(); dir && !dir->empty()) {
             return std::filesystem::path(*dir);
         }
     }
@@ -23,8 +26,8 @@ std::filesystem::path PlayerController::screenshotDirectory() const {
     return std::filesystem::path(pictures.toStdString()) / "丹霓截图";
 }
 
-std::optional<QImage> PlayerController::offscreenShot(bool includeSubtitles) {
-    if (!env_.snapshotVideo) {
+std::optional<QImage> WindowControl::offscreenShot(bool includeSubtitles) {
+    if (!snapshotVideo_) {
         return std::nullopt;
     }
     auto pixels = [this](const char* name) {
@@ -43,16 +46,16 @@ std::optional<QImage> PlayerController::offscreenShot(bool includeSubtitles) {
     if (hide && engine_) {
         engine_->setString(mpv::property::subVisibility, "no");
     }
-    std::optional<QImage> image = env_.snapshotVideo(width, height);
+    std::optional<QImage> image = snapshotVideo_(width, height);
     if (hide && engine_) {
         engine_->setString(mpv::property::subVisibility, "yes");
     }
     return image;
 }
 
-std::optional<Url> PlayerController::screenshot(bool includeSubtitles) {
-    if (!isVideo() || !hasMedia_) {
-        hud_->show("camera", "截图只对视频有效");
+std::optional<Url> WindowControl::screenshot(bool includeSubtitles) {
+    if (!player_.isVideo() || !player_.hasMedia()) {
+        hud_.show("camera", "截图只对视频有效");
         return std::nullopt;
     }
     const std::filesystem::path folder = screenshotDirectory();
@@ -64,7 +67,7 @@ std::optional<Url> PlayerController::screenshot(bool includeSubtitles) {
         image = offscreenShot(includeSubtitles);
     }
     auto failed = [this] {
-        hud_->show("exclamationmark.triangle", "截图失败");
+        hud_.show("exclamationmark.triangle", "截图失败");
         TestHooks::log("screenshot FAILED");
         return std::nullopt;
     };
@@ -94,11 +97,11 @@ std::optional<Url> PlayerController::screenshot(bool includeSubtitles) {
     if (!image->save(&file, "PNG") || !file.flush()) {
         file.close();
         file.remove();
-        hud_->show("exclamationmark.triangle", "截图保存失败");
+        hud_.show("exclamationmark.triangle", "截图保存失败");
         return std::nullopt;
     }
     file.close();
-    hud_->show("camera.fill", "已截图：" + folder.filename().string());
+    hud_.show("camera.fill", "已截图：" + folder.filename().string());
     TestHooks::log("screenshot " + path.string() + " " + numtext::integer(image->width()) + "x" +
                    numtext::integer(image->height()));
     return Url::fromFilePath(path.string());

@@ -1,5 +1,5 @@
 #pragma once
-// WindowShellState: the controller's state of the window modes (mini window, resize animation,
+// WindowShellState: the window concern's state of the window modes (mini window, resize animation,
 // drop hover, swipe).
 
 #include "PlayerCore/ViewMath/Mini/MiniWindowLayout.h"

@@ -1,6 +1,7 @@
 // Picture commands: display aspect, zoom, pan-and-scan and rotation, mirrored for the menus.
-#include "Player/PlayerController.h"
+#include "Player/Window/WindowControl.h"
 
+#include "Engine/PlaybackEngine.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
 #include <QPointer>
@@ -10,66 +11,66 @@
 
 namespace quarl {
 
-void PlayerController::setAspect(const QString& ratioText) {
+void WindowControl::setAspect(const QString& ratioText) {
     const std::string ratio = ratioText.toStdString();
-    PictureSettings picture = commands_.picture;
+    PictureSettings picture = picture_;
     picture.aspectOverride = ratio;
-    assign(commands_.picture, picture, &PlayerController::pictureChanged);
+    assign(picture_, picture, &WindowControl::pictureChanged);
     if (engine_) {
         engine_->setString(mpv::property::videoAspectOverride, ratio == "no" ? std::string("-1") : ratio);
     }
     refreshAspectSoon();
-    hud_->show("aspectratio", ratio == "no" ? "原始比例" : "画面比例 " + ratio);
+    hud_.show("aspectratio", ratio == "no" ? "原始比例" : "画面比例 " + ratio);
 }
 
-void PlayerController::zoomStep(double step) {
+void WindowControl::zoomStep(double step) {
     if (!std::isfinite(step)) {
         return;
     }
     // Two decimals, half away from zero, within 50 % … 400 %.
     const double zoom =
-        step == 0 ? 0.0 : std::clamp(std::round((commands_.picture.videoZoom + step) * 100.0) / 100.0, -1.0, 2.0);
-    PictureSettings picture = commands_.picture;
+        step == 0 ? 0.0 : std::clamp(std::round((picture_.videoZoom + step) * 100.0) / 100.0, -1.0, 2.0);
+    PictureSettings picture = picture_;
     picture.videoZoom = zoom;
-    assign(commands_.picture, picture, &PlayerController::pictureChanged);
+    assign(picture_, picture, &WindowControl::pictureChanged);
     if (engine_) {
         engine_->setDouble(mpv::property::videoZoom, zoom);
     }
     const long long percent = std::llround(std::exp2(zoom) * 100.0);
-    hud_->show(step < 0 ? "minus.magnifyingglass" : "plus.magnifyingglass",
-            step == 0 ? "实际大小" : "缩放 " + numtext::integer(percent) + "%");
+    hud_.show(step < 0 ? "minus.magnifyingglass" : "plus.magnifyingglass",
+              step == 0 ? "实际大小" : "缩放 " + numtext::integer(percent) + "%");
 }
 
-void PlayerController::togglePanscan() {
-    PictureSettings picture = commands_.picture;
+void WindowControl::togglePanscan() {
+    PictureSettings picture = picture_;
     picture.panscan = !picture.panscan;
-    assign(commands_.picture, picture, &PlayerController::pictureChanged);
+    assign(picture_, picture, &WindowControl::pictureChanged);
     if (engine_) {
         engine_->setDouble(mpv::property::panscan, picture.panscan ? 1.0 : 0.0);
     }
-    hud_->show("crop", picture.panscan ? "裁切填满" : "完整画面");
+    hud_.show("crop", picture.panscan ? "裁切填满" : "完整画面");
 }
 
-void PlayerController::setRotation(int degrees) {
+void WindowControl::setRotation(int degrees) {
     int r = degrees % 360;
     if (r < 0) {
         r += 360;
     }
-    PictureSettings picture = commands_.picture;
+    PictureSettings picture = picture_;
     picture.videoRotate = r;
-    assign(commands_.picture, picture, &PlayerController::pictureChanged);
+    assign(picture_, picture, &WindowControl::pictureChanged);
     if (engine_) {
         engine_->setString(mpv::property::videoRotate, numtext::integer(r));
     }
     refreshAspectSoon();
-    hud_->show("rotate.right", r == 0 ? "不旋转" : "旋转 " + numtext::integer(r) + "°");
+    hud_.show("rotate.right", r == 0 ? "不旋转" : "旋转 " + numtext::integer(r) + "°");
 }
 
-void PlayerController::refreshAspectSoon() {
+void WindowControl::refreshAspectSoon() {
     // The display size changes after an override or a rotation, but the engine may not report
     // the aspect again: it is read back a moment later.
-    QPointer<PlayerController> self(this);
-    after(0.25, [self] {
+    QPointer<WindowControl> self(this);
+    clock_.after(0.25, [self] {
         if (!self || !self->engine_) {
             return;
         }
@@ -83,8 +84,7 @@ void PlayerController::refreshAspectSoon() {
         }
         const double aspect = *width / *height;
         if (std::isfinite(aspect) && aspect > 0.1 && aspect != self->videoAspect_) {
-            self->videoAspect_ = aspect;
-            emit self->videoAspectChanged();
+            self->setVideoAspect(aspect);
         }
     });
 }

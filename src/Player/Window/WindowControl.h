@@ -1,0 +1,212 @@
+#pragma once
+// WindowControl: the window modes and the shell around the views: tabs, chrome, the lifted card,
+// the video stage, full screen, the mini and floating windows, drop targets, picture and screenshots.
+
+#include "Player/Hud/HudControl.h"
+#include "Player/Window/MainTab.h"
+#include "Player/Window/PictureSettings.h"
+#include "Player/Window/WindowPort.h"
+#include "Player/Window/WindowShellState.h"
+#include "PlayerCore/Foundation/Url.h"
+#include "System/Time/Clock.h"
+#include "System/Time/DelayTask.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quarl {
+
+class HistoryControl;
+class LibraryControl;
+class PlaybackEngine;
+class PlayerController;
+
+// Holds the tab, the chrome's visibility, the lifted card, the video stage, the window modes (full
+// screen, pinned mini window, floating window) with the main window's port, the drop hover, the
+// picture settings and the shortcuts panel, and takes screenshots of the playing video.
+class WindowControl : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString tabName READ tabName NOTIFY tabChanged)
+    Q_PROPERTY(bool chromeVisible READ chromeVisible NOTIFY chromeVisibleChanged)
+    Q_PROPERTY(bool inCardMode READ inCardMode NOTIFY cardModeInputsChanged)
+    Q_PROPERTY(bool isPinnedMini READ isPinnedMini NOTIFY isPinnedMiniChanged)
+    Q_PROPERTY(bool isFloating READ isFloating NOTIFY isFloatingChanged)
+    Q_PROPERTY(bool windowFullScreen READ windowFullScreen NOTIFY windowFullScreenChanged)
+    Q_PROPERTY(bool videoStageDismissed READ videoStageDismissed NOTIFY videoStageDismissedChanged)
+    Q_PROPERTY(double videoAspect READ videoAspect NOTIFY videoAspectChanged)
+    Q_PROPERTY(bool isDropTargeted READ isDropTargeted WRITE setDropTargeted NOTIFY isDropTargetedChanged)
+    Q_PROPERTY(bool videoDropTargeted READ videoDropTargeted NOTIFY videoDropTargetedChanged)
+    Q_PROPERTY(bool showShortcuts READ showShortcuts NOTIFY showShortcutsChanged)
+    Q_PROPERTY(QString aspectOverride READ aspectOverrideText NOTIFY pictureChanged)
+    Q_PROPERTY(double videoZoom READ videoZoom NOTIFY pictureChanged)
+    Q_PROPERTY(bool panscan READ panscan NOTIFY pictureChanged)
+    Q_PROPERTY(int videoRotate READ videoRotate NOTIFY pictureChanged)
+
+public:
+    // `player` gives the current item, the playing state, the open card and the carousel, and
+    // plays; `engine` and `window` outlive the window concern. `window` is the main window (none:
+    // the window commands do nothing), `snapshotVideo` the video layer's off-screen render and
+    // `screenshotDirSetting` the "screenshotDir" user default (either may be empty).
+    WindowControl(PlayerController& player, Clock& clock, HudControl& hud, HistoryControl& history,
+                  LibraryControl& library, PlaybackEngine* engine, WindowPort* window,
+                  std::function<std::optional<QImage>(int width, int height)> snapshotVideo,
+                  std::function<std::optional<std::string>()> screenshotDirSetting,
+                  QObject* parent = nullptr);
+    ~WindowControl() override;
+
+    // ---- Tabs, card mode and the shortcuts panel (+Tabs) ----
+    MainTab tab() const { return tab_; }
+    QString tabName() const;
+    void setTab(MainTab tab);
+    // The tab with the play history and any card closed.
+    void selectTab(MainTab tab);
+    // The tab segment's choice: the tab, and on Now Playing the carousel instead of a video's stage.
+    Q_INVOKABLE void chooseTab(const QString& name);
+    bool inCardMode() const;
+    Q_INVOKABLE void toggleCardOrFullscreen();
+    bool showShortcuts() const { return showShortcuts_; }
+    Q_INVOKABLE void toggleShortcutsHelp();
+
+    // ---- Chrome and the lifted card ----
+    bool chromeVisible() const { return chromeVisible_; }
+    // Shows the on-screen chrome; while a video plays on the Now Playing tab it hides again 2.5 s later.
+    void pokeChrome();
+    // Shows the on-screen chrome without a hiding delay (while a parameter card is open).
+    void showChrome();
+    bool isLifted() const { return isLifted_; }
+    void setLifted(bool lifted);
+    // Drops a lifted card.
+    void exitLift();
+
+    // ---- The video stage (+Stage) ----
+    bool videoStageDismissed() const { return videoStageDismissed_; }
+    bool videoStageOpen() const;
+    double videoStageEnteredAt() const { return videoStageEnteredAt_; }
+    void enterVideoStage();
+    Q_INVOKABLE void exitVideoStage();
+    // A video was started: its stage shows, entered now (also when it showed already).
+    void showVideoStage();
+    // A double click on the video: full screen, unless the stage opened 0.6 s ago or less.
+    void videoDoubleClicked();
+    // One trackpad scroll event over the video stage; more than 70 points sideways leaves it.
+    void videoSwipe(double dx, double dy, bool began, bool ended);
+    // A blank area of the window was clicked: leaves the stage of the current video.
+    Q_INVOKABLE void blankAreaClicked();
+    double videoAspect() const { return videoAspect_; }
+    // The engine reported the video's display aspect.
+    void setVideoAspect(double aspect);
+    bool isDropTargeted() const { return windowShell_.isDropTargeted; }
+    void setDropTargeted(bool targeted);
+    bool videoDropTargeted() const { return videoDropTargeted_; }
+    Q_INVOKABLE void setVideoDropTargeted(bool hovering);
+
+    // ---- Window modes (+Modes) ----
+    // Whether the main window's port has a window.
+    bool hasWindow() const;
+    // Mirror of the main window's full screen, kept by the application's window watcher.
+    bool windowFullScreen() const { return windowFullScreen_; }
+    // The window reports its full-screen and pinned-mini states.
+    void setWindowFullScreen(bool fullScreen);
+    // Copies the main window's full screen into `windowFullScreen`.
+    Q_INVOKABLE void syncWindowFullScreen();
+    // Context menus: the main window's own full-screen state, or the mirror when there is no window.
+    bool windowIsFullScreen() const;
+    Q_INVOKABLE void toggleFullScreen();
+    // The window's own full-screen toggle, or the request to the application without a window.
+    void requestFullScreenToggle();
+    bool isPinnedMini() const { return isPinnedMini_; }
+    void setPinnedMini(bool pinned);
+    // The pinned mini window on or off, with its animated resize to the bottom-right corner.
+    Q_INVOKABLE void togglePinnedMini();
+    // The window's maximize (zoom) request: in the mini window it restores the normal window and
+    // is refused; otherwise it is allowed.
+    bool windowShouldZoom();
+    bool isFloating() const { return isFloating_; }
+    Q_INVOKABLE void toggleFloating();
+
+    // ---- Picture (+Picture) ----
+    const PictureSettings& picture() const { return picture_; }
+    QString aspectOverrideText() const { return QString::fromStdString(picture_.aspectOverride); }
+    double videoZoom() const { return picture_.videoZoom; }
+    bool panscan() const { return picture_.panscan; }
+    int videoRotate() const { return picture_.videoRotate; }
+    Q_INVOKABLE void setAspect(const QString& ratio);
+    Q_INVOKABLE void zoomStep(double step);
+    Q_INVOKABLE void togglePanscan();
+    Q_INVOKABLE void setRotation(int degrees);
+
+    // ---- Screenshots (+Screenshot) ----
+    std::optional<Url> screenshot(bool includeSubtitles);
+    std::filesystem::path screenshotDirectory() const;
+
+signals:
+    void tabChanged();
+    void chromeVisibleChanged();
+    void isLiftedChanged();
+    // `inCardMode` may read differently.
+    void cardModeInputsChanged();
+    void videoStageDismissedChanged();
+    void videoAspectChanged();
+    void isDropTargetedChanged();
+    void videoDropTargetedChanged();
+    void isPinnedMiniChanged();
+    void isFloatingChanged();
+    void windowFullScreenChanged();
+    // The window asked to enter or leave full screen (the application's window does it).
+    void fullScreenToggleRequested();
+    // The main window should (not) stay above other windows.
+    void windowAboveRequested(bool above);
+    void showShortcutsChanged();
+    void pictureChanged();
+
+private:
+    template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
+        if (field == value) {
+            field = std::move(value);
+            return false;
+        }
+        field = std::move(value);
+        (this->*signal)();
+        return true;
+    }
+
+    void setChromeVisible(bool visible);
+    bool mainWindowFullScreen() const;
+    void animateWindow(const WindowFrame& target, double duration);
+    void windowAnimTick(int generation, WindowFrame from, WindowFrame target, double t0, double duration);
+    void refreshAspectSoon();
+    std::optional<QImage> offscreenShot(bool includeSubtitles);
+
+    PlayerController& player_;
+    Clock& clock_;
+    HudControl& hud_;
+    HistoryControl& history_;
+    LibraryControl& library_;
+    PlaybackEngine* engine_;
+    WindowPort* window_;
+    std::function<std::optional<QImage>(int width, int height)> snapshotVideo_;
+    std::function<std::optional<std::string>()> screenshotDirSetting_;
+
+    MainTab tab_ = MainTab::nowPlaying;
+    bool chromeVisible_ = true;
+    DelayTask chromeWork_;
+    bool isLifted_ = false;
+    bool videoStageDismissed_ = false;
+    double videoStageEnteredAt_ = 0;
+    bool videoDropTargeted_ = false;
+    double videoAspect_ = 16.0 / 9.0;
+    bool windowFullScreen_ = false;
+    bool isPinnedMini_ = false;
+    bool isFloating_ = false;
+    bool showShortcuts_ = false;
+    PictureSettings picture_;
+    WindowShellState windowShell_;
+};
+
+} // namespace quarl
