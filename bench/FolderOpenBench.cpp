@@ -63,9 +63,9 @@ std::vector<double> openAndMeasure(PlayerController& c, const std::filesystem::p
     QObject::connect(&ticker, &QTimer::timeout, [&] { note(clock.nsecsElapsed()); });
     ticker.start();
     last = clock.nsecsElapsed();
-    c.openListed({Url::fromFilePath(folder.string())}, true);
+    c.queueing()->openListed({Url::fromFilePath(folder.string())}, true);
     note(clock.nsecsElapsed());
-    while (c.isListingFiles()) {
+    while (c.queueing()->isListingFiles()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     QCoreApplication::processEvents();

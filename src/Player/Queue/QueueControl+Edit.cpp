@@ -210,10 +210,10 @@ void QueueControl::locateCurrent() {
     if (!queue().currentIndex()) {
         return;
     }
-    if (player_.tab() == MainTab::equalizer) {
-        player_.setTab(MainTab::playlist);
+    if (player_.window()->tab() == MainTab::equalizer) {
+        player_.window()->setTab(MainTab::playlist);
     }
-    if (player_.tab() == MainTab::nowPlaying) {
+    if (player_.window()->tab() == MainTab::nowPlaying) {
         player_.steerCarouselToCurrent();
     }
     ++locateToken_;
