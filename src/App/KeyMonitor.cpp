@@ -195,7 +195,7 @@ bool KeyMonitor::keyCodeStage(QKeyEvent* event, QWindow* keyWindow, bool& swallo
         // was left comes back to it. A video on its stage leaves the key to the window.
         if (player_.window()->tab() == MainTab::nowPlaying &&
             (!player_.isVideo() || player_.window()->videoStageDismissed())) {
-            player_.activateCurrentCard();
+            player_.carousel()->activateCurrentCard();
             return true;
         }
         swallow = false;
@@ -243,9 +243,9 @@ bool KeyMonitor::characterStage(QKeyEvent* event) {
     } else if (text == QStringLiteral("]")) {
         player_.setSpeed(player_.speed() + 0.01, true);
     } else if (text == QStringLiteral(",")) {
-        player_.carouselStep(-1);
+        player_.carousel()->carouselStep(-1);
     } else if (text == QStringLiteral(".")) {
-        player_.carouselStep(1);
+        player_.carousel()->carouselStep(1);
     } else {
         return false;
     }

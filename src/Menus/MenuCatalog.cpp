@@ -164,8 +164,8 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
                                // The source is chosen when the command runs: the lifted card, or the
                                // carousel.
                                const bool lifted =
-                                   p.window()->isLifted() && index == p.carousel().centeredIndex();
-                               p.openCoverViewer(lifted ? ViewerSource::lifted : ViewerSource::carousel,
+                                   p.window()->isLifted() && index == p.carousel()->physics().centeredIndex();
+                               p.carousel()->openCoverViewer(lifted ? ViewerSource::lifted : ViewerSource::carousel,
                                                  index, std::nullopt, false);
                            })));
     }

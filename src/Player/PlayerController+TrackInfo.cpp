@@ -46,11 +46,9 @@ void PlayerController::showInfo(std::optional<int> index) {
         hud_->show("info.circle", item.formatLine && !item.formatLine->empty() ? *item.formatLine : item.title);
         return;
     }
-    const bool centred = carousel_.centeredIndex() == *index;
+    const bool centred = carousel_->physics().centeredIndex() == *index;
     if (!centred) {
-        carousel_.jump(*index, true);
-        emit carouselChanged();
-        runCarousel();
+        carousel_->glideTo(*index);
     }
     // The card is lifted once the carousel is there, and only while the item is still queued.
     cancelTask(liftWork_);

@@ -57,10 +57,8 @@ void PlayerController::makeCurrent(int index, CurrentLoad load, std::optional<do
     // itself: the row and its lifted card stay as the user left them.
     if (load != CurrentLoad::cue) {
         window_->setLifted(false);
-        if (!carousel_.isDragging()) {
-            carousel_.jump(index, true);
-            emit carouselChanged();
-            runCarousel();
+        if (!carousel_->physics().isDragging()) {
+            carousel_->glideTo(index);
         }
     }
     scheduleSave();
@@ -126,9 +124,7 @@ void PlayerController::next() {
         play(*n, 0.0);
         return;
     }
-    carousel_.bumpEdge(+1);
-    emit carouselChanged();
-    runCarousel();
+    carousel_->bumpEdge(+1);
 }
 
 void PlayerController::previous() {
@@ -141,9 +137,7 @@ void PlayerController::previous() {
         play(*p, 0.0);
         return;
     }
-    carousel_.bumpEdge(-1);
-    emit carouselChanged();
-    runCarousel();
+    carousel_->bumpEdge(-1);
     seekTo(0);
 }
 

@@ -49,6 +49,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
       prefs_(*env_.prefs), hud_(std::make_unique<HudControl>(clock_)),
       theme_(std::make_unique<ThemeControl>(prefs_, env_.readSystemDark ? env_.readSystemDark() : false)),
       cards_(std::make_unique<CardControl>(*this, env_.window.get())),
+      carousel_(std::make_unique<CarouselControl>(*this, clock_, frames_)),
       customTags_(std::make_shared<CustomTags>()) {
     // Initial values: the preferences, the objects the controller owns.
     readPreferences();
@@ -147,7 +148,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     }
 
     // Carousel: on the queue's current item.
-    carousel_ = CarouselPhysics(static_cast<int>(queue_.items().size()), queue_.currentIndex().value_or(0));
+    carousel_->queueRestored();
     lastTimeText_ = timeText();
     lastRemainingText_ = remainingText();
 
@@ -172,9 +173,6 @@ PlayerController::~PlayerController() {
     cancelAnalyses();
     if (clockID_) {
         frames_.unsubscribe(*clockID_);
-    }
-    if (carouselClockID_) {
-        frames_.unsubscribe(*carouselClockID_);
     }
     if (displayAwake_ && activityHeld_) {
         displayAwake_->end();

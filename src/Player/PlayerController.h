@@ -6,7 +6,6 @@
 #include "Player/CommandState.h" // command set A
 #include "Player/PanelPort.h"    // command set A
 #include "Player/Covers/CoverControl.h" // Covers
-#include "Player/CarouselDriveState.h" // Carousel drive and card clicks
 #include "System/Time/Clock.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
 #include "System/Frames/FrameTicker.h"
@@ -18,6 +17,7 @@
 #include "Player/Transport/ScanControl.h"
 #include "System/Desktop/NowPlayingPort.h"
 #include "Player/Cards/CardControl.h"
+#include "Player/Carousel/CarouselControl.h"
 #include "Engine/PlaybackEngine.h"
 #include "System/Prefs/PreferenceStore.h"
 #include "System/Prefs/StartupMode.h"
@@ -29,7 +29,6 @@
 // Window modes and shell
 #include "Player/Window/WindowControl.h"
 
-#include "PlayerCore/ViewMath/Carousel/CarouselPhysics.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Media/PlayQueue.h"
@@ -116,6 +115,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::LibraryControl* library READ library CONSTANT)
     Q_PROPERTY(quarl::ThemeControl* theme READ theme CONSTANT)
     Q_PROPERTY(quarl::CardControl* cards READ cards CONSTANT)
+    Q_PROPERTY(quarl::CarouselControl* carousel READ carousel CONSTANT)
     Q_PROPERTY(quarl::AudioControl* audio READ audio CONSTANT)
     Q_PROPERTY(quarl::CoverControl* covers READ covers CONSTANT)
     Q_PROPERTY(quarl::QueueControl* queueing READ queueing CONSTANT)
@@ -179,13 +179,13 @@ public:
     LibraryControl* library() const { return library_.get(); }
     ThemeControl* theme() const { return theme_.get(); }
     CardControl* cards() const { return cards_.get(); }
+    CarouselControl* carousel() const { return carousel_.get(); }
     AudioControl* audio() const { return audio_.get(); }
     CoverControl* covers() const { return covers_.get(); }
     QueueControl* queueing() const { return queueing_.get(); }
     ScanControl* scan() const { return scan_.get(); }
     WindowControl* window() const { return window_.get(); }
     bool isScrubbing() const { return isScrubbing_; }
-    const CarouselPhysics& carousel() const { return carousel_; }
 
     bool lyricsEnabled() const { return lyricsEnabled_; }
 
@@ -228,6 +228,17 @@ public:
     void pushNowPlaying();
 
     // ---- Transport ----
+    // How an item that becomes current reaches the engine.
+    enum class CurrentLoad {
+        play,    // loaded with "replace" and played
+        cue,     // loaded with "replace" and left paused
+        advance, // already playing: the engine moved on to the look-ahead by itself
+    };
+    // Makes queue item `index` (inside the queue) current: the resume position of the item left,
+    // the current index, details, palette and session save. A play or cue also loads it at `start`
+    // (none: its resume position) and forgets its failed mark; a play or advance also drops the
+    // lift and glides the carousel to it.
+    void makeCurrent(int index, CurrentLoad load, std::optional<double> start);
     void play(int index, std::optional<double> from);
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
@@ -263,39 +274,7 @@ public:
     void revealInFinder(const MediaItem& item);
     void promoteToVideoIfNeeded();
 
-    // ---- Carousel and stage ----
-    void syncCarouselCount();
-    void runCarousel();
-    // Glides the carousel to the current item.
-    void steerCarouselToCurrent();
-
-    // ---- Carousel drive and card clicks (+Carousel, +CardClicks) ----
-    Q_INVOKABLE void carouselBeginDrag();
-    // Moves a drag by `deltaCards` (positive towards later items).
-    Q_INVOKABLE void carouselDrag(double deltaCards);
-    Q_INVOKABLE void carouselEndDrag();
-    Q_INVOKABLE void carouselTap(int index);
-    // What a tap on the centred current card does (the Return key does it too): a video comes back
-    // to its stage and plays, an audio card is lifted or put back.
-    void activateCurrentCard();
-    // The carousel came to rest on `index`: after 0.12 s that item plays (or is cued while paused).
-    void carouselSettled(int index);
-    // A single click on card `index`; audio cards wait to see whether a double click follows.
-    Q_INVOKABLE void cardClicked(int index);
-    // A double click seen by the carousel; true when it opened the viewer.
-    Q_INVOKABLE bool cardDoubleClicked();
-    // The published or estimated frame of the cover of card `index`, or none.
-    std::optional<SourceRect> carouselCoverRect(int index) const;
-    // Records the request to open the cover viewer (the viewer carries it out).
-    void openCoverViewer(ViewerSource source, std::optional<int> index, std::optional<SourceRect> fromRect,
-                         bool enterFullScreen);
-    const std::optional<CoverViewerRequest>& coverViewerRequest() const { return drive_.viewerRequest; }
-    SourceRects& sourceRects() { return drive_.rects; }
-    const SourceRects& sourceRects() const { return drive_.rects; }
-    void setSourceHiddenKey(std::optional<std::string> key);
-    double lastCardClickDelay() const { return drive_.lastCardClickDelay; }
-    double doubleClickInterval() const { return drive_.doubleClickInterval; }
-    void setDoubleClickInterval(double seconds);
+    // ---- Clock and lyrics ----
     // The clock's seconds, the time base of clicks and wheel steps.
     double mediaTime() const { return clock_.now(); }
     // The lyrics read from the current item's file, or none.
@@ -331,8 +310,6 @@ public:
     // ---- Keys, Escape, hold-to-scan, cards (keyboard monitor and Escape exits) ----
     // Leaves the topmost transient state and says which; nothing when none was active.
     std::optional<ExitState> escapeOnce();
-    // Moves the carousel one card (or drops a lifted card instead).
-    void carouselStep(int delta);
 
     // ---- Play bar (+PlayBar) ----
     QString repeatModeName() const;
@@ -383,16 +360,12 @@ signals:
     void tracksChanged();
     void isBufferingChanged();
     void isScrubbingChanged();
-    void carouselChanged();
     void startupModeChanged();
     void closeActionChanged();
     void seekStepSecondsChanged();
     // The file manager should show this file (the application does it outside the self-test).
     void revealRequested(const QString& path);
     // Command set A.
-    // Carousel drive and card clicks
-    void coverViewerRequested();
-    void sourceHiddenKeyChanged();
     // Settings window: the lyrics switch, and the windows the application should show.
     void lyricsEnabledChanged();
     // Lyrics strip: `showsLyricsStrip` or `hasLyrics` may have changed.
@@ -421,17 +394,6 @@ private:
     // Ends the clock's subscription and leaves the shown position where it is.
     void stopClockKeepingPosition();
     void applyDisplayAwakeRule();
-    // How an item that becomes current reaches the engine.
-    enum class CurrentLoad {
-        play,    // loaded with "replace" and played
-        cue,     // loaded with "replace" and left paused
-        advance, // already playing: the engine moved on to the look-ahead by itself
-    };
-    // Makes queue item `index` (inside the queue) current: the resume position of the item left,
-    // the current index, details, palette and session save. A play or cue also loads it at `start`
-    // (none: its resume position) and forgets its failed mark; a play or advance also drops the
-    // lift and glides the carousel to it.
-    void makeCurrent(int index, CurrentLoad load, std::optional<double> start);
     void handleFileLoaded(const std::string& path);
     void handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value);
     void handleIdle();
@@ -502,13 +464,12 @@ private:
     std::unique_ptr<LibraryControl> library_;
     std::unique_ptr<ThemeControl> theme_;
     std::unique_ptr<CardControl> cards_;
+    std::unique_ptr<CarouselControl> carousel_;
     std::unique_ptr<AudioControl> audio_;
     std::unique_ptr<QueueControl> queueing_;
     std::unique_ptr<WindowControl> window_;
     bool isScrubbing_ = false;
     std::optional<double> scrubOrigin_;
-    CarouselPhysics carousel_{0, 0};
-    std::optional<std::string> carouselClockID_;
 
     // Library and preferences.
     bool lyricsEnabled_ = false;
@@ -537,9 +498,6 @@ private:
     // Command set A.
     CommandState commands_;
     DelayTask liftWork_;
-    // Carousel drive and card clicks.
-    CarouselDriveState drive_;
-    void doubleOpen(int index);
 };
 
 } // namespace quarl

@@ -306,7 +306,7 @@ TEST(MenuCatalogCard, CommandsActOnTheirCard) {
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
 
     fire(MenuCatalog::card(c, 1), "观赏封面");
-    ASSERT_TRUE(c.coverViewerRequest());
+    ASSERT_TRUE(c.carousel()->coverViewerRequest());
 
     fire(MenuCatalog::card(c, 0), "编辑标签与封面…");
     EXPECT_EQ(c.library()->tagEditorItemID(), std::optional<std::string>(c.queue().items()[0].id()));

@@ -23,14 +23,14 @@ struct Carousel {
         openAndWait(*h.controller, files, true);
         h.engine->doubles["duration"] = 200;
         h.send(fileLoaded(files[0].path()));
-        h.controller->setDoubleClickInterval(0.4);
+        h.controller->carousel()->setDoubleClickInterval(0.4);
         settle();
         h.engine->clearRecords();
     }
     PlayerController& c() { return *h.controller; }
     // Frames until the carousel rests (at most 10 s of frames).
     void settle() {
-        for (int i = 0; i < 1200 && (h.controller->carousel().isAnimating() || h.controller->carousel().isDragging());
+        for (int i = 0; i < 1200 && (h.controller->carousel()->physics().isAnimating() || h.controller->carousel()->physics().isDragging());
              ++i) {
             h.clock.advance(1.0 / 120);
             h.frames.frame(1.0 / 120, h.clock.now());
@@ -51,31 +51,31 @@ struct Carousel {
 TEST(ControllerCarousel, StepWhileLiftedOnlyPutsTheCardDown) {
     Carousel q;
     q.c().window()->setLifted(true);
-    q.c().carouselStep(1);
+    q.c().carousel()->carouselStep(1);
     EXPECT_FALSE(q.c().window()->isLifted());
-    EXPECT_EQ(q.c().carousel().target(), 0);
-    EXPECT_FALSE(q.c().carousel().isAnimating());
+    EXPECT_EQ(q.c().carousel()->physics().target(), 0);
+    EXPECT_FALSE(q.c().carousel()->physics().isAnimating());
 }
 
 TEST(ControllerCarousel, StepPastTheLastCardBouncesBack) {
     Carousel q({"a.flac", "b.flac"});
-    q.c().carouselStep(1);
+    q.c().carousel()->carouselStep(1);
     q.settle();
-    q.c().carouselStep(1); // already on the last card
-    EXPECT_EQ(q.c().carousel().target(), 1);
-    EXPECT_DOUBLE_EQ(q.c().carousel().velocity(), 2.6);
-    EXPECT_TRUE(q.c().carousel().isAnimating());
+    q.c().carousel()->carouselStep(1); // already on the last card
+    EXPECT_EQ(q.c().carousel()->physics().target(), 1);
+    EXPECT_DOUBLE_EQ(q.c().carousel()->physics().velocity(), 2.6);
+    EXPECT_TRUE(q.c().carousel()->physics().isAnimating());
     q.settle();
-    EXPECT_DOUBLE_EQ(q.c().carousel().position(), 1);
+    EXPECT_DOUBLE_EQ(q.c().carousel()->physics().position(), 1);
 }
 
 TEST(ControllerCarousel, TwoQuickStepsPlayTheCardTwoAwayOnceAtRest) {
     Carousel q;
     const size_t frames = q.h.frames.count(); // the position clock
-    q.c().carouselStep(1);
-    q.c().carouselStep(1);
-    EXPECT_EQ(q.c().carousel().target(), 2);
-    EXPECT_EQ(q.c().carousel().params(), SpringParameters::carouselSnap);
+    q.c().carousel()->carouselStep(1);
+    q.c().carousel()->carouselStep(1);
+    EXPECT_EQ(q.c().carousel()->physics().target(), 2);
+    EXPECT_EQ(q.c().carousel()->physics().params(), SpringParameters::carouselSnap);
     EXPECT_EQ(q.h.frames.count(), frames + 1) << "one subscription for both steps";
     q.settle();
     EXPECT_TRUE(q.h.engine->loads.empty()) << "the settle waits 0.12 s";
@@ -102,7 +102,7 @@ TEST(ControllerCarousel, SettlingWhilePausedCuesTheItemAtItsResumePosition) {
     ASSERT_FALSE(q.c().isPlaying());
     q.h.engine->clearRecords();
 
-    q.c().carouselStep(1);
+    q.c().carousel()->carouselStep(1);
     q.settle();
     q.h.clock.advance(0.13);
     ASSERT_EQ(q.h.engine->loads.size(), 1u);
@@ -118,8 +118,8 @@ TEST(ControllerCarousel, SettlingWhilePausedCuesTheItemAtItsResumePosition) {
 
 TEST(ControllerCarousel, ComingBackToThePlayingCardChangesNothing) {
     Carousel q;
-    q.c().carouselStep(1);
-    q.c().carouselStep(-1);
+    q.c().carousel()->carouselStep(1);
+    q.c().carousel()->carouselStep(-1);
     q.settle();
     q.h.clock.advance(1);
     EXPECT_TRUE(q.h.engine->loads.empty());
@@ -128,10 +128,10 @@ TEST(ControllerCarousel, ComingBackToThePlayingCardChangesNothing) {
 TEST(ControllerCarousel, TapOnASideCardPlaysAtOnceWithTheGentleSpring) {
     Carousel q;
     q.c().window()->setLifted(true);
-    q.c().carouselTap(3);
+    q.c().carousel()->carouselTap(3);
     EXPECT_FALSE(q.c().window()->isLifted());
-    EXPECT_EQ(q.c().carousel().target(), 3);
-    EXPECT_EQ(q.c().carousel().params(), SpringParameters::carouselJump);
+    EXPECT_EQ(q.c().carousel()->physics().target(), 3);
+    EXPECT_EQ(q.c().carousel()->physics().params(), SpringParameters::carouselJump);
     EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[3].path()});
     q.settle();
     q.h.clock.advance(1);
@@ -140,9 +140,9 @@ TEST(ControllerCarousel, TapOnASideCardPlaysAtOnceWithTheGentleSpring) {
 
 TEST(ControllerCarousel, TapOnTheCentredCurrentAudioCardLiftsAndPutsDown) {
     Carousel q;
-    q.c().carouselTap(0);
+    q.c().carousel()->carouselTap(0);
     EXPECT_TRUE(q.c().window()->isLifted());
-    q.c().carouselTap(0);
+    q.c().carousel()->carouselTap(0);
     EXPECT_FALSE(q.c().window()->isLifted());
     EXPECT_TRUE(q.h.engine->loads.empty());
 }
@@ -153,7 +153,7 @@ TEST(ControllerCarousel, TapOnTheCentredVideoCardBringsItsStageBackAndResumes) {
     q.c().window()->exitVideoStage();
     ASSERT_TRUE(q.c().window()->videoStageDismissed());
     q.h.engine->clearRecords();
-    q.c().carouselTap(0);
+    q.c().carousel()->carouselTap(0);
     EXPECT_FALSE(q.c().window()->videoStageDismissed());
     EXPECT_FALSE(std::get<bool>(*q.h.engine->lastWrite("pause")));
     EXPECT_FALSE(q.c().window()->isLifted());
@@ -162,20 +162,20 @@ TEST(ControllerCarousel, TapOnTheCentredVideoCardBringsItsStageBackAndResumes) {
 TEST(ControllerCarousel, DragOnALiftedCardDropsTheLiftAndIgnoresTheGesture) {
     Carousel q;
     q.c().window()->setLifted(true);
-    q.c().carouselBeginDrag();
+    q.c().carousel()->carouselBeginDrag();
     EXPECT_FALSE(q.c().window()->isLifted());
-    q.c().carouselDrag(2);
-    q.c().carouselEndDrag();
-    EXPECT_DOUBLE_EQ(q.c().carousel().position(), 0);
-    EXPECT_FALSE(q.c().carousel().isDragging());
-    EXPECT_FALSE(q.c().carousel().isAnimating());
+    q.c().carousel()->carouselDrag(2);
+    q.c().carousel()->carouselEndDrag();
+    EXPECT_DOUBLE_EQ(q.c().carousel()->physics().position(), 0);
+    EXPECT_FALSE(q.c().carousel()->physics().isDragging());
+    EXPECT_FALSE(q.c().carousel()->physics().isAnimating());
     // The next gesture is followed again.
-    q.c().carouselBeginDrag();
+    q.c().carousel()->carouselBeginDrag();
     q.h.clock.advance(0.1);
-    q.c().carouselDrag(1);
-    EXPECT_DOUBLE_EQ(q.c().carousel().position(), 1);
+    q.c().carousel()->carouselDrag(1);
+    EXPECT_DOUBLE_EQ(q.c().carousel()->physics().position(), 1);
     q.h.clock.advance(0.5); // the finger rests before lifting: no fling
-    q.c().carouselEndDrag();
+    q.c().carousel()->carouselEndDrag();
     q.settle();
     q.h.clock.advance(0.13);
     EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[1].path()});
@@ -183,13 +183,13 @@ TEST(ControllerCarousel, DragOnALiftedCardDropsTheLiftAndIgnoresTheGesture) {
 
 TEST(ControllerCarousel, ADragStartedDuringTheSettleWaitCancelsTheSettle) {
     Carousel q;
-    q.c().carouselStep(1);
+    q.c().carousel()->carouselStep(1);
     q.settle();
     q.h.clock.advance(0.05);
-    q.c().carouselBeginDrag();
+    q.c().carousel()->carouselBeginDrag();
     q.h.clock.advance(0.2);
     EXPECT_TRUE(q.h.engine->loads.empty());
-    q.c().carouselEndDrag();
+    q.c().carousel()->carouselEndDrag();
     q.settle();
     q.h.clock.advance(0.13);
     EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[1].path()});
@@ -198,31 +198,31 @@ TEST(ControllerCarousel, ADragStartedDuringTheSettleWaitCancelsTheSettle) {
 TEST(ControllerCarousel, RunningTwiceKeepsOneSubscriber) {
     Carousel q;
     const size_t frames = q.h.frames.count(); // the position clock
-    q.c().carouselStep(1);
-    q.c().runCarousel();
-    q.c().runCarousel();
+    q.c().carousel()->carouselStep(1);
+    q.c().carousel()->runCarousel();
+    q.c().carousel()->runCarousel();
     EXPECT_EQ(q.h.frames.count(), frames + 1);
 }
 
 TEST(ControllerCardClicks, ASingleClickLiftsAfter0_17Seconds) {
     Carousel q;
-    q.c().cardClicked(0);
+    q.c().carousel()->cardClicked(0);
     q.h.clock.advance(0.169);
     EXPECT_FALSE(q.c().window()->isLifted());
     q.h.clock.advance(0.002);
     EXPECT_TRUE(q.c().window()->isLifted());
-    EXPECT_NEAR(q.c().lastCardClickDelay(), 0.17, 1e-9);
+    EXPECT_NEAR(q.c().carousel()->lastCardClickDelay(), 0.17, 1e-9);
     // A shorter desktop interval shortens the wait.
-    q.c().setDoubleClickInterval(0.1);
-    q.c().cardClicked(0);
+    q.c().carousel()->setDoubleClickInterval(0.1);
+    q.c().carousel()->cardClicked(0);
     q.h.clock.advance(0.101);
     EXPECT_FALSE(q.c().window()->isLifted());
 }
 
 TEST(ControllerCardClicks, IndexesOutsideTheQueueAreIgnored) {
     Carousel q;
-    q.c().cardClicked(5);
-    q.c().cardClicked(-1);
+    q.c().carousel()->cardClicked(5);
+    q.c().carousel()->cardClicked(-1);
     q.h.clock.advance(1);
     EXPECT_FALSE(q.c().window()->isLifted());
     EXPECT_TRUE(q.h.engine->loads.empty());
@@ -230,25 +230,25 @@ TEST(ControllerCardClicks, IndexesOutsideTheQueueAreIgnored) {
 
 TEST(ControllerCardClicks, DoubleClickOnASideCardOpensFromItsEstimatedRectAndPlaysIt) {
     Carousel q;
-    q.c().sourceRects().setCarouselFrame({0, 50, 1000, 600});
-    QSignalSpy requested(&q.c(), &PlayerController::coverViewerRequested);
-    q.c().cardClicked(2);
+    q.c().carousel()->sourceRects().setCarouselFrame({0, 50, 1000, 600});
+    QSignalSpy requested(q.c().carousel(), &CarouselControl::coverViewerRequested);
+    q.c().carousel()->cardClicked(2);
     q.h.clock.advance(0.05);
-    EXPECT_TRUE(q.c().cardDoubleClicked());
+    EXPECT_TRUE(q.c().carousel()->cardDoubleClicked());
     ASSERT_EQ(requested.count(), 1);
-    const CoverViewerRequest& request = *q.c().coverViewerRequest();
+    const CoverViewerRequest& request = *q.c().carousel()->coverViewerRequest();
     EXPECT_EQ(request.source, ViewerSource::carousel);
     EXPECT_EQ(request.index, std::optional<int>(2));
     ASSERT_TRUE(request.fromRect);
     EXPECT_EQ(*request.fromRect, *SourceRects::estimatedCardCover({0, 50, 1000, 600}, 2));
     EXPECT_FALSE(request.enterFullScreen);
     EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[2].path()});
-    EXPECT_EQ(q.c().carousel().target(), 2);
-    EXPECT_EQ(q.c().carousel().params(), SpringParameters::carouselJump);
+    EXPECT_EQ(q.c().carousel()->physics().target(), 2);
+    EXPECT_EQ(q.c().carousel()->physics().params(), SpringParameters::carouselJump);
 
     // The second click's tap comes within 0.35 s and is ignored; the single click never runs.
     q.h.clock.advance(0.05);
-    q.c().cardClicked(2);
+    q.c().carousel()->cardClicked(2);
     q.h.clock.advance(0.5);
     EXPECT_FALSE(q.c().window()->isLifted());
     EXPECT_EQ(q.h.engine->loads.size(), 1u);
@@ -258,64 +258,64 @@ TEST(ControllerCardClicks, DoubleClickOnASideCardOpensFromItsEstimatedRectAndPla
 TEST(ControllerCardClicks, DoubleClickOnTheCentredCardOpensFromItsProbeOrTheLiftedCard) {
     Carousel q;
     const std::string key = "card:" + q.files[0].path();
-    q.c().sourceRects().publish(key, {{400, 100, 292, 292}, 16.74});
-    q.c().cardClicked(0);
-    EXPECT_TRUE(q.c().cardDoubleClicked());
-    EXPECT_EQ(q.c().coverViewerRequest()->source, ViewerSource::carousel);
-    EXPECT_FALSE(q.c().coverViewerRequest()->fromRect) << "the viewer finds the probe itself";
-    EXPECT_EQ(q.c().carouselCoverRect(0)->rect, (ViewerFrost::Rect{400, 100, 292, 292}));
+    q.c().carousel()->sourceRects().publish(key, {{400, 100, 292, 292}, 16.74});
+    q.c().carousel()->cardClicked(0);
+    EXPECT_TRUE(q.c().carousel()->cardDoubleClicked());
+    EXPECT_EQ(q.c().carousel()->coverViewerRequest()->source, ViewerSource::carousel);
+    EXPECT_FALSE(q.c().carousel()->coverViewerRequest()->fromRect) << "the viewer finds the probe itself";
+    EXPECT_EQ(q.c().carousel()->carouselCoverRect(0)->rect, (ViewerFrost::Rect{400, 100, 292, 292}));
     EXPECT_TRUE(q.h.engine->loads.empty());
 
     q.h.clock.advance(1);
     q.c().window()->setLifted(true);
-    q.c().cardClicked(0);
-    EXPECT_TRUE(q.c().cardDoubleClicked());
-    EXPECT_EQ(q.c().coverViewerRequest()->source, ViewerSource::lifted);
+    q.c().carousel()->cardClicked(0);
+    EXPECT_TRUE(q.c().carousel()->cardDoubleClicked());
+    EXPECT_EQ(q.c().carousel()->coverViewerRequest()->source, ViewerSource::lifted);
     q.h.clock.advance(1);
     EXPECT_TRUE(q.c().window()->isLifted()) << "the pending single click never ran";
 }
 
 TEST(ControllerCardClicks, ASlowDoubleClickStillOpens) {
     Carousel q;
-    q.c().cardClicked(0);
+    q.c().carousel()->cardClicked(0);
     q.h.clock.advance(0.2); // the single click ran: the card lifted
     ASSERT_TRUE(q.c().window()->isLifted());
-    EXPECT_FALSE(q.c().cardDoubleClicked()) << "nothing pending: the mouse-down is noted";
+    EXPECT_FALSE(q.c().carousel()->cardDoubleClicked()) << "nothing pending: the mouse-down is noted";
     q.h.clock.advance(0.1);
-    q.c().cardClicked(0);
-    ASSERT_TRUE(q.c().coverViewerRequest());
-    EXPECT_EQ(q.c().coverViewerRequest()->source, ViewerSource::lifted);
+    q.c().carousel()->cardClicked(0);
+    ASSERT_TRUE(q.c().carousel()->coverViewerRequest());
+    EXPECT_EQ(q.c().carousel()->coverViewerRequest()->source, ViewerSource::lifted);
     // Too late: a mouse-down 0.3 s before the click does not count.
     q.h.clock.advance(1);
     q.c().window()->setLifted(false);
-    EXPECT_FALSE(q.c().cardDoubleClicked());
+    EXPECT_FALSE(q.c().carousel()->cardDoubleClicked());
     q.h.clock.advance(0.3);
-    q.c().cardClicked(1);
+    q.c().carousel()->cardClicked(1);
     q.h.clock.advance(0.2);
     EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[1].path()}) << "a plain single click";
 }
 
 TEST(ControllerCardClicks, ADoubleClickTooLongAfterTheClickIsNotTaken) {
     Carousel q;
-    q.c().setDoubleClickInterval(0.6); // the click waits 0.17 s …
-    q.c().cardClicked(1);
+    q.c().carousel()->setDoubleClickInterval(0.6); // the click waits 0.17 s …
+    q.c().carousel()->cardClicked(1);
     q.h.clock.advance(0.1);
-    EXPECT_TRUE(q.c().cardDoubleClicked());
+    EXPECT_TRUE(q.c().carousel()->cardDoubleClicked());
     q.h.clock.advance(1);
-    q.c().cardClicked(3);
+    q.c().carousel()->cardClicked(3);
     // … but the pending click is gone once it ran, so a report after it finds nothing.
     q.h.clock.advance(0.18);
-    EXPECT_FALSE(q.c().cardDoubleClicked());
+    EXPECT_FALSE(q.c().carousel()->cardDoubleClicked());
 }
 
 TEST(ControllerCardClicks, AVideoCardActsAtOnceAndItsDoubleClickIsIgnored) {
     Carousel q({"a.flac", "film.mkv"});
-    q.c().cardClicked(1);
+    q.c().carousel()->cardClicked(1);
     EXPECT_EQ(q.loadedPaths(), std::vector<std::string>{q.files[1].path()}) << "no wait for a video";
-    EXPECT_FALSE(q.c().cardDoubleClicked());
+    EXPECT_FALSE(q.c().carousel()->cardDoubleClicked());
     q.h.clock.advance(0.1);
-    q.c().cardClicked(1); // inside the double-click interval: ignored
+    q.c().carousel()->cardClicked(1); // inside the double-click interval: ignored
     q.h.clock.advance(1);
     EXPECT_EQ(q.h.engine->loads.size(), 1u);
-    EXPECT_FALSE(q.c().coverViewerRequest());
+    EXPECT_FALSE(q.c().carousel()->coverViewerRequest());
 }

@@ -33,7 +33,7 @@ struct Queue {
     std::string key(int i) const { return PlayerController::fileKey(MediaItem(files[static_cast<size_t>(i)])); }
     // Frames until the carousel rests.
     void settle() {
-        for (int i = 0; i < 1200 && (c().carousel().isAnimating() || c().carousel().isDragging()); ++i) {
+        for (int i = 0; i < 1200 && (c().carousel()->physics().isAnimating() || c().carousel()->physics().isDragging()); ++i) {
             h.clock.advance(1.0 / 120);
             h.frames.frame(1.0 / 120, h.clock.now());
         }
@@ -120,8 +120,8 @@ TEST(ControllerCurrentItem, EveryWayOfMakingAnItemCurrentSharesItsSteps) {
         ASSERT_FALSE(q.h.nowPlaying->updates.empty());
         EXPECT_EQ(q.h.nowPlaying->updates.back().itemId, q.id(1));
         q.settle();
-        EXPECT_EQ(c.carousel().target(), 1);
-        EXPECT_DOUBLE_EQ(c.carousel().position(), 1);
+        EXPECT_EQ(c.carousel()->physics().target(), 1);
+        EXPECT_DOUBLE_EQ(c.carousel()->physics().position(), 1);
 
         // The position now belongs to b: its resume position is b's, a's stays.
         c.seekTo(30);

@@ -53,7 +53,7 @@ TEST(ControllerEvents, GaplessAdvanceFollowsTheEngineWithoutReloading) {
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
     EXPECT_TRUE(e.loads.empty()) << "no loadfile replace on a gapless advance";
     EXPECT_TRUE(e.appended(p.files[2].path()));
-    EXPECT_EQ(c.carousel().target(), 1);
+    EXPECT_EQ(c.carousel()->physics().target(), 1);
     EXPECT_GT(p.h.nowPlaying->updates.size(), nowPlayingUpdates);
     // The item left was recorded at its position.
     auto key = PlayerController::fileKey(MediaItem(p.files[0]));

@@ -170,7 +170,7 @@ TEST(ControllerQueueEdit, LocatingSwitchesFromTheEqualizerAndRaisesTheToken) {
     c.window()->setTab(MainTab::nowPlaying);
     c.queueing()->locateCurrent();
     EXPECT_EQ(c.queueing()->locateToken(), 2);
-    EXPECT_EQ(c.carousel().target(), 1) << "the carousel is steered to the current card";
+    EXPECT_EQ(c.carousel()->physics().target(), 1) << "the carousel is steered to the current card";
 
     Harness none;
     auto& n = none.make();

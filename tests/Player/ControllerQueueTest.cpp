@@ -205,7 +205,7 @@ TEST(ControllerQueue, ClearingStopsAndForgetsTheTrack) {
     EXPECT_DOUBLE_EQ(c.position(), 0);
     EXPECT_EQ(c.queue().repeatMode(), RepeatMode::one);
     EXPECT_TRUE(h.nowPlaying->lastWasClear);
-    EXPECT_EQ(c.carousel().count(), 0);
+    EXPECT_EQ(c.carousel()->physics().count(), 0);
 }
 
 TEST(ControllerQueue, MovingKeepsTheCurrentItemAndAnEmptySetDoesNothing) {
@@ -221,7 +221,7 @@ TEST(ControllerQueue, MovingKeepsTheCurrentItemAndAnEmptySetDoesNothing) {
     c.queueing()->move({0}, 3);
     EXPECT_EQ(titles(c), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3"}));
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
-    EXPECT_EQ(c.carousel().target(), 2);
+    EXPECT_EQ(c.carousel()->physics().target(), 2);
 }
 
 TEST(ControllerQueue, TrackChoicesGoToTheEngineAndAreReadBackSoon) {

@@ -117,7 +117,7 @@ TEST(ControllerSave, ResumeStartUpBringsTheQueueBackAndVolumeFollowsTheSession) 
     ASSERT_TRUE(h.engine->lastWrite("volume"));
     EXPECT_EQ(std::get<double>(*h.engine->lastWrite("volume")), 33);
     EXPECT_EQ(std::get<bool>(*h.engine->lastWrite("mute")), true);
-    EXPECT_EQ(c.carousel().count(), 2);
+    EXPECT_EQ(c.carousel()->physics().count(), 2);
 }
 
 TEST(ControllerSave, TheEnginesDefaultsReportedBeforeTheRestoredVolumeDoNotReplaceIt) {

@@ -112,7 +112,7 @@ TEST(ControllerTrackInfo, ShowingInformationLiftsAnAudioCardAndNamesAVideosForma
     c.window()->setTab(MainTab::equalizer);
     c.showInfo(1);
     EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
-    EXPECT_EQ(c.carousel().target(), 1);
+    EXPECT_EQ(c.carousel()->physics().target(), 1);
     h.clock.advance(0.4);
     EXPECT_FALSE(c.window()->isLifted()) << "the carousel moves first";
     h.clock.advance(0.1);

@@ -98,7 +98,7 @@ TEST(ControllerTransport, PreviousRestartsAfterThreeSecondsAndBouncesAtTheStart)
     c.previous();
     EXPECT_TRUE(q.h.engine->loads.empty());
     EXPECT_EQ(q.h.engine->asyncCommands.back()[1], "0");
-    EXPECT_TRUE(c.carousel().isAnimating());
+    EXPECT_TRUE(c.carousel()->physics().isAnimating());
 }
 
 TEST(ControllerTransport, NextOnTheLastItemWithRepeatOffStartsNothing) {

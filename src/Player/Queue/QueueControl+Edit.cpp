@@ -34,7 +34,7 @@ void QueueControl::remove(int index) {
     if (queue().items().size() != count) {
         emit player_.queueChanged();
     }
-    player_.syncCarouselCount();
+    player_.carousel()->syncCarouselCount();
     if (!before || *before != index) {
         player_.refreshLookahead();
     } else if (queue().items().size() != count) {
@@ -57,8 +57,8 @@ void QueueControl::move(const std::vector<int>& indexes, int to) {
     if (!(queue() == before)) {
         emit player_.queueChanged();
     }
-    player_.syncCarouselCount();
-    player_.steerCarouselToCurrent();
+    player_.carousel()->syncCarouselCount();
+    player_.carousel()->steerToCurrent();
     player_.refreshLookahead();
     player_.scheduleSave();
 }
@@ -67,7 +67,7 @@ void QueueControl::clearQueue(bool showsHUD) {
     queue().replace({}, 0);
     emit player_.queueChanged();
     player_.stopForEmptyQueue(true);
-    player_.syncCarouselCount();
+    player_.carousel()->syncCarouselCount();
     player_.scheduleSave();
     if (showsHUD) {
         hud_.show("trash", "已清空播放列表");
@@ -80,7 +80,7 @@ void QueueControl::playAsQueue(const std::vector<MediaItem>& items, int row) {
     }
     queue().replace(items, row);
     emit player_.queueChanged();
-    player_.syncCarouselCount();
+    player_.carousel()->syncCarouselCount();
     for (size_t i = 0; i < items.size() && i < 24; ++i) {
         player_.covers()->ensureDetails(items[i]);
     }
@@ -96,8 +96,8 @@ void QueueControl::playNext(int index) {
     // The destination is a gap before the move: the item lands right after the current one.
     queue().move(index, *current + 1);
     emit player_.queueChanged();
-    player_.syncCarouselCount();
-    player_.steerCarouselToCurrent();
+    player_.carousel()->syncCarouselCount();
+    player_.carousel()->steerToCurrent();
     player_.refreshLookahead();
     hud_.show("text.line.first.and.arrowtriangle.forward", "下一首播放：" + title);
     player_.scheduleSave();
@@ -130,9 +130,9 @@ void QueueControl::insertExpanded(const std::vector<Url>& urls, std::vector<Medi
     const bool wasEmpty = queue().isEmpty();
     std::optional<int> at = queue().insert(items, row);
     emit player_.queueChanged();
-    player_.syncCarouselCount();
+    player_.carousel()->syncCarouselCount();
     if (!wasEmpty) {
-        player_.steerCarouselToCurrent();
+        player_.carousel()->steerToCurrent();
     }
     for (size_t i = 0; i < items.size() && i < 24; ++i) {
         player_.covers()->ensureDetails(items[i]);
@@ -199,8 +199,8 @@ void QueueControl::sortQueue(SortKey key) {
         break;
     }
     emit player_.queueChanged();
-    player_.syncCarouselCount();
-    player_.steerCarouselToCurrent();
+    player_.carousel()->syncCarouselCount();
+    player_.carousel()->steerToCurrent();
     player_.refreshLookahead();
     hud_.show("arrow.up.arrow.down", std::string(quarl::hudText(key)));
     player_.scheduleSave();
@@ -214,7 +214,7 @@ void QueueControl::locateCurrent() {
         player_.window()->setTab(MainTab::playlist);
     }
     if (player_.window()->tab() == MainTab::nowPlaying) {
-        player_.steerCarouselToCurrent();
+        player_.carousel()->steerToCurrent();
     }
     ++locateToken_;
     emit locateTokenChanged();

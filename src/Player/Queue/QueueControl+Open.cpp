@@ -82,7 +82,7 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
             return;
         }
         // Carousel and details: the new count, and details for the first 24 items.
-        self->player_.syncCarouselCount();
+        self->player_.carousel()->syncCarouselCount();
         for (const MediaItem& item : firstItems) {
             self->player_.covers()->ensureDetails(item);
         }
@@ -157,7 +157,7 @@ void QueueControl::loadPlaylist(const Url& url) {
     }
     queue().replace(items, 0);
     emit player_.queueChanged();
-    player_.syncCarouselCount();
+    player_.carousel()->syncCarouselCount();
     for (size_t i = 0; i < items.size() && i < 24; ++i) {
         player_.covers()->ensureDetails(items[i]);
     }
@@ -254,7 +254,7 @@ void QueueControl::openRemote(const Url& url, bool playNow) {
     if (queue().items().size() != before) {
         emit player_.queueChanged();
     }
-    player_.syncCarouselCount();
+    player_.carousel()->syncCarouselCount();
     history_.noteRecent({url});
     if (playNow && start) {
         player_.play(*start, 0.0);

@@ -33,8 +33,8 @@ void WindowControl::exitVideoStage() {
     if (player_.isPlaying() && engine_) {
         engine_->setFlag(mpv::property::pause, true);
     }
-    if (auto index = player_.queue().currentIndex(); index && *index != player_.carousel().centeredIndex()) {
-        player_.steerCarouselToCurrent();
+    if (auto index = player_.queue().currentIndex(); index && *index != player_.carousel()->physics().centeredIndex()) {
+        player_.carousel()->steerToCurrent();
     }
     assign(videoStageDismissed_, true, &WindowControl::videoStageDismissedChanged);
 }

@@ -74,8 +74,8 @@ void WindowControl::toggleCardOrFullscreen() {
     } else if (fullScreen) {
         toggleFullScreen();
     }
-    if (auto index = player_.queue().currentIndex(); index && player_.carousel().centeredIndex() != *index) {
-        player_.steerCarouselToCurrent();
+    if (auto index = player_.queue().currentIndex(); index && player_.carousel()->physics().centeredIndex() != *index) {
+        player_.carousel()->steerToCurrent();
     }
 }
 

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     QTimer stepper;
     stepper.setInterval(90);
     QObject::connect(&stepper, &QTimer::timeout, window, [&] {
-        if (player->carousel().target() >= count - 1) {
+        if (player->carousel()->physics().target() >= count - 1) {
             stepper.stop();
             measuring = false;
             measuringRender = false;
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
             QCoreApplication::quit();
             return;
         }
-        player->carouselStep(1);
+        player->carousel()->carouselStep(1);
         window->update();
     });
     QTimer wait;

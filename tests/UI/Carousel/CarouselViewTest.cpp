@@ -61,7 +61,7 @@ protected:
         window = qobject_cast<QQuickWindow*>(engine->rootObjects().front());
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << "the carousel needs a display (run through ./test.sh)";
-        h.controller->setDoubleClickInterval(0.4);
+        h.controller->carousel()->setDoubleClickInterval(0.4);
         h.engine->clearRecords();
     }
 
@@ -243,7 +243,7 @@ TEST_F(CarouselView, TheQueueOf200ShowsItsCardsWithGeneratedCovers) {
     // The centre card is drawn where it belongs: its middle is not the window's background.
     EXPECT_NE(shot.pixelColor(770, 200), QColor("#1d1a2e"));
     // The carousel publishes its frame for the cover viewer.
-    EXPECT_EQ(c().sourceRects().carouselFrame(), (ViewerFrost::Rect{0, 0, 1540, 660}));
+    EXPECT_EQ(c().carousel()->sourceRects().carouselFrame(), (ViewerFrost::Rect{0, 0, 1540, 660}));
 }
 
 TEST_F(CarouselView, TheReflectionIsSoftenedOnceIntoASmallerTexture) {
@@ -271,17 +271,17 @@ TEST_F(CarouselView, WheelNotchesMoveOneCardEach) {
         wheel(-120);
         h.clock.advance(0.1);
     }
-    EXPECT_EQ(c().carousel().target(), 5);
+    EXPECT_EQ(c().carousel()->physics().target(), 5);
     // A flick of ten notches at once moves one card.
     for (int i = 0; i < 10; ++i) {
         wheel(-120);
     }
-    EXPECT_EQ(c().carousel().target(), 6);
+    EXPECT_EQ(c().carousel()->physics().target(), 6);
     h.clock.advance(0.1);
     wheel(120);
-    EXPECT_EQ(c().carousel().target(), 5);
+    EXPECT_EQ(c().carousel()->physics().target(), 5);
     settle();
-    EXPECT_DOUBLE_EQ(c().carousel().position(), 5);
+    EXPECT_DOUBLE_EQ(c().carousel()->physics().position(), 5);
     // The row slid: the cards now exist around card 5.
     EXPECT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("card9")) != nullptr; }, 5000));
     EXPECT_NE(item(QStringLiteral("card1")), nullptr);
@@ -294,11 +294,11 @@ TEST_F(CarouselView, AClickLiftsTheCentreCardAfterTheWaitAndFlipsIt) {
     EXPECT_FALSE(c().window()->isLifted());
     h.clock.advance(0.17);
     EXPECT_TRUE(c().window()->isLifted());
-    EXPECT_LE(c().lastCardClickDelay(), 0.17);
+    EXPECT_LE(c().carousel()->lastCardClickDelay(), 0.17);
     QQuickItem* card = item(QStringLiteral("card0"));
     ASSERT_TRUE(reaches(card, "flipAngle", 180));
     // The lifted card publishes its frame; its back shows the way back.
-    const auto lifted = c().sourceRects().find("lifted:" + files[0].path());
+    const auto lifted = c().carousel()->sourceRects().find("lifted:" + files[0].path());
     ASSERT_TRUE(lifted);
     EXPECT_NEAR(lifted->rect.width, 409, 1);
     EXPECT_NEAR(lifted->radius, 34, 1e-9);
@@ -333,8 +333,8 @@ TEST_F(CarouselView, AClickLiftsTheCentreCardAfterTheWaitAndFlipsIt) {
 TEST_F(CarouselView, ADoubleClickOnASideCardPlaysIt) {
     const QPoint side = cardCentre(1);
     QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, side);
-    ASSERT_TRUE(c().coverViewerRequest());
-    EXPECT_EQ(c().coverViewerRequest()->index, std::optional<int>(1));
+    ASSERT_TRUE(c().carousel()->coverViewerRequest());
+    EXPECT_EQ(c().carousel()->coverViewerRequest()->index, std::optional<int>(1));
     ASSERT_FALSE(h.engine->loads.empty());
     EXPECT_EQ(h.engine->loads.back().target, files[1].path());
     EXPECT_EQ(c().queue().currentIndex(), std::optional<int>(1));
@@ -350,12 +350,12 @@ TEST_F(CarouselView, ADragMovesTheRowByItsSlotWidth) {
     for (int step = 1; step <= 10; ++step) {
         QTest::mouseMove(window, start - QPoint(static_cast<int>(slot * 2 * step / 10), 0));
     }
-    EXPECT_TRUE(c().carousel().isDragging());
-    EXPECT_NEAR(c().carousel().position(), 2, 0.05);
+    EXPECT_TRUE(c().carousel()->physics().isDragging());
+    EXPECT_NEAR(c().carousel()->physics().position(), 2, 0.05);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, start - QPoint(static_cast<int>(slot * 2), 0));
-    EXPECT_FALSE(c().carousel().isDragging());
+    EXPECT_FALSE(c().carousel()->physics().isDragging());
     settle();
-    EXPECT_GE(c().carousel().target(), 2);
+    EXPECT_GE(c().carousel()->physics().target(), 2);
     h.clock.advance(1);
     EXPECT_FALSE(c().window()->isLifted()) << "the drag's press did not become a click";
 }
@@ -366,20 +366,20 @@ TEST_F(CarouselRealInput, WheelNotchesFromTheMouseMoveOneCardEach) {
         // Button 5 is a notch towards the user: the next card.
         xdotool({QStringLiteral("click"), QStringLiteral("5")});
         ASSERT_TRUE(arrived(input.wheels, notch));
-        EXPECT_EQ(c().carousel().target(), notch);
+        EXPECT_EQ(c().carousel()->physics().target(), notch);
         h.clock.advance(0.1);
     }
     // Four notches within one 0.09 s window move one card.
     xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("4"), QStringLiteral("--delay"),
              QStringLiteral("5"), QStringLiteral("5")});
     ASSERT_TRUE(arrived(input.wheels, 7));
-    EXPECT_EQ(c().carousel().target(), 4);
+    EXPECT_EQ(c().carousel()->physics().target(), 4);
     h.clock.advance(0.1);
     xdotool({QStringLiteral("click"), QStringLiteral("4")});
     ASSERT_TRUE(arrived(input.wheels, 8));
-    EXPECT_EQ(c().carousel().target(), 3);
+    EXPECT_EQ(c().carousel()->physics().target(), 3);
     settle();
-    EXPECT_DOUBLE_EQ(c().carousel().position(), 3);
+    EXPECT_DOUBLE_EQ(c().carousel()->physics().position(), 3);
 }
 
 TEST_F(CarouselRealInput, AMouseClickLiftsTheCentreCardAfterTheWait) {
@@ -389,9 +389,9 @@ TEST_F(CarouselRealInput, AMouseClickLiftsTheCentreCardAfterTheWait) {
     EXPECT_FALSE(c().window()->isLifted()) << "a single click waits to see whether a double click follows";
     h.clock.advance(0.17);
     EXPECT_TRUE(c().window()->isLifted());
-    EXPECT_LE(c().lastCardClickDelay(), 0.17);
+    EXPECT_LE(c().carousel()->lastCardClickDelay(), 0.17);
     ASSERT_TRUE(reaches(item(QStringLiteral("card0")), "flipAngle", 180));
-    EXPECT_TRUE(c().sourceRects().find("lifted:" + files[0].path()));
+    EXPECT_TRUE(c().carousel()->sourceRects().find("lifted:" + files[0].path()));
     // A click on empty space puts the card down.
     pointTo(QPoint(40, 40));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
@@ -436,19 +436,19 @@ TEST_F(CarouselRealInput, AMouseDragPastThreePointsMovesTheRowAndIsNoClick) {
     // Two points: within the threshold the row stays.
     pointTo(start - QPoint(2, 0));
     ASSERT_TRUE(arrived(input.moves, ++moves));
-    EXPECT_FALSE(c().carousel().isDragging());
-    EXPECT_DOUBLE_EQ(c().carousel().position(), 0);
+    EXPECT_FALSE(c().carousel()->physics().isDragging());
+    EXPECT_DOUBLE_EQ(c().carousel()->physics().position(), 0);
     for (int step = 1; step <= 10; ++step) {
         pointTo(start - QPoint(static_cast<int>(slot * 2 * step / 10), 0));
         ASSERT_TRUE(arrived(input.moves, ++moves));
     }
-    EXPECT_TRUE(c().carousel().isDragging());
-    EXPECT_NEAR(c().carousel().position(), 2, 0.05);
+    EXPECT_TRUE(c().carousel()->physics().isDragging());
+    EXPECT_NEAR(c().carousel()->physics().position(), 2, 0.05);
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_TRUE(arrived(input.releases, 1));
-    EXPECT_FALSE(c().carousel().isDragging());
+    EXPECT_FALSE(c().carousel()->physics().isDragging());
     settle();
-    EXPECT_GE(c().carousel().target(), 2);
+    EXPECT_GE(c().carousel()->physics().target(), 2);
     h.clock.advance(1);
     EXPECT_FALSE(c().window()->isLifted()) << "the drag's press did not become a click";
 }

@@ -59,7 +59,7 @@ void CarouselInput::setSlot(double slot) {
 void CarouselInput::componentComplete() {
     QQuickItem::componentComplete();
     if (player_ && QGuiApplication::styleHints()) {
-        player_->setDoubleClickInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0);
+        player_->carousel()->setDoubleClickInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0);
     }
     publishFrame();
 }
@@ -74,17 +74,17 @@ void CarouselInput::apply(const CarouselScroll::Outcome& outcome) {
         return;
     }
     if (outcome.beginDrag) {
-        player_->carouselBeginDrag();
+        player_->carousel()->carouselBeginDrag();
     }
     if (outcome.dragCards) {
-        player_->carouselDrag(*outcome.dragCards);
+        player_->carousel()->carouselDrag(*outcome.dragCards);
     }
     if (outcome.endDrag) {
         swipeEnd_.stop();
-        player_->carouselEndDrag();
+        player_->carousel()->carouselEndDrag();
     }
     if (outcome.step != 0) {
-        player_->carouselStep(outcome.step);
+        player_->carousel()->carouselStep(outcome.step);
     }
 }
 
@@ -112,7 +112,7 @@ bool CarouselInput::handleDoubleClick() {
         player_->library()->tagEditorItemID()) {
         return false;
     }
-    return player_->cardDoubleClicked();
+    return player_->carousel()->cardDoubleClicked();
 }
 
 void CarouselInput::press(QPointF scenePos) {
@@ -131,13 +131,13 @@ bool CarouselInput::move(QPointF scenePos) {
             return false;
         }
         setDragging(true);
-        player_->carouselBeginDrag();
+        player_->carousel()->carouselBeginDrag();
         lastX_ = pressAt_.x();
     }
     const double dx = scenePos.x() - lastX_;
     lastX_ = scenePos.x();
     if (slot_ > 0) {
-        player_->carouselDrag(-dx / slot_);
+        player_->carousel()->carouselDrag(-dx / slot_);
     }
     return true;
 }
@@ -147,7 +147,7 @@ void CarouselInput::release() {
     if (dragging_) {
         setDragging(false);
         if (player_) {
-            player_->carouselEndDrag();
+            player_->carousel()->carouselEndDrag();
         }
     }
 }
@@ -277,7 +277,7 @@ void CarouselInput::publishFrame() {
         return;
     }
     const QRectF frame = mapRectToScene(boundingRect());
-    player_->sourceRects().setCarouselFrame({frame.x(), frame.y(), frame.width(), frame.height()});
+    player_->carousel()->sourceRects().setCarouselFrame({frame.x(), frame.y(), frame.width(), frame.height()});
 }
 
 } // namespace quarl

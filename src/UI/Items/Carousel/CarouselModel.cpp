@@ -46,7 +46,7 @@ void CarouselModel::connectPlayer() {
         return;
     }
     PlayerController* p = player_;
-    connections_ << connect(p, &PlayerController::carouselChanged, this, [this] {
+    connections_ << connect(p->carousel(), &CarouselControl::carouselChanged, this, [this] {
         syncRows(false);
         refreshPoses();
         const int centred = centeredIndex();
@@ -102,7 +102,7 @@ double CarouselModel::side() const { return CarouselLayout::side(width_, height_
 
 double CarouselModel::slot() const { return CarouselLayout::slot(side()); }
 
-int CarouselModel::centeredIndex() const { return player_ ? player_->carousel().centeredIndex() : 0; }
+int CarouselModel::centeredIndex() const { return player_ ? player_->carousel()->physics().centeredIndex() : 0; }
 
 bool CarouselModel::isLifted() const {
     return player_ && player_->window()->isLifted();
@@ -178,7 +178,7 @@ void CarouselModel::syncRows(bool reset) {
     std::vector<int> wanted;
     if (player_) {
         const int count = static_cast<int>(player_->queue().items().size());
-        if (const auto range = CarouselLayout::visible(player_->carousel().position(), count)) {
+        if (const auto range = CarouselLayout::visible(player_->carousel()->physics().position(), count)) {
             for (int i = range->first; i <= range->last; ++i) {
                 wanted.push_back(i);
             }
@@ -260,9 +260,9 @@ QVariant CarouselModel::data(const QModelIndex& modelIndex, int role) const {
     }
     const MediaItem& item = items[static_cast<size_t>(i)];
     // Only what the role needs: the pose roles are read for every card on every frame of a glide.
-    const double p = player_->carousel().position();
+    const double p = player_->carousel()->physics().position();
     const auto pose = [&] { return CardPose::pose(i - p, CarouselLayout::visibleSide); };
-    const auto center = [&] { return CarouselLayout::isCenter(i, p, player_->carousel().centeredIndex()); };
+    const auto center = [&] { return CarouselLayout::isCenter(i, p, player_->carousel()->physics().centeredIndex()); };
     const auto art = [&] { return player_->covers()->state().store.peek(item.id()); };
     const auto app = [&] { return appPalette(); };
     switch (role) {

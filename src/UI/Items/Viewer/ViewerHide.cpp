@@ -10,7 +10,7 @@ void ViewerHide::setPlayer(PlayerController* player) {
     disconnect(watch_);
     player_ = player;
     if (player_) {
-        watch_ = connect(player_, &PlayerController::sourceHiddenKeyChanged, this, &ViewerHide::changed);
+        watch_ = connect(player_->carousel(), &CarouselControl::sourceHiddenKeyChanged, this, &ViewerHide::changed);
     }
     emit changed();
 }

@@ -25,7 +25,7 @@ public:
     void setPlayer(PlayerController* player);
     QString key() const { return key_; }
     void setKey(const QString& key);
-    bool hidden() const { return player_ && player_->sourceRects().hides(key_.toStdString()); }
+    bool hidden() const { return player_ && player_->carousel()->sourceRects().hides(key_.toStdString()); }
 
 signals:
     void changed();

@@ -62,17 +62,17 @@ void ViewerRectProbe::publish() {
     const QRectF frame = mapRectToScene(boundingRect());
     const SourceRect entry{{frame.x(), frame.y(), frame.width(), frame.height()}, radius_};
     const std::string key = key_.toStdString();
-    if (published_ && *published_ == entry && publishedKey_ == key && player_->sourceRects().find(key) == entry) {
+    if (published_ && *published_ == entry && publishedKey_ == key && player_->carousel()->sourceRects().find(key) == entry) {
         return;
     }
-    player_->sourceRects().publish(key, entry);
+    player_->carousel()->sourceRects().publish(key, entry);
     published_ = entry;
     publishedKey_ = key;
 }
 
 void ViewerRectProbe::withdraw() {
     if (player_ && published_) {
-        player_->sourceRects().withdraw(publishedKey_, published_->rect);
+        player_->carousel()->sourceRects().withdraw(publishedKey_, published_->rect);
     }
     published_.reset();
 }

@@ -44,7 +44,7 @@ Item {
         slot: cards.slot
         onEmptyTapped: cards.emptyTap()
         // A click on a card's front face.
-        onCardTapped: index => root.player.cardClicked(index)
+        onCardTapped: index => root.player.carousel.cardClicked(index)
 
         Repeater {
             model: cards
@@ -57,7 +57,7 @@ Item {
                 x: (input.width - width) / 2 + side * poseX
                 y: (input.height - height) / 2
                 // A tap on the turned card's background or title block.
-                onTapped: root.player.cardClicked(cardIndex)
+                onTapped: root.player.carousel.cardClicked(cardIndex)
                 onMenuRequested: carouselMenus.popupCard(cardIndex) // Context menus
             }
         }

@@ -1,7 +1,8 @@
 // Clicks on carousel cards: a single click waits briefly for a double click, a double click opens
 // the cover viewer, and the clicks that follow either are ignored for a moment.
-#include "Player/PlayerController.h"
+#include "Player/Carousel/CarouselControl.h"
 
+#include "Player/PlayerController.h"
 #include "PlayerCore/ViewMath/Carousel/CardClickTiming.h"
 #include "System/TestHooks/TestHooks.h"
 
@@ -11,11 +12,12 @@
 
 namespace quarl {
 
-void PlayerController::cardClicked(int index) {
-    if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
+void CarouselControl::cardClicked(int index) {
+    const PlayQueue& queue = player_.queue();
+    if (index < 0 || index >= static_cast<int>(queue.items().size())) {
         return;
     }
-    const bool audio = queue_.items()[static_cast<size_t>(index)].kind == MediaKind::audio;
+    const bool audio = queue.items()[static_cast<size_t>(index)].kind == MediaKind::audio;
     const double now = clock_.now();
     const bool suppressed = now < drive_.suppressCardTapUntil;
     TestHooks::log("  卡片单击 #" + std::to_string(index) + "（" + (audio ? "专辑" : "视频") + "）" +
@@ -36,8 +38,8 @@ void PlayerController::cardClicked(int index) {
     }
     cancelTask(drive_.pendingCardWork);
     drive_.pendingCardClick = CarouselDriveState::PendingClick{index, now};
-    QPointer<PlayerController> self(this);
-    drive_.pendingCardWork = after(CardClickTiming::singleClickDelay(drive_.doubleClickInterval), [self, index] {
+    QPointer<CarouselControl> self(this);
+    drive_.pendingCardWork = clock_.after(CardClickTiming::singleClickDelay(drive_.doubleClickInterval), [self, index] {
         if (!self || !self->drive_.pendingCardClick || self->drive_.pendingCardClick->index != index) {
             return;
         }
@@ -48,12 +50,13 @@ void PlayerController::cardClicked(int index) {
     });
 }
 
-bool PlayerController::cardDoubleClicked() {
+bool CarouselControl::cardDoubleClicked() {
     const double now = clock_.now();
+    const PlayQueue& queue = player_.queue();
     if (const auto& pending = drive_.pendingCardClick;
         pending && CardClickTiming::acceptsDoubleClick(now, pending->time, drive_.doubleClickInterval) &&
-        pending->index >= 0 && pending->index < static_cast<int>(queue_.items().size()) &&
-        queue_.items()[static_cast<size_t>(pending->index)].kind == MediaKind::audio) {
+        pending->index >= 0 && pending->index < static_cast<int>(queue.items().size()) &&
+        queue.items()[static_cast<size_t>(pending->index)].kind == MediaKind::audio) {
         doubleOpen(pending->index);
         return true;
     }
@@ -61,38 +64,37 @@ bool PlayerController::cardDoubleClicked() {
     return false;
 }
 
-void PlayerController::doubleOpen(int index) {
+void CarouselControl::doubleOpen(int index) {
     cancelTask(drive_.pendingCardWork);
     drive_.pendingCardClick.reset();
     drive_.suppressCardTapUntil = CardClickTiming::suppressionAfterDoubleOpen(clock_.now());
-    if (index == carousel_.centeredIndex()) {
-        openCoverViewer(window_->isLifted() ? ViewerSource::lifted : ViewerSource::carousel, index,
-                        std::nullopt, false);
+    if (index == physics_.centeredIndex()) {
+        openCoverViewer(player_.window()->isLifted() ? ViewerSource::lifted : ViewerSource::carousel, index, std::nullopt,
+                        false);
         return;
     }
     openCoverViewer(ViewerSource::carousel, index, carouselCoverRect(index), false);
-    window_->setLifted(false);
-    carousel_.jump(index, true);
-    emit carouselChanged();
-    runCarousel();
-    play(index, std::nullopt);
+    player_.window()->setLifted(false);
+    glideTo(index);
+    player_.play(index, std::nullopt);
 }
 
-std::optional<SourceRect> PlayerController::carouselCoverRect(int index) const {
-    if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
+std::optional<SourceRect> CarouselControl::carouselCoverRect(int index) const {
+    const PlayQueue& queue = player_.queue();
+    if (index < 0 || index >= static_cast<int>(queue.items().size())) {
         return std::nullopt;
     }
-    if (index == carousel_.centeredIndex()) {
-        const std::string key = "card:" + queue_.items()[static_cast<size_t>(index)].url.path();
+    if (index == physics_.centeredIndex()) {
+        const std::string key = "card:" + queue.items()[static_cast<size_t>(index)].url.path();
         if (auto probed = drive_.rects.find(key)) {
             return probed;
         }
     }
-    return SourceRects::estimatedCardCover(drive_.rects.carouselFrame(), index - carousel_.position());
+    return SourceRects::estimatedCardCover(drive_.rects.carouselFrame(), index - physics_.position());
 }
 
-void PlayerController::openCoverViewer(ViewerSource source, std::optional<int> index,
-                                       std::optional<SourceRect> fromRect, bool enterFullScreen) {
+void CarouselControl::openCoverViewer(ViewerSource source, std::optional<int> index,
+                                      std::optional<SourceRect> fromRect, bool enterFullScreen) {
     // The viewer is not part of this build yet: the request is kept for it, and it ends any card
     // click still waiting, as an opening viewer does.
     cancelTask(drive_.pendingCardWork);
@@ -104,13 +106,13 @@ void PlayerController::openCoverViewer(ViewerSource source, std::optional<int> i
     emit coverViewerRequested();
 }
 
-void PlayerController::setSourceHiddenKey(std::optional<std::string> key) {
+void CarouselControl::setSourceHiddenKey(std::optional<std::string> key) {
     if (drive_.rects.setHiddenKey(std::move(key))) {
         emit sourceHiddenKeyChanged();
     }
 }
 
-void PlayerController::setDoubleClickInterval(double seconds) {
+void CarouselControl::setDoubleClickInterval(double seconds) {
     if (std::isfinite(seconds) && seconds > 0) {
         drive_.doubleClickInterval = seconds;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// CarouselDriveState: the controller's carousel gesture, settle and card-click state, and the source rects.
+// CarouselDriveState: the carousel's gesture, settle and card-click state, and the source rects.
 
 #include "Player/ViewerSource.h"
 #include "PlayerCore/ViewMath/Viewer/SourceRects.h"
@@ -20,7 +20,7 @@ struct CoverViewerRequest {
 
 // The carousel's drive (the pending settle, a drag swallowed by a lifted card) and the card clicks
 // (a single click waiting for a possible double click, and the windows in which clicks are ignored).
-// Times are the controller clock's seconds.
+// Times are the clock's seconds.
 struct CarouselDriveState {
     DelayTask settleWork;
     bool swallowDrag = false;

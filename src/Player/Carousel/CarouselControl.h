@@ -1,0 +1,99 @@
+#pragma once
+// CarouselControl: the cover carousel's drive (steps, drags, taps, its motion and what plays when it
+// comes to rest) and the clicks on its cards.
+
+#include "Player/Carousel/CarouselDriveState.h"
+#include "Player/ViewerSource.h"
+#include "PlayerCore/ViewMath/Carousel/CarouselPhysics.h"
+#include "PlayerCore/ViewMath/Viewer/SourceRects.h"
+#include "System/Frames/FrameTicker.h"
+#include "System/Time/Clock.h"
+
+#include <QObject>
+
+#include <optional>
+#include <string>
+
+namespace quarl {
+
+class PlayerController;
+
+// Holds the carousel's spring (one card per queue item) and moves it on the frame clock; a card
+// the carousel comes to rest on plays after 0.12 s (or is cued while paused). Card clicks wait
+// briefly for a double click, which opens the cover viewer. Times are the clock's seconds.
+class CarouselControl : public QObject {
+    Q_OBJECT
+
+public:
+    // `player` gives the queue and the window concern (lift, video stage) and plays or cues the card
+    // the carousel settles on; `clock` and `frames` outlive the carousel.
+    CarouselControl(PlayerController& player, Clock& clock, FrameTicker& frames, QObject* parent = nullptr);
+    ~CarouselControl() override;
+
+    // The spring: position, target, velocity, drag.
+    const CarouselPhysics& physics() const { return physics_; }
+
+    // ---- Count and motion ----
+    // The queue was restored: the carousel starts on its current item, without motion.
+    void queueRestored();
+    // The queue's length or current item changed: the card count follows.
+    void syncCarouselCount();
+    // Runs the spring on the frame clock until it comes to rest (nothing while it runs already).
+    void runCarousel();
+    // Glides to the current item's card (nothing without a current item).
+    void steerToCurrent();
+    // Glides to card `index` with the jump spring.
+    void glideTo(int index);
+    // The rubber-band push at the first (-1) or last (+1) card.
+    void bumpEdge(int direction);
+
+    // ---- Drive ----
+    Q_INVOKABLE void carouselBeginDrag();
+    // Moves a drag by `deltaCards` (positive towards later items).
+    Q_INVOKABLE void carouselDrag(double deltaCards);
+    Q_INVOKABLE void carouselEndDrag();
+    Q_INVOKABLE void carouselTap(int index);
+    // Moves the carousel one card (or drops a lifted card instead).
+    void carouselStep(int delta);
+    // What a tap on the centred current card does (the Return key does it too): a video comes back
+    // to its stage and plays, an audio card is lifted or put back.
+    void activateCurrentCard();
+    // The carousel came to rest on `index`: after 0.12 s that item plays (or is cued while paused).
+    void carouselSettled(int index);
+
+    // ---- Card clicks (+CardClicks) ----
+    // A single click on card `index`; audio cards wait to see whether a double click follows.
+    Q_INVOKABLE void cardClicked(int index);
+    // A double click seen by the carousel; true when it opened the viewer.
+    Q_INVOKABLE bool cardDoubleClicked();
+    // The published or estimated frame of the cover of card `index`, or none.
+    std::optional<SourceRect> carouselCoverRect(int index) const;
+    // Records the request to open the cover viewer (the viewer carries it out).
+    void openCoverViewer(ViewerSource source, std::optional<int> index, std::optional<SourceRect> fromRect,
+                         bool enterFullScreen);
+    const std::optional<CoverViewerRequest>& coverViewerRequest() const { return drive_.viewerRequest; }
+    SourceRects& sourceRects() { return drive_.rects; }
+    const SourceRects& sourceRects() const { return drive_.rects; }
+    void setSourceHiddenKey(std::optional<std::string> key);
+    double lastCardClickDelay() const { return drive_.lastCardClickDelay; }
+    double doubleClickInterval() const { return drive_.doubleClickInterval; }
+    void setDoubleClickInterval(double seconds);
+
+
+signals:
+    void carouselChanged();
+    void coverViewerRequested();
+    void sourceHiddenKeyChanged();
+
+private:
+    void doubleOpen(int index);
+
+    PlayerController& player_;
+    Clock& clock_;
+    FrameTicker& frames_;
+    CarouselPhysics physics_{0, 0};
+    std::optional<std::string> carouselClockID_;
+    CarouselDriveState drive_;
+};
+
+} // namespace quarl
