@@ -130,28 +130,28 @@ std::string trackValue(int track, int total) {
 }
 
 std::optional<std::pair<int, int>> parseTrack(const std::string& text) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t slash = text.find('/', start);
-        const size_t end = slash == std::string::npos ? text.size() : slash;
-        if (end > start) {
-            pieces.push_back(text.substr(start, end - start));
-        }
-        if (slash == std::string::npos) {
-            break;
-        }
-        start = slash + 1;
-    }
-    if (pieces.empty()) {
-        return std::nullopt;
-    }
     auto fits = [](std::optional<int64_t> n) { return n && *n >= 0 && *n <= 65535; };
-    const std::optional<int64_t> track = parseInteger(pieces[0]);
+    // The number is what the reader takes as the track number: the text before the first "/"
+    // ("/12" names none). Without one no item is written, for an item holds a number 0 that
+    // readers show as track 0.
+    const size_t slash = text.find('/');
+    const std::optional<int64_t> track = parseInteger(std::string_view(text).substr(0, slash));
     if (!fits(track)) {
         return std::nullopt;
     }
-    std::optional<int64_t> total = pieces.size() > 1 ? parseInteger(pieces[1]) : std::nullopt;
+    // The total: the next piece that is not empty ("3//12" → 12), 0 when there is none or it is
+    // no number.
+    std::optional<int64_t> total;
+    for (size_t start = slash; start != std::string::npos;) {
+        const size_t next = text.find('/', start + 1);
+        const std::string_view piece = std::string_view(text).substr(
+            start + 1, (next == std::string::npos ? text.size() : next) - start - 1);
+        if (!piece.empty()) {
+            total = parseInteger(piece);
+            break;
+        }
+        start = next;
+    }
     if (total && !fits(total)) {
         return std::nullopt;
     }

@@ -39,9 +39,10 @@ bool sameMedia(const MediaFacts& before, const MediaFacts& after);
 // The 8 bytes of an iTunes track-number item: 0, track, total, 0 as 16-bit big-endian numbers.
 std::string trackValue(int track, int total);
 
-// The track text split at "/" (empty pieces dropped): the first piece as the number, the second
-// as the total (0 when absent or not a number). Nothing when the first piece is no decimal
-// integer or a number does not fit 0 … 65535.
+// The track text as the metadata reader reads it: the text before the first "/" as the number,
+// the next piece that is not empty as the total (0 when absent or not a number). Nothing when
+// there is no number ("/12", "x/12", " 3") or a number does not fit 0 … 65535; the edit then
+// removes the track item and writes none (an item without a number would read as track 0).
 std::optional<std::pair<int, int>> parseTrack(const std::string& text);
 
 // The temporary copy's name beside the file: ".", the name without extension, ".varel-", eight

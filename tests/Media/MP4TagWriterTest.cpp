@@ -1,6 +1,10 @@
 // Tests of MP4TagWriter on M4A files made with ffmpeg, read back by mutagen and ffprobe.
 #include "Media/MP4TagWriter.h"
 
+#include "Media/MetadataReader.h"
+#include "PlayerCore/Media/TagNumber.h"
+#include "PlayerCore/Tags/CustomTags.h"
+
 #include "Support/MediaFixtures.h"
 #include "Support/TempFolder.h"
 
@@ -129,6 +133,36 @@ TEST(MP4TagWriter, GenreOnlyEditKeepsEveryOtherItem) {
     EXPECT_EQ(namesIn(folder / "backups").size(), 2u);
 }
 
+// A track text without a number before its "/" gives the reader no track number, so the
+// written file has none either: the old track item goes and no new one is written (a track
+// item with the number 0 would read as track 0).
+TEST(MP4TagWriter, ATrackTextWithoutANumberLeavesNoTrackItem) {
+    test::TempFolder folder;
+    const fs::path file = makeM4A(folder);
+    TagEdit numbered;
+    numbered.track = "3/12";
+    ASSERT_TRUE(std::holds_alternative<fs::path>(MP4TagWriter::write(
+        file, numbered, folder / "backups", std::chrono::system_clock::now(), MP4TagWriter::probeFacts)));
+    ASSERT_NE(mutagenItems(folder, file).find("trkn 3 12\n"), std::string::npos);
+    EXPECT_EQ(MetadataReader::read(MediaItem(Url::fromFilePath(file.string())), CustomTags()).item.trackNumber, 3);
+
+    for (const std::string text : {"/12", "x/12", " 3"}) {
+        TagEdit edit;
+        edit.track = text;
+        ASSERT_TRUE(std::holds_alternative<fs::path>(MP4TagWriter::write(
+            file, edit, folder / "backups", std::chrono::system_clock::now(), MP4TagWriter::probeFacts)));
+        EXPECT_EQ(mutagenItems(folder, file).find("trkn"), std::string::npos) << text;
+        EXPECT_FALSE(test::ffprobeJson(file)["format"]["tags"].contains("track")) << text;
+        EXPECT_FALSE(
+            MetadataReader::read(MediaItem(Url::fromFilePath(file.string())), CustomTags()).item.trackNumber)
+            << text;
+        EXPECT_FALSE(tagNumber(text)) << text;
+        // Put the numbered item back for the next text.
+        ASSERT_TRUE(std::holds_alternative<fs::path>(MP4TagWriter::write(
+            file, numbered, folder / "backups", std::chrono::system_clock::now(), MP4TagWriter::probeFacts)));
+    }
+}
+
 // A file TagLib cannot read is refused rather than written with the edited fields alone.
 TEST(MP4TagWriter, UnreadableMetadataIsRefusedAndNothingIsLeft) {
     test::TempFolder folder;
@@ -182,12 +216,17 @@ TEST(MP4TagWriter, TrackTextsAndTheCheckRule) {
         std::optional<std::pair<int, int>> track;
     };
     const std::vector<Case> cases{
-        {"3/12", std::pair(3, 12)},  {"7", std::pair(7, 0)},   {"/12", std::pair(12, 0)},
+        {"3/12", std::pair(3, 12)},  {"7", std::pair(7, 0)},   {"/12", std::nullopt},
         {"3//12", std::pair(3, 12)}, {"3/x", std::pair(3, 0)}, {"x/12", std::nullopt},
         {" 3", std::nullopt},        {"", std::nullopt},       {"/", std::nullopt},
-        {"70000", std::nullopt},     {"-1", std::nullopt},     {"3/70000", std::nullopt}};
+        {"//12", std::nullopt},      {"3/", std::pair(3, 0)},  {"70000", std::nullopt},
+        {"-1", std::nullopt},        {"3/70000", std::nullopt}};
     for (const Case& c : cases) {
         EXPECT_EQ(MP4TagWriter::parseTrack(c.text), c.track) << c.text;
+        // The number written is the one the reader takes from the same text.
+        if (c.track) {
+            EXPECT_EQ(tagNumber(c.text), c.track->first) << c.text;
+        }
     }
     EXPECT_EQ(MP4TagWriter::trackValue(3, 12), std::string("\0\0\0\x03\0\x0c\0\0", 8));
     EXPECT_EQ(MP4TagWriter::trackValue(7, 0), std::string("\0\0\0\x07\0\0\0\0", 8));
