@@ -1,6 +1,7 @@
 // Tests of the user playlists on the controller: the panel state, the commands with their HUD
 // texts, the 0.4 s debounced save and the save of a pending edit when the player quits.
 #include "Support/ControllerHarness.h"
+#include "Support/DocumentTestSupport.h"
 #include "Support/Opening.h"
 
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
@@ -9,6 +10,8 @@
 #include <QEventLoop>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quarl {
 namespace {
@@ -355,6 +358,41 @@ TEST(ControllerUserPlaylists, AFailedSaveKeepsTheLibraryAndTheNextChangeSavesAga
     h.clock.advance(0.5);
     ASSERT_EQ(stored(c).lists.size(), 1u);
     EXPECT_EQ(stored(c).lists[0].name, "又一次");
+}
+
+// A damaged playlist document that could not be moved aside stays on disk as it is: no edit can
+// be saved over it, so none is made, and the HUD says so instead of reporting success.
+TEST(ControllerUserPlaylists, EditsAreRefusedWhileADamagedDocumentCannotBeMovedAside) {
+    Harness h;
+    const DocumentPlaces places = DocumentPlaces::resolve(h.places);
+    std::filesystem::create_directories(places.library.parent_path());
+    const std::string damaged = R"({"version":1,"lists":[{"name":"半截)";
+    documenttest::writeFile(places.library, damaged);
+    documenttest::blockMoveAside(places.library);
+    auto& c = h.make();
+    ASSERT_FALSE(c.library()->libraryMayOverwrite());
+    testing::openAndWait(c, urls(songs(h, 3)), false);
+
+    const std::string refused = "歌单文件读不了，这次不能修改歌单";
+    const std::vector<std::function<void()>> edits{
+        [&] { EXPECT_EQ(c.library()->createPlaylist(std::nullopt), ""); },
+        [&] { c.library()->createPlaylist(std::vector<MediaItem>{}); },
+        [&] { c.library()->addToPlaylist(songs(h, 1, "more"), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"); },
+    };
+    for (const auto& edit : edits) {
+        c.hud()->show("info.circle", "之前");
+        edit();
+        ASSERT_TRUE(c.hud()->message());
+        EXPECT_EQ(c.hud()->message()->symbol, "exclamationmark.triangle");
+        EXPECT_EQ(hudText(c), refused);
+        EXPECT_TRUE(c.library()->library().lists.empty());
+        EXPECT_FALSE(c.library()->viewingPlaylistID());
+        EXPECT_FALSE(c.library()->renamingPlaylistID());
+        h.clock.advance(0.5);
+        EXPECT_EQ(documenttest::readFile(places.library), damaged);
+    }
+    c.saveNow();
+    EXPECT_EQ(documenttest::readFile(places.library), damaged);
 }
 
 } // namespace

@@ -21,6 +21,17 @@ std::optional<std::string> idOrNone(const QString& id) {
 
 std::string count(size_t n) { return numtext::integer(static_cast<long long>(n)); }
 
+// True, with a message, when the playlist document must stay as it is on disk (it could not be
+// read, or not moved aside when damaged): an edit that could never be saved is not made at all.
+// `createPlaylist` then returns "".
+bool refusesEdit(bool mayOverwrite, HudControl& hud) {
+    if (mayOverwrite) {
+        return false;
+    }
+    hud.show("exclamationmark.triangle", "歌单文件读不了，这次不能修改歌单");
+    return true;
+}
+
 } // namespace
 
 LibraryControl::LibraryControl(PlayerController& player, Clock& clock, HudControl& hud, DocumentPlaces places,
@@ -80,6 +91,9 @@ void LibraryControl::viewPlaylist(const QString& text) {
 // ---- Creating and renaming ----
 
 std::string LibraryControl::createPlaylist(const std::optional<std::vector<MediaItem>>& items) {
+    if (refusesEdit(mayOverwrite_, hud_)) {
+        return {};
+    }
     const std::vector<MediaItem>& given = items ? *items : player_.queue().items();
     const size_t givenCount = given.size();
     const std::string id = library_.create(std::nullopt, given, std::chrono::system_clock::now());
@@ -100,7 +114,7 @@ void LibraryControl::beginRenamePlaylist(const QString& id) {
 }
 
 void LibraryControl::commitRenamePlaylist(const QString& id, const QString& name) {
-    if (library_.rename(id.toStdString(), name.toStdString())) {
+    if (!refusesEdit(mayOverwrite_, hud_) && library_.rename(id.toStdString(), name.toStdString())) {
         emit libraryChanged();
         scheduleLibrarySave();
     }
@@ -122,6 +136,10 @@ void LibraryControl::requestDeletePlaylist(const QString& id) {
 }
 
 void LibraryControl::deletePlaylist(const QString& text) {
+    if (refusesEdit(mayOverwrite_, hud_)) {
+        dismissDeletePlaylist();
+        return;
+    }
     const std::string id = text.toStdString();
     const std::optional<UserPlaylist> found = library_.list(id);
     const std::string name = found ? found->name : std::string();
@@ -144,6 +162,9 @@ void LibraryControl::dismissDeletePlaylist() {
 // ---- Filling and reordering ----
 
 void LibraryControl::addToPlaylist(const std::vector<MediaItem>& items, const std::string& id) {
+    if (refusesEdit(mayOverwrite_, hud_)) {
+        return;
+    }
     const int added = library_.add(items, id);
     if (added > 0) {
         emit libraryChanged();
@@ -161,6 +182,9 @@ void LibraryControl::addToPlaylist(const std::vector<MediaItem>& items, const st
 }
 
 void LibraryControl::removeFromPlaylist(int row, const QString& text) {
+    if (refusesEdit(mayOverwrite_, hud_)) {
+        return;
+    }
     const std::string id = text.toStdString();
     const std::optional<UserPlaylist> before = library_.list(id);
     library_.remove(row, id);
@@ -171,6 +195,9 @@ void LibraryControl::removeFromPlaylist(int row, const QString& text) {
 }
 
 void LibraryControl::movePlaylistRow(int from, int to, const QString& text) {
+    if (refusesEdit(mayOverwrite_, hud_)) {
+        return;
+    }
     const std::string id = text.toStdString();
     const std::optional<UserPlaylist> before = library_.list(id);
     library_.move(from, to, id);
