@@ -23,6 +23,8 @@
 #include <atomic>
 #include <fstream>
 
+#include <sys/stat.h>
+
 using namespace quarl;
 using namespace quarl::testing;
 using namespace std::string_literals;
@@ -118,6 +120,44 @@ TEST(ControllerTags, M4AFilesAreWrittenThroughTheMP4Writer) {
     const auto title = test::runChild({"ffprobe", "-v", "error", "-show_entries", "format_tags=title", "-of",
                                        "default=noprint_wrappers=1:nokey=1", out.string()});
     EXPECT_EQ(title.output, "New\n");
+}
+
+// A private or group-readable song stays so: its backup and the rewritten file keep its
+// permission bits, for both the byte-level writer (mp3) and the MP4 writer (m4a).
+TEST(ControllerTags, TheBackupAndTheRewrittenFileKeepTheOriginalsPermissions) {
+    Harness h;
+    auto& c = h.make();
+    const fs::path m4a = h.path("music") / "song.m4a";
+    fs::create_directories(m4a.parent_path());
+    ASSERT_TRUE(test::runChild({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=0.5", "-c:a",
+                                "aac", "-metadata", "title=Old", m4a.string()})
+                    .ok());
+    const std::vector<Url> songs{makeMP3(h, "song.mp3"), Url::fromFilePath(m4a.string())};
+    openAndWait(c, songs, false);
+    auto modeOf = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}}) {
+        for (const Url& url : songs) {
+            ASSERT_EQ(::chmod(url.path().c_str(), mode), 0);
+            const std::vector<std::string> before =
+                fs::exists(c.places().tagBackups) ? namesIn(c.places().tagBackups) : std::vector<std::string>{};
+            saveAndWait(c, url, titled("Mode " + std::to_string(mode)));
+            ASSERT_TRUE(c.hud()->message());
+            ASSERT_EQ(c.hud()->message()->text, "已写入文件（原文件已备份）") << url.path();
+            std::vector<std::string> made;
+            for (const std::string& name : namesIn(c.places().tagBackups)) {
+                if (std::find(before.begin(), before.end(), name) == before.end()) {
+                    made.push_back(name);
+                }
+            }
+            ASSERT_EQ(made.size(), 1u) << url.path();
+            EXPECT_EQ(modeOf(c.places().tagBackups / made[0]), mode) << made[0];
+            EXPECT_EQ(modeOf(url.path()), mode) << url.path();
+        }
+    }
 }
 
 // Files without a writer, and files whose tags the writer refuses, keep the edit in the tag

@@ -109,8 +109,9 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
 }
 
 // Copies the open media file into a complete backup in `backupDir`; its path, or the error.
-std::variant<fs::path, TagFileError> makeBackup(int source, const FileStamp& stamp, const fs::path& backupDir,
-                                                const std::string& fileName,
+// The copy gets the media file's permission bits (`mode`): a private file stays private.
+std::variant<fs::path, TagFileError> makeBackup(int source, const FileStamp& stamp, mode_t mode,
+                                                const fs::path& backupDir, const std::string& fileName,
                                                 std::chrono::system_clock::time_point now) {
     auto failure = [](TagFileError::Step step, std::error_code code) { return TagFileError{step, code}; };
     std::string pattern = (backupDir / ("." + fileName + ".XXXXXX")).string();
@@ -148,7 +149,9 @@ std::variant<fs::path, TagFileError> makeBackup(int source, const FileStamp& sta
         ::unlink(temporary.c_str());
         return failure(TagFileError::Step::changed, {});
     }
-    ::fchmod(fd, 0644);
+    if (::fchmod(fd, mode & 0777) != 0) {
+        return fail(lastError());
+    }
     if (::fsync(fd) != 0) {
         return fail(lastError());
     }
@@ -298,7 +301,7 @@ std::variant<fs::path, TagFileError> safeReplace(const fs::path& path, std::stri
     const std::string fileName = target.filename().string();
 
     // Backup: a complete copy under its final name before the file is touched.
-    auto backup = makeBackup(fd, stamp, backupDir, fileName, now);
+    auto backup = makeBackup(fd, stamp, info.st_mode, backupDir, fileName, now);
     if (std::holds_alternative<TagFileError>(backup)) {
         return std::get<TagFileError>(backup);
     }
