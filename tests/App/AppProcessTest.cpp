@@ -457,6 +457,80 @@ TEST_F(PlayerProcessTest, TheSandboxSessionStaysInThePrivateRuntimeFolder) {
     EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QLatin1Char('/') + name));
 }
 
+// `./run.sh FILE` from another folder: the script changes to its own folder, but a relative
+// name still means the file in the caller's folder, for the first launch and for a later one
+// that hands its file over. The build is the one the tests run from (up to date, so nothing is
+// built); installing packages is out of bounds for a test, so apt-get here fails.
+TEST_F(PlayerProcessTest, RunScriptOpensRelativeNamesFromTheCallersFolder) {
+    QDir(dir.path()).mkpath(QStringLiteral("music"));
+    QDir(dir.path()).mkpath(QStringLiteral("no-network"));
+    tone(QStringLiteral("music/Alpha Tone.flac"), 440, 60);
+    const QString apt = dir.filePath(QStringLiteral("no-network/apt-get"));
+    {
+        QFile shim(apt);
+        ASSERT_TRUE(shim.open(QIODevice::WriteOnly));
+        shim.write("#!/bin/sh\necho 'a test installs no packages' >&2\nexit 1\n");
+    }
+    QFile::setPermissions(apt, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(QUARL_BUILD_DIR));
+    env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("no-network")) + QLatin1Char(':') +
+                                           env.value(QStringLiteral("PATH")));
+    // What a player says it opens, line by line on its error output.
+    auto runScript = [&](const QString& file) -> QProcess& {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(dir.path());
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->start(QStringLiteral(QUARL_RUN_SCRIPT), {file});
+        EXPECT_TRUE(process->waitForStarted(-1));
+        processes.push_back(std::move(process));
+        return *processes.back();
+    };
+    QByteArray said;
+    auto opened = [&](QProcess& player) {
+        QString line;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                said += player.readAllStandardError();
+                const int at = said.indexOf("QuarlPlayer open: ");
+                const int end = at < 0 ? -1 : said.indexOf('\n', at);
+                if (end < 0) {
+                    return false;
+                }
+                line = QString::fromUtf8(said.mid(at, end - at));
+                said.remove(0, end + 1);
+                return true;
+            },
+            player))
+            << said.constData();
+        return line;
+    };
+
+    // The script ends in the player itself; outside the test sandbox the player takes the
+    // media controls' own name.
+    QProcess& player = runScript(QStringLiteral("music/Alpha Tone.flac"));
+    ASSERT_EQ(opened(player).toStdString(),
+              ("QuarlPlayer open: " + dir.filePath(QStringLiteral("music/Alpha Tone.flac"))).toStdString());
+    auto title = [] {
+        QProcess ctl;
+        ctl.start(QStringLiteral("playerctl"),
+                  {QStringLiteral("-p"), QStringLiteral("QuarlPlayer"), QStringLiteral("metadata"), QStringLiteral("title")});
+        ctl.waitForFinished(-1);
+        return QString::fromUtf8(ctl.readAllStandardOutput()).trimmed();
+    };
+    ASSERT_TRUE(waitFor([&] { return title() == QStringLiteral("Alpha Tone"); }, player));
+
+    // A second launch with a name that is not there hands it over as the caller's path.
+    QProcess& second = runScript(QStringLiteral("music/Gone.flac"));
+    ASSERT_TRUE(second.waitForFinished(-1));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    ASSERT_EQ(opened(player).toStdString(),
+              ("QuarlPlayer open: " + dir.filePath(QStringLiteral("music/Gone.flac"))).toStdString());
+    ASSERT_TRUE(quit(player));
+}
+
 // Keyboard: real X key events on a private X server (so that no other test takes the focus), with
 // the server's own auto-repeat for a held key.
 class PlayerKeyboardTest : public PlayerProcessTest {
