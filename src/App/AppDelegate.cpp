@@ -5,17 +5,65 @@
 #include "App/MainWindow.h"
 #include "App/MainWindowDelegate.h"
 #include "PlayerCore/Foundation/Numbers.h"
+#include "Player/Hud/HudControl.h"
 #include "Player/PlayerController.h"
 #include "System/Prefs/PreferenceStore.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QWindow>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace quarl {
+
+namespace {
+
+// Calls `done` once, when the window is first on screen, and then removes itself: after a Qt
+// Quick window's next finished frame (its render thread reports it), or when another window is
+// first exposed (at once when it already is).
+class FirstExposure : public QObject {
+public:
+    FirstExposure(QWindow* window, std::function<void()> done)
+        : QObject(window), window_(window), done_(std::move(done)) {
+        if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
+            connect(quick, &QQuickWindow::frameSwapped, this, &FirstExposure::finish,
+                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+            quick->update();
+        } else if (window_->isExposed()) {
+            finish();
+        } else {
+            window_->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
+            window_->removeEventFilter(this);
+            finish();
+        }
+        return false;
+    }
+
+private:
+    void finish() {
+        if (done_) {
+            std::function<void()> done = std::move(done_);
+            done_ = nullptr;
+            deleteLater();
+            done();
+        }
+    }
+
+    QWindow* window_;
+    std::function<void()> done_;
+};
+
+} // namespace
 
 AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
@@ -41,6 +89,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     // Key and mouse monitors: they arrive with the keyboard feature.
     // Open batching: from now on `receive` batches opened files itself.
     QList<QUrl> waiting = batcher_.finishLaunching();
+    // Launch messages: what the launch says (a launch file that cannot be opened, for one) comes
+    // before any window can show it, and its time would run out unseen while the windows load;
+    // the last one is shown again once the main window is on screen.
+    HudControl* hud = player().hud();
+    auto said = std::make_shared<std::optional<HUDMessage>>();
+    const QMetaObject::Connection watch = connect(hud, &HudControl::changed, this, [hud, said] {
+        if (hud->message()) {
+            *said = hud->message();
+        }
+    });
     // Launch switches.
     applyLaunchSwitches();
     // Launch files: the files that started the application.
@@ -51,10 +109,26 @@ void AppDelegate::applicationDidFinishLaunching() {
     QPointer<AppDelegate> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self] {
-            if (self) {
-                self->styleWindows();
+        [self, hud, said, watch] {
+            if (!self) {
+                return;
             }
+            self->styleWindows();
+            QWindow* main = MainWindow::find();
+            if (!main) {
+                disconnect(watch);
+                return;
+            }
+            new FirstExposure(main, [self, hud, said, watch] {
+                disconnect(watch);
+                if (!self || !*said) {
+                    return;
+                }
+                // Unless a newer message is showing by now.
+                if (!hud->message() || hud->message()->id == (*said)->id) {
+                    hud->show((*said)->symbol, (*said)->text);
+                }
+            });
         },
         Qt::QueuedConnection);
 }

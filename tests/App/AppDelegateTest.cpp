@@ -9,6 +9,8 @@
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 #include "PlayerCore/Documents/SessionStore.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QWindow>
 
@@ -121,6 +123,45 @@ TEST(AppDelegate, ShutdownSavesFirstThenFreesTheVideoThenEndsTheEngine) {
     EXPECT_EQ(saved.resume.position(PlayerController::fileKey(saved.queue.items()[0])),
               std::optional<double>(120));
     EXPECT_TRUE(std::filesystem::exists(d.h.path("support/play-history.json")));
+}
+
+// A launch file that is not there: the message comes while the windows still load, and once
+// the main window is on screen it is shown again for its whole time.
+TEST(AppDelegate, TheLaunchFilesMessageIsShownOnceTheWindowIsOnScreen) {
+    Delegate d;
+    d.app->receive({QUrl::fromLocalFile(QString::fromStdString(d.h.path("gone.flac").string()))});
+    d.app->applicationDidFinishLaunching();
+    ASSERT_TRUE(d.player().hud()->message());
+    EXPECT_EQ(d.player().hud()->message()->text, "没有可播放的文件");
+    // Loading the windows takes longer than the message stays.
+    d.h.clock.advance(1.5);
+    EXPECT_FALSE(d.player().hud()->message());
+
+    QWindow window;
+    window.setObjectName("main");
+    window.resize(400, 300);
+    QCoreApplication::processEvents(); // the launch handler's queued window step
+    EXPECT_FALSE(d.player().hud()->message());
+    window.show();
+    while (!window.isExposed()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(d.player().hud()->message());
+    EXPECT_EQ(d.player().hud()->message()->symbol, "exclamationmark.circle");
+    EXPECT_EQ(d.player().hud()->message()->text, "没有可播放的文件");
+    d.h.clock.advance(1.2);
+    EXPECT_TRUE(d.player().hud()->message());
+    d.h.clock.advance(0.2);
+    EXPECT_FALSE(d.player().hud()->message());
+
+    // Only the launch's: a later message is not repeated by another exposure.
+    d.player().hud()->show("info.circle", "之后");
+    d.h.clock.advance(1.5);
+    window.hide();
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.player().hud()->message());
 }
 
 TEST(AppDelegate, CloseQuitsOnlyWhenTheSettingSaysQuit) {
