@@ -28,6 +28,7 @@
 #include "Player/ExitState.h"
 // Window modes and shell
 #include "Player/Window/WindowControl.h"
+#include "Player/Shared/AssignNotify.h"
 
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Media/MediaItem.h"
@@ -375,13 +376,7 @@ signals:
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
-        if (field == value) {
-            field = std::move(value);
-            return false;
-        }
-        field = std::move(value);
-        (this->*signal)();
-        return true;
+        return assignNotify(*this, field, std::move(value), signal);
     }
 
     void readPreferences();

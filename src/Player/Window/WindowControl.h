@@ -2,6 +2,7 @@
 // WindowControl: the window modes and the shell around the views: tabs, chrome, the lifted card,
 // the video stage, full screen, the mini and floating windows, drop targets, picture and screenshots.
 
+#include "Player/Shared/AssignNotify.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/PictureSettings.h"
@@ -167,13 +168,7 @@ signals:
 
 private:
     template <typename T, typename Signal> bool assign(T& field, T value, Signal signal) {
-        if (field == value) {
-            field = std::move(value);
-            return false;
-        }
-        field = std::move(value);
-        (this->*signal)();
-        return true;
+        return assignNotify(*this, field, std::move(value), signal);
     }
 
     void setChromeVisible(bool visible);
