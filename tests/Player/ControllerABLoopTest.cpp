@@ -127,6 +127,40 @@ TEST(ControllerABLoop, NudgesFollowTheTable) {
     EXPECT_DOUBLE_EQ(*c.loop()->abA(), 0.0);
 }
 
+TEST(ControllerABLoop, AnEndSetAtTheShownPositionStartsTheLoopFromA) {
+    // The engine plays a little ahead of the shown position: an end set "now" is behind it already.
+    struct Case {
+        double position;
+        bool seeks;
+    };
+    for (const Case k : {Case{50, true}, Case{49.97, true}, Case{49.9, false}}) {
+        Playing p;
+        auto& c = p.c();
+        c.seekTo(k.position);
+        c.loop()->setLoopStart(40);
+        p.h.engine->clearRecords();
+        c.loop()->setLoopEnd(50);
+        if (k.seeks) {
+            ASSERT_EQ(p.h.engine->asyncCommands.size(), 1u) << k.position;
+            EXPECT_EQ(p.h.engine->asyncCommands[0], (std::vector<std::string>{"seek", "40", "absolute+exact"}));
+        } else {
+            EXPECT_TRUE(p.h.engine->asyncCommands.empty()) << k.position << ": B still ahead";
+        }
+    }
+}
+
+TEST(ControllerABLoop, ANewFileClearsTheLoopInTheEngineToo) {
+    Playing p;
+    auto& c = p.c();
+    c.loop()->setLoopRange(10, 17, true);
+    p.h.engine->clearRecords();
+    c.next();
+    p.h.send(fileLoaded(p.files[1].path()));
+    EXPECT_FALSE(c.loop()->abA() || c.loop()->abB()) << "the views show no loop";
+    EXPECT_EQ(p.text("ab-loop-a"), "no") << "the engine keeps its points across files unless told";
+    EXPECT_EQ(p.text("ab-loop-b"), "no");
+}
+
 TEST(ControllerABLoop, TheLoopEditorToggles) {
     Playing p;
     auto& c = p.c();

@@ -44,13 +44,14 @@ struct RealEngine {
 
     RealEngine() { pcm = h.path("out.wav"); }
 
-    PlayerController& make(const std::string& afSuffix) {
+    // `realTime`: the null output plays in real time and writes nothing.
+    PlayerController& make(const std::string& afSuffix, bool realTime = false) {
         PlayerEnvironment env;
         env.clock = &h.clock;
         env.frames = &h.frames;
         env.prefs = &h.prefs;
         env.places = h.places;
-        env.makeEngine = [this, afSuffix](const std::string& af) {
+        env.makeEngine = [this, afSuffix, realTime](const std::string& af) {
             MPVEngine::Settings settings;
             settings.initialAudioFilter = afSuffix.empty() ? af : af + "," + afSuffix;
             settings.extraOptions = {{"vo", "null"},
@@ -59,6 +60,9 @@ struct RealEngine {
                                      {"ao-pcm-file", pcm.string()},
                                      {"ao-pcm-waveheader", "yes"},
                                      {"audio-format", "float"}};
+            if (realTime) {
+                settings.extraOptions = {{"vo", "null"}, {"video", "no"}, {"ao", "null"}};
+            }
             auto engine = std::make_unique<MPVEngine>(settings);
             mpv = engine.get();
             return engine;
@@ -257,5 +261,77 @@ TEST(ControllerRealEngine, ADamagedFileInTheQueueIsSkippedAndTheFileAfterItPlays
     // The third file plays to its end and playback stops with the queue.
     ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
+    r.mpv->shutdown();
+}
+
+// An end set at the shown position makes the engine loop, and the loop stays with its file: the
+// next song plays through to the end of the queue.
+TEST(ControllerRealEngine, ALoopEndedNowLoopsAndTheNextSongPlaysThrough) {
+    RealEngine r;
+    const int rate = 16000;
+    const auto tone = [rate](double seconds) {
+        Wav wav;
+        wav.rate = rate;
+        wav.samples.resize(static_cast<size_t>(seconds * rate) * 2);
+        for (size_t i = 0; i < wav.samples.size() / 2; ++i) {
+            float s = static_cast<float>(0.3 * std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / rate));
+            wav.samples[2 * i] = s;
+            wav.samples[2 * i + 1] = s;
+        }
+        return wav;
+    };
+    ASSERT_TRUE(tone(6).write(r.h.path("first.wav")));
+    ASSERT_TRUE(tone(1.5).write(r.h.path("second.wav")));
+    auto& c = r.make("", true);
+    ASSERT_NE(r.mpv->handle(), nullptr);
+    c.cycleRepeat();
+    c.cycleRepeat(); // repeat off: the queue ends after the second song
+    openAndWait(c,
+                {Url::fromFilePath(r.h.path("first.wav").string()),
+                 Url::fromFilePath(r.h.path("second.wav").string())},
+                true);
+    // The shown position runs on the frame clock between the engine's reports, as in the application:
+    // the test's clock follows real time.
+    QElapsedTimer real;
+    real.start();
+    double last = 0;
+    const auto shown = [&](auto done) {
+        return waitFor(
+            [&] {
+                const double now = static_cast<double>(real.nsecsElapsed()) / 1e9;
+                r.h.clock.advance(now - last);
+                r.h.frames.frame(now - last, r.h.clock.now());
+                last = now;
+                return done();
+            },
+            20000);
+    };
+    ASSERT_TRUE(shown([&] { return c.position() > 1.2; })) << "the first song never played";
+    c.loop()->setLoopStart(0.5);
+    c.loop()->setLoopEnd(std::nullopt);
+    ASSERT_TRUE(c.loop()->abB());
+    const double b = *c.loop()->abB();
+    // The engine reaches B and jumps back towards A, again and again, on the first song (the null
+    // output's reported position trails a little after each jump).
+    const auto onFirst = [&] { return c.queue().currentIndex() == std::optional<int>(0) && c.isPlaying(); };
+    int wraps = 0;
+    double previous = c.position();
+    double highest = 0;
+    ASSERT_TRUE(shown([&] {
+        const double now = c.position();
+        highest = std::max(highest, now);
+        if (now < previous - 0.3) {
+            ++wraps;
+        }
+        previous = now;
+        return !onFirst() || now > b + 0.3 || wraps >= 3;
+    })) << "shown " << c.position();
+    ASSERT_TRUE(onFirst()) << "playback left the first song";
+    EXPECT_LT(highest, b + 0.3) << "playback ran past B";
+    // The next song is not caught in the first one's loop: it plays to its end and the queue ends.
+    c.next();
+    ASSERT_TRUE(shown([&] { return c.queue().currentIndex() == std::optional<int>(1); }));
+    ASSERT_TRUE(shown([&] { return !c.isPlaying(); })) << "the second song kept looping";
+    EXPECT_FALSE(c.loop()->abA() || c.loop()->abB());
     r.mpv->shutdown();
 }

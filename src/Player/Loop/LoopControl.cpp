@@ -117,8 +117,11 @@ void LoopControl::setLoopRange(double a, double b, bool quiet) {
         engine_->setString(mpv::property::abLoopA, numtext::fixed(lo, 3));
         engine_->setString(mpv::property::abLoopB, numtext::fixed(hi, 3));
     }
+    // Outside the range, playback jumps to its start. B set at (or just before) the shown position is
+    // reached already: the engine, a little ahead of the shown position, would never cross it and
+    // play on to the end, so the loop starts from A at once.
     const double position = player_.position();
-    if (position < lo - 0.05 || position > hi) {
+    if (position < lo - 0.05 || position >= hi - 0.05) {
         player_.seekTo(lo);
     }
     if (!quiet) {
@@ -314,6 +317,14 @@ bool LoopControl::canFindChorus() const {
 }
 
 void LoopControl::fileChanged() {
+    // A loop belongs to its file. The engine keeps its loop points across files, so they are cleared
+    // there too, whatever the state showed; a seam search still on its way is dropped.
+    ++analysis_.loopSeamToken;
+    analysis_.loopSeamWork.cancel();
+    if (engine_) {
+        engine_->setString(mpv::property::abLoopA, "no");
+        engine_->setString(mpv::property::abLoopB, "no");
+    }
     if (abA_ || abB_) {
         abA_.reset();
         abB_.reset();
