@@ -13,6 +13,7 @@ namespace quarl {
 void PlayerController::makeCurrent(int index, CurrentLoad load, std::optional<double> start) {
     // The item left keeps its resume position; the new one becomes current.
     saveResumeForCurrent();
+    launchPosition_.reset();
     queue_.select(index);
     const MediaItem item = queue_.items()[static_cast<size_t>(index)];
     positionItem_ = item;
@@ -95,7 +96,11 @@ void PlayerController::play() {
         }
     }
     if (!queue_.items().empty()) {
-        play(queue_.currentIndex().value_or(0), 0.0);
+        // The first start after a resumed launch continues at the saved position; a restart after
+        // the queue ended begins at 0 s.
+        const int index = queue_.currentIndex().value_or(0);
+        const bool continues = launchPosition_ && launchPosition_->first == queue_.items()[static_cast<size_t>(index)].id();
+        play(index, continues ? launchPosition_->second : 0.0);
     }
 }
 

@@ -71,6 +71,11 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         savedQueueSnapshot_ = loaded.queue;
     }
     session_ = LaunchPolicy::preparedSession(loaded, resumeQueue);
+    // A resumed queue continues where the last run left its current item.
+    if (std::optional<MediaItem> item = loaded.queue.current();
+        resumeQueue && item && std::isfinite(loaded.lastPosition) && loaded.lastPosition > 0) {
+        launchPosition_ = {item->id(), loaded.lastPosition};
+    }
 
     // Queue: taken from the session.
     queue_ = session_.queue;

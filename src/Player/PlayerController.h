@@ -437,6 +437,9 @@ private:
     std::optional<std::string> failedOpenId_;
     // The playing file reached its end and no other file has loaded since.
     bool reachedEnd_ = false;
+    // The current item of a resumed session (by id) and the position it was saved at, until an item
+    // first becomes current.
+    std::optional<std::pair<std::string, double>> launchPosition_;
     std::set<std::string> failedItems_;
     // The item the shown position and duration belong to (the one last started or advanced to);
     // its resume position is recorded under its own key even after the queue has changed.

@@ -120,6 +120,41 @@ TEST(ControllerSave, ResumeStartUpBringsTheQueueBackAndVolumeFollowsTheSession) 
     EXPECT_EQ(c.carousel()->physics().count(), 2);
 }
 
+TEST(ControllerSave, AResumedQueueContinuesItsCurrentItemAtTheSavedPosition) {
+    Harness h;
+    {
+        auto& c = h.make();
+        openAndWait(c, {h.file("a.mp3"), h.file("b.mp3")}, false);
+        c.play(1, 31.5); // a short song: the resume book keeps no position for it
+        c.saveNow();
+    }
+    h.controller.reset();
+    h.prefs.setText("startupMode", "resume");
+    auto& c = h.make();
+    c.play();
+    ASSERT_EQ(h.engine->loads.size(), 1u);
+    EXPECT_EQ(h.engine->loads[0].target, h.file("b.mp3").path());
+    EXPECT_EQ(h.engine->loads[0].start, std::optional<double>(31.5));
+    EXPECT_DOUBLE_EQ(c.position(), 31.5);
+
+    // Only the first start continues: after the queue ended, play starts again at 0 s.
+    c.cycleRepeat();
+    c.cycleRepeat(); // repeat off: the queue ends with this song
+    h.send(endFile("eof"));
+    h.send(idle());
+    h.engine->flags["idle-active"] = true;
+    c.play();
+    ASSERT_GE(h.engine->loads.size(), 2u);
+    EXPECT_EQ(h.engine->loads.back().start.value_or(0.0), 0.0);
+
+    // A fresh start-up has no queue to continue.
+    h.controller.reset();
+    h.prefs.setText("startupMode", "fresh");
+    auto& fresh = h.make();
+    fresh.play();
+    EXPECT_TRUE(h.engine->loads.empty());
+}
+
 TEST(ControllerSave, TheEnginesDefaultsReportedBeforeTheRestoredVolumeDoNotReplaceIt) {
     Harness h;
     {
