@@ -4,6 +4,7 @@
 #include "UI/Support/ItemTree.h"
 #include "UI/Support/ViewChecks.h"
 #include "Support/FakeDisplayAwake.h"
+#include "Support/FakePanels.h"
 #include "Support/FakeWindowPort.h"
 #include "Support/MemoryPreferenceStore.h"
 #include "Support/Opening.h"
@@ -78,6 +79,7 @@ struct BarStage {
     std::unique_ptr<PlayerController> player;
     QQmlApplicationEngine qml;
     QQuickWindow* window = nullptr;
+    std::shared_ptr<FakePanels::Log> panels = std::make_shared<FakePanels::Log>();
 
     explicit BarStage(AnalysisServices analysis = {}) {
         PlayerEnvironment env;
@@ -89,6 +91,7 @@ struct BarStage {
         env.displayAwake = std::make_unique<FakeDisplayAwake>(std::make_shared<FakeDisplayAwake::Log>());
         env.window = std::make_unique<FakeWindowPort>(std::make_shared<FakeWindow>()); // window modes
         env.analysis = std::move(analysis);
+        env.panels = std::make_unique<FakePanels>(panels);
         env.makeEngine = [this](const std::string& af) -> std::unique_ptr<PlaybackEngine> {
             MPVEngine::Settings settings;
             settings.initialAudioFilter = af;
@@ -226,6 +229,22 @@ TEST(PlayBar, PlaysPausesAndSkipsARealFile) {
                s.player->queue().currentIndex() == std::optional<int>(1);
     }));
     EXPECT_EQ(s.player->scan()->scanDirection(), 0) << "a click skips, it never scans";
+}
+
+TEST(PlayBar, ThePlayButtonWithNothingQueuedAsksForSongs) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    ASSERT_EQ(s.player->queueCount(), 0);
+    s.panels->openAnswers.push_back(std::vector<Url>{mediaFile("first.flac")});
+    QQuickItem* playPause = s.item("playPauseButton");
+    EXPECT_EQ(playPause->property("help").toString(), QStringLiteral("添加歌曲…"));
+    click(BarStage::at(playPause, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return s.player->queueCount() == 1; })) << "the click did nothing";
+    ASSERT_EQ(s.panels->opens.size(), 1u);
+    EXPECT_EQ(playPause->property("help").toString(), QStringLiteral("播放 / 暂停（空格）"));
 }
 
 TEST(PlayBar, AHoldOnNextScansWithARisingRateAndTheReleaseDoesNotSkip) {

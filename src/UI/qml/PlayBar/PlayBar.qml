@@ -86,8 +86,10 @@ Item {
                     size: 44
                     prominent: true
                     accent: "white"
-                    help: "播放 / 暂停（空格）"
-                    onClicked: bar.player.togglePlay()
+                    // With nothing queued the button asks for songs instead of doing nothing.
+                    readonly property bool asksForSongs: bar.player.queueCount === 0
+                    help: asksForSongs ? "添加歌曲…" : "播放 / 暂停（空格）"
+                    onClicked: asksForSongs ? bar.player.queueing.addSongs(false) : bar.player.togglePlay()
                 }
                 ScanButton {
                     objectName: "nextButton"
