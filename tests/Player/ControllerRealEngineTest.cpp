@@ -104,6 +104,12 @@ TEST(ControllerRealEngine, TwoFilesCutFromOneSinePlayWithoutAGap) {
     openAndWait(
         c, {Url::fromFilePath(r.h.path("a.wav").string()), Url::fromFilePath(r.h.path("b.wav").string())},
         true);
+    // Held until the controller has appended b, as a song of minutes always is: on a loaded machine
+    // a 1.5 s file could end before that, which says nothing about the seam.
+    r.mpv->setFlag("pause", true);
+    ASSERT_TRUE(waitFor([&] { return r.mpv->getDouble("playlist-count").value_or(0) >= 2; }, 20000))
+        << "the look-ahead was never appended";
+    c.play();
     ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(1); }, 20000))
         << "the controller never followed the gapless advance";
     ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
