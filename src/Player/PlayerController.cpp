@@ -149,7 +149,26 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         handlers.previous = whileAlive(self, &PlayerController::previous);
         handlers.seek = whileAlive(self, &PlayerController::seekTo);
         handlers.skip = whileAlive(self, &PlayerController::seekBy);
+        handlers.setVolume = [self](double volume) {
+            if (self) {
+                self->setVolume(volume, false);
+            }
+        };
         nowPlaying_ = env_.makeNowPlaying(std::move(handlers));
+    }
+    // The desktop follows the shown position (playback, seeks, scans, a loop's jump) and the volume.
+    if (nowPlaying_) {
+        nowPlaying_->setVolume(volume_);
+        connect(this, &PlayerController::volumeChanged, this, [this] {
+            if (nowPlaying_) {
+                nowPlaying_->setVolume(volume_);
+            }
+        });
+        connect(this, &PlayerController::positionChanged, this, [this] {
+            if (const MediaItem* item = current(); item && nowPlaying_) {
+                nowPlaying_->movePosition(item->id(), position_);
+            }
+        });
     }
 
     // Carousel: on the queue's current item.

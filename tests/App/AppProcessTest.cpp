@@ -13,12 +13,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -598,5 +601,238 @@ TEST_F(PlayerKeyboardTest, SpaceTogglesPlaybackAndAHeldRightArrowScansAndRelease
     const double after = playerctl(player, {QStringLiteral("position")}).toDouble();
     EXPECT_GE(after, released);
     EXPECT_LT(after, released + 60) << "no scan after the release";
+    ASSERT_TRUE(quit(player));
+}
+
+// The desktop's relative seeks move by their own offset, forwards and back.
+TEST_F(PlayerProcessTest, RelativeSeeksFromTheDesktopMoveByTheirOffset) {
+    QString a = tone(QStringLiteral("Seek Tone.flac"), 440);
+    QProcess& player = launch({a});
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
+    // Paused, so that the position stays where each seek puts it.
+    playerctl(player, {QStringLiteral("pause")});
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Paused"); }, player));
+    playerctl(player, {QStringLiteral("position"), QStringLiteral("60")});
+    double position = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            position = playerctl(player, {QStringLiteral("position")}).toDouble();
+            return std::abs(position - 60) < 0.2;
+        },
+        player));
+    const struct {
+        const char* offset;
+        double expected;
+    } seeks[] = {{"5-", 55}, {"5+", 60}, {"30+", 90}, {"2.5-", 87.5}};
+    for (const auto& seek : seeks) {
+        const double before = position;
+        playerctl(player, {QStringLiteral("position"), QString::fromLatin1(seek.offset)});
+        ASSERT_TRUE(waitFor(
+            [&] {
+                position = playerctl(player, {QStringLiteral("position")}).toDouble();
+                return std::abs(position - before) > 1;
+            },
+            player));
+        EXPECT_NEAR(position, seek.expected, 0.2) << seek.offset;
+    }
+    ASSERT_TRUE(quit(player));
+}
+
+// The desktop's stop pauses at the start; playing again starts over.
+TEST_F(PlayerProcessTest, StopFromTheDesktopPausesAtTheStart) {
+    QString a = tone(QStringLiteral("Stop Tone.flac"), 440);
+    QProcess& player = launch({a});
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
+    playerctl(player, {QStringLiteral("position"), QStringLiteral("30")});
+    ASSERT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("position")}).toDouble() >= 30; }, player));
+    playerctl(player, {QStringLiteral("stop")});
+    // Back at the start at once; a player that went on playing passes 40 s instead.
+    double position = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            position = playerctl(player, {QStringLiteral("position")}).toDouble();
+            return position < 1 || position > 40;
+        },
+        player));
+    ASSERT_LT(position, 1);
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Paused"); }, player));
+    EXPECT_LT(playerctl(player, {QStringLiteral("position")}).toDouble(), 1);
+    playerctl(player, {QStringLiteral("play")});
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
+    EXPECT_LT(playerctl(player, {QStringLiteral("position")}).toDouble(), 20);
+    ASSERT_TRUE(quit(player));
+}
+
+// The desktop reads and sets the player's volume (0.0–1.0 over its 0–100), and a follower learns of
+// each change from the change signal.
+TEST_F(PlayerProcessTest, TheDesktopReadsSetsAndFollowsTheVolume) {
+    QString a = tone(QStringLiteral("Volume Tone.flac"), 440);
+    seedSession(37);
+    QProcess& player = launch({a});
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
+    const QString restored = playerctl(player, {QStringLiteral("volume")});
+    ASSERT_FALSE(restored.isEmpty()) << "no volume on the bus";
+    EXPECT_NEAR(restored.toDouble(), 0.37, 1e-6);
+
+    // A follower prints the volume with the status on every announced change; what it prints is
+    // what the signals told it.
+    QProcess follower;
+    follower.start(QStringLiteral("playerctl"),
+                   {QStringLiteral("-p"), QStringLiteral("QuarlPlayer.instance%1").arg(player.processId()),
+                    QStringLiteral("--follow"), QStringLiteral("metadata"), QStringLiteral("--format"),
+                    QStringLiteral("{{volume}} {{status}}")});
+    ASSERT_TRUE(follower.waitForStarted(-1));
+    QByteArray printed;
+    auto lines = [&] {
+        printed += follower.readAllStandardOutput();
+        return QString::fromUtf8(printed).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    ASSERT_TRUE(waitFor([&] { follower.waitForReadyRead(100); return !lines().isEmpty(); }, player));
+
+    playerctl(player, {QStringLiteral("volume"), QStringLiteral("0.8")});
+    ASSERT_TRUE(waitFor(
+        [&] { return std::abs(playerctl(player, {QStringLiteral("volume")}).toDouble() - 0.8) < 1e-6; }, player));
+    // A pause after it: its announcement reaches the follower after the volume's.
+    playerctl(player, {QStringLiteral("pause")});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            follower.waitForReadyRead(100);
+            const QStringList seen = lines();
+            return !seen.isEmpty() && seen.last().endsWith(QStringLiteral("Paused"));
+        },
+        player));
+    EXPECT_NEAR(lines().last().section(QLatin1Char(' '), 0, 0).toDouble(), 0.8, 1e-6) << printed.toStdString();
+    follower.kill();
+    follower.waitForFinished(-1);
+
+    ASSERT_TRUE(quit(player));
+    EXPECT_DOUBLE_EQ(session().value(QStringLiteral("volume")).toDouble(), 80);
+}
+
+// The position the desktop reads follows the shown one while a held key scans: each scan step is
+// an engine seek, and the desktop reads at least as far as the last one the engine logged.
+TEST_F(PlayerKeyboardTest, TheDesktopFollowsAScan) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
+    }
+    QString a = tone(QStringLiteral("Scan Tone.flac"), 440, 120);
+    QProcess& player = launch({a});
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
+    // Paused: the position moves only by the scan.
+    playerctl(player, {QStringLiteral("pause")});
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Paused"); }, player));
+    ASSERT_TRUE(focusPlayer(player));
+
+    // The furthest scan step the engine has logged.
+    const QString log = engineLogs.at(player.processId());
+    auto furthestScanSeek = [&] {
+        QFile file(log);
+        double furthest = -1;
+        if (!file.open(QIODevice::ReadOnly)) {
+            return furthest;
+        }
+        static const QRegularExpression seek(
+            QStringLiteral(R"(Run command: seek.*target="([0-9.]+)".*absolute\+keyframes)"));
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (const QRegularExpressionMatch m = seek.match(line); m.hasMatch()) {
+                furthest = std::max(furthest, m.captured(1).toDouble());
+            }
+        }
+        return furthest;
+    };
+    xdotool({QStringLiteral("keydown"), QStringLiteral("Right")});
+    double scanned = -1;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            scanned = furthestScanSeek();
+            return scanned >= 60;
+        },
+        player));
+    const double read = playerctl(player, {QStringLiteral("position")}).toDouble();
+    xdotool({QStringLiteral("keyup"), QStringLiteral("Right")});
+    EXPECT_GE(read, scanned - 0.01);
+    EXPECT_LE(read, 120);
+    ASSERT_TRUE(quit(player));
+}
+
+// An A-B loop's jump back: the position the desktop reads stays within the loop, and the jump is
+// announced as a seek.
+TEST_F(PlayerKeyboardTest, TheDesktopFollowsALoopsJumpBack) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
+    }
+    QString a = tone(QStringLiteral("Loop Tone.flac"), 440);
+    QProcess& player = launch({a}, {QStringLiteral("-loopSeamAlign"), QStringLiteral("0")});
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
+    playerctl(player, {QStringLiteral("pause")});
+    ASSERT_TRUE(waitFor(
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Paused"); }, player));
+    ASSERT_TRUE(focusPlayer(player));
+    auto seekTo = [&](double seconds) {
+        playerctl(player, {QStringLiteral("position"), QString::number(seconds)});
+        return waitFor(
+            [&] { return std::abs(playerctl(player, {QStringLiteral("position")}).toDouble() - seconds) < 0.2; },
+            player);
+    };
+    // The loop 20–24 s: its start and its end set at the shown position with their keys.
+    ASSERT_TRUE(seekTo(20));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+bracketleft")});
+    ASSERT_TRUE(seekTo(24));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+bracketright")});
+    ASSERT_TRUE(seekTo(22));
+
+    // The seeks the player announces.
+    QProcess seeks;
+    seeks.start(QStringLiteral("dbus-monitor"),
+                {QStringLiteral("--session"),
+                 QStringLiteral("type='signal',sender='org.mpris.MediaPlayer2.QuarlPlayer.instance%1',"
+                                "interface='org.mpris.MediaPlayer2.Player',member='Seeked'")
+                     .arg(player.processId())});
+    ASSERT_TRUE(seeks.waitForStarted(-1));
+    QByteArray told;
+    auto seekedBack = [&] {
+        seeks.waitForReadyRead(100);
+        told += seeks.readAllStandardOutput();
+        static const QRegularExpression value(QStringLiteral(R"(member=Seeked\s+int64 (-?[0-9]+))"));
+        for (auto it = value.globalMatch(QString::fromUtf8(told)); it.hasNext();) {
+            const double p = it.next().captured(1).toLongLong() / 1e6;
+            if (p >= 19.9 && p < 21) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // dbus-monitor listens once it has given up its own name to become a monitor.
+    ASSERT_TRUE(waitFor([&] { seekedBack(); return told.contains("NameLost"); }, player));
+
+    playerctl(player, {QStringLiteral("play")});
+    // Playing from 22 s: the loop's end comes after 2 s. The reads go back once the loop jumps;
+    // reads that never go back pass its end.
+    double last = 22;
+    int jumps = 0;
+    bool outside = false;
+    auto nextRead = [&] {
+        const double p = playerctl(player, {QStringLiteral("position")}).toDouble();
+        jumps += p < last - 1 ? 1 : 0;
+        outside = outside || p < 19.9 || p > 24.5;
+        last = p;
+    };
+    ASSERT_TRUE(waitFor([&] { nextRead(); return jumps > 0 || last > 25; }, player));
+    ASSERT_EQ(jumps, 1) << "read " << last << " s";
+    // The announcement: it is there by the loop's next turn or two.
+    ASSERT_TRUE(waitFor([&] { nextRead(); return seekedBack() || jumps >= 3; }, player)) << told.toStdString();
+    EXPECT_TRUE(seekedBack()) << told.toStdString();
+    EXPECT_FALSE(outside) << "a read left the loop";
+    seeks.kill();
+    seeks.waitForFinished(-1);
     ASSERT_TRUE(quit(player));
 }

@@ -3,6 +3,8 @@
 
 #include "System/Desktop/NowPlayingPort.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace quarl::testing {
@@ -11,6 +13,8 @@ class FakeNowPlaying final : public NowPlayingPort {
 public:
     std::vector<NowPlayingInfo> updates;
     int clears = 0;
+    std::vector<std::pair<std::string, double>> moves; // (item id, position)
+    std::vector<double> volumes;
     bool lastWasClear = false;
     void update(const NowPlayingInfo& info) override {
         updates.push_back(info);
@@ -20,6 +24,8 @@ public:
         ++clears;
         lastWasClear = true;
     }
+    void movePosition(const std::string& itemId, double seconds) override { moves.emplace_back(itemId, seconds); }
+    void setVolume(double volume) override { volumes.push_back(volume); }
 };
 
 } // namespace quarl::testing

@@ -20,6 +20,12 @@ QVariantMap MprisPlayerAdaptor::metadata() const {
 qlonglong MprisPlayerAdaptor::position() const {
     return bridge_->positionMicroseconds();
 }
+double MprisPlayerAdaptor::volume() const {
+    return bridge_->volume();
+}
+void MprisPlayerAdaptor::setVolume(double volume) {
+    bridge_->requestVolume(volume);
+}
 double MprisPlayerAdaptor::minimumRate() const {
     return NowPlayingBridge::minimumRate;
 }
@@ -38,6 +44,9 @@ void MprisPlayerAdaptor::Pause() {
 }
 void MprisPlayerAdaptor::PlayPause() {
     bridge_->requestToggle();
+}
+void MprisPlayerAdaptor::Stop() {
+    bridge_->requestStop();
 }
 void MprisPlayerAdaptor::Play() {
     bridge_->requestPlay();

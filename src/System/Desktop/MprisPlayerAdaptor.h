@@ -18,6 +18,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Rate READ rate)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(double MinimumRate READ minimumRate)
     Q_PROPERTY(double MaximumRate READ maximumRate)
     Q_PROPERTY(bool CanGoNext READ canControl)
@@ -33,6 +34,8 @@ public:
     double rate() const;
     QVariantMap metadata() const;
     qlonglong position() const;
+    double volume() const;
+    void setVolume(double volume);
     double minimumRate() const;
     double maximumRate() const;
     bool canControl() const { return true; }
@@ -42,8 +45,7 @@ public Q_SLOTS:
     void Previous();
     void Pause();
     void PlayPause();
-    // Not one of the player's remote commands: does nothing.
-    void Stop() {}
+    void Stop();
     void Play();
     void Seek(qlonglong Offset);
     void SetPosition(const QDBusObjectPath& TrackId, qlonglong Position);

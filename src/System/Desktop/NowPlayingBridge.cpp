@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <unistd.h>
@@ -159,10 +160,7 @@ void NowPlayingBridge::update(const NowPlayingInfo& nowPlaying) {
     hasItem_ = true;
     playing_ = nowPlaying.isPlaying;
     duration_ = (duration && std::isfinite(*duration) && *duration >= 0) ? duration : std::nullopt;
-    position_ = std::isfinite(position) ? std::max(position, 0.0) : 0.0;
-    if (duration_) {
-        position_ = std::min(position_, *duration_);
-    }
+    position_ = withinTrack(position);
     rate_ = (std::isfinite(rate) && rate > 0) ? std::clamp(rate, minimumRate, maximumRate) : 1.0;
     positionClock_.start();
 
@@ -189,10 +187,47 @@ void NowPlayingBridge::update(const NowPlayingInfo& nowPlaying) {
     }
     metadata_ = info;
 
+    itemId_ = itemId;
     publishChanges(oldStatus, oldMetadata, oldRate);
-    if (sameTrack && std::abs(position_ - expected) > seekedThreshold && registered_) {
+    if (sameTrack) {
+        announceJump(expected);
+    }
+}
+
+double NowPlayingBridge::withinTrack(double seconds) const {
+    double position = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
+    if (duration_) {
+        position = std::min(position, *duration_);
+    }
+    return position;
+}
+
+void NowPlayingBridge::announceJump(double expected) {
+    if (registered_ && std::abs(position_ - expected) > seekedThreshold) {
         emit player_->Seeked(toMicroseconds(position_));
     }
+}
+
+void NowPlayingBridge::movePosition(const std::string& itemId, double seconds) {
+    if (!hasItem_ || itemId != itemId_ || !std::isfinite(seconds)) {
+        return; // another item's position: its own update follows
+    }
+    const double expected = currentPosition();
+    position_ = withinTrack(seconds);
+    positionClock_.start();
+    announceJump(expected);
+}
+
+void NowPlayingBridge::setVolume(double volume) {
+    if (!std::isfinite(volume)) {
+        return;
+    }
+    const double level = std::clamp(volume / 100.0, 0.0, 1.0);
+    if (level == volume_) {
+        return;
+    }
+    volume_ = level;
+    publish({{QStringLiteral("Volume"), volume_}});
 }
 
 void NowPlayingBridge::clear() {
@@ -202,6 +237,7 @@ void NowPlayingBridge::clear() {
     hasItem_ = false;
     playing_ = false;
     itemKey_.clear();
+    itemId_.clear();
     trackId_ = QDBusObjectPath();
     metadata_.clear();
     duration_.reset();
@@ -259,7 +295,11 @@ void NowPlayingBridge::publishChanges(const QString& oldStatus, const QVariantMa
     if (rate_ != oldRate) {
         changed.insert(QStringLiteral("Rate"), rate_);
     }
-    if (changed.isEmpty()) {
+    publish(changed);
+}
+
+void NowPlayingBridge::publish(const QVariantMap& changed) {
+    if (!registered_ || changed.isEmpty()) {
         return;
     }
     QDBusMessage signal = QDBusMessage::createSignal(
@@ -293,12 +333,32 @@ void NowPlayingBridge::requestPrevious() {
     dispatch(handlers_.previous);
 }
 
+void NowPlayingBridge::requestStop() {
+    // Stopped is a pause at the track's start, so that playing again starts over; with nothing
+    // published the player is stopped already.
+    if (!hasItem_) {
+        return;
+    }
+    dispatch(handlers_.pause);
+    if (handlers_.seek) {
+        dispatch([seek = handlers_.seek] { seek(0); });
+    }
+}
+
 void NowPlayingBridge::requestSeekBy(qlonglong offsetMicroseconds) {
     if (offsetMicroseconds == 0 || !handlers_.skip) {
         return;
     }
-    const double offset = offsetMicroseconds > 0 ? skipInterval : -skipInterval;
+    const double offset = static_cast<double>(offsetMicroseconds) / 1e6;
     dispatch([skip = handlers_.skip, offset] { skip(offset); });
+}
+
+void NowPlayingBridge::requestVolume(double volume) {
+    if (!std::isfinite(volume) || !handlers_.setVolume) {
+        return;
+    }
+    const double level = std::clamp(volume, 0.0, 1.0) * 100.0;
+    dispatch([setVolume = handlers_.setVolume, level] { setVolume(level); });
 }
 
 void NowPlayingBridge::requestSetPosition(const QDBusObjectPath& track, qlonglong positionMicroseconds) {

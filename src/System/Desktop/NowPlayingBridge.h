@@ -27,7 +27,6 @@ class MprisPlayerAdaptor;
 class NowPlayingBridge final : public QObject, public QDBusContext, public NowPlayingPort {
     Q_OBJECT
 public:
-    static constexpr double skipInterval = 15;
     static constexpr double minimumRate = 0.25;
     static constexpr double maximumRate = 4.0;
     static QString baseBusName() { return QStringLiteral("org.mpris.MediaPlayer2.QuarlPlayer"); }
@@ -48,6 +47,11 @@ public:
     void update(const NowPlayingInfo& info) override;
     // Removes the information: the state reads stopped.
     void clear() override;
+    // Follows the shown position of the published track (others are ignored); a jump away from
+    // where playback would have brought it is announced as a seek.
+    void movePosition(const std::string& itemId, double seconds) override;
+    // Publishes the player's volume (0–100) as MPRIS's 0.0–1.0.
+    void setVolume(double volume) override;
 
     bool isRegistered() const { return registered_; }
     QString busName() const { return busName_; }
@@ -57,6 +61,7 @@ public:
     QVariantMap metadata() const;
     qlonglong positionMicroseconds() const;
     double rate() const { return rate_; }
+    double volume() const { return volume_; }
     QDBusObjectPath trackId() const { return trackId_; }
     std::optional<std::filesystem::path> artworkFile() const;
 
@@ -66,10 +71,14 @@ public:
     void requestToggle();
     void requestNext();
     void requestPrevious();
-    // A relative seek: its sign picks a skip of +15 or -15 seconds; 0 does nothing.
+    // Stops playback: pauses and goes to the track's start, so that playing again starts over.
+    void requestStop();
+    // A relative seek by the given offset; 0 does nothing.
     void requestSeekBy(qlonglong offsetMicroseconds);
     // Honoured only for the current track and a position within it.
     void requestSetPosition(const QDBusObjectPath& track, qlonglong positionMicroseconds);
+    // A volume of 0.0–1.0 (values beyond are clamped), as the player's 0–100.
+    void requestVolume(double volume);
     // Opening addresses from the bus is refused with an error answer.
     void refuseOpenUri();
 
@@ -77,6 +86,11 @@ private:
     void registerOnBus(const QString& busName);
     void dispatch(const std::function<void()>& handler);
     void publishChanges(const QString& oldStatus, const QVariantMap& oldMetadata, double oldRate);
+    void publish(const QVariantMap& changed);
+    // A position clamped into the track.
+    double withinTrack(double seconds) const;
+    // Announces a seek when the position is off where playback would have brought it.
+    void announceJump(double expected);
     QString writeArtwork(const QImage& artwork);
     double currentPosition() const;
 
@@ -88,12 +102,14 @@ private:
     bool hasItem_ = false;
     bool playing_ = false;
     std::string itemKey_;
+    std::string itemId_;
     quint64 trackNumber_ = 0;
     QDBusObjectPath trackId_;
     QVariantMap metadata_;
     std::optional<double> duration_;
     double position_ = 0;
     double rate_ = 1.0;
+    double volume_ = 1.0;
     QElapsedTimer positionClock_;
 
     std::filesystem::path artFolder_;

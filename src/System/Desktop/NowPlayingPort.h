@@ -18,6 +18,7 @@ struct NowPlayingHandlers {
     std::function<void()> previous;
     std::function<void(double)> seek; // absolute position in seconds
     std::function<void(double)> skip; // signed offset in seconds
+    std::function<void(double)> setVolume; // the player's volume, 0–100
 };
 
 // What the controller publishes as the system's Now Playing information.
@@ -43,6 +44,10 @@ public:
     virtual ~NowPlayingPort() = default;
     virtual void update(const NowPlayingInfo& info) = 0;
     virtual void clear() = 0;
+    // The shown position of the item `itemId` moved: by playback, a seek, a scan or a loop's jump.
+    virtual void movePosition(const std::string& itemId, double seconds) = 0;
+    // The player's volume changed, 0–100.
+    virtual void setVolume(double volume) = 0;
 };
 
 } // namespace quarl

@@ -210,11 +210,61 @@ TEST_F(NowPlayingBridgeTest, PlayerctlDrivesTheHandlers) {
     ASSERT_TRUE(waitUntil([&] { return !seeks.empty(); }));
     EXPECT_EQ(seeks, std::vector<double>{42.0});
 
-    // Relative seeks skip 15 s by their sign, whatever their size.
+    // Relative seeks move by their own offset.
     ctl({"position", "30+"});
     ctl({"position", "5-"});
-    ASSERT_TRUE(waitUntil([&] { return skips.size() >= 2; }));
-    EXPECT_EQ(skips, (std::vector<double>{15.0, -15.0}));
+    ctl({"position", "2.5-"});
+    ASSERT_TRUE(waitUntil([&] { return skips.size() >= 3; }));
+    EXPECT_EQ(skips, (std::vector<double>{30.0, -5.0, -2.5}));
+}
+
+// Stop is a pause at the track's start; with nothing playing it does nothing.
+TEST_F(NowPlayingBridgeTest, StopPausesAtTheStart) {
+    EXPECT_EQ(ctl({"stop"}).exitCode, 0);
+    settle();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(seeks.empty());
+    playSong();
+    EXPECT_EQ(ctl({"stop"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return !seeks.empty(); }));
+    EXPECT_EQ(calls, std::vector<std::string>{"pause"});
+    EXPECT_EQ(seeks, std::vector<double>{0.0});
+}
+
+// The volume as MPRIS's 0.0–1.0 over the player's 0–100: read, written, and announced when the
+// player's volume changes.
+TEST_F(NowPlayingBridgeTest, VolumeIsReadWrittenAndAnnounced) {
+    std::vector<double> volumes;
+    NowPlayingHandlers handlers;
+    handlers.setVolume = [&](double v) { volumes.push_back(v); };
+    bridge.reset();
+    bridge = std::make_unique<NowPlayingBridge>(handlers, NowPlayingBridge::instanceBusName());
+    ASSERT_TRUE(bridge->isRegistered());
+    bridge->setVolume(37);
+    EXPECT_DOUBLE_EQ(ctl({"volume"}).out.toDouble(), 0.37);
+
+    // Written: the player's volume, clamped into its range.
+    ctl({"volume", "0.8"});
+    ctl({"volume", "1.5"});
+    ASSERT_TRUE(waitUntil([&] { return volumes.size() >= 2; }));
+    EXPECT_EQ(volumes, (std::vector<double>{80.0, 100.0}));
+
+    // A follower learns of changes from the change signal alone.
+    QProcess follower;
+    follower.start(QStringLiteral("playerctl"), {QStringLiteral("-p"), player, QStringLiteral("--follow"),
+                                                 QStringLiteral("volume")});
+    QByteArray seen;
+    auto lines = [&] {
+        seen += follower.readAllStandardOutput();
+        return QString::fromUtf8(seen).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    ASSERT_TRUE(waitUntil([&] { return !lines().isEmpty(); }));
+    EXPECT_DOUBLE_EQ(lines().last().toDouble(), 0.37);
+    bridge->setVolume(40);
+    ASSERT_TRUE(waitUntil([&] { return lines().size() >= 2; }));
+    EXPECT_DOUBLE_EQ(lines().last().toDouble(), 0.4);
+    follower.kill();
+    follower.waitForFinished(-1);
 }
 
 TEST_F(NowPlayingBridgeTest, PeersCannotSeekAnotherTrackOrOpenAddresses) {
@@ -274,6 +324,39 @@ TEST_F(NowPlayingBridgeTest, JumpsOfTheSameTrackAreAnnouncedAsSeeks) {
     bridge->update(info("Other", std::nullopt, std::nullopt, 100.0, 50.0, 1, false, false, QImage(),
                         "/music/other.mp3"));
     EXPECT_EQ(seeked.size(), 1u);
+}
+
+// The shown position moves between updates (a scan, a loop's jump back): the bus reads it, and a
+// jump is announced as a seek; a position of another item is not this track's.
+TEST_F(NowPlayingBridgeTest, ShownPositionMovesBetweenUpdates) {
+    auto* adaptor = bridge->findChild<MprisPlayerAdaptor*>();
+    ASSERT_TRUE(adaptor);
+    std::vector<qlonglong> seeked;
+    QObject::connect(adaptor, &MprisPlayerAdaptor::Seeked,
+                     [&](qlonglong position) { seeked.push_back(position); });
+    playSong(false); // paused at 10 s
+    struct Move {
+        std::string item;
+        double seconds;
+        double reads;
+        bool seek;
+    };
+    const std::vector<Move> moves{
+        {"/music/qingtian.m4a", 10.4, 10.4, false}, // a small step: no seek
+        {"/music/qingtian.m4a", 64.0, 64.0, true},  // scanned ahead
+        {"/music/qingtian.m4a", 20.0, 20.0, true},  // a loop's jump back
+        {"/music/other.mp3", 90.0, 20.0, false},    // another item's position
+        {"/music/qingtian.m4a", 400.0, 269.5, true} // kept within the track
+    };
+    for (const Move& move : moves) {
+        const size_t before = seeked.size();
+        bridge->movePosition(move.item, move.seconds);
+        EXPECT_DOUBLE_EQ(ctl({"position"}).out.toDouble(), move.reads) << move.seconds;
+        EXPECT_EQ(seeked.size(), before + (move.seek ? 1 : 0)) << move.seconds;
+        if (move.seek) {
+            EXPECT_EQ(seeked.back(), qlonglong(move.reads * 1e6));
+        }
+    }
 }
 
 TEST(NowPlayingBridgeNameTest, TestRunsTakeTheInstanceName) {
