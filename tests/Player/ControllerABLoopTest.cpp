@@ -248,3 +248,29 @@ TEST(ControllerABLoopSeam, AFailedSearchLeavesTheUsersPointsAndSwitchingOffCutsH
     c.loop()->toggleLoopSeamAlign();
     EXPECT_EQ(c.hud()->message()->text, "无缝接缝：开（自动对齐波形）");
 }
+
+// The desktop's media controls follow the shown position through a loop's jump back (the engine
+// jumps, the position clock shows it) and learn of each volume change.
+TEST(ControllerABLoop, TheDesktopFollowsTheLoopsJumpBackAndTheVolume) {
+    Playing p;
+    auto& c = p.c();
+    p.h.send(flagProperty("pause", false));
+    c.loop()->setLoopRange(20, 24, true);
+    ASSERT_TRUE(p.h.nowPlaying);
+    const std::string id = c.queue().current()->id();
+    for (double engine : {23.9, 20.0}) { // the engine's jump back at B
+        p.h.send(property("time-pos", engine));
+        p.h.clock.advance(0.1);
+        p.h.frames.frame(0.1, p.h.clock.now());
+        ASSERT_FALSE(p.h.nowPlaying->moves.empty());
+        EXPECT_EQ(p.h.nowPlaying->moves.back().first, id);
+        EXPECT_NEAR(p.h.nowPlaying->moves.back().second, engine + 0.1, 1e-6);
+    }
+
+    c.setVolume(64, false);
+    ASSERT_FALSE(p.h.nowPlaying->volumes.empty());
+    EXPECT_EQ(p.h.nowPlaying->volumes.back(), 64);
+    p.h.remote.setVolume(30);
+    EXPECT_EQ(c.volume(), 30);
+    EXPECT_EQ(p.h.nowPlaying->volumes.back(), 30);
+}
