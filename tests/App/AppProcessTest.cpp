@@ -716,8 +716,9 @@ TEST_F(PlayerProcessTest, TheDesktopReadsSetsAndFollowsTheVolume) {
     EXPECT_DOUBLE_EQ(session().value(QStringLiteral("volume")).toDouble(), 80);
 }
 
-// The position the desktop reads follows the shown one while a held key scans: each scan step is
-// an engine seek, and the desktop reads about as far as the last one the engine logged.
+// The position the desktop reads follows the shown one while the play bar's forward button is held
+// down: the scan moves it by engine seeks, and the desktop reads about as far as the furthest one
+// the engine logged.
 TEST_F(PlayerKeyboardTest, TheDesktopFollowsAScan) {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
@@ -731,17 +732,34 @@ TEST_F(PlayerKeyboardTest, TheDesktopFollowsAScan) {
     ASSERT_TRUE(waitFor(
         [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Paused"); }, player));
     ASSERT_TRUE(focusPlayer(player));
+    const double before = playerctl(player, {QStringLiteral("position")}).toDouble();
+    ASSERT_LT(before, 30);
 
-    // The furthest seek the engine's demuxer has logged: paused, only the scan moves that far.
+    // The main window's geometry; the play bar's forward button sits 221 px from its left edge and
+    // 51 px above its bottom edge.
+    const QString id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                QString::number(player.processId())})
+                           .section(QLatin1Char('\n'), 0, 0);
+    QMap<QString, int> g;
+    for (const QString& line :
+         xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}).split(QLatin1Char('\n'))) {
+        if (const int eq = line.indexOf(QLatin1Char('=')); eq > 0) {
+            g[line.left(eq)] = line.mid(eq + 1).toInt();
+        }
+    }
+    ASSERT_GT(g.value(QStringLiteral("HEIGHT")), 400);
+    const QString x = QString::number(g.value(QStringLiteral("X")) + 221);
+    const QString y = QString::number(g.value(QStringLiteral("Y")) + g.value(QStringLiteral("HEIGHT")) - 51);
+
+    // The furthest seek the engine's demuxer has logged: paused, only the scan moves it on.
     const QString log = engineLogs.at(player.processId());
-    auto furthestScanSeek = [&] {
+    auto furthestSeek = [&] {
         QFile file(log);
         double furthest = -1;
         if (!file.open(QIODevice::ReadOnly)) {
             return furthest;
         }
-        static const QRegularExpression seek(
-            QStringLiteral(R"(\[lavf\] queuing seek to ([0-9.]+))"));
+        static const QRegularExpression seek(QStringLiteral(R"(\[lavf\] queuing seek to ([0-9.]+))"));
         for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
             if (const QRegularExpressionMatch m = seek.match(line); m.hasMatch()) {
                 furthest = std::max(furthest, m.captured(1).toDouble());
@@ -749,18 +767,19 @@ TEST_F(PlayerKeyboardTest, TheDesktopFollowsAScan) {
         }
         return furthest;
     };
-    xdotool({QStringLiteral("keydown"), QStringLiteral("Right")});
+    xdotool({QStringLiteral("mousemove"), x, y});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     double scanned = -1;
     ASSERT_TRUE(waitFor(
         [&] {
-            scanned = furthestScanSeek();
-            return scanned >= 60;
+            scanned = furthestSeek();
+            return scanned >= before + 40;
         },
         player));
     const double read = playerctl(player, {QStringLiteral("position")}).toDouble();
-    xdotool({QStringLiteral("keyup"), QStringLiteral("Right")});
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     // The demuxer starts a little before the target it is given.
-    EXPECT_GE(read, scanned - 1);
+    EXPECT_GE(read, scanned - 1) << "from " << before << " s";
     EXPECT_LE(read, 120);
     ASSERT_TRUE(quit(player));
 }
