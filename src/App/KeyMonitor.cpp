@@ -47,6 +47,21 @@ bool isTextEntry(QObject* focus) {
            focus->inherits("QAbstractSpinBox");
 }
 
+// Whether the keyboard focus lies inside an open pop-over of a window (the theme picker): Escape
+// then belongs to the pop-over first, which closes or leaves its own mode with it.
+bool isInOpenPopup(QObject* focus) {
+    for (auto* item = qobject_cast<QQuickItem*>(focus); item; item = item->parentItem()) {
+        if (item->inherits("QQuickPopupItem")) {
+            return item->isVisible();
+        }
+    }
+    return false;
+}
+
+bool isPopupEscape(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Escape && isPlain(event) && isInOpenPopup(QGuiApplication::focusObject());
+}
+
 // The settings and update windows, which Escape closes itself.
 bool isClosableAuxiliary(const QWindow* window) {
     const QString id = window->objectName();
@@ -76,7 +91,7 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::ShortcutOverride) {
             // A menu shortcut must not take a key the player's dispatch handles.
             auto* key = static_cast<QKeyEvent*>(event);
-            if (!isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key)) {
+            if (!isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key) && !isPopupEscape(key)) {
                 key->accept();
                 return true;
             }
@@ -92,7 +107,7 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::ShortcutOverride: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key)) {
+        if (!isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key) && !isPopupEscape(key)) {
             key->accept();
             return true;
         }
@@ -140,6 +155,10 @@ bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
             player_.window()->togglePinnedMini();
         }
         return true;
+    }
+    // An open pop-over takes Escape before the player's exits.
+    if (isPopupEscape(event)) {
+        return false;
     }
     bool swallow = false;
     if (textEntryStage(event, keyWindow, swallow)) {

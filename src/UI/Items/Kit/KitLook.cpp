@@ -2,6 +2,7 @@
 #include "UI/Items/Kit/KitLook.h"
 
 #include "PlayerCore/Style/AppTheme.h"
+#include "PlayerCore/Style/ThemeText.h"
 
 #include <QQmlEngine>
 
@@ -85,9 +86,12 @@ QColor KitLook::accent() const { return palette()[4]; }
 
 // The dynamic colours: opaque white in the dark appearance; in the light one a near-black ink and
 // translucent black fills and hairlines.
-QColor KitLook::ink() const { return light() ? QColor::fromRgbF(0.11f, 0.11f, 0.11f, 1) : QColor(Qt::white); }
+QColor KitLook::ink() const { return toColor(ThemeText::ink(light())); }
 QColor KitLook::inkFill() const { return light() ? QColor::fromRgbF(0, 0, 0, 0.55f) : QColor(Qt::white); }
 QColor KitLook::edge() const { return light() ? QColor::fromRgbF(0, 0, 0, 0.38f) : QColor(Qt::white); }
+
+// The dark chrome draws no card; a card reads the captions of the theme in effect.
+QColor KitLook::caption() const { return toColor(ThemeText::cardCaption(lookOf(source().theme_))); }
 
 QString KitLook::paletteKey() const {
     const AppTheme look = lookOf(source().theme_);

@@ -36,6 +36,8 @@ class KitLook : public QObject {
     Q_PROPERTY(QColor ink READ ink NOTIFY changed)
     Q_PROPERTY(QColor inkFill READ inkFill NOTIFY changed)
     Q_PROPERTY(QColor edge READ edge NOTIFY changed)
+    // The captions under a carousel card's cover.
+    Q_PROPERTY(QColor caption READ caption NOTIFY changed)
     // "theme-<raw>" or, following the cover, "cover-" and the palette's colours.
     Q_PROPERTY(QString paletteKey READ paletteKey NOTIFY changed)
     Q_PROPERTY(quarl::KitLook* chrome READ chrome CONSTANT)
@@ -65,6 +67,7 @@ public:
     QColor ink() const;
     QColor inkFill() const;
     QColor edge() const;
+    QColor caption() const;
     QString paletteKey() const;
     KitLook* chrome();
 

@@ -3,6 +3,7 @@
 
 #include "PlayerCore/Style/ObsidianChrome.h"
 #include "PlayerCore/Style/SurfaceShadow.h"
+#include "PlayerCore/Style/ThemeText.h"
 
 namespace quarl {
 
@@ -50,6 +51,10 @@ bool SurfaceRecipe::usesUltraThin() const { return flag(&KitLook::obsidian) || r
 double SurfaceRecipe::materialOpacity() const { return flag(&KitLook::obsidian) ? 1 : recipe().materialOpacity; }
 double SurfaceRecipe::varelBody() const {
     return flag(&KitLook::obsidian) || flag(&KitLook::reduceTransparency) ? 0 : recipe().varelBody;
+}
+QVector4D SurfaceRecipe::materialFill() const {
+    const Veil veil = ThemeText::materialVeil(!flag(&KitLook::obsidian) && flag(&KitLook::light), usesUltraThin());
+    return QVector4D(float(veil.color.r), float(veil.color.g), float(veil.color.b), float(veil.opacity));
 }
 double SurfaceRecipe::obsidianFillOpacity() const {
     return ObsidianChrome::fillOpacity(flag(&KitLook::reduceTransparency));

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVector4D>
 #include <QtQml/qqmlregistration.h>
 
 namespace quarl {
@@ -28,6 +29,8 @@ class SurfaceRecipe : public QObject {
     Q_PROPERTY(double washOpacity READ washOpacity NOTIFY changed)
     Q_PROPERTY(double tintMultiplier READ tintMultiplier NOTIFY changed)
     Q_PROPERTY(double varelBody READ varelBody NOTIFY changed)
+    // The material's veil over the blurred backdrop: colour (x, y, z) and opacity (w).
+    Q_PROPERTY(QVector4D materialFill READ materialFill NOTIFY changed)
     // Obsidian chrome fill opacity (0.82, or 0.96 with reduced transparency).
     Q_PROPERTY(double obsidianFillOpacity READ obsidianFillOpacity NOTIFY changed)
     Q_PROPERTY(double grainOpacity READ grainOpacity NOTIFY changed)
@@ -54,6 +57,7 @@ public:
     double washOpacity() const { return recipe().washOpacity; }
     double tintMultiplier() const { return recipe().tintMultiplier; }
     double varelBody() const;
+    QVector4D materialFill() const;
     double obsidianFillOpacity() const;
     double grainOpacity() const;
     double shadowOpacity() const;

@@ -13,11 +13,13 @@ Item {
     // The shared blurred copy of what lies behind the cards, when the window has one.
     property FrostBackdrop backdrop: null
 
+    // The cards rise out of the play bar and wear its dark chrome, in the theme's accent.
     KitLook {
-        id: cardsLook
+        id: themeLook
         theme: stack.player.theme.lookName
         coverPalette: stack.coverPalette
     }
+    readonly property KitLook cardsLook: themeLook.chrome
 
     // Closes the open card; nothing when none is requested.
     function closeAction() {
@@ -92,7 +94,7 @@ Item {
         card: "loop"
         sourceComponent: LoopEditor {
             player: stack.player
-            cardLook: cardsLook
+            cardLook: stack.cardsLook
             backdrop: stack.backdrop
             active: stack.player.cards.visibleCard === "loop"
         }
@@ -102,7 +104,7 @@ Item {
         card: "speedPitch"
         sourceComponent: SpeedPitchPanel {
             player: stack.player
-            cardLook: cardsLook
+            cardLook: stack.cardsLook
             backdrop: stack.backdrop
             active: stack.player.cards.visibleCard === "speedPitch"
         }

@@ -165,6 +165,7 @@ Item {
                 anchors.bottomMargin: 30
                 visible: facts.offersLyrics && back.showLyricsPane
                 player: back.player
+                look: back.onDark
                 fontSize: back.side * 0.038
                 centered: false
             }

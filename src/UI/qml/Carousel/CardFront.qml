@@ -121,7 +121,7 @@ Item {
                 width: parent.width - 2.4 * front.card.margin
                 horizontalAlignment: Text.AlignHCenter
                 text: front.card.title
-                color: "white"
+                color: front.card.look.caption
                 font.pixelSize: Math.max(0.042 * front.card.side, 12.5)
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
@@ -138,7 +138,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 visible: front.card.artist !== ""
                 text: front.card.artist
-                color: "white"
+                color: front.card.look.caption
                 opacity: 0.72
                 font.pixelSize: Math.max(0.03 * front.card.side, 10.5)
                 elide: Text.ElideRight

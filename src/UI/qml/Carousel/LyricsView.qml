@@ -10,6 +10,8 @@ Item {
     id: view
 
     required property PlayerController player
+    // The look of the surface the lines sit on: they are drawn in its ink.
+    required property KitLook look
     property real fontSize: 14
     property bool centered: false
 
@@ -94,7 +96,7 @@ Item {
             horizontalAlignment: view.centered ? Text.AlignHCenter : Text.AlignLeft
             wrapMode: Text.Wrap
             text: lineText
-            color: "white"
+            color: view.look.ink
             font.pixelSize: current ? view.fontSize * 1.12 : view.fontSize
             font.bold: current
             font.weight: current ? Font.Bold : Font.Medium

@@ -125,7 +125,6 @@ Item {
             blending: true
 
             readonly property bool obsidian: surface.look.obsidian
-            readonly property bool thin: !recipe.usesUltraThin
             readonly property bool lightLook: surface.look.light
 
             property variant backdrop: surface.backdrop ? surface.backdrop.texture : grainTile
@@ -133,8 +132,7 @@ Item {
             property vector4d backdropRect: Qt.vector4d(surface.frostRect.x, surface.frostRect.y,
                                                         surface.frostRect.width, surface.frostRect.height)
             // The platform material: the blur under a thin (more) or ultra-thin (less) veil.
-            property vector4d materialFill: lightLook ? Qt.vector4d(0.97, 0.97, 0.98, thin ? 0.55 : 0.38)
-                                                      : Qt.vector4d(0.12, 0.12, 0.13, thin ? 0.45 : 0.28)
+            property vector4d materialFill: recipe.materialFill
             property real materialOpacity: recipe.usesMaterial ? recipe.materialOpacity : 0
             property vector4d tintColor: obsidian ? Qt.vector4d(0, 0, 0, 0)
                                                   : Qt.vector4d(surface.tint.r, surface.tint.g, surface.tint.b,

@@ -28,7 +28,8 @@ Item {
         id: button
         objectName: "themeButton"
         anchors.fill: parent
-        look: buttonLook
+        // The button wears the dark chrome in every theme; its pop-over the theme's own look.
+        look: buttonLook.chrome
         symbol: "paintpalette"
         size: 32
         active: root.show
@@ -53,16 +54,27 @@ Item {
     Popup {
         id: popover
         objectName: "themePopover"
+        // Below the button, centred on it, and kept inside the window: whatever the window's size
+        // the whole grid shows.
         y: root.height + 8
         x: (root.width - width) / 2
+        margins: 8
         padding: 0
+        // It holds the keyboard while open, so Escape reaches it first.
+        focus: true
         visible: root.show
         // Escape belongs to reorder mode while it is on.
         closePolicy: root.player.theme.isReorderingThemes ? Popup.CloseOnPressOutside
                                                     : Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        onClosed: root.show = false
+        // Closing the pop-over ends reorder mode: the picker goes out of view.
+        onClosed: {
+            root.show = false
+            root.player.theme.endThemeReorder()
+        }
         background: null
 
+        // The picker is there before the pop-over opens, so the pop-over is placed for its full
+        // size from its first frame on (it draws nothing while closed).
         contentItem: QuarlSurface {
             look: buttonLook
             backdrop: root.backdrop
@@ -73,20 +85,15 @@ Item {
             variant: "floating"
             tracksPointer: true
             radius: 22
-            implicitWidth: picker.width
-            implicitHeight: picker.height
+            implicitWidth: picker.implicitWidth
+            implicitHeight: picker.implicitHeight
 
-            Loader {
+            ThemePicker {
                 id: picker
-                active: popover.visible
-                width: item ? item.width : 0
-                height: item ? item.height : 0
-                sourceComponent: ThemePicker {
-                    player: root.player
-                    look: buttonLook
-                    columns: 5
-                    coverPalette: root.coverPalette
-                }
+                player: root.player
+                look: buttonLook
+                columns: 5
+                coverPalette: root.coverPalette
             }
         }
     }

@@ -27,6 +27,7 @@ QuarlSurface {
         objectName: "lyricsStripList"
         anchors { fill: parent; leftMargin: 16; rightMargin: 16 }
         player: strip.player
+        look: strip.look
         fontSize: 13
         centered: true
     }

@@ -259,9 +259,11 @@ Item {
         // Once it has faded out it leaves the scene: its seek bar and time text then stop
         // following playback, which would make the window draw frames that show none of it.
         visible: root.mode !== "mini" && opacity > 0
+        // The bar and the column above it wear the dark chrome in every theme.
         PlayBar {
             anchors.fill: parent
             player: root.player
+            look: root.chromeLook
             compact: root.compact
             backdrop: frostCopy
         }

@@ -1,0 +1,250 @@
+// The main window's theme button and picker, and the colours of the light theme, under openbox
+// with real input (xdotool): the picker opens inside the window at its normal and its smallest
+// size with every theme in reach, a click chooses the last theme, Escape closes the pop-over
+// before it leaves anything else; in the light theme the play bar, its lyrics strip and the theme
+// button wear the dark chrome and every text is drawn in the colour the theme table gives it.
+#include "MainWindowStage.h"
+#include "ShellDisplay.h"
+
+#include "App/KeyMonitor.h"
+#include "PlayerCore/Style/ThemeText.h"
+#include "Support/Opening.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+template <typename Done> bool waitUntil(Done done) {
+    while (!done()) {
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+void xdotool(const QStringList& args) { ShellDisplay::run(QStringLiteral("xdotool"), args); }
+
+QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// A real click at the centre of an item, through the X server.
+void clickOn(QQuickWindow* window, const QQuickItem* item) {
+    const QPoint at = window->mapToGlobal(sceneRect(item).center().toPoint());
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void keepShot(QQuickWindow* window, const QString& name) {
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        window->grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+    }
+}
+
+QColor toColor(const RGB& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)); }
+
+// The first item below `from` whose object name is `name` and that shows.
+QQuickItem* shown(QQuickItem* from, const QString& name) {
+    if (from->objectName() == name && from->isVisible()) {
+        return from;
+    }
+    for (QQuickItem* child : from->childItems()) {
+        if (QQuickItem* found = shown(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Every Text item below `from` that shows, with its text.
+void texts(QQuickItem* from, std::vector<QQuickItem*>& out) {
+    if (!from->isVisible()) {
+        return;
+    }
+    if (from->inherits("QQuickText") && !from->property("text").toString().isEmpty()) {
+        out.push_back(from);
+    }
+    for (QQuickItem* child : from->childItems()) {
+        texts(child, out);
+    }
+}
+
+struct ThemeWindow : MainWindowStage {
+    ThemeWindow() : MainWindowStage(QPoint(40, 40)) {
+        if (window) {
+            (new KeyMonitor(*player, player))->install();
+            xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
+            waitUntil([&] { return window->isActive(); });
+        }
+    }
+    QQuickItem* item(const char* name) const { return shown(window->contentItem(), QString::fromLatin1(name)); }
+    QObject* popover() const { return window->findChild<QObject*>(QStringLiteral("themePopover")); }
+    bool pickerOpen() const { return popover() && popover()->property("opened").toBool(); }
+
+    // Opens the picker with a click on the theme button and checks that it lies inside the window
+    // with every swatch in it.
+    void openPickerInside() {
+        QQuickItem* button = item("themeButton");
+        ASSERT_NE(button, nullptr);
+        clickOn(window, button);
+        waitUntil([&] { return pickerOpen(); });
+        const QRectF inside(0, 0, window->width(), window->height());
+        auto* surface = popover()->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_TRUE(inside.contains(sceneRect(surface)))
+            << "pop-over at " << sceneRect(surface).x() << "," << sceneRect(surface).y() << " "
+            << sceneRect(surface).width() << "×" << sceneRect(surface).height() << " in " << window->width() << "×"
+            << window->height();
+        const QStringList order = player->theme()->themeOrderNames();
+        ASSERT_EQ(order.size(), 19);
+        for (const QString& theme : order) {
+            QQuickItem* swatch = item(("swatch-" + theme).toLatin1().constData());
+            ASSERT_NE(swatch, nullptr) << theme.toStdString();
+            EXPECT_TRUE(sceneRect(surface).contains(sceneRect(swatch))) << theme.toStdString() << " out of reach";
+        }
+        QQuickItem* subtitle = item("pickerSubtitle");
+        ASSERT_NE(subtitle, nullptr);
+        EXPECT_TRUE(sceneRect(surface).contains(sceneRect(subtitle))) << "the header shows";
+    }
+};
+
+} // namespace
+
+TEST(ThemeWindow, ThePickerOpensInsideTheWindowChoosesTheLastThemeAndEscapeClosesIt) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+    }
+    ThemeWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    PlayerController& player = *w.player;
+    // On the playlist tab an Escape the player took would go back to Now Playing.
+    player.window()->chooseTab(QStringLiteral("playlist"));
+
+    w.openPickerInside();
+    keepShot(w.window, QStringLiteral("theme-picker.png"));
+    const QString last = player.theme()->themeOrderNames().back();
+    clickOn(w.window, w.item(("swatch-" + last).toLatin1().constData()));
+    waitUntil([&] { return player.theme()->themeName() == last; });
+    EXPECT_EQ(player.theme()->themeName(), last);
+    EXPECT_TRUE(w.pickerOpen()) << "choosing a theme keeps the picker open";
+
+    // Escape closes the pop-over first and leaves the tab alone; the next one is the player's.
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    waitUntil([&] { return !w.pickerOpen(); });
+    EXPECT_EQ(player.window()->tabName(), QStringLiteral("playlist"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    waitUntil([&] { return player.window()->tabName() == QStringLiteral("nowPlaying"); });
+
+    // In reorder mode Escape ends the mode and keeps the picker; the next Escape closes it.
+    w.openPickerInside();
+    player.theme()->beginThemeReorder();
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    waitUntil([&] { return !player.theme()->isReorderingThemes(); });
+    EXPECT_TRUE(w.pickerOpen());
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    waitUntil([&] { return !w.pickerOpen(); });
+
+    // The smallest window still shows the whole picker.
+    w.window->resize(760, 520);
+    waitUntil([&] { return w.window->width() == 760 && w.window->height() == 520; });
+    waitUntil([&] { return sceneRect(w.item("themeButton")).right() == 760 - 18; });
+    w.openPickerInside();
+    keepShot(w.window, QStringLiteral("theme-picker-small.png"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    waitUntil([&] { return !w.pickerOpen(); });
+}
+
+TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+    }
+    ThemeWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    PlayerController& player = *w.player;
+    player.theme()->chooseTheme(QStringLiteral("white"));
+    ASSERT_EQ(player.theme()->lookName(), QStringLiteral("white"));
+    // Three songs, the middle one with synced lyrics beside it, and the lyrics strip on.
+    const Url first = w.h.file("first.mp3");
+    const Url sung = w.h.file("sung.mp3");
+    w.h.file("sung.lrc", "[00:00.00]one\n[00:05.00]two\n[00:10.00]three\n");
+    const Url last = w.h.file("last.mp3");
+    openAndWait(player, {first, sung, last}, false);
+    player.play(1, std::nullopt);
+    w.h.send(fileLoaded(sung.path()));
+    if (!player.lyricsEnabled()) {
+        player.toggleLyrics();
+    }
+    waitUntil([&] { return player.showsLyricsStrip() && player.hasLyrics(); });
+    QQuickItem* strip = nullptr;
+    waitUntil([&] { return (strip = w.item("lyricsStrip")) != nullptr && strip->opacity() == 1; });
+    QTest::qWait(900); // the strip's entrance and the carousel's glide settle
+    keepShot(w.window, QStringLiteral("light-theme.png"));
+
+    const QColor chromeInk = toColor(ThemeText::text(TextPlace::chrome, AppTheme::white));
+    const QColor captionInk = toColor(ThemeText::text(TextPlace::cardCaption, AppTheme::white));
+    // The play bar, the strip and the theme button wear the dark chrome.
+    for (const char* name : {"playBarCapsule", "lyricsStrip"}) {
+        QQuickItem* surface = w.item(name);
+        ASSERT_NE(surface, nullptr) << name;
+        auto* look = surface->property("look").value<QObject*>();
+        ASSERT_NE(look, nullptr) << name;
+        EXPECT_TRUE(look->property("obsidian").toBool()) << name;
+        EXPECT_FALSE(look->property("light").toBool()) << name;
+    }
+    auto* buttonLook = w.item("themeButton")->property("look").value<QObject*>();
+    ASSERT_NE(buttonLook, nullptr);
+    EXPECT_TRUE(buttonLook->property("obsidian").toBool());
+    EXPECT_EQ(buttonLook->property("ink").value<QColor>(), chromeInk);
+
+    // Every text of the bar and the strip in the chrome's ink; the cards' captions in theirs.
+    std::vector<QQuickItem*> chromeTexts;
+    texts(w.item("lyricsStrip"), chromeTexts);
+    texts(w.item("nowPill"), chromeTexts);
+    ASSERT_FALSE(chromeTexts.empty());
+    for (QQuickItem* text : chromeTexts) {
+        EXPECT_EQ(text->property("color").value<QColor>().rgb(), chromeInk.rgb())
+            << text->property("text").toString().toStdString();
+    }
+    int captions = 0;
+    for (int card = 0; card < 3; ++card) {
+        QQuickItem* cardItem = w.item(("card" + std::to_string(card)).c_str());
+        ASSERT_NE(cardItem, nullptr) << card;
+        std::vector<QQuickItem*> cardTexts;
+        // The captions are drawn through the card's cached texture: look at the items themselves.
+        std::function<void(QQuickItem*)> all = [&](QQuickItem* item) {
+            if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+                cardTexts.push_back(item);
+            }
+            for (QQuickItem* child : item->childItems()) {
+                all(child);
+            }
+        };
+        all(cardItem);
+        for (QQuickItem* text : cardTexts) {
+            const QString said = text->property("text").toString();
+            if (said == QStringLiteral("first") || said == QStringLiteral("sung") || said == QStringLiteral("last")) {
+                EXPECT_EQ(text->property("color").value<QColor>().rgb(), captionInk.rgb()) << said.toStdString();
+                ++captions;
+            }
+        }
+    }
+    EXPECT_EQ(captions, 3);
+
+    // What is drawn: the middle of the play bar's capsule and of the strip are dark.
+    const QImage frame = w.window->grabWindow();
+    for (const char* name : {"playBarCapsule", "lyricsStrip"}) {
+        const QRectF r = sceneRect(w.item(name));
+        // A spot left of centre inside the rounded ends, away from the controls' text.
+        const QPoint spot(int(r.left() + r.width() * 0.3), int(r.top() + 6));
+        const QColor drawn = frame.pixelColor(spot * frame.devicePixelRatio());
+        EXPECT_LT(RGB(drawn.redF(), drawn.greenF(), drawn.blueF()).luminance(), 0.1)
+            << name << " drawn " << drawn.name().toStdString();
+    }
+}
