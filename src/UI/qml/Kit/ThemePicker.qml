@@ -121,7 +121,8 @@ Item {
             }
             Shortcut {
                 sequence: "Escape"
-                enabled: picker.reorder
+                // Only a picker on screen: a closed pop-over keeps its picker, hidden.
+                enabled: picker.reorder && picker.visible
                 onActivated: picker.player.theme.endThemeReorder()
             }
         }
