@@ -6,6 +6,7 @@
 #include "Player/PlayerController.h"
 #include "System/TestHooks/TestHooks.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -69,6 +70,13 @@ bool isClosableAuxiliary(const QWindow* window) {
            id.contains(QStringLiteral("settings"), Qt::CaseInsensitive);
 }
 
+// An open popup (a menu, a completer's list) or a modal dialog takes its own keys first: while one
+// is open the player's keys do not act, so arrows move in the menu, Escape closes it and letters
+// type into the dialog.
+bool popupOrDialogHasKeys() {
+    return QApplication::activePopupWidget() != nullptr || QGuiApplication::modalWindow() != nullptr;
+}
+
 // Main-window test where both absent counts as the same.
 bool isMainOrNone(const QWindow* window) {
     const QWindow* main = MainWindow::find();
@@ -91,7 +99,8 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::ShortcutOverride) {
             // A menu shortcut must not take a key the player's dispatch handles.
             auto* key = static_cast<QKeyEvent*>(event);
-            if (!isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key) && !isPopupEscape(key)) {
+            if (!popupOrDialogHasKeys() && !isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key) &&
+                !isPopupEscape(key)) {
                 key->accept();
                 return true;
             }
@@ -107,7 +116,8 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::ShortcutOverride: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key) && !isPopupEscape(key)) {
+        if (!popupOrDialogHasKeys() && !isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key) &&
+            !isPopupEscape(key)) {
             key->accept();
             return true;
         }
@@ -139,6 +149,9 @@ void KeyMonitor::keyUp(QKeyEvent* event) {
 }
 
 bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
+    if (popupOrDialogHasKeys()) {
+        return false;
+    }
     QWindow* keyWindow = QGuiApplication::focusWindow();
     if (!keyWindow) {
         keyWindow = window;
@@ -175,8 +188,11 @@ bool KeyMonitor::textEntryStage(QKeyEvent* event, QWindow* keyWindow, bool& swal
     if (!isTextEntry(focus)) {
         return false;
     }
-    // Escape leaves an open card even from its text field.
-    if (event->key() == Qt::Key_Escape && isMainOrNone(keyWindow) && player_.cards()->activeCard()) {
+    // Escape leaves an open card, the shortcuts panel, the tag editor or a playlist's renaming even
+    // from its text field.
+    const bool leavable = player_.cards()->activeCard() || player_.window()->showShortcuts() ||
+                          player_.library()->tagEditorItemID() || player_.library()->renamingPlaylistID();
+    if (event->key() == Qt::Key_Escape && isMainOrNone(keyWindow) && leavable) {
         if (auto* item = qobject_cast<QQuickItem*>(focus)) {
             item->setFocus(false);
         }

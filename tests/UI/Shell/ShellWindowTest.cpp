@@ -2,7 +2,7 @@
 // place and "above" state, the way back, maximize in the mini window, full screen, and the one
 // video surface kept (never re-created) across the mini window and back, and the pointer hiding
 // with the chrome over a playing video; Ctrl+Shift+M typed with xdotool and the window manager's
-// maximize request in the mini window.
+// maximize request in the mini window; the keys of an open context menu.
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "WindowManagerRequest.h"
@@ -15,7 +15,9 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -289,4 +291,41 @@ TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMove
     EXPECT_TRUE(player.window()->chromeVisible());
     EXPECT_FALSE(hider->property("pointerHidden").toBool());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// An open context menu takes its own keys: Down moves in the menu instead of lowering the volume,
+// and Escape closes the menu instead of leaving the A-B loop.
+TEST(ShellWindow, AnOpenContextMenuTakesItsKeys) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
+    }
+    ShellWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    (new KeyMonitor(*w.player, w.player))->install();
+    const Url song = w.h.file("song.flac");
+    openAndWait(*w.player, {song}, true);
+    w.h.engine->doubles["duration"] = 200;
+    w.h.send(fileLoaded(song.path()));
+    w.player->loop()->setLoopRange(10, 20, true);
+    const double volume = w.player->volume();
+    ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
+    waitUntil([&] { return QGuiApplication::focusWindow() == w.window; });
+    const auto xdotool = [](const QStringList& args) { ShellDisplay::run(QStringLiteral("xdotool"), args); };
+    const QRect frame = geometry(w.window);
+    xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    waitUntil([] { return QApplication::activePopupWidget() != nullptr; });
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    waitUntil([&] { return menu->activeAction() != nullptr; });
+    EXPECT_DOUBLE_EQ(w.player->volume(), volume) << "Down lowered the volume under the menu";
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    waitUntil([] { return QApplication::activePopupWidget() == nullptr; });
+    EXPECT_TRUE(w.player->loop()->abA() && w.player->loop()->abB()) << "Escape left the loop, not the menu";
+    EXPECT_DOUBLE_EQ(w.player->volume(), volume);
+    // With the menu gone the keys are the player's again.
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    waitUntil([&] { return !w.player->loop()->abA(); });
 }
