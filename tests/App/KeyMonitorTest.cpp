@@ -1,5 +1,5 @@
-// The key monitor's Space and Return: the controller commands they give and whether the key is
-// swallowed.
+// The key monitor's dispatch without a display: the controller commands each key gives, whether the
+// key is swallowed, and the keys with modifiers that go on.
 #include "App/KeyMonitor.h"
 
 #include "Support/ControllerHarness.h"
@@ -30,8 +30,8 @@ struct Keys {
         h.send(flagProperty("pause", false));
     }
     PlayerController& c() { return *h.controller; }
-    bool press(int key) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
         return monitor->keyDown(&event, nullptr);
     }
     // The last "pause" the engine was told, if any since the records were cleared.
@@ -48,6 +48,7 @@ struct KeyCase {
     int key;
     bool swallowed;
     std::function<void(Keys&)> check;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
 const KeyCase cases[] = {
@@ -88,17 +89,42 @@ const KeyCase cases[] = {
     {"return on another tab goes on", "song.flac",
      [](Keys& k) { k.c().window()->setTab(MainTab::equalizer); }, Qt::Key_Return, false,
      [](Keys& k) { EXPECT_FALSE(k.c().window()->isLifted()); }},
+    {"return after a click on the centred song turns its card once", "song.flac",
+     [](Keys& k) { k.c().carousel()->cardClicked(0); }, Qt::Key_Return, true,
+     [](Keys& k) {
+         k.h.clock.advance(1.0); // past the wait for a double click
+         EXPECT_TRUE(k.c().window()->isLifted()) << "the waiting click turned the card back";
+     }},
+    {"shift+space goes on", "song.flac", [](Keys&) {}, Qt::Key_Space, false,
+     [](Keys& k) { EXPECT_FALSE(k.pauseWrite()); }, Qt::ShiftModifier},
+    {"shift+left goes on", "song.flac", [](Keys&) {}, Qt::Key_Left, false,
+     [](Keys& k) { EXPECT_TRUE(k.h.engine->asyncCommands.empty()); }, Qt::ShiftModifier},
+    {"e, also typed with caps lock, switches to the equalizer", "song.flac", [](Keys&) {}, Qt::Key_E, true,
+     [](Keys& k) { EXPECT_EQ(k.c().window()->tab(), MainTab::equalizer); }},
+    {"shift+e goes on", "song.flac", [](Keys&) {}, Qt::Key_E, false,
+     [](Keys& k) { EXPECT_EQ(k.c().window()->tab(), MainTab::nowPlaying); }, Qt::ShiftModifier},
+    {"m mutes", "song.flac", [](Keys&) {}, Qt::Key_M, true, [](Keys& k) { EXPECT_TRUE(k.c().muted()); }},
+    {"down lowers the volume by 5 with its HUD", "song.flac", [](Keys& k) { k.c().setVolume(50, false); },
+     Qt::Key_Down, true,
+     [](Keys& k) {
+         EXPECT_DOUBLE_EQ(k.c().volume(), 45);
+         EXPECT_EQ(k.c().hud()->message()->text, "音量 45%");
+     }},
+    {"escape with nothing to leave goes on", "song.flac", [](Keys&) {}, Qt::Key_Escape, false,
+     [](Keys& k) { EXPECT_EQ(k.c().window()->tab(), MainTab::nowPlaying); }},
+    {"escape leaves the A-B loop", "song.flac", [](Keys& k) { k.c().loop()->setLoopRange(10, 20, true); },
+     Qt::Key_Escape, true, [](Keys& k) { EXPECT_FALSE(k.c().loop()->abA()); }},
 };
 
 } // namespace
 
-TEST(KeyMonitor, SpaceAndReturnGiveTheControllersCommands) {
+TEST(KeyMonitor, EachKeyGivesItsCommandOrGoesOn) {
     for (const KeyCase& test : cases) {
         SCOPED_TRACE(test.name);
         Keys k(test.file);
         test.before(k);
         k.h.engine->clearRecords();
-        EXPECT_EQ(k.press(test.key), test.swallowed);
+        EXPECT_EQ(k.press(test.key, test.modifiers), test.swallowed);
         test.check(k);
     }
 }

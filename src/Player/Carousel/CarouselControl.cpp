@@ -135,6 +135,9 @@ void CarouselControl::activateCurrentCard() {
             player_.play();
         }
     } else {
+        // A click still waiting for its double is dropped: it would turn the card a second time.
+        cancelTask(drive_.pendingCardWork);
+        drive_.pendingCardClick.reset();
         player_.window()->setLifted(!player_.window()->isLifted());
     }
 }
