@@ -1,15 +1,12 @@
 #pragma once
-// CommandState: the view state the controller's commands keep (tag editor, panels).
+// CommandState: what the controller's own commands keep between calls.
 
-#include <optional>
 #include <string>
 
 namespace quarl {
 
-// The state of the command set that the views bind to.
+// The state of the controller's own commands.
 struct CommandState {
-    std::optional<std::string> tagEditorItemID;
-    std::optional<std::string> flippedRowID;
     // The text copied in self-test mode, which never touches the desktop's clipboard.
     std::string privateClipboard;
 };
