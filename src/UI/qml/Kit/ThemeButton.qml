@@ -24,17 +24,32 @@ Item {
         coverPalette: root.coverPalette
     }
 
-    QuarlIconButton {
-        id: button
-        objectName: "themeButton"
+    // The button wears the dark chrome in every theme, on a frosted disc like the window buttons'
+    // capsule so that its white symbol reads on a light field too; its pop-over wears the theme's
+    // own look.
+    QuarlSurface {
+        objectName: "themeButtonTrack"
         anchors.fill: parent
-        // The button wears the dark chrome in every theme; its pop-over the theme's own look.
         look: buttonLook.chrome
-        symbol: "paintpalette"
-        size: 32
-        active: root.show
-        help: "配色主题"
-        onClicked: root.show = !root.show
+        backdrop: root.backdrop
+        tint: "white"
+        amount: 0.05
+        elevated: true
+        interactive: false
+        variant: "clear"
+        capsule: true
+
+        QuarlIconButton {
+            id: button
+            objectName: "themeButton"
+            anchors.fill: parent
+            look: buttonLook.chrome
+            symbol: "paintpalette"
+            size: 32
+            active: root.show
+            help: "配色主题"
+            onClicked: root.show = !root.show
+        }
     }
     Connections {
         target: root.player.theme
