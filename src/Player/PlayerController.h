@@ -23,7 +23,6 @@
 #include "System/Prefs/StartupMode.h"
 #include "Player/Library/LibraryControl.h"
 #include "System/Prefs/WindowCloseAction.h"
-// Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
 #include "Player/AnalysisServices.h"
 #include "Player/ExitState.h"
 // Window modes and shell
@@ -124,7 +123,6 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::WindowControl* window READ window CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
-    // Command set A.
     // Play bar: modes and the pill's second line.
     Q_PROPERTY(QString repeatModeName READ repeatModeName NOTIFY queueChanged)
     Q_PROPERTY(bool shuffle READ shuffleOn NOTIFY queueChanged)
@@ -281,8 +279,7 @@ public:
     // The lyrics read from the current item's file, or none.
     std::optional<Lyrics> lyrics() const;
 
-    // ---- Tag editing and user playlists (the library concern) ----
-    // ---- Command set A ----
+    // ---- Own commands ----
     const CommandState& commands() const { return commands_; }
     // Track information (+TrackInfo).
     void copyInfo(const std::optional<MediaItem>& item);
@@ -308,7 +305,7 @@ public:
     // The settings window's way to the shortcuts: the main window comes forward with the panel open
     // (an open panel stays open).
     Q_INVOKABLE void showShortcutsInMainWindow();
-    // ---- Keys, Escape, hold-to-scan, cards (keyboard monitor and Escape exits) ----
+    // ---- Escape exits ----
     // Leaves the topmost transient state and says which; nothing when none was active.
     std::optional<ExitState> escapeOnce();
 
@@ -366,7 +363,6 @@ signals:
     void seekStepSecondsChanged();
     // The file manager should show this file (the application does it outside the self-test).
     void revealRequested(const QString& path);
-    // Command set A.
     // Settings window: the lyrics switch, and the windows the application should show.
     void lyricsEnabledChanged();
     // Lyrics strip: `showsLyricsStrip` or `hasLyrics` may have changed.
@@ -400,7 +396,6 @@ private:
     // The engine was stopped: no load, look-ahead or failure of it is pending any more.
     void forgetEngineLoads();
     void emitTimeText();
-    // Command set A.
 
     // Hook of the carousel-settle feature; it does nothing until that feature is added.
     void attachSavedSubtitles();
@@ -451,7 +446,7 @@ private:
     std::optional<double> awaitedVolume_;
     std::optional<bool> awaitedMute_;
 
-    // Keys, Escape, hold-to-scan, A-B loop, sections and spectrum
+    // Hold-to-scan and the blocking analyses the concerns run.
     std::unique_ptr<ScanControl> scan_;
     AnalysisServices analysisServices_;
 
@@ -493,7 +488,6 @@ private:
     QString lastTimeText_;
     QString lastRemainingText_;
 
-    // Command set A.
     CommandState commands_;
     DelayTask liftWork_;
 };
