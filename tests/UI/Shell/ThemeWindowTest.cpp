@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,10 +34,13 @@ void xdotool(const QStringList& args) { ShellDisplay::run(QStringLiteral("xdotoo
 
 QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
-// A real click at the centre of an item, through the X server.
+// A real click at the centre of an item, through the X server. The point is given relative to the
+// window as the server has it: the window manager may still be moving the window when Qt's own idea
+// of its place is read.
 void clickOn(QQuickWindow* window, const QQuickItem* item) {
-    const QPoint at = window->mapToGlobal(sceneRect(item).center().toPoint());
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    const QPoint at = sceneRect(item).center().toPoint();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+             QString::number(at.x()), QString::number(at.y())});
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
@@ -86,6 +90,29 @@ struct ThemeWindow : MainWindowStage {
     QObject* popover() const { return window->findChild<QObject*>(QStringLiteral("themePopover")); }
     bool pickerOpen() const { return popover() && popover()->property("opened").toBool(); }
 
+    // Waits until the pop-over and its swatches keep their places over two drawn frames: its
+    // opening motion and the grid's layout are over (on a busy machine they lag behind "opened").
+    // No frame for a second means nothing moves.
+    void waitForStill(QQuickItem* surface) {
+        const auto places = [&] {
+            QList<QRectF> rects{sceneRect(surface)};
+            for (const QString& theme : player->theme()->themeOrderNames()) {
+                if (QQuickItem* swatch = item(("swatch-" + theme).toLatin1().constData())) {
+                    rects << sceneRect(swatch);
+                }
+            }
+            return rects;
+        };
+        QList<QRectF> last = places();
+        for (int still = 0; still < 2;) {
+            QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+            const bool aFrame = drawn.wait(1000);
+            const QList<QRectF> now = places();
+            still = (now == last || !aFrame) ? still + 1 : 0;
+            last = now;
+        }
+    }
+
     // Opens the picker with a click on the theme button and checks that it lies inside the window
     // with every swatch in it.
     void openPickerInside() {
@@ -96,6 +123,7 @@ struct ThemeWindow : MainWindowStage {
         const QRectF inside(0, 0, window->width(), window->height());
         auto* surface = popover()->property("contentItem").value<QQuickItem*>();
         ASSERT_NE(surface, nullptr);
+        waitForStill(surface);
         EXPECT_TRUE(inside.contains(sceneRect(surface)))
             << "pop-over at " << sceneRect(surface).x() << "," << sceneRect(surface).y() << " "
             << sceneRect(surface).width() << "×" << sceneRect(surface).height() << " in " << window->width() << "×"
