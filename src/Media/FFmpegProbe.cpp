@@ -109,10 +109,10 @@ std::optional<Result> probe(const Url& url) {
             audio.codec = codec;
             audio.sampleRate = parameters->sample_rate;
             audio.channels = parameters->ch_layout.nb_channels;
-            audio.bitDepth =
-                parameters->bits_per_raw_sample != 0
-                    ? parameters->bits_per_raw_sample
-                    : av_get_bytes_per_sample(static_cast<AVSampleFormat>(parameters->format)) * 8;
+            // The sample format is the file's only for PCM: a compressed stream reports its decoder's
+            // (32-bit float for MP3 and AAC), which says nothing about the file, so it has no depth.
+            audio.bitDepth = parameters->bits_per_raw_sample != 0 ? parameters->bits_per_raw_sample
+                                                                  : av_get_bits_per_sample(parameters->codec_id);
             audio.bitRate = parameters->bit_rate > 0 ? parameters->bit_rate : input->bit_rate;
             result.audio = audio;
             // Container values win over the stream's.

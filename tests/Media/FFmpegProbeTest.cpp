@@ -117,7 +117,7 @@ TEST(FFmpegProbe, FlacSixteenBitHasItsDepth) {
     EXPECT_EQ(result->audio->bitDepth, 16);
 }
 
-TEST(FFmpegProbe, WavWithoutRawDepthTakesTheSampleFormatSize) {
+TEST(FFmpegProbe, WavWithoutRawDepthTakesItsPCMSampleSize) {
     TempFolder folder;
     const auto file = folder.path() / "a.wav";
     ASSERT_TRUE(makeTone(file, {"-c:a", "pcm_s16le"}));
@@ -126,6 +126,19 @@ TEST(FFmpegProbe, WavWithoutRawDepthTakesTheSampleFormatSize) {
     EXPECT_EQ(result->audio->codec, "pcm_s16le");
     EXPECT_EQ(result->audio->bitDepth, 16);
     EXPECT_EQ(result->audio->channels, 1);
+}
+
+// A compressed stream has no depth of its own: the 32-bit float its decoder works in is not the file's.
+TEST(FFmpegProbe, CompressedStreamsHaveNoBitDepth) {
+    TempFolder folder;
+    for (const auto& [name, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"a.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}}, {"a.m4a", {"-c:a", "aac", "-b:a", "96k"}}}) {
+        const auto file = folder.path() / name;
+        ASSERT_TRUE(makeTone(file, args)) << name;
+        const auto result = FFmpegProbe::probe(fileUrl(file));
+        ASSERT_TRUE(result && result->audio) << name;
+        EXPECT_EQ(result->audio->bitDepth, 0) << name;
+    }
 }
 
 // The embedded picture of an MP3 and a FLAC comes back byte for byte; it is no video stream.

@@ -13,7 +13,7 @@ struct ProbeAudioInfo {
     std::string codec;  // FFmpeg's codec name ("flac", "aac", "mp3", "pcm_s16le", …)
     int sampleRate = 0; // Hz
     int channels = 0;
-    int bitDepth = 0;    // bits per raw sample, else the sample format's size × 8, else 0
+    int bitDepth = 0;    // bits per raw sample, else a PCM codec's bits per sample, else 0
     int64_t bitRate = 0; // bits per second: the stream's, else the container's (may be 0)
     bool operator==(const ProbeAudioInfo&) const = default;
 };
