@@ -16,6 +16,7 @@ packages=(
   libmpv-dev mpv ffmpeg libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # core libraries
   nlohmann-json3-dev libicu-dev zlib1g-dev
+  libsodium-dev libarchive-dev # updater: package signatures and extraction
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth libgl1-mesa-dri dbus dbus-daemon playerctl
   libfftw3-dev # FFTW: only the reference of the FFT benchmark

@@ -10,6 +10,10 @@
 #include "System/Time/SystemClock.h"
 #include "App/TerminationSignals.h"
 #include "App/UpdateTestMarker.h"
+#include "App/UpdateRelaunch.h"
+#include "App/UpdateSetup.h"
+#include "App/UpdateWindow.h"
+#include "Update/UpdateModel.h"
 #include "Engine/Video/VideoSurfaceView.h"
 
 #include "System/Prefs/LaunchArguments.h"
@@ -153,6 +157,15 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
+    // The updater: nothing of it runs until the user asks; a switched-in version starts once this
+    // run has ended.
+    UpdateModel::shared().configure(UpdateSetup::hostFor(
+        bundle, QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(u'/', -1), Prefs::sandbox(),
+        [&delegate](const QString& program) {
+            UpdateRelaunch::request(program);
+            delegate.terminate();
+        }));
+    UpdateWindow updateWindow(engine, UpdateModel::shared());
     PlayerController& player = delegate.player();
     runtime.connectWindows(player, delegate);
     // The launch files are handed to the engine before the windows are built, so the engine opens

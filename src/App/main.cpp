@@ -1,6 +1,10 @@
 // The process entry of the player.
 #include "App/QuarlPlayerApp.h"
+#include "App/UpdateRelaunch.h"
 
 int main(int argc, char* argv[]) {
-    return quarl::QuarlPlayerApp::run(argc, argv);
+    const int status = quarl::QuarlPlayerApp::run(argc, argv);
+    // An installed update starts once this process has let go of everything.
+    quarl::UpdateRelaunch::performIfRequested();
+    return status;
 }

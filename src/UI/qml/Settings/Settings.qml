@@ -298,6 +298,12 @@ Window {
                     // A missing application version shows as "?".
                     title: "版本 " + (Qt.application.version || "?")
                     look: window.chrome
+                    Button {
+                        objectName: "checkUpdatesButton"
+                        text: "检查更新"
+                        font.pixelSize: 12
+                        onClicked: UpdateModel.checkNow()
+                    }
                 }
                 SettingsRow {
                     title: "键盘快捷键"

@@ -1,0 +1,33 @@
+#pragma once
+
+// The update window "检查更新": made on its first show, then reused.
+
+#include <QObject>
+#include <QPointer>
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace quarl {
+
+class UpdateModel;
+
+// The one update window of the process. It is made from the view "Update/UpdateWindow.qml" on the
+// first show and centred then; later shows bring the same window back where the user left it.
+// It shows itself whenever the model asks (every check, a found update, the updater's focus).
+class UpdateWindow : public QObject {
+    Q_OBJECT
+public:
+    UpdateWindow(QQmlEngine& engine, UpdateModel& model, QObject* parent = nullptr);
+
+    // Makes the window on the first call; then makes it the key window and brings it to the front.
+    void show();
+    bool isVisible() const;
+    QQuickWindow* window() const { return window_; }
+
+private:
+    QQmlEngine& engine_;
+    QPointer<QQuickWindow> window_;
+};
+
+} // namespace quarl

@@ -1,0 +1,352 @@
+// The update cycle: feed, offer, download, verification, unpacking, switch and relaunch.
+#include "Update/Updater.h"
+
+#include "Online/Net/Net.h"
+#include "Update/Appcast.h"
+#include "Update/InstallFolder.h"
+#include "Update/PackageExtractor.h"
+#include "Update/PackageSignature.h"
+#include "Update/UpdateUserDriver.h"
+
+#include <QHostAddress>
+#include <QNetworkRequest>
+#include <QThreadPool>
+
+#include <atomic>
+
+namespace quarl {
+
+struct Updater::Session {
+    quint64 id = 0;
+    std::optional<AppcastItem> item;
+    std::optional<InstallFolder> folder;
+    QString incoming; // the unpacked new version, until it is switched in or discarded
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+    bool unpacking = false; // a worker owns `incoming` until it reports back
+};
+
+namespace {
+
+constexpr int feedTimeoutMs = 30'000;
+constexpr int packageTimeoutMs = 60'000;
+
+QNetworkRequest requestFor(const QUrl& url, int timeoutMs) {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    return request;
+}
+
+} // namespace
+
+Updater::Updater(Settings settings, UpdateUserDriver& driver, std::function<std::optional<QString>()> feedURL,
+                 QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), driver_(driver), feedURL_(std::move(feedURL)) {}
+
+Updater::~Updater() {
+    if (state_) {
+        state_->cancelled->store(true);
+        if (!state_->unpacking) {
+            InstallFolder::discard(state_->incoming);
+        }
+    }
+    delete session_.data();
+}
+
+std::optional<UpdateError> Updater::start() {
+    auto key = PackageSignature::decodePublicKey(settings_.publicKey);
+    if (!key) {
+        return UpdateError::updater(UpdaterErrorCode::noPublicKey,
+                                    QStringLiteral("这份程序没有内置校验更新包的公钥，为了安全不会下载或安装任何更新。"));
+    }
+    key_ = *key;
+    return std::nullopt;
+}
+
+bool Updater::addressAllowed(const QUrl& url, bool allowLoopbackHttp) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()) {
+        return false;
+    }
+    if (scheme == QLatin1String("https")) {
+        return true;
+    }
+    if (scheme != QLatin1String("http") || !allowLoopbackHttp) {
+        return false;
+    }
+    const QString host = url.host().toLower();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+bool Updater::current(quint64 sessionId) const {
+    return state_ && state_->id == sessionId;
+}
+
+void Updater::checkForUpdates() {
+    if (sessionInProgress() || key_.isEmpty()) {
+        return;
+    }
+    state_ = std::make_shared<Session>();
+    state_->id = nextSession_++;
+    session_ = new QObject(this);
+    const quint64 id = state_->id;
+    driver_.showUserInitiatedUpdateCheck([this, guard = QPointer<Updater>(this), id] {
+        if (guard) {
+            cancel(id);
+        }
+    });
+
+    const QString feed = feedURL_ ? feedURL_().value_or(QString()) : QString();
+    const QUrl url(feed);
+    if (!addressAllowed(url, settings_.allowLoopbackHttp)) {
+        fail(UpdateError::updater(UpdaterErrorCode::insecureAddress,
+                                  QStringLiteral("更新源必须是 https 地址（现在是「%1」）。").arg(feed)));
+        return;
+    }
+    readFeed(url);
+}
+
+void Updater::readFeed(const QUrl& url) {
+    const quint64 id = state_->id;
+    NetGate::Options options;
+    options.maxBytes = settings_.maxFeedBytes;
+    Net::data(
+        requestFor(url, feedTimeoutMs), session_.data(),
+        [this, id, url](const NetResult& result) {
+            if (!current(id)) {
+                return;
+            }
+            if (!result.ok()) {
+                fail(UpdateError::updater(UpdaterErrorCode::feedUnreadable, QStringLiteral("更新源没能读到。"),
+                                          UpdateError::network(*result.error)));
+                return;
+            }
+            if (result.response.statusCode < 200 || result.response.statusCode >= 300) {
+                fail(UpdateError::updater(UpdaterErrorCode::feedUnreadable,
+                                          QStringLiteral("更新源回答了错误（HTTP %1）。").arg(result.response.statusCode)));
+                return;
+            }
+            auto items = Appcast::parse(result.response.body, result.response.url.isEmpty() ? url : result.response.url);
+            if (!items) {
+                fail(UpdateError::updater(UpdaterErrorCode::feedUnreadable, QStringLiteral("更新源的内容读不懂。")));
+                return;
+            }
+            // Only a newer version is offered: an older or the same one is never installed.
+            auto item = Appcast::newest(*items, settings_.currentVersion);
+            if (!item) {
+                driver_.showUpdateNotFound(
+                    UpdateError::updater(UpdaterErrorCode::feedUnreadable, QStringLiteral("没有更新的版本。")),
+                    [this, guard = QPointer<Updater>(this), id] {
+                        if (guard && current(id)) {
+                            endSession();
+                        }
+                    });
+                return;
+            }
+            offer(*item);
+        },
+        std::move(options));
+}
+
+void Updater::offer(const AppcastItem& item) {
+    state_->item = item;
+    const quint64 id = state_->id;
+    driver_.showUpdateFound(item, [this, guard = QPointer<Updater>(this), id](UpdateChoice choice) {
+        if (!guard || !current(id)) {
+            return;
+        }
+        if (choice == UpdateChoice::install) {
+            download();
+        } else {
+            endSession();
+            driver_.dismissUpdateInstallation();
+        }
+    });
+}
+
+void Updater::download() {
+    const AppcastItem& item = *state_->item;
+    if (!addressAllowed(item.url, settings_.allowLoopbackHttp)) {
+        fail(UpdateError::updater(UpdaterErrorCode::insecureAddress, QStringLiteral("更新包必须从 https 地址下载。")));
+        return;
+    }
+    if (item.edSignature.isEmpty()) {
+        fail(UpdateError::updater(UpdaterErrorCode::signatureFailed, QStringLiteral("更新包没有签名。")));
+        return;
+    }
+    QString why;
+    state_->folder = InstallFolder::at(settings_.appFolder, settings_.identifier, &why);
+    if (!state_->folder) {
+        fail(UpdateError::updater(UpdaterErrorCode::notInstallable, QStringLiteral("没法在这里安装更新：") + why));
+        return;
+    }
+
+    const quint64 id = state_->id;
+    driver_.showDownloadInitiated([this, guard = QPointer<Updater>(this), id] {
+        if (guard) {
+            cancel(id);
+        }
+    });
+    if (item.contentLength > 0) {
+        driver_.showDownloadDidReceiveExpectedContentLength(item.contentLength);
+    }
+    NetGate::Options options;
+    options.maxBytes = settings_.maxPackageBytes;
+    // The gate reports totals; the driver counts the pieces.
+    auto reported = std::make_shared<qint64>(0);
+    auto announced = std::make_shared<bool>(item.contentLength > 0);
+    options.progress = [this, id, reported, announced](qint64 received, qint64 total) {
+        if (!current(id)) {
+            return;
+        }
+        if (!*announced && total > 0) {
+            *announced = true;
+            driver_.showDownloadDidReceiveExpectedContentLength(static_cast<quint64>(total));
+        }
+        if (received > *reported) {
+            driver_.showDownloadDidReceiveDataOfLength(static_cast<quint64>(received - *reported));
+            *reported = received;
+        }
+    };
+    Net::data(
+        requestFor(item.url, packageTimeoutMs), session_.data(),
+        [this, id](const NetResult& result) {
+            if (!current(id)) {
+                return;
+            }
+            if (!result.ok()) {
+                fail(UpdateError::updater(UpdaterErrorCode::downloadFailed, QStringLiteral("更新包没有下载下来。"),
+                                          UpdateError::network(*result.error)));
+                return;
+            }
+            if (result.response.statusCode < 200 || result.response.statusCode >= 300) {
+                fail(UpdateError::updater(UpdaterErrorCode::downloadFailed,
+                                          QStringLiteral("更新包没有下载下来（HTTP %1）。").arg(result.response.statusCode)));
+                return;
+            }
+            verifyAndUnpack(result.response.body);
+        },
+        std::move(options));
+}
+
+void Updater::verifyAndUnpack(QByteArray package) {
+    driver_.showDownloadDidStartExtractingUpdate();
+    auto incoming = state_->folder->makeIncoming();
+    if (!incoming) {
+        fail(UpdateError::updater(UpdaterErrorCode::installFailed, QStringLiteral("没能在程序旁边建出新版本的文件夹。")));
+        return;
+    }
+    state_->incoming = *incoming;
+    state_->unpacking = true;
+
+    const quint64 id = state_->id;
+    QPointer<Updater> guard(this);
+    const QByteArray key = key_;
+    const QByteArray signature = state_->item->edSignature;
+    const QString folder = *incoming;
+    auto cancelled = state_->cancelled;
+    PackageExtractor extractor;
+    extractor.maxUnpackedBytes = settings_.maxUnpackedBytes;
+    QThreadPool::globalInstance()->start([=, package = std::move(package)] {
+        std::optional<UpdateError> error;
+        // The whole package is verified before a single byte of it is unpacked.
+        if (!PackageSignature::verify(package, signature, key)) {
+            error = UpdateError::updater(UpdaterErrorCode::signatureFailed,
+                                         QStringLiteral("更新包的签名和内置公钥对不上。"));
+        } else {
+            error = extractor.extract(
+                package, folder,
+                [guard, id](double fraction) {
+                    QMetaObject::invokeMethod(
+                        guard.data(),
+                        [guard, id, fraction] {
+                            if (guard && guard->current(id) && !guard->state_->cancelled->load()) {
+                                guard->driver_.showExtractionReceivedProgress(fraction);
+                            }
+                        },
+                        Qt::QueuedConnection);
+                },
+                *cancelled);
+        }
+        if (!guard || !QMetaObject::invokeMethod(
+                          guard.data(), [guard, id, error, folder, cancelled] {
+                              if (guard && guard->current(id) && !cancelled->load()) {
+                                  guard->unpacked(id, error);
+                              } else {
+                                  InstallFolder::discard(folder);
+                              }
+                          },
+                          Qt::QueuedConnection)) {
+            InstallFolder::discard(folder);
+        }
+    });
+}
+
+void Updater::unpacked(quint64 sessionId, std::optional<UpdateError> error) {
+    state_->unpacking = false;
+    if (!error) {
+        error = InstallFolder::checkUnpacked(state_->incoming, settings_.identifier, state_->item->version,
+                                             settings_.executableName);
+    }
+    if (error) {
+        fail(*error);
+        return;
+    }
+    driver_.showReadyToInstallAndRelaunch([this, guard = QPointer<Updater>(this), sessionId](UpdateChoice choice) {
+        if (!guard || !current(sessionId)) {
+            return;
+        }
+        if (choice == UpdateChoice::install) {
+            install();
+        } else {
+            endSession();
+            driver_.dismissUpdateInstallation();
+        }
+    });
+}
+
+void Updater::install() {
+    driver_.showInstallingUpdate(false, [] {});
+    if (auto error = state_->folder->switchTo(state_->incoming)) {
+        fail(*error);
+        return;
+    }
+    state_->incoming.clear();
+    const QString program = state_->folder->path() + u'/' + settings_.executableName;
+    endSession();
+    driver_.showUpdateInstalledAndRelaunched(true, [] {});
+    if (settings_.relaunch) {
+        settings_.relaunch(program);
+    }
+}
+
+void Updater::cancel(quint64 sessionId) {
+    if (!current(sessionId)) {
+        return;
+    }
+    endSession();
+    driver_.dismissUpdateInstallation();
+}
+
+void Updater::fail(const UpdateError& error) {
+    const quint64 id = state_->id;
+    // The cycle ends before the user reads why: nothing of it is kept.
+    endSession();
+    driver_.showUpdaterError(error, [id] { (void)id; });
+}
+
+void Updater::endSession() {
+    if (state_) {
+        state_->cancelled->store(true);
+        // While a worker unpacks, the folder is its to remove when it reports back.
+        if (!state_->unpacking) {
+            InstallFolder::discard(state_->incoming);
+        }
+    }
+    state_.reset();
+    if (session_) {
+        session_->deleteLater();
+        session_.clear();
+    }
+}
+
+} // namespace quarl
