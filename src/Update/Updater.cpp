@@ -20,7 +20,8 @@ struct Updater::Session {
     quint64 id = 0;
     std::optional<AppcastItem> item;
     std::optional<InstallFolder> folder;
-    QString incoming; // the unpacked new version, until it is switched in or discarded
+    QByteArray package; // the pieces downloaded so far
+    QString incoming;   // the unpacked new version, until it is switched in or discarded
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
     bool unpacking = false; // a worker owns `incoming` until it reports back
 };
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int feedTimeoutMs = 30'000;
 constexpr int packageTimeoutMs = 60'000;
+constexpr qint64 minPieceBytes = 256 * 1024;
+constexpr qint64 piecesPerPackage = 40;
 
 QNetworkRequest requestFor(const QUrl& url, int timeoutMs) {
     QNetworkRequest request(url);
@@ -189,26 +192,29 @@ void Updater::download() {
     if (item.contentLength > 0) {
         driver_.showDownloadDidReceiveExpectedContentLength(item.contentLength);
     }
+    state_->package.clear();
+    fetchPiece();
+}
+
+void Updater::fetchPiece() {
+    const AppcastItem& item = *state_->item;
+    const quint64 id = state_->id;
+    const qint64 have = state_->package.size();
+    // The package comes in ranged pieces through the network gate, so the window can show how far
+    // it got and a cancel stops it between (or inside) pieces. A server that ignores the range
+    // answers the whole package at once.
+    const qint64 length = static_cast<qint64>(item.contentLength);
+    const qint64 piece = length > 0 ? std::max<qint64>(minPieceBytes, (length + piecesPerPackage - 1) / piecesPerPackage)
+                                    : settings_.maxPackageBytes;
+    QNetworkRequest request = requestFor(item.url, packageTimeoutMs);
+    if (length > 0) {
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(have) + '-' +
+                                          QByteArray::number(std::min(length, have + piece) - 1));
+    }
     NetGate::Options options;
-    options.maxBytes = settings_.maxPackageBytes;
-    // The gate reports totals; the driver counts the pieces.
-    auto reported = std::make_shared<qint64>(0);
-    auto announced = std::make_shared<bool>(item.contentLength > 0);
-    options.progress = [this, id, reported, announced](qint64 received, qint64 total) {
-        if (!current(id)) {
-            return;
-        }
-        if (!*announced && total > 0) {
-            *announced = true;
-            driver_.showDownloadDidReceiveExpectedContentLength(static_cast<quint64>(total));
-        }
-        if (received > *reported) {
-            driver_.showDownloadDidReceiveDataOfLength(static_cast<quint64>(received - *reported));
-            *reported = received;
-        }
-    };
+    options.maxBytes = settings_.maxPackageBytes - have;
     Net::data(
-        requestFor(item.url, packageTimeoutMs), session_.data(),
+        request, session_.data(),
         [this, id](const NetResult& result) {
             if (!current(id)) {
                 return;
@@ -218,12 +224,41 @@ void Updater::download() {
                                           UpdateError::network(*result.error)));
                 return;
             }
-            if (result.response.statusCode < 200 || result.response.statusCode >= 300) {
+            const int status = result.response.statusCode;
+            if (status != 200 && status != 206) {
                 fail(UpdateError::updater(UpdaterErrorCode::downloadFailed,
-                                          QStringLiteral("更新包没有下载下来（HTTP %1）。").arg(result.response.statusCode)));
+                                          QStringLiteral("更新包没有下载下来（HTTP %1）。").arg(status)));
                 return;
             }
-            verifyAndUnpack(result.response.body);
+            QByteArray& package = state_->package;
+            const quint64 announced = state_->item->contentLength;
+            if (status == 200) {
+                // The whole package in one answer.
+                if (announced == 0) {
+                    driver_.showDownloadDidReceiveExpectedContentLength(static_cast<quint64>(result.response.body.size()));
+                }
+                package = result.response.body;
+                driver_.showDownloadDidReceiveDataOfLength(static_cast<quint64>(package.size()));
+            } else {
+                const QByteArray range = result.response.header("Content-Range");
+                const QByteArray expectedStart = "bytes " + QByteArray::number(package.size()) + '-';
+                if (!range.startsWith(expectedStart) || result.response.body.isEmpty() ||
+                    static_cast<quint64>(package.size() + result.response.body.size()) > announced) {
+                    fail(UpdateError::updater(UpdaterErrorCode::downloadFailed, QStringLiteral("更新包的分段对不上。")));
+                    return;
+                }
+                package += result.response.body;
+                driver_.showDownloadDidReceiveDataOfLength(static_cast<quint64>(result.response.body.size()));
+                if (static_cast<quint64>(package.size()) < announced) {
+                    fetchPiece();
+                    return;
+                }
+            }
+            if (package.size() > settings_.maxPackageBytes) {
+                fail(UpdateError::updater(UpdaterErrorCode::downloadFailed, QStringLiteral("更新包太大。")));
+                return;
+            }
+            verifyAndUnpack(std::exchange(package, QByteArray()));
         },
         std::move(options));
 }

@@ -19,7 +19,8 @@ class UpdateUserDriver;
 
 // One update cycle at a time, reported step by step to the user driver, which answers through
 // the reply and cancel blocks it is handed: the feed is read (only on the user's check), the
-// newest newer item offered, its package downloaded through the network gate, verified as a whole
+// newest newer item offered, its package downloaded in ranged pieces through the network gate,
+// verified as a whole
 // against the built-in Ed25519 key, unpacked into a new folder beside the installed one, checked,
 // switched in atomically and the new version started. Nothing runs on its own.
 class Updater : public QObject {
@@ -61,6 +62,7 @@ private:
     void readFeed(const QUrl& url);
     void offer(const AppcastItem& item);
     void download();
+    void fetchPiece();
     void verifyAndUnpack(QByteArray package);
     void unpacked(quint64 sessionId, std::optional<UpdateError> error);
     void install();

@@ -108,8 +108,8 @@ inline QByteArray infoJson(const QString& identifier, const QString& version, co
     return QJsonDocument(keys).toJson();
 }
 
-// A small HTTP server on 127.0.0.1 answering fixed bodies by path; "/stall" sends its headers and
-// a first part of a long body, then nothing more.
+// A small HTTP server on 127.0.0.1 answering fixed bodies by path, whole or by range, and, for a
+// path told to stall, nothing after its first answers.
 class FeedServer : public QObject {
 public:
     FeedServer() {
@@ -122,6 +122,8 @@ public:
         });
     }
     void serve(const QByteArray& path, QByteArray body) { bodies_[path] = std::move(body); }
+    // Answers `count` requests for `path`, then none.
+    void stallAfter(const QByteArray& path, int count) { stallAfter_[path] = count; }
     QString url(const QString& path) const {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
     }
@@ -135,25 +137,41 @@ private:
         if (end < 0) {
             return;
         }
-        const QByteArray path = buffer.left(end).split(' ').value(1);
+        const QByteArray head = buffer.left(end);
+        const QByteArray path = head.split(' ').value(1);
         buffer.remove(0, end + 4);
         ++requests_;
-        if (path == "/stall") {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n" + QByteArray(20000, 'x'));
-            return;
-        }
         if (!bodies_.contains(path)) {
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
             return;
         }
+        if (stallAfter_.contains(path) && served_[path]++ >= stallAfter_[path]) {
+            return; // never answers
+        }
         const QByteArray& body = bodies_[path];
-        socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
+        // "Range: bytes=a-b", as the updater asks for its pieces.
+        qint64 from = 0;
+        qint64 to = body.size() - 1;
+        bool ranged = false;
+        for (const QByteArray& line : head.split('\n')) {
+            if (line.toLower().startsWith("range: bytes=")) {
+                const QList<QByteArray> bounds = line.trimmed().mid(13).split('-');
+                from = bounds.value(0).toLongLong();
+                to = std::min<qint64>(bounds.value(1).toLongLong(), body.size() - 1);
+                ranged = true;
+            }
+        }
+        const QByteArray part = body.mid(from, to - from + 1);
+        QByteArray headers = ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from) +
+                                          '-' + QByteArray::number(to) + '/' + QByteArray::number(body.size()) + "\r\n"
+                                    : QByteArray("HTTP/1.1 200 OK\r\n");
+        socket->write(headers + "Content-Length: " + QByteArray::number(part.size()) + "\r\n\r\n" + part);
     }
 
     QTcpServer server_;
     QMap<QByteArray, QByteArray> bodies_;
+    QMap<QByteArray, int> stallAfter_;
+    QMap<QByteArray, int> served_;
     QMap<QTcpSocket*, QByteArray> buffers_;
     int requests_ = 0;
 };

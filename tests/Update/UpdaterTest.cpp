@@ -209,7 +209,10 @@ TEST_F(UpdaterTest, APackageOfAnOlderVersionUnderANewerLabelIsRefused) {
 }
 
 TEST_F(UpdaterTest, CancellingADownloadReturnsToIdleAndLeavesNothingBehind) {
-    server.serve("/appcast.xml", appcast(QStringLiteral("0.2.0"), QStringLiteral("stall"), 10000000, keys.sign("x")));
+    const QByteArray big(4'000'000, 'x');
+    server.serve("/big.tar.gz", big);
+    server.stallAfter("/big.tar.gz", 2);
+    server.serve("/appcast.xml", appcast(QStringLiteral("0.2.0"), QStringLiteral("big.tar.gz"), big.size(), keys.sign(big)));
     userFeed = server.url(QStringLiteral("/appcast.xml"));
     check();
     ASSERT_TRUE(waitFor(UpdatePhase::Kind::found));

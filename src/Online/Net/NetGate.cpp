@@ -183,21 +183,10 @@ void NetGate::start(QNetworkRequest request, QPointer<QObject> context, Callback
         emit reply->redirectAllowed();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, call, maxBytes, context, progress = options.progress](qint64 received, qint64 total) {
+                     [reply, call, maxBytes](qint64 received, qint64 total) {
                          if (call->stop == Stop::none && (received > maxBytes || total > maxBytes)) {
                              call->stop = Stop::tooLarge;
                              reply->abort();
-                             return;
-                         }
-                         if (progress && context && call->stop == Stop::none) {
-                             QMetaObject::invokeMethod(
-                                 context.data(),
-                                 [context, progress, received, total] {
-                                     if (context) {
-                                         progress(received, total);
-                                     }
-                                 },
-                                 Qt::QueuedConnection);
                          }
                      });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, call, context, done, state = state_] {

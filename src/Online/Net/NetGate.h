@@ -32,9 +32,6 @@ public:
         QByteArray verb = "GET";
         QByteArray body;
         qint64 maxBytes = 64 * 1024 * 1024; // bodies above this fail with dataLengthExceedsMaximum
-        // Told, on the thread of the request's context, how many bytes of the body have arrived so
-        // far and how many are announced (-1 when unknown).
-        std::function<void(qint64 received, qint64 total)> progress;
     };
 
     static constexpr std::chrono::seconds offlineWindow{90};
