@@ -4,9 +4,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
+
+#include <optional>
 
 class QQmlEngine;
-class QQuickWindow;
 
 namespace quarl {
 
@@ -19,6 +21,10 @@ class UpdateWindow : public QObject {
     Q_OBJECT
 public:
     UpdateWindow(QQmlEngine& engine, UpdateModel& model, QObject* parent = nullptr);
+    ~UpdateWindow() override;
+
+    // The process's update window object (the one the application made), or none.
+    static UpdateWindow* shared();
 
     // Makes the window on the first call; then makes it the key window and brings it to the front.
     void show();
@@ -28,6 +34,7 @@ public:
 private:
     QQmlEngine& engine_;
     QPointer<QQuickWindow> window_;
+    std::optional<QPoint> lastPosition_;
 };
 
 } // namespace quarl

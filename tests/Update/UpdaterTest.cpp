@@ -136,7 +136,7 @@ TEST_F(UpdaterTest, WithoutAPublicKeyNothingIsCheckedOrInstalled) {
 }
 
 TEST_F(UpdaterTest, OlderAndEqualVersionsAreNeverOffered) {
-    for (const QString version : {QStringLiteral("0.1.0"), QStringLiteral("0.0.9"), QStringLiteral("0.1.0b1")}) {
+    for (const QString& version : {QStringLiteral("0.1.0"), QStringLiteral("0.0.9"), QStringLiteral("0.1.0b1")}) {
         offer(version, goodPackage(version));
         model.dismiss();
         check();

@@ -107,6 +107,7 @@ TEST_F(UpdateWindowTest, ClosingWhileDownloadingCancelsAndEveryShowReusesOneWind
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
     QQuickWindow* first = window();
     window()->setPosition(300, 200);
+    ASSERT_TRUE(waitUntil([&] { return window()->position() == QPoint(300, 200); }));
     window()->close();
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(model().phase().kind, UpdatePhase::Kind::idle);

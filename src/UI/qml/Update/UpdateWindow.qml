@@ -118,14 +118,15 @@ Window {
                 font.pixelSize: 12
             }
 
-            // Release notes of a found update; long notes scroll inside 80 points.
+            // Release notes of a found update; long notes scroll.
             ScrollView {
                 objectName: "updateNotes"
                 visible: UpdateModel.showsNotes
                 width: column.width
-                height: Math.min(80, notesText.implicitHeight)
+                // At most 80 points, and never over the bottom row.
+                height: Math.max(0, Math.min(80, notesText.implicitHeight, bottom.y - column.y - y - 8))
                 clip: true
-                ScrollBar.vertical.policy: notesText.implicitHeight > 80 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                ScrollBar.vertical.policy: notesText.implicitHeight > height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 Text {
                     id: notesText
                     width: column.width - 12
