@@ -176,6 +176,10 @@ void Updater::download() {
         fail(UpdateError::updater(UpdaterErrorCode::signatureFailed, QStringLiteral("更新包没有签名。")));
         return;
     }
+    if (item.contentLength > static_cast<quint64>(settings_.maxPackageBytes)) {
+        fail(UpdateError::updater(UpdaterErrorCode::downloadFailed, QStringLiteral("更新包太大。")));
+        return;
+    }
     QString why;
     state_->folder = InstallFolder::at(settings_.appFolder, settings_.identifier, &why);
     if (!state_->folder) {
@@ -363,10 +367,9 @@ void Updater::cancel(quint64 sessionId) {
 }
 
 void Updater::fail(const UpdateError& error) {
-    const quint64 id = state_->id;
     // The cycle ends before the user reads why: nothing of it is kept.
     endSession();
-    driver_.showUpdaterError(error, [id] { (void)id; });
+    driver_.showUpdaterError(error, [] {});
 }
 
 void Updater::endSession() {
