@@ -341,3 +341,47 @@ TEST(ControllerRealEngine, ALoopEndedNowLoopsAndTheNextSongPlaysThrough) {
     EXPECT_FALSE(c.loop()->abA() || c.loop()->abB());
     r.mpv->shutdown();
 }
+
+namespace {
+
+Wav toneWav(int rate, double seconds) {
+    Wav wav;
+    wav.rate = rate;
+    wav.samples.resize(static_cast<size_t>(seconds * rate) * 2);
+    for (size_t i = 0; i < wav.samples.size() / 2; ++i) {
+        float s = static_cast<float>(0.3 * std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / rate));
+        wav.samples[2 * i] = s;
+        wav.samples[2 * i + 1] = s;
+    }
+    return wav;
+}
+
+} // namespace
+
+// A first file that ends while the main thread is still busy, before the controller has taken
+// its loaded event: the queue still moves on to the next file and plays through.
+TEST(ControllerRealEngine, AShortFirstFileThatEndsBeforeItsLoadedEventIsHandledStillAdvances) {
+    RealEngine r;
+    ASSERT_TRUE(toneWav(16000, 1).write(r.h.path("a.wav")));
+    ASSERT_TRUE(toneWav(16000, 1).write(r.h.path("b.wav")));
+    ASSERT_TRUE(toneWav(16000, 1).write(r.h.path("c.wav")));
+    auto& c = r.make("", true);
+    ASSERT_NE(r.mpv->handle(), nullptr);
+    c.cycleRepeat();
+    c.cycleRepeat(); // repeat off
+    const std::vector<Url> files = {Url::fromFilePath(r.h.path("a.wav").string()),
+                                    Url::fromFilePath(r.h.path("b.wav").string()),
+                                    Url::fromFilePath(r.h.path("c.wav").string())};
+    openAndWait(c, files, true);
+    // The main thread is busy until the engine has played the first file out and gone idle.
+    while (!r.mpv->getDouble("time-pos")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    while (r.mpv->getFlag("idle-active") != std::optional<bool>(true)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(2); }, 20000))
+        << "the queue stalled at the end of the short first file";
+    ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
+    r.mpv->shutdown();
+}
