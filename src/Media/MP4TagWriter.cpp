@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <new>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -40,12 +41,16 @@ const TagLib::String genreKey("\251gen", TagLib::String::Latin1);
 const TagLib::String trackKey("trkn", TagLib::String::Latin1);
 const TagLib::String coverKey("covr", TagLib::String::Latin1);
 
-// Removes the file when it goes out of scope.
+// Removes the file, and closes its descriptor, when it goes out of scope.
 struct RemovedAtEnd {
     std::filesystem::path path;
+    int fd = -1;
     ~RemovedAtEnd() {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
+        if (fd >= 0) {
+            ::close(fd);
+        }
     }
 };
 
@@ -95,15 +100,23 @@ private:
     bool overran_ = false;
 };
 
-// Opens a regular file for reading with FFmpeg (a FIFO or device would block or never end).
-AVFormatInputPtr openRegular(const std::filesystem::path& path) {
+// The system's reason behind an FFmpeg error code (an I/O error when it has none).
+std::error_code reasonOf(int averror) {
+    const int code = AVUNERROR(averror);
+    return {code > 0 && code < 4096 ? code : EIO, std::generic_category()};
+}
+
+// Opens a regular file for reading with FFmpeg (a FIFO or device would block or never end); the
+// reason when it cannot.
+std::variant<AVFormatInputPtr, std::error_code> openRegular(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        return nullptr;
+        return ec ? ec : std::make_error_code(std::errc::invalid_argument);
     }
     AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) != 0 || raw == nullptr) {
-        return nullptr;
+    const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (rc != 0 || raw == nullptr) {
+        return reasonOf(rc);
     }
     return AVFormatInputPtr(raw);
 }
@@ -122,7 +135,7 @@ std::vector<int> mediaStreams(const AVFormatContext& input) {
 // The next media packet, its stream given as a position in `streams`; false at the end or on a
 // read error (`failed`).
 bool nextPacket(AVFormatContext& input, const std::vector<int>& streams, AVPacket& packet, size_t& stream,
-                bool& failed) {
+                std::optional<std::error_code>& failed) {
     while (true) {
         av_packet_unref(&packet);
         const int rc = av_read_frame(&input, &packet);
@@ -130,7 +143,7 @@ bool nextPacket(AVFormatContext& input, const std::vector<int>& streams, AVPacke
             return false;
         }
         if (rc < 0) {
-            failed = true;
+            failed = reasonOf(rc);
             return false;
         }
         const auto found = std::find(streams.begin(), streams.end(), packet.stream_index);
@@ -141,11 +154,14 @@ bool nextPacket(AVFormatContext& input, const std::vector<int>& streams, AVPacke
     }
 }
 
-bool writeNew(const std::filesystem::path& path, const std::string& bytes) {
+// Writes a new file and keeps it open, locked as a running save's temporary; its descriptor, or
+// -1 with errno set.
+int writeNew(const std::filesystem::path& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        return false;
+        return -1;
     }
+    TagWriter::holdTemporary(fd);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -153,12 +169,14 @@ bool writeNew(const std::filesystem::path& path, const std::string& bytes) {
             continue;
         }
         if (n < 0) {
+            const int error = errno;
             ::close(fd);
-            return false;
+            errno = error;
+            return -1;
         }
         done += static_cast<size_t>(n);
     }
-    return ::close(fd) == 0;
+    return fd;
 }
 
 // Applies the edit to the copy's metadata items.
@@ -243,20 +261,26 @@ TagResult<std::string> rewrite(std::string_view bytes, const TagEdit& edit) {
     return result;
 }
 
-bool samePackets(const std::filesystem::path& a, const std::filesystem::path& b) {
-    AVFormatInputPtr first = openRegular(a);
-    AVFormatInputPtr second = openRegular(b);
-    if (!first || !second) {
-        return false;
+std::variant<bool, TagFileError> samePackets(const std::filesystem::path& original,
+                                             const std::filesystem::path& copy) {
+    auto openedFirst = openRegular(original);
+    if (const std::error_code* error = std::get_if<std::error_code>(&openedFirst)) {
+        return TagFileError{TagFileError::Step::read, *error};
     }
-    const std::vector<int> firstStreams = mediaStreams(*first);
-    const std::vector<int> secondStreams = mediaStreams(*second);
+    auto openedSecond = openRegular(copy);
+    if (const std::error_code* error = std::get_if<std::error_code>(&openedSecond)) {
+        return TagFileError{TagFileError::Step::temporary, *error};
+    }
+    AVFormatContext& first = *std::get<AVFormatInputPtr>(openedFirst);
+    AVFormatContext& second = *std::get<AVFormatInputPtr>(openedSecond);
+    const std::vector<int> firstStreams = mediaStreams(first);
+    const std::vector<int> secondStreams = mediaStreams(second);
     if (firstStreams.size() != secondStreams.size() || firstStreams.empty()) {
         return false;
     }
     for (size_t i = 0; i < firstStreams.size(); ++i) {
-        const AVCodecParameters* p = first->streams[firstStreams[i]]->codecpar;
-        const AVCodecParameters* q = second->streams[secondStreams[i]]->codecpar;
+        const AVCodecParameters* p = first.streams[firstStreams[i]]->codecpar;
+        const AVCodecParameters* q = second.streams[secondStreams[i]]->codecpar;
         if (p->codec_id != q->codec_id || p->extradata_size != q->extradata_size ||
             (p->extradata_size > 0 &&
              std::memcmp(p->extradata, q->extradata, static_cast<size_t>(p->extradata_size)) != 0)) {
@@ -266,15 +290,22 @@ bool samePackets(const std::filesystem::path& a, const std::filesystem::path& b)
     AVPacketPtr x = makePacket();
     AVPacketPtr y = makePacket();
     if (!x || !y) {
-        return false;
+        throw std::bad_alloc();
     }
-    bool failed = false;
+    std::optional<std::error_code> firstFailed;
+    std::optional<std::error_code> secondFailed;
     size_t xs = 0;
     size_t ys = 0;
     while (true) {
-        const bool gotX = nextPacket(*first, firstStreams, *x, xs, failed);
-        const bool gotY = nextPacket(*second, secondStreams, *y, ys, failed);
-        if (failed || gotX != gotY) {
+        const bool gotX = nextPacket(first, firstStreams, *x, xs, firstFailed);
+        const bool gotY = nextPacket(second, secondStreams, *y, ys, secondFailed);
+        if (firstFailed) {
+            return TagFileError{TagFileError::Step::read, *firstFailed};
+        }
+        if (secondFailed) {
+            return TagFileError{TagFileError::Step::temporary, *secondFailed};
+        }
+        if (gotX != gotY) {
             return false;
         }
         if (!gotX) {
@@ -358,16 +389,33 @@ Result write(const std::filesystem::path& path, const TagEdit& edit, const std::
     }
     // The new bytes go to disk once so that FFmpeg can compare them with the original.
     const std::filesystem::path temporary = path.parent_path() / temporaryName(path);
-    if (!writeNew(temporary, *rewritten)) {
+    TagWriter::removeLeftovers(path.parent_path());
+    const int fd = writeNew(temporary, *rewritten);
+    if (fd < 0) {
         const std::error_code code(errno, std::generic_category());
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         return TagFileError{TagFileError::Step::temporary, code};
     }
-    const RemovedAtEnd cleanup{temporary};
+    const RemovedAtEnd cleanup{temporary, fd};
+    // A file that cannot be read says so; only a copy that reads and differs is "inconsistent".
+    const auto same = samePackets(path, temporary);
+    if (const TagFileError* error = std::get_if<TagFileError>(&same)) {
+        return *error;
+    }
+    if (!std::get<bool>(same)) {
+        return TagWriteError::verifyFailed();
+    }
+    // Both files were just read through; facts that cannot be had now are a failing read.
     const auto before = facts(path);
+    if (!before) {
+        return TagFileError{TagFileError::Step::read, std::make_error_code(std::errc::io_error)};
+    }
     const auto after = facts(temporary);
-    if (!before || !after || !sameMedia(*before, *after) || !samePackets(path, temporary)) {
+    if (!after) {
+        return TagFileError{TagFileError::Step::temporary, std::make_error_code(std::errc::io_error)};
+    }
+    if (!sameMedia(*before, *after)) {
         return TagWriteError::verifyFailed();
     }
     // What was checked is what goes in place: the temporary as read back, byte for byte.

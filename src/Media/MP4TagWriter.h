@@ -58,10 +58,13 @@ std::string temporaryName(const std::filesystem::path& path);
 // again.
 TagResult<std::string> rewrite(std::string_view file, const TagEdit& edit);
 
-// Whether the two files' media packets are the same: the same streams of the same codecs
-// (attached cover pictures left out), and packet by packet the same bytes, times and key-frame
-// flags. This is what proves a rewrite moved the audio without changing it.
-bool samePackets(const std::filesystem::path& a, const std::filesystem::path& b);
+// Whether the original's and the copy's media packets are the same: the same streams of the same
+// codecs (attached cover pictures left out), and packet by packet the same bytes, times and
+// key-frame flags. This is what proves a rewrite moved the audio without changing it. A file
+// that cannot be opened or read is that file's error: `read` with the system's reason for the
+// original, `temporary` for the copy.
+std::variant<bool, TagFileError> samePackets(const std::filesystem::path& original,
+                                             const std::filesystem::path& copy);
 
 using Result = std::variant<std::filesystem::path, TagWriteError, TagFileError>;
 

@@ -255,6 +255,27 @@ std::string be32(uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
 }
 
+// With the metadata before the media data ("faststart"), a larger tag moves the media data: the
+// offset tables follow it and the audio comes through unchanged.
+TEST(MP4TagWriter, AGrowingTagBeforeTheMediaDataMovesItIntact) {
+    test::TempFolder folder;
+    const fs::path file = folder / "fast.m4a";
+    ASSERT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "aac",
+                                 "-movflags", "+faststart", "-metadata", "title=Old", file.string()}));
+    const std::string bytes = readAll(file);
+    ASSERT_LT(bytes.find("moov"), bytes.find("mdat"));
+    const std::string md5 = audioMD5(file);
+    TagEdit edit;
+    edit.title = std::string(3000, 'x');
+    edit.cover = TagEdit::CoverChange::set(std::string(5000, '\x42'), "image/jpeg");
+    ASSERT_TRUE(std::holds_alternative<fs::path>(MP4TagWriter::write(
+        file, edit, folder / "backups", std::chrono::system_clock::now(), MP4TagWriter::probeFacts)));
+    const std::string after = readAll(file);
+    EXPECT_GT(after.find("mdat"), bytes.find("mdat") + 7000);
+    EXPECT_EQ(audioMD5(file), md5);
+    EXPECT_NE(mutagenItems(folder, file).find("covr jpeg 5000"), std::string::npos);
+}
+
 // A damaged M4A whose offset table claims far more entries than it holds: TagLib rewrites every
 // claimed entry, so a save ran on writing for as long as the count said. It is refused before
 // TagLib writes anything, the file and its folder stay as they were and no backup is made.
@@ -263,8 +284,10 @@ TEST(MP4TagWriter, AnOffsetTableLongerThanItsBoxIsRefusedUntouched) {
     fs::create_directories(folder / "music");
     for (const std::string table : {"stco", "co64"}) {
         const fs::path file = folder / "music" / ("song-" + table + ".m4a");
-        // 33 bytes: moov > stco with a count of 4 million and one entry.
-        const std::string bytes = box("moov", box(table, std::string(4, '\0') + be32(4'000'000) + be32(1))) + "\0";
+        // A table claiming 4 million entries and holding one, in a track's sample table.
+        const std::string bytes =
+            box("ftyp", "M4A " + std::string(4, '\0')) +
+            box("moov", box("trak", box("mdia", box("minf", box("stbl", box(table, std::string(4, '\0') + be32(4'000'000) + be32(1) + be32(1)))))));
         std::ofstream(file, std::ios::binary) << bytes;
         TagEdit edit;
         edit.title = "T";
@@ -297,11 +320,16 @@ TEST(MP4TagWriter, TheBoxCheckFollowsTagLibsWalk) {
         {"sound", ftyp + moov + box("mdat", "xx"), Kind::sound},
         {"no moov", ftyp + box("mdat", "xx"), Kind::notMP4},
         {"text", "not an mp4 file at all", Kind::notMP4},
-        {"table too long", ftyp + box("moov", shortTable), Kind::damaged},
+        {"table too long", ftyp + box("moov", box("trak", box("mdia", box("minf", box("stbl", shortTable))))), Kind::damaged},
         {"moov past the end", ftyp + overrun, Kind::damaged},
         {"trailing bytes", ftyp + moov + "abc", Kind::damaged},
         {"child past its parent", ftyp + box("moov", box("udta", "").substr(0, 3) + "\x10udta"), Kind::damaged},
         {"short fragment header", ftyp + moov + box("moof", box("traf", box("tfhd", std::string(3, '\0') + "\x01" + be32(1)))), Kind::damaged},
+        {"fragment header", ftyp + moov + box("moof", box("traf", box("tfhd", std::string(3, '\0') + "\x01" + be32(1) + std::string(8, '\0')))), Kind::sound},
+        // Found by the fuzz target: an empty table as moov's first child, where TagLib inserts
+        // its new "udta" and then reads the table's count from the inserted bytes.
+        {"table outside a sample table", ftyp + box("moov", box("stco", std::string(8, '\0') + be32(0x3d000001))), Kind::damaged},
+        {"table inside ilst", ftyp + box("moov", box("udta", box("meta", std::string(4, '\0') + box("ilst", stco)))), Kind::damaged},
         {"size zero inside", ftyp + box("moov", std::string(4, '\0') + "udta"), Kind::damaged},
     };
     for (const Case& c : cases) {
@@ -320,7 +348,9 @@ TEST(MP4TagWriter, PacketsAreComparedByteForByte) {
     ASSERT_TRUE(rewritten);
     const fs::path good = folder / "good.m4a";
     std::ofstream(good, std::ios::binary) << *rewritten;
-    EXPECT_TRUE(MP4TagWriter::samePackets(file, good));
+    const auto same = MP4TagWriter::samePackets(file, good);
+    ASSERT_TRUE(std::holds_alternative<bool>(same));
+    EXPECT_TRUE(std::get<bool>(same));
 
     // One byte of the media data changed: same duration, same tracks, other audio.
     std::string damaged = *rewritten;
@@ -330,8 +360,17 @@ TEST(MP4TagWriter, PacketsAreComparedByteForByte) {
     const fs::path bad = folder / "bad.m4a";
     std::ofstream(bad, std::ios::binary) << damaged;
     EXPECT_EQ(MP4TagWriter::probeFacts(bad), MP4TagWriter::probeFacts(good));
-    EXPECT_FALSE(MP4TagWriter::samePackets(file, bad));
-    EXPECT_FALSE(MP4TagWriter::samePackets(file, file.parent_path()));
+    const auto differs = MP4TagWriter::samePackets(file, bad);
+    ASSERT_TRUE(std::holds_alternative<bool>(differs));
+    EXPECT_FALSE(std::get<bool>(differs));
+    // A file that cannot be opened is that file's own error, not a difference.
+    const auto missing = MP4TagWriter::samePackets(folder / "gone.m4a", good);
+    ASSERT_TRUE(std::holds_alternative<TagFileError>(missing));
+    EXPECT_EQ(std::get<TagFileError>(missing).step, TagFileError::Step::read);
+    EXPECT_EQ(std::get<TagFileError>(missing).code, std::errc::no_such_file_or_directory);
+    const auto folderCopy = MP4TagWriter::samePackets(file, file.parent_path());
+    ASSERT_TRUE(std::holds_alternative<TagFileError>(folderCopy));
+    EXPECT_EQ(std::get<TagFileError>(folderCopy).step, TagFileError::Step::temporary);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace quarl::MP4Boxes {
 
@@ -36,6 +37,7 @@ bool nameTagLibReads(std::string_view name) {
 
 struct Walk {
     std::string_view file;
+    std::vector<std::string_view> path; // the names of the boxes around the one looked at
     size_t boxes = 0;
     bool sawMoov = false;
     std::string fault;
@@ -97,6 +99,13 @@ struct Walk {
     bool box(std::string_view name, size_t start, size_t body, size_t end, int depth) {
         const size_t length = end - start;
         if (name == "stco" || name == "co64") {
+            // Only where a sample table has them: TagLib finds offset tables anywhere in "moov"
+            // and takes their place before its insertion as unmoved when they start right at it
+            // (the first child of "moov" or "udta"), or moves one inside the replaced "ilst":
+            // it then reads a count from other bytes.
+            if (path != std::vector<std::string_view>{"moov", "trak", "mdia", "minf", "stbl"}) {
+                return fail("偏移表「" + std::string(name) + "」不在采样表里");
+            }
             // TagLib rewrites `count` entries from 16 bytes into the box, whatever its length.
             const size_t width = name == "stco" ? 4 : 8;
             if (length < 16) {
@@ -109,6 +118,9 @@ struct Walk {
             return true;
         }
         if (name == "tfhd") {
+            if (path != std::vector<std::string_view>{"moof", "traf"}) {
+                return fail("片段头不在片段里");
+            }
             if (length < 16) {
                 return fail("片段头太短");
             }
@@ -140,7 +152,10 @@ struct Walk {
         if (children > end) {
             return fail("盒子「" + std::string(name) + "」太短");
         }
-        return boxesIn(children, end, depth + 1);
+        path.push_back(name);
+        const bool sound = boxesIn(children, end, depth + 1);
+        path.pop_back();
+        return sound;
     }
 };
 

@@ -23,8 +23,10 @@ struct Verdict {
 // Walks the boxes the way TagLib's MP4 parser does (the same container boxes, "meta" with or
 // without its version field, "stsd" past its entry count) and refuses the file when a box is
 // shorter than its header, reaches past its parent or the file, has a name TagLib stops at, or
-// nests too deep; when an offset table ("stco", "co64") lists more entries than its box holds;
-// when a fragment header ("tfhd") is too short for the offset its flags announce; or when bytes
+// nests too deep; when an offset table ("stco", "co64") stands anywhere but in a track's sample
+// table (moov > trak > mdia > minf > stbl) or lists more entries than its box holds; when a
+// fragment header ("tfhd") stands outside moof > traf or is too short for the offset its flags
+// announce; or when bytes
 // follow the last top-level box. TagLib rewrites every entry an offset table claims, so a count
 // the box cannot hold would make it write without end.
 Verdict check(std::string_view file);
