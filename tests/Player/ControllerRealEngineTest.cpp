@@ -17,6 +17,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 using namespace quarl;
 using namespace quarl::testing;
 
@@ -383,5 +385,45 @@ TEST(ControllerRealEngine, AShortFirstFileThatEndsBeforeItsLoadedEventIsHandledS
     ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(2); }, 20000))
         << "the queue stalled at the end of the short first file";
     ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
+    r.mpv->shutdown();
+}
+
+// Repeat-all over a 1 s first file, a FIFO and two damaged files side by side, then a good one:
+// the queue plays round twice without stalling, and the engine then shuts down at once (the
+// FIFO was never handed to it, so nothing in it waits for a writer).
+TEST(ControllerRealEngine, OddFilesUnderRepeatAllPlayRoundAndTheEngineStillShutsDown) {
+    RealEngine r;
+    ASSERT_TRUE(toneWav(16000, 1).write(r.h.path("one.wav")));
+    ASSERT_TRUE(toneWav(16000, 1).write(r.h.path("two.wav")));
+    ASSERT_EQ(::mkfifo(r.h.path("pipe.wav").c_str(), 0600), 0);
+    for (const char* name : {"broken-1.flac", "broken-2.flac"}) {
+        std::ofstream(r.h.path(name), std::ios::binary) << std::string(4096, '\x5a');
+    }
+    auto& c = r.make("", true);
+    ASSERT_NE(r.mpv->handle(), nullptr);
+    ASSERT_EQ(c.queue().repeatMode(), RepeatMode::all);
+    std::vector<Url> files;
+    for (const char* name : {"one.wav", "pipe.wav", "broken-1.flac", "broken-2.flac", "two.wav"}) {
+        files.push_back(Url::fromFilePath(r.h.path(name).string()));
+    }
+    openAndWait(c, files, true);
+    ASSERT_EQ(c.queue().items().size(), 5u);
+    int rounds = 0;
+    std::optional<int> last;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const std::optional<int> now = c.queue().currentIndex();
+            if (now != last && now == std::optional<int>(4)) {
+                ++rounds;
+            }
+            last = now;
+            return rounds == 2 && r.mpv->getString("path") == std::optional<std::string>(files[4].path());
+        },
+        60000))
+        << "the queue stalled after " << rounds << " rounds at item " << last.value_or(-1);
+    EXPECT_TRUE(c.isPlaying());
+    EXPECT_TRUE(c.failedToPlay(MediaItem(files[1]).id()));
+    EXPECT_TRUE(c.failedToPlay(MediaItem(files[2]).id()));
+    EXPECT_TRUE(c.failedToPlay(MediaItem(files[3]).id()));
     r.mpv->shutdown();
 }
