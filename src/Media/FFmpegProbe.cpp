@@ -14,6 +14,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace quarl::FFmpegProbe {
 
@@ -50,6 +51,11 @@ void readTags(const AVDictionary* dictionary, std::map<std::string, std::string>
 AVFormatInputPtr openInput(const Url& url) {
     AVFormatContext* raw = nullptr;
     const std::string path = url.path();
+    // Only regular files: opening a FIFO blocks until a writer comes, a device may never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return nullptr;
+    }
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) != 0 || raw == nullptr) {
         return nullptr;
     }

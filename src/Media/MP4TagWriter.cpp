@@ -1,21 +1,29 @@
-// MP4TagWriter: writes a tag edit into an M4A file through TagLib on a temporary copy, checks the
-// copy against the original and puts it in place with a backup.
+// MP4TagWriter: writes a tag edit into an M4A file through TagLib in memory, checks the result
+// against the original and puts it in place with a backup.
 #include "Media/MP4TagWriter.h"
 
+#include "Media/FFmpegHandles.h"
 #include "Media/FFmpegProbe.h"
 
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/Uuid.h"
+#include "PlayerCore/Tags/MP4Boxes.h"
 
 #include <taglib/mp4coverart.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/mp4file.h>
 #include <taglib/mp4item.h>
 #include <taglib/mp4tag.h>
 #include <taglib/tstringlist.h>
 
+#include <algorithm>
 #include <array>
+#include <limits>
+#include <new>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,20 +41,127 @@ const TagLib::String genreKey("\251gen", TagLib::String::Latin1);
 const TagLib::String trackKey("trkn", TagLib::String::Latin1);
 const TagLib::String coverKey("covr", TagLib::String::Latin1);
 
-// Removes the file when it goes out of scope.
+// Removes the file, and closes its descriptor, when it goes out of scope.
 struct RemovedAtEnd {
     std::filesystem::path path;
+    int fd = -1;
     ~RemovedAtEnd() {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
+        if (fd >= 0) {
+            ::close(fd);
+        }
     }
 };
 
-bool writeNew(const std::filesystem::path& path, const std::string& bytes) {
+// An in-memory file for TagLib that refuses to grow past `maxLength` or to take more than
+// `maxWritten` bytes in all; a refused write is remembered and the result is not used.
+class BoundedStream : public TagLib::ByteVectorStream {
+public:
+    BoundedStream(const TagLib::ByteVector& data, unsigned long maxLength, unsigned long maxWritten)
+        : TagLib::ByteVectorStream(data), maxLength_(maxLength), maxWritten_(maxWritten) {}
+
+    bool overran() const { return overran_; }
+
+    void writeBlock(const TagLib::ByteVector& data) override {
+        const unsigned long at = static_cast<unsigned long>(std::max(tell(), 0L));
+        const unsigned long end = std::max(static_cast<unsigned long>(length()), at + data.size());
+        if (allowed(end, data.size())) {
+            TagLib::ByteVectorStream::writeBlock(data);
+        }
+    }
+
+    void insert(const TagLib::ByteVector& data, unsigned long start, unsigned long replace) override {
+        const unsigned long size = static_cast<unsigned long>(length());
+        const unsigned long end = size + data.size() - std::min(replace, size);
+        if (allowed(end, data.size())) {
+            TagLib::ByteVectorStream::insert(data, start, replace);
+        }
+    }
+
+    void truncate(long newLength) override {
+        if (newLength >= 0 && allowed(static_cast<unsigned long>(newLength), 0)) {
+            TagLib::ByteVectorStream::truncate(newLength);
+        }
+    }
+
+private:
+    bool allowed(unsigned long newLength, unsigned long bytes) {
+        written_ += bytes;
+        if (overran_ || newLength > maxLength_ || written_ > maxWritten_) {
+            overran_ = true;
+        }
+        return !overran_;
+    }
+
+    unsigned long maxLength_;
+    unsigned long maxWritten_;
+    unsigned long written_ = 0;
+    bool overran_ = false;
+};
+
+// The system's reason behind an FFmpeg error code (an I/O error when it has none).
+std::error_code reasonOf(int averror) {
+    const int code = AVUNERROR(averror);
+    return {code > 0 && code < 4096 ? code : EIO, std::generic_category()};
+}
+
+// Opens a regular file for reading with FFmpeg (a FIFO or device would block or never end); the
+// reason when it cannot.
+std::variant<AVFormatInputPtr, std::error_code> openRegular(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return ec ? ec : std::make_error_code(std::errc::invalid_argument);
+    }
+    AVFormatContext* raw = nullptr;
+    const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (rc != 0 || raw == nullptr) {
+        return reasonOf(rc);
+    }
+    return AVFormatInputPtr(raw);
+}
+
+// The streams whose packets are media data: every stream but attached pictures, in order.
+std::vector<int> mediaStreams(const AVFormatContext& input) {
+    std::vector<int> streams;
+    for (unsigned i = 0; i < input.nb_streams; ++i) {
+        if ((input.streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+            streams.push_back(static_cast<int>(i));
+        }
+    }
+    return streams;
+}
+
+// The next media packet, its stream given as a position in `streams`; false at the end or on a
+// read error (`failed`).
+bool nextPacket(AVFormatContext& input, const std::vector<int>& streams, AVPacket& packet, size_t& stream,
+                std::optional<std::error_code>& failed) {
+    while (true) {
+        av_packet_unref(&packet);
+        const int rc = av_read_frame(&input, &packet);
+        if (rc == AVERROR_EOF) {
+            return false;
+        }
+        if (rc < 0) {
+            failed = reasonOf(rc);
+            return false;
+        }
+        const auto found = std::find(streams.begin(), streams.end(), packet.stream_index);
+        if (found != streams.end()) {
+            stream = static_cast<size_t>(found - streams.begin());
+            return true;
+        }
+    }
+}
+
+// Writes a new file and keeps it open, locked as a running save's temporary; its descriptor, or
+// -1 with errno set.
+int writeNew(const std::filesystem::path& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        return false;
+        return -1;
     }
+    TagWriter::holdTemporary(fd);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -54,12 +169,14 @@ bool writeNew(const std::filesystem::path& path, const std::string& bytes) {
             continue;
         }
         if (n < 0) {
+            const int error = errno;
             ::close(fd);
-            return false;
+            errno = error;
+            return -1;
         }
         done += static_cast<size_t>(n);
     }
-    return ::close(fd) == 0;
+    return fd;
 }
 
 // Applies the edit to the copy's metadata items.
@@ -104,6 +221,103 @@ void applyEdit(TagLib::MP4::Tag& tag, const TagEdit& edit) {
 }
 
 } // namespace
+
+TagResult<std::string> rewrite(std::string_view bytes, const TagEdit& edit) {
+    const MP4Boxes::Verdict verdict = MP4Boxes::check(bytes);
+    if (verdict.kind == MP4Boxes::Verdict::Kind::notMP4) {
+        return TagWriteError::unsupported("m4a");
+    }
+    if (verdict.kind == MP4Boxes::Verdict::Kind::damaged) {
+        return TagWriteError::malformed(verdict.reason);
+    }
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<long>::max() / 8)) {
+        return TagWriteError::malformed("文件过大");
+    }
+    // The file grows by at most the new items and TagLib's padding: the edit's bytes and a margin.
+    size_t editBytes = edit.cover.data.size();
+    for (const auto* field : {&edit.title, &edit.artist, &edit.album, &edit.albumArtist, &edit.track,
+                              &edit.year, &edit.genre}) {
+        editBytes += *field ? (*field)->size() : 0;
+    }
+    const unsigned long maxLength = static_cast<unsigned long>(bytes.size() + editBytes + (1 << 20));
+    BoundedStream stream(TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size())), maxLength,
+                         4 * maxLength);
+    {
+        TagLib::MP4::File file(&stream);
+        // Metadata TagLib cannot read is never replaced by the edited fields alone.
+        if (!file.isValid() || !file.tag()) {
+            return TagWriteError::unsupported("m4a");
+        }
+        applyEdit(*file.tag(), edit);
+        if (!file.save() || stream.overran()) {
+            return TagWriteError::malformed(stream.overran() ? "改写时写入量超出预期" : "改写失败");
+        }
+    }
+    const TagLib::ByteVector* written = stream.data();
+    std::string result(written->data(), written->size());
+    if (MP4Boxes::check(result).kind != MP4Boxes::Verdict::Kind::sound) {
+        return TagWriteError::verifyFailed();
+    }
+    return result;
+}
+
+std::variant<bool, TagFileError> samePackets(const std::filesystem::path& original,
+                                             const std::filesystem::path& copy) {
+    auto openedFirst = openRegular(original);
+    if (const std::error_code* error = std::get_if<std::error_code>(&openedFirst)) {
+        return TagFileError{TagFileError::Step::read, *error};
+    }
+    auto openedSecond = openRegular(copy);
+    if (const std::error_code* error = std::get_if<std::error_code>(&openedSecond)) {
+        return TagFileError{TagFileError::Step::temporary, *error};
+    }
+    AVFormatContext& first = *std::get<AVFormatInputPtr>(openedFirst);
+    AVFormatContext& second = *std::get<AVFormatInputPtr>(openedSecond);
+    const std::vector<int> firstStreams = mediaStreams(first);
+    const std::vector<int> secondStreams = mediaStreams(second);
+    if (firstStreams.size() != secondStreams.size() || firstStreams.empty()) {
+        return false;
+    }
+    for (size_t i = 0; i < firstStreams.size(); ++i) {
+        const AVCodecParameters* p = first.streams[firstStreams[i]]->codecpar;
+        const AVCodecParameters* q = second.streams[secondStreams[i]]->codecpar;
+        if (p->codec_id != q->codec_id || p->extradata_size != q->extradata_size ||
+            (p->extradata_size > 0 &&
+             std::memcmp(p->extradata, q->extradata, static_cast<size_t>(p->extradata_size)) != 0)) {
+            return false;
+        }
+    }
+    AVPacketPtr x = makePacket();
+    AVPacketPtr y = makePacket();
+    if (!x || !y) {
+        throw std::bad_alloc();
+    }
+    std::optional<std::error_code> firstFailed;
+    std::optional<std::error_code> secondFailed;
+    size_t xs = 0;
+    size_t ys = 0;
+    while (true) {
+        const bool gotX = nextPacket(first, firstStreams, *x, xs, firstFailed);
+        const bool gotY = nextPacket(second, secondStreams, *y, ys, secondFailed);
+        if (firstFailed) {
+            return TagFileError{TagFileError::Step::read, *firstFailed};
+        }
+        if (secondFailed) {
+            return TagFileError{TagFileError::Step::temporary, *secondFailed};
+        }
+        if (gotX != gotY) {
+            return false;
+        }
+        if (!gotX) {
+            return true;
+        }
+        if (xs != ys || x->size != y->size || x->pts != y->pts || x->dts != y->dts ||
+            x->duration != y->duration || (x->flags & AV_PKT_FLAG_KEY) != (y->flags & AV_PKT_FLAG_KEY) ||
+            (x->size > 0 && std::memcmp(x->data, y->data, static_cast<size_t>(x->size)) != 0)) {
+            return false;
+        }
+    }
+}
 
 std::optional<MediaFacts> probeFacts(const std::filesystem::path& path) {
     const std::optional<FFmpegProbe::Result> probed = FFmpegProbe::probe(Url::fromFilePath(path.string()));
@@ -169,36 +383,50 @@ Result write(const std::filesystem::path& path, const TagEdit& edit, const std::
         return *error;
     }
     const FileSnapshot& original = std::get<FileSnapshot>(read);
+    TagResult<std::string> rewritten = rewrite(original.bytes, edit);
+    if (!rewritten) {
+        return rewritten.error();
+    }
+    // The new bytes go to disk once so that FFmpeg can compare them with the original.
     const std::filesystem::path temporary = path.parent_path() / temporaryName(path);
-    if (!writeNew(temporary, original.bytes)) {
+    TagWriter::removeLeftovers(path.parent_path());
+    const int fd = writeNew(temporary, *rewritten);
+    if (fd < 0) {
         const std::error_code code(errno, std::generic_category());
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         return TagFileError{TagFileError::Step::temporary, code};
     }
-    const RemovedAtEnd cleanup{temporary};
-    {
-        TagLib::MP4::File file(temporary.c_str());
-        // Metadata TagLib cannot read is never replaced by the edited fields alone.
-        if (!file.isValid() || !file.tag()) {
-            return TagWriteError::unsupported("m4a");
-        }
-        applyEdit(*file.tag(), edit);
-        if (!file.save()) {
-            return TagFileError{TagFileError::Step::temporary, std::make_error_code(std::errc::io_error)};
-        }
-    }
-    const auto before = facts(path);
-    const auto after = facts(temporary);
-    if (!before || !after || !sameMedia(*before, *after)) {
-        return TagWriteError::verifyFailed();
-    }
-    auto copy = TagWriter::readFile(temporary);
-    if (const TagFileError* error = std::get_if<TagFileError>(&copy)) {
+    const RemovedAtEnd cleanup{temporary, fd};
+    // A file that cannot be read says so; only a copy that reads and differs is "inconsistent".
+    const auto same = samePackets(path, temporary);
+    if (const TagFileError* error = std::get_if<TagFileError>(&same)) {
         return *error;
     }
-    auto replaced =
-        TagWriter::safeReplace(path, std::get<FileSnapshot>(copy).bytes, backupDir, now, original.stamp);
+    if (!std::get<bool>(same)) {
+        return TagWriteError::verifyFailed();
+    }
+    // Both files were just read through; facts that cannot be had now are a failing read.
+    const auto before = facts(path);
+    if (!before) {
+        return TagFileError{TagFileError::Step::read, std::make_error_code(std::errc::io_error)};
+    }
+    const auto after = facts(temporary);
+    if (!after) {
+        return TagFileError{TagFileError::Step::temporary, std::make_error_code(std::errc::io_error)};
+    }
+    if (!sameMedia(*before, *after)) {
+        return TagWriteError::verifyFailed();
+    }
+    // What was checked is what goes in place: the temporary as read back, byte for byte.
+    auto copy = TagWriter::readFile(temporary);
+    if (const TagFileError* error = std::get_if<TagFileError>(&copy)) {
+        return TagFileError{TagFileError::Step::temporary, error->code};
+    }
+    if (std::get<FileSnapshot>(copy).bytes != *rewritten) {
+        return TagWriteError::verifyFailed();
+    }
+    auto replaced = TagWriter::safeReplace(path, *rewritten, backupDir, now, original.stamp);
     if (const TagFileError* error = std::get_if<TagFileError>(&replaced)) {
         return *error;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// MP4TagWriter: writes a tag edit into an M4A file through TagLib on a temporary copy, checks the
-// copy against the original and puts it in place with a backup.
+// MP4TagWriter: writes a tag edit into an M4A file through TagLib in memory, checks the result
+// against the original and puts it in place with a backup.
 
 #include "PlayerCore/Tags/TagEdit.h"
 #include "PlayerCore/Tags/TagWriteError.h"
@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace quarl {
@@ -49,14 +50,30 @@ std::optional<std::pair<int, int>> parseTrack(const std::string& text);
 // characters of a new UUID and ".m4a".
 std::string temporaryName(const std::filesystem::path& path);
 
+// The file's bytes with the edit written by TagLib, in memory (nothing on disk is touched). The
+// box structure is checked first (`MP4Boxes::check`): a file that is no MP4 is `unsupported`
+// "m4a", one whose boxes or tables cannot be right is `malformed`. TagLib writes into a stream
+// that refuses to grow past the file, the edit and a margin, or to write more than a few times
+// that in all; running into either bound is `malformed` as well. The result's boxes are checked
+// again.
+TagResult<std::string> rewrite(std::string_view file, const TagEdit& edit);
+
+// Whether the original's and the copy's media packets are the same: the same streams of the same
+// codecs (attached cover pictures left out), and packet by packet the same bytes, times and
+// key-frame flags. This is what proves a rewrite moved the audio without changing it. A file
+// that cannot be opened or read is that file's error: `read` with the system's reason for the
+// original, `temporary` for the copy.
+std::variant<bool, TagFileError> samePackets(const std::filesystem::path& original,
+                                             const std::filesystem::path& copy);
+
 using Result = std::variant<std::filesystem::path, TagWriteError, TagFileError>;
 
-// Writes the edit into the M4A file at `path`: the file is copied to a hidden temporary beside
-// it, TagLib changes the copy's metadata (the media data is not re-encoded), `facts` of both
-// must agree (`sameMedia`), and the copy's bytes replace the file through
-// `TagWriter::safeReplace`, which makes the backup. Returns the backup's path. A file whose
-// metadata TagLib cannot read is refused (`unsupported` "m4a") rather than rewritten with only
-// the edited fields. No temporary file remains in any outcome.
+// Writes the edit into the M4A file at `path`: `rewrite` makes the new bytes, they go to a hidden
+// temporary beside the file, `facts` of both must agree (`sameMedia`) and their packets must be
+// the same (`samePackets`), the temporary is read back and must hold exactly the new bytes, and
+// those replace the file through `TagWriter::safeReplace`, which makes the backup. Returns the
+// backup's path. A file whose metadata TagLib cannot read is refused (`unsupported` "m4a")
+// rather than rewritten with only the edited fields. No temporary file remains in any outcome.
 Result write(const std::filesystem::path& path, const TagEdit& edit, const std::filesystem::path& backupDir,
              std::chrono::system_clock::time_point now, const FactsReader& facts);
 

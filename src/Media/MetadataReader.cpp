@@ -18,8 +18,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quarl::MetadataReader {
 
@@ -48,24 +52,33 @@ std::string stemOf(const fs::path& path) {
     return lowered(path.stem().string());
 }
 
-// The bytes of a regular file of at most `limit` bytes; nothing otherwise.
+// The bytes of a regular file of at most `limit` bytes; nothing otherwise. The file is opened
+// without blocking and checked on its descriptor, so a FIFO or device put in its place is never
+// waited on.
 std::optional<std::string> readSmallFile(const fs::path& path, int64_t limit) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
         return std::nullopt;
     }
-    const auto size = fs::file_size(path, error);
-    if (error || size > static_cast<uintmax_t>(limit)) {
+    struct Closing {
+        int fd;
+        ~Closing() { ::close(fd); }
+    } closing{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size)) {
-        return std::nullopt;
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return std::nullopt;
+        }
+        done += static_cast<size_t>(n);
     }
     return bytes;
 }

@@ -3,6 +3,7 @@
 #include "Player/PlayerController.h"
 
 #include "Engine/MPVObservedProperty.h"
+#include "Media/OpenableFile.h"
 #include "System/Desktop/DisplayAwake.h"
 
 #include <QPointer>
@@ -251,8 +252,18 @@ void PlayerController::continueAfterFailure(const std::string& failedId) {
         int failedIndex = static_cast<int>(found - items.begin());
         PlayQueue walk = queue_;
         walk.select(failedIndex);
-        next = walk.nextIndex(true);
-        if (next && (*next == failedIndex || failedToPlay(items[static_cast<size_t>(*next)].id()))) {
+        // Items already known not to play are passed over (two broken files side by side under
+        // repeat-all); once round the whole queue without a playable item, nothing plays.
+        for (size_t step = 0; step < items.size(); ++step) {
+            next = walk.nextIndex(true);
+            if (!next || *next == failedIndex) {
+                next.reset();
+                break;
+            }
+            if (!failedToPlay(items[static_cast<size_t>(*next)].id())) {
+                break;
+            }
+            walk.select(*next);
             next.reset();
         }
     }
@@ -289,6 +300,11 @@ void PlayerController::refreshLookahead() {
     std::optional<int> next = queue_.nextIndex(false);
     if (next && queue_.currentIndex() != next) {
         const MediaItem& item = queue_.items()[static_cast<size_t>(*next)];
+        // A FIFO or device is not appended: the idle engine hands it to `makeCurrent`, which
+        // refuses it.
+        if (item.url.isFileUrl() && !opensWithoutBlocking(item.url.path())) {
+            return;
+        }
         engine_->load(item.url, std::nullopt, mpv::loadMode::append);
         lookaheadId_ = item.id();
         return;

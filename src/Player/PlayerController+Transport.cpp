@@ -2,8 +2,11 @@
 // and shuffle, and the engine's shutdown at quit.
 #include "Player/PlayerController.h"
 
+#include "Media/OpenableFile.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Audio/SpeedPitch.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +39,28 @@ void PlayerController::makeCurrent(int index, CurrentLoad load, std::optional<do
         }
         pendingStart_ = start;
         const bool plays = load == CurrentLoad::play;
-        if (engine_) {
+        if (engine_ && item.url.isFileUrl() && !opensWithoutBlocking(item.url.path())) {
+            // A FIFO or device is never handed to the engine: its open would hold the engine (and
+            // quit) until a writer came. It counts as a file that failed to open.
+            engine_->command({mpv::command::stop});
+            loadPending_ = false;
+            lookaheadId_.reset();
+            failedOpenId_ = item.id();
+            if (failedItems_.insert(item.id()).second) {
+                emit queueChanged();
+            }
+            hud_->show("exclamationmark.triangle", "这个文件无法播放");
+            QPointer<PlayerController> self(this);
+            QMetaObject::invokeMethod(
+                this,
+                [self, id = item.id()] {
+                    if (self && self->failedOpenId_ == std::optional<std::string>(id)) {
+                        self->failedOpenId_.reset();
+                        self->continueAfterFailure(id);
+                    }
+                },
+                Qt::QueuedConnection);
+        } else if (engine_) {
             engine_->load(item.url, start, mpv::loadMode::replace);
             loadPending_ = true;
             lookaheadId_.reset();

@@ -4,6 +4,7 @@
 #include "Media/MetadataReader.h"
 #include "PlayerCore/Media/TagNumber.h"
 #include "PlayerCore/Tags/CustomTags.h"
+#include "PlayerCore/Tags/MP4Boxes.h"
 
 #include "Support/MediaFixtures.h"
 #include "Support/TempFolder.h"
@@ -241,6 +242,135 @@ TEST(MP4TagWriter, TrackTextsAndTheCheckRule) {
     EXPECT_TRUE(MP4TagWriter::temporaryName("/m/song.m4a").ends_with(".m4a"));
     EXPECT_EQ(MP4TagWriter::temporaryName("/m/song.m4a").size(),
               std::string(".song.varel-12345678.m4a").size());
+}
+
+std::string box(const std::string& name, const std::string& body) {
+    const uint32_t size = static_cast<uint32_t>(8 + body.size());
+    std::string out{static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                    static_cast<char>(size)};
+    return out + name + body;
+}
+
+std::string be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// With the metadata before the media data ("faststart"), a larger tag moves the media data: the
+// offset tables follow it and the audio comes through unchanged.
+TEST(MP4TagWriter, AGrowingTagBeforeTheMediaDataMovesItIntact) {
+    test::TempFolder folder;
+    const fs::path file = folder / "fast.m4a";
+    ASSERT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "aac",
+                                 "-movflags", "+faststart", "-metadata", "title=Old", file.string()}));
+    const std::string bytes = readAll(file);
+    ASSERT_LT(bytes.find("moov"), bytes.find("mdat"));
+    const std::string md5 = audioMD5(file);
+    TagEdit edit;
+    edit.title = std::string(3000, 'x');
+    edit.cover = TagEdit::CoverChange::set(std::string(5000, '\x42'), "image/jpeg");
+    ASSERT_TRUE(std::holds_alternative<fs::path>(MP4TagWriter::write(
+        file, edit, folder / "backups", std::chrono::system_clock::now(), MP4TagWriter::probeFacts)));
+    const std::string after = readAll(file);
+    EXPECT_GT(after.find("mdat"), bytes.find("mdat") + 7000);
+    EXPECT_EQ(audioMD5(file), md5);
+    EXPECT_NE(mutagenItems(folder, file).find("covr jpeg 5000"), std::string::npos);
+}
+
+// A damaged M4A whose offset table claims far more entries than it holds: TagLib rewrites every
+// claimed entry, so a save ran on writing for as long as the count said. It is refused before
+// TagLib writes anything, the file and its folder stay as they were and no backup is made.
+TEST(MP4TagWriter, AnOffsetTableLongerThanItsBoxIsRefusedUntouched) {
+    test::TempFolder folder;
+    fs::create_directories(folder / "music");
+    for (const std::string table : {"stco", "co64"}) {
+        const fs::path file = folder / "music" / ("song-" + table + ".m4a");
+        // A table claiming 4 million entries and holding one, in a track's sample table.
+        const std::string bytes =
+            box("ftyp", "M4A " + std::string(4, '\0')) +
+            box("moov", box("trak", box("mdia", box("minf", box("stbl", box(table, std::string(4, '\0') + be32(4'000'000) + be32(1) + be32(1)))))));
+        std::ofstream(file, std::ios::binary) << bytes;
+        TagEdit edit;
+        edit.title = "T";
+        const auto result = MP4TagWriter::write(file, edit, folder / "backups", std::chrono::system_clock::now(),
+                                                MP4TagWriter::probeFacts);
+        ASSERT_TRUE(std::holds_alternative<TagWriteError>(result)) << table;
+        EXPECT_EQ(std::get<TagWriteError>(result).kind, TagWriteError::Kind::malformed) << table;
+        EXPECT_NE(std::get<TagWriteError>(result).description().find("条目数超出"), std::string::npos);
+        EXPECT_EQ(readAll(file), bytes);
+    }
+    EXPECT_EQ(namesIn(folder / "music"), (std::vector<std::string>{"song-co64.m4a", "song-stco.m4a"}));
+    EXPECT_FALSE(fs::exists(folder / "backups"));
+}
+
+TEST(MP4TagWriter, TheBoxCheckFollowsTagLibsWalk) {
+    const std::string ftyp = box("ftyp", "M4A \0\0\0\0");
+    const std::string stco = box("stco", std::string(4, '\0') + be32(2) + be32(40) + be32(80));
+    const std::string moov = box("moov", box("trak", box("mdia", box("minf", box("stbl", stco)))));
+    using Kind = MP4Boxes::Verdict::Kind;
+    struct Case {
+        std::string name;
+        std::string bytes;
+        Kind kind;
+    };
+    std::string shortTable = stco;
+    shortTable[15] = 3; // three entries claimed, two held
+    std::string overrun = moov;
+    overrun[3] = static_cast<char>(overrun[3] + 1); // moov one byte longer than the file
+    const std::vector<Case> cases{
+        {"sound", ftyp + moov + box("mdat", "xx"), Kind::sound},
+        {"no moov", ftyp + box("mdat", "xx"), Kind::notMP4},
+        {"text", "not an mp4 file at all", Kind::notMP4},
+        {"table too long", ftyp + box("moov", box("trak", box("mdia", box("minf", box("stbl", shortTable))))), Kind::damaged},
+        {"moov past the end", ftyp + overrun, Kind::damaged},
+        {"trailing bytes", ftyp + moov + "abc", Kind::damaged},
+        {"child past its parent", ftyp + box("moov", box("udta", "").substr(0, 3) + "\x10udta"), Kind::damaged},
+        {"short fragment header", ftyp + moov + box("moof", box("traf", box("tfhd", std::string(3, '\0') + "\x01" + be32(1)))), Kind::damaged},
+        {"fragment header", ftyp + moov + box("moof", box("traf", box("tfhd", std::string(3, '\0') + "\x01" + be32(1) + std::string(8, '\0')))), Kind::sound},
+        // Found by the fuzz target: an empty table as moov's first child, where TagLib inserts
+        // its new "udta" and then reads the table's count from the inserted bytes.
+        {"table outside a sample table", ftyp + box("moov", box("stco", std::string(8, '\0') + be32(0x3d000001))), Kind::damaged},
+        {"table inside ilst", ftyp + box("moov", box("udta", box("meta", std::string(4, '\0') + box("ilst", stco)))), Kind::damaged},
+        {"size zero inside", ftyp + box("moov", std::string(4, '\0') + "udta"), Kind::damaged},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MP4Boxes::check(c.bytes).kind, c.kind) << c.name;
+    }
+}
+
+// A copy whose duration is right but whose audio bytes are not is never swapped in.
+TEST(MP4TagWriter, PacketsAreComparedByteForByte) {
+    test::TempFolder folder;
+    const fs::path file = makeM4A(folder);
+    const std::string bytes = readAll(file);
+    TagEdit edit;
+    edit.title = "T";
+    const auto rewritten = MP4TagWriter::rewrite(bytes, edit);
+    ASSERT_TRUE(rewritten);
+    const fs::path good = folder / "good.m4a";
+    std::ofstream(good, std::ios::binary) << *rewritten;
+    const auto same = MP4TagWriter::samePackets(file, good);
+    ASSERT_TRUE(std::holds_alternative<bool>(same));
+    EXPECT_TRUE(std::get<bool>(same));
+
+    // One byte of the media data changed: same duration, same tracks, other audio.
+    std::string damaged = *rewritten;
+    const size_t mdat = damaged.find("mdat");
+    ASSERT_NE(mdat, std::string::npos);
+    damaged[mdat + 200] = static_cast<char>(damaged[mdat + 200] ^ 0x55);
+    const fs::path bad = folder / "bad.m4a";
+    std::ofstream(bad, std::ios::binary) << damaged;
+    EXPECT_EQ(MP4TagWriter::probeFacts(bad), MP4TagWriter::probeFacts(good));
+    const auto differs = MP4TagWriter::samePackets(file, bad);
+    ASSERT_TRUE(std::holds_alternative<bool>(differs));
+    EXPECT_FALSE(std::get<bool>(differs));
+    // A file that cannot be opened is that file's own error, not a difference.
+    const auto missing = MP4TagWriter::samePackets(folder / "gone.m4a", good);
+    ASSERT_TRUE(std::holds_alternative<TagFileError>(missing));
+    EXPECT_EQ(std::get<TagFileError>(missing).step, TagFileError::Step::read);
+    EXPECT_EQ(std::get<TagFileError>(missing).code, std::errc::no_such_file_or_directory);
+    const auto folderCopy = MP4TagWriter::samePackets(file, file.parent_path());
+    ASSERT_TRUE(std::holds_alternative<TagFileError>(folderCopy));
+    EXPECT_EQ(std::get<TagFileError>(folderCopy).step, TagFileError::Step::temporary);
 }
 
 } // namespace

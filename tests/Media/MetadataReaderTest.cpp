@@ -11,6 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quarl {
 namespace {
@@ -293,5 +298,33 @@ TEST(MetadataReader, UserOverridesComeLast) {
     EXPECT_EQ(d.properties->tags.at("album"), "Mine");
 }
 
+// A FIFO in the queue, with FIFOs where its lyrics and cover would be: reading its details opens
+// none of them (an open would wait for a writer that never comes) and keeps the item as it came.
+TEST(MetadataReader, FifosAreNeverOpened) {
+    TempFolder folder;
+    for (const char* name : {"pipe.mp3", "pipe.lrc", "pipe.jpg"}) {
+        ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0) << name;
+    }
+    auto reading = std::async(std::launch::async, [&] {
+        return MetadataReader::read(MediaItem(Url::fromFilePath((folder / "pipe.mp3").string())), CustomTags());
+    });
+    if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        // Let the blocked reader go so that the test can end, then fail.
+        for (const char* name : {"pipe.mp3", "pipe.lrc", "pipe.jpg"}) {
+            const int fd = ::open((folder / name).c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        reading.wait();
+        FAIL() << "reading a FIFO's details blocked";
+    }
+    const MediaDetails details = reading.get();
+    EXPECT_EQ(details.item.title, "pipe");
+    EXPECT_FALSE(details.coverImage);
+    EXPECT_FALSE(details.lyrics && !details.lyrics->lines.empty());
+}
+
 } // namespace
 } // namespace quarl
+

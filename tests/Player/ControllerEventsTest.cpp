@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -352,4 +356,85 @@ TEST(ControllerEvents, AStartedFileThatFailsIsMarkedAndPlayingItAgainForgetsTheM
     EXPECT_EQ(e.loads[0].target, p.files[2].path());
     c.play(1, 0.0);
     EXPECT_FALSE(c.failedToPlay(MediaItem(p.files[1]).id()));
+}
+
+// Repeat-all over a queue whose two middle items do not play: once both are known to fail, the
+// queue still comes round to the good ones instead of stopping on the last good item.
+TEST(ControllerEvents, TwoUnplayableNeighboursUnderRepeatAllAreBothPassedOver) {
+    Playing p(4);
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    ASSERT_EQ(c.queue().repeatMode(), RepeatMode::all);
+    // The first round marks both: item 1 fails as the look-ahead, item 2 when started.
+    ASSERT_TRUE(e.appended(p.files[1].path()));
+    p.h.send(endFile("eof"));
+    p.h.send(endFile("error"));
+    e.flags["idle-active"] = true;
+    p.h.send(idle());
+    ASSERT_EQ(c.queue().currentIndex(), std::optional<int>(2));
+    e.flags["idle-active"] = false;
+    p.h.send(endFile("error"));
+    e.flags["idle-active"] = true;
+    p.h.send(idle());
+    ASSERT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    ASSERT_TRUE(c.failedToPlay(MediaItem(p.files[2]).id()));
+    ASSERT_EQ(c.queue().currentIndex(), std::optional<int>(3));
+    e.flags["idle-active"] = false;
+    p.h.send(fileLoaded(p.files[3].path()));
+    // Round two from item 0: its look-ahead, item 1, fails again; item 2 is known not to play.
+    c.play(0, 0.0);
+    p.h.send(fileLoaded(p.files[0].path()));
+    ASSERT_TRUE(e.appended(p.files[1].path()));
+    e.clearRecords();
+    p.h.send(endFile("eof"));
+    p.h.send(endFile("error"));
+    e.flags["idle-active"] = true;
+    p.h.send(idle());
+    ASSERT_EQ(e.loads.size(), 1u) << "the queue stopped at two unplayable neighbours";
+    EXPECT_EQ(e.loads[0].target, p.files[3].path());
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(3));
+    EXPECT_TRUE(c.isPlaying());
+}
+
+// When every item is known not to play, the walk ends instead of going round for ever.
+TEST(ControllerEvents, AQueueOfOnlyUnplayableItemsStops) {
+    Playing p(2);
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    p.h.send(endFile("error"));
+    e.flags["idle-active"] = true;
+    p.h.send(idle());
+    e.flags["idle-active"] = false;
+    p.h.send(endFile("error"));
+    e.flags["idle-active"] = true;
+    e.clearRecords();
+    p.h.send(idle());
+    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[0]).id()));
+    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_TRUE(e.loads.empty());
+    EXPECT_FALSE(c.isPlaying());
+}
+
+// A FIFO in the queue is never handed to the engine, neither as the look-ahead nor when it is
+// started: it counts as unplayable and the item after it plays.
+TEST(ControllerEvents, AFifoIsNeverOpenedAndTheItemAfterItPlays) {
+    Harness h;
+    std::vector<Url> files{h.file("a.flac"), Url::fromFilePath(h.path("pipe.flac").string()), h.file("c.flac")};
+    ASSERT_EQ(::mkfifo(h.path("pipe.flac").c_str(), 0600), 0);
+    h.make();
+    openAndWait(*h.controller, files, true);
+    auto& c = *h.controller;
+    auto& e = *h.engine;
+    h.send(fileLoaded(files[0].path()));
+    EXPECT_FALSE(e.appended(files[1].path()));
+    e.clearRecords();
+    c.play(1, 0.0);
+    for (const auto& load : e.loads) {
+        EXPECT_NE(load.target, files[1].path());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(c.failedToPlay(MediaItem(files[1]).id()));
+    ASSERT_FALSE(e.loads.empty());
+    EXPECT_EQ(e.loads.back().target, files[2].path());
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
 }

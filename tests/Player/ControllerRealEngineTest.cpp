@@ -17,6 +17,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 using namespace quarl;
 using namespace quarl::testing;
 
@@ -339,5 +341,89 @@ TEST(ControllerRealEngine, ALoopEndedNowLoopsAndTheNextSongPlaysThrough) {
     ASSERT_TRUE(shown([&] { return c.queue().currentIndex() == std::optional<int>(1); }));
     ASSERT_TRUE(shown([&] { return !c.isPlaying(); })) << "the second song kept looping";
     EXPECT_FALSE(c.loop()->abA() || c.loop()->abB());
+    r.mpv->shutdown();
+}
+
+namespace {
+
+Wav toneWav(int rate, double seconds) {
+    Wav wav;
+    wav.rate = rate;
+    wav.samples.resize(static_cast<size_t>(seconds * rate) * 2);
+    for (size_t i = 0; i < wav.samples.size() / 2; ++i) {
+        float s = static_cast<float>(0.3 * std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / rate));
+        wav.samples[2 * i] = s;
+        wav.samples[2 * i + 1] = s;
+    }
+    return wav;
+}
+
+} // namespace
+
+// A first file that ends while the main thread is still busy, before the controller has taken
+// its loaded event: the queue still moves on to the next file and plays through.
+TEST(ControllerRealEngine, AShortFirstFileThatEndsBeforeItsLoadedEventIsHandledStillAdvances) {
+    RealEngine r;
+    ASSERT_TRUE(toneWav(16000, 1).write(r.h.path("a.wav")));
+    ASSERT_TRUE(toneWav(16000, 1).write(r.h.path("b.wav")));
+    ASSERT_TRUE(toneWav(16000, 1).write(r.h.path("c.wav")));
+    auto& c = r.make("", true);
+    ASSERT_NE(r.mpv->handle(), nullptr);
+    c.cycleRepeat();
+    c.cycleRepeat(); // repeat off
+    const std::vector<Url> files = {Url::fromFilePath(r.h.path("a.wav").string()),
+                                    Url::fromFilePath(r.h.path("b.wav").string()),
+                                    Url::fromFilePath(r.h.path("c.wav").string())};
+    openAndWait(c, files, true);
+    // The main thread is busy until the engine has played the first file out and gone idle.
+    while (!r.mpv->getDouble("time-pos")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    while (r.mpv->getFlag("idle-active") != std::optional<bool>(true)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(2); }, 20000))
+        << "the queue stalled at the end of the short first file";
+    ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
+    r.mpv->shutdown();
+}
+
+// Repeat-all over a 1 s first file, a FIFO and two damaged files side by side, then a good one:
+// the queue plays round twice without stalling, and the engine then shuts down at once (the
+// FIFO was never handed to it, so nothing in it waits for a writer).
+TEST(ControllerRealEngine, OddFilesUnderRepeatAllPlayRoundAndTheEngineStillShutsDown) {
+    RealEngine r;
+    ASSERT_TRUE(toneWav(16000, 1).write(r.h.path("one.wav")));
+    ASSERT_TRUE(toneWav(16000, 1).write(r.h.path("two.wav")));
+    ASSERT_EQ(::mkfifo(r.h.path("pipe.wav").c_str(), 0600), 0);
+    for (const char* name : {"broken-1.flac", "broken-2.flac"}) {
+        std::ofstream(r.h.path(name), std::ios::binary) << std::string(4096, '\x5a');
+    }
+    auto& c = r.make("", true);
+    ASSERT_NE(r.mpv->handle(), nullptr);
+    ASSERT_EQ(c.queue().repeatMode(), RepeatMode::all);
+    std::vector<Url> files;
+    for (const char* name : {"one.wav", "pipe.wav", "broken-1.flac", "broken-2.flac", "two.wav"}) {
+        files.push_back(Url::fromFilePath(r.h.path(name).string()));
+    }
+    openAndWait(c, files, true);
+    ASSERT_EQ(c.queue().items().size(), 5u);
+    int rounds = 0;
+    std::optional<int> last;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const std::optional<int> now = c.queue().currentIndex();
+            if (now != last && now == std::optional<int>(4)) {
+                ++rounds;
+            }
+            last = now;
+            return rounds == 2 && r.mpv->getString("path") == std::optional<std::string>(files[4].path());
+        },
+        60000))
+        << "the queue stalled after " << rounds << " rounds at item " << last.value_or(-1);
+    EXPECT_TRUE(c.isPlaying());
+    EXPECT_TRUE(c.failedToPlay(MediaItem(files[1]).id()));
+    EXPECT_TRUE(c.failedToPlay(MediaItem(files[2]).id()));
+    EXPECT_TRUE(c.failedToPlay(MediaItem(files[3]).id()));
     r.mpv->shutdown();
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <tuple>
 
 namespace quarl::ID3Writer {
 
@@ -242,13 +244,78 @@ TagResult<std::optional<Tag>> parse(std::string_view file) {
     return std::optional<Tag>(std::move(tag));
 }
 
+std::optional<std::string_view> id3v1(std::string_view file) {
+    if (file.size() < id3v1Size || file.substr(file.size() - id3v1Size, 3) != "TAG") {
+        return std::nullopt;
+    }
+    return file.substr(file.size() - id3v1Size);
+}
+
 TagResult<std::string_view> payload(std::string_view file) {
     auto parsed = parse(file);
     if (!parsed) {
         return parsed.error();
     }
-    return *parsed ? file.substr((*parsed)->length) : file;
+    std::string_view rest = *parsed ? file.substr((*parsed)->length) : file;
+    if (id3v1(rest)) {
+        rest.remove_suffix(id3v1Size);
+    }
+    return rest;
 }
+
+namespace {
+
+// A field of an ID3v1 tag: Latin-1 bytes up to the first NUL, trailing blanks removed.
+std::string v1Field(std::string_view tag, size_t at, size_t width) {
+    std::string_view field = tag.substr(at, width);
+    field = field.substr(0, field.find('\0'));
+    while (!field.empty() && field.back() == ' ') {
+        field.remove_suffix(1);
+    }
+    return std::string(field);
+}
+
+// A text frame holding Latin-1 bytes as they are (encoding 0).
+std::string latin1Frame(std::string_view id, std::string_view bytes, uint8_t major) {
+    std::string body(1, '\0');
+    body += bytes;
+    return header(id, static_cast<uint32_t>(body.size()), major) + body;
+}
+
+// The ID3v1 tag's fields as ID3v2 frames, each only where `wanted` says the new tag has no such
+// frame yet.
+std::vector<std::string> v1Frames(std::string_view tag, uint8_t major,
+                                  const std::function<bool(std::string_view)>& wanted) {
+    std::vector<std::string> frames;
+    const std::string_view yearId = major == 4 ? "TDRC" : "TYER";
+    const std::array<std::tuple<std::string_view, size_t, size_t>, 4> texts{
+        {{"TIT2", 3, 30}, {"TPE1", 33, 30}, {"TALB", 63, 30}, {yearId, 93, 4}}};
+    for (const auto& [id, at, width] : texts) {
+        const std::string text = v1Field(tag, at, width);
+        if (!text.empty() && wanted(id)) {
+            frames.push_back(latin1Frame(id, text, major));
+        }
+    }
+    // ID3v1.1: a NUL at byte 28 of the comment and the track number after it.
+    const bool hasTrack = tag[125] == '\0' && tag[126] != '\0';
+    const std::string comment = v1Field(tag, 97, hasTrack ? 28 : 30);
+    if (!comment.empty() && wanted("COMM")) {
+        std::string body("\0eng\0", 5);
+        body += comment;
+        frames.push_back(header("COMM", static_cast<uint32_t>(body.size()), major) + body);
+    }
+    if (hasTrack && wanted("TRCK")) {
+        frames.push_back(latin1Frame("TRCK", std::to_string(static_cast<unsigned char>(tag[126])), major));
+    }
+    const auto genre = static_cast<unsigned char>(tag[127]);
+    if (genre != 255 && wanted("TCON")) {
+        const std::string number = std::to_string(genre);
+        frames.push_back(latin1Frame("TCON", major == 4 ? number : "(" + number + ")", major));
+    }
+    return frames;
+}
+
+} // namespace
 
 TagResult<std::string> rewrite(std::string_view file, const TagEdit& edit) {
     auto parsed = parse(file);
@@ -257,7 +324,7 @@ TagResult<std::string> rewrite(std::string_view file, const TagEdit& edit) {
     }
     const uint8_t major = *parsed ? (*parsed)->major : 3;
     std::vector<Frame> kept = *parsed ? (*parsed)->frames : std::vector<Frame>();
-    const std::string_view rest = *parsed ? file.substr((*parsed)->length) : file;
+    std::string_view rest = *parsed ? file.substr((*parsed)->length) : file;
     std::vector<std::string> added;
 
     struct TextRule {
@@ -283,6 +350,28 @@ TagResult<std::string> rewrite(std::string_view file, const TagEdit& edit) {
         if (!text.empty()) {
             added.push_back(textFrame(rule.written, text, major));
         }
+    }
+    // An ID3v1 tag at the end would go on showing the old values in readers that prefer it,
+    // or once a field is cleared: an edit of a field it has drops it, and its other fields move
+    // into the new ID3v2 tag where that has no such frame.
+    const std::optional<std::string_view> v1 = id3v1(rest);
+    const bool touchesV1 = edit.title || edit.artist || edit.album || edit.year || edit.track || edit.genre;
+    if (v1 && touchesV1) {
+        auto wanted = [&](std::string_view id) {
+            for (const TextRule& rule : rules) {
+                if (*rule.field && (id == rule.removed || id == rule.alsoRemoved || id == rule.written)) {
+                    return false;
+                }
+            }
+            const bool alsoYear = id == "TYER" || id == "TDRC";
+            return std::none_of(kept.begin(), kept.end(), [&](const Frame& f) {
+                return f.id == id || (alsoYear && (f.id == "TYER" || f.id == "TDRC"));
+            });
+        };
+        for (std::string& frame : v1Frames(*v1, major, wanted)) {
+            added.push_back(std::move(frame));
+        }
+        rest.remove_suffix(id3v1Size);
     }
     using Kind = TagEdit::CoverChange::Kind;
     if (edit.cover.kind != Kind::keep) {

@@ -36,10 +36,16 @@ inline constexpr uint32_t maxSyncsafe = (1u << 28) - 1;
 
 // The tag at the start of `file`, nothing when the file has none (under 10 bytes or no "ID3").
 TagResult<std::optional<Tag>> parse(std::string_view file);
-// Everything after the tag (the whole input without one).
+// The size of an ID3v1 tag: the last 128 bytes of the file, starting with "TAG".
+inline constexpr size_t id3v1Size = 128;
+// The ID3v1 tag at the end of `file`, nothing when there is none.
+std::optional<std::string_view> id3v1(std::string_view file);
+// Everything after the tag (the whole input without one), without an ID3v1 tag at the end.
 TagResult<std::string_view> payload(std::string_view file);
 // The new file: a fresh tag of the same version (2.3 for a file without one) with 1024 bytes of
-// padding, then the old payload.
+// padding, then the old payload. An ID3v1 tag at the end stays when the edit touches none of its
+// fields (title, artist, album, year, track, genre); otherwise it is dropped, and its fields
+// that are not edited and have no frame in the new tag are carried into it (comment as "COMM").
 TagResult<std::string> rewrite(std::string_view file, const TagEdit& edit);
 // Text frames by ID, decoded; an undecodable frame has no entry.
 TagResult<std::map<std::string, std::string>> readText(std::string_view file);

@@ -11,7 +11,8 @@ bool TagEdit::isEmpty() const {
 }
 
 std::string TagEdit::trimmed(const std::string& text) {
-    return text::trimWhitespace(text);
+    // A NUL ends the value: the formats take it as a separator or an end, never as a character.
+    return text::trimWhitespace(text.substr(0, text.find('\0')));
 }
 
 } // namespace quarl

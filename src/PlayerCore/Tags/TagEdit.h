@@ -40,7 +40,8 @@ struct TagEdit {
 
     bool operator==(const TagEdit&) const = default;
 
-    // The text as it is written: leading and trailing white space and line breaks removed.
+    // The text as it is written: cut at its first NUL, leading and trailing white space and line
+    // breaks removed.
     static std::string trimmed(const std::string& text);
 };
 

@@ -9,8 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quarl {
@@ -37,6 +41,18 @@ std::string TagFileError::description() const {
         break;
     case Step::replace:
         what = "替换原文件失败";
+        break;
+    case Step::readOnly:
+        what = "文件是只读的，没有改";
+        break;
+    case Step::notOwned:
+        what = "文件属于别的用户，没有改";
+        break;
+    case Step::linked:
+        what = "文件还有别的硬链接，改写会把它们分开，没有改";
+        break;
+    case Step::attributes:
+        what = "带不过文件的扩展属性，没有改";
         break;
     }
     return code ? what + "（" + code.message() + "）" : what;
@@ -108,18 +124,56 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
     return true;
 }
 
+// Copies every extended attribute of `from` onto `to`. False when one could not be read or set;
+// a file system without extended attributes on either side has none to lose.
+bool copyAttributes(int from, int to) {
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0) {
+        return errno == ENOTSUP;
+    }
+    std::string names(static_cast<size_t>(size), '\0');
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size < 0) {
+        return false;
+    }
+    names.resize(static_cast<size_t>(size));
+    for (size_t at = 0; at < names.size();) {
+        const std::string name(names.c_str() + at);
+        at += name.size() + 1;
+        if (name.empty()) {
+            continue;
+        }
+        const ssize_t length = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        if (length < 0) {
+            return false;
+        }
+        std::string value(static_cast<size_t>(length), '\0');
+        const ssize_t got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        // The user's own attributes must come along; the system's (security labels and the like)
+        // are the system's to set, and one it refuses is left to it.
+        const bool users = name.starts_with("user.");
+        if (got < 0 || ::fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(got), 0) != 0) {
+            if (users) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Copies the open media file into a complete backup in `backupDir`; its path, or the error.
 // The copy gets the media file's permission bits (`mode`): a private file stays private.
 std::variant<fs::path, TagFileError> makeBackup(int source, const FileStamp& stamp, mode_t mode,
                                                 const fs::path& backupDir, const std::string& fileName,
                                                 std::chrono::system_clock::time_point now) {
     auto failure = [](TagFileError::Step step, std::error_code code) { return TagFileError{step, code}; };
-    std::string pattern = (backupDir / ("." + fileName + ".XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    std::string pattern = (backupDir / ("." + fileName + ".varel-XXXXXX.bak")).string();
+    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
     if (fd < 0) {
         return failure(TagFileError::Step::backup, lastError());
     }
     Descriptor out(fd);
+    holdTemporary(fd);
     const fs::path temporary(pattern);
     auto fail = [&](std::error_code code) {
         ::unlink(temporary.c_str());
@@ -169,6 +223,66 @@ std::variant<fs::path, TagFileError> makeBackup(int source, const FileStamp& sta
 }
 
 } // namespace
+
+bool isTemporaryName(const std::string& name) {
+    auto all = [](std::string_view text, auto test) {
+        for (char c : text) {
+            if (!test(c)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const size_t mark = name.rfind(".varel-");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) {
+        return false;
+    }
+    const std::string_view tail = std::string_view(name).substr(mark + 7);
+    if (tail.size() == 12 && (tail.ends_with(".tmp") || tail.ends_with(".m4a"))) {
+        return all(tail.substr(0, 8), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+    }
+    if (tail.size() == 10 && tail.ends_with(".bak")) {
+        return all(tail.substr(0, 6), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        });
+    }
+    return false;
+}
+
+void holdTemporary(int fd) {
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+void removeLeftovers(const fs::path& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    const int folderFd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (!isTemporaryName(name)) {
+            continue;
+        }
+        const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            continue;
+        }
+        Descriptor leftover(fd);
+        struct stat info {};
+        // Only the user's own regular files that no running save holds.
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+            ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            continue;
+        }
+        struct stat named {};
+        if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == info.st_ino &&
+            named.st_dev == info.st_dev) {
+            ::unlinkat(folderFd, name.c_str(), 0);
+        }
+    }
+    ::closedir(listing);
+}
 
 const std::set<std::string>& supportedExtensions() {
     static const std::set<std::string> extensions{"mp3", "flac"};
@@ -246,10 +360,22 @@ std::variant<FileSnapshot, TagFileError> readFile(const fs::path& path, uintmax_
         done += static_cast<size_t>(n);
     }
     char extra = 0;
+    ssize_t more = 0;
+    if (done == snapshot.bytes.size()) {
+        do {
+            more = ::read(fd, &extra, 1);
+        } while (more < 0 && errno == EINTR);
+        // A failing read is the read's own error, not a sign that the file changed.
+        if (more < 0) {
+            return TagFileError{TagFileError::Step::read, lastError()};
+        }
+    }
     struct stat again {};
+    if (::fstat(fd, &again) != 0) {
+        return TagFileError{TagFileError::Step::read, lastError()};
+    }
     // Shorter or longer than it said, or changed meanwhile: not one version of the file.
-    if (done != snapshot.bytes.size() || ::read(fd, &extra, 1) != 0 || ::fstat(fd, &again) != 0 ||
-        !(stampOf(again) == snapshot.stamp)) {
+    if (done != snapshot.bytes.size() || more != 0 || !(stampOf(again) == snapshot.stamp)) {
         return TagFileError{TagFileError::Step::changed, {}};
     }
     return snapshot;
@@ -298,7 +424,20 @@ std::variant<fs::path, TagFileError> safeReplace(const fs::path& path, std::stri
     if (expected && !(*expected == stamp)) {
         return TagFileError{TagFileError::Step::changed, {}};
     }
+    // The swap makes a new file owned by the writer: another user's file, a read-only one or one
+    // with further hard links would not stay what it was.
+    if (info.st_uid != ::geteuid()) {
+        return TagFileError{TagFileError::Step::notOwned, {}};
+    }
+    if ((info.st_mode & S_IWUSR) == 0) {
+        return TagFileError{TagFileError::Step::readOnly, {}};
+    }
+    if (info.st_nlink > 1) {
+        return TagFileError{TagFileError::Step::linked, {}};
+    }
     const std::string fileName = target.filename().string();
+    removeLeftovers(target.parent_path());
+    removeLeftovers(backupDir);
 
     // Backup: a complete copy under its final name before the file is touched.
     auto backup = makeBackup(fd, stamp, info.st_mode, backupDir, fileName, now);
@@ -314,6 +453,7 @@ std::variant<fs::path, TagFileError> safeReplace(const fs::path& path, std::stri
         return TagFileError{TagFileError::Step::temporary, lastError()};
     }
     Descriptor written(out);
+    holdTemporary(out);
     auto fail = [&](TagFileError::Step step, std::error_code code) {
         ::unlink(temporary.c_str());
         return TagFileError{step, code};
@@ -325,6 +465,12 @@ std::variant<fs::path, TagFileError> safeReplace(const fs::path& path, std::stri
         // Only the owner's own files can be handed on; the permissions below still apply.
     }
     if (::fchmod(out, info.st_mode & 07777) != 0) {
+        return fail(TagFileError::Step::temporary, lastError());
+    }
+    if (!copyAttributes(fd, out)) {
+        return fail(TagFileError::Step::attributes, lastError());
+    }
+    if (::fsync(out) != 0) {
         return fail(TagFileError::Step::temporary, lastError());
     }
 

@@ -43,6 +43,10 @@ struct TagFileError {
         changed,      // the media file changed while it was being rewritten
         temporary,    // the temporary file beside the media file could not be written
         replace,      // the temporary file could not be swapped in
+        readOnly,     // the media file has no write permission for its owner
+        notOwned,     // the media file belongs to another user
+        linked,       // the media file has further hard links, which a swap would split off
+        attributes,   // the media file's extended attributes could not be carried over
     };
     Step step = Step::read;
     std::error_code code;
@@ -70,10 +74,27 @@ std::variant<FileSnapshot, TagFileError> readFile(const std::filesystem::path& p
 // (n ≥ 2), one blank and the file's name.
 std::string backupName(const std::string& fileName, std::chrono::system_clock::time_point now, int n);
 
-// Puts `bytes` in place of the media file at `path`: a complete backup copy into `backupDir`
-// first (named by `backupName`, never replacing one), then a hidden temporary file beside the
-// media file ("." name ".varel-XXXXXXXX.tmp"), flushed, with the file's permissions, swapped in
-// by one rename. When `expected` is given, the file must still be that version, checked before
+// Whether `name` is one of the temporary names the tag writers use: "." name ".varel-" and eight
+// upper-case hexadecimal digits with ".tmp" or ".m4a" (beside the media file), or ".varel-", six
+// letters or digits and ".bak" (a backup copy being made).
+bool isTemporaryName(const std::string& name);
+
+// Removes the writers' temporaries left in `folder` by a save that was killed: files of the
+// current user under a temporary name (`isTemporaryName`) that no running save holds (each save
+// holds an exclusive lock on its temporaries while they exist). Nothing else is touched; errors
+// are ignored.
+void removeLeftovers(const std::filesystem::path& folder);
+
+// Takes an exclusive lock on an open temporary, which marks it as belonging to a running save.
+void holdTemporary(int fd);
+
+// Puts `bytes` in place of the media file at `path`: the file must be its owner's (the current
+// user), writable by its owner and have no further hard link, else it is refused untouched
+// (`notOwned`, `readOnly`, `linked`). Leftovers of killed saves are removed from the media and
+// backup folders. Then a complete backup copy goes into `backupDir` (named by `backupName`,
+// never replacing one), then a hidden temporary file beside the media file ("." name
+// ".varel-XXXXXXXX.tmp"), flushed, with the file's permissions and extended attributes, swapped
+// in by one rename. When `expected` is given, the file must still be that version, checked before
 // the copy and again right before the swap. At every moment the media file is either the old or
 // the new one, complete. Returns the backup's path; on failure the media file is untouched and
 // no temporary file is left (a backup made already stays).

@@ -9,6 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace quarl;
 using namespace quarl::documenttest;
 using namespace std::string_literals;
@@ -208,6 +217,178 @@ TEST(TagFiles, RefusedFilesAreNotTouched) {
         EXPECT_EQ(out.error().kind, TagWriteError::Kind::unsafeTag) << name;
         EXPECT_EQ(readFile(file), bytes);
     }
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What Debian's own Python prints for a script over the file, errors included.
+std::string pythonOutput(const TempFolder& folder, const std::string& script, const fs::path& file) {
+    const fs::path path = folder / "check.py";
+    writeFile(path, script);
+    const auto result = test::runChild({python, path.string(), file.string()});
+    return result.output + result.errors;
+}
+
+std::variant<fs::path, TagFileError> replaceWithEdit(const fs::path& file, const fs::path& backups) {
+    const FileSnapshot snapshot = std::get<FileSnapshot>(TagWriter::readFile(file));
+    TagEdit edit;
+    edit.title = "New";
+    auto rewritten = TagWriter::rewrite(snapshot.bytes, "mp3", edit);
+    EXPECT_TRUE(rewritten);
+    return TagWriter::safeReplace(file, *rewritten, backups, std::chrono::system_clock::now(), snapshot.stamp);
+}
+
+// A file the swap could not give back as it was — another user's, read-only, or one of several
+// hard links to the same data — is refused with its own reason and left exactly as it was.
+TEST(TagFiles, FilesTheSwapWouldChangeAreRefusedWithTheirReason) {
+    TempFolder folder;
+    const fs::path source = makeFile(folder, "source.mp3", {"-c:a", "libmp3lame", "-id3v2_version", "3"}, false);
+    const std::string bytes = readFile(source);
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> prepare;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"readonly.mp3", [](const fs::path& f) { ::chmod(f.c_str(), 0444); }, "文件是只读的，没有改"},
+        {"linked.mp3", [&](const fs::path& f) { fs::create_hard_link(f, folder / "other-name.mp3"); },
+         "文件还有别的硬链接，改写会把它们分开，没有改"},
+        {"others.mp3", [](const fs::path& f) { ASSERT_EQ(::chown(f.c_str(), 4242, 4242), 0); },
+         "文件属于别的用户，没有改"},
+    };
+    for (const Case& c : cases) {
+        if (c.name == "others.mp3" && ::geteuid() != 0) {
+            continue; // only root can give a file away
+        }
+        const fs::path file = folder / c.name;
+        writeFile(file, bytes);
+        c.prepare(file);
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        const auto result = replaceWithEdit(file, folder / "backups");
+        ASSERT_TRUE(std::holds_alternative<TagFileError>(result)) << c.name;
+        EXPECT_EQ(std::get<TagFileError>(result).description(), c.message) << c.name;
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+        EXPECT_EQ(readFile(file), bytes) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(folder / "backups") && !namesIn(folder / "backups").empty());
+}
+
+// The new file keeps the old one's extended attributes, and a value with a NUL is cut there
+// instead of turning into two values.
+TEST(TagFiles, ExtendedAttributesStayAndANulEndsTheValue) {
+    TempFolder folder;
+    const fs::path file = makeFile(folder, "song.mp3", {"-c:a", "libmp3lame", "-id3v2_version", "4"}, false);
+    const std::string tagged = "where it came from";
+    ASSERT_EQ(::setxattr(file.c_str(), "user.xdg.origin.url", tagged.data(), tagged.size(), 0), 0);
+    const FileSnapshot snapshot = std::get<FileSnapshot>(TagWriter::readFile(file));
+    TagEdit edit;
+    edit.title = "First\0Second"s;
+    auto rewritten = TagWriter::rewrite(snapshot.bytes, "mp3", edit);
+    ASSERT_TRUE(rewritten);
+    ASSERT_TRUE(std::holds_alternative<fs::path>(TagWriter::safeReplace(
+        file, *rewritten, folder / "backups", std::chrono::system_clock::now(), snapshot.stamp)));
+    char value[64] = {};
+    const ssize_t length = ::getxattr(file.c_str(), "user.xdg.origin.url", value, sizeof value);
+    EXPECT_EQ(std::string(value, static_cast<size_t>(std::max<ssize_t>(length, 0))), tagged);
+    EXPECT_EQ(pythonOutput(folder, R"(
+import sys
+from mutagen.id3 import ID3
+print(ID3(sys.argv[1])["TIT2"].text)
+)", file), "['First']\n");
+}
+
+// Temporaries of a save that was killed are removed by the next save in that folder; a
+// temporary that a running save holds, and files that only look alike, stay.
+TEST(TagFiles, LeftoversOfAKilledSaveGoWithTheNextSave) {
+    TempFolder folder;
+    const fs::path file = makeFile(folder, "song.mp3", {"-c:a", "libmp3lame", "-id3v2_version", "3"}, false);
+    fs::create_directories(folder / "backups");
+    const std::vector<fs::path> leftovers{folder / ".song.mp3.varel-0A1B2C3D.tmp", folder / ".song.varel-DEADBEEF.m4a",
+                                          folder / "backups" / ".song.mp3.varel-x1Y2z3.bak"};
+    const std::vector<fs::path> kept{folder / ".song.mp3.varel-lower123.tmp", folder / "song.mp3.varel-0A1B2C3D.tmp",
+                                     folder / ".notes.txt", folder / "backups" / ".song.mp3.AbCdEf"};
+    for (const fs::path& path : leftovers) {
+        writeFile(path, "half a file");
+    }
+    for (const fs::path& path : kept) {
+        writeFile(path, "someone's own file");
+    }
+    // A save still running holds its temporary.
+    const fs::path running = folder / ".other.mp3.varel-11112222.tmp";
+    writeFile(running, "being written");
+    const int held = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    TagWriter::holdTemporary(held);
+    // Its lock is held by another open file description, as another save's would be.
+    ASSERT_TRUE(std::holds_alternative<fs::path>(replaceWithEdit(file, folder / "backups")));
+    ::close(held);
+    for (const fs::path& path : leftovers) {
+        EXPECT_FALSE(fs::exists(path)) << path;
+    }
+    for (const fs::path& path : kept) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(TagWriter::isTemporaryName(".a.flac.varel-0123ABCD.tmp"));
+    EXPECT_FALSE(TagWriter::isTemporaryName(".a.flac.varel-0123ABC.tmp"));
+    EXPECT_FALSE(TagWriter::isTemporaryName(".varel-0123ABCD.tmp"));
+}
+
+// An MP3 with only an ID3v1 tag: after an edit no reader sees an old value — the edited field
+// has the new value (or none when cleared), the v1 tag is gone, and its other fields live on in
+// the ID3v2 tag.
+TEST(TagFiles, AnID3v1TagNeverContradictsTheEdit) {
+    TempFolder folder;
+    const fs::path plain = makeFile(folder, "plain.mp3", {"-c:a", "libmp3lame", "-id3v2_version", "0"}, false);
+    const std::string audio(*ID3Writer::payload(readFile(plain)));
+    auto field = [](std::string text, size_t width) {
+        text.resize(width, '\0');
+        return text;
+    };
+    const std::string v1 = "TAG" + field("Old Title", 30) + field("Old Artist", 30) + field("Old Album", 30) +
+                           "1999" + field("a comment", 28) + '\0' + '\x07' + '\x11';
+    ASSERT_EQ(v1.size(), 128u);
+    const fs::path file = folder / "v1.mp3";
+    writeFile(file, audio + v1);
+    TagEdit edit;
+    edit.title = "New Title";
+    edit.artist = "";
+    const FileSnapshot snapshot = std::get<FileSnapshot>(TagWriter::readFile(file));
+    auto rewritten = TagWriter::rewrite(snapshot.bytes, "mp3", edit);
+    ASSERT_TRUE(rewritten) << rewritten.error().description();
+    EXPECT_FALSE(ID3Writer::id3v1(*rewritten));
+    ASSERT_TRUE(std::holds_alternative<fs::path>(TagWriter::safeReplace(
+        file, *rewritten, folder / "backups", std::chrono::system_clock::now(), snapshot.stamp)));
+    const std::string read = pythonOutput(folder, R"(
+import sys
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1])
+for key in sorted(t.keys()):
+    print(key, t[key].text[0] if hasattr(t[key], "text") else t[key])
+print("v1", open(sys.argv[1], "rb").read()[-128:-125] == b"TAG")
+)", file);
+    EXPECT_EQ(read, "COMM::eng a comment\nTALB Old Album\nTCON Rock\nTDRC 1999\nTIT2 New Title\nTRCK 7\nv1 False\n");
+    EXPECT_EQ(ffprobeTag(file, "artist"), "");
+    EXPECT_EQ(*ID3Writer::payload(readFile(file)), audio);
+
+    // An edit of the cover alone leaves the v1 tag as it was.
+    writeFile(file, audio + v1);
+    TagEdit cover;
+    cover.cover = TagEdit::CoverChange::remove();
+    auto same = TagWriter::rewrite(readFile(file), "mp3", cover);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(ID3Writer::id3v1(*same), std::optional<std::string_view>(v1));
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+// Tag saves of MP3, FLAC and M4A files in a process of their own, failed with EIO, ENOSPC or
+// EACCES, or killed, at every file system call of the save in turn: the file is always either
+// the old one or the fully saved one, a save that did not complete never says it did, and the
+// next save leaves no temporary behind.
+#include "Support/ChildProcess.h"
+#include "Support/MediaFixtures.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace quarl;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// One run of the save driver; its first line ("saved N …" or "refused N …"), empty when killed.
+struct SaveRun {
+    bool saved = false;
+    bool refused = false;
+    long calls = 0;
+    std::string line;
+};
+
+SaveRun save(const fs::path& file, const fs::path& backups, long at = 0, int error = EIO, bool kill = false) {
+    std::vector<std::string> args{"env", std::string("LD_PRELOAD=") + QUARL_FAULT_SHIM};
+    if (at > 0) {
+        args.push_back("QUARL_FAULT_AT=" + std::to_string(at));
+        args.push_back("QUARL_FAULT_ERRNO=" + std::to_string(error));
+        if (kill) {
+            args.push_back("QUARL_FAULT_KILL=1");
+        }
+    }
+    args.insert(args.end(), {QUARL_SAVE_DRIVER, file.string(), backups.string()});
+    const test::ChildResult result = test::runChild(args);
+    SaveRun run;
+    run.line = result.output.substr(0, result.output.find('\n'));
+    std::istringstream words(run.line);
+    std::string word;
+    words >> word >> run.calls;
+    run.saved = word == "saved";
+    run.refused = word == "refused";
+    return run;
+}
+
+// The writers' temporaries in a folder.
+std::vector<std::string> temporaries(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".")) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+class SaveFaults : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SaveFaults, EveryStepFailedOrKilledLeavesTheOldOrTheSavedFile) {
+    const std::string ext = GetParam();
+    test::TempFolder folder;
+    const fs::path original = folder / ("original." + ext);
+    std::vector<std::string> args{"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5:sample_rate=8000",
+                                  "-metadata", "title=Old", "-metadata", "artist=Someone"};
+    if (ext == "m4a") {
+        args.insert(args.end(), {"-c:a", "aac", "-b:a", "16k"});
+    } else if (ext == "mp3") {
+        args.insert(args.end(), {"-c:a", "libmp3lame", "-b:a", "16k", "-id3v2_version", "3"});
+    }
+    args.push_back(original.string());
+    ASSERT_TRUE(test::makeMedia(args));
+    const std::string before = readAll(original);
+    fs::create_directories(folder / "music");
+    const fs::path file = folder / "music" / ("song." + ext);
+    const fs::path backups = folder / "backups";
+
+    // The save without faults: what a saved file holds, and how many calls it makes.
+    writeAll(file, before);
+    const SaveRun clean = save(file, backups);
+    ASSERT_TRUE(clean.saved) << clean.line;
+    ASSERT_GT(clean.calls, 3);
+    const std::string saved = readAll(file);
+    ASSERT_NE(saved, before);
+
+    const int errors[] = {EIO, ENOSPC, EACCES};
+    for (long at = 1; at <= clean.calls; ++at) {
+        for (const bool kill : {false, true}) {
+            SCOPED_TRACE("call " + std::to_string(at) + (kill ? " killed" : " failed"));
+            fs::remove_all(backups);
+            writeAll(file, before);
+            const SaveRun run = save(file, backups, at, errors[at % 3], kill);
+            const std::string now = readAll(file);
+            ASSERT_TRUE(now == before || now == saved) << "a torn or corrupt file, after: " << run.line;
+            if (kill) {
+                EXPECT_FALSE(run.saved || run.refused);
+                // The next save completes and leaves nothing of the killed one.
+                writeAll(file, before);
+                const SaveRun next = save(file, backups);
+                ASSERT_TRUE(next.saved) << next.line;
+                EXPECT_EQ(readAll(file), saved);
+                EXPECT_TRUE(temporaries(file.parent_path()).empty());
+                EXPECT_TRUE(temporaries(backups).empty());
+                continue;
+            }
+            ASSERT_TRUE(run.saved || run.refused) << run.line;
+            // Said as it is: saved means saved, refused means untouched.
+            EXPECT_EQ(run.saved, now == saved) << run.line;
+            EXPECT_TRUE(temporaries(file.parent_path()).empty()) << run.line;
+            EXPECT_TRUE(temporaries(backups).empty()) << run.line;
+            if (run.refused) {
+                EXPECT_EQ(run.line.find("音频数据不一致"), std::string::npos)
+                    << "a failing call is reported as its own error: " << run.line;
+            }
+            std::error_code noBackups;
+            for (const auto& entry : fs::directory_iterator(backups, noBackups)) {
+                EXPECT_EQ(readAll(entry.path()), before) << "a backup that is not the old file";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SaveFaults, ::testing::Values("mp3", "flac", "m4a"));
+
+} // namespace
