@@ -3,6 +3,7 @@
 // (laid under it); `rim` is the thin edge to lay over the card.
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import QtQuick.Window
 import QuarlPlayer
 
 Item {
@@ -30,7 +31,7 @@ Item {
 
     DriftTime {
         id: clock
-        running: ring.visible
+        running: ring.visible && Window.visibility !== Window.Minimized && Window.visibility !== Window.Hidden
     }
 
     // The glow at the breath's two extremes (spread 14 and 28), each drawn once into a texture;

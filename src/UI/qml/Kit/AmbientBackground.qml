@@ -99,6 +99,7 @@ Item {
     DriftTime {
         id: drift
         running: root.drifting && root.visible && !root.look.midnight
+                 && Window.visibility !== Window.Minimized && Window.visibility !== Window.Hidden
         onTimeChanged: {
             if (root.startedAt < 0)
                 root.startedAt = drift.time
