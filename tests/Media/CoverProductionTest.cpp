@@ -134,7 +134,8 @@ TEST(CoverProduction, PictureRenderingsChargeTheirImagesToTheBudget) {
     const QImage picture = gradient(5000, 2000);
     const CoverArt art = CoverProduction::makeArt(picture, song("t", std::nullopt), "s",
                                                   DefaultCoverStyle::softQuarl, "file");
-    EXPECT_EQ(CoverStore::cost(art) - 4LL * 5000 * 2000, CoverProduction::pictureBytes(picture.size()));
+    // The store holds no full-size copy of the picture.
+    EXPECT_EQ(CoverStore::cost(art), CoverProduction::pictureBytes(picture.size()));
     // With a budget the result is the same and the charge is returned.
     RenderBudget budget(1);
     const CoverArt charged = CoverProduction::makeArt(picture, song("t", std::nullopt), "s",
@@ -150,13 +151,14 @@ TEST(CoverProduction, VariantsAreBlurredAndGraded) {
     flat.fill(QColor(200, 80, 40));
     const CoverArt art =
         CoverProduction::makeArt(flat, song("t", std::nullopt), "s", DefaultCoverStyle::softQuarl, "file");
-    const QColor frosted = art.frosted.pixelColor(1920, 1920);
-    const QColor backdrop = art.backdrop.pixelColor(1920, 1920);
+    const QColor frosted = art.frosted.pixelColor(128, 128);
+    const QColor backdrop = art.backdrop.pixelColor(128, 128);
     EXPECT_GT(frosted.red(), frosted.green());
     EXPECT_GT(frosted.lightness(), backdrop.lightness());
     // Saturation 0.85 pulls the channels towards the luma.
     EXPECT_LT(frosted.red() - frosted.blue(), 200 - 40);
-    // A sharp edge is soft after the blur: no jump between neighbouring pixels.
+    // A sharp edge is soft after the blur: no jump between neighbouring pixels. At the variant's
+    // 256 pixels the sigma is 16.6 pixels, so the steepest step is 255 / (16.6 √2π) ≈ 6 levels.
     QImage half(100, 100, QImage::Format_RGBA8888);
     half.fill(Qt::black);
     QPainter(&half).fillRect(50, 0, 50, 100, Qt::white);
@@ -164,10 +166,11 @@ TEST(CoverProduction, VariantsAreBlurredAndGraded) {
     int largestStep = 0;
     for (int x = 1; x < blurred.width(); ++x) {
         largestStep =
-            std::max(largestStep, std::abs(qRed(blurred.pixel(x, 100)) - qRed(blurred.pixel(x - 1, 100))));
+            std::max(largestStep, std::abs(qRed(blurred.pixel(x, 128)) - qRed(blurred.pixel(x - 1, 128))));
     }
-    EXPECT_LE(largestStep, 2);
-    EXPECT_LT(qRed(blurred.pixel(100, 100)), qRed(blurred.pixel(3700, 100)));
+    EXPECT_EQ(blurred.size(), QSize(256, 256));
+    EXPECT_LE(largestStep, 7);
+    EXPECT_LT(qRed(blurred.pixel(6, 128)), qRed(blurred.pixel(250, 128)));
     // The palette comes from the sample of the whole picture.
     EXPECT_NE(art.palette, AmbientPalette::fallback);
     EXPECT_EQ(CoverProduction::samplePalette(QImage()), AmbientPalette::fallback);
@@ -252,15 +255,17 @@ TEST(CoverProduction, GrainTile) {
 TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
     constexpr int64_t plane = 8LL * 3840 * 3840;
     constexpr int64_t picture = 4LL * 3840 * 3840;
-    constexpr int64_t ending = picture + 4LL * 1024 * 1024 + 5 * 4LL * 256 * 256;
+    // While it is painted a band at a time: the picture and six planes of a band; at the end the
+    // picture, its thumbnail and the small variants, which is less.
+    constexpr int64_t painted = picture + 6 * 8LL * 64 * 3840;
     auto spec = DefaultCoverSpec::make("album|Budget|Tester");
     const std::array<std::pair<DefaultCoverSpec::Motif, int64_t>, 6> soft{{
-        {DefaultCoverSpec::Motif::aurora, ending},
+        {DefaultCoverSpec::Motif::aurora, painted},
         {DefaultCoverSpec::Motif::ring, 6 * plane},
-        {DefaultCoverSpec::Motif::horizon, ending},
+        {DefaultCoverSpec::Motif::horizon, painted},
         {DefaultCoverSpec::Motif::arc, 6 * plane},
         {DefaultCoverSpec::Motif::panes, 6 * plane},
-        {DefaultCoverSpec::Motif::orb, ending},
+        {DefaultCoverSpec::Motif::orb, painted},
     }};
     for (const auto& [motif, bytes] : soft) {
         spec.motif = motif;
@@ -271,7 +276,12 @@ TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
         if (style == DefaultCoverStyle::softQuarl) {
             continue;
         }
-        EXPECT_EQ(CoverProduction::generatedBytes(spec, style), ending) << coverstyle::name(style);
+        // A frosted pane also holds the bands its blur reads ahead.
+        if (DefaultCoverRenderer::drawsPane(style)) {
+            EXPECT_GT(CoverProduction::generatedBytes(spec, style), painted) << coverstyle::name(style);
+        } else {
+            EXPECT_EQ(CoverProduction::generatedBytes(spec, style), painted) << coverstyle::name(style);
+        }
     }
     // Two generated renderings never fit in the budget at once, so each runs alone.
     for (auto style : coverstyle::allCases()) {
