@@ -13,11 +13,12 @@ Item {
     // on screen (a minimised window draws nothing, so nothing steps for it).
     readonly property real t: clock.time
     readonly property real t0: Date.now() / 1000
+    // Read on this item: attached to the clock (not an item) it would see no window.
+    readonly property bool onScreen: Window.visibility !== Window.Minimized && Window.visibility !== Window.Hidden
 
     DriftTime {
         id: clock
-        running: bars.running && bars.visible && Window.visibility !== Window.Minimized
-                 && Window.visibility !== Window.Hidden
+        running: bars.running && bars.visible && bars.onScreen
     }
 
     Repeater {
