@@ -15,6 +15,7 @@
 #include "App/UpdateWindow.h"
 #include "Update/UpdateModel.h"
 #include "Engine/Video/VideoSurfaceView.h"
+#include "Media/CoverProduction.h"
 
 #include "System/Prefs/LaunchArguments.h"
 #include "System/Prefs/Prefs.h"
@@ -29,8 +30,10 @@
 #include <QThreadPool>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <clocale>
 #include <unistd.h>
 
@@ -115,6 +118,12 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     // libmpv needs the C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
     forceDarkAppearance(app);
+    // Covers are kept at the size the sharpest screen shows them.
+    double ratio = 1;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        ratio = std::max(ratio, screen->devicePixelRatio());
+    }
+    CoverProduction::setDevicePixelRatio(ratio);
 
     // One player per user (per sandbox in test runs): a later launch hands its files over.
     const QStringList files = absolutePaths(arguments.files());

@@ -12,9 +12,9 @@
 
 namespace quarl {
 
-// One display-ready cover: the picture, a thumbnail of at most 1024 pixels, a softly blurred
-// (`frosted`) and a strongly blurred, darker (`backdrop`) variant of 3840 pixels, and the palette
-// drawn from it. The images are implicitly shared: copying a CoverArt shares them, and two fields
+// One display-ready cover at the sizes views show it: the picture (the thumbnail itself, at most
+// the shown side of CoverProduction), a softly blurred (`frosted`) and a strongly blurred, darker
+// (`backdrop`) small variant, and the palette drawn from it. The images are implicitly shared: copying a CoverArt shares them, and two fields
 // hold "the same image" when their `cacheKey()`s are equal.
 struct CoverArt {
     QImage image;

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -305,6 +306,19 @@ AmbientPalette specPalette(const DefaultCoverSpec& spec, DefaultCoverStyle style
 
 } // namespace
 
+namespace {
+std::atomic<int> shownPixels{CoverProduction::shownPoints};
+} // namespace
+
+int CoverProduction::shownSide() {
+    return shownPixels.load(std::memory_order_relaxed);
+}
+
+void CoverProduction::setDevicePixelRatio(double ratio) {
+    const double r = std::isfinite(ratio) ? std::clamp(ratio, 1.0, 2.0) : 1.0;
+    shownPixels.store(static_cast<int>(std::ceil(shownPoints * r)), std::memory_order_relaxed);
+}
+
 int64_t CoverProduction::pictureBytes(QSize picture) {
     const int longer = std::max(picture.width(), picture.height());
     if (longer < 1) {
@@ -313,9 +327,10 @@ int64_t CoverProduction::pictureBytes(QSize picture) {
     const double k = static_cast<double>(variantSide) / longer;
     const int64_t variant = 4LL * std::max(2L, std::lround(k * picture.width())) *
                             std::max(2L, std::lround(k * picture.height()));
-    const double t = std::min(1.0, static_cast<double>(thumbnailSide) / longer);
+    const int side = shownSide();
+    const double t = std::min(1.0, static_cast<double>(side) / longer);
     const int64_t thumbnail =
-        longer > thumbnailSide
+        longer > side
             ? static_cast<int64_t>(4 * std::ceil(t * picture.width()) * std::ceil(t * picture.height()))
             : 0;
     return 2 * variant + thumbnail;
@@ -371,6 +386,8 @@ QImage CoverProduction::gradedBlur(const QImage& image, double sigma, double sat
     const double k = static_cast<double>(variantSide) / longer;
     const int W = std::max(2, static_cast<int>(std::lround(k * image.width())));
     const int H = std::max(2, static_cast<int>(std::lround(k * image.height())));
+    // Sigma in pixels of the variant.
+    sigma *= static_cast<double>(variantSide) / blurReferenceSide;
     // The working copy: sigma becomes about `workingSigma` pixels. It is averaged straight from
     // the picture, and the full-size variant is only made at the end, from the graded copy, so no
     // other image of the full size is made on the way.
@@ -481,11 +498,12 @@ int64_t CoverProduction::generatedBytes(const DefaultCoverSpec& spec, DefaultCov
         return 6 * n * row;
     }
     // The other renderings are made a band at a time. At the end they hold the picture, its
-    // thumbnail and its two variants, and while the frosted one is made that variant's small rows
-    // blended across (under six planes of a band).
+    // thumbnail (at most `thumbnailSide`) and its two small variants, and while a variant is made
+    // its small rows blended across (three floats a pixel of the variant).
     constexpr int64_t band = DefaultCoverRenderer::bandRows;
     constexpr int64_t picture = 4 * n * n;
-    constexpr int64_t ending = 3 * picture + 4LL * thumbnailSide * thumbnailSide + 6 * band * row;
+    constexpr int64_t variant = 4LL * variantSide * variantSide;
+    constexpr int64_t ending = picture + 4LL * thumbnailSide * thumbnailSide + 5 * variant;
     if (!DefaultCoverRenderer::drawsPane(style)) {
         // While it is painted: the picture's bytes and at most six planes of a band (fluted).
         // A soft cover holds three.
@@ -509,9 +527,9 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
         if (budget) {
             charge.emplace(budget->take(pictureBytes(cover->size())));
         }
-        art.image = *cover;
         art.palette = samplePalette(*cover);
-        art.thumbnail = lanczosScale(*cover, thumbnailSide, rows);
+        art.thumbnail = lanczosScale(*cover, shownSide(), rows);
+        art.image = art.thumbnail;
         art.frosted = gradedBlur(*cover, 249.6, 0.85, 0.02, rows);
         art.backdrop = gradedBlur(*cover, 576, 0.75, -0.04, rows);
         art.origin = origin;
@@ -563,8 +581,8 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
     }
     // Every pixel stays opaque, so the premultiplied bytes are the plain ones.
     canvas.reinterpretAsFormat(QImage::Format_RGBA8888);
-    art.image = canvas;
-    art.thumbnail = lanczosScale(canvas, thumbnailSide, rows);
+    art.thumbnail = lanczosScale(canvas, shownSide(), rows);
+    art.image = art.thumbnail;
     art.palette = specPalette(spec, style);
     art.frosted = gradedBlur(canvas, 249.6, 0.9, 0.02, rows);
     art.backdrop = gradedBlur(canvas, 576, 0.85, -0.03, rows);

@@ -16,12 +16,25 @@ class QPainter;
 
 namespace quarl {
 
-// Turns a decoded cover picture, or its absence, into display-ready cover art. Every call renders
-// several images of up to 3840 × 3840 pixels: callers run it on worker threads behind ArtGate.
+// Turns a decoded cover picture, or its absence, into display-ready cover art. A generated cover is
+// rendered at 3840 × 3840 pixels: callers run it on worker threads behind ArtGate. The art keeps
+// only the sizes the views show: the picture at `shownSide()` and the blurred variants at
+// `variantSide`, so a cover held in memory costs a few MB whatever the picture's size; the full
+// picture is read again (or rendered again) where a view shows it at full size.
 struct CoverProduction {
-    static constexpr int variantSide = 3840;
-    static constexpr int thumbnailSide = 1024;
+    // The blurred variants hold nothing finer than their blur: at this size and enlarged on the
+    // GPU they look the same as at the full size the blur is defined on.
+    static constexpr int variantSide = 256;
+    // The side the blurs' sigmas are given in.
+    static constexpr int blurReferenceSide = 3840;
+    // The largest side views show a cover at, in points (cards, pill, mini player, reflection).
+    static constexpr int shownPoints = 512;
+    static constexpr int thumbnailSide = 1024; // the largest shown side kept, at a ratio of 2
     static constexpr int generatedSide = 3840;
+    // The side pictures are kept at: `shownPoints` at the display's device pixel ratio (at least
+    // 1, at most `thumbnailSide`). Set once at start-up from the screens; any thread may read it.
+    static int shownSide();
+    static void setDevicePixelRatio(double ratio);
     // What a generated cover holds at most while it is made. A soft cover whose motif samples the
     // field: its three planes of doubles and their copy; the picture's bytes replace the planes
     // row by row, and the thumbnail and variants made afterwards hold less. Every other cover is
@@ -29,10 +42,11 @@ struct CoverProduction {
     // two variants.
     static int64_t generatedBytes(const DefaultCoverSpec& spec, DefaultCoverStyle style);
 
-    // With a picture: palette from a 48 × 48 sample, thumbnail, frosted and backdrop; `origin` is
+    // With a picture: palette from a 48 × 48 sample, thumbnail (the picture itself when it is no
+    // larger than `shownSide()`; `image` is the thumbnail), frosted and backdrop; `origin` is
     // kept ("file" or "online"). Without one: the generated cover of `coverSeed` in `style`, with
-    // its text block (album or title, artist), ring and, for the monogram style, the initial; the
-    // origin is then "generated". Always returns complete art. With a budget, the new images'
+    // its text block (album or title, artist), ring and, for the monogram style, the initial,
+    // rendered at `generatedSide` and kept at `shownSide()`; the origin is then "generated". Always returns complete art. With a budget, the new images'
     // bytes are charged to it before they are made, so renderings that would not fit beside the
     // others wait their turn.
     static CoverArt makeArt(const std::optional<QImage>& cover, const MediaItem& item,
@@ -45,9 +59,9 @@ struct CoverProduction {
     // from the picture's pixels). The image itself when it is no larger, or when the result would
     // be under 2 pixels.
     static QImage lanczosScale(const QImage& image, int maxSide, const RowExecutor& rows = serialExecutor());
-    // Blur of the image scaled to 3840 pixels on its longer side, sigma in pixels of that size, with
-    // the saturation and brightness of a colour-controls filter; edges repeat outwards.
-    // Only the result has the full size: the blur runs on a small averaged copy.
+    // Blur of the image, sigma in pixels of the image scaled to `blurReferenceSide` on its longer
+    // side, with the saturation and brightness of a colour-controls filter; edges repeat outwards.
+    // The result is `variantSide` on its longer side: the blur runs on a small averaged copy.
     static QImage gradedBlur(const QImage& image, double sigma, double saturation, double brightness,
                              const RowExecutor& rows = serialExecutor());
     // The large initial letter of a generated cover on a canvas of side n (y downwards).

@@ -1,6 +1,10 @@
 // CoverStore: the covers held in memory, by item path, within a byte budget.
 #include "Media/CoverStore.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 namespace quarl {
 
 namespace {
@@ -14,6 +18,19 @@ bool same(const QImage& a, const QImage& b) {
 }
 
 } // namespace
+
+int64_t CoverStore::budgetFor(int64_t physicalBytes) {
+    if (physicalBytes <= 0) {
+        return minimumBudget;
+    }
+    return std::clamp(physicalBytes / memoryShare, minimumBudget, maximumBudget);
+}
+
+int64_t CoverStore::defaultBudget() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return budgetFor(pages > 0 && pageSize > 0 ? static_cast<int64_t>(pages) * pageSize : 0);
+}
 
 int64_t CoverStore::cost(const CoverArt& art) {
     int64_t total = pixelBytes(art.image);

@@ -17,9 +17,18 @@ namespace quarl {
 // Used on the main thread only.
 class CoverStore {
 public:
-    static constexpr int64_t defaultBudget = 3'000'000'000;
+    // The budget's ceiling and floor, and the share of the machine's physical memory it takes
+    // between them. Covers are kept at the size shown (a few MB each), so the floor holds dozens
+    // of covers, more than the carousel shows and prefetches.
+    static constexpr int64_t maximumBudget = 3'000'000'000;
+    static constexpr int64_t minimumBudget = 64LL * 1024 * 1024;
+    static constexpr int memoryShare = 128;
+    // A 128th of physical memory, between the floor and the ceiling (the floor when unknown).
+    static int64_t defaultBudget();
+    static int64_t budgetFor(int64_t physicalBytes);
 
-    explicit CoverStore(int64_t budget = defaultBudget) : budget_(budget) {}
+    CoverStore() : budget_(defaultBudget()) {}
+    explicit CoverStore(int64_t budget) : budget_(budget) {}
 
     // The held cover; a hit makes the key the most recently used. A miss changes nothing.
     std::optional<CoverArt> art(const std::string& key);

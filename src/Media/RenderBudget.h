@@ -33,8 +33,9 @@ public:
         int64_t bytes_;
     };
 
-    // Two full-size (3840 × 3840) picture renderings fit at once; a generated cover runs alone.
-    static constexpr int64_t defaultBytes = 256LL * 1024 * 1024;
+    // Dozens of picture renderings (their images are small) fit at once; a generated cover, which
+    // holds its 3840 × 3840 picture while it is made, runs alone.
+    static constexpr int64_t defaultBytes = 96LL * 1024 * 1024;
 
     explicit RenderBudget(int64_t bytes = defaultBytes) : bytes_(bytes) {}
     RenderBudget(const RenderBudget&) = delete;

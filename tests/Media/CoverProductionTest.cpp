@@ -57,12 +57,15 @@ TEST(CoverProduction, PictureSizes) {
         QSize thumbnail; // empty: the picture itself
         QSize variant;
     };
-    for (const Case& c : {Case{1000, 800, {}, {3840, 3072}}, Case{5000, 2000, {1024, 410}, {3840, 1536}},
-                          Case{1, 3000, {}, {2, 3840}}}) {
+    // Kept at the sizes shown: the picture at most 512 pixels (at a device pixel ratio of 1),
+    // the variants 256 on the longer side.
+    ASSERT_EQ(CoverProduction::shownSide(), 512);
+    for (const Case& c : {Case{400, 300, {}, {256, 192}}, Case{1000, 800, {512, 410}, {256, 205}},
+                          Case{5000, 2000, {512, 205}, {256, 102}}, Case{1, 3000, {}, {2, 256}}}) {
         const QImage picture = gradient(c.w, c.h);
         const CoverArt art = CoverProduction::makeArt(picture, song("t", std::nullopt), "seed",
                                                       DefaultCoverStyle::softQuarl, "online");
-        EXPECT_EQ(art.image.cacheKey(), picture.cacheKey());
+        EXPECT_EQ(art.image.cacheKey(), art.thumbnail.cacheKey()) << c.w;
         if (c.thumbnail.isEmpty()) {
             EXPECT_EQ(art.thumbnail.cacheKey(), picture.cacheKey()) << c.w;
         } else {
@@ -97,13 +100,13 @@ TEST(CoverProduction, EveryPictureLayoutKeepsItsColours) {
         const CoverArt art =
             CoverProduction::makeArt(picture, song("t", std::nullopt), "s", DefaultCoverStyle::softQuarl, "file");
         const QColor thumbnail = art.thumbnail.pixelColor(500, 400);
-        EXPECT_EQ(art.thumbnail.size(), QSize(1024, 820)) << c.format;
+        EXPECT_EQ(art.thumbnail.size(), QSize(512, 410)) << c.format;
         EXPECT_NEAR(thumbnail.red(), c.expected.red(), 1) << c.format;
         EXPECT_NEAR(thumbnail.green(), c.expected.green(), 1) << c.format;
         EXPECT_NEAR(thumbnail.blue(), c.expected.blue(), 1) << c.format;
         EXPECT_EQ(thumbnail.alpha(), 255) << c.format;
         // Graded with saturation 0.85 and brightness +0.02: the channels keep their order.
-        const QColor frosted = art.frosted.pixelColor(1920, 1536);
+        const QColor frosted = art.frosted.pixelColor(128, 102);
         if (c.expected.red() != c.expected.blue()) {
             EXPECT_GT(frosted.red(), frosted.green()) << c.format;
             EXPECT_GT(frosted.green(), frosted.blue()) << c.format;
@@ -123,14 +126,16 @@ TEST(CoverProduction, EveryPictureLayoutKeepsItsColours) {
 
 TEST(CoverProduction, PictureRenderingsChargeTheirImagesToTheBudget) {
     // The thumbnail and two variants of the sizes the store will count.
-    EXPECT_EQ(CoverProduction::pictureBytes(QSize(1000, 800)), 2LL * 4 * 3840 * 3072);
-    EXPECT_EQ(CoverProduction::pictureBytes(QSize(5000, 2000)), 2LL * 4 * 3840 * 1536 + 4LL * 1024 * 410);
-    EXPECT_EQ(CoverProduction::pictureBytes(QSize(1, 3000)), 2LL * 4 * 2 * 3840 + 4LL * 1 * 1024);
+    EXPECT_EQ(CoverProduction::pictureBytes(QSize(400, 300)), 2LL * 4 * 256 * 192);
+    EXPECT_EQ(CoverProduction::pictureBytes(QSize(1000, 800)), 2LL * 4 * 256 * 205 + 4LL * 512 * 410);
+    EXPECT_EQ(CoverProduction::pictureBytes(QSize(5000, 2000)), 2LL * 4 * 256 * 102 + 4LL * 512 * 205);
+    EXPECT_EQ(CoverProduction::pictureBytes(QSize(1, 3000)), 2LL * 4 * 2 * 256 + 4LL * 1 * 512);
     EXPECT_EQ(CoverProduction::pictureBytes(QSize()), 0);
     const QImage picture = gradient(5000, 2000);
     const CoverArt art = CoverProduction::makeArt(picture, song("t", std::nullopt), "s",
                                                   DefaultCoverStyle::softQuarl, "file");
-    EXPECT_EQ(CoverStore::cost(art) - 4LL * 5000 * 2000, CoverProduction::pictureBytes(picture.size()));
+    // The store holds no full-size copy of the picture.
+    EXPECT_EQ(CoverStore::cost(art), CoverProduction::pictureBytes(picture.size()));
     // With a budget the result is the same and the charge is returned.
     RenderBudget budget(1);
     const CoverArt charged = CoverProduction::makeArt(picture, song("t", std::nullopt), "s",
@@ -146,13 +151,14 @@ TEST(CoverProduction, VariantsAreBlurredAndGraded) {
     flat.fill(QColor(200, 80, 40));
     const CoverArt art =
         CoverProduction::makeArt(flat, song("t", std::nullopt), "s", DefaultCoverStyle::softQuarl, "file");
-    const QColor frosted = art.frosted.pixelColor(1920, 1920);
-    const QColor backdrop = art.backdrop.pixelColor(1920, 1920);
+    const QColor frosted = art.frosted.pixelColor(128, 128);
+    const QColor backdrop = art.backdrop.pixelColor(128, 128);
     EXPECT_GT(frosted.red(), frosted.green());
     EXPECT_GT(frosted.lightness(), backdrop.lightness());
     // Saturation 0.85 pulls the channels towards the luma.
     EXPECT_LT(frosted.red() - frosted.blue(), 200 - 40);
-    // A sharp edge is soft after the blur: no jump between neighbouring pixels.
+    // A sharp edge is soft after the blur: no jump between neighbouring pixels. At the variant's
+    // 256 pixels the sigma is 16.6 pixels, so the steepest step is 255 / (16.6 √2π) ≈ 6 levels.
     QImage half(100, 100, QImage::Format_RGBA8888);
     half.fill(Qt::black);
     QPainter(&half).fillRect(50, 0, 50, 100, Qt::white);
@@ -160,10 +166,11 @@ TEST(CoverProduction, VariantsAreBlurredAndGraded) {
     int largestStep = 0;
     for (int x = 1; x < blurred.width(); ++x) {
         largestStep =
-            std::max(largestStep, std::abs(qRed(blurred.pixel(x, 100)) - qRed(blurred.pixel(x - 1, 100))));
+            std::max(largestStep, std::abs(qRed(blurred.pixel(x, 128)) - qRed(blurred.pixel(x - 1, 128))));
     }
-    EXPECT_LE(largestStep, 2);
-    EXPECT_LT(qRed(blurred.pixel(100, 100)), qRed(blurred.pixel(3700, 100)));
+    EXPECT_EQ(blurred.size(), QSize(256, 256));
+    EXPECT_LE(largestStep, 7);
+    EXPECT_LT(qRed(blurred.pixel(6, 128)), qRed(blurred.pixel(250, 128)));
     // The palette comes from the sample of the whole picture.
     EXPECT_NE(art.palette, AmbientPalette::fallback);
     EXPECT_EQ(CoverProduction::samplePalette(QImage()), AmbientPalette::fallback);
@@ -181,20 +188,22 @@ TEST(CoverProduction, GeneratedCover) {
     EXPECT_EQ(art.origin, "generated");
     EXPECT_EQ(art.style, DefaultCoverStyle::mesh);
     EXPECT_EQ(art.seedHash, spec.hash);
-    EXPECT_EQ(art.image.size(), QSize(3840, 3840));
-    EXPECT_EQ(art.thumbnail.size(), QSize(1024, 1024));
-    EXPECT_EQ(art.frosted.size(), QSize(3840, 3840));
-    EXPECT_EQ(art.backdrop.size(), QSize(3840, 3840));
+    // Rendered at full size, kept at the size shown.
+    EXPECT_EQ(art.image.size(), QSize(512, 512));
+    EXPECT_EQ(art.thumbnail.cacheKey(), art.image.cacheKey());
+    EXPECT_EQ(art.frosted.size(), QSize(256, 256));
+    EXPECT_EQ(art.backdrop.size(), QSize(256, 256));
     EXPECT_EQ(art.palette.quarlTint, RGB::fromHex(spec.richPalette().b));
     EXPECT_EQ(art.palette.primary, RGB::fromHex(spec.richPalette().base));
     EXPECT_EQ(art.fadeID(), "generated-mesh-" + std::to_string(spec.hash));
     // The text block and ring are drawn over the painting: the picture differs from the bare
-    // rendering only in the lower left and near the top right corner.
+    // rendering, scaled the same way, only in the lower left and near the top right corner.
     const CoverBytes bare = DefaultCoverRenderer::render(spec, DefaultCoverStyle::mesh, 3840, rows);
-    const QImage plain(bare.data(), 3840, 3840, 3840 * 4, QImage::Format_RGBA8888);
-    EXPECT_GT(differingPixels(art.image.copy(0, 3200, 3400, 640), plain.copy(0, 3200, 3400, 640)), 10000);
-    EXPECT_GT(differingPixels(art.image.copy(3440, 250, 150, 150), plain.copy(3440, 250, 150, 150)), 100);
-    EXPECT_EQ(differingPixels(art.image.copy(1000, 800, 1500, 1500), plain.copy(1000, 800, 1500, 1500)), 0);
+    const QImage plain = CoverProduction::lanczosScale(
+        QImage(bare.data(), 3840, 3840, 3840 * 4, QImage::Format_RGBA8888), 512, rows);
+    EXPECT_GT(differingPixels(art.image.copy(0, 427, 453, 85), plain.copy(0, 427, 453, 85)), 500);
+    EXPECT_GT(differingPixels(art.image.copy(459, 33, 20, 20), plain.copy(459, 33, 20, 20)), 10);
+    EXPECT_EQ(differingPixels(art.image.copy(134, 107, 195, 195), plain.copy(134, 107, 195, 195)), 0);
     // The soft style takes its palette from the DefaultCoverSpec's soft palette.
     const CoverArt soft =
         CoverProduction::makeArt(std::nullopt, item, seed, DefaultCoverStyle::softQuarl, "file", rows);
@@ -242,20 +251,21 @@ TEST(CoverProduction, GrainTile) {
 
 // A soft cover whose motif draws from a copy of the field charges six planes of doubles; every
 // other generated cover, made a band at a time, charges what it holds at the end: the picture, its
-// two variants and its thumbnail, and under six planes of a band of working rows.
+// thumbnail at most and its two small variants with their working rows.
 TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
     constexpr int64_t plane = 8LL * 3840 * 3840;
     constexpr int64_t picture = 4LL * 3840 * 3840;
-    constexpr int64_t bandPlane = 8LL * 64 * 3840;
-    constexpr int64_t ending = 3 * picture + 4LL * 1024 * 1024 + 6 * bandPlane;
+    // While it is painted a band at a time: the picture and six planes of a band; at the end the
+    // picture, its thumbnail and the small variants, which is less.
+    constexpr int64_t painted = picture + 6 * 8LL * 64 * 3840;
     auto spec = DefaultCoverSpec::make("album|Budget|Tester");
     const std::array<std::pair<DefaultCoverSpec::Motif, int64_t>, 6> soft{{
-        {DefaultCoverSpec::Motif::aurora, ending},
+        {DefaultCoverSpec::Motif::aurora, painted},
         {DefaultCoverSpec::Motif::ring, 6 * plane},
-        {DefaultCoverSpec::Motif::horizon, ending},
+        {DefaultCoverSpec::Motif::horizon, painted},
         {DefaultCoverSpec::Motif::arc, 6 * plane},
         {DefaultCoverSpec::Motif::panes, 6 * plane},
-        {DefaultCoverSpec::Motif::orb, ending},
+        {DefaultCoverSpec::Motif::orb, painted},
     }};
     for (const auto& [motif, bytes] : soft) {
         spec.motif = motif;
@@ -266,7 +276,12 @@ TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
         if (style == DefaultCoverStyle::softQuarl) {
             continue;
         }
-        EXPECT_EQ(CoverProduction::generatedBytes(spec, style), ending) << coverstyle::name(style);
+        // A frosted pane also holds the bands its blur reads ahead.
+        if (DefaultCoverRenderer::drawsPane(style)) {
+            EXPECT_GT(CoverProduction::generatedBytes(spec, style), painted) << coverstyle::name(style);
+        } else {
+            EXPECT_EQ(CoverProduction::generatedBytes(spec, style), painted) << coverstyle::name(style);
+        }
     }
     // Two generated renderings never fit in the budget at once, so each runs alone.
     for (auto style : coverstyle::allCases()) {

@@ -36,9 +36,21 @@ TEST(CoverStore, CostCountsDistinctImages) {
     EXPECT_EQ(CoverStore::cost(art), 4 * 1000 * 800 + 2 * 4 * 3840 * 3072);
 }
 
+TEST(CoverStore, BudgetIsAShareOfPhysicalMemoryUpToTheCeiling) {
+    struct Case {
+        int64_t physical, budget;
+    };
+    for (const Case& c : {Case{16LL << 30, 128LL << 20}, Case{24LL << 30, 192LL << 20}, Case{4LL << 30, 64LL << 20},
+                          Case{1024LL << 30, 3'000'000'000}, Case{0, 64LL << 20}, Case{-1, 64LL << 20}}) {
+        EXPECT_EQ(CoverStore::budgetFor(c.physical), c.budget) << c.physical;
+    }
+    EXPECT_GT(CoverStore::defaultBudget(), 0);
+    EXPECT_LE(CoverStore::defaultBudget(), CoverStore::maximumBudget);
+}
+
 TEST(CoverStore, ReplaceReadAndTicks) {
     CoverStore store;
-    EXPECT_EQ(store.budget(), 3'000'000'000);
+    EXPECT_EQ(store.budget(), CoverStore::defaultBudget());
     store.store(plain(10), "a");
     EXPECT_EQ(store.bytes(), 40);
     EXPECT_EQ(store.tick(), 1u);

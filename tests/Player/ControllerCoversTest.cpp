@@ -381,7 +381,8 @@ TEST(ControllerCovers, AGeneratedCoverInAnOldStyleIsMadeAgainOnce) {
     }
     h.pump([&] { return c.covers()->state().restyling.empty(); });
     EXPECT_EQ(c.covers()->state().store.peek(queued.id())->style, assigned);
-    EXPECT_EQ(c.covers()->state().store.peek(queued.id())->image.size(), QSize(3840, 3840));
+    EXPECT_EQ(c.covers()->state().store.peek(queued.id())->image.size(),
+              QSize(CoverProduction::shownSide(), CoverProduction::shownSide()));
 }
 
 TEST(ControllerCovers, RenderingsStillWaitingWhenTheControllerGoesAreDropped) {

@@ -13,13 +13,15 @@ namespace quarl {
 class DriftTime;
 
 // Ticks every running DriftTime at `rate` times a second, all in the same timer event, so the
-// drifting background, the breathing ring and the playing bars change in the same window frame
-// instead of each asking for frames of its own. Slow motion is smooth at this rate, and it costs
-// a third of the frames the animation driver would draw. Stops while nothing runs. Main thread only.
+// drifting background, the breathing ring, the playing bars, the seek bar and the time text change
+// in the same window frame instead of each asking for frames of its own. Every tick redraws the
+// whole window (some 40 ms of CPU on a software renderer), so the rate is the least the fastest
+// of them needs: the bars' bounce reads as a bounce at 10 steps a second, the breath and the drift
+// are smooth at it. Stops while nothing runs. Main thread only.
 class DriftClock final : public QObject {
     Q_OBJECT
 public:
-    static constexpr int rate = 20;
+    static constexpr int rate = 10;
 
     static DriftClock& shared();
 

@@ -1,6 +1,7 @@
 // PlayingBars: the three-bar playing meter: 3-pt bars with 2-pt gaps, centred, standing on the bottom
 // edge, each swinging between 35 % and 100 % of the height on its own rhythm, on the drift clock's steps.
 import QtQuick
+import QtQuick.Window
 import QuarlPlayer
 
 Item {
@@ -8,13 +9,16 @@ Item {
 
     property color color: "white"
     property bool running: true
-    // The drift clock's seconds, stepping 20 times a second while the meter runs and shows.
+    // The drift clock's seconds, stepping at its rate while the meter runs and shows in a window
+    // on screen (a minimised window draws nothing, so nothing steps for it).
     readonly property real t: clock.time
     readonly property real t0: Date.now() / 1000
+    // Read on this item: attached to the clock (not an item) it would see no window.
+    readonly property bool onScreen: Window.visibility !== Window.Minimized && Window.visibility !== Window.Hidden
 
     DriftTime {
         id: clock
-        running: bars.running && bars.visible
+        running: bars.running && bars.visible && bars.onScreen
     }
 
     Repeater {

@@ -3,6 +3,7 @@
 // (laid under it); `rim` is the thin edge to lay over the card.
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import QtQuick.Window
 import QuarlPlayer
 
 Item {
@@ -19,6 +20,9 @@ Item {
     readonly property real rimOpacity: (0.32 + 0.44 * breath) * intensity
     readonly property real spread: 14 + 14 * breath
 
+    // Read on this item: attached to the clock (not an item) it would see no window.
+    readonly property bool onScreen: Window.visibility !== Window.Minimized && Window.visibility !== Window.Hidden
+
     enabled: false
     opacity: active ? 1 : 0
     visible: opacity > 0
@@ -30,7 +34,7 @@ Item {
 
     DriftTime {
         id: clock
-        running: ring.visible
+        running: ring.visible && ring.onScreen
     }
 
     // The glow at the breath's two extremes (spread 14 and 28), each drawn once into a texture;

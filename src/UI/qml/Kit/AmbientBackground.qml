@@ -18,6 +18,9 @@ Item {
     // pixels changes no pixel of the field by a whole colour level, far below the grain.
     property real driftStep: 4
     property bool drifting: true
+    // Minimised, the window draws nothing, so the drift holds no clock. Read on this item: attached
+    // to the clock (not an item) it would see no window.
+    readonly property bool onScreen: Window.visibility !== Window.Minimized && Window.visibility !== Window.Hidden
 
     readonly property string paletteKey: look.paletteKey
     // The layer currently faded in (0: first, 1: second).
@@ -98,7 +101,7 @@ Item {
     // other slow motion of the window draws anyway.
     DriftTime {
         id: drift
-        running: root.drifting && root.visible && !root.look.midnight
+        running: root.drifting && root.visible && !root.look.midnight && root.onScreen
         onTimeChanged: {
             if (root.startedAt < 0)
                 root.startedAt = drift.time
