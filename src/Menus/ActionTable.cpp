@@ -127,6 +127,14 @@ std::vector<ActionRow> buildRows() {
                                [](P& p) { p.audio()->pitchStepSemitones(1); })));
     r.push_back(repeating(make("pitchDown", "降低 1 半音", "arrow.down", ch("-"), alt,
                                [](P& p) { p.audio()->pitchStepSemitones(-1); })));
+    // The speed-and-pitch card's finer keys.
+    r.push_back(repeating(make("centsUp", "升高 10 音分", "arrow.up", ch("="), MenuModifier::option | MenuModifier::control,
+                               [](P& p) { p.audio()->pitchStepCents(10); })));
+    r.push_back(repeating(make("centsDown", "降低 10 音分", "arrow.down", ch("-"),
+                               MenuModifier::option | MenuModifier::control,
+                               [](P& p) { p.audio()->pitchStepCents(-10); })));
+    r.push_back(make("resetPitch", "恢复原调", "arrow.counterclockwise", ch("0"), alt,
+                     [](P& p) { p.audio()->setPitch(0, 0, true); }));
     r.push_back(enabledWhen(make("resetSpeedPitch", "恢复正常速度与原调", "arrow.counterclockwise", ch("\\"), alt,
                                  [](P& p) { p.audio()->resetSpeedPitch(); }),
                             [](const P& c) {

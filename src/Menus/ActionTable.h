@@ -59,6 +59,23 @@ struct Placement {
     bool withKey = true;        // false: the item shows no key (context menus)
     bool altTitle = false;      // the row's second title
     std::optional<bool> enabled; // overrides the enabled rule (the mini window's always-on items)
+
+    Placement keyed(bool on) const {
+        Placement p = *this;
+        p.withKey = on;
+        return p;
+    }
+    Placement noKey() const { return keyed(false); }
+    Placement second() const {
+        Placement p = *this;
+        p.altTitle = true;
+        return p;
+    }
+    Placement enabledAs(std::optional<bool> on) const {
+        Placement p = *this;
+        p.enabled = on;
+        return p;
+    }
 };
 // The menu item of a row, as the controller stands now; its command holds the controller weakly
 // and looks at the row's rules again when chosen.

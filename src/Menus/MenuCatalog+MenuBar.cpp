@@ -17,11 +17,12 @@ namespace quarl::MenuCatalog {
 namespace {
 
 using MenuActions::on;
+using ActionTable::Placement;
 using ActionTable::node;
 
 // A context menu's item: the row's title and rules without its key.
 MenuNode plain(PlayerController& c, std::string_view name) {
-    return node(c, name, {.withKey = false});
+    return node(c, name, Placement().noKey());
 }
 
 void append(std::vector<MenuNode>& to, std::vector<MenuNode> nodes) {
@@ -198,7 +199,7 @@ std::vector<MenuNode> view(PlayerController& c) {
 }
 
 std::vector<MenuNode> window(PlayerController& c) {
-    return {node(c, "miniWindow", {.altTitle = true}), node(c, "floating")};
+    return {node(c, "miniWindow", Placement().second()), node(c, "floating")};
 }
 
 std::vector<MenuNode> help(PlayerController& c) {

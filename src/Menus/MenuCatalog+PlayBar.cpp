@@ -11,10 +11,11 @@ namespace quarl::MenuCatalog {
 namespace {
 
 using MenuActions::on;
+using ActionTable::Placement;
 
 // A context menu's item from the action table: its title and rules, without its key.
 MenuNode plain(PlayerController& c, std::string_view name) {
-    return ActionTable::node(c, name, {.withKey = false});
+    return ActionTable::node(c, name, Placement().noKey());
 }
 
 void append(std::vector<MenuNode>& to, std::vector<MenuNode> nodes) {
@@ -74,7 +75,7 @@ std::vector<MenuNode> volumeArea(PlayerController& c) {
 MenuNode eqMenu(PlayerController& c) {
     const bool onEqualizer = c.window()->tab() == MainTab::equalizer;
     std::vector<MenuNode> children;
-    children.push_back(ActionTable::node(c, "equalizer", {.withKey = false, .altTitle = true}));
+    children.push_back(ActionTable::node(c, "equalizer", Placement().noKey().second()));
     children.push_back(presetMenu(c));
     children.push_back(autoEqMenu(c));
     children.push_back(MenuNode::divider());

@@ -19,10 +19,11 @@ namespace quarl::MenuCatalog {
 namespace {
 
 using MenuActions::on;
+using ActionTable::Placement;
 
 // A context menu's item from the action table: its title and rules, without its key.
 MenuNode plain(PlayerController& c, std::string_view name, std::optional<bool> enabled = std::nullopt) {
-    return ActionTable::node(c, name, {.withKey = false, .enabled = enabled});
+    return ActionTable::node(c, name, Placement().noKey().enabledAs(enabled));
 }
 
 bool startsWith(const std::string& text, std::string_view prefix) {
@@ -347,7 +348,7 @@ MenuNode speedMenu(PlayerController& c) {
 MenuNode loopMenu(PlayerController& c, bool shortcuts) {
     const bool loopable = c.hasMedia() && c.duration().has_value();
     const auto keyed = [&c, shortcuts](const char* name) {
-        return ActionTable::node(c, name, {.withKey = shortcuts});
+        return ActionTable::node(c, name, Placement().keyed(shortcuts));
     };
     std::vector<MenuNode> children;
     // Loop points.

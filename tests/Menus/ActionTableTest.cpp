@@ -187,7 +187,9 @@ TEST(ActionTable, EveryKeyATooltipNamesIsServed) {
                 continue;
             }
             for (auto match = chord.globalMatch(line); match.hasNext();) {
-                const std::string keys = match.next().captured(0).toStdString();
+                // The QML source writes a backslash doubled.
+                const std::string keys =
+                    match.next().captured(0).replace(QStringLiteral("\\\\"), QStringLiteral("\\")).toStdString();
                 ++found;
                 EXPECT_TRUE(served.count(keys)) << file.fileName().toStdString() << ": " << keys;
             }

@@ -97,7 +97,7 @@ const std::vector<BarCase> barCases = {
      {"", "", "", "Ctrl+L", "", "", "Ctrl+Backspace", "Ctrl+Shift+Backspace"},
      // The play-history panel is not in the player yet.
      {false, false, true, false, false, true, false, false},
-     {false, false, true, true, true, true, true, true}},
+     {false, true, true, true, true, true, true, true}},
     {"显示", MenuCatalog::view,
      {"正在播放", "播放列表", "均衡器", divider, "观赏封面", "自动搜索歌词（LRCLIB）", "自动补封面（联网查官方封面）",
       "配色主题"},
@@ -193,7 +193,8 @@ TEST(MenuBar, VideoMenuPictureEntriesFollowTheItemKind) {
 
 TEST(MenuBar, PlaylistSortNeedsTwoItems) {
     Player song(State::song);
-    const MenuNode& sort = node(MenuCatalog::playlist(*song.c), "排序");
+    const auto menu = MenuCatalog::playlist(*song.c);
+    const MenuNode& sort = node(menu, "排序");
     EXPECT_TRUE(sort.enabled);
     EXPECT_EQ(titles(sort.children),
               (std::vector<std::string>{"按标题", "按艺人", "按专辑与曲序", "按文件名", "按时长", "倒序", "随机打乱"}));
