@@ -665,6 +665,15 @@ TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
     }
     order.push_back("removeCurrent");
     order.push_back("clearQueue");
+    // QUARL_KEYS_ONLY="a,b" presses only those commands (to look at one key on its own).
+    const QString only = qEnvironmentVariable("QUARL_KEYS_ONLY");
+    if (!only.isEmpty()) {
+        std::vector<std::string> chosen;
+        for (const QString& name : only.split(QLatin1Char(','))) {
+            chosen.push_back(name.toStdString());
+        }
+        order = chosen;
+    }
     int pressed = 0;
     for (const std::string& command : order) {
         const std::string keys = ActionTable::keyText(command);
@@ -683,7 +692,7 @@ TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
         }
         ++pressed;
     }
-    EXPECT_GT(pressed, 30);
+    EXPECT_GT(pressed, only.isEmpty() ? 30 : 0);
 }
 
 TEST(ShortcutKeys, ThePanelShowsTheTablesLines) {
