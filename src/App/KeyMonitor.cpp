@@ -3,6 +3,7 @@
 #include "App/KeyMonitor.h"
 
 #include "App/MainWindow.h"
+#include "Menus/ShortcutRegistry.h"
 #include "Player/PlayerController.h"
 #include "System/TestHooks/TestHooks.h"
 
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QQuickItem>
 #include <QWindow>
 
@@ -29,15 +31,6 @@ bool isPlain(const QKeyEvent* event) {
     return heldModifiers(event) == Qt::NoModifier;
 }
 
-// The key's character ignoring modifiers, lower-cased; empty for keys without one.
-QString characters(const QKeyEvent* event) {
-    const int key = event->key();
-    if (key >= 0x20 && key < 0x7f) {
-        return QString(QChar(key)).toLower();
-    }
-    return QString();
-}
-
 // Whether the object with keyboard focus is a text field or text view being edited.
 bool isTextEntry(QObject* focus) {
     if (!focus) {
@@ -46,6 +39,33 @@ bool isTextEntry(QObject* focus) {
     return focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit") ||
            focus->inherits("QLineEdit") || focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit") ||
            focus->inherits("QAbstractSpinBox");
+}
+
+// A chord a text field uses for editing (moving or deleting by word, the clipboard, undo): while
+// one is being typed in, these stay the field's, whatever the menus name.
+bool isEditingChord(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        break;
+    }
+    for (QKeySequence::StandardKey key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+                                          QKeySequence::Redo, QKeySequence::SelectAll}) {
+        if (event->matches(key)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether the keyboard focus lies inside an open pop-over of a window (the theme picker): Escape
@@ -99,8 +119,7 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::ShortcutOverride) {
             // A menu shortcut must not take a key the player's dispatch handles.
             auto* key = static_cast<QKeyEvent*>(event);
-            if (!popupOrDialogHasKeys() && !isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key) &&
-                !isPopupEscape(key)) {
+            if (!popupOrDialogHasKeys() && isPlayerKey(key) && !isPopupEscape(key)) {
                 key->accept();
                 return true;
             }
@@ -116,8 +135,7 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::ShortcutOverride: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!popupOrDialogHasKeys() && !isTextEntry(QGuiApplication::focusObject()) && isPlayerKey(key) &&
-            !isPopupEscape(key)) {
+        if (!popupOrDialogHasKeys() && isPlayerKey(key) && !isPopupEscape(key)) {
             key->accept();
             return true;
         }
@@ -156,22 +174,18 @@ bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
     if (!keyWindow) {
         keyWindow = window;
     }
-    // Settings window: Ctrl+, opens it from any window, also while typing.
-    if (event->key() == Qt::Key_Comma && heldModifiers(event) == Qt::ControlModifier) {
-        player_.openSettings();
-        return true;
-    }
-    // Mini window: Ctrl+Shift+M enters or leaves it from any window, also while typing (the menu
-    // bar's shortcut registry, where one is installed, takes the key before it reaches here).
-    if (event->key() == Qt::Key_M && heldModifiers(event) == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        if (!event->isAutoRepeat()) {
-            player_.window()->togglePinnedMini();
-        }
-        return true;
-    }
     // An open pop-over takes Escape before the player's exits.
     if (isPopupEscape(event)) {
         return false;
+    }
+    ShortcutRegistry& registry = ShortcutRegistry::of(player_);
+    // Chords (Ctrl, Alt or Meta held, or Shift with another key) are the registry's from any of
+    // the player's windows, also while typing, except the chords a text field edits with.
+    if (!isPlain(event)) {
+        if (isTextEntry(QGuiApplication::focusObject()) && isEditingChord(event)) {
+            return false;
+        }
+        return registry.dispatch(event);
     }
     bool swallow = false;
     if (textEntryStage(event, keyWindow, swallow)) {
@@ -180,7 +194,8 @@ bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
     if (keyCodeStage(event, keyWindow, swallow)) {
         return swallow;
     }
-    return characterStage(event);
+    // The single keys (space, the volume arrows, the letters) are the registry's too.
+    return registry.dispatch(event);
 }
 
 bool KeyMonitor::textEntryStage(QKeyEvent* event, QWindow* keyWindow, bool& swallow) {
@@ -218,12 +233,6 @@ bool KeyMonitor::keyCodeStage(QKeyEvent* event, QWindow* keyWindow, bool& swallo
     case Qt::Key_Right:
         player_.scan()->arrowKeyDown(1, event->isAutoRepeat());
         return true;
-    case Qt::Key_Down:
-        player_.setVolume(player_.volume() - 5, true);
-        return true;
-    case Qt::Key_Up:
-        player_.setVolume(player_.volume() + 5, true);
-        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // On Now Playing, the centred card's own action: an audio card turns, a video whose stage
@@ -234,10 +243,6 @@ bool KeyMonitor::keyCodeStage(QKeyEvent* event, QWindow* keyWindow, bool& swallo
             return true;
         }
         swallow = false;
-        return true;
-    case Qt::Key_Space:
-        // The playing state follows from the engine's report.
-        player_.togglePlay();
         return true;
     case Qt::Key_Escape:
         swallow = escapeKey(keyWindow);
@@ -258,53 +263,24 @@ bool KeyMonitor::escapeKey(QWindow* keyWindow) {
     return player_.escapeOnce().has_value();
 }
 
-bool KeyMonitor::characterStage(QKeyEvent* event) {
-    const QString text = characters(event);
-    if (text.isEmpty() || !isPlain(event)) {
-        return false;
-    }
-    if (text == QStringLiteral("f")) {
-        player_.window()->toggleFullScreen();
-    } else if (text == QStringLiteral("m")) {
-        player_.toggleMute();
-    } else if (text == QStringLiteral("e")) {
-        player_.window()->setTab(player_.window()->tab() == MainTab::equalizer ? MainTab::nowPlaying
-                                                                               : MainTab::equalizer);
-    } else if (text == QStringLiteral("l")) {
-        player_.window()->setTab(player_.window()->tab() == MainTab::playlist ? MainTab::nowPlaying
-                                                                              : MainTab::playlist);
-    } else if (text == QStringLiteral("[")) {
-        player_.setSpeed(player_.speed() - 0.01, true);
-    } else if (text == QStringLiteral("]")) {
-        player_.setSpeed(player_.speed() + 0.01, true);
-    } else if (text == QStringLiteral(",")) {
-        player_.carousel()->carouselStep(-1);
-    } else if (text == QStringLiteral(".")) {
-        player_.carousel()->carouselStep(1);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 bool KeyMonitor::isPlayerKey(const QKeyEvent* event) const {
+    const bool typing = isTextEntry(QGuiApplication::focusObject());
     if (!isPlain(event)) {
+        return !(typing && isEditingChord(event)) &&
+               ShortcutRegistry::of(player_).find(ShortcutRegistry::keysOf(event)) != nullptr;
+    }
+    if (typing) {
         return false;
     }
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Space:
     case Qt::Key_Escape:
         return true;
     default:
         break;
     }
-    static const QString letters = QStringLiteral("fmel[],.");
-    const QString text = characters(event);
-    return text.size() == 1 && letters.contains(text);
+    return ShortcutRegistry::of(player_).find(ShortcutRegistry::keysOf(event)) != nullptr;
 }
 
 } // namespace quarl

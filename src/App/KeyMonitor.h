@@ -11,10 +11,10 @@ namespace quarl {
 class PlayerController;
 
 // An event filter on the application that sees every key and mouse-move event of every window
-// before the window does. Key-down is the player's key dispatch: Ctrl+, (settings) and
-// Ctrl+Shift+M (mini window) act from any window, text entry keeps its other keys, then
-// the fixed keys (arrows with hold-to-scan, volume, Return, space, Escape) and the letter keys
-// become controller commands and are swallowed. Key-up of the arrows ends a scan; X11's
+// before the window does. Key-down is the player's key dispatch: chords go to the shortcut
+// registry from any window (a text field keeps its editing chords), text entry keeps the single
+// keys, then the arrows with hold-to-scan, Return and Escape act here and every other single key
+// goes to the registry. Key-up of the arrows ends a scan; X11's
 // auto-repeat releases are ignored so that a held arrow scans. Mouse movement shows the chrome.
 // It also mirrors the main window's full screen into the controller.
 class KeyMonitor : public QObject {
@@ -37,8 +37,7 @@ private:
     bool textEntryStage(QKeyEvent* event, QWindow* keyWindow, bool& swallow);
     bool keyCodeStage(QKeyEvent* event, QWindow* keyWindow, bool& swallow);
     bool escapeKey(QWindow* keyWindow);
-    bool characterStage(QKeyEvent* event);
-    // Whether a plain key-down of this event would be taken by the stages after text entry.
+    // Whether a key-down of this event would be taken by the dispatch (so no other shortcut may).
     bool isPlayerKey(const QKeyEvent* event) const;
 
     PlayerController& player_;

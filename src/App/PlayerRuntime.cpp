@@ -23,6 +23,7 @@
 #include "System/Prefs/Prefs.h"
 #include "System/TestHooks/TestHooks.h"
 #include "System/Time/SystemClock.h"
+#include "UI/Items/Shortcuts/MenuBarHost.h"
 
 
 namespace quarl {
@@ -90,6 +91,8 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
             weak->window()->videoDoubleClicked();
         }
     };
+    // A right click on the picture opens its menu, built from the player of that moment.
+    MenuBarHost::attachVideoMenu(*surface_, *player);
     SystemDarkMode::follow(*player);
     return player;
 }

@@ -2,6 +2,7 @@
 // volume control with its equalizer submenu, and the captions button.
 #include "Menus/MenuCatalog.h"
 
+#include "Menus/ActionTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 
@@ -10,6 +11,12 @@ namespace quarl::MenuCatalog {
 namespace {
 
 using MenuActions::on;
+using ActionTable::Placement;
+
+// A context menu's item from the action table: its title and rules, without its key.
+MenuNode plain(PlayerController& c, std::string_view name) {
+    return ActionTable::node(c, name, Placement().noKey());
+}
 
 void append(std::vector<MenuNode>& to, std::vector<MenuNode> nodes) {
     for (MenuNode& node : nodes) {
@@ -20,15 +27,10 @@ void append(std::vector<MenuNode>& to, std::vector<MenuNode> nodes) {
 } // namespace
 
 std::vector<MenuNode> playBar(PlayerController& c) {
-    const bool queued = !c.queue().items().empty();
-    const bool playing = c.isPlaying();
     std::vector<MenuNode> nodes = addItems(c);
-    nodes.push_back(MenuNode::item(playing ? "暂停" : "播放", playing ? "pause.fill" : "play.fill",
-                                   on(c, [](PlayerController& p) { p.togglePlay(); }), queued));
-    nodes.push_back(
-        MenuNode::item("上一首", "backward.fill", on(c, [](PlayerController& p) { p.previous(); }), queued));
-    nodes.push_back(
-        MenuNode::item("下一首", "forward.fill", on(c, [](PlayerController& p) { p.next(); }), queued));
+    nodes.push_back(plain(c, "playPause"));
+    nodes.push_back(plain(c, "previous"));
+    nodes.push_back(plain(c, "next"));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(repeatMenu(c));
     nodes.push_back(speedMenu(c));
@@ -36,20 +38,15 @@ std::vector<MenuNode> playBar(PlayerController& c) {
     nodes.push_back(MenuNode::divider());
     nodes.push_back(eqMenu(c));
     nodes.push_back(outputMenu(c));
-    nodes.push_back(
-        MenuNode::item("迷你窗", "pip", on(c, [](PlayerController& p) { p.window()->togglePinnedMini(); }))
-            .withChecked(c.window()->isPinnedMini()));
+    nodes.push_back(plain(c, "miniWindow"));
     return nodes;
 }
 
 std::vector<MenuNode> progressBar(PlayerController& c) {
     // A fixed 15-second step: the seek bar's menu does not follow the arrow keys' step setting.
-    const bool loaded = c.hasMedia();
     std::vector<MenuNode> nodes;
-    nodes.push_back(MenuNode::item("快退 15 秒", "gobackward.15",
-                                   on(c, [](PlayerController& p) { p.seekBy(-15); }), loaded));
-    nodes.push_back(MenuNode::item("快进 15 秒", "goforward.15",
-                                   on(c, [](PlayerController& p) { p.seekBy(15); }), loaded));
+    nodes.push_back(plain(c, "seekBackward"));
+    nodes.push_back(plain(c, "seekForward"));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::header("区间循环（A-B）"));
     append(nodes, loopMenu(c, false).children);
@@ -68,9 +65,7 @@ std::vector<MenuNode> lyricsArea(PlayerController& c) {
 
 std::vector<MenuNode> volumeArea(PlayerController& c) {
     std::vector<MenuNode> nodes;
-    nodes.push_back(
-        MenuNode::item("静音", "speaker.slash", on(c, [](PlayerController& p) { p.toggleMute(); }))
-            .withChecked(c.muted()));
+    nodes.push_back(plain(c, "mute"));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(outputMenu(c));
     nodes.push_back(eqMenu(c));
@@ -80,10 +75,7 @@ std::vector<MenuNode> volumeArea(PlayerController& c) {
 MenuNode eqMenu(PlayerController& c) {
     const bool onEqualizer = c.window()->tab() == MainTab::equalizer;
     std::vector<MenuNode> children;
-    children.push_back(
-        MenuNode::item("开启均衡器", "slider.vertical.3",
-                       on(c, [](PlayerController& p) { p.audio()->setEQEnabled(!p.audio()->eqEnabled(), true); }))
-            .withChecked(c.audio()->eqEnabled()));
+    children.push_back(ActionTable::node(c, "equalizer", Placement().noKey().second()));
     children.push_back(presetMenu(c));
     children.push_back(autoEqMenu(c));
     children.push_back(MenuNode::divider());
@@ -100,8 +92,7 @@ MenuNode subtitleAllMenu(PlayerController& c) {
     const bool loadable = c.isVideo() && c.hasMedia();
     std::vector<MenuNode> children = subtitleMenu(c).children;
     children.push_back(MenuNode::divider());
-    children.push_back(MenuNode::item("加载外挂字幕…", "doc.badge.plus",
-                                      on(c, [](PlayerController& p) { p.queueing()->presentSubtitlePanel(); }), loadable));
+    children.push_back(plain(c, "loadSubtitle"));
     const bool enabled = loadable && !children.empty();
     return MenuNode::submenu("字幕", "captions.bubble", std::move(children), enabled);
 }
@@ -114,9 +105,7 @@ std::vector<MenuNode> trackButton(PlayerController& c) {
     nodes.push_back(audioTrackMenu(c));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(speedMenu(c));
-    nodes.push_back(
-        MenuNode::item("迷你窗", "pip", on(c, [](PlayerController& p) { p.window()->togglePinnedMini(); }))
-            .withChecked(c.window()->isPinnedMini()));
+    nodes.push_back(plain(c, "miniWindow"));
     return nodes;
 }
 

@@ -3,6 +3,7 @@
 // subtitle tools, and the lyrics switch.
 #include "Menus/MenuCatalog.h"
 
+#include "Menus/ActionTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "PlayerCore/Audio/EQPreset.h"
@@ -41,10 +42,7 @@ MenuNode repeatMenu(PlayerController& c) {
                                .withChecked(mode == value));
     }
     children.push_back(MenuNode::divider());
-    children.push_back(
-        MenuNode::item("随机播放", "shuffle", on(c, [](PlayerController& p) { p.toggleShuffle(); }))
-            .withKey(MenuKey::of("s"), MenuModifier::command | MenuModifier::option)
-            .withChecked(c.queue().shuffle()));
+    children.push_back(ActionTable::node(c, "shuffle"));
     return MenuNode::submenu("循环与随机", "repeat", std::move(children));
 }
 

@@ -2,6 +2,7 @@
 // they share (recent files, playlists, speed and pitch, A-B loop).
 #include "Menus/MenuCatalog.h"
 
+#include "Menus/ActionTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "PlayerCore/Audio/SpeedPitch.h"
@@ -18,6 +19,12 @@ namespace quarl::MenuCatalog {
 namespace {
 
 using MenuActions::on;
+using ActionTable::Placement;
+
+// A context menu's item from the action table: its title and rules, without its key.
+MenuNode plain(PlayerController& c, std::string_view name, std::optional<bool> enabled = std::nullopt) {
+    return ActionTable::node(c, name, Placement().noKey().enabledAs(enabled));
+}
 
 bool startsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -54,8 +61,29 @@ std::string recentTitle(const Url& url) {
     return url.host() + url.path();
 }
 
-bool isFullScreen(const PlayerController& c) {
-    return c.window()->windowIsFullScreen();
+// The row a card menu's command is for, found again when it runs: the row the menu was built at
+// when it still holds that item, else the item's row now; nothing once it left the queue. The queue
+// can change while a menu is open, and the command must act on the item the user chose.
+std::optional<int> rowNow(const PlayerController& p, int builtAt, const std::string& id) {
+    const auto& items = p.queue().items();
+    if (builtAt >= 0 && static_cast<size_t>(builtAt) < items.size() && items[static_cast<size_t>(builtAt)].id() == id) {
+        return builtAt;
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].id() == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+// A command on the card's item: `body` gets the item's row of the moment it runs.
+template <typename Body> std::function<void()> onRow(PlayerController& c, int index, std::string id, Body body) {
+    return on(c, [index, id = std::move(id), body = std::move(body)](PlayerController& p) {
+        if (const std::optional<int> row = rowNow(p, index, id)) {
+            body(p, *row);
+        }
+    });
 }
 
 // The closing pair of every parameter card's menu.
@@ -72,10 +100,8 @@ void appendCloseCard(PlayerController& c, std::vector<MenuNode>& nodes) {
 
 std::vector<MenuNode> addItems(PlayerController& c) {
     std::vector<MenuNode> nodes;
-    nodes.push_back(
-        MenuNode::item("添加歌曲…", "plus", on(c, [](PlayerController& p) { p.queueing()->addSongs(false); })));
-    nodes.push_back(MenuNode::item("添加文件夹…", "folder.badge.plus",
-                                   on(c, [](PlayerController& p) { p.queueing()->addSongs(true); })));
+    nodes.push_back(plain(c, "addSongs"));
+    nodes.push_back(plain(c, "addFolder"));
     nodes.push_back(MenuNode::divider());
     return nodes;
 }
@@ -129,49 +155,58 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
         return {};
     }
     const MediaItem item = queue.items()[static_cast<size_t>(index)];
+    const std::string id = item.id();
     const bool current = queue.currentIndex() && *queue.currentIndex() == index;
     const bool audio = item.kind == MediaKind::audio;
     const bool file = item.url.isFileUrl();
 
     std::vector<MenuNode> nodes = addItems(c);
 
-    // Transport: the actions keep whether the card was current when the menu was built.
+    // Transport: whether the card's item is current is asked again when the command runs.
+    const auto isCurrent = [](const PlayerController& p, int row) {
+        return p.queue().currentIndex() && *p.queue().currentIndex() == row;
+    };
     const bool pausing = current && c.isPlaying();
     nodes.push_back(MenuNode::item(pausing ? "暂停" : "播放", pausing ? "pause.fill" : "play.fill",
-                                   on(c, [current, index](PlayerController& p) {
-                                       if (current) {
+                                   onRow(c, index, id, [isCurrent](PlayerController& p, int row) {
+                                       if (isCurrent(p, row)) {
                                            p.togglePlay();
                                        } else {
-                                           p.play(index, std::nullopt);
+                                           p.play(row, std::nullopt);
                                        }
                                    })));
     nodes.push_back(MenuNode::item("下一首播放", "text.line.first.and.arrowtriangle.forward",
-                                   on(c, [index](PlayerController& p) { p.queueing()->playNext(index); }),
+                                   onRow(c, index, id,
+                                         [isCurrent](PlayerController& p, int row) {
+                                             if (!isCurrent(p, row) && p.queue().currentIndex()) {
+                                                 p.queueing()->playNext(row);
+                                             }
+                                         }),
                                    !current && queue.currentIndex().has_value()));
     const bool flipBack = current && c.window()->isLifted();
     nodes.push_back(MenuNode::item(flipBack ? "翻回封面" : "显示属性与歌词",
                                    flipBack ? "chevron.backward" : "info.circle",
-                                   on(c, [current, index](PlayerController& p) {
-                                       if (current && p.window()->isLifted()) {
+                                   onRow(c, index, id, [isCurrent](PlayerController& p, int row) {
+                                       if (isCurrent(p, row) && p.window()->isLifted()) {
                                            p.window()->exitLift();
                                        } else {
-                                           p.showInfo(index);
+                                           p.showInfo(row);
                                        }
                                    })));
     if (audio) {
         nodes.push_back(
-            MenuNode::item("观赏封面", "photo.artframe", on(c, [index](PlayerController& p) {
+            MenuNode::item("观赏封面", "photo.artframe", onRow(c, index, id, [](PlayerController& p, int row) {
                                // The source is chosen when the command runs: the lifted card, or the
                                // carousel.
                                const bool lifted =
-                                   p.window()->isLifted() && index == p.carousel()->physics().centeredIndex();
+                                   p.window()->isLifted() && row == p.carousel()->physics().centeredIndex();
                                p.carousel()->openCoverViewer(lifted ? ViewerSource::lifted : ViewerSource::carousel,
-                                                 index, std::nullopt, false);
+                                                 row, std::nullopt, false);
                            })));
     }
     if (c.covers()->isGeneratedCover(index)) {
-        nodes.push_back(MenuNode::item("随机重新生成封面", "dice", on(c, [index](PlayerController& p) {
-                                           p.covers()->rerollCover(index);
+        nodes.push_back(MenuNode::item("随机重新生成封面", "dice", onRow(c, index, id, [](PlayerController& p, int row) {
+                                           p.covers()->rerollCover(row);
                                        })));
     }
     nodes.push_back(MenuNode::item(
@@ -187,11 +222,11 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
                                    on(c, [item](PlayerController& p) { p.revealInFinder(item); }), file));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("从播放列表移除", "minus.circle",
-                                   on(c,
-                                      [index](PlayerController& p) {
-                                          p.queueing()->remove(index);
-                                          p.hud()->show("minus.circle", "已移除");
-                                      }))
+                                   onRow(c, index, id,
+                                         [](PlayerController& p, int row) {
+                                             p.queueing()->remove(row);
+                                             p.hud()->show("minus.circle", "已移除");
+                                         }))
                         .asDestructive());
     return nodes;
 }
@@ -212,33 +247,28 @@ std::vector<MenuNode> coverItems(PlayerController& c, int index) {
         MenuNode::header("专辑封面 · " + withoutAll(c.covers()->coverSourceText(path), "当前：")));
     nodes.push_back(MenuNode::item(
         found ? "重新查找封面" : "联网查找封面", found ? "arrow.clockwise" : "magnifyingglass",
-        on(c, [index](PlayerController& p) { p.covers()->refetchCover(index); }), audio && !fileCover));
+        onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->refetchCover(row); }),
+        audio && !fileCover));
     nodes.push_back(
         MenuNode::item("改用默认封面", "square.dashed",
-                       on(c, [index](PlayerController& p) { p.covers()->useDefaultCover(index); }),
+                       onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->useDefaultCover(row); }),
                        found && audio && !fileCover));
     nodes.push_back(MenuNode::item("换一张生成封面", "dice",
-                                   on(c, [index](PlayerController& p) { p.covers()->rerollCover(index); }),
+                                   onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->rerollCover(row); }),
                                    c.covers()->isGeneratedCover(index)));
     nodes.push_back(onlineCoverItem(c));
     return nodes;
 }
 
 std::vector<MenuNode> mini(PlayerController& c) {
-    const bool playing = c.isPlaying();
     std::vector<MenuNode> nodes;
-    nodes.push_back(MenuNode::item(playing ? "暂停" : "播放", playing ? "pause.fill" : "play.fill",
-                                   on(c, [](PlayerController& p) { p.togglePlay(); })));
-    nodes.push_back(
-        MenuNode::item("上一首", "backward.fill", on(c, [](PlayerController& p) { p.previous(); })));
-    nodes.push_back(MenuNode::item("下一首", "forward.fill", on(c, [](PlayerController& p) { p.next(); })));
-    nodes.push_back(
-        MenuNode::item("静音", "speaker.slash", on(c, [](PlayerController& p) { p.toggleMute(); }))
-            .withChecked(c.muted()));
+    // The mini window's transport is always offered; a command with nothing to act on does nothing.
+    nodes.push_back(plain(c, "playPause", true));
+    nodes.push_back(plain(c, "previous", true));
+    nodes.push_back(plain(c, "next", true));
+    nodes.push_back(plain(c, "mute"));
     nodes.push_back(MenuNode::divider());
-    nodes.push_back(
-        MenuNode::item("窗口置顶", "pin", on(c, [](PlayerController& p) { p.window()->toggleFloating(); }))
-            .withChecked(c.window()->isFloating()));
+    nodes.push_back(plain(c, "floating"));
     nodes.push_back(MenuNode::item("退出迷你窗", "arrow.up.backward.and.arrow.down.forward",
                                    on(c, [](PlayerController& p) { p.window()->togglePinnedMini(); })));
     return nodes;
@@ -268,24 +298,14 @@ std::vector<MenuNode> blank(PlayerController& c) {
     for (MenuNode& node : addItems(c)) {
         nodes.push_back(std::move(node));
     }
-    nodes.push_back(
-        MenuNode::item("打开网址…", "globe", on(c, [](PlayerController& p) { p.queueing()->openURLPrompt(); })));
+    nodes.push_back(plain(c, "openURL"));
     nodes.push_back(recentMenu(c));
     nodes.push_back(MenuNode::divider());
-    nodes.push_back(
-        MenuNode::item("迷你窗", "pip", on(c, [](PlayerController& p) { p.window()->togglePinnedMini(); }))
-            .withChecked(c.window()->isPinnedMini()));
-    nodes.push_back(
-        MenuNode::item("窗口置顶", "pin", on(c, [](PlayerController& p) { p.window()->toggleFloating(); }))
-            .withChecked(c.window()->isFloating()));
-    const bool full = isFullScreen(c);
-    nodes.push_back(
-        MenuNode::item(full ? "退出全屏" : "全屏",
-                       full ? "arrow.down.right.and.arrow.up.left" : "arrow.up.left.and.arrow.down.right",
-                       on(c, [](PlayerController& p) { p.window()->toggleFullScreen(); })));
+    nodes.push_back(plain(c, "miniWindow"));
+    nodes.push_back(plain(c, "floating"));
+    nodes.push_back(plain(c, "fullScreen"));
     nodes.push_back(MenuNode::divider());
-    nodes.push_back(MenuNode::item("键盘快捷键", "keyboard",
-                                   on(c, [](PlayerController& p) { p.window()->toggleShortcutsHelp(); })));
+    nodes.push_back(plain(c, "shortcutsHelp"));
     return nodes;
 }
 
@@ -304,70 +324,40 @@ MenuNode speedMenu(PlayerController& c) {
             std::snprintf(text, sizeof text, "%g×", s);
             title = text;
         }
-        MenuNode node =
-            MenuNode::item(title, std::nullopt, on(c, [s](PlayerController& p) { p.setSpeed(s, true); }))
-                .withChecked(std::abs(speed - s) < 0.005);
         if (s == 1.0) {
-            node = std::move(node).withKey(MenuKey::of("\\"), MenuModifiers());
+            rates.push_back(ActionTable::node(c, "speedNormal"));
+            continue;
         }
-        rates.push_back(std::move(node));
+        rates.push_back(
+            MenuNode::item(title, std::nullopt, on(c, [s](PlayerController& p) { p.setSpeed(s, true); }))
+                .withChecked(std::abs(speed - s) < 0.005));
     }
 
     std::vector<MenuNode> children;
     children.push_back(MenuNode::header("速度 " + SpeedPitch::speedText(speed) + " · 音调 " +
                                         SpeedPitch::pitchText(semitones, cents)));
     children.push_back(MenuNode::submenu("常用速度", "list.bullet", std::move(rates)));
-    children.push_back(
-        MenuNode::item(
-            "升高 1 半音", "arrow.up",
-            on(c, [](PlayerController& p) { p.audio()->pitchStepSemitones(1); }))
-            .withKey(MenuKey::of("="), MenuModifier::option));
-    children.push_back(
-        MenuNode::item(
-            "降低 1 半音", "arrow.down",
-            on(c, [](PlayerController& p) { p.audio()->pitchStepSemitones(-1); }))
-            .withKey(MenuKey::of("-"), MenuModifier::option));
+    children.push_back(ActionTable::node(c, "pitchUp"));
+    children.push_back(ActionTable::node(c, "pitchDown"));
     children.push_back(MenuNode::divider());
-    children.push_back(MenuNode::item("恢复正常速度与原调", "arrow.counterclockwise",
-                                      on(c, [](PlayerController& p) { p.audio()->resetSpeedPitch(); }),
-                                      speed != 1.0 || semitones != 0 || cents != 0)
-                           .withKey(MenuKey::of("\\"), MenuModifier::option));
-    const bool open = c.cards()->activeCard() == ParamCard::speedPitch;
-    children.push_back(MenuNode::item(open ? "收起变速变调面板" : "打开变速变调面板…", "slider.horizontal.3",
-                                      on(c, [](PlayerController& p) { p.audio()->toggleSpeedPitchPanel(); }))
-                           .withKey(MenuKey::of("k"), MenuModifier::command | MenuModifier::option));
+    children.push_back(ActionTable::node(c, "resetSpeedPitch"));
+    children.push_back(ActionTable::node(c, "speedPanel"));
     return MenuNode::submenu("变速与变调", "speedometer", std::move(children));
 }
 
 MenuNode loopMenu(PlayerController& c, bool shortcuts) {
     const bool loopable = c.hasMedia() && c.duration().has_value();
-    const auto keyed = [shortcuts](MenuNode node, const char* key) {
-        if (shortcuts) {
-            return std::move(node).withKey(MenuKey::of(key), MenuModifier::command | MenuModifier::option);
-        }
-        return node;
+    const auto keyed = [&c, shortcuts](const char* name) {
+        return ActionTable::node(c, name, Placement().keyed(shortcuts));
     };
     std::vector<MenuNode> children;
     // Loop points.
-    children.push_back(
-        keyed(MenuNode::item("把当前位置设为起点", "a.circle",
-                             on(c, [](PlayerController& p) { p.loop()->setLoopStart(std::nullopt); }), loopable),
-              "["));
-    children.push_back(
-        keyed(MenuNode::item("把当前位置设为终点并开始循环", "b.circle",
-                             on(c, [](PlayerController& p) { p.loop()->setLoopEnd(std::nullopt); }), loopable),
-              "]"));
-    children.push_back(MenuNode::item("取消区间循环", "xmark.circle",
-                                      on(c, [](PlayerController& p) { p.loop()->clearABLoop(); }),
-                                      c.loop()->abA().has_value()));
+    children.push_back(keyed("loopStart"));
+    children.push_back(keyed("loopEnd"));
+    children.push_back(keyed("clearLoop"));
     // Chorus search.
     children.push_back(MenuNode::divider());
-    const auto current = c.queue().current();
-    const bool analyzing = c.loop()->analyzingSections();
-    children.push_back(keyed(MenuNode::item(analyzing ? "正在找副歌…" : "找副歌并循环", "music.note.list",
-                                            on(c, [](PlayerController& p) { p.loop()->findChorusAndLoop(); }),
-                                            loopable && !analyzing && current && current->url.isFileUrl()),
-                             "g"));
+    children.push_back(keyed("findChorus"));
     // Detected sections.
     const auto& sections = c.loop()->sections();
     if (!sections.empty()) {
@@ -387,14 +377,8 @@ MenuNode loopMenu(PlayerController& c, bool shortcuts) {
     }
     // Loop area.
     children.push_back(MenuNode::divider());
-    const bool open = c.cards()->activeCard() == ParamCard::loop;
-    children.push_back(
-        keyed(MenuNode::item(open ? "收起循环区" : "展开循环区…", "character.cursor.ibeam",
-                             on(c, [](PlayerController& p) { p.loop()->toggleLoopEditor(); }), loopable),
-              "l"));
-    children.push_back(MenuNode::item("无缝接缝", "waveform.path",
-                                      on(c, [](PlayerController& p) { p.loop()->toggleLoopSeamAlign(); }))
-                           .withChecked(c.loop()->loopSeamAlign()));
+    children.push_back(keyed("loopEditor"));
+    children.push_back(ActionTable::node(c, "loopSeam"));
     return MenuNode::submenu("区间循环（A-B）", "repeat.circle", std::move(children));
 }
 

@@ -5,6 +5,8 @@
 #include "Player/Cards/ParamCard.h"
 #include "PlayerCore/Media/MediaItem.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace quarl {
@@ -69,6 +71,35 @@ MenuNode eqMenu(PlayerController& c);
 MenuNode subtitleAllMenu(PlayerController& c);
 // The captions button's context menu: subtitles, their tools, audio tracks, speed, mini window.
 std::vector<MenuNode> trackButton(PlayerController& c);
+
+// ---- The menu bar ----
+// The application menu "丹霓": about, settings, quit.
+std::vector<MenuNode> app(PlayerController& c);
+// "文件", "编辑", "播放", "音频", "视频", "播放列表", "显示", "窗口" and "帮助".
+std::vector<MenuNode> file(PlayerController& c);
+std::vector<MenuNode> edit(PlayerController& c);
+std::vector<MenuNode> playback(PlayerController& c);
+std::vector<MenuNode> audio(PlayerController& c);
+std::vector<MenuNode> video(PlayerController& c);
+std::vector<MenuNode> playlist(PlayerController& c);
+std::vector<MenuNode> view(PlayerController& c);
+std::vector<MenuNode> window(PlayerController& c);
+std::vector<MenuNode> help(PlayerController& c);
+// The aspect submenu "画面比例" and the rotation submenu "旋转" of the video menu.
+MenuNode aspectMenu(PlayerController& c);
+MenuNode rotationMenu(PlayerController& c);
+// The sort submenu "排序" and the theme submenu "配色主题".
+MenuNode sortMenu(PlayerController& c);
+MenuNode themeMenu(PlayerController& c);
+// The nine menus of the menu bar with their titles, in order (the application menu is not one).
+std::vector<std::pair<std::string, std::vector<MenuNode>>> menuBar(PlayerController& c);
+
+// ---- Context menus of the catalogue ----
+// The video picture's menu.
+std::vector<MenuNode> videoSurface(PlayerController& c);
+// Every context-menu area with its menu as the controller stands now. The playlist-row,
+// playlist-background and cover-viewer areas join when their views are built.
+std::vector<std::pair<std::string, std::vector<MenuNode>>> allContexts(PlayerController& c);
 
 } // namespace MenuCatalog
 

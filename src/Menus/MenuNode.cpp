@@ -105,6 +105,10 @@ std::string shortcutText(const std::optional<MenuKey>& key, MenuModifiers mods) 
         return text + "Left";
     case MenuKey::Named::rightArrow:
         return text + "Right";
+    case MenuKey::Named::upArrow:
+        return text + "Up";
+    case MenuKey::Named::downArrow:
+        return text + "Down";
     case MenuKey::Named::deleteKey:
         return text + "Backspace";
     case MenuKey::Named::character:
@@ -115,6 +119,30 @@ std::string shortcutText(const std::optional<MenuKey>& key, MenuModifiers mods) 
         character[0] = static_cast<char>(character[0] - 'a' + 'A');
     }
     return text + character;
+}
+
+std::string shortcutGlyphs(const std::optional<MenuKey>& key, MenuModifiers mods) {
+    if (!key) {
+        return {};
+    }
+    // The modifiers as shortcutText writes them, then the key's own glyph.
+    std::string text = shortcutText(MenuKey::of(""), mods);
+    switch (key->named) {
+    case MenuKey::Named::space:
+        return text + "空格";
+    case MenuKey::Named::leftArrow:
+        return text + "←";
+    case MenuKey::Named::rightArrow:
+        return text + "→";
+    case MenuKey::Named::upArrow:
+        return text + "↑";
+    case MenuKey::Named::downArrow:
+        return text + "↓";
+    case MenuKey::Named::deleteKey:
+    case MenuKey::Named::character:
+        break;
+    }
+    return text + shortcutText(key, MenuModifiers());
 }
 
 } // namespace quarl

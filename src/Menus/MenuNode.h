@@ -36,7 +36,7 @@ constexpr MenuModifiers operator|(MenuModifier a, MenuModifier b) {
 
 // The key of a shortcut: one character ("o", "/", "=") or a named key.
 struct MenuKey {
-    enum class Named { character, space, leftArrow, rightArrow, deleteKey };
+    enum class Named { character, space, leftArrow, rightArrow, upArrow, downArrow, deleteKey };
     Named named = Named::character;
     std::string character; // UTF-8, for `character` keys only
 
@@ -44,6 +44,8 @@ struct MenuKey {
     static MenuKey space() { return {Named::space, {}}; }
     static MenuKey leftArrow() { return {Named::leftArrow, {}}; }
     static MenuKey rightArrow() { return {Named::rightArrow, {}}; }
+    static MenuKey upArrow() { return {Named::upArrow, {}}; }
+    static MenuKey downArrow() { return {Named::downArrow, {}}; }
     static MenuKey deleteKey() { return {Named::deleteKey, {}}; }
     bool operator==(const MenuKey&) const = default;
 };
@@ -60,6 +62,9 @@ struct MenuNode {
     bool enabled = true;
     bool destructive = false;
     Kind kind = Kind::action;
+    // The name of the action-table row an item was made from ("playPause"); empty for items
+    // built for one menu only (a device, a preset, a recent file).
+    std::string command;
     // The command of an action item (captures what it needs); empty for every other kind.
     std::function<void()> action;
     // The children of a submenu, in display order.
@@ -89,5 +94,8 @@ std::vector<std::pair<std::string, const MenuNode*>> flatten(const std::vector<M
 // The shortcut as shown on Linux ("Ctrl+Shift+M", "Alt+=", "Space", "Left"); empty without a key.
 // Command is Ctrl, Option is Alt, Control is Meta; letters are shown upper case.
 std::string shortcutText(const std::optional<MenuKey>& key, MenuModifiers mods);
+// The same shortcut with arrow glyphs and the space bar's name, as the shortcuts panel and the
+// tooltips write it ("Ctrl+←", "↑", "空格", "Ctrl+Shift+Backspace").
+std::string shortcutGlyphs(const std::optional<MenuKey>& key, MenuModifiers mods);
 
 } // namespace quarl

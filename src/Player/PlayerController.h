@@ -242,6 +242,10 @@ public:
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void togglePlay();
+    // Stops: pauses and goes back to the start of the current item (+Jump).
+    Q_INVOKABLE void stop();
+    // Asks for a time ("1:23", "83", "1:02:03") and seeks there; nothing without media (+Jump).
+    Q_INVOKABLE void jumpToTimePrompt();
     // Quit: the engine stops for good (the last step of termination).
     void shutdownEngine();
     Q_INVOKABLE void next();

@@ -99,8 +99,36 @@ const KeyCase cases[] = {
      [](Keys& k) { EXPECT_FALSE(k.pauseWrite()); }, Qt::ShiftModifier},
     {"shift+left goes on", "song.flac", [](Keys&) {}, Qt::Key_Left, false,
      [](Keys& k) { EXPECT_TRUE(k.h.engine->asyncCommands.empty()); }, Qt::ShiftModifier},
-    {"e, also typed with caps lock, switches to the equalizer", "song.flac", [](Keys&) {}, Qt::Key_E, true,
-     [](Keys& k) { EXPECT_EQ(k.c().window()->tab(), MainTab::equalizer); }},
+    {"e goes on while the equalizer page is not in the player", "song.flac", [](Keys&) {}, Qt::Key_E, false,
+     [](Keys& k) { EXPECT_EQ(k.c().window()->tab(), MainTab::nowPlaying); }},
+    {"ctrl+right goes to the next item", "song.flac",
+     [](Keys& k) { openAndWait(k.c(), {k.h.file("two.flac")}, false); }, Qt::Key_Right, true,
+     [](Keys& k) { EXPECT_EQ(k.c().queue().currentIndex(), std::optional<int>(1)); }, Qt::ControlModifier},
+    {"ctrl+. stops: paused at the start", "song.flac", [](Keys& k) { k.c().seekTo(42); }, Qt::Key_Period, true,
+     [](Keys& k) {
+         EXPECT_EQ(k.pauseWrite(), std::optional<bool>(true));
+         EXPECT_DOUBLE_EQ(k.c().position(), 0);
+     },
+     Qt::ControlModifier},
+    {"ctrl+alt+b sets A, then B", "song.flac", [](Keys& k) { k.c().seekTo(10); }, Qt::Key_B, true,
+     [](Keys& k) {
+         EXPECT_TRUE(k.c().loop()->abA());
+         EXPECT_FALSE(k.c().loop()->abB());
+         k.c().seekTo(30);
+         EXPECT_TRUE(k.press(Qt::Key_B, Qt::ControlModifier | Qt::AltModifier));
+         EXPECT_TRUE(k.c().loop()->abB());
+     },
+     Qt::ControlModifier | Qt::AltModifier},
+    {"ctrl+up raises the volume by 5", "song.flac", [](Keys& k) { k.c().setVolume(50, false); }, Qt::Key_Up, true,
+     [](Keys& k) { EXPECT_DOUBLE_EQ(k.c().volume(), 55); }, Qt::ControlModifier},
+    {"ctrl+alt+t keeps the window above others", "song.flac", [](Keys&) {}, Qt::Key_T, true,
+     [](Keys& k) { EXPECT_TRUE(k.c().window()->isFloating()); }, Qt::ControlModifier | Qt::AltModifier},
+    {"backslash restores the normal speed", "song.flac", [](Keys& k) { k.c().setSpeed(1.5, false); },
+     Qt::Key_Backslash, true, [](Keys& k) { EXPECT_DOUBLE_EQ(k.c().speed(), 1.0); }},
+    {"ctrl+3 goes on while the equalizer page is not in the player", "song.flac", [](Keys&) {}, Qt::Key_3, false,
+     [](Keys& k) { EXPECT_EQ(k.c().window()->tab(), MainTab::nowPlaying); }, Qt::ControlModifier},
+    {"ctrl+z is no command and goes on", "song.flac", [](Keys&) {}, Qt::Key_Z, false, [](Keys&) {},
+     Qt::ControlModifier},
     {"shift+e goes on", "song.flac", [](Keys&) {}, Qt::Key_E, false,
      [](Keys& k) { EXPECT_EQ(k.c().window()->tab(), MainTab::nowPlaying); }, Qt::ShiftModifier},
     {"m mutes", "song.flac", [](Keys&) {}, Qt::Key_M, true, [](Keys& k) { EXPECT_TRUE(k.c().muted()); }},

@@ -80,7 +80,9 @@ TEST_F(ShortcutsOverlayTest, FiveGroupsOfFixedTextsInTheLinuxForm) {
     for (QQuickItem* item : found) {
         keys << item->property("text").toString();
     }
-    ASSERT_EQ(keys.size(), 10 + 3 + 4 + 7 + 9);
+    // The last group leaves out its three lines of views not in the player yet (the tabs, the
+    // equalizer and playlist keys, the cover viewer).
+    ASSERT_EQ(keys.size(), 10 + 3 + 4 + 7 + 6);
     EXPECT_EQ(keys.count("Esc"), 2);
     EXPECT_TRUE(keys.contains("Ctrl+O / Ctrl+Shift+O"));
     EXPECT_TRUE(keys.contains("[ ] \\"));

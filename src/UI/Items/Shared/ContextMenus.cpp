@@ -13,10 +13,7 @@
 
 namespace quarl {
 
-namespace {
-
-// The bundled symbol of that name drawn in the menu's text colour; none for an unknown name.
-QIcon symbolIcon(const QString& name) {
+QIcon menuSymbolIcon(const QString& name) {
     const QString path = QStringLiteral(":/QuarlPlayer/icons/") + name + QStringLiteral(".svg");
     if (!QFile::exists(path)) {
         return {};
@@ -38,8 +35,6 @@ QIcon symbolIcon(const QString& name) {
     }
     return icon;
 }
-
-} // namespace
 
 ContextMenus::~ContextMenus() {
     delete open_.data();
@@ -106,7 +101,7 @@ void ContextMenus::show(const std::vector<MenuNode>& nodes) {
         return;
     }
     delete open_.data();
-    QMenu* menu = QMenuBuilder::build(nodes, QString(), symbolIcon).release();
+    QMenu* menu = QMenuBuilder::build(nodes, QString(), menuSymbolIcon).release();
     // Deleted after it closes: a chosen action's command runs before the deferred delete.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     open_ = menu;

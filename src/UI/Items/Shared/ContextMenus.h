@@ -4,6 +4,7 @@
 #include "Menus/MenuNode.h"
 #include "Player/PlayerController.h"
 
+#include <QIcon>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace quarl {
+
+// The bundled symbol of that name drawn in the menus' text colour; none for an unknown name.
+QIcon menuSymbolIcon(const QString& name);
 
 // One per view that has context menus. Each call builds the menu from the controller's state of
 // that moment and shows it at the pointer; the menu is deleted once it closes. Nothing is shown

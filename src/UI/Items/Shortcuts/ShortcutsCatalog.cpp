@@ -1,7 +1,8 @@
-// The keyboard-shortcuts panel's groups as QML values.
+// The keyboard-shortcuts panel's groups and the tooltips' key texts as QML values.
 #include "UI/Items/Shortcuts/ShortcutsCatalog.h"
 
-#include "PlayerCore/ViewMath/Shortcuts/ShortcutsTable.h"
+#include "Menus/ActionTable.h"
+#include "Menus/ShortcutsPanel.h"
 
 #include <QVariantMap>
 
@@ -9,23 +10,32 @@ namespace quarl {
 
 namespace {
 
-QString text(std::string_view view) {
-    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
 }
 
 } // namespace
 
 QVariantList ShortcutsCatalog::groups() const {
     QVariantList groups;
-    for (const ShortcutGroup& group : shortcutGroups()) {
+    for (const ShortcutsPanel::ShownGroup& group : ShortcutsPanel::shown()) {
         QVariantList rows;
-        for (const ShortcutRow& row : group.rows) {
+        for (const ShortcutsPanel::Row& row : group.rows) {
             rows << QVariantMap{{QStringLiteral("keys"), text(row.keys)},
                                 {QStringLiteral("description"), text(row.description)}};
         }
         groups << QVariantMap{{QStringLiteral("title"), text(group.title)}, {QStringLiteral("rows"), rows}};
     }
     return groups;
+}
+
+QString ShortcutsCatalog::keys(const QString& command) const {
+    return text(ActionTable::keyGlyphs(command.toStdString()));
+}
+
+QString ShortcutsCatalog::withKeys(const QString& title, const QString& command) const {
+    const QString shown = keys(command);
+    return shown.isEmpty() ? title : title + QStringLiteral("（") + shown + QStringLiteral("）");
 }
 
 } // namespace quarl

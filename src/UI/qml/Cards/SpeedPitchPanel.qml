@@ -170,7 +170,7 @@ QuarlSurface {
             StepButton {
                 objectName: "centDown"
                 symbol: "minus"
-                help: "降低 10 音分（Meta+Alt+-）"
+                help: ShortcutsCatalog.withKeys("降低 10 音分", "centsDown")
                 onClicked: card.player.audio.pitchStepCents(-10)
             }
             ValueField {
@@ -190,7 +190,7 @@ QuarlSurface {
             StepButton {
                 objectName: "centUp"
                 symbol: "plus"
-                help: "升高 10 音分（Meta+Alt+=）"
+                help: ShortcutsCatalog.withKeys("升高 10 音分", "centsUp")
                 onClicked: card.player.audio.pitchStepCents(10)
             }
             ResetButton {

@@ -33,7 +33,7 @@ Item {
             size: 30
             active: root.onEqualizer
             accent: root.look.accent
-            help: root.onEqualizer ? "回到卡片模式（E）" : "均衡器（E）"
+            help: ShortcutsCatalog.withKeys(root.onEqualizer ? "回到卡片模式" : "均衡器", "toggleEqualizerTab")
             onClicked: root.player.toggleEqualizerTab()
         }
 

@@ -147,10 +147,17 @@ Item {
                     onPressed: if (root.Window.window) root.Window.window.startSystemMove()
                 }
                 WindowButtons {
+                    id: windowButtons
                     anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
                     look: root.chromeLook
                     backdrop: frostCopy
                     window: root.Window.window
+                }
+                TopMenuBar {
+                    anchors { left: windowButtons.right; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                    player: root.player
+                    look: root.chromeLook
+                    visible: !root.compact
                 }
                 QuarlSegmented {
                     id: segment

@@ -1,0 +1,405 @@
+// ActionTable: the rows, and the menu items, key texts and firing made from them.
+#include "Menus/ActionTable.h"
+
+#include "Menus/MenuActions.h"
+#include "Player/PlayerController.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace quarl::ActionTable {
+
+namespace {
+
+using P = PlayerController;
+using Look = std::pair<std::string, std::string>;
+
+constexpr MenuModifiers none{};
+constexpr MenuModifiers ctrl = MenuModifier::command;
+constexpr MenuModifiers ctrlShift = MenuModifier::command | MenuModifier::shift;
+constexpr MenuModifiers ctrlAlt = MenuModifier::command | MenuModifier::option;
+constexpr MenuModifiers ctrlAltShift = MenuModifier::command | MenuModifier::option | MenuModifier::shift;
+constexpr MenuModifiers alt = MenuModifier::option;
+
+MenuKey ch(const char* c) { return MenuKey::of(c); }
+
+bool queued(const P& c) { return !c.queue().items().empty(); }
+bool hasCurrent(const P& c) { return c.queue().current().has_value(); }
+bool currentIsFile(const P& c) {
+    const auto current = c.queue().current();
+    return current && current->url.isFileUrl();
+}
+bool loopable(const P& c) { return c.hasMedia() && c.duration().has_value(); }
+bool videoAvailable(const P& c) { return c.isVideo() && c.hasMedia(); }
+bool fullScreen(const P& c) { return c.window()->windowIsFullScreen(); }
+
+// A row with the fields every row has; the optional ones are set on the result.
+ActionRow make(std::string name, std::string title, std::optional<std::string> symbol, std::optional<MenuKey> key,
+               MenuModifiers mods, std::function<void(P&)> run) {
+    ActionRow row;
+    row.name = std::move(name);
+    row.title = std::move(title);
+    row.symbol = std::move(symbol);
+    row.key = std::move(key);
+    row.mods = mods;
+    row.run = std::move(run);
+    return row;
+}
+
+template <typename F> ActionRow enabledWhen(ActionRow row, F rule) {
+    row.enabled = std::move(rule);
+    return row;
+}
+template <typename F> ActionRow checkedWhen(ActionRow row, F rule) {
+    row.checked = std::move(rule);
+    return row;
+}
+template <typename F> ActionRow lookOf(ActionRow row, F rule) {
+    row.look = std::move(rule);
+    return row;
+}
+ActionRow notBuilt(ActionRow row) {
+    row.built = false;
+    return row;
+}
+ActionRow repeating(ActionRow row) {
+    row.repeats = true;
+    return row;
+}
+ActionRow alsoTitled(ActionRow row, std::string title) {
+    row.altTitle = std::move(title);
+    return row;
+}
+
+void abLoopStep(P& p) {
+    // One key walks the loop: the first press sets A, the second sets B and loops, the third clears.
+    LoopControl& loop = *p.loop();
+    if (loop.abA() && loop.abB()) {
+        loop.clearABLoop();
+    } else if (loop.abA()) {
+        loop.setLoopEnd(std::nullopt);
+    } else if (loopable(p)) {
+        loop.setLoopStart(std::nullopt);
+    }
+}
+
+std::vector<ActionRow> buildRows() {
+    std::vector<ActionRow> r;
+    // ---- Playback ----
+    r.push_back(lookOf(enabledWhen(make("playPause", "播放", "play.fill", MenuKey::space(), none,
+                                        [](P& p) { p.togglePlay(); }),
+                                   queued),
+                       [](const P& c) {
+                           return c.isPlaying() ? Look{"暂停", "pause.fill"} : Look{"播放", "play.fill"};
+                       }));
+    r.push_back(enabledWhen(
+        make("previous", "上一首", "backward.fill", MenuKey::leftArrow(), ctrl, [](P& p) { p.previous(); }), queued));
+    r.push_back(enabledWhen(
+        make("next", "下一首", "forward.fill", MenuKey::rightArrow(), ctrl, [](P& p) { p.next(); }), queued));
+    r.push_back(enabledWhen(make("seekBackward", "快退 15 秒", "gobackward.15", MenuKey::leftArrow(), none,
+                                 [](P& p) { p.seekBy(-15); }),
+                            [](const P& c) { return c.hasMedia(); }));
+    r.push_back(enabledWhen(make("seekForward", "快进 15 秒", "goforward.15", MenuKey::rightArrow(), none,
+                                 [](P& p) { p.seekBy(15); }),
+                            [](const P& c) { return c.hasMedia(); }));
+    r.push_back(enabledWhen(make("stop", "停止", "stop.fill", ch("."), ctrl, [](P& p) { p.stop(); }),
+                            [](const P& c) { return c.hasMedia(); }));
+    r.push_back(enabledWhen(
+        make("jumpToTime", "跳转到时间…", "clock", ch("j"), ctrl, [](P& p) { p.jumpToTimePrompt(); }),
+        [](const P& c) { return c.hasMedia(); }));
+    r.push_back(make("cycleRepeat", "循环模式", "repeat", ch("r"), ctrl, [](P& p) { p.cycleRepeat(); }));
+    r.push_back(checkedWhen(
+        make("shuffle", "随机播放", "shuffle", ch("s"), ctrlAlt, [](P& p) { p.toggleShuffle(); }),
+        [](const P& c) { return c.queue().shuffle(); }));
+    r.push_back(enabledWhen(make("abLoop", "A-B 循环", "repeat.circle", ch("b"), ctrlAlt, abLoopStep),
+                            [](const P& c) { return loopable(c) || c.loop()->abA().has_value(); }));
+    r.push_back(repeating(
+        make("speedDown", "减速", "tortoise", ch("["), none, [](P& p) { p.setSpeed(p.speed() - 0.01, true); })));
+    r.push_back(repeating(
+        make("speedUp", "加速", "hare", ch("]"), none, [](P& p) { p.setSpeed(p.speed() + 0.01, true); })));
+    r.push_back(checkedWhen(
+        make("speedNormal", "正常（1×）", std::nullopt, ch("\\"), none, [](P& p) { p.setSpeed(1.0, true); }),
+        [](const P& c) { return std::abs(c.speed() - 1.0) < 0.005; }));
+    r.push_back(repeating(make("pitchUp", "升高 1 半音", "arrow.up", ch("="), alt,
+                               [](P& p) { p.audio()->pitchStepSemitones(1); })));
+    r.push_back(repeating(make("pitchDown", "降低 1 半音", "arrow.down", ch("-"), alt,
+                               [](P& p) { p.audio()->pitchStepSemitones(-1); })));
+    // The speed-and-pitch card's finer keys.
+    r.push_back(repeating(make("centsUp", "升高 10 音分", "arrow.up", ch("="), MenuModifier::option | MenuModifier::control,
+                               [](P& p) { p.audio()->pitchStepCents(10); })));
+    r.push_back(repeating(make("centsDown", "降低 10 音分", "arrow.down", ch("-"),
+                               MenuModifier::option | MenuModifier::control,
+                               [](P& p) { p.audio()->pitchStepCents(-10); })));
+    r.push_back(make("resetPitch", "恢复原调", "arrow.counterclockwise", ch("0"), alt,
+                     [](P& p) { p.audio()->setPitch(0, 0, true); }));
+    r.push_back(enabledWhen(make("resetSpeedPitch", "恢复正常速度与原调", "arrow.counterclockwise", ch("\\"), alt,
+                                 [](P& p) { p.audio()->resetSpeedPitch(); }),
+                            [](const P& c) {
+                                return c.speed() != 1.0 || c.audio()->pitchSemitones() != 0 ||
+                                       c.audio()->pitchCents() != 0;
+                            }));
+    r.push_back(lookOf(make("speedPanel", "打开变速变调面板…", "slider.horizontal.3", ch("k"), ctrlAlt,
+                            [](P& p) { p.audio()->toggleSpeedPitchPanel(); }),
+                       [](const P& c) {
+                           return c.cards()->activeCard() == ParamCard::speedPitch
+                                      ? Look{"收起变速变调面板", "slider.horizontal.3"}
+                                      : Look{"打开变速变调面板…", "slider.horizontal.3"};
+                       }));
+    r.push_back(enabledWhen(make("loopStart", "把当前位置设为起点", "a.circle", ch("["), ctrlAlt,
+                                 [](P& p) { p.loop()->setLoopStart(std::nullopt); }),
+                            loopable));
+    r.push_back(enabledWhen(make("loopEnd", "把当前位置设为终点并开始循环", "b.circle", ch("]"), ctrlAlt,
+                                 [](P& p) { p.loop()->setLoopEnd(std::nullopt); }),
+                            loopable));
+    r.push_back(enabledWhen(make("clearLoop", "取消区间循环", "xmark.circle", std::nullopt, ctrl,
+                                 [](P& p) { p.loop()->clearABLoop(); }),
+                            [](const P& c) { return c.loop()->abA().has_value(); }));
+    r.push_back(lookOf(enabledWhen(make("findChorus", "找副歌并循环", "music.note.list", ch("g"), ctrlAlt,
+                                        [](P& p) { p.loop()->findChorusAndLoop(); }),
+                                   [](const P& c) {
+                                       return loopable(c) && !c.loop()->analyzingSections() && currentIsFile(c);
+                                   }),
+                       [](const P& c) {
+                           return c.loop()->analyzingSections() ? Look{"正在找副歌…", "music.note.list"}
+                                                                : Look{"找副歌并循环", "music.note.list"};
+                       }));
+    r.push_back(lookOf(enabledWhen(make("loopEditor", "展开循环区…", "character.cursor.ibeam", ch("l"), ctrlAlt,
+                                        [](P& p) { p.loop()->toggleLoopEditor(); }),
+                                   loopable),
+                       [](const P& c) {
+                           return c.cards()->activeCard() == ParamCard::loop
+                                      ? Look{"收起循环区", "character.cursor.ibeam"}
+                                      : Look{"展开循环区…", "character.cursor.ibeam"};
+                       }));
+    r.push_back(checkedWhen(make("loopSeam", "无缝接缝", "waveform.path", std::nullopt, ctrl,
+                                 [](P& p) { p.loop()->toggleLoopSeamAlign(); }),
+                            [](const P& c) { return c.loop()->loopSeamAlign(); }));
+    // ---- Audio ----
+    r.push_back(checkedWhen(make("mute", "静音", "speaker.slash", ch("m"), none, [](P& p) { p.toggleMute(); }),
+                            [](const P& c) { return c.muted(); }));
+    r.push_back(repeating(make("volumeUp", "音量增大", "speaker.wave.3", MenuKey::upArrow(), none,
+                               [](P& p) { p.setVolume(p.volume() + 5, true); })));
+    r.push_back(repeating(make("volumeDown", "音量减小", "speaker.wave.1", MenuKey::downArrow(), none,
+                               [](P& p) { p.setVolume(p.volume() - 5, true); })));
+    r.push_back(repeating(make("volumeUpStep", "音量增大", "speaker.wave.3", MenuKey::upArrow(), ctrl,
+                               [](P& p) { p.setVolume(p.volume() + 5, true); })));
+    r.push_back(repeating(make("volumeDownStep", "音量减小", "speaker.wave.1", MenuKey::downArrow(), ctrl,
+                               [](P& p) { p.setVolume(p.volume() - 5, true); })));
+    r.push_back(alsoTitled(checkedWhen(make("equalizer", "均衡器", "slider.vertical.3", ch("e"), ctrlAlt,
+                                            [](P& p) { p.audio()->setEQEnabled(!p.audio()->eqEnabled(), true); }),
+                                       [](const P& c) { return c.audio()->eqEnabled(); }),
+                           "开启均衡器"));
+    // ---- Video ----
+    r.push_back(lookOf(make("fullScreen", "全屏", "arrow.up.left.and.arrow.down.right", ch("f"), none,
+                            [](P& p) { p.window()->toggleFullScreen(); }),
+                       [](const P& c) {
+                           return fullScreen(c) ? Look{"退出全屏", "arrow.down.right.and.arrow.up.left"}
+                                                : Look{"全屏", "arrow.up.left.and.arrow.down.right"};
+                       }));
+    r.push_back(alsoTitled(checkedWhen(make("miniWindow", "迷你窗", "pip", ch("m"), ctrlShift,
+                                            [](P& p) { p.window()->togglePinnedMini(); }),
+                                       [](const P& c) { return c.window()->isPinnedMini(); }),
+                           "迷你窗（置顶小窗）"));
+    r.push_back(enabledWhen(make("screenshot", "截图", "camera", ch("c"), ctrlAlt,
+                                 [](P& p) { (void)p.window()->screenshot(true); }),
+                            videoAvailable));
+    r.push_back(enabledWhen(make("rotateRight", "顺时针旋转 90°", "rotate.right", ch("r"), ctrlAlt,
+                                 [](P& p) { p.window()->setRotation(p.window()->videoRotate() + 90); }),
+                            videoAvailable));
+    r.push_back(enabledWhen(make("rotateLeft", "逆时针旋转 90°", "rotate.left", std::nullopt, ctrl,
+                                 [](P& p) { p.window()->setRotation(p.window()->videoRotate() - 90); }),
+                            videoAvailable));
+    r.push_back(checkedWhen(enabledWhen(make("noRotation", "不旋转", std::nullopt, std::nullopt, ctrl,
+                                             [](P& p) { p.window()->setRotation(0); }),
+                                        videoAvailable),
+                            [](const P& c) { return c.window()->videoRotate() == 0; }));
+    r.push_back(enabledWhen(make("loadSubtitle", "加载外挂字幕…", "doc.badge.plus", ch("u"), ctrlShift,
+                                 [](P& p) { p.queueing()->presentSubtitlePanel(); }),
+                            videoAvailable));
+    // ---- File ----
+    r.push_back(make("openFile", "打开文件…", "doc", ch("o"), ctrl, [](P& p) { p.queueing()->presentOpenPanel(false); }));
+    r.push_back(make("openFolder", "打开文件夹…", "folder", ch("o"), ctrlShift,
+                     [](P& p) { p.queueing()->presentOpenPanel(true); }));
+    r.push_back(make("openURL", "打开网址…", "globe", ch("u"), ctrl, [](P& p) { p.queueing()->openURLPrompt(); }));
+    r.push_back(make("addSongs", "添加歌曲…", "plus", ch("o"), ctrlAlt, [](P& p) { p.queueing()->addSongs(false); }));
+    r.push_back(make("addFolder", "添加文件夹…", "folder.badge.plus", ch("o"), ctrlAltShift,
+                     [](P& p) { p.queueing()->addSongs(true); }));
+    r.push_back(enabledWhen(make("savePlaylist", "保存播放列表…", "square.and.arrow.down", ch("s"), ctrl,
+                                 [](P& p) { p.queueing()->savePlaylistPanel(); }),
+                            queued));
+    r.push_back(make("loadPlaylist", "载入播放列表…", "music.note.list", ch("l"), ctrlShift,
+                     [](P& p) { p.queueing()->loadPlaylistPanel(); }));
+    // ---- Edit ----
+    // The tag editor's sheet is not in this player yet.
+    r.push_back(notBuilt(enabledWhen(make("editTags", "编辑标签与封面…", "pencil", std::nullopt, ctrl,
+                                          [](P& p) {
+                                              if (const auto current = p.queue().current()) {
+                                                  p.library()->openTagEditor(QString::fromStdString(current->id()));
+                                              }
+                                          }),
+                                     [](const P& c) {
+                                         const auto current = c.queue().current();
+                                         return current && current->url.isFileUrl() &&
+                                                current->kind == MediaKind::audio;
+                                     })));
+    r.push_back(enabledWhen(
+        make("copyInfo", "拷贝曲目信息", "doc.on.doc", ch("c"), ctrlShift, [](P& p) { p.copyInfo(std::nullopt); }),
+        hasCurrent));
+    r.push_back(enabledWhen(make("reveal", "在文件管理器中显示", "folder", ch("r"), ctrlShift,
+                                 [](P& p) {
+                                     if (const auto current = p.queue().current()) {
+                                         p.revealInFinder(*current);
+                                     }
+                                 }),
+                            currentIsFile));
+    // ---- Playlist ----
+    // The play-history panel is not in this player yet.
+    r.push_back(notBuilt(checkedWhen(make("playHistory", "播放记录", "clock.arrow.circlepath", std::nullopt, ctrl,
+                                          [](P& p) {
+                                              if (p.history()->showPlayHistory()) {
+                                                  p.history()->closePlayHistory();
+                                              } else {
+                                                  p.history()->openPlayHistory();
+                                              }
+                                          }),
+                                     [](const P& c) { return c.history()->showPlayHistory(); })));
+    r.push_back(enabledWhen(make("clearPlayHistory", "清空播放记录…", "trash", std::nullopt, ctrl,
+                                 [](P& p) { p.history()->promptClearPlayHistory(); }),
+                            [](const P& c) { return !c.history()->playHistory().items.empty(); }));
+    r.push_back(enabledWhen(
+        make("locate", "定位当前曲目", "scope", ch("l"), ctrl, [](P& p) { p.queueing()->locateCurrent(); }),
+        hasCurrent));
+    r.push_back(enabledWhen(make("removeCurrent", "移除当前曲目", "minus.circle", MenuKey::deleteKey(), ctrl,
+                                 [](P& p) { p.queueing()->removeCurrent(); }),
+                            hasCurrent));
+    r.push_back(enabledWhen(make("clearQueue", "清空播放列表", "trash", MenuKey::deleteKey(), ctrlShift,
+                                 [](P& p) {
+                                     p.queueing()->clearQueue(false);
+                                     p.hud()->show("trash", "已清空播放列表");
+                                 }),
+                            queued));
+    // ---- View ----
+    r.push_back(checkedWhen(make("tabNowPlaying", "正在播放", "play.circle", ch("1"), ctrl,
+                                 [](P& p) { p.window()->selectTab(MainTab::nowPlaying); }),
+                            [](const P& c) { return c.window()->tab() == MainTab::nowPlaying; }));
+    // The playlist panel and the equalizer page are not in this player yet: their tabs stay shut.
+    r.push_back(notBuilt(checkedWhen(make("tabPlaylist", "播放列表", "list.bullet", ch("2"), ctrl,
+                                          [](P& p) { p.window()->selectTab(MainTab::playlist); }),
+                                     [](const P& c) { return c.window()->tab() == MainTab::playlist; })));
+    r.push_back(notBuilt(checkedWhen(make("tabEqualizer", "均衡器", "slider.vertical.3", ch("3"), ctrl,
+                                          [](P& p) { p.window()->selectTab(MainTab::equalizer); }),
+                                     [](const P& c) { return c.window()->tab() == MainTab::equalizer; })));
+    r.push_back(notBuilt(make("toggleEqualizerTab", "均衡器", "slider.vertical.3", ch("e"), none,
+                              [](P& p) { p.toggleEqualizerTab(); })));
+    r.push_back(notBuilt(make("togglePlaylistTab", "播放列表", "list.bullet", ch("l"), none, [](P& p) {
+        p.window()->selectTab(p.window()->tab() == MainTab::playlist ? MainTab::nowPlaying : MainTab::playlist);
+    })));
+    // The cover viewer is not in this player yet.
+    r.push_back(notBuilt(enabledWhen(make("coverViewer", "观赏封面", "photo.artframe", ch("y"), ctrl,
+                                          [](P& p) {
+                                              p.carousel()->openCoverViewer(ViewerSource::carousel, std::nullopt,
+                                                                            std::nullopt, false);
+                                          }),
+                                     [](const P& c) {
+                                         const auto current = c.queue().current();
+                                         return current && current->kind == MediaKind::audio;
+                                     })));
+    r.push_back(make("carouselPrevious", "上一张卡片", "chevron.left", ch(","), none,
+                     [](P& p) { p.carousel()->carouselStep(-1); }));
+    r.push_back(make("carouselNext", "下一张卡片", "chevron.right", ch("."), none,
+                     [](P& p) { p.carousel()->carouselStep(1); }));
+    // ---- Window ----
+    r.push_back(checkedWhen(
+        make("floating", "窗口置顶", "pin", ch("t"), ctrlAlt, [](P& p) { p.window()->toggleFloating(); }),
+        [](const P& c) { return c.window()->isFloating(); }));
+    // ---- Help ----
+    r.push_back(make("shortcutsHelp", "键盘快捷键", "keyboard", ch("/"), ctrl,
+                     [](P& p) { p.window()->toggleShortcutsHelp(); }));
+    r.push_back(make("formats", "支持的格式", "doc.text.magnifyingglass", std::nullopt, ctrl, [](P& p) {
+        p.hud()->show("music.note", "FLAC · ALAC · APE · DSD · WAV · MP3 · AAC · OPUS\nMKV · MP4 · MOV · WEBM · AVI · TS");
+    }));
+    // ---- The application menu ----
+    r.push_back(make("about", "关于丹霓", "info.circle", std::nullopt, ctrl, [](P& p) {
+        const QString version = QCoreApplication::applicationVersion();
+        p.hud()->show("music.note", version.isEmpty() ? std::string("丹霓") : "丹霓 " + version.toStdString());
+    }));
+    r.push_back(make("settings", "设置…", "gearshape", ch(","), ctrl, [](P& p) { p.openSettings(); }));
+    // Quitting goes through the application's usual end (its about-to-quit step saves).
+    r.push_back(make("quit", "退出丹霓", "power", ch("q"), ctrl, [](P&) { QCoreApplication::quit(); }));
+    return r;
+}
+
+} // namespace
+
+const std::vector<ActionRow>& rows() {
+    static const std::vector<ActionRow> table = buildRows();
+    return table;
+}
+
+const ActionRow* find(std::string_view name) {
+    for (const ActionRow& row : rows()) {
+        if (row.name == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const ActionRow& row(std::string_view name) {
+    const ActionRow* found = find(name);
+    if (!found) {
+        std::abort();
+    }
+    return *found;
+}
+
+bool available(const ActionRow& row, const PlayerController& c) {
+    return row.built && (!row.enabled || row.enabled(c));
+}
+
+bool fire(PlayerController& c, std::string_view name) {
+    const ActionRow* found = find(name);
+    if (!found || !available(*found, c)) {
+        return false;
+    }
+    found->run(c);
+    return true;
+}
+
+MenuNode node(PlayerController& c, std::string_view name, Placement placement) {
+    const ActionRow& r = row(name);
+    std::string title = placement.altTitle && !r.altTitle.empty() ? r.altTitle : r.title;
+    std::optional<std::string> symbol = r.symbol;
+    if (r.look) {
+        auto [shown, picture] = r.look(c);
+        title = std::move(shown);
+        symbol = std::move(picture);
+    }
+    const bool enabled = r.built && placement.enabled.value_or(!r.enabled || r.enabled(c));
+    MenuNode item = MenuNode::item(std::move(title), std::move(symbol),
+                                   MenuActions::on(c, [command = r.name](PlayerController& p) { fire(p, command); }),
+                                   enabled);
+    item.command = r.name;
+    if (r.key && r.built && placement.withKey) {
+        item = std::move(item).withKey(*r.key, r.mods);
+    }
+    if (r.checked) {
+        item = std::move(item).withChecked(r.checked(c));
+    }
+    return item;
+}
+
+std::string keyText(std::string_view name) {
+    const ActionRow* r = find(name);
+    return r && r->built ? shortcutText(r->key, r->mods) : std::string();
+}
+
+std::string keyGlyphs(std::string_view name) {
+    const ActionRow* r = find(name);
+    return r && r->built ? shortcutGlyphs(r->key, r->mods) : std::string();
+}
+
+} // namespace quarl::ActionTable

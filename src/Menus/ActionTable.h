@@ -1,0 +1,91 @@
+#pragma once
+// ActionTable: every command the user can give, once: its name, titles, symbol, default key, the
+// rules that enable and check it, and the controller call. The menus, the key monitor, the
+// shortcut registry, the shortcuts panel and the tooltips all read it.
+
+#include "Menus/MenuNode.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarl {
+
+class PlayerController;
+
+// One command.
+struct ActionRow {
+    // Stable name, for the menus' nodes, QML and tests ("playPause").
+    std::string name;
+    // The title; `altTitle`, when set, is the title one menu gives the same command.
+    std::string title;
+    std::string altTitle;
+    std::optional<std::string> symbol;
+    std::optional<MenuKey> key;
+    MenuModifiers mods;
+    // False while the feature behind the command is not in this player: its item is greyed, its
+    // key is shown nowhere and nothing serves it.
+    bool built = true;
+    // Whether a held key repeats the command (volume steps); other commands fire once per press.
+    bool repeats = false;
+    // Empty: always enabled; no check state.
+    std::function<bool(const PlayerController&)> enabled;
+    std::function<bool(const PlayerController&)> checked;
+    // A title and symbol that follow the state ("播放" / "暂停"); empty: the fixed ones.
+    std::function<std::pair<std::string, std::string>(const PlayerController&)> look;
+    // The controller call.
+    std::function<void(PlayerController&)> run;
+};
+
+namespace ActionTable {
+
+// Every row, in the order of the menus.
+const std::vector<ActionRow>& rows();
+// The row with this name; nothing for an unknown name.
+const ActionRow* find(std::string_view name);
+// The row with this name; a name that is not in the table is a programming error (aborts).
+const ActionRow& row(std::string_view name);
+
+// Whether the command may run now: built, and its enabled rule holds.
+bool available(const ActionRow& row, const PlayerController& c);
+// Runs the command when it is available now; true when it ran. Every way a command is given goes
+// through here, so a stale menu or a key pressed while the command is disabled does nothing.
+bool fire(PlayerController& c, std::string_view name);
+
+// How a menu shows a row.
+struct Placement {
+    bool withKey = true;        // false: the item shows no key (context menus)
+    bool altTitle = false;      // the row's second title
+    std::optional<bool> enabled; // overrides the enabled rule (the mini window's always-on items)
+
+    Placement keyed(bool on) const {
+        Placement p = *this;
+        p.withKey = on;
+        return p;
+    }
+    Placement noKey() const { return keyed(false); }
+    Placement second() const {
+        Placement p = *this;
+        p.altTitle = true;
+        return p;
+    }
+    Placement enabledAs(std::optional<bool> on) const {
+        Placement p = *this;
+        p.enabled = on;
+        return p;
+    }
+};
+// The menu item of a row, as the controller stands now; its command holds the controller weakly
+// and looks at the row's rules again when chosen.
+MenuNode node(PlayerController& c, std::string_view name, Placement placement = {});
+
+// The key of a row as a menu shows it ("Ctrl+Left"), or as the panel and tooltips write it
+// ("Ctrl+←"); empty without a key and for a row that is not built.
+std::string keyText(std::string_view name);
+std::string keyGlyphs(std::string_view name);
+
+} // namespace ActionTable
+
+} // namespace quarl

@@ -1,0 +1,242 @@
+// The action table against the menus, the shortcut registry, the shortcuts panel and the tooltips:
+// every key shown anywhere is one the registry serves with the command it names, no sequence is
+// claimed twice, the keys of commands not in the player yet show nowhere, and commands chosen from
+// a stale menu look at the player again.
+#include "Menus/ActionTable.h"
+#include "Menus/MenuCatalog.h"
+#include "Menus/ShortcutRegistry.h"
+#include "Menus/ShortcutsPanel.h"
+
+#include "MenuTestSupport.h"
+#include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QKeySequence>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+struct MenuHarness : Harness {
+    MenuHarness() { window = std::make_shared<FakeWindow>(); }
+};
+
+QKeyCombination sequence(const std::string& text) {
+    return QKeySequence::fromString(QString::fromStdString(text), QKeySequence::PortableText)[0];
+}
+
+// Every menu of the menu bar and of the catalogue of context menus, with its name.
+std::vector<std::pair<std::string, std::vector<MenuNode>>> everyMenu(PlayerController& c) {
+    auto all = MenuCatalog::menuBar(c);
+    all.emplace_back("丹霓", MenuCatalog::app(c));
+    for (auto& context : MenuCatalog::allContexts(c)) {
+        all.push_back(std::move(context));
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(ActionTable, EveryKeyOfThePanelIsServedByTheCommandItNames) {
+    MenuHarness h;
+    auto& c = h.make();
+    ShortcutRegistry& registry = ShortcutRegistry::of(c);
+    int lines = 0;
+    for (const ShortcutsPanel::ShownGroup& group : ShortcutsPanel::shown()) {
+        for (const ShortcutsPanel::Row& row : group.rows) {
+            for (const std::string& command : row.commands) {
+                SCOPED_TRACE(group.title + " · " + row.description + " · " + command);
+                const std::string keys = ActionTable::keyText(command);
+                ASSERT_FALSE(keys.empty()) << "a shown line names a command without a working key";
+                const ShortcutRegistry::Entry* entry = registry.find(sequence(keys));
+                ASSERT_NE(entry, nullptr) << keys << " is shown but nothing serves it";
+                const ActionRow& shown = ActionTable::row(command);
+                const ActionRow& served = ActionTable::row(entry->command);
+                // The registry may serve the key through another row of the same command (the
+                // video and window menus' mini-window items are one row).
+                EXPECT_EQ(served.name, shown.name) << keys << " runs " << entry->path;
+            }
+            ++lines;
+        }
+    }
+    EXPECT_GT(lines, 25);
+}
+
+TEST(ActionTable, PanelTextsAreTheTablesKeysInTheirGlyphs) {
+    std::map<std::string, std::string> keysOf;
+    for (const auto& group : ShortcutsPanel::shown()) {
+        for (const auto& row : group.rows) {
+            keysOf[row.description] = row.keys;
+        }
+    }
+    EXPECT_EQ(keysOf["播放 / 暂停"], "空格");
+    EXPECT_EQ(keysOf["上一首 / 下一首"], "Ctrl+← Ctrl+→");
+    EXPECT_EQ(keysOf["减速 / 加速 / 正常"], "[ ] \\");
+    EXPECT_EQ(keysOf["音量"], "↑ ↓ / Ctrl+↑ Ctrl+↓");
+    EXPECT_EQ(keysOf["移除当前 / 清空"], "Ctrl+Backspace / Ctrl+Shift+Backspace");
+    EXPECT_EQ(keysOf["添加到播放列表"], "Ctrl+Alt+O");
+    EXPECT_EQ(keysOf["轮播左右翻"], ", .");
+    EXPECT_EQ(keysOf["卡片模式 ↔ 全屏模式一键往返"], "点底栏封面");
+    // Lines whose commands are not in the player yet are left out rather than shown dead.
+    EXPECT_EQ(keysOf.count("正在播放 / 列表 / 均衡器"), 0u);
+    EXPECT_EQ(keysOf.count("观赏封面（双击专辑卡；观赏里单击即退）"), 0u);
+    EXPECT_EQ(keysOf.count("均衡器 / 播放列表"), 0u);
+}
+
+TEST(ActionTable, NoSequenceIsClaimedByTwoCommands) {
+    // Built rows: one command per sequence, so no shown key is silently dead behind another.
+    std::map<std::string, std::string> owner;
+    for (const ActionRow& row : ActionTable::rows()) {
+        const std::string keys = ActionTable::keyText(row.name);
+        if (keys.empty()) {
+            continue;
+        }
+        const auto [at, fresh] = owner.emplace(keys, row.name);
+        EXPECT_TRUE(fresh) << keys << " is both " << at->second << " and " << row.name;
+    }
+    // The registry's entries are unique too, whatever order the menus list them in.
+    MenuHarness h;
+    auto& c = h.make();
+    std::set<int> seen;
+    for (const auto& entry : ShortcutRegistry::of(c).entries()) {
+        EXPECT_TRUE(seen.insert(entry.keys.toCombined()).second) << entry.path;
+    }
+}
+
+TEST(ActionTable, EveryKeyAMenuShowsIsTheTablesAndServed) {
+    MenuHarness h;
+    auto& c = h.make();
+    openAndWait(c, {h.file("a.mp3"), h.file("b.mkv")}, true);
+    ShortcutRegistry& registry = ShortcutRegistry::of(c);
+    for (const auto& [title, nodes] : everyMenu(c)) {
+        for (const auto& [path, node] : flatten(nodes, title)) {
+            if (!node->key) {
+                continue;
+            }
+            SCOPED_TRACE(path);
+            ASSERT_FALSE(node->command.empty()) << "a key that is not an action-table row";
+            const std::string shown = shortcutText(node->key, node->mods);
+            EXPECT_EQ(shown, ActionTable::keyText(node->command));
+            const ShortcutRegistry::Entry* entry = registry.find(sequence(shown));
+            ASSERT_NE(entry, nullptr) << shown;
+            EXPECT_EQ(entry->command, node->command) << shown << " runs " << entry->path;
+        }
+    }
+}
+
+TEST(ActionTable, CommandsNotInThePlayerShowNoKeyAndAreGreyed) {
+    MenuHarness h;
+    auto& c = h.make();
+    openAndWait(c, {h.file("a.mp3")}, true);
+    std::set<std::string> unbuilt;
+    for (const ActionRow& row : ActionTable::rows()) {
+        if (!row.built) {
+            unbuilt.insert(row.name);
+            EXPECT_EQ(ActionTable::keyText(row.name), "") << row.name;
+            EXPECT_FALSE(ActionTable::fire(c, row.name)) << row.name;
+            if (row.key) {
+                const auto* entry = ShortcutRegistry::of(c).find(sequence(shortcutText(row.key, row.mods)));
+                EXPECT_TRUE(!entry || entry->command != row.name) << row.name;
+            }
+        }
+    }
+    EXPECT_TRUE(unbuilt.count("coverViewer"));
+    for (const auto& [title, nodes] : everyMenu(c)) {
+        for (const auto& [path, node] : flatten(nodes, title)) {
+            if (unbuilt.count(node->command)) {
+                EXPECT_FALSE(node->enabled) << path;
+                EXPECT_FALSE(node->key) << path;
+            }
+        }
+    }
+}
+
+// The tooltips name keys in their texts ("全屏（F）", "上一首（Ctrl+←）"): each named key must be one
+// the registry serves.
+TEST(ActionTable, EveryKeyATooltipNamesIsServed) {
+    MenuHarness h;
+    auto& c = h.make();
+    ShortcutRegistry& registry = ShortcutRegistry::of(c);
+    std::set<std::string> served;
+    for (const auto& entry : registry.entries()) {
+        if (!entry.command.empty()) {
+            served.insert(ActionTable::keyGlyphs(entry.command));
+        }
+    }
+    // Key texts inside the quoted texts of the views: chords, and single keys in full-width brackets.
+    const QRegularExpression chord(QStringLiteral("((?:Ctrl|Alt|Shift|Meta)\\+)+[^\\s）)；;，,、或\"]+"));
+    const QRegularExpression single(QStringLiteral("（([A-Z]|空格|↑↓|← →)）"));
+    int found = 0;
+    QDirIterator files(QStringLiteral(QUARL_SOURCE_DIR "/src/UI/qml"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            if (!line.contains(QLatin1Char('"')) || line.trimmed().startsWith(QStringLiteral("//"))) {
+                continue;
+            }
+            for (auto match = chord.globalMatch(line); match.hasNext();) {
+                // The QML source writes a backslash doubled.
+                const std::string keys =
+                    match.next().captured(0).replace(QStringLiteral("\\\\"), QStringLiteral("\\")).toStdString();
+                ++found;
+                EXPECT_TRUE(served.count(keys)) << file.fileName().toStdString() << ": " << keys;
+            }
+            for (auto match = single.globalMatch(line); match.hasNext();) {
+                std::string keys = match.next().captured(1).toStdString();
+                ++found;
+                if (keys == "↑↓") {
+                    EXPECT_TRUE(served.count("↑") && served.count("↓"));
+                    continue;
+                }
+                EXPECT_TRUE(served.count(keys)) << file.fileName().toStdString() << ": " << keys;
+            }
+        }
+    }
+    EXPECT_GT(found, 5) << "the tooltips were not read";
+}
+
+TEST(ActionTable, ACommandFromAStaleMenuLooksAgain) {
+    MenuHarness h;
+    auto& c = h.make();
+    const std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3")};
+    openAndWait(c, files, true);
+    h.engine->doubles["duration"] = 200;
+    h.send(fileLoaded(files[0].path()));
+    const auto menu = MenuCatalog::playback(c);
+    ASSERT_TRUE(node(menu, "下一首").enabled);
+    // The queue empties while the menu is open.
+    c.queueing()->clearQueue(false);
+    h.engine->clearRecords();
+    fire(menu, "下一首");
+    fire(menu, "快进 15 秒");
+    EXPECT_TRUE(h.engine->loads.empty());
+    EXPECT_TRUE(h.engine->asyncCommands.empty());
+}
+
+TEST(ActionTable, ACardMenuActsOnTheItemItWasOpenedFor) {
+    MenuHarness h;
+    auto& c = h.make();
+    const std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
+    openAndWait(c, files, true);
+    // The menu of "b.mp3", then "a.mp3" leaves the queue while it is open: b is row 0 now.
+    const auto menu = MenuCatalog::card(c, 1);
+    c.queueing()->remove(0);
+    fire(menu, "从播放列表移除");
+    ASSERT_EQ(c.queue().count(), 1);
+    EXPECT_EQ(c.queue().items()[0].url.lastPathComponent(), "c.mp3");
+    // Once its item is gone the menu's commands do nothing.
+    fire(menu, "从播放列表移除");
+    EXPECT_EQ(c.queue().count(), 1);
+}
