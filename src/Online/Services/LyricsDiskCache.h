@@ -2,6 +2,7 @@
 // LyricsDiskCache: the folder of online lyrics answers, one file per cache key.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
