@@ -5,8 +5,7 @@ namespace quarl {
 
 std::optional<ExitState> PlayerController::escapeOnce() {
     // The checks run in a fixed order; the first state found is left and named. The cover viewer,
-    // the headphone-correction card's brand page, the pinned mini window and speech-to-text come
-    // in their places once they exist.
+    // the pinned mini window and speech-to-text come in their places once they exist.
     // Tag editor: closed, unless a save runs (it stays open and is still named).
     if (library_->tagEditorItemID()) {
         library_->closeTagEditor();
@@ -16,6 +15,11 @@ std::optional<ExitState> PlayerController::escapeOnce() {
     if (theme_->isReorderingThemes()) {
         theme_->endThemeReorder();
         return ExitState::themeReorder;
+    }
+    // Headphone-correction card: an open brand's model list goes back to the brands first.
+    if (audio_->autoEqBrandOpen()) {
+        audio_->closeAutoEqBrand();
+        return ExitState::autoEqBrand;
     }
     // Parameter card: closed.
     if (cards_->activeCard()) {

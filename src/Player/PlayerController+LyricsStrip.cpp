@@ -5,15 +5,7 @@
 namespace quarl {
 
 std::optional<Lyrics> PlayerController::lyrics() const {
-    const MediaItem* item = current();
-    if (!item) {
-        return std::nullopt;
-    }
-    const MediaDetails* read = covers_->details(*item);
-    if (!read) {
-        return std::nullopt;
-    }
-    return read->lyrics;
+    return lyricsControl_ ? lyricsControl_->lyrics() : std::nullopt;
 }
 
 bool PlayerController::hasLyrics() const {
@@ -24,8 +16,9 @@ bool PlayerController::showsLyricsStrip() const {
     if (!lyricsEnabled_ || !current() || isVideo()) {
         return false;
     }
+    // The strip scrolls with time: plain lyrics have no place in it.
     const std::optional<Lyrics> shown = lyrics();
-    return shown && !shown->lines.empty();
+    return shown && shown->isSynced && !shown->lines.empty();
 }
 
 void PlayerController::toggleLyrics() {

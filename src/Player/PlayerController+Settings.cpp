@@ -40,6 +40,9 @@ void PlayerController::setLyricsEnabled(bool on, bool quiet) {
     if (!quiet) {
         hud_->show("quote.bubble", on ? "歌词：开（找不到就不显示）" : "歌词：关");
     }
+    if (on) {
+        lyricsControl_->lookupOnlineLyricsIfNeeded();
+    }
 }
 
 QString PlayerController::startupModeName() const {

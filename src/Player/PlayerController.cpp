@@ -2,6 +2,7 @@
 // setters and the preference-backed settings; each feature has its own PlayerController+Feature file.
 #include "Player/PlayerController.h"
 
+#include "Online/Net/Net.h"
 #include "Player/Shared/KeptDocument.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Documents/LaunchPolicy.h"
@@ -89,6 +90,25 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         std::make_unique<CoverControl>(*this, *library_, clock_, prefs_, *hud_, places_, analysisServices_,
                                        customTags_, env_.makeCoverService, env_.selfTest);
 
+    // Runtime folder and online lyrics: the lookup is made on first use.
+    runtime_ = Runtime(env_.runtimeRootSetting,
+                       env_.selfTest ? std::optional<std::filesystem::path>(prefs_.text(prefkeys::testOut).empty()
+                                                                                ? std::filesystem::temp_directory_path()
+                                                                                : std::filesystem::path(prefs_.text(prefkeys::testOut)))
+                                     : std::nullopt);
+    lyricsControl_ = std::make_unique<LyricsControl>(*this, [this](QObject* parent) -> std::unique_ptr<LyricsService> {
+        if (env_.makeLyricsService) {
+            return env_.makeLyricsService(parent);
+        }
+        LyricsService::Settings settings;
+        settings.base = QUrl(QString::fromStdString(prefs_.text(prefkeys::lyricsLRCLibBase)));
+        const QString version = QCoreApplication::applicationVersion();
+        settings.userAgent =
+            CoverServiceSettings::userAgentFor(version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
+        const LyricsDiskCache cache(LyricsDiskCache::defaultFolder(env_.selfTest, prefs_.text(prefkeys::testOut)));
+        return std::make_unique<LyricsService>(std::move(settings), Net::gate(), cache, parent);
+    });
+
     // Custom tags: per-file tag overrides and their covers.
     Loaded<CustomTagBook> loadedTags = CustomTagBook::load(places_.customTags);
     customTagsMayOverwrite_ = keepsExisting(loadedTags, "custom tags", places_.customTags);
@@ -101,12 +121,13 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 
     // Engine: made with the equalizer graph, its events routed to the controller.
     if (env_.makeEngine) {
-        engine_ = env_.makeEngine(MPVEqualizerGraph::filterString(eq, env_.equalizerForm));
+        engine_ = env_.makeEngine(AudioControl::startupFilterString(prefs_, eq, env_.equalizerForm));
     }
     // Audio chain, output devices and spectrum: made with the restored equalizer and presets.
     audio_ = std::make_unique<AudioControl>(*this, clock_, frames_, prefs_, *hud_, analysisServices_, engine_.get(),
                                             env_.panels.get(), env_.equalizerForm, std::move(eq),
                                             session_.customPresets);
+    audio_->setAutoEqServiceMaker(env_.makeAutoEqService);
     // A-B loop and sections: made before any engine event can reach them.
     loop_ = std::make_unique<LoopControl>(*this, clock_, prefs_, *hud_, analysisServices_, engine_.get(),
                                           env_.selfTest);
@@ -181,6 +202,13 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         connect(this, signal, this, &PlayerController::lyricsStripChanged);
     }
     connect(covers_.get(), &CoverControl::detailsChanged, this, &PlayerController::lyricsStripChanged);
+    // Shown lyrics: taken again when the current item or its details change; the online lookup
+    // waits for a known length.
+    for (auto signal : {&PlayerController::queueChanged, &PlayerController::durationChanged}) {
+        connect(this, signal, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
+    }
+    connect(covers_.get(), &CoverControl::detailsChanged, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
+    connect(lyricsControl_.get(), &LyricsControl::lyricsChanged, this, &PlayerController::lyricsStripChanged);
     // Cover palette: taken again when the system's dark setting changes.
     connect(theme_.get(), &ThemeControl::systemDarkChanged, covers_.get(),
             &CoverControl::updatePaletteForCurrent);

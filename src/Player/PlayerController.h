@@ -6,6 +6,8 @@
 #include "Player/CommandState.h" // command set A
 #include "Player/PanelPort.h"    // command set A
 #include "Player/Covers/CoverControl.h" // Covers
+#include "Player/Online/LyricsControl.h"
+#include "Online/Runtime/Runtime.h"
 #include "System/Time/Clock.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
 #include "System/Frames/FrameTicker.h"
@@ -78,6 +80,11 @@ struct PlayerEnvironment {
     // Covers: makes the online cover lookup (none: built from the preferences over the process's
     // network gate); tests pass one aimed at a loopback server.
     std::function<std::unique_ptr<CoverService>(QObject* parent)> makeCoverService;
+    // Online lyrics and headphone correction: the LRCLIB lookup and the AutoEq service (none: built
+    // from the preferences over the process's network gate), and the "runtimeRoot" user default.
+    std::function<std::unique_ptr<LyricsService>(QObject* parent)> makeLyricsService;
+    std::function<std::unique_ptr<AutoEqService>(QObject* parent)> makeAutoEqService;
+    std::function<std::optional<std::string>()> runtimeRootSetting;
     // The equalizer graph form the running libmpv can change live (one labelled filter per stage
     // on libmpv 0.35).
     MPVEqualizerGraph::Form equalizerForm = MPVEqualizerGraph::Form::singleGraph;
@@ -121,6 +128,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::QueueControl* queueing READ queueing CONSTANT)
     Q_PROPERTY(quarl::ScanControl* scan READ scan CONSTANT)
     Q_PROPERTY(quarl::WindowControl* window READ window CONSTANT)
+    Q_PROPERTY(quarl::LyricsControl* lyricsControl READ lyricsControl CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
     // Play bar: modes and the pill's second line.
@@ -184,6 +192,9 @@ public:
     QueueControl* queueing() const { return queueing_.get(); }
     ScanControl* scan() const { return scan_.get(); }
     WindowControl* window() const { return window_.get(); }
+    LyricsControl* lyricsControl() const { return lyricsControl_.get(); }
+    // The runtime folder of the online and speech-to-text features.
+    const Runtime& runtime() const { return runtime_; }
     bool isScrubbing() const { return isScrubbing_; }
 
     bool lyricsEnabled() const { return lyricsEnabled_; }
@@ -280,7 +291,7 @@ public:
     // ---- Clock and lyrics ----
     // The clock's seconds, the time base of clicks and wheel steps.
     double mediaTime() const { return clock_.now(); }
-    // The lyrics read from the current item's file, or none.
+    // The lyrics shown for the current item (its file's, or found online), or none.
     std::optional<Lyrics> lyrics() const;
 
     // ---- Own commands ----
@@ -489,6 +500,9 @@ private:
 
     // Covers and item details.
     std::unique_ptr<CoverControl> covers_;
+    // Online lyrics, and the runtime folder of the online features.
+    Runtime runtime_;
+    std::unique_ptr<LyricsControl> lyricsControl_;
     QString lastTimeText_;
     QString lastRemainingText_;
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quarl;
@@ -148,4 +149,38 @@ TEST(AutoEqRender, CorrectionTextIsAcceptedByFirequalizer) {
     ASSERT_TRUE(boost.audio) << boost.log;
     expectFiltersBuilt(boost);
     EXPECT_NEAR(levelDb(channel(*boost.audio, 0, 0.3, 0.7)) - input, 0, 0.5);
+}
+
+// A headphone curve as the AutoEq results publish it, applied the way the player puts it into its
+// chain: tones across the band come out raised or lowered by the curve's gain at their frequency
+// (scaled by the strength, after the pre-gain), within 1 dB.
+TEST(AutoEqRender, ToneStepsFollowTheCurveAtFullAndHalfStrength) {
+    TempDir dir;
+    const int rate = 48000;
+    const auto curve = AutoEq::Curve::parse(
+        "GraphicEQ: 20 -2.0; 60 -1.0; 120 3.0; 250 4.5; 500 1.0; 1000 -3.0; 2000 -5.0; 4000 2.0; "
+        "6000 5.5; 9000 1.5; 14000 -2.0; 20000 -4.0");
+    ASSERT_TRUE(curve);
+    const std::vector<double> frequencies{250, 1000, 2000, 4000, 6000};
+    const double step = 0.5;
+    std::vector<float> samples;
+    for (double hz : frequencies) {
+        const auto part = tone(hz, step, rate, 2);
+        samples.insert(samples.end(), part.begin(), part.end());
+    }
+    const auto path = writeTone(dir, "steps.wav", samples, 2, rate);
+    const double input = levelDb(tone(1000, 0.3, rate, 1));
+    for (const double strength : {1.0, 0.5}) {
+        const Render render = renderWithEngine(dir, path, {{"af", AutoEq::filter(*curve, strength)}});
+        ASSERT_TRUE(render.audio) << render.log;
+        expectFiltersBuilt(render);
+        const double preGain = -std::max(0.0, strength * curve->maxGain());
+        for (size_t i = 0; i < frequencies.size(); ++i) {
+            // The steady middle of each step, clear of the filter's delay and the step edges.
+            const double from = i * step + 0.15;
+            const double measured = levelDb(channel(*render.audio, 0, from, from + 0.2)) - input;
+            EXPECT_NEAR(measured, preGain + strength * curve->gain(frequencies[i]), 1.0)
+                << frequencies[i] << " Hz at strength " << strength;
+        }
+    }
 }

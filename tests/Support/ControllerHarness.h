@@ -53,6 +53,11 @@ public:
     // no controller test can reach the real network.
     std::function<std::unique_ptr<CoverService>(QObject*)> makeCoverService;
     NetGate coverGate{false};
+    // Online lyrics and headphone correction: by default aimed at a closed loopback port too, with
+    // the lyrics cache and the runtime folder inside the harness's folder.
+    std::function<std::unique_ptr<LyricsService>(QObject*)> makeLyricsService;
+    std::function<std::unique_ptr<AutoEqService>(QObject*)> makeAutoEqService;
+    NetGate onlineGate{false};
     // Window modes: the main window the controller gets (none: no window port), in memory or made
     // by `makeWindow` (a real window's port).
     std::shared_ptr<FakeWindow> window;
@@ -117,6 +122,22 @@ public:
             return std::make_unique<CoverService>(settings, coverGate, clock, CoverDiskCache(path("covers")),
                                                   CoverImageProbe{}, parent);
         };
+        env.makeLyricsService = makeLyricsService ? makeLyricsService : [this](QObject* parent) {
+            LyricsService::Settings settings;
+            settings.base = QUrl("http://127.0.0.1:1/");
+            return std::make_unique<LyricsService>(settings, onlineGate, LyricsDiskCache(path("lyrics")), parent);
+        };
+        env.makeAutoEqService = makeAutoEqService ? makeAutoEqService : [this](QObject* parent) {
+            AutoEqService::Settings settings;
+            settings.rawBase = "http://127.0.0.1:1/results/";
+            settings.folder = [this] {
+                std::filesystem::create_directories(path("runtime/autoeq"));
+                return path("runtime/autoeq");
+            };
+            settings.bundledIndex = AutoEqService::bundledIndexFile();
+            return std::make_unique<AutoEqService>(settings, onlineGate, parent);
+        };
+        env.runtimeRootSetting = [this] { return std::optional(path("runtime").string()); };
         env.videoSurface = videoSurface;
         if (makeWindow) {
             env.window = makeWindow();

@@ -95,7 +95,7 @@ void FakeEngine::clearRecords() {
 }
 
 bool FakeEngine::write(const std::string& name, Written value) {
-    if (!handle) {
+    if (!handle || refused.count(name)) {
         return false;
     }
     writes.emplace_back(name, std::move(value));

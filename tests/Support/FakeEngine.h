@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -32,6 +33,8 @@ public:
     std::map<std::string, double> doubles;
     std::map<std::string, bool> flags;
     std::map<std::string, std::string> strings;
+    // Properties whose writes fail (as libmpv refuses a filter chain it cannot build).
+    std::set<std::string> refused;
     std::vector<Track> trackList;
     EventHandler handler;
     int shutdowns = 0;

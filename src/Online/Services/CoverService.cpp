@@ -2,6 +2,7 @@
 #include "Online/Services/CoverService.h"
 
 #include "PlayerCore/CoverSearch/CoverLookup.h"
+#include "PlayerCore/Lyrics/LyricsLookup.h"
 #include "PlayerCore/CoverSearch/ITunesReply.h"
 #include "PlayerCore/CoverSearch/MusicBrainzReply.h"
 #include "System/Time/Clock.h"
@@ -308,7 +309,7 @@ void CoverService::musicBrainz(const CoverQuery& query, ResultDone done) {
 
 void CoverService::recordingSearch(const CoverQuery& query, const QString& artist, ResultDone done) {
     const QString text = QStringLiteral("recording:") +
-                         quoted(cleaned(CoverLookup::cleanTitle(query.title))) +
+                         quoted(cleaned(LyricsLookup::cleanTitle(query.title))) +
                          QStringLiteral(" AND artist:") + quoted(artist);
     mbGet(QStringLiteral("recording"), text, 100, [this, query, done = std::move(done)](SearchAnswer answer) {
         if (!answer.body) {
@@ -409,7 +410,7 @@ void CoverService::iTunesCountry(std::shared_ptr<const CoverQuery> query,
     }
     const QString country = qs((*countries)[index]);
     const QString term =
-        qs(query->artist.value_or("")) + QLatin1Char(' ') + qs(CoverLookup::cleanTitle(query->title));
+        qs(query->artist.value_or("")) + QLatin1Char(' ') + qs(LyricsLookup::cleanTitle(query->title));
     const QUrl url = withQuery(settings_.iTunesSearch, {{QStringLiteral("term"), term},
                                                         {QStringLiteral("entity"), QStringLiteral("song")},
                                                         {QStringLiteral("limit"), QStringLiteral("25")},

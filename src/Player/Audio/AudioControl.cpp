@@ -46,6 +46,7 @@ AudioControl::AudioControl(PlayerController& player, Clock& clock, FrameTicker& 
 AudioControl::~AudioControl() {
     // The spectrum still computing stops early; its result has nobody to go to.
     cancelAnalyses();
+    cancelTask(autoEqApplyWork_);
     if (eqRampID_) {
         frames_.unsubscribe(*eqRampID_);
     }
@@ -55,12 +56,13 @@ EQState AudioControl::restoredEqualizer(const EQState& saved) {
     return gainsFitBandCount(saved) ? saved : initialEqualizer();
 }
 
-void AudioControl::readPreferences() {
-    autoEqEnabled_ = prefs_.flag(prefkeys::autoEqEnabled);
-    autoEqStrength_ = prefs_.number(prefkeys::autoEqStrength);
-    // The headphone correction: JSON documents stored as data; one that does not decode is missing.
-    auto decode = [this](const PrefKey& key) -> std::optional<nlohmann::json> {
-        auto data = prefs_.data(key);
+AudioControl::AutoEqSelection AudioControl::restoredAutoEq(const PreferenceStore& prefs) {
+    AutoEqSelection selection;
+    selection.enabled = prefs.flag(prefkeys::autoEqEnabled);
+    selection.strength = prefs.number(prefkeys::autoEqStrength);
+    // JSON documents stored as data; one that does not decode is missing.
+    auto decode = [&prefs](const PrefKey& key) -> std::optional<nlohmann::json> {
+        auto data = prefs.data(key);
         if (!data) {
             return std::nullopt;
         }
@@ -68,10 +70,10 @@ void AudioControl::readPreferences() {
         return json.is_discarded() ? std::nullopt : std::optional<nlohmann::json>(std::move(json));
     };
     if (auto json = decode(prefkeys::autoEqEntry)) {
-        autoEqEntry_ = AutoEq::Entry::fromJson(*json);
+        selection.entry = AutoEq::Entry::fromJson(*json);
     }
     if (auto json = decode(prefkeys::autoEqCurve)) {
-        autoEqCurve_ = AutoEq::Curve::fromJson(*json);
+        selection.curve = AutoEq::Curve::fromJson(*json);
     }
     if (auto json = decode(prefkeys::autoEqRecent); json && json->is_array()) {
         std::vector<AutoEq::Entry> list;
@@ -84,13 +86,32 @@ void AudioControl::readPreferences() {
             }
         }
         if (ok) {
-            autoEqRecent_ = std::move(list);
+            selection.recent = std::move(list);
         }
     }
+    return selection;
 }
 
-std::string AudioControl::audioFilterString() const {
-    std::string chain = ChannelMode::audioFilter(eq_, channelMode_, equalizerForm_);
+void AudioControl::readPreferences() {
+    appliedAutoEq_ = restoredAutoEq(prefs_);
+    restoreAutoEq(appliedAutoEq_);
+}
+
+AudioControl::AutoEqSelection AudioControl::autoEqSelection() const {
+    return AutoEqSelection{autoEqEnabled_, autoEqStrength_, autoEqEntry_, autoEqCurve_, autoEqRecent_};
+}
+
+void AudioControl::restoreAutoEq(const AutoEqSelection& selection) {
+    autoEqEnabled_ = selection.enabled;
+    autoEqStrength_ = selection.strength;
+    autoEqEntry_ = selection.entry;
+    autoEqCurve_ = selection.curve;
+    autoEqRecent_ = selection.recent;
+}
+
+std::string AudioControl::chainFor(const EQState& eq, ChannelMode channel, const AutoEqSelection& autoEq,
+                                   int semitones, int cents, MPVEqualizerGraph::Form form) {
+    std::string chain = ChannelMode::audioFilter(eq, channel, form);
     auto append = [&chain](const std::string& stage) {
         if (stage.empty()) {
             return;
@@ -100,13 +121,22 @@ std::string AudioControl::audioFilterString() const {
         }
         chain += stage;
     };
-    if (autoEqEnabled_ && autoEqCurve_) {
-        append(AutoEq::filter(*autoEqCurve_, autoEqStrength_));
+    if (autoEq.enabled && autoEq.curve) {
+        append(AutoEq::filter(*autoEq.curve, autoEq.strength));
     }
-    if (auto pitch = SpeedPitch::filter(pitchSemitones_, pitchCents_)) {
+    if (auto pitch = SpeedPitch::filter(semitones, cents)) {
         append(*pitch);
     }
     return chain;
+}
+
+std::string AudioControl::audioFilterString() const {
+    return chainFor(eq_, channelMode_, autoEqSelection(), pitchSemitones_, pitchCents_, equalizerForm_);
+}
+
+std::string AudioControl::startupFilterString(const PreferenceStore& prefs, const EQState& eq,
+                                              MPVEqualizerGraph::Form form) {
+    return chainFor(eq, ChannelMode::stereo, restoredAutoEq(prefs), 0, 0, form);
 }
 
 // ---- Pitch and the speed-and-pitch card ----

@@ -7,6 +7,8 @@
 #include "Player/Audio/AudioDevice.h"
 #include "Player/Hud/HudControl.h"
 #include "PlayerCore/Analysis/AudioSpectrum.h"
+#include "Online/Services/AutoEqService.h"
+#include "PlayerCore/Audio/AutoEqBrandIndex.h"
 #include "PlayerCore/Audio/AutoEqCurve.h"
 #include "PlayerCore/Audio/AutoEqEntry.h"
 #include "PlayerCore/Audio/ChannelMode.h"
@@ -18,7 +20,10 @@
 #include "System/Time/Clock.h"
 
 #include <QObject>
+#include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +44,12 @@ class AudioControl : public QObject {
     Q_PROPERTY(bool eqEnabled READ eqEnabled NOTIFY eqChanged)
     Q_PROPERTY(int pitchSemitones READ pitchSemitones NOTIFY pitchChanged)
     Q_PROPERTY(int pitchCents READ pitchCents NOTIFY pitchChanged)
+    // Headphone correction (+AutoEq).
+    Q_PROPERTY(bool autoEqEnabled READ autoEqEnabled NOTIFY autoEqChanged)
+    Q_PROPERTY(double autoEqStrength READ autoEqStrength NOTIFY autoEqChanged)
+    Q_PROPERTY(bool autoEqLoading READ autoEqLoading NOTIFY autoEqChanged)
+    Q_PROPERTY(QString autoEqMessage READ autoEqMessageText NOTIFY autoEqChanged)
+    Q_PROPERTY(bool autoEqBrandOpen READ autoEqBrandOpen NOTIFY autoEqChanged)
 
 public:
     // `player` gives the current item, position, play state, speed and open card, plays and saves;
@@ -68,6 +79,42 @@ public:
     const std::vector<AutoEq::Entry>& autoEqRecent() const { return autoEqRecent_; }
     // The whole "af" chain for the current equalizer, channel mode, correction and pitch.
     std::string audioFilterString() const;
+    // The chain a player starts with: the equalizer and the headphone correction restored from the
+    // preferences (stereo, original pitch), so a correction left on is heard from the first sound.
+    static std::string startupFilterString(const PreferenceStore& prefs, const EQState& eq,
+                                           MPVEqualizerGraph::Form form);
+
+    // ---- Headphone correction (+AutoEq) ----
+    using MakeAutoEqService = std::function<std::unique_ptr<AutoEqService>(QObject* parent)>;
+    // How the index and curve service is made on first use (tests aim it at a loopback server).
+    void setAutoEqServiceMaker(MakeAutoEqService make) { makeAutoEqService_ = std::move(make); }
+    const std::vector<AutoEq::Entry>& autoEqIndex() const { return autoEqIndex_; }
+    bool autoEqLoading() const { return autoEqLoading_; }
+    const std::string& autoEqMessage() const { return autoEqMessage_; }
+    QString autoEqMessageText() const { return QString::fromStdString(autoEqMessage_); }
+    const std::string& autoEqQuery() const { return autoEqQuery_; }
+    void setAutoEqQuery(std::string query);
+    const std::optional<std::string>& autoEqBrand() const { return autoEqBrand_; }
+    bool autoEqBrandOpen() const { return autoEqBrand_.has_value(); }
+    const std::optional<AutoEq::BrandIndex>& autoEqBrandIndex() const { return autoEqBrandIndex_; }
+    const std::vector<AutoEq::Entry>& autoEqBrandModels() const { return autoEqBrandModels_; }
+    // Opens the AutoEq card, or closes it when it is the open card; the first opening loads the
+    // index from this computer.
+    Q_INVOKABLE void toggleAutoEqPanel();
+    // The index: with `refresh` downloaded, else from the runtime copy or the shipped one. Ignored
+    // while a load runs.
+    Q_INVOKABLE void loadAutoEqIndex(bool refresh);
+    void openAutoEqBrand(const std::string& brand);
+    Q_INVOKABLE void closeAutoEqBrand();
+    // Downloads (or reads from the cache) the headphone's curve and applies it, switched on. Only the
+    // newest of overlapping selections is applied.
+    void selectAutoEq(const AutoEq::Entry& entry);
+    // Without a curve the AutoEq card is toggled instead.
+    Q_INVOKABLE void setAutoEqEnabled(bool on);
+    // Quantised to steps of 0.05 in 0 … 1; the chain follows 0.25 s after the last change.
+    Q_INVOKABLE void setAutoEqStrength(double value);
+    static double quantizedStrength(double value);
+    void persistAutoEq();
 
     // ---- Equalizer (+Equalizer) ----
     // On or off with its ramp; unless `showsHUD` is false the HUD says which.
@@ -118,8 +165,29 @@ signals:
     void customPresetsChanged();
     void pitchChanged();
     void trackSpectrumChanged();
+    void autoEqChanged();
 
 private:
+    // The headphone correction as stored and as applied.
+    struct AutoEqSelection {
+        bool enabled = false;
+        double strength = 1.0;
+        std::optional<AutoEq::Entry> entry;
+        std::optional<AutoEq::Curve> curve;
+        std::vector<AutoEq::Entry> recent;
+    };
+    static AutoEqSelection restoredAutoEq(const PreferenceStore& prefs);
+    static std::string chainFor(const EQState& eq, ChannelMode channel, const AutoEqSelection& autoEq,
+                                int semitones, int cents, MPVEqualizerGraph::Form form);
+    AutoEqSelection autoEqSelection() const;
+    void restoreAutoEq(const AutoEqSelection& selection);
+    // Sends the whole chain; when the engine refuses it, the correction last applied comes back (the
+    // engine keeps its previous chain), is stored again, and the HUD says so. False when refused.
+    bool applyAutoEqChain();
+    void scheduleAutoEqApply();
+    AutoEqService& autoEqService();
+    void setAutoEqMessage(std::string message);
+
     void readPreferences();
     std::vector<AudioDevice> readAudioDevices();
     void sendEqualizerRamp(bool on, int bands, double preamp, double level);
@@ -146,6 +214,20 @@ private:
     std::optional<AutoEq::Entry> autoEqEntry_;
     std::optional<AutoEq::Curve> autoEqCurve_;
     std::vector<AutoEq::Entry> autoEqRecent_;
+    MakeAutoEqService makeAutoEqService_;
+    std::unique_ptr<AutoEqService> autoEqService_;
+    std::vector<AutoEq::Entry> autoEqIndex_;
+    bool autoEqLoading_ = false;
+    std::string autoEqMessage_;
+    std::string autoEqQuery_;
+    std::optional<std::string> autoEqBrand_;
+    std::optional<AutoEq::BrandIndex> autoEqBrandIndex_;
+    std::vector<AutoEq::Entry> autoEqBrandModels_;
+    DelayTask autoEqApplyWork_;
+    // Curve selections: only the newest one's answer is applied.
+    uint64_t autoEqGeneration_ = 0;
+    // The correction the engine's chain holds (restored at start, then each accepted chain's).
+    AutoEqSelection appliedAutoEq_;
 
     // Output devices: the list read last (kept 3 s) and the pick that may have to be undone.
     struct DeviceCache {

@@ -2,6 +2,7 @@
 #include "Player/Covers/CoverControl.h"
 
 #include "Player/PlayerController.h"
+#include "PlayerCore/Lyrics/LyricsLookup.h"
 #include "PlayerCore/Covers/CoverRerollBook.h"
 
 #include "Media/ImageDecoding.h"
@@ -252,6 +253,7 @@ void CoverControl::clearOnlineCache() {
     const std::filesystem::path covers = coverService().cache().folder();
     coverService().cache().clearAll();
     emptyFolder(covers.parent_path() / "lyrics");
+    player_.lyricsControl()->clearOnlineLyrics();
     covers_.tried.clear();
     covers_.outcome.clear();
     if (!covers_.info.empty()) {
@@ -456,8 +458,8 @@ void CoverControl::lookupOnlineCoverIfNeeded(const MediaItem& item) {
     }
     const MediaItem tagged = taggedItem(path, item);
     const CoverQuery query = coverQuery(tagged);
-    if (CoverLookup::isUnknownArtist(query.artist) ||
-        CoverLookup::fold(CoverLookup::cleanTitle(query.title)).empty()) {
+    if (LyricsLookup::isUnknownArtist(query.artist) ||
+        CoverLookup::fold(LyricsLookup::cleanTitle(query.title)).empty()) {
         covers_.outcome[path] = "noinfo";
         TestHooks::log("  封面：「" + tagged.title + "」没有歌手信息 → 直接用默认封面，不联网");
         return;

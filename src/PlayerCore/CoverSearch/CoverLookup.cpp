@@ -3,6 +3,7 @@
 
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Lyrics/LyricsLookup.h"
 
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
@@ -89,7 +90,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 }
 
 std::string titleKey(const CoverQuery& query) {
-    return CoverLookup::fold(CoverLookup::cleanTitle(query.title));
+    return CoverLookup::fold(LyricsLookup::cleanTitle(query.title));
 }
 
 bool noSecondaryTypes(const std::optional<std::vector<std::string>>& types) {
@@ -97,23 +98,6 @@ bool noSecondaryTypes(const std::optional<std::vector<std::string>>& types) {
 }
 
 } // namespace
-
-std::string CoverLookup::cleanTitle(std::string_view title) {
-    static const text::Regex trackNumber(R"(^\d{1,3}\s*[.\-_ 、]\s*)");
-    std::string trimmed = text::trimSpaces(title);
-    if (const auto match = trackNumber.firstMatch(trimmed); match && match->end < trimmed.size()) {
-        return trimmed.substr(match->end);
-    }
-    return trimmed;
-}
-
-bool CoverLookup::isUnknownArtist(const std::optional<std::string>& artist) {
-    if (!artist || text::trimSpaces(*artist).empty()) {
-        return true;
-    }
-    const std::string lower = text::lowercased(*artist);
-    return lower == "未知艺人" || lower == "unknown artist" || lower == "unknown" || lower == "群星";
-}
 
 std::string CoverLookup::fold(std::string_view input) {
     std::string s = transliterate("Hant-Hans", std::string(input));

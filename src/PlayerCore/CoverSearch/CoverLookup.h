@@ -13,16 +13,11 @@
 namespace quarl {
 
 // The matching rules that decide which search result is the item being played, and the cache key
-// that names a search. All pure; texts are UTF-8 and folded keys are in NFC.
+// that names a search. All pure; texts are UTF-8 and folded keys are in NFC. Titles are cleaned and
+// placeholder artists recognised by the lyrics lookup's rules (LyricsLookup).
 struct CoverLookup {
     // The largest accepted difference, in seconds, between a candidate's length and the item's.
     static constexpr double durationTolerance = 3;
-
-    // The title with blanks and tabs trimmed and a leading track number ("03 - ", "1.", "12、")
-    // removed when something follows it. The same rule as the lyrics lookup's.
-    static std::string cleanTitle(std::string_view title);
-    // Absent, blank, or one of "未知艺人", "unknown artist", "unknown", "群星" (lower-cased).
-    static bool isUnknownArtist(const std::optional<std::string>& artist);
 
     // The comparison key of a name or title: Simplified Chinese, half-width, without " - Single",
     // " - EP", bracketed parts and " feat…", lower-cased, letters, marks and numbers only, and a

@@ -2,12 +2,13 @@
 #include "PlayerCore/CoverSearch/CoverQuery.h"
 
 #include "PlayerCore/CoverSearch/CoverLookup.h"
+#include "PlayerCore/Lyrics/LyricsLookup.h"
 
 namespace quarl {
 
 bool CoverQuery::isSearchable() const {
-    return !CoverLookup::isUnknownArtist(artist) &&
-           !CoverLookup::fold(CoverLookup::cleanTitle(title)).empty();
+    return !LyricsLookup::isUnknownArtist(artist) &&
+           !CoverLookup::fold(LyricsLookup::cleanTitle(title)).empty();
 }
 
 bool CoverQuery::hasAlbum() const {

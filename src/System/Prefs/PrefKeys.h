@@ -108,6 +108,8 @@ inline constexpr PrefKey coverMusicStoreSite{"coverMusicStoreSite", PrefType::te
                                              std::string_view("https://music.apple.com/")};
 inline constexpr PrefKey coverITunesSite{"coverITunesSite", PrefType::text,
                                          std::string_view("https://www.apple.com/itunes/")};
+// Online lyrics: the LRCLIB service address, ending in "/" (tests point it at a loopback server).
+inline constexpr PrefKey lyricsLRCLibBase{"lyricsLRCLibBase", PrefType::text, std::string_view("https://lrclib.net/")};
 // "recent": file URLs as their paths, other URLs as their text.
 inline constexpr PrefKey recent{"recent", PrefType::texts};
 inline constexpr PrefKey adopted21x9{"adopted21x9", PrefType::flag, false};
@@ -182,7 +184,9 @@ inline constexpr std::array all{
     &offlineFeedURL, &emptyMarkStyle,    &autoEqRawBase,
     // Online covers
     &coverMusicBrainzBase, &coverArtArchiveBase, &coverMusicBrainzSite, &coverITunesSearch,
-    &coverMusicStoreSite, &coverITunesSite};
+    &coverMusicStoreSite, &coverITunesSite,
+    // Online lyrics
+    &lyricsLRCLibBase};
 
 // The row of a key; nullptr for a name that is no key.
 constexpr const PrefKey* find(std::string_view name) {

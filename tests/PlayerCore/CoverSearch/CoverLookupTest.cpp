@@ -54,23 +54,6 @@ TEST(CoverLookupFold, Table) {
     EXPECT_EQ(CoverLookup::fold("Cafe\u0301"), CoverLookup::fold("Caf\u00e9"));
 }
 
-TEST(CoverLookupTitle, CleanTitleAndUnknownArtists) {
-    EXPECT_EQ(CoverLookup::cleanTitle("  03 - Paper Moon\t"), "Paper Moon");
-    EXPECT_EQ(CoverLookup::cleanTitle("1.Intro"), "Intro");
-    EXPECT_EQ(CoverLookup::cleanTitle("12、晴天"), "晴天");
-    EXPECT_EQ(CoverLookup::cleanTitle("1999"), "1999");
-    EXPECT_EQ(CoverLookup::cleanTitle("07 - "), "07 -");
-    EXPECT_EQ(CoverLookup::cleanTitle("1234 Song"), "1234 Song");
-    for (const auto& artist :
-         {std::optional<std::string>(), std::optional<std::string>(" \t "),
-          std::optional<std::string>("未知艺人"), std::optional<std::string>("Unknown"),
-          std::optional<std::string>("UNKNOWN ARTIST"), std::optional<std::string>("群星")}) {
-        EXPECT_TRUE(CoverLookup::isUnknownArtist(artist)) << artist.value_or("<none>");
-    }
-    EXPECT_FALSE(CoverLookup::isUnknownArtist(std::string(" unknown")));
-    EXPECT_FALSE(CoverLookup::isUnknownArtist(std::string("The Lanterns")));
-}
-
 TEST(CoverLookupQuery, SearchableAndAlbum) {
     EXPECT_TRUE(query("03 - Paper Moon", "The Lanterns").isSearchable());
     EXPECT_FALSE(query("Paper Moon", std::nullopt).isSearchable());

@@ -20,6 +20,8 @@ void CardBackModel::setPlayer(PlayerController* player) {
         connections_ << connect(player_, &PlayerController::queueChanged, this, &CardBackModel::factsChanged);
         connections_ << connect(player_->covers(), &CoverControl::detailsChanged, this,
                                 &CardBackModel::factsChanged);
+        connections_ << connect(player_->lyricsControl(), &LyricsControl::lyricsChanged, this,
+                                &CardBackModel::factsChanged);
     }
     emit inputsChanged();
     emit factsChanged();

@@ -18,6 +18,8 @@ void LyricsLinesModel::setPlayer(PlayerController* player) {
         connections_ << connect(player_, &PlayerController::queueChanged, this, &LyricsLinesModel::reload);
         connections_ << connect(player_->covers(), &CoverControl::detailsChanged, this,
                                 &LyricsLinesModel::reload);
+        connections_ << connect(player_->lyricsControl(), &LyricsControl::lyricsChanged, this,
+                                &LyricsLinesModel::reload);
         connections_ << connect(player_, &PlayerController::positionChanged, this, &LyricsLinesModel::follow);
     }
     emit playerChanged();

@@ -1,0 +1,175 @@
+// AutoEqService: the headphone index and the correction curves of the AutoEq results, downloaded
+// and kept in the runtime folder.
+#include "Online/Services/AutoEqService.h"
+
+#include "Online/Runtime/Runtime.h"
+#include "PlayerCore/Audio/AutoEq.h"
+#include "PlayerCore/Foundation/UnicodeText.h"
+
+#include <QFile>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+namespace quarl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* badServerResponse = "bad server response";
+
+std::optional<std::string> readText(const QString& path, qint64 cap) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > cap) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    std::string text(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (file.error() != QFileDevice::NoError || !text::isValidUtf8(text)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString qpath(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+void writeAtomically(const fs::path& path, const QByteArray& bytes) {
+    QSaveFile file(qpath(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
+}
+
+std::string failureText(const NetResult& result) {
+    const NetError& error = *result.error;
+    return error.message.isEmpty() ? std::string(describe(error.code)) : error.message.toStdString();
+}
+
+// The body of an HTTP 200 answer as UTF-8 text; nothing for anything else.
+std::optional<std::string> okText(const NetResult& result) {
+    if (result.response.statusCode != 200) {
+        return std::nullopt;
+    }
+    std::string text(result.response.body.constData(), static_cast<size_t>(result.response.body.size()));
+    return text::isValidUtf8(text) ? std::optional(std::move(text)) : std::nullopt;
+}
+
+} // namespace
+
+AutoEqService::AutoEqService(Settings settings, NetGate& gate, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), gate_(gate) {}
+
+std::optional<QString> AutoEqService::bundledIndexFile() {
+    const QString resource = QStringLiteral(":/QuarlPlayer/AutoEq/INDEX.md");
+    return QFile::exists(resource) ? std::optional(resource) : std::nullopt;
+}
+
+fs::path AutoEqService::indexFile() const {
+    return settings_.folder() / "INDEX.md";
+}
+
+fs::path AutoEqService::curveFile(const AutoEq::Entry& entry) const {
+    return settings_.folder() / (Runtime::hashHex(entry.path) + ".txt");
+}
+
+QString AutoEqService::indexOrigin() const {
+    std::error_code error;
+    return fs::exists(indexFile(), error) ? QStringLiteral("本机缓存") : QStringLiteral("App 自带");
+}
+
+void AutoEqService::get(const QUrl& url, qint64 maxBytes, NetGate::Callback done) {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    NetGate::Options options;
+    options.maxBytes = maxBytes;
+    ++inFlight_;
+    gate_.data(
+        std::move(request), this,
+        [this, done = std::move(done)](const NetResult& result) {
+            --inFlight_;
+            done(result);
+        },
+        std::move(options));
+}
+
+void AutoEqService::loadIndex(bool refresh, std::function<void(IndexResult)> done) {
+    if (!refresh) {
+        std::vector<QString> candidates{qpath(indexFile())};
+        if (settings_.bundledIndex) {
+            candidates.push_back(*settings_.bundledIndex);
+        }
+        for (const QString& candidate : candidates) {
+            if (const auto text = readText(candidate, maxIndexBytes)) {
+                if (auto entries = AutoEq::parseIndex(*text); !entries.empty()) {
+                    done(IndexResult{std::move(entries), std::nullopt});
+                    return;
+                }
+            }
+        }
+        done(IndexResult{{}, std::string("file does not exist")});
+        return;
+    }
+    const auto url = AutoEq::indexURL(settings_.rawBase);
+    if (!url) {
+        done(IndexResult{{}, std::string("bad URL")});
+        return;
+    }
+    get(QUrl(QString::fromStdString(url->absoluteString())), maxIndexBytes,
+        [this, done = std::move(done)](const NetResult& result) {
+            if (!result.ok()) {
+                done(IndexResult{{}, failureText(result)});
+                return;
+            }
+            const auto text = okText(result);
+            if (!text) {
+                done(IndexResult{{}, std::string(badServerResponse)});
+                return;
+            }
+            auto entries = AutoEq::parseIndex(*text);
+            if (entries.empty()) {
+                done(IndexResult{{}, std::string("cannot parse response")});
+                return;
+            }
+            writeAtomically(indexFile(), result.response.body);
+            done(IndexResult{std::move(entries), std::nullopt});
+        });
+}
+
+void AutoEqService::curve(const AutoEq::Entry& entry, std::function<void(CurveResult)> done) {
+    const fs::path cacheFile = curveFile(entry);
+    if (const auto text = readText(qpath(cacheFile), maxCurveBytes)) {
+        if (auto parsed = AutoEq::Curve::parse(*text)) {
+            done(CurveResult{std::move(parsed), std::nullopt});
+            return;
+        }
+    }
+    const auto url = entry.graphicEQURL(settings_.rawBase);
+    if (!url) {
+        done(CurveResult{std::nullopt, std::string("bad URL")});
+        return;
+    }
+    get(QUrl(QString::fromStdString(url->absoluteString())), maxCurveBytes,
+        [cacheFile, done = std::move(done)](const NetResult& result) {
+            if (!result.ok()) {
+                done(CurveResult{std::nullopt, failureText(result)});
+                return;
+            }
+            const auto text = okText(result);
+            auto parsed = text ? AutoEq::Curve::parse(*text) : std::nullopt;
+            if (!parsed) {
+                done(CurveResult{std::nullopt, std::string(badServerResponse)});
+                return;
+            }
+            writeAtomically(cacheFile, result.response.body);
+            done(CurveResult{std::move(parsed), std::nullopt});
+        });
+}
+
+} // namespace quarl

@@ -1,0 +1,180 @@
+// Tests of the AutoEq index and curve service against a loopback server standing in for the AutoEq
+// results repository, with the runtime copy in a temporary folder.
+#include "CoverServer.h"
+
+#include "Online/Runtime/Runtime.h"
+#include "Online/Services/AutoEqService.h"
+
+#include "Support/TempFolder.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace quarl;
+using quarl::test::TempFolder;
+namespace fs = std::filesystem;
+using Reply = CoverServer::Reply;
+using Request = CoverServer::Request;
+
+namespace {
+
+const QByteArray indexText = "# Index\n"
+                             "- [Sony WH-1000XM4](./oratory1990/over-ear/Sony%20WH-1000XM4) by oratory1990\n"
+                             "- [AKG K371](./crinacle/GRAS%2043AG-7%20over-ear/AKG%20K371) by crinacle on GRAS 43AG-7\n";
+
+// Ten points, 20 Hz to 10240 Hz, 1 dB each but `gain` at 640 Hz.
+QByteArray graphicEQ(const QByteArray& gain = "3") {
+    QByteArray text = "GraphicEQ: ";
+    for (int i = 0; i < 10; ++i) {
+        text += QByteArray::number(20 * (1 << i)) + " " + (i == 5 ? gain : QByteArray("1")) + "; ";
+    }
+    return text;
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Harness {
+    CoverServer server{[] { return 0.0; }};
+    NetGate gate{false};
+    TempFolder temp{"autoeq-service"};
+    std::optional<QString> bundled;
+    std::unique_ptr<AutoEqService> service;
+
+    void make(std::string base = {}) {
+        AutoEqService::Settings settings;
+        settings.rawBase = base.empty() ? (server.base() + "/results/").toStdString() : base;
+        const Runtime runtime([this] { return std::optional(temp.path().string()); });
+        settings.folder = [runtime] { return runtime.dir("autoeq"); };
+        settings.bundledIndex = bundled;
+        service = std::make_unique<AutoEqService>(settings, gate);
+    }
+
+    AutoEqService::IndexResult index(bool refresh) {
+        std::optional<AutoEqService::IndexResult> result;
+        service->loadIndex(refresh, [&](AutoEqService::IndexResult r) { result = std::move(r); });
+        while (!result) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return *result;
+    }
+    AutoEqService::CurveResult curve(const AutoEq::Entry& entry) {
+        std::optional<AutoEqService::CurveResult> result;
+        service->curve(entry, [&](AutoEqService::CurveResult r) { result = std::move(r); });
+        while (!result) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return *result;
+    }
+    fs::path indexFile() const { return temp.path() / "autoeq" / "INDEX.md"; }
+};
+
+const AutoEq::Entry sony("Sony WH-1000XM4", "oratory1990", "oratory1990/over-ear/Sony WH-1000XM4");
+
+TEST(AutoEqService, BundledIndexWorksOfflineUntilARefreshSucceeds) {
+    Harness h;
+    h.bundled = AutoEqService::bundledIndexFile();
+    ASSERT_TRUE(h.bundled) << "the player ships its index";
+    h.make("http://127.0.0.1:1/results/");
+    EXPECT_EQ(h.service->indexOrigin(), "App 自带");
+    const auto shipped = h.index(false);
+    ASSERT_FALSE(shipped.error);
+    EXPECT_GT(shipped.entries.size(), 10u);
+    EXPECT_TRUE(h.server.requests().empty());
+    // A refresh that cannot connect keeps nothing and reports the failure.
+    EXPECT_TRUE(h.index(true).error);
+    EXPECT_FALSE(fs::exists(h.indexFile()));
+}
+
+TEST(AutoEqService, RefreshKeepsTheBodyAndIsThenTheLocalCopy) {
+    Harness h;
+    h.make();
+    h.server.answer = [](const Request& r) {
+        return r.path == "/results/INDEX.md" ? Reply{200, indexText} : Reply{404, ""};
+    };
+    const auto fresh = h.index(true);
+    ASSERT_FALSE(fresh.error);
+    EXPECT_EQ(fresh.entries.size(), 2u);
+    EXPECT_EQ(readAll(h.indexFile()), indexText.toStdString());
+    EXPECT_EQ(h.service->indexOrigin(), "本机缓存");
+    // No headers of our own on these plain downloads.
+    EXPECT_TRUE(h.server.requests()[0].userAgent.isEmpty() ||
+                !h.server.requests()[0].userAgent.startsWith("Varel/"));
+    // Without refresh: the runtime copy, no request.
+    const auto local = h.index(false);
+    EXPECT_EQ(local.entries, fresh.entries);
+    EXPECT_EQ(h.server.requests().size(), 1u);
+    // A refresh that fails (404, nothing readable) leaves the copy alone.
+    for (const Reply& reply : {Reply{404, "gone"}, Reply{200, "# nothing here\n"}}) {
+        h.server.answer = [reply](const Request&) { return reply; };
+        EXPECT_TRUE(h.index(true).error);
+        EXPECT_EQ(readAll(h.indexFile()), indexText.toStdString());
+    }
+}
+
+TEST(AutoEqService, UnreadableLocalCopyFallsBackToTheShippedIndex) {
+    Harness h;
+    h.bundled = AutoEqService::bundledIndexFile();
+    h.make();
+    fs::create_directories(h.indexFile().parent_path());
+    std::ofstream(h.indexFile()) << "# broken\n";
+    const auto result = h.index(false);
+    ASSERT_FALSE(result.error);
+    EXPECT_GT(result.entries.size(), 10u);
+    EXPECT_EQ(h.service->indexOrigin(), "本机缓存");
+    // Nothing at all: "file does not exist".
+    Harness none;
+    none.make();
+    EXPECT_TRUE(none.index(false).error);
+}
+
+TEST(AutoEqService, CurveDownloadedOnceThenFromItsHashedCacheFile) {
+    Harness h;
+    h.make();
+    h.server.answer = [](const Request& r) {
+        return r.path == "/results/oratory1990/over-ear/Sony WH-1000XM4/Sony WH-1000XM4 GraphicEQ.txt"
+                   ? Reply{200, graphicEQ()}
+                   : Reply{404, ""};
+    };
+    const auto first = h.curve(sony);
+    ASSERT_TRUE(first.curve) << first.error.value_or("");
+    EXPECT_EQ(first.curve->points.size(), 10u);
+    const fs::path cacheFile = h.temp.path() / "autoeq" / (Runtime::hashHex(sony.path) + ".txt");
+    EXPECT_EQ(h.service->curveFile(sony), cacheFile);
+    EXPECT_EQ(readAll(cacheFile), graphicEQ().toStdString());
+    // The same path under another name shares the file; no second request.
+    const AutoEq::Entry alias("Sony XM4", "someone", sony.path);
+    EXPECT_EQ(h.curve(alias).curve, first.curve);
+    EXPECT_EQ(h.server.requests().size(), 1u);
+    // A cache file edited to fewer than 8 points is ignored and replaced.
+    std::ofstream(cacheFile) << "GraphicEQ: 20 1; 40 2";
+    EXPECT_TRUE(h.curve(sony).curve);
+    EXPECT_EQ(h.server.requests().size(), 2u);
+    EXPECT_EQ(readAll(cacheFile), graphicEQ().toStdString());
+}
+
+TEST(AutoEqService, BadCurvesAreRefusedAndNeverCached) {
+    const std::vector<Reply> replies{
+        {404, "missing"},
+        {200, "GraphicEQ: 20 1; 40 2; 80 3"},     // fewer than 8 points
+        {200, graphicEQ("45")},                   // a gain beyond ±30 dB
+        {200, graphicEQ("1e999")},                // overflow
+        {200, QByteArray("GraphicEQ: \xff\xfe")},
+    };
+    for (const Reply& reply : replies) {
+        Harness h;
+        h.make();
+        h.server.answer = [reply](const Request&) { return reply; };
+        const auto result = h.curve(sony);
+        EXPECT_FALSE(result.curve) << reply.body.toStdString();
+        EXPECT_TRUE(result.error);
+        EXPECT_FALSE(fs::exists(h.service->curveFile(sony))) << reply.body.toStdString();
+    }
+}
+
+} // namespace
