@@ -396,7 +396,8 @@ TEST_F(PlaylistView, TagsEditedThroughTheSheetAreWrittenIntoMp3FlacAndM4aFiles) 
         ASSERT_NE(pencil, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return c().covers()->fileProperties().count(path.toStdString()) > 0; }, 60000));
         if (i == 0) {
-            QTest::qWait(400);
+            QQuickItem* front = findItemUnder(row, QStringLiteral("rowFront"));
+            QTest::qWaitFor([&] { return front && front->opacity() == 0; }, 20000);
             keepShot("flipped-row.png");
         }
         clickAt(at(pencil, 0.5, 0.5));

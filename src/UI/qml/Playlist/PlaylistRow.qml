@@ -27,6 +27,8 @@ Item {
     // A drag of this row: its start, each move (scene y) and its end.
     signal dragMoved(string path, point scene)
     signal dragEnded(string path, point scene)
+    // A secondary click: the panel shows the row's menu.
+    signal menuRequested(string path)
 
     readonly property bool hovered: hoveredPath === path
     readonly property bool flipped: rows.flippedRowID === path
@@ -55,13 +57,18 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             preventStealing: true
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
             property real pressY: 0
             property bool dragging: false
             onEntered: row.hoverChanged(row.path, true)
             onExited: row.hoverChanged(row.path, false)
-            onPressed: event => { pressY = event.y; dragging = false }
+            onPressed: event => {
+                pressY = event.y
+                dragging = false
+                if (event.button === Qt.RightButton) row.menuRequested(row.path)
+            }
             onPositionChanged: event => {
-                if (!pressed || row.flipped) return
+                if (!pressed || row.flipped || !(pressedButtons & Qt.LeftButton)) return
                 if (!dragging && Math.abs(event.y - pressY) > 6) dragging = true
                 if (dragging) row.dragMoved(row.path, mapToItem(null, event.x, event.y))
             }
@@ -72,7 +79,7 @@ Item {
                 }
             }
             onCanceled: dragging = false
-            onDoubleClicked: if (!row.flipped) row.rows.activate(row.path)
+            onDoubleClicked: event => { if (event.button === Qt.LeftButton && !row.flipped) row.rows.activate(row.path) }
         }
 
         // The front.

@@ -52,6 +52,17 @@ Item {
         tracksPointer: true
     }
 
+    ContextMenus {
+        id: menus
+        player: panel.player
+    }
+    // A secondary click on the panel's background: its menu.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onPressed: menus.popupPlaylistBlank()
+    }
+
     // Files dropped anywhere on the panel that no row took.
     DropArea {
         anchors.fill: parent
@@ -244,6 +255,10 @@ Item {
                         panel.draggedPath = ""
                         panel.reorderTarget = -1
                         chipLine.rowTarget = ""
+                    }
+                    onMenuRequested: path => {
+                        if (rows.showsPlaylist) menus.popupUserPlaylistRow(rows.playlistID, path)
+                        else menus.popupPlaylistRow(path)
                     }
                     Component.onCompleted: rows.ensureDetails(path)
                     ListView.onReused: rows.ensureDetails(path)
