@@ -3,10 +3,13 @@
 #include "PlayerCore/Foundation/TimeFormat.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quarl {
 

@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QThreadPool>
 
@@ -278,12 +279,12 @@ void TagEditorForm::setField(const QString& key, const QString& text) {
 
 TagEdit TagEditorForm::edit() const {
     TagEdit edit;
-    const std::pair<const char*, std::optional<std::string> TagEdit::*> slots[] = {
+    const std::pair<const char*, std::optional<std::string> TagEdit::*> targets[] = {
         {"title", &TagEdit::title}, {"artist", &TagEdit::artist}, {"album", &TagEdit::album},
         {"album_artist", &TagEdit::albumArtist}, {"track", &TagEdit::track}, {"date", &TagEdit::year},
         {"genre", &TagEdit::genre},
     };
-    for (const auto& [key, slot] : slots) {
+    for (const auto& [key, slot] : targets) {
         const QString now = fields_.value(QString::fromLatin1(key)).toString();
         if (now != original_.value(QString::fromLatin1(key)).toString()) {
             edit.*slot = now.trimmed().toStdString();
@@ -435,7 +436,11 @@ void TagCoverPreview::paint(QPainter* painter) {
     if (!form_ || form_->preview().isNull()) {
         return;
     }
-    const QSize target = (QSizeF(width(), height()) * window()->effectiveDevicePixelRatio()).toSize();
+    const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize target = (QSizeF(width(), height()) * ratio).toSize();
+    if (target.isEmpty()) {
+        return;
+    }
     if (scaled_.isNull() || scaledFor_ != target) {
         // Scaled once per picture and size, not on every paint.
         scaled_ = form_->preview().scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);

@@ -121,6 +121,7 @@ Item {
                         objectName: "playingBars"
                         anchors.centerIn: parent
                         visible: row.isCurrent && row.player.isPlaying
+                        running: visible
                         color: "white"
                         width: 14
                         height: 12

@@ -265,7 +265,7 @@ Item {
 
                     // The marker of a drop before this row.
                     InsertLine {
-                        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: -4 - 4 }
+                        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: -4 }
                         look: panel.look
                         opacity: (!rows.showsPlaylist && panel.dropIndex === rowItem.index) || panel.reorderTarget === rowItem.index ? 1 : 0
                     }

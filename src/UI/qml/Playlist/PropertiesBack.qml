@@ -31,29 +31,31 @@ Item {
     component FactGrid: Column {
         id: grid
         property var entries: []
+        required property KitLook look
         spacing: 4
         Repeater {
             model: grid.entries
             delegate: Row {
+                id: line
                 required property var modelData
                 spacing: 10
                 width: grid.width
                 Text {
                     width: 56
-                    text: modelData.label
+                    text: line.modelData.label
                     textFormat: Text.PlainText
-                    color: back.look.ink
+                    color: grid.look.ink
                     opacity: 0.55
                     font.pixelSize: 11
                     elide: Text.ElideRight
                 }
                 TextEdit {
                     width: parent.width - 66
-                    text: modelData.value
+                    text: line.modelData.value
                     textFormat: TextEdit.PlainText
                     readOnly: true
                     selectByMouse: true
-                    color: back.look.ink
+                    color: grid.look.ink
                     font.pixelSize: 11.5
                     font.weight: Font.Medium
                     wrapMode: TextEdit.NoWrap
@@ -71,12 +73,14 @@ Item {
             objectName: "propertiesTags"
             width: (parent.width - 18) / 2
             entries: back.tagRows
+            look: back.look
         }
         FactGrid {
             id: right
             objectName: "propertiesFacts"
             width: (parent.width - 18) / 2
             entries: back.fileRows
+            look: back.look
         }
     }
     QuarlIconButton {

@@ -38,6 +38,8 @@ Rectangle {
     component Field: Rectangle {
         id: box
         required property string key
+        required property TagEditorForm form
+        property bool canSave: false
         property string placeholder
         width: 100
         height: 30
@@ -52,9 +54,9 @@ Rectangle {
             font.pixelSize: 12.5
             clip: true
             selectByMouse: true
-            text: form.fields[box.key] !== undefined ? form.fields[box.key] : ""
-            onTextEdited: form.setField(box.key, text)
-            onAccepted: if (sheet.canSave) form.save()
+            text: box.form.fields[box.key] !== undefined ? box.form.fields[box.key] : ""
+            onTextEdited: box.form.setField(box.key, text)
+            onAccepted: if (box.canSave) box.form.save()
         }
         Text {
             anchors { fill: parent; leftMargin: 10 }
@@ -201,6 +203,8 @@ Rectangle {
                         height: 30
                         FieldLabel { text: modelData.label }
                         Field {
+                            form: form
+                            canSave: sheet.canSave
                             key: modelData.key
                             placeholder: modelData.placeholder
                             width: fieldsColumn.width - 68 - 12
@@ -212,6 +216,8 @@ Rectangle {
                     height: 30
                     FieldLabel { text: "音轨" }
                     Field {
+                        form: form
+                        canSave: sheet.canSave
                         key: "track"
                         placeholder: "1/12"
                         width: fieldsColumn.width - 68 - 12 - yearLabel.width - 12 - 84 - 12
@@ -227,6 +233,8 @@ Rectangle {
                         font.weight: Font.Medium
                     }
                     Field {
+                        form: form
+                        canSave: sheet.canSave
                         key: "date"
                         placeholder: "2026"
                         width: 84
