@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QQuickItem* list = nullptr;
-    QTest::qWaitFor([&] { return (list = find(window->contentItem(), QStringLiteral("playlistList"))) != nullptr; }, 20000);
+    (void)QTest::qWaitFor([&] { return (list = find(window->contentItem(), QStringLiteral("playlistList"))) != nullptr; }, 20000);
     if (!list) {
         std::fprintf(stderr, "no list\n");
         return 1;
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < flings; ++i) {
         const double velocity = (i % 2 == 0 ? -1 : 1) * 8000.0;
         QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, velocity));
-        QTest::qWaitFor([&] { return !list->property("moving").toBool(); }, 20000);
+        (void)QTest::qWaitFor([&] { return !list->property("moving").toBool(); }, 20000);
     }
     moving = false;
     std::vector<double> intervals;

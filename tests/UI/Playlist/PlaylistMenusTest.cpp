@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quarl;
 using namespace quarl::testing;
 
@@ -68,7 +70,8 @@ TEST_F(PlaylistMenus, AQueueRowOffersItsEntriesWithTheMovesItsPlaceAllows) {
     EXPECT_FALSE(find(first, "下一首播放").enabled) << "nothing is current";
     // A video row: no cover viewing, no tag editing.
     const std::vector<MenuNode> video = MenuCatalog::playlistRow(c(), 4);
-    EXPECT_EQ(std::count(titles(video).begin(), titles(video).end(), "观赏封面"), 0);
+    const std::vector<std::string> videoTitles = titles(video);
+    EXPECT_EQ(std::count(videoTitles.begin(), videoTitles.end(), "观赏封面"), 0);
     EXPECT_FALSE(find(video, "编辑标签与封面…").enabled);
     EXPECT_FALSE(find(find(video, "移动").children, "移到最后").enabled);
     EXPECT_TRUE(MenuCatalog::playlistRow(c(), 5).empty());

@@ -93,7 +93,7 @@ protected:
         for (int attempt = 0; attempt < 20 && input.moves == 0; ++attempt) {
             pointTo(QPoint(20 + attempt, 20));
             pointTo(QPoint(40, 40 + attempt));
-            QTest::qWaitFor([&] { return input.moves > 0; }, 1000);
+            (void)QTest::qWaitFor([&] { return input.moves > 0; }, 1000);
         }
         ASSERT_GT(input.moves, 0) << "the X server's pointer moves reach the window";
     }
@@ -111,7 +111,7 @@ protected:
     QQuickItem* item(const QString& name) { return window ? findItemUnder(window->contentItem(), name) : nullptr; }
     QQuickItem* waitItem(const QString& name) {
         QQuickItem* found = nullptr;
-        QTest::qWaitFor([&] { return (found = item(name)) != nullptr && found->isVisible(); }, 60000);
+        (void)QTest::qWaitFor([&] { return (found = item(name)) != nullptr && found->isVisible(); }, 60000);
         return found;
     }
     PlaylistRowsModel* rows() {
@@ -133,7 +133,7 @@ protected:
         const int released = input.releases;
         pointTo(inWindow);
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        QTest::qWaitFor([&] { return input.releases > released; }, 20000);
+        (void)QTest::qWaitFor([&] { return input.releases > released; }, 20000);
     }
     void typeText(const QString& text) {
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
@@ -359,7 +359,7 @@ TEST_F(PlaylistView, ANewPlaylistOpensItsChipInTheNameFieldAndTheTypedNameIsKept
 }
 
 TEST_F(PlaylistView, TagsEditedThroughTheSheetAreWrittenIntoMp3FlacAndM4aFiles) {
-    if (QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import mutagen")}) != 0) {
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mutagen")}) != 0) {
         GTEST_SKIP() << "needs python3-mutagen (tools/deps.sh installs it)";
     }
     struct Format {
@@ -397,7 +397,7 @@ TEST_F(PlaylistView, TagsEditedThroughTheSheetAreWrittenIntoMp3FlacAndM4aFiles) 
         ASSERT_TRUE(QTest::qWaitFor([&] { return c().covers()->fileProperties().count(path.toStdString()) > 0; }, 60000));
         if (i == 0) {
             QQuickItem* front = findItemUnder(row, QStringLiteral("rowFront"));
-            QTest::qWaitFor([&] { return front && front->opacity() == 0; }, 20000);
+            (void)QTest::qWaitFor([&] { return front && front->opacity() == 0; }, 20000);
             keepShot("flipped-row.png");
         }
         clickAt(at(pencil, 0.5, 0.5));
@@ -421,7 +421,7 @@ TEST_F(PlaylistView, TagsEditedThroughTheSheetAreWrittenIntoMp3FlacAndM4aFiles) 
         ASSERT_TRUE(QTest::qWaitFor([&] { return c().library()->tagEditorItemIDText().isEmpty(); }, 60000));
         EXPECT_EQ(c().hud()->text().toStdString(), "已写入文件（原文件已备份）");
         QProcess reader;
-        reader.start(QStringLiteral("python3"),
+        reader.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral("-c"), QStringLiteral("import mutagen,sys; f=mutagen.File(sys.argv[1], easy=True); print(f['title'][0])"), path});
         ASSERT_TRUE(reader.waitForFinished(60000));
         EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), wanted);

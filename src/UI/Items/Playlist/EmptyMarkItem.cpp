@@ -133,7 +133,7 @@ QPainterPath fanMark(const QRectF& r) {
 
 } // namespace
 
-EmptyMarkItem::EmptyMarkItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+EmptyMarkItem::EmptyMarkItem(QQuickItem* parent) : QQuickPaintedItem(parent), style_(preview()) {
     setAntialiasing(true);
 }
 

@@ -14,7 +14,8 @@ namespace quarl {
 class EmptyMarkItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    // "none", "fan", "play", "note" or "disc"; anything else draws the fan.
+    // "none", "fan", "play", "note" or "disc"; anything else draws the fan. Made with the style the
+    // command line chooses.
     Q_PROPERTY(QString markStyle READ markStyle WRITE setMarkStyle NOTIFY markStyleChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 
@@ -28,7 +29,7 @@ public:
 
     // The style the process's arguments choose: the value after the first "-emptyMarkStyle" when
     // it is one of the five, else "fan".
-    Q_INVOKABLE static QString preview();
+    static QString preview();
     static QString previewFrom(const QStringList& arguments);
     // The style's path fitted into `rect` (y downward), with its fill rule; empty for "none".
     static QPainterPath path(const QString& style, const QRectF& rect);
@@ -40,7 +41,7 @@ signals:
     void colorChanged();
 
 private:
-    QString style_ = QStringLiteral("fan");
+    QString style_;
     QColor color_ = Qt::white;
 };
 

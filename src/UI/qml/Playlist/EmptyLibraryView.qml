@@ -19,7 +19,6 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: view.compact ? 58 : 72
             height: width
-            markStyle: EmptyMarkItem.preview()
             color: Qt.rgba(view.look.ink.r, view.look.ink.g, view.look.ink.b, 0.82)
             enabled: false
             Accessible.ignored: true

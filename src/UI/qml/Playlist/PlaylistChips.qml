@@ -98,7 +98,7 @@ Flickable {
                         width: Math.max(64, text.length * 12 + 16)
                         text: holder.modelData.name
                         color: chips.look.ink
-                        font.pixelSize: 11.5
+                        font.pixelSize: Math.round(11.5)
                         font.weight: Font.DemiBold
                         selectByMouse: true
                         clip: true

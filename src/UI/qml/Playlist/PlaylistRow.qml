@@ -209,7 +209,6 @@ Item {
                     color: row.look.ink
                     opacity: 0.6
                     font.pixelSize: 12
-                    font.features: { "tnum": 1 }
                 }
             }
         }

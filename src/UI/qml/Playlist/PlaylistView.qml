@@ -22,20 +22,20 @@ Item {
     property bool appeared: false
 
     readonly property int dropIndex: player.queueing.dropInsertIndex
-    readonly property bool dropHighlight: (panelTargeted || dropIndex >= 0) && !rows.showsPlaylist
+    readonly property bool dropHighlight: (panelTargeted || dropIndex >= 0) && !listModel.showsPlaylist
 
     PlaylistRowsModel {
-        id: rows
+        id: listModel
         objectName: "playlistRows"
         player: panel.player
         playlistID: panel.player.library.viewingPlaylistID
     }
 
     Component.onCompleted: appeared = true
-    Component.onDestruction: if (rows.flippedRowID.length > 0) panel.player.covers.closeProperties()
+    Component.onDestruction: if (listModel.flippedRowID.length > 0) panel.player.covers.closeProperties()
     onVisibleChanged: {
         appeared = visible
-        if (!visible && rows.flippedRowID.length > 0) panel.player.covers.closeProperties()
+        if (!visible && listModel.flippedRowID.length > 0) panel.player.covers.closeProperties()
     }
 
     scale: dropHighlight ? 1.006 : 1
@@ -71,7 +71,7 @@ Item {
         onExited: panel.panelTargeted = false
         onDropped: drop => {
             panel.panelTargeted = false
-            rows.dropFiles(drop.urls, rows.showsPlaylist ? -1 : panel.dropIndex)
+            listModel.dropFiles(drop.urls, listModel.showsPlaylist ? -1 : panel.dropIndex)
             drop.accept(Qt.CopyAction)
         }
     }
@@ -101,7 +101,7 @@ Item {
                         objectName: "playlistSummary"
                         visible: text.length > 0
                         anchors.baseline: title.baseline
-                        text: rows.summary
+                        text: listModel.summary
                         textFormat: Text.PlainText
                         color: panel.look.ink
                         opacity: 0.6
@@ -114,7 +114,7 @@ Item {
                     width: parent.width
                     player: panel.player
                     look: panel.look
-                    rows: rows
+                    rows: listModel
                 }
             }
             Row {
@@ -166,7 +166,7 @@ Item {
 
             EmptyLibraryView {
                 anchors.fill: parent
-                visible: !rows.showsPlaylist && rows.count === 0
+                visible: !listModel.showsPlaylist && listModel.count === 0
                 player: panel.player
                 look: panel.look
                 compact: true
@@ -175,7 +175,7 @@ Item {
             // An empty user playlist: the note symbol over the two add chips.
             Column {
                 anchors.centerIn: parent
-                visible: rows.showsPlaylist && rows.count === 0
+                visible: listModel.showsPlaylist && listModel.count === 0
                 spacing: 14
                 Symbol {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -207,9 +207,9 @@ Item {
                 id: list
                 objectName: "playlistList"
                 anchors.fill: parent
-                visible: rows.count > 0
+                visible: listModel.count > 0
                 clip: true
-                model: rows
+                model: listModel
                 reuseItems: true
                 cacheBuffer: 400
                 boundsBehavior: Flickable.StopAtBounds
@@ -222,7 +222,7 @@ Item {
                     const p = list.mapFromItem(null, scene.x, scene.y)
                     const y = p.y + list.contentY
                     const at = list.indexAt(20, y)
-                    if (at < 0) return y < list.originY ? 0 : rows.count
+                    if (at < 0) return y < list.originY ? 0 : listModel.count
                     const item = list.itemAtIndex(at)
                     return (y - item.y) < item.height / 2 ? at : at + 1
                 }
@@ -234,7 +234,7 @@ Item {
                     width: list.width
                     player: panel.player
                     look: panel.look
-                    rows: rows
+                    rows: listModel
                     hoveredPath: panel.hovered
                     opacity: panel.appeared ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: 460; easing.type: Easing.OutCubic } }
@@ -250,40 +250,40 @@ Item {
                     }
                     onDragEnded: (path, scene) => {
                         const chip = chipLine.playlistAt(scene.x, scene.y)
-                        if (chip.length > 0) rows.addRowToPlaylist(path, chip)
-                        else rows.moveRow(path, list.targetAt(scene))
+                        if (chip.length > 0) listModel.addRowToPlaylist(path, chip)
+                        else listModel.moveRow(path, list.targetAt(scene))
                         panel.draggedPath = ""
                         panel.reorderTarget = -1
                         chipLine.rowTarget = ""
                     }
                     onMenuRequested: path => {
-                        if (rows.showsPlaylist) menus.popupUserPlaylistRow(rows.playlistID, path)
+                        if (listModel.showsPlaylist) menus.popupUserPlaylistRow(listModel.playlistID, path)
                         else menus.popupPlaylistRow(path)
                     }
-                    Component.onCompleted: rows.ensureDetails(path)
-                    ListView.onReused: rows.ensureDetails(path)
+                    Component.onCompleted: listModel.ensureDetails(path)
+                    ListView.onReused: listModel.ensureDetails(path)
 
                     // The marker of a drop before this row.
                     InsertLine {
                         anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: -4 }
                         look: panel.look
-                        opacity: (!rows.showsPlaylist && panel.dropIndex === rowItem.index) || panel.reorderTarget === rowItem.index ? 1 : 0
+                        opacity: (!listModel.showsPlaylist && panel.dropIndex === rowItem.index) || panel.reorderTarget === rowItem.index ? 1 : 0
                     }
                     // Files dragged from the file manager over a queue row: before it on its upper
                     // 26 points, after it below.
                     DropArea {
                         anchors.fill: parent
-                        enabled: !rows.showsPlaylist
+                        enabled: !listModel.showsPlaylist
                         keys: ["text/uri-list"]
                         function target(y) { return y < 26 ? rowItem.index : rowItem.index + 1 }
                         onEntered: drag => {
                             if (!drag.hasUrls) { drag.accepted = false; return }
-                            rows.markDrop(target(drag.y))
+                            listModel.markDrop(target(drag.y))
                         }
-                        onPositionChanged: drag => rows.markDrop(target(drag.y))
-                        onExited: rows.markDrop(-1)
+                        onPositionChanged: drag => listModel.markDrop(target(drag.y))
+                        onExited: listModel.markDrop(-1)
                         onDropped: drop => {
-                            rows.dropFiles(drop.urls, target(drop.y))
+                            listModel.dropFiles(drop.urls, target(drop.y))
                             drop.accept(Qt.CopyAction)
                         }
                     }
@@ -292,24 +292,24 @@ Item {
                     id: tail
                     objectName: "playlistTail"
                     width: list.width
-                    height: rows.showsPlaylist ? 30 : 40
+                    height: listModel.showsPlaylist ? 30 : 40
                     InsertLine {
                         anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: -4 }
                         look: panel.look
-                        opacity: (!rows.showsPlaylist && panel.dropIndex === rows.count) || panel.reorderTarget === rows.count ? 1 : 0
+                        opacity: (!listModel.showsPlaylist && panel.dropIndex === listModel.count) || panel.reorderTarget === listModel.count ? 1 : 0
                     }
                     DropArea {
                         anchors.fill: parent
-                        enabled: !rows.showsPlaylist
+                        enabled: !listModel.showsPlaylist
                         keys: ["text/uri-list"]
                         onEntered: drag => {
                             if (!drag.hasUrls) { drag.accepted = false; return }
-                            rows.markDrop(rows.count)
+                            listModel.markDrop(listModel.count)
                         }
-                        onPositionChanged: rows.markDrop(rows.count)
-                        onExited: rows.markDrop(-1)
+                        onPositionChanged: listModel.markDrop(listModel.count)
+                        onExited: listModel.markDrop(-1)
                         onDropped: drop => {
-                            rows.dropFiles(drop.urls, rows.count)
+                            listModel.dropFiles(drop.urls, listModel.count)
                             drop.accept(Qt.CopyAction)
                         }
                     }
@@ -319,8 +319,8 @@ Item {
                 Connections {
                     target: panel.player.queueing
                     function onLocateTokenChanged() {
-                        if (!rows.showsPlaylist && rows.currentRow >= 0)
-                            list.positionViewAtIndex(rows.currentRow, ListView.Center)
+                        if (!listModel.showsPlaylist && listModel.currentRow >= 0)
+                            list.positionViewAtIndex(listModel.currentRow, ListView.Center)
                     }
                 }
             }
@@ -379,7 +379,7 @@ Item {
                 Text {
                     objectName: "deletePlaylistMessage"
                     width: parent.width
-                    text: "只删歌单「" + rows.playlistName(panel.player.library.asksDeletePlaylist) + "」，不删音乐文件。"
+                    text: "只删歌单「" + listModel.playlistName(panel.player.library.asksDeletePlaylist) + "」，不删音乐文件。"
                     textFormat: Text.PlainText
                     color: "white"
                     opacity: 0.75

@@ -56,7 +56,7 @@ Item {
                     readOnly: true
                     selectByMouse: true
                     color: grid.look.ink
-                    font.pixelSize: 11.5
+                    font.pixelSize: Math.round(11.5)
                     font.weight: Font.Medium
                     wrapMode: TextEdit.NoWrap
                     clip: true

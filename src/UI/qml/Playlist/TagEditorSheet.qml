@@ -51,7 +51,7 @@ Rectangle {
             anchors { fill: parent; leftMargin: 10; rightMargin: 10 }
             verticalAlignment: TextInput.AlignVCenter
             color: "white"
-            font.pixelSize: 12.5
+            font.pixelSize: Math.round(12.5)
             clip: true
             selectByMouse: true
             text: box.form.fields[box.key] !== undefined ? box.form.fields[box.key] : ""
@@ -66,7 +66,7 @@ Rectangle {
             textFormat: Text.PlainText
             color: "white"
             opacity: 0.35
-            font.pixelSize: 12.5
+            font.pixelSize: Math.round(12.5)
         }
     }
     component FieldLabel: Text {
@@ -260,7 +260,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 color: "white"
                 opacity: 0.58
-                font.pixelSize: 11.5
+                font.pixelSize: Math.round(11.5)
             }
             Row {
                 anchors.right: parent.right
