@@ -115,8 +115,8 @@ protected:
         return found;
     }
     PlaylistRowsModel* rows() {
-        return window ? window->contentItem()->findChild<PlaylistRowsModel*>(QStringLiteral("playlistRows"), Qt::FindChildrenRecursively)
-                      : nullptr;
+        QQuickItem* view = item(QStringLiteral("playlistView"));
+        return view ? view->findChild<PlaylistRowsModel*>() : nullptr;
     }
 
     // A point of an item in window coordinates.
@@ -265,9 +265,7 @@ TEST_F(PlaylistView, FilesDroppedOnARowLandBeforeItOnItsUpperPartAndAfterItBelow
     openAndWait(c(), files, false);
     show();
     ASSERT_FALSE(HasFatalFailure());
-    QQuickItem* row = waitItem(QStringLiteral("row2"));
-    ASSERT_NE(row, nullptr);
-    const QPoint top = row->mapToScene(QPointF(row->width() * 0.5, 0)).toPoint();
+    ASSERT_NE(waitItem(QStringLiteral("row2")), nullptr);
 
     // Row 2's upper 26 points insert before it, the rest after it; the space below the last row
     // appends.
@@ -282,7 +280,9 @@ TEST_F(PlaylistView, FilesDroppedOnARowLandBeforeItOnItsUpperPartAndAfterItBelow
         const std::vector<Url> dropped = {h.file("drop" + std::to_string(round) + "a.mp3"),
                                           h.file("drop" + std::to_string(round) + "b.mp3")};
         ++round;
-        QPoint point = top + QPoint(0, test.y);
+        QQuickItem* target = waitItem(QStringLiteral("row2"));
+        ASSERT_NE(target, nullptr);
+        QPoint point = target->mapToScene(QPointF(target->width() * 0.5, 0)).toPoint() + QPoint(0, test.y);
         if (test.y < 0) {
             QQuickItem* tail = waitItem(QStringLiteral("playlistTail"));
             ASSERT_NE(tail, nullptr);
@@ -392,8 +392,8 @@ TEST_F(PlaylistView, TagsEditedThroughTheSheetAreWrittenIntoMp3FlacAndM4aFiles) 
         ASSERT_NE(thumb, nullptr);
         clickAt(at(thumb, 0.5, 0.5));
         ASSERT_TRUE(QTest::qWaitFor([&] { return c().covers()->flippedRowID() == std::optional<std::string>(path.toStdString()); }, 20000));
-        QQuickItem* pencil = waitItem(QStringLiteral("editTagsButton"));
-        ASSERT_NE(pencil, nullptr);
+        QQuickItem* pencil = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (pencil = findItemUnder(row, QStringLiteral("editTagsButton"))) != nullptr && pencil->isVisible(); }, 20000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return c().covers()->fileProperties().count(path.toStdString()) > 0; }, 60000));
         if (i == 0) {
             QQuickItem* front = findItemUnder(row, QStringLiteral("rowFront"));

@@ -57,7 +57,7 @@ Flickable {
                 readonly property string listID: modelData.id
                 readonly property bool renamingThis: chips.renaming === listID
                 objectName: "playlistChip" + index
-                width: renamingThis ? field.width + 24 : chip.width
+                width: renamingThis ? fieldWidth.value + 24 : chip.width
                 height: 28
 
                 QuarlChip {
@@ -121,7 +121,6 @@ Flickable {
                     id: fieldWidth
                     property real value: 64
                 }
-                readonly property QtObject field: QtObject { readonly property real width: fieldWidth.value }
             }
         }
         QuarlIconButton {

@@ -13,7 +13,7 @@ Rectangle {
     required property KitLook look
     required property string itemID
 
-    readonly property bool canSave: form.loaded && !form.generatingCover && !player.library.tagSaving
+    readonly property bool canSave: editorForm.loaded && !editorForm.generatingCover && !player.library.tagSaving
 
     width: 580
     height: body.implicitHeight + 48
@@ -22,18 +22,18 @@ Rectangle {
     clip: true
 
     TagEditorForm {
-        id: form
+        id: editorForm
         objectName: "tagEditorForm"
         player: sheet.player
         itemID: sheet.itemID
     }
-    Component.onCompleted: form.load()
+    Component.onCompleted: editorForm.load()
 
     // Clicks on the sheet stay on the sheet.
     MouseArea { anchors.fill: parent }
 
-    Keys.onReturnPressed: if (sheet.canSave) form.save()
-    Keys.onEnterPressed: if (sheet.canSave) form.save()
+    Keys.onReturnPressed: if (sheet.canSave) editorForm.save()
+    Keys.onEnterPressed: if (sheet.canSave) editorForm.save()
 
     component Field: Rectangle {
         id: box
@@ -100,7 +100,7 @@ Rectangle {
             Text {
                 anchors { right: parent.right; baseline: heading.baseline; left: heading.right; leftMargin: 8 }
                 horizontalAlignment: Text.AlignRight
-                text: form.fileName
+                text: editorForm.fileName
                 textFormat: Text.PlainText
                 color: "white"
                 opacity: 0.55
@@ -126,8 +126,8 @@ Rectangle {
                     color: Qt.rgba(1, 1, 1, 0.08)
                     Image {
                         anchors.fill: parent
-                        visible: !form.hasPreview && form.coverChoice !== "remove"
-                        source: form.currentCover
+                        visible: !editorForm.hasPreview && editorForm.coverChoice !== "remove"
+                        source: editorForm.currentCover
                         sourceSize: Qt.size(336, 336)
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
@@ -135,18 +135,18 @@ Rectangle {
                     TagCoverPreview {
                         objectName: "coverPreview"
                         anchors.fill: parent
-                        visible: form.hasPreview
-                        form: form
+                        visible: editorForm.hasPreview
+                        form: editorForm
                     }
                     Rectangle {
                         anchors.fill: parent
-                        visible: form.generatingCover
+                        visible: editorForm.generatingCover
                         color: Qt.rgba(0, 0, 0, 0.35)
                         BusyIndicator {
                             anchors.centerIn: parent
                             width: 28
                             height: 28
-                            running: form.generatingCover
+                            running: editorForm.generatingCover
                         }
                     }
                 }
@@ -159,7 +159,7 @@ Rectangle {
                         text: "换图…"
                         accent: "white"
                         fontSize: 11.5
-                        onClicked: form.pickCover()
+                        onClicked: editorForm.pickCover()
                     }
                     QuarlChip {
                         objectName: "randomCover"
@@ -168,9 +168,9 @@ Rectangle {
                         accent: "white"
                         fontSize: 11.5
                         help: "本地随机生成一张 4K 高清封面"
-                        enabled: !form.generatingCover
+                        enabled: !editorForm.generatingCover
                         opacity: enabled ? 1 : 0.4
-                        onClicked: form.generateRandomCover()
+                        onClicked: editorForm.generateRandomCover()
                     }
                 }
                 Text {
@@ -181,7 +181,7 @@ Rectangle {
                     color: "white"
                     opacity: 0.6
                     font.pixelSize: 11
-                    TapHandler { onTapped: form.removeCover() }
+                    TapHandler { onTapped: editorForm.removeCover() }
                 }
             }
 
@@ -203,7 +203,7 @@ Rectangle {
                         height: 30
                         FieldLabel { text: modelData.label }
                         Field {
-                            form: form
+                            form: editorForm
                             canSave: sheet.canSave
                             key: modelData.key
                             placeholder: modelData.placeholder
@@ -216,7 +216,7 @@ Rectangle {
                     height: 30
                     FieldLabel { text: "音轨" }
                     Field {
-                        form: form
+                        form: editorForm
                         canSave: sheet.canSave
                         key: "track"
                         placeholder: "1/12"
@@ -233,7 +233,7 @@ Rectangle {
                         font.weight: Font.Medium
                     }
                     Field {
-                        form: form
+                        form: editorForm
                         canSave: sheet.canSave
                         key: "date"
                         placeholder: "2026"
@@ -256,7 +256,7 @@ Rectangle {
             Text {
                 objectName: "tagEditorNote"
                 anchors.verticalCenter: parent.verticalCenter
-                text: form.note
+                text: editorForm.note
                 textFormat: Text.PlainText
                 color: "white"
                 opacity: 0.58
@@ -283,7 +283,7 @@ Rectangle {
                     fontSize: 12.5
                     enabled: sheet.canSave
                     opacity: enabled ? 1 : 0.4
-                    onClicked: form.save()
+                    onClicked: editorForm.save()
                 }
             }
         }
