@@ -101,6 +101,14 @@ std::vector<MenuNode> videoSurface(PlayerController& c);
 // playlist-background and cover-viewer areas join when their views are built.
 std::vector<std::pair<std::string, std::vector<MenuNode>>> allContexts(PlayerController& c);
 
+// The playlist panel (MenuCatalog+Playlist.cpp): a queue row; the panel's background (the shown
+// user playlist's, while one is shown); a shown user playlist's background; one of its rows. The
+// row menus are empty outside their list; their actions find the row by the item's path.
+std::vector<MenuNode> playlistRow(PlayerController& c, int index);
+std::vector<MenuNode> playlistBlank(PlayerController& c);
+std::vector<MenuNode> userPlaylistBlank(PlayerController& c, const std::string& id);
+std::vector<MenuNode> userPlaylistRow(PlayerController& c, const std::string& id, int row);
+
 } // namespace MenuCatalog
 
 } // namespace quarl

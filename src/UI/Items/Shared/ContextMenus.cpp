@@ -96,6 +96,33 @@ void ContextMenus::popupTrackButton() {
     }
 }
 
+void ContextMenus::popupPlaylistRow(const QString& path) {
+    if (player_) {
+        if (const std::optional<int> row = player_->queueing()->rowOf(path)) {
+            show(MenuCatalog::playlistRow(*player_, *row));
+        }
+    }
+}
+
+void ContextMenus::popupUserPlaylistRow(const QString& listID, const QString& path) {
+    if (!player_) {
+        return;
+    }
+    const std::optional<UserPlaylist> list = player_->library()->library().list(listID.toStdString());
+    for (size_t i = 0; list && i < list->items.size(); ++i) {
+        if (list->items[i].id() == path.toStdString()) {
+            show(MenuCatalog::userPlaylistRow(*player_, listID.toStdString(), static_cast<int>(i)));
+            return;
+        }
+    }
+}
+
+void ContextMenus::popupPlaylistBlank() {
+    if (player_) {
+        show(MenuCatalog::playlistBlank(*player_));
+    }
+}
+
 void ContextMenus::show(const std::vector<MenuNode>& nodes) {
     if (nodes.empty() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;

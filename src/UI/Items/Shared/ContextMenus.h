@@ -46,6 +46,12 @@ public:
     Q_INVOKABLE void popupVolumeArea();
     Q_INVOKABLE void popupTrackButton();
 
+    // The playlist panel's menus: a queue row and a row of the user playlist `listID`, both by the
+    // item's path (nothing when it is not in that list now), and the panel's background.
+    Q_INVOKABLE void popupPlaylistRow(const QString& path);
+    Q_INVOKABLE void popupUserPlaylistRow(const QString& listID, const QString& path);
+    Q_INVOKABLE void popupPlaylistBlank();
+
     // The menu this object shows now, or none.
     QMenu* openMenu() const { return open_; }
 

@@ -21,6 +21,8 @@ Item {
     readonly property bool ambientHidden: stageShowing || (player.window.isPinnedMini && !player.isVideo)
     readonly property string mode: player.window.isPinnedMini ? "mini" : (stageShowing ? "stage" : "normal")
     readonly property real playBarHeight: 64
+    // The playlist panel is on show (it takes the file drops over it itself).
+    readonly property bool playlistShown: mode === "normal" && !player.history.showPlayHistory && player.window.tabName === "playlist"
 
     // The theme in effect for the content; `look.chrome` is the same look in the dark chrome.
     KitLook {
@@ -189,11 +191,30 @@ Item {
                     width: Math.min(parent.width, 1240)
                     height: parent.height
                     visible: root.player.history.showPlayHistory
+                    Loader {
+                        anchors.fill: parent
+                        active: parent.visible
+                        sourceComponent: PlayHistoryView {
+                            objectName: "playHistoryView"
+                            player: root.player
+                            look: contentLook
+                            backdrop: frostCopy
+                        }
+                    }
                 }
                 Item {
                     objectName: "emptyLibraryFrame"
                     anchors.fill: parent
                     visible: !root.player.history.showPlayHistory && root.nowPlaying && root.queueEmpty
+                    Loader {
+                        anchors.fill: parent
+                        active: parent.visible
+                        sourceComponent: EmptyLibraryView {
+                            objectName: "emptyLibraryView"
+                            player: root.player
+                            look: contentLook
+                        }
+                    }
                 }
                 Item {
                     objectName: "carouselFrame"
@@ -223,7 +244,16 @@ Item {
                     anchors.centerIn: parent
                     width: Math.min(parent.width, 1240)
                     height: parent.height
-                    visible: !root.player.history.showPlayHistory && root.player.window.tabName === "playlist"
+                    visible: root.playlistShown
+                    Loader {
+                        anchors.fill: parent
+                        active: parent.visible
+                        sourceComponent: PlaylistView {
+                            player: root.player
+                            look: contentLook
+                            backdrop: frostCopy
+                        }
+                    }
                 }
                 Item {
                     objectName: "equalizerFrame"
@@ -380,6 +410,18 @@ Item {
         Item {
             objectName: "tagEditorFrame"
             anchors.fill: parent
+            // A sheet per item and showing: closing drops it with everything typed into it.
+            Repeater {
+                model: parent.parent.visible ? [root.player.library.tagEditorItemID] : []
+                delegate: TagEditorSheet {
+                    required property string modelData
+                    anchors.centerIn: parent
+                    player: root.player
+                    look: root.chromeLook
+                    itemID: modelData
+                    Component.onCompleted: forceActiveFocus()
+                }
+            }
         }
     }
 
@@ -413,6 +455,8 @@ Item {
     FileDropArea {
         objectName: "fileDrop"
         anchors.fill: parent
+        // Over the playlist panel the panel takes the drop (into the queue at its marker).
+        enabled: !root.playlistShown
         onHoveringChanged: {
             root.player.window.isDropTargeted = hovering
             root.player.window.setVideoDropTargeted(hovering && videoHost.surfaceVisible)

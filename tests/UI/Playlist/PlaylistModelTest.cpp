@@ -1,0 +1,218 @@
+// The list models behind the playlist panel and the tag editor's form over the controller harness:
+// queue edits arrive as row moves, inserts and removals keyed by the item's path (never a reset);
+// the summary's count and time; the row actions find their row by path when they run; the empty
+// mark's style from the command line; and the tag editor's edit and its random cover, which is
+// dropped once the sheet has closed.
+#include "Support/ControllerHarness.h"
+#include "Support/Opening.h"
+
+#include "UI/Items/Playlist/EmptyMarkItem.h"
+#include "UI/Items/Playlist/PlaylistRowsModel.h"
+#include "UI/Items/Playlist/TagEditorForm.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+class PlaylistModel : public ::testing::Test {
+protected:
+    Harness h;
+    std::vector<Url> files;
+
+    void SetUp() override {
+        h.make();
+        for (int i = 0; i < 5; ++i) {
+            files.push_back(h.file("song" + std::to_string(i) + ".mp3"));
+        }
+        openAndWait(*h.controller, files, false);
+    }
+    PlayerController& c() { return *h.controller; }
+    static QString path(const Url& url) { return QString::fromStdString(url.path()); }
+    static QString rowPath(PlaylistRowsModel& model, int row) {
+        return model.data(model.index(row), PlaylistRowsModel::PathRole).toString();
+    }
+};
+
+} // namespace
+
+TEST(PlaylistSummary, CountsTheItemsAndAddsTheKnownDurations) {
+    auto items = [](std::vector<std::optional<double>> durations) {
+        std::vector<MediaItem> made;
+        for (size_t i = 0; i < durations.size(); ++i) {
+            MediaItem item(Url::fromFilePath("/m/" + std::to_string(i) + ".mp3"));
+            item.duration = durations[i];
+            made.push_back(item);
+        }
+        return made;
+    };
+    std::vector<std::optional<double>> twelve(12, 2823.0 / 12);
+    struct Case {
+        std::vector<std::optional<double>> durations;
+        const char* expected;
+    };
+    for (const Case& test : {Case{{}, ""}, Case{{std::nullopt, std::nullopt, std::nullopt}, "3 项 · 0:00"},
+                             Case{twelve, "12 项 · 47:03"}, Case{{3000.0, std::nullopt, 725.0}, "3 项 · 1:02:05"}}) {
+        EXPECT_EQ(PlaylistRowsModel::summaryOf(items(test.durations), nullptr).toStdString(), test.expected);
+    }
+}
+
+TEST_F(PlaylistModel, QueueEditsArriveAsRowMovesInsertsAndRemovalsNeverAReset) {
+    PlaylistRowsModel model;
+    model.setPlayer(&c());
+    ASSERT_EQ(model.rowCount(), 5);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    // Down: the first item in front of the fourth (destination 3 counted before the move).
+    c().queueing()->move({0}, 3);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(rowPath(model, 2), path(files[0]));
+    // Up: the last item to the front.
+    c().queueing()->move({4}, 0);
+    EXPECT_EQ(moved.count(), 2);
+    EXPECT_EQ(rowPath(model, 0), path(files[4]));
+    // Two files inserted at row 1, then one removed.
+    const std::vector<Url> more = {h.file("new0.mp3"), h.file("new1.mp3")};
+    c().queueing()->insert(more, 1);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 2);
+    c().queueing()->removeItem(path(more[0]));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    // The rows match the queue, row for row.
+    ASSERT_EQ(model.rowCount(), c().queue().count());
+    for (int i = 0; i < model.rowCount(); ++i) {
+        EXPECT_EQ(rowPath(model, i).toStdString(), c().queue().items()[static_cast<size_t>(i)].url.path());
+    }
+}
+
+TEST_F(PlaylistModel, RowActionsFindTheirRowByPathWhenTheyRun) {
+    PlaylistRowsModel model;
+    model.setPlayer(&c());
+    // The row the user pointed at moved meanwhile: the action still plays that item.
+    const QString target = path(files[1]);
+    c().queueing()->move({1}, 5);
+    model.activate(target);
+    ASSERT_NE(c().current(), nullptr);
+    EXPECT_EQ(c().current()->url.path(), files[1].path());
+    EXPECT_EQ(model.currentRow(), 4);
+    // A drag of that item back to the front.
+    model.moveRow(target, 0);
+    EXPECT_EQ(c().queue().items()[0].url.path(), files[1].path());
+    EXPECT_EQ(model.currentRow(), 0);
+    // An item that left the queue does nothing.
+    c().queueing()->removeItem(path(files[3]));
+    model.moveRow(path(files[3]), 0);
+    model.activate(path(files[3]));
+    EXPECT_EQ(c().current()->url.path(), files[1].path());
+}
+
+TEST_F(PlaylistModel, AUserPlaylistOnShowGivesItsOwnRowsAndMoves) {
+    PlaylistRowsModel model;
+    model.setPlayer(&c());
+    const QString id = c().library()->createPlaylistFromQueue();
+    model.setPlaylistID(id);
+    EXPECT_TRUE(model.showsPlaylist());
+    EXPECT_EQ(model.summary(), QStringLiteral("5 项 · 0:00"));
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    model.moveRow(path(files[0]), 2);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(c().library()->library().list(id.toStdString())->items[1].url.path(), files[0].path());
+    // The queue is untouched by the playlist's move.
+    EXPECT_EQ(c().queue().items()[0].url.path(), files[0].path());
+    // A deleted playlist gives the queue again.
+    c().library()->deletePlaylist(id);
+    EXPECT_FALSE(model.showsPlaylist());
+    EXPECT_EQ(model.rowCount(), 5);
+}
+
+TEST(EmptyMarkStyle, TheValueAfterTheFirstFlagChoosesTheMark) {
+    struct Case {
+        QStringList args;
+        const char* expected;
+    };
+    const QString flag = QStringLiteral("-emptyMarkStyle");
+    for (const Case& test : {
+             Case{{"player"}, "fan"},
+             Case{{"player", flag}, "fan"},
+             Case{{"player", flag, "disc"}, "disc"},
+             Case{{"player", flag, "none"}, "none"},
+             Case{{"player", flag, "square"}, "fan"},
+             Case{{"player", flag, "note", flag, "play"}, "note"},
+         }) {
+        EXPECT_EQ(EmptyMarkItem::previewFrom(test.args).toStdString(), test.expected) << test.args.join(' ').toStdString();
+    }
+    // The play triangle's first point for a 100-point square, and no path for "none".
+    const QPainterPath play = EmptyMarkItem::path(QStringLiteral("play"), QRectF(0, 0, 100, 100));
+    EXPECT_NEAR(play.elementAt(0).x, 26.44, 1e-9);
+    EXPECT_NEAR(play.elementAt(0).y, 24.08, 1e-9);
+    EXPECT_TRUE(EmptyMarkItem::path(QStringLiteral("none"), QRectF(0, 0, 100, 100)).isEmpty());
+    // The disc has its hole, the fan its slits.
+    const QPainterPath disc = EmptyMarkItem::path(QStringLiteral("disc"), QRectF(0, 0, 100, 100));
+    EXPECT_FALSE(disc.contains(QPointF(50, 50)));
+    EXPECT_TRUE(disc.contains(QPointF(50, 20)));
+    const QPainterPath fan = EmptyMarkItem::path(QStringLiteral("fan"), QRectF(0, 0, 100, 100));
+    EXPECT_TRUE(fan.contains(QPointF(40, 50)));
+}
+
+TEST_F(PlaylistModel, TheEditHoldsOnlyTheFieldsThatDifferFromTheLoadedText) {
+    TagEditorForm form;
+    form.setPlayer(&c());
+    form.setItemID(path(files[0]));
+    form.load();
+    ASSERT_TRUE(form.loaded());
+    const QString loadedTitle = form.fields().value(QStringLiteral("title")).toString();
+    EXPECT_EQ(loadedTitle, QStringLiteral("song0"));
+    EXPECT_TRUE(form.edit().isEmpty());
+    // Typed away and back: not saved. Spaces at the ends are trimmed. Emptied: the empty text.
+    form.setField(QStringLiteral("title"), QStringLiteral("x"));
+    form.setField(QStringLiteral("title"), loadedTitle);
+    form.setField(QStringLiteral("album"), QStringLiteral("  Blue  "));
+    form.setField(QStringLiteral("artist"), QStringLiteral(""));
+    const TagEdit edit = form.edit();
+    EXPECT_FALSE(edit.title.has_value());
+    EXPECT_EQ(edit.album, std::optional<std::string>("Blue"));
+    EXPECT_FALSE(edit.artist.has_value()) << "no artist was loaded, so an empty one is no change";
+    EXPECT_EQ(edit.cover.kind, TagEdit::CoverChange::Kind::keep);
+    form.removeCover();
+    EXPECT_EQ(form.edit().cover.kind, TagEdit::CoverChange::Kind::remove);
+}
+
+TEST_F(PlaylistModel, ARandomCoverFinishingAfterTheSheetClosedIsDropped) {
+    c().library()->openTagEditor(path(files[0]));
+    TagEditorForm form;
+    form.setPlayer(&c());
+    form.setItemID(path(files[0]));
+    form.load();
+    form.generateRandomCover();
+    EXPECT_TRUE(form.generatingCover());
+    // Closed, then opened again, while the cover renders.
+    c().library()->closeTagEditor();
+    c().library()->openTagEditor(path(files[0]));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.generatingCover());
+    EXPECT_EQ(form.coverChoice(), QStringLiteral("keep"));
+    EXPECT_FALSE(form.hasPreview());
+
+    // Left open, the next one is taken.
+    TagEditorForm open;
+    open.setPlayer(&c());
+    open.setItemID(path(files[0]));
+    open.load();
+    open.generateRandomCover();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !open.generatingCover(); }, 240000));
+    EXPECT_EQ(open.coverChoice(), QStringLiteral("set"));
+    EXPECT_TRUE(open.hasPreview());
+    EXPECT_EQ(open.preview().width(), 3840);
+}
