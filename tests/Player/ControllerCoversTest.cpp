@@ -8,6 +8,7 @@
 #include "Support/Opening.h"
 
 #include "Media/ArtGate.h"
+#include "Media/CoverProduction.h"
 #include "PlayerCore/CoverSearch/CoverLookup.h"
 #include "System/Prefs/PrefKeys.h"
 
