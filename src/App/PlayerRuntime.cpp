@@ -60,6 +60,7 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     env.readSystemDark = SystemDarkMode::read;
     env.displayAwake = std::make_unique<ScreenSaverInhibit>();
     env.places = DocumentLocations::inputs();
+    env.runtimeRootSetting = [] { return Prefs::runtimeRoot(); };
     VideoSurfaceView* surface = surface_;
     env.makeEngine = [surface](const std::string& initialAudioFilter) -> std::unique_ptr<PlaybackEngine> {
         MPVEngine::Settings settings;

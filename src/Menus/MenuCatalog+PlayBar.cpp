@@ -5,6 +5,7 @@
 #include "Menus/ActionTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
+#include "Player/Online/LyricsControl.h"
 
 namespace quarl::MenuCatalog {
 
@@ -54,10 +55,12 @@ std::vector<MenuNode> progressBar(PlayerController& c) {
 }
 
 std::vector<MenuNode> lyricsArea(PlayerController& c) {
-    // The shown lyrics always come from the item's own tags or a file beside it: this player has
-    // no online lyrics service that could name itself as their source.
+    // The header names where the shown lyrics came from: an online service names itself.
     std::vector<MenuNode> nodes;
-    nodes.push_back(MenuNode::header(c.hasLyrics() ? "当前歌词来自本地文件" : "当前没有歌词"));
+    const std::optional<std::string>& source = c.lyricsControl()->lyricsSource();
+    nodes.push_back(MenuNode::header(source      ? "当前歌词来自 " + *source
+                                     : c.hasLyrics() ? std::string("当前歌词来自本地文件")
+                                                     : std::string("当前没有歌词")));
     nodes.push_back(lyricsItem(c));
     nodes.push_back(subtitleToolsMenu(c));
     return nodes;
