@@ -29,11 +29,11 @@ template <typename Done> void waitFor(Done done) {
     }
 }
 
-// Ten points, 1 dB each but `peak` at 640 Hz.
+// Ten points, flat but `peak` at 640 Hz.
 QByteArray graphicEQ(double peak) {
     QByteArray text = "GraphicEQ: ";
     for (int i = 0; i < 10; ++i) {
-        text += QByteArray::number(20 * (1 << i)) + " " + QByteArray::number(i == 5 ? peak : 1.0) + "; ";
+        text += QByteArray::number(20 * (1 << i)) + " " + QByteArray::number(i == 5 ? peak : 0.0) + "; ";
     }
     return text;
 }
