@@ -234,7 +234,7 @@ std::vector<ActionRow> buildRows() {
                      [](P& p) { p.queueing()->loadPlaylistPanel(); }));
     // ---- Edit ----
     // The tag editor's sheet is not in this player yet.
-    r.push_back(notBuilt(enabledWhen(make("editTags", "编辑标签与封面…", "pencil", std::nullopt, ctrl,
+    r.push_back(enabledWhen(make("editTags", "编辑标签与封面…", "pencil", std::nullopt, ctrl,
                                           [](P& p) {
                                               if (const auto current = p.queue().current()) {
                                                   p.library()->openTagEditor(QString::fromStdString(current->id()));
@@ -244,7 +244,7 @@ std::vector<ActionRow> buildRows() {
                                          const auto current = c.queue().current();
                                          return current && current->url.isFileUrl() &&
                                                 current->kind == MediaKind::audio;
-                                     })));
+                                     }));
     r.push_back(enabledWhen(
         make("copyInfo", "拷贝曲目信息", "doc.on.doc", ch("c"), ctrlShift, [](P& p) { p.copyInfo(std::nullopt); }),
         hasCurrent));
@@ -257,7 +257,7 @@ std::vector<ActionRow> buildRows() {
                             currentIsFile));
     // ---- Playlist ----
     // The play-history panel is not in this player yet.
-    r.push_back(notBuilt(checkedWhen(make("playHistory", "播放记录", "clock.arrow.circlepath", std::nullopt, ctrl,
+    r.push_back(checkedWhen(make("playHistory", "播放记录", "clock.arrow.circlepath", std::nullopt, ctrl,
                                           [](P& p) {
                                               if (p.history()->showPlayHistory()) {
                                                   p.history()->closePlayHistory();
@@ -265,7 +265,7 @@ std::vector<ActionRow> buildRows() {
                                                   p.history()->openPlayHistory();
                                               }
                                           }),
-                                     [](const P& c) { return c.history()->showPlayHistory(); })));
+                                     [](const P& c) { return c.history()->showPlayHistory(); }));
     r.push_back(enabledWhen(make("clearPlayHistory", "清空播放记录…", "trash", std::nullopt, ctrl,
                                  [](P& p) { p.history()->promptClearPlayHistory(); }),
                             [](const P& c) { return !c.history()->playHistory().items.empty(); }));
@@ -286,17 +286,17 @@ std::vector<ActionRow> buildRows() {
                                  [](P& p) { p.window()->selectTab(MainTab::nowPlaying); }),
                             [](const P& c) { return c.window()->tab() == MainTab::nowPlaying; }));
     // The playlist panel and the equalizer page are not in this player yet: their tabs stay shut.
-    r.push_back(notBuilt(checkedWhen(make("tabPlaylist", "播放列表", "list.bullet", ch("2"), ctrl,
+    r.push_back(checkedWhen(make("tabPlaylist", "播放列表", "list.bullet", ch("2"), ctrl,
                                           [](P& p) { p.window()->selectTab(MainTab::playlist); }),
-                                     [](const P& c) { return c.window()->tab() == MainTab::playlist; })));
+                                     [](const P& c) { return c.window()->tab() == MainTab::playlist; }));
     r.push_back(notBuilt(checkedWhen(make("tabEqualizer", "均衡器", "slider.vertical.3", ch("3"), ctrl,
                                           [](P& p) { p.window()->selectTab(MainTab::equalizer); }),
                                      [](const P& c) { return c.window()->tab() == MainTab::equalizer; })));
     r.push_back(notBuilt(make("toggleEqualizerTab", "均衡器", "slider.vertical.3", ch("e"), none,
                               [](P& p) { p.toggleEqualizerTab(); })));
-    r.push_back(notBuilt(make("togglePlaylistTab", "播放列表", "list.bullet", ch("l"), none, [](P& p) {
+    r.push_back(make("togglePlaylistTab", "播放列表", "list.bullet", ch("l"), none, [](P& p) {
         p.window()->selectTab(p.window()->tab() == MainTab::playlist ? MainTab::nowPlaying : MainTab::playlist);
-    })));
+    }));
     // The cover viewer is not in this player yet.
     r.push_back(notBuilt(enabledWhen(make("coverViewer", "观赏封面", "photo.artframe", ch("y"), ctrl,
                                           [](P& p) {

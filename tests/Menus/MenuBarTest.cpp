@@ -76,8 +76,7 @@ const std::vector<BarCase> barCases = {
      {"编辑标签与封面…", "拷贝曲目信息", "在文件管理器中显示"},
      {"", "Ctrl+Shift+C", "Ctrl+Shift+R"},
      {false, false, false},
-     // The tag editor's sheet is not in the player yet: its entry stays greyed.
-     {false, true, true}},
+     {true, true, true}},
     {"播放", MenuCatalog::playback,
      {"播放", "上一首", "下一首", divider, "快退 15 秒", "快进 15 秒", divider, "变速与变调", "循环与随机", "区间循环（A-B）"},
      {"Space", "Ctrl+Left", "Ctrl+Right", "", "Left", "Right", "", "", "", ""},
@@ -95,16 +94,15 @@ const std::vector<BarCase> barCases = {
     {"播放列表", MenuCatalog::playlist,
      {"播放记录", "清空播放记录…", divider, "定位当前曲目", "排序", divider, "移除当前曲目", "清空播放列表"},
      {"", "", "", "Ctrl+L", "", "", "Ctrl+Backspace", "Ctrl+Shift+Backspace"},
-     // The play-history panel is not in the player yet.
-     {false, false, true, false, false, true, false, false},
-     {false, true, true, true, true, true, true, true}},
+     {true, false, true, false, false, true, false, false},
+     {true, true, true, true, true, true, true, true}},
     {"显示", MenuCatalog::view,
      {"正在播放", "播放列表", "均衡器", divider, "观赏封面", "自动搜索歌词（LRCLIB）", "自动补封面（联网查官方封面）",
       "配色主题"},
-     // The playlist, equalizer and cover-viewer keys show once those views are in the player.
-     {"Ctrl+1", "", "", "", "", "", "", ""},
-     {true, false, false, true, false, true, true, true},
-     {true, false, false, true, false, true, true, true}},
+     // The equalizer and cover-viewer keys show once those views are in the player.
+     {"Ctrl+1", "Ctrl+2", "", "", "", "", "", ""},
+     {true, true, false, true, false, true, true, true},
+     {true, true, false, true, false, true, true, true}},
     {"窗口", MenuCatalog::window, {"迷你窗（置顶小窗）", "窗口置顶"}, {"Ctrl+Shift+M", "Ctrl+Alt+T"}, {}, {}},
     {"帮助", MenuCatalog::help, {"键盘快捷键", "支持的格式"}, {"Ctrl+/", ""}, {}, {}},
     {"丹霓", MenuCatalog::app, {"关于丹霓", divider, "设置…", divider, "退出丹霓"}, {"", "", "Ctrl+,", "", "Ctrl+Q"},

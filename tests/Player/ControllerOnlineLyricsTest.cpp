@@ -85,11 +85,12 @@ TEST(ControllerOnlineLyrics, FoundLyricsAreShownRememberedAndLogged) {
     ASSERT_EQ(o.log.size(), 1u);
     EXPECT_EQ(o.log[0].rfind("  歌词：「Blue Sky」Nova 0 秒 → 找到 2 行（LRCLIB，", 0), 0u) << o.log[0];
     EXPECT_EQ(o.log[0].substr(o.log[0].size() - std::string("ms）").size()), "ms）");
-    // Details read again: the remembered lyrics, no second request; no HUD ever.
+    // Details read again: the remembered lyrics, no second request; no HUD of the lyrics ever (the
+    // opening's own "已添加 1 项" may still be up).
     c.lyricsControl()->refreshForCurrent();
     EXPECT_EQ(c.lyricsControl()->lyricsSource(), std::optional<std::string>("LRCLIB"));
     EXPECT_EQ(o.server.requests().size(), 1u);
-    EXPECT_FALSE(c.hud()->message().has_value());
+    EXPECT_TRUE(!c.hud()->message() || c.hud()->message()->text == "已添加 1 项") << c.hud()->message()->text;
 }
 
 TEST(ControllerOnlineLyrics, NothingIsAskedWhileTheSwitchIsOff) {
