@@ -1,6 +1,6 @@
 // The process entry of the player.
 #include "App/QuarlPlayerApp.h"
-#include "App/UpdateRelaunch.h"
+#include "App/Update/UpdateRelaunch.h"
 
 int main(int argc, char* argv[]) {
     const int status = quarl::QuarlPlayerApp::run(argc, argv);

@@ -1,5 +1,5 @@
 // The update-test copy's start marker.
-#include "App/UpdateTestMarker.h"
+#include "App/Update/UpdateTestMarker.h"
 
 #include <QFile>
 #include <QJsonDocument>

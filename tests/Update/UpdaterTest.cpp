@@ -3,7 +3,7 @@
 // cancelling, and a good package switched in whose relaunched copy writes its start marker.
 #include "UpdateFixtures.h"
 
-#include "App/UpdateRelaunch.h"
+#include "App/Update/UpdateRelaunch.h"
 #include "Online/Net/Net.h"
 #include "Support/TempFolder.h"
 #include "Update/UpdatePresentation.h"

@@ -3,7 +3,7 @@
 // settings row's "检查更新" button opens it, clicked with real pointer input.
 #include "UI/Settings/SettingsStage.h"
 
-#include "App/UpdateWindow.h"
+#include "App/Update/UpdateWindow.h"
 #include "Update/UpdateModel.h"
 
 #include <QProcess>

@@ -1,5 +1,5 @@
 // Relaunching the updated player.
-#include "App/UpdateRelaunch.h"
+#include "App/Update/UpdateRelaunch.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,5 +1,5 @@
 // Writing the update-test copy's start marker.
-#include "App/UpdateTestMarker.h"
+#include "App/Update/UpdateTestMarker.h"
 
 #include <QSaveFile>
 #include <QTimeZone>

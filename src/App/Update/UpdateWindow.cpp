@@ -1,5 +1,5 @@
 // Making and showing the update window.
-#include "App/UpdateWindow.h"
+#include "App/Update/UpdateWindow.h"
 
 #include "Update/UpdateModel.h"
 

@@ -1,5 +1,5 @@
 // The update model's host facts from the application's information keys.
-#include "App/UpdateSetup.h"
+#include "App/Update/UpdateSetup.h"
 
 #include "System/Prefs/Prefs.h"
 
