@@ -137,19 +137,6 @@ Item {
         // textures of its front in one pass with its shadow, reflection, sheen and dim.
         readonly property bool composed: !(card.isCenter && (card.lifted || card.flipAngle > 0.5))
 
-        // The shadow drawn apart, beneath the playing ring, on the card that shows the ring.
-        RectangularGlow {
-            visible: ring.visible
-            x: 0
-            y: body.shadowY
-            width: body.width
-            height: body.height
-            glowRadius: body.shadowGlow
-            spread: 0.1
-            cornerRadius: card.radius + glowRadius
-            color: Qt.rgba(0, 0, 0, body.shadowOpacity)
-        }
-
         PlayingBreathRing {
             id: ring
             objectName: "breathRing"
@@ -198,24 +185,27 @@ Item {
             mipmap: true
         }
 
-        // Shadow, reflection and front in one pass, over a rectangle that holds all three.
+        // Shadow, the playing ring's glow, reflection and front in one pass, over a rectangle that
+        // holds them all.
         ShaderEffect {
             id: composite
             objectName: "cardComposite"
-            readonly property real margin: 2 * body.shadowGlow + card.radius
-            readonly property real lowest: Math.max(body.shadowY + card.height + margin,
-                                                    reflection.y + reflection.height)
+            readonly property real shadowMargin: 2 * body.shadowGlow + card.radius
+            readonly property real ringReach: ring.visible ? ring.reach : 0
+            readonly property real margin: Math.max(shadowMargin, ringReach)
+            readonly property real lowest: Math.max(body.shadowY + card.height + shadowMargin,
+                                                    reflection.y + reflection.height, card.height + ringReach)
             x: -margin
-            y: Math.min(0, body.shadowY - margin)
+            y: Math.min(-ringReach, body.shadowY - shadowMargin)
             width: card.width + 2 * margin
             height: lowest - y
             visible: card.poseOpacity > 0.001
 
             property rect quad: Qt.rect(x, y, width, height)
             property rect cardRect: Qt.rect(0, 0, card.width, card.height)
-            property rect shadowRect: Qt.rect(-margin, body.shadowY - margin, card.width + 2 * margin,
-                                              card.height + 2 * margin)
-            property color shadowColor: ring.visible ? "transparent" : Qt.rgba(0, 0, 0, body.shadowOpacity)
+            property rect shadowRect: Qt.rect(-shadowMargin, body.shadowY - shadowMargin, card.width + 2 * shadowMargin,
+                                              card.height + 2 * shadowMargin)
+            property color shadowColor: Qt.rgba(0, 0, 0, body.shadowOpacity)
             property point shadowFalloff: {
                 const relativeX = (0.81 * body.shadowGlow + 2 * (card.radius + body.shadowGlow)) / shadowRect.width
                 return Qt.point(relativeX, relativeX * shadowRect.width / shadowRect.height)
@@ -238,6 +228,16 @@ Item {
             property real sheenPeak: card.poseOpacity > 0.05 ? 0.08 : 0
             // Darkens the cards away from the centre.
             property real dim: card.dim > 0.001 ? card.dim : 0
+            // The breathing ring's two glows (see PlayingBreathRing), over the shadow.
+            property rect ringInnerRect: ring.glowRect(ring.innerGlowRadius)
+            property rect ringOuterRect: ring.glowRect(ring.outerGlowRadius)
+            property vector4d ringFalloff: {
+                const inner = ring.glowFalloff(ring.innerGlowRadius)
+                const outer = ring.glowFalloff(ring.outerGlowRadius)
+                return Qt.vector4d(inner.x, inner.y, outer.x, outer.y)
+            }
+            property color ringColor: ring.glowColor
+            property point ringOpacity: Qt.point(ring.innerOpacity, ring.outerOpacity)
             property variant face: pictureTexture
             property variant captions: captionTexture
             property variant reflectionTexture: reflection.texture

@@ -1,8 +1,8 @@
 // PlayingBreathRing: a soft glow ring around the playing card that brightens and dims once every
-// 3.8 s while playback runs, and fades out over 0.45 s when it stops. The glow lies beneath the card
-// (laid under it); `rim` is the thin edge to lay over the card.
+// 3.8 s while playback runs, and fades out over 0.45 s when it stops. The glow lies beneath the card:
+// the card draws it with its shadow (see CoverCard) from the measures given here; `rim` is the thin
+// edge to lay over the card.
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import QtQuick.Window
 import QuarlPlayer
 
@@ -37,25 +37,29 @@ Item {
         running: ring.visible && ring.onScreen
     }
 
-    // The glow at the breath's two extremes (spread 14 and 28), each drawn once into a texture;
-    // the breath only cross-fades them, so a step of it redraws no blur, and each step is one frame.
-    RectangularGlow {
-        anchors.fill: parent
-        glowRadius: 0.55 * 14
-        spread: 0.05
-        cornerRadius: ring.cornerRadius + glowRadius
-        color: Qt.rgba(ring.color.r, ring.color.g, ring.color.b, 1)
-        cached: true
-        opacity: (1 - ring.breath) * 0.85 * ring.glowOpacity
+    // The glow at the breath's two extremes (spread 14 and 28), cross-faded by the breath: two
+    // rectangular glows the card draws in the same pass as its shadow and its face (one pass over
+    // the card instead of three blended layers), so a step of the breath redraws no blur.
+    readonly property real innerGlowRadius: 0.55 * 14
+    readonly property real outerGlowRadius: 0.55 * 28
+    readonly property real innerOpacity: visible ? opacity * (1 - breath) * 0.85 * glowOpacity : 0
+    readonly property real outerOpacity: visible ? opacity * breath * 0.85 * glowOpacity : 0
+    // How far the wide glow reaches beyond the ring's edge, in points.
+    readonly property real reach: 2 * outerGlowRadius + cornerRadius
+    readonly property color glowColor: Qt.rgba(color.r, color.g, color.b, 1)
+
+    // The rectangle a glow of that radius covers around the ring, with its margins, in the ring's
+    // coordinates, and its relative ramp widths, as a rectangular glow of spread 0.05 lays them out.
+    function glowRect(glowRadius: real): rect {
+        const corner = Math.max(0, Math.min(cornerRadius + glowRadius, Math.min(width, height) / 2 + glowRadius))
+        const margin = glowRadius + corner
+        return Qt.rect(-margin, -margin, width + 2 * margin, height + 2 * margin)
     }
-    RectangularGlow {
-        anchors.fill: parent
-        glowRadius: 0.55 * 28
-        spread: 0.05
-        cornerRadius: ring.cornerRadius + glowRadius
-        color: Qt.rgba(ring.color.r, ring.color.g, ring.color.b, 1)
-        cached: true
-        opacity: ring.breath * 0.85 * ring.glowOpacity
+    function glowFalloff(glowRadius: real): point {
+        const r = glowRect(glowRadius)
+        const corner = -r.x - glowRadius
+        const relativeX = (0.95 * 0.95 * glowRadius + 2 * corner) / r.width
+        return Qt.point(relativeX, relativeX * r.width / r.height)
     }
 
     property Component rim: Rectangle {

@@ -1,6 +1,7 @@
-// A carousel card in one pass: its shadow, its reflection, the cached picture of its front with the
-// captions at their own opacity, the sheen and the dim, all premultiplied, in the card's coordinates.
-// The front's textures are drawn only when their content changes; moving the card changes uniforms.
+// A carousel card in one pass: its shadow, the breathing ring's glow of the playing card, its
+// reflection, the cached picture of its front with the captions at their own opacity, the sheen and
+// the dim, all premultiplied, in the card's coordinates. The front's textures are drawn only when
+// their content changes; moving the card or a step of the breath changes uniforms.
 #version 440
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -23,6 +24,13 @@ layout(std140, binding = 0) uniform buf {
     vec3 sheenStops;    // the sheen's three stop positions along the card's diagonal
     float sheenPeak;
     float dim;
+    // The ring's glow at the breath's two extremes, each a rectangular glow (its rectangle with the
+    // margins, its relative ramp widths), in the ring's colour at its opacity (0: not drawn).
+    vec4 ringInnerRect;
+    vec4 ringOuterRect;
+    vec4 ringFalloff;   // inner (x, y), outer (x, y)
+    vec4 ringColor;     // rgb, opaque
+    vec2 ringOpacity;   // inner, outer
 };
 layout(binding = 1) uniform sampler2D face;
 layout(binding = 2) uniform sampler2D captions;
@@ -51,17 +59,35 @@ float sheenAt(float t) {
 
 bool inside(vec2 uv) { return uv.x >= 0.0 && uv.y >= 0.0 && uv.x <= 1.0 && uv.y <= 1.0; }
 
+// A rectangular glow's strength at p: the ramps of its rectangle (margins included) and its spread.
+float glowAt(vec2 p, vec4 rect, vec2 falloff, float spread) {
+    vec2 s = (p - rect.xy) / rect.zw;
+    if (!inside(s)) {
+        return 0.0;
+    }
+    float a = smoothstep(0.0, falloff.x, 0.5 - abs(0.5 - s.x)) *
+              smoothstep(0.0, falloff.y, 0.5 - abs(0.5 - s.y));
+    float m = linearstep(spread, 1.0 - spread, a);
+    return m * m;
+}
+
 void main() {
     vec2 p = quad.xy + qt_TexCoord0 * quad.zw;
 
     // The shadow: the glow of a rounded rectangle (the same ramps as a rectangular glow).
-    vec2 s = (p - shadowRect.xy) / shadowRect.zw;
     vec4 color = vec4(0.0);
-    if (shadowColor.a > 0.0 && inside(s)) {
-        float a = smoothstep(0.0, shadowFalloff.x, 0.5 - abs(0.5 - s.x)) *
-                  smoothstep(0.0, shadowFalloff.y, 0.5 - abs(0.5 - s.y));
-        float m = linearstep(shadowSpread, 1.0 - shadowSpread, a);
-        color = shadowColor * (m * m);
+    if (shadowColor.a > 0.0) {
+        color = shadowColor * glowAt(p, shadowRect, shadowFalloff, shadowSpread);
+    }
+
+    // The breathing ring's glow over the shadow: the narrow glow, then the wide one.
+    if (ringOpacity.x > 0.0) {
+        float a = ringOpacity.x * glowAt(p, ringInnerRect, ringFalloff.xy, 0.025);
+        color = vec4(ringColor.rgb * a, a) + color * (1.0 - a);
+    }
+    if (ringOpacity.y > 0.0) {
+        float a = ringOpacity.y * glowAt(p, ringOuterRect, ringFalloff.zw, 0.025);
+        color = vec4(ringColor.rgb * a, a) + color * (1.0 - a);
     }
 
     // The reflection over it, fading out downwards within its rounded rectangle.
