@@ -616,3 +616,57 @@ TEST_F(CarouselNamedCovers, CoversOfFilesWithNamesOutsideAsciiAreDrawnOnceMade) 
         EXPECT_TRUE(cover->isVisible());
     }
 }
+
+namespace {
+
+// A short queue whose first item plays: its card breathes.
+class CarouselPlayingGlow : public CarouselView {
+protected:
+    void makeFiles() override {
+        for (int i = 0; i < 3; ++i) {
+            files.push_back(h.file("glow" + std::to_string(i) + ".mp3"));
+        }
+    }
+};
+
+} // namespace
+
+// The playing card's breathing glow, drawn in the card's own pass with its shadow: around the card
+// the window takes on the ring's colour while the music plays, and loses it once the ring has faded
+// out with the pause (the shadow stays).
+TEST_F(CarouselPlayingGlow, TheGlowTintsTheWindowAroundThePlayingCardUntilThePause) {
+    ASSERT_TRUE(c().isPlaying());
+    QQuickItem* ring = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (ring = item(QStringLiteral("breathRing"))) && ring->isVisible(); },
+                                20000));
+    ASSERT_TRUE(reaches(ring, "opacity", 1));
+    const QColor tint = ring->property("color").value<QColor>();
+    const double dpr = window->effectiveDevicePixelRatio();
+    // Points a little outside the card's edges, where the glow is strong and the card is not.
+    std::vector<QPoint> around;
+    for (const QPointF at : {QPointF(-5, ring->height() / 2), QPointF(ring->width() + 5, ring->height() / 2),
+                             QPointF(ring->width() / 2, -5)}) {
+        around.push_back((ring->mapToScene(at) * dpr).toPoint());
+    }
+    const auto distances = [&] {
+        const QImage shot = window->grabWindow();
+        std::vector<double> d;
+        for (const QPoint p : around) {
+            const QColor colour = shot.pixelColor(p);
+            d.push_back(std::hypot(colour.red() - tint.red(), colour.green() - tint.green(),
+                                   colour.blue() - tint.blue()));
+        }
+        return d;
+    };
+    const std::vector<double> playing = distances();
+    keepShot("carousel-glow.png");
+
+    h.send(flagProperty("pause", true));
+    ASSERT_FALSE(c().isPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ring->isVisible(); }, 120000)) << "the ring fades out";
+    const std::vector<double> paused = distances();
+    for (size_t i = 0; i < around.size(); ++i) {
+        EXPECT_LT(playing[i], paused[i] - 3) << "no glow of the ring's colour at (" << around[i].x() << ", "
+                                             << around[i].y() << "): " << playing[i] << " against " << paused[i];
+    }
+}
