@@ -222,6 +222,17 @@ protected:
 
 } // namespace
 
+namespace {
+
+// One song: one cover to make (a longer queue makes the eleven of the window around the current
+// card, each a generated picture of many CPU-seconds), for what does not depend on the queue.
+class CarouselOneSong : public CarouselView {
+protected:
+    void makeFiles() override { files.push_back(h.file("song.mp3")); }
+};
+
+} // namespace
+
 TEST_F(CarouselView, TheQueueOf200ShowsItsCardsWithGeneratedCovers) {
     QQuickItem* input = item(QStringLiteral("carouselInput"));
     ASSERT_NE(input, nullptr);
@@ -246,7 +257,7 @@ TEST_F(CarouselView, TheQueueOf200ShowsItsCardsWithGeneratedCovers) {
     EXPECT_EQ(c().carousel()->sourceRects().carouselFrame(), (ViewerFrost::Rect{0, 0, 1540, 660}));
 }
 
-TEST_F(CarouselView, TheReflectionIsSoftenedOnceIntoASmallerTexture) {
+TEST_F(CarouselOneSong, TheReflectionIsSoftenedOnceIntoASmallerTexture) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return c().covers()->art(c().queue().items()[0]).has_value(); }, 240000));
     QQuickItem* card = item(QStringLiteral("card0"));
@@ -617,24 +628,10 @@ TEST_F(CarouselNamedCovers, CoversOfFilesWithNamesOutsideAsciiAreDrawnOnceMade) 
     }
 }
 
-namespace {
-
-// A short queue whose first item plays: its card breathes.
-class CarouselPlayingGlow : public CarouselView {
-protected:
-    void makeFiles() override {
-        for (int i = 0; i < 3; ++i) {
-            files.push_back(h.file("glow" + std::to_string(i) + ".mp3"));
-        }
-    }
-};
-
-} // namespace
-
 // The playing card's breathing glow, drawn in the card's own pass with its shadow: around the card
 // the window takes on the ring's colour while the music plays, and loses it once the ring has faded
 // out with the pause (the shadow stays).
-TEST_F(CarouselPlayingGlow, TheGlowTintsTheWindowAroundThePlayingCardUntilThePause) {
+TEST_F(CarouselOneSong, ThePlayingCardsGlowTintsTheWindowAroundItUntilThePause) {
     ASSERT_TRUE(c().isPlaying());
     QQuickItem* ring = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (ring = item(QStringLiteral("breathRing"))) && ring->isVisible(); },
