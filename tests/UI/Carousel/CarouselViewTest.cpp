@@ -591,11 +591,12 @@ TEST_F(CardBackLyrics, TheFlippedCardShowsTheLineCurrentAheadOfItsTimeAndAClickO
 
 namespace {
 
-// A queue whose file names are not ASCII, as most of a Chinese library's are.
+// A queue whose file names are not ASCII, as most of a Chinese library's are: the three cards the
+// test reads (a longer queue would make the covers of the whole window around the current card).
 class CarouselNamedCovers : public CarouselView {
 protected:
     void makeFiles() override {
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 3; ++i) {
             char name[40];
             std::snprintf(name, sizeof name, "歌曲 %03d #%d%%.mp3", i, i);
             files.push_back(h.file(name));
