@@ -243,6 +243,8 @@ std::vector<std::pair<std::string, std::vector<MenuNode>>> allContexts(PlayerCon
     const int k = c.queue().currentIndex().value_or(0);
     std::vector<std::pair<std::string, std::vector<MenuNode>>> all;
     all.emplace_back("封面卡片", card(c, k));
+    all.emplace_back("播放列表条目", playlistRow(c, k));
+    all.emplace_back("播放列表空白处", playlistBlank(c));
     all.emplace_back("视频画面", videoSurface(c));
     all.emplace_back("播放控制条", playBar(c));
     all.emplace_back("进度条", progressBar(c));

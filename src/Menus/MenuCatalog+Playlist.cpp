@@ -188,4 +188,15 @@ std::vector<MenuNode> userPlaylistRow(PlayerController& c, const std::string& id
     return nodes;
 }
 
+std::vector<MenuNode> playlistHeader(PlayerController& c) {
+    // The header has its own history button and add menu: their group (and its divider) is left out.
+    const std::optional<std::string>& id = c.library()->viewingPlaylistID();
+    std::vector<MenuNode> nodes = id && c.library()->library().list(*id) ? userPlaylistBlank(c, *id) : playlist(c);
+    if (nodes.size() <= 3) {
+        return {};
+    }
+    nodes.erase(nodes.begin(), nodes.begin() + 3);
+    return nodes;
+}
+
 } // namespace quarl::MenuCatalog

@@ -97,8 +97,8 @@ std::vector<std::pair<std::string, std::vector<MenuNode>>> menuBar(PlayerControl
 // ---- Context menus of the catalogue ----
 // The video picture's menu.
 std::vector<MenuNode> videoSurface(PlayerController& c);
-// Every context-menu area with its menu as the controller stands now. The playlist-row,
-// playlist-background and cover-viewer areas join when their views are built.
+// Every context-menu area with its menu as the controller stands now. The equalizer and
+// cover-viewer areas join when their views are built.
 std::vector<std::pair<std::string, std::vector<MenuNode>>> allContexts(PlayerController& c);
 
 // The playlist panel (MenuCatalog+Playlist.cpp): a queue row; the panel's background (the shown
@@ -108,6 +108,9 @@ std::vector<MenuNode> playlistRow(PlayerController& c, int index);
 std::vector<MenuNode> playlistBlank(PlayerController& c);
 std::vector<MenuNode> userPlaylistBlank(PlayerController& c, const std::string& id);
 std::vector<MenuNode> userPlaylistRow(PlayerController& c, const std::string& id, int row);
+// The panel header's "…" menu: the playlist menu of the menu bar without its history group while
+// the queue shows, the shown user playlist's background menu without its add group while one does.
+std::vector<MenuNode> playlistHeader(PlayerController& c);
 
 } // namespace MenuCatalog
 

@@ -9,43 +9,70 @@ namespace quarl::QMenuBuilder {
 
 namespace {
 
+// The symbol an entry was made with, to tell whether a refresh changes its picture.
+constexpr const char* symbolProperty = "menuSymbol";
+
+void bindCommand(QAction& action, const std::function<void()>& command) {
+    QObject::disconnect(&action, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(&action, &QAction::triggered, &action, [command] {
+        if (command) {
+            command();
+        }
+    });
+}
+
+// The look of an action entry; true when anything shown changed.
+bool applyAction(QAction& action, const MenuNode& node, const SymbolIcons& icons) {
+    const QString title = plainTitle(node.title);
+    const QString symbol = node.symbol ? QString::fromStdString(*node.symbol) : QString();
+    const bool checked = node.checked.value_or(false);
+    const QKeySequence keys = node.key ? QKeySequence::fromString(QString::fromStdString(shortcutText(node.key, node.mods)),
+                                                                  QKeySequence::PortableText)
+                                       : QKeySequence();
+    const bool same = action.text() == title && action.isEnabled() == node.enabled && action.isChecked() == checked &&
+                      action.property(symbolProperty).toString() == symbol && action.shortcut() == keys;
+    if (!same) {
+        action.setText(title);
+        action.setEnabled(node.enabled);
+        // Only a set check shows: an unchecked entry looks like a plain command (Qt would draw
+        // an empty box), and a checked one shows its mark where the icon would stand.
+        action.setCheckable(checked);
+        action.setChecked(checked);
+        const QIcon icon = !symbol.isEmpty() && icons ? icons(symbol) : QIcon();
+        action.setIcon(checked ? QIcon() : icon);
+        action.setProperty(symbolProperty, symbol);
+        action.setShortcut(keys);
+        // Shown beside the entry; the application's own shortcuts do the work elsewhere.
+        action.setShortcutContext(Qt::WidgetShortcut);
+    }
+    bindCommand(action, node.action);
+    return !same;
+}
+
+bool applySubmenu(QMenu& sub, const MenuNode& node, const SymbolIcons& icons) {
+    const QString title = plainTitle(node.title);
+    const QString symbol = node.symbol ? QString::fromStdString(*node.symbol) : QString();
+    const bool same = sub.title() == title && sub.isEnabled() == node.enabled &&
+                      sub.property(symbolProperty).toString() == symbol;
+    if (!same) {
+        sub.setTitle(title);
+        sub.setEnabled(node.enabled);
+        sub.setIcon(!symbol.isEmpty() && icons ? icons(symbol) : QIcon());
+        sub.setProperty(symbolProperty, symbol);
+    }
+    return !same;
+}
+
 void fill(QMenu& menu, const std::vector<MenuNode>& nodes, const SymbolIcons& icons) {
     // Every entry's enabled state is the node's own: nothing re-validates them.
     for (const MenuNode& node : nodes) {
-        const QString title = plainTitle(node.title);
-        const QIcon icon = node.symbol && icons ? icons(QString::fromStdString(*node.symbol)) : QIcon();
         switch (node.kind) {
-        case MenuNode::Kind::action: {
-            QAction* action = menu.addAction(title);
-            action->setEnabled(node.enabled);
-            // Only a set check shows: an unchecked entry looks like a plain command (Qt would draw
-            // an empty box), and a checked one shows its mark where the icon would stand.
-            const bool checked = node.checked.value_or(false);
-            if (checked) {
-                action->setCheckable(true);
-                action->setChecked(true);
-            } else if (!icon.isNull()) {
-                action->setIcon(icon);
-            }
-            if (node.key) {
-                action->setShortcut(QKeySequence::fromString(
-                    QString::fromStdString(shortcutText(node.key, node.mods)), QKeySequence::PortableText));
-                // Shown beside the entry; the application's own shortcuts do the work elsewhere.
-                action->setShortcutContext(Qt::WidgetShortcut);
-            }
-            QObject::connect(action, &QAction::triggered, action, [command = node.action] {
-                if (command) {
-                    command();
-                }
-            });
+        case MenuNode::Kind::action:
+            applyAction(*menu.addAction(QString()), node, icons);
             break;
-        }
         case MenuNode::Kind::submenu: {
-            QMenu* sub = menu.addMenu(title);
-            sub->setEnabled(node.enabled);
-            if (!icon.isNull()) {
-                sub->setIcon(icon);
-            }
+            QMenu* sub = menu.addMenu(QString());
+            applySubmenu(*sub, node, icons);
             fill(*sub, node.children, icons);
             break;
         }
@@ -53,7 +80,7 @@ void fill(QMenu& menu, const std::vector<MenuNode>& nodes, const SymbolIcons& ic
             menu.addSeparator();
             break;
         case MenuNode::Kind::header: {
-            QAction* header = menu.addAction(title);
+            QAction* header = menu.addAction(plainTitle(node.title));
             header->setEnabled(false);
             header->setProperty("menuHeader", true);
             break;
@@ -62,12 +89,83 @@ void fill(QMenu& menu, const std::vector<MenuNode>& nodes, const SymbolIcons& ic
     }
 }
 
+// Whether the menu's entries are those `nodes` would make, kind for kind (submenus included).
+bool linesUp(const QMenu& menu, const std::vector<MenuNode>& nodes) {
+    const QList<QAction*> actions = menu.actions();
+    if (actions.size() != static_cast<qsizetype>(nodes.size())) {
+        return false;
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const QAction* action = actions[static_cast<qsizetype>(i)];
+        const MenuNode& node = nodes[i];
+        const bool header = action->property("menuHeader").toBool();
+        switch (node.kind) {
+        case MenuNode::Kind::action:
+            if (action->isSeparator() || action->menu() || header) {
+                return false;
+            }
+            break;
+        case MenuNode::Kind::submenu:
+            if (!action->menu() || !linesUp(*action->menu(), node.children)) {
+                return false;
+            }
+            break;
+        case MenuNode::Kind::divider:
+            if (!action->isSeparator()) {
+                return false;
+            }
+            break;
+        case MenuNode::Kind::header:
+            if (!header) {
+                return false;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+bool update(QMenu& menu, const std::vector<MenuNode>& nodes, const SymbolIcons& icons) {
+    bool changed = false;
+    const QList<QAction*> actions = menu.actions();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        QAction& action = *actions[static_cast<qsizetype>(i)];
+        const MenuNode& node = nodes[i];
+        if (node.kind == MenuNode::Kind::action) {
+            changed = applyAction(action, node, icons) || changed;
+        } else if (node.kind == MenuNode::Kind::submenu) {
+            changed = applySubmenu(*action.menu(), node, icons) || changed;
+            changed = update(*action.menu(), node.children, icons) || changed;
+        } else if (node.kind == MenuNode::Kind::header && action.text() != plainTitle(node.title)) {
+            action.setText(plainTitle(node.title));
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 } // namespace
 
 QString plainTitle(const std::string& title) {
     QString text = QString::fromStdString(title);
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return text;
+}
+
+bool refresh(QMenu& menu, const std::vector<MenuNode>& nodes, const SymbolIcons& icons) {
+    if (linesUp(menu, nodes)) {
+        return update(menu, nodes, icons);
+    }
+    // Another shape (an entry came or went): the entries are made again. Submenus made by the
+    // menu are its children; the old ones go with their entries.
+    for (QAction* action : menu.actions()) {
+        if (QMenu* sub = action->menu(); sub && sub->parent() == &menu) {
+            sub->deleteLater();
+        }
+    }
+    menu.clear();
+    fill(menu, nodes, icons);
+    return true;
 }
 
 std::unique_ptr<QMenu> build(const std::vector<MenuNode>& nodes, const QString& title,

@@ -27,6 +27,11 @@ using SymbolIcons = std::function<QIcon(const QString& symbol)>;
 std::unique_ptr<QMenu> build(const std::vector<MenuNode>& nodes, const QString& title,
                              const SymbolIcons& icons = {}, QWidget* parent = nullptr);
 
+// Brings a menu built from nodes to `nodes` (the same menu built again): when the entries line up
+// kind for kind, each entry takes its new title, symbol, check, enabled state, key and command in
+// place; otherwise the menu's entries are made anew. True when anything shown changed.
+bool refresh(QMenu& menu, const std::vector<MenuNode>& nodes, const SymbolIcons& icons = {});
+
 // A title with "&" doubled, so Qt shows it as written instead of taking it as a mnemonic.
 QString plainTitle(const std::string& title);
 

@@ -233,8 +233,17 @@ TEST(MenuBar, TheCatalogueOfContextsHoldsItsAreasEvenWithAnEmptyQueue) {
     for (const auto& [title, nodes] : all) {
         names.push_back(title);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"封面卡片", "视频画面", "播放控制条", "进度条", "歌词条", "字幕与音轨按钮",
+    EXPECT_EQ(names, (std::vector<std::string>{"封面卡片", "播放列表条目", "播放列表空白处", "视频画面", "播放控制条", "进度条", "歌词条", "字幕与音轨按钮",
                                                "音量", "空白处", "迷你窗", "参数卡片·区间循环", "参数卡片·变速与变调",
                                                "参数卡片·字幕搜索", "参数卡片·耳机校正"}));
     EXPECT_TRUE(all[0].second.empty()) << "no card without a queue";
+    EXPECT_TRUE(all[1].second.empty()) << "no row without a queue";
+    EXPECT_EQ(titles(all[2].second)[0], "添加歌曲…");
+
+    // With a queue, the row area is the current item's row.
+    Player song(State::song);
+    const auto withQueue = MenuCatalog::allContexts(*song.c);
+    EXPECT_EQ(withQueue[1].first, "播放列表条目");
+    EXPECT_TRUE(has(withQueue[1].second, "下一首播放"));
+    EXPECT_FALSE(node(withQueue[1].second, "下一首播放").enabled) << "the current row cannot play next";
 }

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -789,4 +790,83 @@ TEST(MenuBarWindow, RightClickOnAPlayingVideoOpensItsMenu) {
     shot(QStringLiteral("video-surface"), menu);
     choose(menu, QStringLiteral("返回卡片模式"));
     EXPECT_TRUE(w.player->window()->videoStageDismissed());
+}
+
+TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
+    NEEDS_DISPLAY();
+    KeyWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    QQuickItem* title = w.item("menuTitle3");
+    ASSERT_NE(title, nullptr);
+    clickAt(title->mapToGlobal(QPointF(title->width() / 2, title->height() / 2)).toPoint(), 1);
+    QMenu* menu = nextMenu(w.paints);
+    ASSERT_EQ(topTitles(*menu)[0], "暂停");
+    QAction* first = menu->actions()[0];
+    auto repeatEntry = [&](const char* name) -> QAction* {
+        for (QAction* action : menu->actions()) {
+            if (action->menu() && action->text() == QStringLiteral("循环与随机")) {
+                for (QAction* inner : action->menu()->actions()) {
+                    if (inner->text() == QString::fromUtf8(name)) {
+                        return inner;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(repeatEntry("列表循环")->isChecked());
+
+    // While it is open, playback pauses from outside and the repeat mode moves on.
+    QElapsedTimer since;
+    since.start();
+    w.h.send(flagProperty("pause", true));
+    w.player->cycleRepeat();
+    EXPECT_EQ(first->text(), QStringLiteral("暂停")) << "not at once: after the refresh's wait";
+    EXPECT_TRUE(eventually([&] { return first->text() == QStringLiteral("播放"); }));
+    EXPECT_GE(since.elapsed(), 800) << "the refresh waits its 0.8 s";
+    EXPECT_EQ(QApplication::activePopupWidget(), menu) << "the same menu stays open";
+    EXPECT_TRUE(repeatEntry("单曲循环")->isChecked());
+    EXPECT_FALSE(repeatEntry("列表循环")->isChecked());
+    QTest::qWait(100);
+    shot(QStringLiteral("menubar-playback-refreshed"), menu);
+    // Its entries run the commands of the refreshed state.
+    choose(menu, QStringLiteral("播放"));
+    EXPECT_EQ(w.h.engine->lastWrite("pause"), std::optional<FakeEngine::Written>(false));
+}
+
+TEST(MenuBarWindow, TheTitlesReadOnTheLightTheme) {
+    NEEDS_DISPLAY();
+    MenuWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    w.player->theme()->chooseTheme(QStringLiteral("white"));
+    ASSERT_EQ(w.player->theme()->lookName(), QStringLiteral("white"));
+    QTest::qWait(600); // the background's change of theme settles
+    const QImage frame = w.window->grabWindow();
+    if (const QString folder = qEnvironmentVariable("QUARL_MENU_SHOTS"); !folder.isEmpty()) {
+        frame.save(folder + QStringLiteral("/menubar-light.png"));
+    }
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    // In each title's box, the glyphs' strokes against the field around them.
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        QQuickItem* title = w.item(("menuTitle" + std::to_string(i)).c_str());
+        ASSERT_NE(title, nullptr);
+        QQuickItem* text = findItemUnder(title, QStringLiteral("menuTitleText"));
+        ASSERT_NE(text, nullptr);
+        const QRectF box = QRectF(text->mapToScene(QPointF(0, 0)), text->size());
+        const double ratio = frame.devicePixelRatio();
+        double darkest = 1;
+        double lightest = 0;
+        for (int y = int(box.top() * ratio); y < int(box.bottom() * ratio); ++y) {
+            for (int x = int(box.left() * ratio); x < int(box.right() * ratio); ++x) {
+                const double l = luminance(frame.pixelColor(x, y));
+                darkest = std::min(darkest, l);
+                lightest = std::max(lightest, l);
+            }
+        }
+        EXPECT_GE((lightest + 0.05) / (darkest + 0.05), 4.5) << "darkest " << darkest << ", lightest " << lightest;
+    }
 }

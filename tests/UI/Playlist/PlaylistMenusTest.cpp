@@ -122,3 +122,35 @@ TEST_F(PlaylistMenus, AShownUserPlaylistHasItsOwnBackgroundAndRowMenus) {
     EXPECT_TRUE(c().library()->library().list(id.toStdString()).has_value());
     EXPECT_TRUE(MenuCatalog::userPlaylistRow(c(), "nope", 0).empty());
 }
+
+TEST_F(PlaylistMenus, TheHeadersEllipsisMenuLeavesOutWhatTheHeaderHasItsOwnButtonsFor) {
+    // The queue: the menu bar's playlist menu from "定位当前曲目" on, with its sort submenu.
+    std::vector<MenuNode> menu = MenuCatalog::playlistHeader(c());
+    EXPECT_EQ(titles(menu), (std::vector<std::string>{"定位当前曲目", "排序", "—", "移除当前曲目", "清空播放列表"}));
+    const MenuNode& sort = find(menu, "排序");
+    EXPECT_TRUE(sort.enabled);
+    EXPECT_EQ(titles(sort.children), (std::vector<std::string>{"按标题", "按艺人", "按专辑与曲序", "按文件名", "按时长",
+                                                                "倒序", "随机打乱"}));
+    c().play(1, std::nullopt);
+    fire(find(MenuCatalog::playlistHeader(c()), "排序").children, "倒序");
+    EXPECT_EQ(at(0), "e.mkv");
+    EXPECT_EQ(at(4), "a.mp3");
+    ASSERT_NE(c().current(), nullptr);
+    EXPECT_EQ(c().current()->url.lastPathComponent(), "b.mp3") << "the same item stays current";
+    EXPECT_EQ(c().queue().currentIndex(), std::optional<int>(3));
+    EXPECT_EQ(c().hud()->text().toStdString(), "倒序");
+
+    // A shown user playlist: its own commands, from "播放这个歌单" on.
+    const QString id = c().library()->createPlaylistFromQueue();
+    c().library()->cancelRenamePlaylist();
+    c().library()->viewPlaylist(id);
+    EXPECT_EQ(titles(MenuCatalog::playlistHeader(c())),
+              (std::vector<std::string>{"播放这个歌单", "重命名", "删除歌单…", "—", "回到当前列表（Esc）"}));
+
+    // One item left: nothing to sort.
+    c().library()->viewPlaylist(QString());
+    while (c().queue().count() > 1) {
+        c().queueing()->removeItem(QString::fromStdString(c().queue().items().back().id()));
+    }
+    EXPECT_FALSE(find(MenuCatalog::playlistHeader(c()), "排序").enabled);
+}

@@ -96,6 +96,28 @@ TEST_F(PlaylistModel, QueueEditsArriveAsRowMovesInsertsAndRemovalsNeverAReset) {
     }
 }
 
+TEST_F(PlaylistModel, ASortedQueueIsALayoutChangeOfTheRowsInPlace) {
+    PlaylistRowsModel model;
+    model.setPlayer(&c());
+    c().play(1, std::nullopt);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy current(&model, &PlaylistRowsModel::currentRowChanged);
+    const QPersistentModelIndex held = model.index(1);
+    for (QueueSortKey key : {QueueSortKey::reverse, QueueSortKey::scramble, QueueSortKey::filename}) {
+        c().queueing()->sortQueue(key);
+        ASSERT_EQ(model.rowCount(), c().queue().count());
+        for (int i = 0; i < model.rowCount(); ++i) {
+            EXPECT_EQ(rowPath(model, i).toStdString(), c().queue().items()[static_cast<size_t>(i)].url.path());
+        }
+        EXPECT_EQ(model.currentRow(), c().queue().currentIndex().value_or(-1));
+        EXPECT_EQ(held.row(), model.rowOf(path(files[1]))) << "a held row follows its item";
+    }
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_GE(layout.count(), 2) << "the scramble may keep the order";
+    EXPECT_GE(current.count(), 1);
+}
+
 TEST_F(PlaylistModel, RowActionsFindTheirRowByPathWhenTheyRun) {
     PlaylistRowsModel model;
     model.setPlayer(&c());

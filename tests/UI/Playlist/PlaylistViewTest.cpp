@@ -5,6 +5,7 @@
 // field with the typed name in the playlists document after a restart, MP3, FLAC and M4A files
 // edited through the tag editor sheet and read back with mutagen, a history row played again, and
 // the disc mark the command line chose on the empty library view.
+#include "Menus/MenuCatalog.h"
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
@@ -15,7 +16,10 @@
 
 #include <QDBusConnection>
 #include <QDir>
+#include <QAction>
+#include <QApplication>
 #include <QDragEnterEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -27,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 using namespace quarl;
@@ -209,6 +214,130 @@ TEST_F(PlaylistView, TheHeaderCountsTheItemsAndTheirTime) {
     keepShot("panel.png");
 }
 
+TEST_F(PlaylistView, TheHeadersMenuSortsTheQueueAndTheRowsFollowInPlace) {
+    // Titles out of file-name order: the tags say c, a, d, b.
+    const std::vector<std::pair<const char*, const char*>> tagged = {
+        {"one.mp3", "Charlie"}, {"two.mp3", "Alpha"}, {"three.mp3", "Delta"}, {"four.mp3", "Bravo"}};
+    for (const auto& [name, title] : tagged) {
+        ASSERT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.3", "-metadata",
+                                     std::string("title=") + title, "-c:a", "libmp3lame", "-b:a", "32k",
+                                     h.path(name).string()}))
+            << name;
+        files.push_back(Url::fromFilePath(h.path(name).string()));
+    }
+    openAndWait(c(), files, true);
+    h.send(fileLoaded(files[0].path()));
+    h.send(flagProperty("pause", false));
+    show();
+    ASSERT_FALSE(HasFatalFailure());
+    PlaylistRowsModel* model = rows();
+    ASSERT_NE(model, nullptr);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    ASSERT_NE(waitItem(QStringLiteral("row3")), nullptr);
+    // The rows show the tags' titles once the files were read.
+    auto rowTitle = [&](int row) {
+        QQuickItem* item = this->item(QStringLiteral("row%1").arg(row));
+        QQuickItem* text = item ? findItemUnder(item, QStringLiteral("rowTitle")) : nullptr;
+        return text ? text->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowTitle(1) == QStringLiteral("Alpha") && rowTitle(3) == QStringLiteral("Bravo"); }, 60000));
+
+    // "…" ▸ 排序 ▸ 按标题, with the pointer.
+    QQuickItem* more = waitItem(QStringLiteral("moreButton"));
+    ASSERT_NE(more, nullptr);
+    clickAt(at(more, 0.5, 0.5));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 20000));
+    QAction* sort = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("排序")) {
+            sort = action;
+        }
+    }
+    ASSERT_TRUE(sort && sort->menu());
+    ASSERT_TRUE(sort->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible() && !menu->actionGeometry(sort).isEmpty(); }, 20000));
+    auto global = [](QWidget* widget, QPoint local) {
+        const QPoint p = widget->mapToGlobal(local);
+        xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    };
+    global(menu, menu->actionGeometry(sort).center());
+    QMenu* keys = sort->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys->isVisible(); }, 20000));
+    QAction* byTitle = keys->actions().value(0);
+    ASSERT_TRUE(byTitle && byTitle->text() == QStringLiteral("按标题"));
+    // Along the entry into the submenu, then onto its first entry.
+    const QPoint into = keys->mapToGlobal(keys->actionGeometry(byTitle).center());
+    const QPoint edge = menu->mapToGlobal(QPoint(menu->width() - 4, menu->actionGeometry(sort).center().y()));
+    xdotool({QStringLiteral("mousemove"), QString::number(edge.x()), QString::number(edge.y())});
+    xdotool({QStringLiteral("mousemove"), QString::number(into.x()), QString::number(into.y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+
+    // The queue's order as the controller has it, and the rows on screen in that order.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c().queue().items()[0].url.path() == files[1].path(); }, 20000));
+    EXPECT_EQ(queuePaths(), (std::vector<std::string>{files[1].path(), files[3].path(), files[0].path(), files[2].path()}));
+    ASSERT_NE(c().current(), nullptr);
+    EXPECT_EQ(c().current()->url.path(), files[0].path()) << "the playing item stays current";
+    EXPECT_EQ(c().queue().currentIndex(), std::optional<int>(2));
+    EXPECT_EQ(c().hud()->text(), QStringLiteral("按标题"));
+    const QStringList shown = {rowTitle(0), rowTitle(1), rowTitle(2), rowTitle(3)};
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));
+    // Top to bottom on screen, too.
+    for (int row = 1; row < 4; ++row) {
+        EXPECT_LT(item(QStringLiteral("row%1").arg(row - 1))->mapToScene(QPointF(0, 0)).y(),
+                  item(QStringLiteral("row%1").arg(row))->mapToScene(QPointF(0, 0)).y());
+    }
+    EXPECT_EQ(model->currentRow(), 2);
+    EXPECT_EQ(reset.count(), 0) << "the list was not rebuilt";
+    QTest::qWait(300);
+    keepShot("sorted.png");
+}
+
+TEST_F(PlaylistView, RightClicksOnARowAndOnThePanelOpenTheirCatalogueMenus) {
+    files = songs(3);
+    openAndWait(c(), files, false);
+    show();
+    ASSERT_FALSE(HasFatalFailure());
+    auto titlesOf = [](const QMenu& menu) {
+        std::vector<std::string> all;
+        for (QAction* action : menu.actions()) {
+            all.push_back(action->isSeparator() ? "—" : action->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString());
+        }
+        return all;
+    };
+    auto nodeTitles = [](const std::vector<MenuNode>& nodes) {
+        std::vector<std::string> all;
+        for (const MenuNode& node : nodes) {
+            all.push_back(node.kind == MenuNode::Kind::divider ? "—" : node.title);
+        }
+        return all;
+    };
+    auto rightClick = [&](QPoint inWindow) -> QMenu* {
+        pointTo(inWindow);
+        xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        QMenu* menu = nullptr;
+        (void)QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 20000);
+        return menu;
+    };
+    const auto all = MenuCatalog::allContexts(c());
+    QQuickItem* row = waitItem(QStringLiteral("row1"));
+    ASSERT_NE(row, nullptr);
+    QMenu* menu = rightClick(at(row, 0.6, 0.5));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(titlesOf(*menu), nodeTitles(MenuCatalog::playlistRow(c(), 1)));
+    EXPECT_EQ(all[1].first, "播放列表条目");
+    keepShot("row-menu.png");
+    menu->close();
+    // Below the last row, on the panel.
+    QQuickItem* tail = waitItem(QStringLiteral("playlistTail"));
+    ASSERT_NE(tail, nullptr);
+    menu = rightClick(at(tail, 0.5, 0.5) + QPoint(0, 80));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(titlesOf(*menu), nodeTitles(MenuCatalog::playlistBlank(c())));
+    EXPECT_EQ(titlesOf(*menu), nodeTitles(all[2].second));
+    menu->close();
+}
+
 TEST_F(PlaylistView, ARowDraggedBelowTheThirdMovesThereAndTheCurrentItemKeepsPlaying) {
     files = songs(5);
     openAndWait(c(), files, true);
@@ -358,9 +487,7 @@ TEST_F(PlaylistView, ANewPlaylistOpensItsChipInTheNameFieldAndTheTypedNameIsKept
     EXPECT_EQ(c().library()->library().lists[0].items.size(), 2u);
 }
 
-// Disabled: the MP3 round passes (written, read back with mutagen); opening the sheet from the
-// second row's pencil does not arrive yet while the first row turns back.
-TEST_F(PlaylistView, DISABLED_TagsEditedThroughTheSheetAreWrittenIntoMp3FlacAndM4aFiles) {
+TEST_F(PlaylistView, TagsEditedThroughTheSheetAreWrittenIntoMp3FlacAndM4aFiles) {
     if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mutagen")}) != 0) {
         GTEST_SKIP() << "needs python3-mutagen (tools/deps.sh installs it)";
     }
@@ -422,12 +549,23 @@ TEST_F(PlaylistView, DISABLED_TagsEditedThroughTheSheetAreWrittenIntoMp3FlacAndM
         // The sheet goes once the file is written, and the message says where the save went.
         ASSERT_TRUE(QTest::qWaitFor([&] { return c().library()->tagEditorItemIDText().isEmpty(); }, 60000));
         EXPECT_EQ(c().hud()->text().toStdString(), "已写入文件（原文件已备份）");
+        // Read back by outside programs: mutagen for every format, metaflac for the FLAC file.
         QProcess reader;
         reader.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral("-c"), QStringLiteral("import mutagen,sys; f=mutagen.File(sys.argv[1], easy=True); print(f['title'][0])"), path});
         ASSERT_TRUE(reader.waitForFinished(60000));
         EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), wanted);
+        if (path.endsWith(QStringLiteral(".flac")) && !QStandardPaths::findExecutable(QStringLiteral("metaflac")).isEmpty()) {
+            QProcess flac;
+            flac.start(QStringLiteral("metaflac"), {QStringLiteral("--show-tag=TITLE"), path});
+            ASSERT_TRUE(flac.waitForFinished(60000));
+            EXPECT_EQ(QString::fromUtf8(flac.readAllStandardOutput()).trimmed(), QStringLiteral("TITLE=") + wanted);
+        }
+        // The row turns back; the rows below move up while it shrinks, so the next click waits
+        // until the list stands still.
         c().covers()->closeProperties();
+        QQuickItem* front = findItemUnder(row, QStringLiteral("rowFront"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return front && front->opacity() == 1 && row->height() == 56; }, 20000));
     }
     // Each write left a copy of the file as it was.
     const std::filesystem::path backups = c().places().tagBackups;
@@ -459,28 +597,34 @@ TEST_F(PlaylistView, AHistoryRowPlaysItsItemAgain) {
     EXPECT_EQ(c().queue().count(), 3) << "the queue entry plays; no second copy";
 }
 
-// Disabled: the mark's style is read from the command line ("disc") and its path is checked in
-// EmptyMarkStyle; the pixel read of the drawn mark does not find the contrast it waits for yet.
-TEST_F(PlaylistView, DISABLED_TheEmptyLibraryViewDrawsTheMarkTheCommandLineChose) {
+TEST_F(PlaylistView, TheEmptyLibraryViewDrawsTheMarkTheCommandLineChose) {
     show(false);
     ASSERT_FALSE(HasFatalFailure());
     QQuickItem* mark = waitItem(QStringLiteral("emptyMark"));
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->property("markStyle").toString(), QStringLiteral("disc"));
     EXPECT_EQ(mark->width(), 72);
-    // Wait for a frame with the mark in it, then read its pixels: the disc is filled, its centre
-    // hole and the square's corner show what lies behind.
+    // Wait for a frame with the mark in it, then read its pixels: the disc is filled in the ink,
+    // its centre hole and the square's corner show what lies behind. The ink is light on the dark
+    // themes and dark on the light one (the theme follows the desktop's), so the test asks for
+    // contrast either way.
     QImage shot;
     const double ratio = window->effectiveDevicePixelRatio();
     auto pixel = [&](double fx, double fy) {
         const QPointF p = mark->mapToScene(QPointF(mark->width() * fx, mark->height() * fy)) * ratio;
         return shot.pixelColor(p.toPoint());
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    auto apart = [&](QPointF a, QPointF b) {
+        return std::abs(pixel(a.x(), a.y()).lightness() - pixel(b.x(), b.y()).lightness());
+    };
+    const bool seen = QTest::qWaitFor([&] {
         shot = window->grabWindow();
-        return pixel(0.5, 0.2).lightness() - pixel(0.02, 0.02).lightness() > 60;
-    }, 60000));
+        return apart({0.5, 0.2}, {0.02, 0.02}) > 60;
+    }, 60000);
     keepShot("empty-view.png");
-    EXPECT_GT(pixel(0.5, 0.2).lightness() - pixel(0.5, 0.5).lightness(), 60) << "the hole is open";
-    EXPECT_GT(pixel(0.2, 0.5).lightness() - pixel(0.02, 0.02).lightness(), 60);
+    ASSERT_TRUE(seen) << "disc " << pixel(0.5, 0.2).name().toStdString() << ", corner "
+                      << pixel(0.02, 0.02).name().toStdString();
+    EXPECT_GT(apart({0.5, 0.2}, {0.5, 0.5}), 60) << "the hole is open";
+    EXPECT_GT(apart({0.2, 0.5}, {0.02, 0.02}), 60);
+    EXPECT_LT(apart({0.5, 0.5}, {0.02, 0.02}), 30) << "the hole shows the background, as the corner does";
 }

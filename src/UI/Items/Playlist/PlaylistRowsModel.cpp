@@ -169,6 +169,22 @@ void PlaylistRowsModel::sync() {
             beginMoveRows({}, static_cast<int>(last), static_cast<int>(last), {}, first);
             adopt();
             endMoveRows();
+        } else if (std::is_permutation(ids_.begin(), ids_.end(), nextIDs.begin(), nextIDs.end())) {
+            // The same items in another order (a sort): the rows keep their delegates and the
+            // list its scroll place; every row shows the item now at its place.
+            emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+            const QModelIndexList kept = persistentIndexList();
+            std::vector<std::string> keptIDs;
+            for (const QModelIndex& index : kept) {
+                keptIDs.push_back(ids_[static_cast<size_t>(index.row())]);
+            }
+            adopt();
+            QModelIndexList moved;
+            for (const std::string& id : keptIDs) {
+                moved << index(rowByID_.at(id));
+            }
+            changePersistentIndexList(kept, moved);
+            emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
         } else {
             beginResetModel();
             adopt();

@@ -1,6 +1,7 @@
 #pragma once
 // PlaylistRowsModel: the rows of the playlist panel (the queue, or one user playlist) as a list
-// model keyed by item id: edits of the list become row inserts, removals and moves, never a reset.
+// model keyed by item id: edits of the list become row inserts, removals, moves and a sorted
+// layout, never a reset.
 
 #include "Player/PlayerController.h"
 
@@ -21,8 +22,9 @@ namespace quarl {
 
 // One row per item of the list on show: the queue while `playlistID` is empty or names no
 // playlist, else that user playlist. Rows keep their identity (the item's path) through edits: an
-// item moved is a row move, items added or removed as one block are row inserts or removals; any
-// other change of the ids rebuilds the rows. Details, covers and the current item refresh the rows'
+// item moved is a row move, items added or removed as one block are row inserts or removals, the
+// same items in a new order (a sort) are a layout change of the rows in place; any other change
+// of the ids rebuilds the rows. Details, covers and the current item refresh the rows'
 // roles in place. The actions resolve their row by the item's path when they run.
 class PlaylistRowsModel : public QAbstractListModel {
     Q_OBJECT

@@ -123,7 +123,17 @@ void ContextMenus::popupPlaylistBlank() {
     }
 }
 
+void ContextMenus::popupPlaylistHeader(QQuickItem* anchor) {
+    if (player_ && anchor) {
+        show(MenuCatalog::playlistHeader(*player_), anchor->mapToGlobal(QPointF(0, anchor->height() + 4)).toPoint());
+    }
+}
+
 void ContextMenus::show(const std::vector<MenuNode>& nodes) {
+    show(nodes, std::nullopt);
+}
+
+void ContextMenus::show(const std::vector<MenuNode>& nodes, std::optional<QPoint> where) {
     if (nodes.empty() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;
     }
@@ -132,7 +142,7 @@ void ContextMenus::show(const std::vector<MenuNode>& nodes) {
     // Deleted after it closes: a chosen action's command runs before the deferred delete.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     open_ = menu;
-    menu->popup(QCursor::pos());
+    menu->popup(where.value_or(QCursor::pos()));
     emit opened();
 }
 

@@ -7,9 +7,12 @@
 #include <QIcon>
 #include <QMenu>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
 #include <vector>
 
 namespace quarl {
@@ -51,6 +54,8 @@ public:
     Q_INVOKABLE void popupPlaylistRow(const QString& path);
     Q_INVOKABLE void popupUserPlaylistRow(const QString& listID, const QString& path);
     Q_INVOKABLE void popupPlaylistBlank();
+    // The panel header's "…" menu, under `anchor` (its button).
+    Q_INVOKABLE void popupPlaylistHeader(QQuickItem* anchor);
 
     // The menu this object shows now, or none.
     QMenu* openMenu() const { return open_; }
@@ -62,6 +67,8 @@ signals:
 
 private:
     void show(const std::vector<MenuNode>& nodes);
+    // At `where` (global), or at the pointer without one.
+    void show(const std::vector<MenuNode>& nodes, std::optional<QPoint> where);
 
     QPointer<PlayerController> player_;
     QPointer<QMenu> open_;

@@ -3,6 +3,7 @@
 
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Menus/MenuCatalog.h"
+#include "Menus/MenuRefresher.h"
 #include "Menus/QMenuBuilder.h"
 #include "Menus/ShortcutRegistry.h"
 #include "UI/Items/Shared/ContextMenus.h"
@@ -56,7 +57,16 @@ void MenuBarHost::setPlayer(PlayerController* player) {
     if (player_ == player) {
         return;
     }
+    if (refresher_) {
+        disconnect(refresher_, nullptr, this, nullptr);
+        refresher_->menuClosed();
+    }
     player_ = player;
+    refresher_ = player_ ? &MenuRefresher::of(*player_) : nullptr;
+    if (refresher_) {
+        // An open menu follows the player: built again from the state of each refresh.
+        connect(refresher_, &MenuRefresher::tickChanged, this, &MenuBarHost::refreshOpenMenu);
+    }
     if (player_) {
         ShortcutRegistry& registry = ShortcutRegistry::of(*player_);
         for (size_t i = 0; i < titles.size(); ++i) {
@@ -86,6 +96,9 @@ void MenuBarHost::open(int index, QQuickItem* anchor) {
     if (!player_ || !anchor || !anchor->window() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;
     }
+    if (refresher_) {
+        refresher_->menuOpening();
+    }
     const std::vector<MenuNode> nodes = menuAt(*player_, index);
     if (nodes.empty()) {
         return;
@@ -98,6 +111,9 @@ void MenuBarHost::open(int index, QQuickItem* anchor) {
     connect(menu, &QMenu::aboutToHide, this, [this, menu] {
         if (open_ == menu) {
             setOpenIndex(-1);
+            if (refresher_) {
+                refresher_->menuClosed();
+            }
         }
         menu->deleteLater();
     });
@@ -105,6 +121,18 @@ void MenuBarHost::open(int index, QQuickItem* anchor) {
     setOpenIndex(index);
     const QPointF below = anchor->mapToGlobal(QPointF(0, anchor->height()));
     menu->popup(below.toPoint());
+    if (refresher_) {
+        refresher_->menuShown();
+    }
+}
+
+void MenuBarHost::refreshOpenMenu() {
+    if (!player_ || !open_ || openIndex_ < 0) {
+        return;
+    }
+    if (QMenuBuilder::refresh(*open_, menuAt(*player_, openIndex_), menuSymbolIcon)) {
+        ++refreshes_;
+    }
 }
 
 void MenuBarHost::setOpenIndex(int index) {

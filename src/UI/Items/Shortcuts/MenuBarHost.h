@@ -13,6 +13,7 @@
 
 namespace quarl {
 
+class MenuRefresher;
 class VideoSurfaceView;
 
 // The host of the top bar's menu titles. Each menu is built from the catalogue when it opens, so
@@ -36,6 +37,8 @@ public:
     QVariantList menus() const;
     int openIndex() const { return openIndex_; }
     QMenu* openMenu() const { return open_; }
+    // How many refreshes changed what the open menus show (for tests).
+    int refreshes() const { return refreshes_; }
 
     // Opens menu `index` under `anchor` (its title's item).
     Q_INVOKABLE void open(int index, QQuickItem* anchor);
@@ -51,10 +54,13 @@ signals:
 
 private:
     void setOpenIndex(int index);
+    void refreshOpenMenu();
 
     QPointer<PlayerController> player_;
     QPointer<QMenu> open_;
+    QPointer<MenuRefresher> refresher_;
     int openIndex_ = -1;
+    int refreshes_ = 0;
 };
 
 } // namespace quarl

@@ -1,7 +1,8 @@
 // The playlist tab's panel: the queue or one user playlist under a header with the title, the item
-// count and total time, the playlist chips, the play history button and the add menu. Files dropped
-// on it go into the queue at the marked row (or the end), or into the playlist on show; rows are
-// moved by dragging them (one row at a time) or dropped on a playlist chip to join that playlist.
+// count and total time, the playlist chips, the play history button, the add menu and the "…"
+// menu. Files dropped on it go into the queue at the marked row (or the end), or into the playlist
+// on show; rows are moved by dragging them (one row at a time) or dropped on a playlist chip to
+// join that playlist.
 import QtQuick
 import QtQuick.Controls
 import QuarlPlayer
@@ -149,6 +150,25 @@ Item {
                             text: "添加文件夹…"
                             onTriggered: panel.player.queueing.addSongsToViewedPlaylist(true)
                         }
+                    }
+                }
+                // The "…" menu: locate, sort, remove, clear (or the shown playlist's own commands).
+                QuarlChip {
+                    id: moreChip
+                    objectName: "moreButton"
+                    look: panel.look
+                    accent: "white"
+                    fontSize: 12.5
+                    width: 40
+                    help: "定位当前曲目、排序、移除、清空、保存 / 载入播放列表"
+                    Accessible.name: "更多"
+                    onClicked: menus.popupPlaylistHeader(moreChip)
+                    Symbol {
+                        anchors.centerIn: parent
+                        name: "ellipsis"
+                        size: 14
+                        color: panel.look.ink
+                        opacity: moreChip.hovered ? 0.95 : 0.75
                     }
                 }
             }

@@ -159,6 +159,7 @@ Item {
                     anchors { left: windowButtons.right; leftMargin: 12; verticalCenter: parent.verticalCenter }
                     player: root.player
                     look: root.chromeLook
+                    backdrop: frostCopy
                     visible: !root.compact
                 }
                 QuarlSegmented {

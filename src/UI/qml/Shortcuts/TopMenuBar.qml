@@ -1,16 +1,24 @@
 // The menu bar in the window's top bar: the application menu "丹霓", then the nine menus. A click on
-// a title, or Alt with its letter, opens its menu under it; the menus are built when they open.
+// a title, or Alt with its letter, opens its menu under it; the menus are built when they open and
+// follow the player while open. The titles sit on a frosted capsule like the window buttons', so
+// their chrome ink reads on the light theme's field as well as on the dark ones.
 import QtQuick
 import QuarlPlayer
 
-Row {
+QuarlSurface {
     id: bar
     objectName: "menuBar"
 
     required property PlayerController player
-    property KitLook look: null
 
-    spacing: 2
+    tint: "white"
+    amount: 0.05
+    elevated: true
+    interactive: false
+    variant: "clear"
+    capsule: true
+    width: titleRow.implicitWidth + 6
+    height: titleRow.implicitHeight + 6
 
     MenuBarHost {
         id: host
@@ -18,39 +26,46 @@ Row {
         onMnemonicPressed: index => host.open(index, titles.itemAt(index))
     }
 
-    Repeater {
-        id: titles
-        model: host.menus
+    Row {
+        id: titleRow
+        anchors.centerIn: parent
+        spacing: 2
 
-        delegate: Item {
-            id: entry
-            required property var modelData
-            required property int index
-            objectName: "menuTitle" + index
-            width: label.implicitWidth + 16
-            height: label.implicitHeight + 8
+        Repeater {
+            id: titles
+            model: host.menus
 
-            Rectangle {
-                anchors.fill: parent
-                radius: height / 2
-                color: bar.look ? bar.look.inkFill : "white"
-                opacity: host.openIndex === entry.index ? 0.22 : (pointer.containsMouse ? 0.12 : 0)
-            }
-            Text {
-                id: label
-                anchors.centerIn: parent
-                text: entry.modelData.title
-                textFormat: Text.PlainText
-                color: bar.look ? bar.look.ink : "white"
-                font.pixelSize: 13
-                font.weight: entry.index === 0 ? Font.Bold : Font.Medium
-            }
-            MouseArea {
-                id: pointer
-                anchors.fill: parent
-                hoverEnabled: true
-                acceptedButtons: Qt.LeftButton
-                onPressed: host.open(entry.index, entry)
+            delegate: Item {
+                id: entry
+                required property var modelData
+                required property int index
+                objectName: "menuTitle" + index
+                width: label.implicitWidth + 16
+                height: label.implicitHeight + 8
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: bar.look.inkFill
+                    opacity: host.openIndex === entry.index ? 0.22 : (pointer.containsMouse ? 0.12 : 0)
+                }
+                Text {
+                    id: label
+                    objectName: "menuTitleText"
+                    anchors.centerIn: parent
+                    text: entry.modelData.title
+                    textFormat: Text.PlainText
+                    color: bar.look.ink
+                    font.pixelSize: 13
+                    font.weight: entry.index === 0 ? Font.Bold : Font.Medium
+                }
+                MouseArea {
+                    id: pointer
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    acceptedButtons: Qt.LeftButton
+                    onPressed: host.open(entry.index, entry)
+                }
             }
         }
     }

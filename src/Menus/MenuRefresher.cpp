@@ -1,0 +1,189 @@
+// MenuRefresher: the one-shot watch of the controller's signals, the 0.8 s wait and the card hold.
+#include "Menus/MenuRefresher.h"
+
+#include "Player/PlayerController.h"
+#include "System/Time/Clock.h"
+#include "System/Time/SystemClock.h"
+
+#include <QCoreApplication>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QQuickItem>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace quarl {
+
+namespace {
+
+// Signals no menu reads: the ones that fire with every frame or position step, requests to the
+// views, the HUD, drag feedback, and the open card itself (the menus follow `menuCardVersion`).
+constexpr std::array<std::string_view, 27> ignored{
+    "positionChanged",     "timeTextChanged",        "remainingTextChanged",   "isScrubbingChanged",
+    "isBufferingChanged",  "trackSpectrumChanged",   "carouselChanged",        "sourceHiddenKeyChanged",
+    "coverVersionChanged", "loopPreviewChanged",     "scanChanged",            "lyricsStripChanged",
+    "changed",             "activeCardChanged",      "visibleCardChanged",     "cardOpenChanged",
+    "chromeVisibleChanged", "dropInsertIndexChanged", "isDropTargetedChanged", "videoDropTargetedChanged",
+    "revealRequested",     "settingsWindowRequested", "mainWindowFrontRequested", "openPanelRequested",
+    "subtitlePanelRequested", "coverViewerRequested", "fullScreenToggleRequested",
+};
+
+bool isIgnored(const QMetaMethod& signal) {
+    const QByteArray name = signal.name();
+    const std::string_view text(name.constData(), static_cast<size_t>(name.size()));
+    return text == "windowAboveRequested" || std::find(ignored.begin(), ignored.end(), text) != ignored.end();
+}
+
+// The controller and its concern objects (its constant QObject properties that are not views).
+QList<QObject*> sources(PlayerController& player) {
+    QList<QObject*> all{&player};
+    const QMetaObject* meta = player.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isConstant() || !(property.metaType().flags() & QMetaType::PointerToQObject)) {
+            continue;
+        }
+        QObject* concern = property.read(&player).value<QObject*>();
+        if (concern && !qobject_cast<QQuickItem*>(concern) && !all.contains(concern)) {
+            all << concern;
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+MenuRefresher& MenuRefresher::of(PlayerController& player, Clock* clock) {
+    if (auto* existing = player.findChild<MenuRefresher*>(QString(), Qt::FindDirectChildrenOnly)) {
+        return *existing;
+    }
+    return *new MenuRefresher(player, clock ? *clock : SystemClock::shared());
+}
+
+MenuRefresher::MenuRefresher(PlayerController& player, Clock& clock)
+    : QObject(&player), player_(&player), clock_(clock), card_(player.cards()->activeCard()),
+      menuCardSynced_(card_) {
+    connect(player.cards(), &CardControl::activeCardChanged, this, &MenuRefresher::cardChanged);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+    }
+}
+
+MenuRefresher::~MenuRefresher() {
+    pending_.cancel();
+    menuCardTimer_.cancel();
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->removeEventFilter(this);
+    }
+}
+
+bool MenuRefresher::eventFilter(QObject* watched, QEvent* event) {
+    // A click that opens a context menu: the menus are told the open card now. The event goes on.
+    if (event->type() == QEvent::MouseButtonPress && player_) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton ||
+            (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier))) {
+            syncMenuCardNow();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MenuRefresher::cardChanged() {
+    if (!player_ || player_->cards()->activeCard() == card_) {
+        return; // assigned again, not changed
+    }
+    card_ = player_->cards()->activeCard();
+    lastCardChange_ = clock_.now();
+    menuCardTimer_.cancel();
+    QPointer<MenuRefresher> self(this);
+    menuCardTimer_ = clock_.after(delay, [self] {
+        if (self) {
+            self->syncMenuCardNow();
+        }
+    });
+}
+
+void MenuRefresher::syncMenuCardNow() {
+    cancelTask(menuCardTimer_);
+    if (menuCardSynced_ != card_) {
+        menuCardSynced_ = card_;
+        ++menuCardVersion_;
+        emit menuCardVersionChanged();
+    }
+}
+
+void MenuRefresher::menuOpening() {
+    syncMenuCardNow();
+}
+
+void MenuRefresher::menuShown() {
+    open_ = true;
+    if (!pending()) {
+        track();
+    }
+}
+
+void MenuRefresher::menuClosed() {
+    open_ = false;
+    untrack();
+    cancelTask(pending_);
+}
+
+void MenuRefresher::track() {
+    untrack();
+    if (!player_ || !open_) {
+        return;
+    }
+    const int slot = metaObject()->indexOfSlot("changed()");
+    const QMetaMethod changedSlot = metaObject()->method(slot);
+    connections_ << connect(this, &MenuRefresher::menuCardVersionChanged, this, &MenuRefresher::changed);
+    for (QObject* source : sources(*player_)) {
+        const QMetaObject* meta = source->metaObject();
+        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal && !isIgnored(method)) {
+                connections_ << connect(source, method, this, changedSlot);
+            }
+        }
+    }
+}
+
+void MenuRefresher::untrack() {
+    for (const QMetaObject::Connection& connection : std::as_const(connections_)) {
+        disconnect(connection);
+    }
+    connections_.clear();
+}
+
+void MenuRefresher::changed() {
+    // One-shot: further changes are shown by the refresh, which reads the state of its moment.
+    untrack();
+    schedule();
+}
+
+void MenuRefresher::schedule() {
+    pending_.cancel();
+    if (!player_) {
+        return;
+    }
+    QPointer<MenuRefresher> self(this);
+    pending_ = clock_.after(delay, [self] {
+        if (!self || !self->player_) {
+            return;
+        }
+        self->pending_ = DelayTask();
+        // The open card changed a moment ago: wait until it has stood for the whole delay.
+        if (self->clock_.now() - self->lastCardChange_ < delay) {
+            self->schedule();
+            return;
+        }
+        ++self->tick_;
+        emit self->tickChanged();
+        self->track();
+    });
+}
+
+} // namespace quarl
