@@ -4,6 +4,7 @@
 
 #include "App/MainWindow.h"
 #include "Player/PlayerController.h"
+#include "PlayerCore/ViewMath/Viewer/ViewerKeys.h"
 #include "System/TestHooks/TestHooks.h"
 
 #include <QApplication>
@@ -81,6 +82,24 @@ bool popupOrDialogHasKeys() {
 bool isMainOrNone(const QWindow* window) {
     const QWindow* main = MainWindow::find();
     return window == main || MainWindow::is(window);
+}
+
+ViewerKeys::Key viewerKey(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape: return ViewerKeys::Key::escape;
+    case Qt::Key_Left: return ViewerKeys::Key::left;
+    case Qt::Key_Right: return ViewerKeys::Key::right;
+    case Qt::Key_Down: return ViewerKeys::Key::down;
+    case Qt::Key_Up: return ViewerKeys::Key::up;
+    case Qt::Key_Space: return ViewerKeys::Key::space;
+    default: return ViewerKeys::Key::other;
+    }
+}
+
+ViewerKeys::Modifiers viewerModifiers(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers held = heldModifiers(event);
+    return {held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier),
+            held.testFlag(Qt::MetaModifier)};
 }
 
 } // namespace
@@ -172,6 +191,13 @@ bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
     // An open pop-over takes Escape before the player's exits.
     if (isPopupEscape(event)) {
         return false;
+    }
+    // The cover viewer takes its keys first while it is shown over the main window.
+    if (player_.viewer()->isOpen() && isMainOrNone(keyWindow)) {
+        if (player_.viewer()->viewerHandleKey(viewerKey(event), characters(event).toStdString(),
+                                              viewerModifiers(event), event->key())) {
+            return true;
+        }
     }
     bool swallow = false;
     if (textEntryStage(event, keyWindow, swallow)) {
@@ -288,6 +314,11 @@ bool KeyMonitor::characterStage(QKeyEvent* event) {
 }
 
 bool KeyMonitor::isPlayerKey(const QKeyEvent* event) const {
+    // While the cover viewer is shown, the keys it takes are its own, not a menu shortcut's.
+    if (player_.viewer()->isOpen() &&
+        ViewerKeys::decide(viewerKey(event), characters(event).toStdString(), viewerModifiers(event)).consumed()) {
+        return true;
+    }
     if (!isPlain(event)) {
         return false;
     }
