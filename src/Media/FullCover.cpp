@@ -10,6 +10,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>

@@ -6,6 +6,7 @@
 #include "Player/PlayerController.h"
 #include "System/TestHooks/TestHooks.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
 

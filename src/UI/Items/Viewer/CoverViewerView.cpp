@@ -24,7 +24,7 @@ namespace {
 
 using ViewerFrost::Point;
 using ViewerFrost::Rect;
-namespace Motion = ViewerMotion;
+namespace Fly = ViewerMotion;
 
 constexpr double restingVeil = 0.16;
 constexpr double crossfadeSeconds = 0.5;
@@ -258,8 +258,8 @@ Rect CoverViewerView::toView(const Rect& r) const {
 }
 
 Rect CoverViewerView::currentFlyRect() const {
-    const double rate = phase_ == Phase::flyingIn ? Motion::flyInRate : Motion::flyOutRate;
-    return Motion::lerp(flyFrom_, flyTo_, Motion::approach(flyT_, rate));
+    const double rate = phase_ == Phase::flyingIn ? Fly::flyInRate : Fly::flyOutRate;
+    return Fly::lerp(flyFrom_, flyTo_, Fly::approach(flyT_, rate));
 }
 
 void CoverViewerView::setImage(const QImage& image) {
@@ -271,7 +271,7 @@ void CoverViewerView::setImage(const QImage& image) {
 void CoverViewerView::apply(std::optional<Rect> rect, std::optional<double> radius) {
     const Rect r = rect.value_or(imageRect());
     lastRect_ = r;
-    cornerRadius_ = radius.value_or(Motion::coverRadius(r));
+    cornerRadius_ = radius.value_or(Fly::coverRadius(r));
     updateAtmosphere(now(), 0);
     emit frameChanged();
 }
@@ -325,13 +325,13 @@ void CoverViewerView::open(const QImage& image, std::optional<Rect> fromWindow, 
     const Rect box = coverBox();
     origin_ = {box.x, box.y};
     Rect start = fromWindow ? toView(*fromWindow) : Rect{};
-    if (!fromWindow || !Motion::usableFlyRect(start, width(), height())) {
-        start = Motion::fallbackStart(box);
+    if (!fromWindow || !Fly::usableFlyRect(start, width(), height())) {
+        start = Fly::fallbackStart(box);
     }
     flyFrom_ = start;
     flyTo_ = box;
     flyR0_ = radius;
-    flyR1_ = Motion::coverRadius(box);
+    flyR1_ = Fly::coverRadius(box);
     backdropFrom_ = 0;
     backdropTo_ = 1;
     flyT_ = 0;
@@ -365,8 +365,8 @@ void CoverViewerView::close(std::optional<Rect> toWindow, double radius, std::fu
     momentum_ = settling_ = dragging_ = false;
     const Rect start = phase_ == Phase::flyingIn ? currentFlyRect() : imageRect();
     Rect end = toWindow ? toView(*toWindow) : Rect{};
-    if (!toWindow || !Motion::usableFlyRect(end, width(), height())) {
-        end = Motion::shrunkInPlace(start);
+    if (!toWindow || !Fly::usableFlyRect(end, width(), height())) {
+        end = Fly::shrunkInPlace(start);
     }
     setPhase(Phase::flyingOut);
     flyFrom_ = start;
@@ -544,7 +544,7 @@ void CoverViewerView::debugPan(Point d, Point v) {
     apply();
     velocity_ = v;
     lastMomentumDistance_ = 0;
-    momentum_ = std::hypot(v.x, v.y) > Motion::glideStartSpeed;
+    momentum_ = std::hypot(v.x, v.y) > Fly::glideStartSpeed;
     settling_ = !momentum_;
     startClock();
 }
@@ -601,19 +601,19 @@ bool CoverViewerView::step(double dt, double now) {
     if (phase_ == Phase::flyingIn || phase_ == Phase::flyingOut) {
         const bool in = phase_ == Phase::flyingIn;
         flyT_ += dt;
-        const double e = Motion::approach(flyT_, in ? Motion::flyInRate : Motion::flyOutRate);
+        const double e = Fly::approach(flyT_, in ? Fly::flyInRate : Fly::flyOutRate);
         if (in) {
             flyTo_ = coverBox();
-            flyR1_ = Motion::coverRadius(flyTo_);
+            flyR1_ = Fly::coverRadius(flyTo_);
         }
-        const Rect r = Motion::lerp(flyFrom_, flyTo_, e);
+        const Rect r = Fly::lerp(flyFrom_, flyTo_, e);
         const double a = backdropFrom_ + (backdropTo_ - backdropFrom_) * std::min(1.15 * e, 1.0);
         backdropOpacity_ = a;
         veilOpacity_ = restingVeil * a;
         washOpacity_ = a;
         shadowOpacity_ = 0.28 * a;
         apply(r, flyR0_ + e * (flyR1_ - flyR0_));
-        if (flyT_ >= (in ? Motion::flyInSeconds : Motion::flyOutSeconds)) {
+        if (flyT_ >= (in ? Fly::flyInSeconds : Fly::flyOutSeconds)) {
             apply(flyTo_, flyR1_);
             std::function<void()> done = std::move(flyDone_);
             flyDone_ = nullptr;
@@ -638,11 +638,11 @@ bool CoverViewerView::step(double dt, double now) {
     bool zooming = false;
     if (zoomAnim_) {
         const double t = zoomAnim_->t + dt;
-        const double p = Motion::approach(t, Motion::zoomRate);
+        const double p = Fly::approach(t, Fly::zoomRate);
         scale_ = zoomAnim_->s0 + (zoomAnim_->s1 - zoomAnim_->s0) * p;
         origin_ = {zoomAnim_->o0.x + (zoomAnim_->o1.x - zoomAnim_->o0.x) * p,
                    zoomAnim_->o0.y + (zoomAnim_->o1.y - zoomAnim_->o0.y) * p};
-        if (t >= Motion::zoomSeconds) {
+        if (t >= Fly::zoomSeconds) {
             scale_ = zoomAnim_->s1;
             origin_ = zoomAnim_->o1;
             zoomAnim_.reset();
@@ -656,7 +656,7 @@ bool CoverViewerView::step(double dt, double now) {
     }
     bool gliding = false;
     if (momentum_) {
-        const Motion::Glide g = Motion::glideStep(ViewerZoom::bounds(frame(), scale_), origin_, velocity_, dt);
+        const Fly::Glide g = Fly::glideStep(ViewerZoom::bounds(frame(), scale_), origin_, velocity_, dt);
         origin_ = g.origin;
         velocity_ = g.velocity;
         lastMomentumDistance_ += g.distance;
@@ -669,7 +669,7 @@ bool CoverViewerView::step(double dt, double now) {
     }
     bool settlingOn = false;
     if (settling_ && !momentum_ && !gliding) {
-        const Motion::Settle s = Motion::settleStep(ViewerZoom::bounds(frame(), scale_), origin_, dt);
+        const Fly::Settle s = Fly::settleStep(ViewerZoom::bounds(frame(), scale_), origin_, dt);
         origin_ = s.origin;
         settling_ = !s.ended;
         settlingOn = settling_;
@@ -896,7 +896,7 @@ void CoverViewerView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPointF p = event->position();
-    if (!didDrag_ && std::hypot(p.x() - downPoint_.x, p.y() - downPoint_.y) < Motion::dragThreshold) {
+    if (!didDrag_ && std::hypot(p.x() - downPoint_.x, p.y() - downPoint_.y) < Fly::dragThreshold) {
         return;
     }
     didDrag_ = true;
@@ -904,8 +904,8 @@ void CoverViewerView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const ViewerZoom::Bounds b = ViewerZoom::bounds(frame(), scale_);
-    origin_ = {Motion::rubber(originAtDown_.x + p.x() - downPoint_.x, b.x, width()),
-               Motion::rubber(originAtDown_.y + p.y() - downPoint_.y, b.y, height())};
+    origin_ = {Fly::rubber(originAtDown_.x + p.x() - downPoint_.x, b.x, width()),
+               Fly::rubber(originAtDown_.y + p.y() - downPoint_.y, b.y, height())};
     const double t = event->timestamp() / 1000.0;
     const double stepSeconds = std::max(t - lastDragTime_, 0.001);
     velocity_ = {0.65 * (p.x() - lastDragPoint_.x) / stepSeconds + 0.35 * velocity_.x,
@@ -930,11 +930,11 @@ void CoverViewerView::mouseReleaseEvent(QMouseEvent* event) {
     if (!isZoomed() && ViewerZoom::bounds(frame(), scale_).x.contains(origin_.x)) {
         return;
     }
-    if (event->timestamp() / 1000.0 - lastDragTime_ > Motion::releaseSampleAge) {
+    if (event->timestamp() / 1000.0 - lastDragTime_ > Fly::releaseSampleAge) {
         velocity_ = {0, 0};
     }
     lastMomentumDistance_ = 0;
-    momentum_ = std::hypot(velocity_.x, velocity_.y) > Motion::glideStartSpeed;
+    momentum_ = std::hypot(velocity_.x, velocity_.y) > Fly::glideStartSpeed;
     settling_ = !momentum_;
     startClock();
 }

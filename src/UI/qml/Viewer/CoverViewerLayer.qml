@@ -118,7 +118,7 @@ Item {
         ViewerPicture {
             objectName: "viewerOldPicture"
             pictureSource: view.oldImageSource
-            rect: view.oldImageRect
+            box: view.oldImageRect
             radius: view.oldImageRadius
             aspect: view.oldPictureAspect
             opacity: view.oldImageOpacity
@@ -126,7 +126,7 @@ Item {
         ViewerPicture {
             objectName: "viewerPicture"
             pictureSource: view.imageSource
-            rect: view.imageRect
+            box: view.imageRect
             radius: view.imageRadius
             aspect: view.pictureAspect
             opacity: view.imageOpacity
