@@ -29,10 +29,9 @@ namespace {
 
 void xdotool(const QStringList& args) { ShellDisplay::run(QStringLiteral("xdotool"), args); }
 
-template <typename Done> void waitUntil(Done done) {
-    while (!done()) {
-        QTest::qWait(20);
-    }
+// Waits (events running) until the condition holds; the ceiling only ends a hang.
+template <typename Done> bool waitUntil(Done done) {
+    return QTest::qWaitFor(done, 120000);
 }
 
 QImage coverPicture(int side, QColor a, QColor b) {
@@ -77,8 +76,14 @@ struct ViewerWindow : MainWindowStage {
             return false;
         }
         xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-        waitUntil([&] { return QGuiApplication::focusWindow() == window && window->width() == 1280; });
-        waitUntil([&] { return c().carousel()->sourceRects().find("card:" + files[0].path()).has_value(); });
+        if (!waitUntil([&] { return QGuiApplication::focusWindow() == window; })) {
+            ADD_FAILURE() << "the window never took the keyboard";
+            return false;
+        }
+        if (!waitUntil([&] { return c().carousel()->sourceRects().find("card:" + files[0].path()).has_value(); })) {
+            ADD_FAILURE() << "the centre card never published its cover";
+            return false;
+        }
         return true;
     }
 
@@ -136,7 +141,8 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     const SourceRect card = *w.c().carousel()->sourceRects().find(cardKey);
 
     w.click(QPointF(card.rect.x + card.rect.width / 2, card.rect.y + card.rect.height / 2), 2);
-    waitUntil([&] { return w.c().viewer()->isOpen(); });
+    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }))
+        << "HUD: " << (w.c().hud()->message() ? w.c().hud()->message()->text : std::string("none"));
     EXPECT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
     EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), cardKey) << "the card's cover hides under the flight";
     EXPECT_EQ(rectOf(w.view->imageRectQt()), card.rect) << "the flight starts on the card's cover";
@@ -161,7 +167,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     EXPECT_TRUE(w.find("viewerChrome")->isVisible());
     // The close button hides 2.5 s after the last movement.
     w.h.clock.advance(2.6);
-    waitUntil([&] { return close->opacity() == 0; });
+    ASSERT_TRUE(waitUntil([&] { return close->opacity() == 0; }));
     w.shot("viewer-fit-chrome-hidden.png");
     int swaps = 0;
     QObject::connect(w.window, &QQuickWindow::frameSwapped, w.window, [&] { ++swaps; });
@@ -170,7 +176,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
 
     // Ctrl+= zooms in; the chrome goes.
     w.key("ctrl+equal");
-    waitUntil([&] { return w.view->ticking(); });
+    ASSERT_TRUE(waitUntil([&] { return w.view->ticking(); }));
     w.framesUntilStill();
     EXPECT_TRUE(w.view->isZoomed());
     EXPECT_TRUE(w.view->inBounds());
@@ -180,7 +186,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
 
     // Escape: back to the fit, still open.
     w.key("Escape");
-    waitUntil([&] { return w.view->ticking(); });
+    ASSERT_TRUE(waitUntil([&] { return w.view->ticking(); }));
     w.framesUntilStill();
     EXPECT_FALSE(w.view->isZoomed());
     EXPECT_TRUE(w.c().viewer()->isOpen());
@@ -189,7 +195,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     // Escape again: the fly-out lands on the card's cover where it is now.
     const SourceRect now = *w.c().carousel()->sourceRects().find(cardKey);
     w.key("Escape");
-    waitUntil([&] { return w.c().viewer()->closing(); });
+    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
     EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), cardKey);
     w.framesUntilStill();
     EXPECT_FALSE(w.c().viewer()->isOpen());
@@ -210,12 +216,12 @@ TEST(ViewerWindow, FOnASongGivesTheViewerFullScreenAndEscapeLeavesBoth) {
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.key("f");
-    waitUntil([&] { return w.c().viewer()->isOpen() && w.window->visibility() == QWindow::FullScreen; });
+    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen() && w.window->visibility() == QWindow::FullScreen; }));
     EXPECT_TRUE(w.c().viewer()->fullscreenByViewer());
     w.framesUntilStill();
     EXPECT_EQ(w.view->phaseName(), QStringLiteral("open"));
     w.key("Escape");
-    waitUntil([&] { return w.window->visibility() != QWindow::FullScreen; });
+    ASSERT_TRUE(waitUntil([&] { return w.window->visibility() != QWindow::FullScreen; }));
     EXPECT_TRUE(w.c().viewer()->isOpen()) << "full screen is left first";
     w.h.clock.advance(0.9);
     w.framesUntilStill();
