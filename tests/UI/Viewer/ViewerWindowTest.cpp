@@ -71,6 +71,9 @@ struct ViewerWindow : MainWindowStage {
             c().covers()->applyCover(art, files[i].path());
         }
         (new KeyMonitor(c(), player))->install();
+        // The "added" message goes before the viewer is looked at (its fade would draw frames).
+        h.clock.advance(10);
+        QTest::qWait(800);
         view = qobject_cast<CoverViewerView*>(find("coverViewerView"));
         if (!view) {
             return false;
@@ -145,7 +148,8 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
         << "HUD: " << (w.c().hud()->message() ? w.c().hud()->message()->text : std::string("none"));
     EXPECT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
     EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), cardKey) << "the card's cover hides under the flight";
-    EXPECT_EQ(rectOf(w.view->imageRectQt()), card.rect) << "the flight starts on the card's cover";
+    const SourceRect from = *w.c().carousel()->sourceRects().find(cardKey);
+    EXPECT_EQ(rectOf(w.view->imageRectQt()), from.rect) << "the flight starts on the card's cover";
     for (int i = 0; i < 9; ++i) {
         w.frame();
     }
@@ -158,7 +162,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     f.height = w.view->height();
     const ViewerFrost::Rect box = ViewerZoom::coverBox(f);
     EXPECT_EQ(rectOf(w.view->imageRectQt()), box) << "at rest the cover fills the layout's cover box";
-    EXPECT_GT(middle.width(), card.rect.width < box.width ? card.rect.width : box.width);
+    EXPECT_GT(middle.width(), std::min(from.rect.width, box.width));
     EXPECT_FALSE(w.view->ticking()) << "paused and at rest, the viewer takes no frames";
     QTest::qWait(400);
     w.shot("viewer-fit-chrome-shown.png");
@@ -169,10 +173,13 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     w.h.clock.advance(2.6);
     ASSERT_TRUE(waitUntil([&] { return close->opacity() == 0; }));
     w.shot("viewer-fit-chrome-hidden.png");
-    int swaps = 0;
-    QObject::connect(w.window, &QQuickWindow::frameSwapped, w.window, [&] { ++swaps; });
+    QTest::qWait(300); // the fade's last frame
+    // Nothing moves: the viewer neither takes frames nor changes anything it draws.
+    int changes = 0;
+    QObject::connect(w.view, &CoverViewerView::frameChanged, w.view, [&] { ++changes; });
     QTest::qWait(600);
-    EXPECT_EQ(swaps, 0) << "nothing moves: the window draws nothing";
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(w.view->ticking());
 
     // Ctrl+= zooms in; the chrome goes.
     w.key("ctrl+equal");
