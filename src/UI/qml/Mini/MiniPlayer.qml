@@ -71,6 +71,16 @@ Item {
                     cornerRadius: 15 + glowRadius
                     color: Qt.rgba(0, 0, 0, 0.28)
                 }
+                // Where the mini window's cover sits (never hidden by the viewer).
+                Loader {
+                    anchors.fill: parent
+                    active: panel.visible
+                    sourceComponent: ViewerRectProbe {
+                        player: miniView.player
+                        key: "mini"
+                        radius: 15
+                    }
+                }
                 // The cover's thumbnail (the carousel's picture and texture), the placeholder gradient
                 // while the current item has none, clipped to radius 15.
                 Item {
@@ -131,6 +141,8 @@ Item {
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: miniView.player.window.togglePinnedMini()
+                    // A double click also opens the cover viewer, which returns to the mini window.
+                    onDoubleClicked: miniView.player.viewer.openFrom("mini")
                     ToolTip.visible: containsMouse
                     ToolTip.delay: 800
                     ToolTip.text: "展开回到卡片模式"

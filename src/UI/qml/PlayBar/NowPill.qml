@@ -47,6 +47,23 @@ Rectangle {
             player: pill.player
         }
 
+        // Where the play bar's cover sits, for the cover viewer, which hides it while it shows it.
+        Loader {
+            anchors.fill: parent
+            active: pill.visible
+            sourceComponent: ViewerRectProbe {
+                player: pill.player
+                key: "playbar"
+                radius: 8
+            }
+        }
+        ViewerHide {
+            id: playbarHide
+            player: pill.player
+            key: "playbar"
+        }
+        opacity: playbarHide.hidden ? 0 : 1
+
         Rectangle {
             anchors.fill: parent
             radius: 8
