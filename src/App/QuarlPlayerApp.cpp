@@ -7,6 +7,7 @@
 #include "App/LocalOnlyInterceptor.h"
 #include "Player/PlayerController.h"
 #include "App/PlayerRuntime.h"
+#include "App/QtTexts.h"
 #include "System/Time/SystemClock.h"
 #include "App/TerminationSignals.h"
 #include "App/UpdateTestMarker.h"
@@ -111,6 +112,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     // libmpv needs the C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
     forceDarkAppearance(app);
+    QtTexts::install(app);
 
     // One player per user (per sandbox in test runs): a later launch hands its files over.
     const QStringList files = absolutePaths(arguments.files());

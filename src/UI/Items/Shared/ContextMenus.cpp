@@ -101,6 +101,12 @@ void ContextMenus::popupTrackButton() {
     }
 }
 
+void ContextMenus::popupSpeed() {
+    if (player_) {
+        show({MenuCatalog::speedMenu(*player_)});
+    }
+}
+
 void ContextMenus::show(const std::vector<MenuNode>& nodes) {
     if (nodes.empty() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;

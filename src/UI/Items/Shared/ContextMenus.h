@@ -41,6 +41,8 @@ public:
     Q_INVOKABLE void popupLyricsArea();
     Q_INVOKABLE void popupVolumeArea();
     Q_INVOKABLE void popupTrackButton();
+    // The speed and pitch menu (the play bar's speed-pitch chip).
+    Q_INVOKABLE void popupSpeed();
 
     // The menu this object shows now, or none.
     QMenu* openMenu() const { return open_; }
