@@ -17,7 +17,8 @@ Item {
     required property FrostBackdrop frost
 
     readonly property KitLook chrome: look.chrome
-    readonly property bool controlsShown: player.window.chromeVisible || hover.hovered
+    readonly property bool pointerOver: hover.hovered
+    readonly property bool controlsShown: player.window.chromeVisible || pointerOver
     readonly property list<color> placeholder: [look.tertiary, look.primary]
 
     HoverHandler { id: hover }
@@ -181,12 +182,14 @@ Item {
                         color: miniView.chrome.ink
                     }
                 }
-                // The seek bar (the play bar's scrubber) sits here, 10 points under the titles.
+                // The seek bar, 10 points under the titles, raised while the pointer is over the window.
                 Item { width: 1; height: 10 }
-                Item {
-                    objectName: "miniScrubberFrame"
+                ProgressScrubber {
+                    objectName: "miniSeekBar"
                     width: parent.width
-                    height: 14
+                    player: miniView.player
+                    look: miniView.chrome
+                    hover: miniView.pointerOver
                 }
                 Item {
                     width: 1
@@ -299,11 +302,13 @@ Item {
                     look: miniView.chrome; symbol: "goforward.15"; size: 30; accent: "white"
                     onClicked: miniView.player.seekBy(miniView.player.seekStep)
                 }
-                Item {
-                    objectName: "miniVideoScrubberFrame"
+                ProgressScrubber {
+                    objectName: "miniVideoSeekBar"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 180
-                    height: 14
+                    player: miniView.player
+                    look: miniView.chrome
+                    hover: true
                 }
                 QuarlIconButton {
                     anchors.verticalCenter: parent.verticalCenter
