@@ -113,6 +113,9 @@ bool isMainOrNone(const QWindow* window) {
     return window == main || MainWindow::is(window);
 }
 
+// The viewer's keys are its own while it shows and not once it has begun to leave.
+bool viewerTakesKeys(const ViewerControl& viewer) { return viewer.isOpen() && !viewer.closing(); }
+
 ViewerKeys::Key viewerKey(const QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape: return ViewerKeys::Key::escape;
@@ -206,8 +209,9 @@ bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
     if (isPopupEscape(event)) {
         return false;
     }
-    // The cover viewer takes its keys first while it is shown over the main window.
-    if (player_.viewer()->isOpen() && isMainOrNone(keyWindow)) {
+    // The cover viewer takes its keys first while it is shown over the main window. Once it is on its
+    // way out (its fly-out, or the full screen it leaves first) the keys are the window's again.
+    if (viewerTakesKeys(*player_.viewer()) && isMainOrNone(keyWindow)) {
         if (player_.viewer()->viewerHandleKey(viewerKey(event), characters(event).toStdString(),
                                               viewerModifiers(event), event->key())) {
             return true;
@@ -300,7 +304,7 @@ bool KeyMonitor::escapeKey(QWindow* keyWindow) {
 
 bool KeyMonitor::isPlayerKey(const QKeyEvent* event) const {
     // While the cover viewer is shown, the keys it takes are its own, not a menu shortcut's.
-    if (player_.viewer()->isOpen() &&
+    if (viewerTakesKeys(*player_.viewer()) &&
         ViewerKeys::decide(viewerKey(event), characters(event).toStdString(), viewerModifiers(event)).consumed()) {
         return true;
     }

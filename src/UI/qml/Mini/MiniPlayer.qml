@@ -186,6 +186,7 @@ Item {
                 Item { width: 1; height: 10 }
                 ProgressScrubber {
                     objectName: "miniSeekBar"
+                    stepsWithTheTime: true
                     width: parent.width
                     player: miniView.player
                     look: miniView.chrome
@@ -304,6 +305,7 @@ Item {
                 }
                 ProgressScrubber {
                     objectName: "miniVideoSeekBar"
+                    stepsWithTheTime: true
                     anchors.verticalCenter: parent.verticalCenter
                     width: 180
                     player: miniView.player

@@ -144,13 +144,18 @@ Item {
             visible: view.glowLevel > 0.002
         }
 
-        CoverViewerChrome {
+        // The chrome exists only while it shows: hidden, its progress line and texts would still
+        // follow playback and make the window draw frames nobody sees.
+        Loader {
             objectName: "viewerChrome"
             anchors.fill: parent
-            player: layer.player
-            view: view
-            accent: layer.look.accent
+            active: view.chromeShown
             visible: view.chromeShown
+            sourceComponent: CoverViewerChrome {
+                player: layer.player
+                view: view
+                accent: layer.look.accent
+            }
         }
     }
 
