@@ -145,16 +145,21 @@ Item {
         }
 
         // The chrome exists only while it shows: hidden, its progress line and texts would still
-        // follow playback and make the window draw frames nobody sees.
+        // follow playback and make the window draw frames nobody sees. (Inside the component the
+        // chrome's own "view" and "layer" would shadow this file's ids: it reads the host's.)
         Loader {
+            id: chromeHost
             objectName: "viewerChrome"
+            readonly property PlayerController hostPlayer: layer.player
+            readonly property CoverViewerView hostView: view
+            readonly property color hostAccent: layer.look.accent
             anchors.fill: parent
             active: view.chromeShown
             visible: view.chromeShown
             sourceComponent: CoverViewerChrome {
-                player: layer.player
-                view: view
-                accent: layer.look.accent
+                player: chromeHost.hostPlayer
+                view: chromeHost.hostView
+                accent: chromeHost.hostAccent
             }
         }
     }
