@@ -4,6 +4,7 @@
 
 #include "Player/PlayerController.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Media/MediaFormats.h"
 #include "System/TestHooks/TestHooks.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace quarl {
 
@@ -27,16 +30,32 @@ std::vector<Url> localFiles(const QList<QUrl>& urls) {
 }
 
 // "名称 (*.m3u8 *.M3U8 …)": both cases, as Linux file names are case-sensitive.
-QString nameFilter(const std::vector<std::string>& extensions) {
+QString nameFilter(const QString& title, const std::vector<std::string>& extensions) {
     QStringList patterns;
     for (const std::string& ext : extensions) {
         const QString e = QString::fromStdString(ext);
-        patterns << QStringLiteral("*.") + e.toLower() << QStringLiteral("*.") + e.toUpper();
+        patterns << QStringLiteral("*.") + e.toLower();
+        if (e.toUpper() != e.toLower()) {
+            patterns << QStringLiteral("*.") + e.toUpper();
+        }
     }
-    return QStringLiteral("播放列表 (%1)").arg(patterns.join(QLatin1Char(' ')));
+    return QStringLiteral("%1 (%2)").arg(title, patterns.join(QLatin1Char(' ')));
+}
+
+QString playlistFilter(const std::vector<std::string>& extensions) {
+    return nameFilter(QStringLiteral("播放列表"), extensions);
 }
 
 } // namespace
+
+QStringList FilePanels::mediaFilters() {
+    std::vector<std::string> playable;
+    for (const auto* set : {&MediaFormats::audio(), &MediaFormats::video(), &MediaFormats::playlists()}) {
+        playable.insert(playable.end(), set->begin(), set->end());
+    }
+    std::sort(playable.begin(), playable.end());
+    return {nameFilter(QStringLiteral("音乐、视频和播放列表"), playable), QStringLiteral("所有文件 (*)")};
+}
 
 std::optional<std::vector<Url>> FilePanels::chooseFiles(const OpenRequest& request) {
     // The self-test answers media panels (an empty answer counts as cancelled by the caller).
@@ -53,7 +72,9 @@ std::optional<std::vector<Url>> FilePanels::chooseFiles(const OpenRequest& reque
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
     }
     if (!request.extensions.empty()) {
-        dialog.setNameFilter(nameFilter(request.extensions));
+        dialog.setNameFilter(playlistFilter(request.extensions));
+    } else if (!request.folders) {
+        dialog.setNameFilters(mediaFilters());
     }
     dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(request.button));
     if (dialog.exec() != QDialog::Accepted) {
@@ -67,7 +88,7 @@ std::optional<Url> FilePanels::chooseSaveFile(const SaveRequest& request) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromStdString(request.extension));
-    dialog.setNameFilter(nameFilter({request.extension}));
+    dialog.setNameFilter(playlistFilter({request.extension}));
     dialog.selectFile(QString::fromStdString(request.proposedName));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
@@ -112,6 +133,8 @@ void FilePanels::openMedia(PlayerController& player, bool folders) {
     dialog.setFileMode(folders ? QFileDialog::Directory : QFileDialog::ExistingFiles);
     if (folders) {
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    } else {
+        dialog.setNameFilters(mediaFilters());
     }
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("播放"));
     dialog.setWindowTitle(folders ? QStringLiteral("选择一个或多个文件夹，里面的音乐和视频会全部加入播放列表")

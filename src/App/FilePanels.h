@@ -4,6 +4,8 @@
 
 #include "Player/PanelPort.h"
 
+#include <QStringList>
+
 namespace quarl {
 
 class PlayerController;
@@ -22,6 +24,10 @@ public:
     static void openMedia(PlayerController& player, bool folders);
     // A subtitle file for the current video.
     static void openSubtitle(PlayerController& player);
+
+    // The file-type choices of a panel that opens media: the playable files (music, video and
+    // playlists, in both letter cases) first, then any file.
+    static QStringList mediaFilters();
 };
 
 } // namespace quarl

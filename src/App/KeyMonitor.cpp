@@ -5,6 +5,7 @@
 #include "App/MainWindow.h"
 #include "Menus/ShortcutRegistry.h"
 #include "Player/PlayerController.h"
+#include "PlayerCore/ViewMath/Viewer/ViewerKeys.h"
 #include "System/TestHooks/TestHooks.h"
 
 #include <QApplication>
@@ -29,6 +30,15 @@ Qt::KeyboardModifiers heldModifiers(const QKeyEvent* event) {
 
 bool isPlain(const QKeyEvent* event) {
     return heldModifiers(event) == Qt::NoModifier;
+}
+
+// The key's character ignoring modifiers, lower-cased; empty for keys without one.
+QString characters(const QKeyEvent* event) {
+    const int key = event->key();
+    if (key >= 0x20 && key < 0x7f) {
+        return QString(QChar(key)).toLower();
+    }
+    return QString();
 }
 
 // Whether the object with keyboard focus is a text field or text view being edited.
@@ -101,6 +111,27 @@ bool popupOrDialogHasKeys() {
 bool isMainOrNone(const QWindow* window) {
     const QWindow* main = MainWindow::find();
     return window == main || MainWindow::is(window);
+}
+
+// The viewer's keys are its own while it shows and not once it has begun to leave.
+bool viewerTakesKeys(const ViewerControl& viewer) { return viewer.isOpen() && !viewer.closing(); }
+
+ViewerKeys::Key viewerKey(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape: return ViewerKeys::Key::escape;
+    case Qt::Key_Left: return ViewerKeys::Key::left;
+    case Qt::Key_Right: return ViewerKeys::Key::right;
+    case Qt::Key_Down: return ViewerKeys::Key::down;
+    case Qt::Key_Up: return ViewerKeys::Key::up;
+    case Qt::Key_Space: return ViewerKeys::Key::space;
+    default: return ViewerKeys::Key::other;
+    }
+}
+
+ViewerKeys::Modifiers viewerModifiers(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers held = heldModifiers(event);
+    return {held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier),
+            held.testFlag(Qt::MetaModifier)};
 }
 
 } // namespace
@@ -177,6 +208,14 @@ bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
     // An open pop-over takes Escape before the player's exits.
     if (isPopupEscape(event)) {
         return false;
+    }
+    // The cover viewer takes its keys first while it is shown over the main window. Once it is on its
+    // way out (its fly-out, or the full screen it leaves first) the keys are the window's again.
+    if (viewerTakesKeys(*player_.viewer()) && isMainOrNone(keyWindow)) {
+        if (player_.viewer()->viewerHandleKey(viewerKey(event), characters(event).toStdString(),
+                                              viewerModifiers(event), event->key())) {
+            return true;
+        }
     }
     ShortcutRegistry& registry = ShortcutRegistry::of(player_);
     // Chords (Ctrl, Alt or Meta held, or Shift with another key) are the registry's from any of
@@ -264,6 +303,11 @@ bool KeyMonitor::escapeKey(QWindow* keyWindow) {
 }
 
 bool KeyMonitor::isPlayerKey(const QKeyEvent* event) const {
+    // While the cover viewer is shown, the keys it takes are its own, not a menu shortcut's.
+    if (viewerTakesKeys(*player_.viewer()) &&
+        ViewerKeys::decide(viewerKey(event), characters(event).toStdString(), viewerModifiers(event)).consumed()) {
+        return true;
+    }
     const bool typing = isTextEntry(QGuiApplication::focusObject());
     if (!isPlain(event)) {
         return !(typing && isEditingChord(event)) &&

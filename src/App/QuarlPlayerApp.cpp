@@ -7,6 +7,7 @@
 #include "App/LocalOnlyInterceptor.h"
 #include "Player/PlayerController.h"
 #include "App/PlayerRuntime.h"
+#include "App/QtTexts.h"
 #include "System/Time/SystemClock.h"
 #include "App/TerminationSignals.h"
 #include "App/Update/UpdateTestMarker.h"
@@ -124,6 +125,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
         ratio = std::max(ratio, screen->devicePixelRatio());
     }
     CoverProduction::setDevicePixelRatio(ratio);
+    QtTexts::install(app);
 
     // One player per user (per sandbox in test runs): a later launch hands its files over.
     const QStringList files = absolutePaths(arguments.files());

@@ -3,6 +3,7 @@
 
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
+#include "Player/Viewer/ViewerControl.h"
 
 #include <QCoreApplication>
 
@@ -297,16 +298,12 @@ std::vector<ActionRow> buildRows() {
     r.push_back(make("togglePlaylistTab", "播放列表", "list.bullet", ch("l"), none, [](P& p) {
         p.window()->selectTab(p.window()->tab() == MainTab::playlist ? MainTab::nowPlaying : MainTab::playlist);
     }));
-    // The cover viewer is not in this player yet.
-    r.push_back(notBuilt(enabledWhen(make("coverViewer", "观赏封面", "photo.artframe", ch("y"), ctrl,
-                                          [](P& p) {
-                                              p.carousel()->openCoverViewer(ViewerSource::carousel, std::nullopt,
-                                                                            std::nullopt, false);
-                                          }),
-                                     [](const P& c) {
-                                         const auto current = c.queue().current();
-                                         return current && current->kind == MediaKind::audio;
-                                     })));
+    r.push_back(enabledWhen(make("coverViewer", "观赏封面", "photo.artframe", ch("y"), ctrl,
+                                 [](P& p) { p.viewer()->toggleCoverViewer(); }),
+                            [](const P& c) {
+                                const auto current = c.queue().current();
+                                return c.viewer()->isOpen() || (current && current->kind == MediaKind::audio);
+                            }));
     r.push_back(make("carouselPrevious", "上一张卡片", "chevron.left", ch(","), none,
                      [](P& p) { p.carousel()->carouselStep(-1); }));
     r.push_back(make("carouselNext", "下一张卡片", "chevron.right", ch("."), none,

@@ -29,6 +29,8 @@ MenuNode addToPlaylistMenu(PlayerController& c, const std::vector<MediaItem>& it
 std::vector<MenuNode> card(PlayerController& c, int index);
 // The cover submenu's five nodes of that card; empty outside the queue.
 std::vector<MenuNode> coverItems(PlayerController& c, int index);
+// The full-window cover viewer's menu: zoom, full screen, the picture's size, leaving the viewer.
+std::vector<MenuNode> viewer(PlayerController& c);
 // The mini-window menu of the catalogue of context menus (the mini view itself shows `blank`).
 std::vector<MenuNode> mini(PlayerController& c);
 // The menu of empty window areas: the root view's background, the carousel's and the mini player.

@@ -4,8 +4,13 @@
 namespace quarl {
 
 std::optional<ExitState> PlayerController::escapeOnce() {
-    // The checks run in a fixed order; the first state found is left and named. The cover viewer,
-    // the pinned mini window and speech-to-text come in their places once they exist.
+    // The checks run in a fixed order; the first state found is left and named. The pinned mini
+    // window and speech-to-text come in their places once they exist.
+    // Cover viewer: zoomed back to the fit, else closed (leaving its full screen first).
+    if (viewer_->isOpen()) {
+        viewer_->viewerEscape();
+        return ExitState::coverViewer;
+    }
     // Tag editor: closed, unless a save runs (it stays open and is still named).
     if (library_->tagEditorItemID()) {
         library_->closeTagEditor();

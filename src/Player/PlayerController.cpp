@@ -135,6 +135,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     window_ = std::make_unique<WindowControl>(*this, clock_, *hud_, *history_, *library_, engine_.get(),
                                               env_.window.get(), std::move(env_.snapshotVideo),
                                               std::move(env_.screenshotDirSetting));
+    // Cover viewer: its flags and commands over the one viewer view.
+    viewer_ = std::make_unique<ViewerControl>(*this, clock_, frames_);
     // Queue and opening: edits the queue over the engine, the panels and the recent list.
     queueing_ = std::make_unique<QueueControl>(*this, *hud_, *history_, *library_, engine_.get(), env_.panels.get(),
                                                env_.selfTest);

@@ -29,6 +29,8 @@
 #include "Player/ExitState.h"
 // Window modes and shell
 #include "Player/Window/WindowControl.h"
+// The cover viewer
+#include "Player/Viewer/ViewerControl.h"
 #include "Player/Shared/AssignNotify.h"
 
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
@@ -128,6 +130,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::QueueControl* queueing READ queueing CONSTANT)
     Q_PROPERTY(quarl::ScanControl* scan READ scan CONSTANT)
     Q_PROPERTY(quarl::WindowControl* window READ window CONSTANT)
+    Q_PROPERTY(quarl::ViewerControl* viewer READ viewer CONSTANT)
     Q_PROPERTY(quarl::LyricsControl* lyricsControl READ lyricsControl CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
@@ -192,6 +195,7 @@ public:
     QueueControl* queueing() const { return queueing_.get(); }
     ScanControl* scan() const { return scan_.get(); }
     WindowControl* window() const { return window_.get(); }
+    ViewerControl* viewer() const { return viewer_.get(); }
     LyricsControl* lyricsControl() const { return lyricsControl_.get(); }
     // The runtime folder of the online and speech-to-text features.
     const Runtime& runtime() const { return runtime_; }
@@ -210,6 +214,8 @@ public:
     bool customTagsMayOverwrite() const { return customTagsMayOverwrite_; }
     // The custom tag book the reads and tag saves use (it guards itself; worker tasks share it).
     CustomTags& customTags() const { return *customTags_; }
+    // The same book for work that may outlive the controller (the viewer's full-size cover read).
+    std::shared_ptr<CustomTags> sharedCustomTags() const { return customTags_; }
     QQuickItem* videoSurface() const { return videoSurface_; }
 
     // ---- Settings with their own preference (every write stores it) ----
@@ -476,6 +482,7 @@ private:
     std::unique_ptr<AudioControl> audio_;
     std::unique_ptr<QueueControl> queueing_;
     std::unique_ptr<WindowControl> window_;
+    std::unique_ptr<ViewerControl> viewer_;
     bool isScrubbing_ = false;
     std::optional<double> scrubOrigin_;
 

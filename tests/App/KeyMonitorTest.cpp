@@ -3,7 +3,10 @@
 #include "App/KeyMonitor.h"
 
 #include "Support/ControllerHarness.h"
+#include "Support/FakeViewerView.h"
 #include "Support/Opening.h"
+
+#include "Media/CoverArt.h"
 
 #include <QKeyEvent>
 
@@ -155,4 +158,48 @@ TEST(KeyMonitor, EachKeyGivesItsCommandOrGoesOn) {
         EXPECT_EQ(k.press(test.key, test.modifiers), test.swallowed);
         test.check(k);
     }
+}
+
+// The cover viewer takes the single keys while it shows and hands them back the moment it starts
+// to leave: during its fly-out (or the full screen it leaves first) "." steps the carousel again.
+TEST(KeyMonitor, TheViewerTakesItsKeysUntilItStartsToLeave) {
+    Harness h;
+    h.window = std::make_shared<FakeWindow>();
+    h.make();
+    PlayerController& c = *h.controller;
+    KeyMonitor monitor(c);
+    std::vector<Url> files;
+    for (const char* name : {"a.flac", "b.flac", "c.flac"}) {
+        files.push_back(h.file(name));
+    }
+    openAndWait(c, files, true);
+    h.send(fileLoaded(files[0].path()));
+    CoverArt art;
+    art.image = QImage(400, 400, QImage::Format_RGB32);
+    art.image.fill(Qt::darkCyan);
+    art.origin = "file";
+    c.covers()->applyCover(art, files[0].path());
+    FakeViewerView view;
+    c.viewer()->registerView(&view, &view);
+    int steps = 0;
+    QObject::connect(c.carousel(), &CarouselControl::carouselChanged, [&steps] { ++steps; });
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        return monitor.keyDown(&event, nullptr);
+    };
+
+    EXPECT_TRUE(press(Qt::Key_Y, Qt::ControlModifier));
+    ASSERT_TRUE(c.viewer()->isOpen());
+    view.landIn(*c.viewer());
+    steps = 0;
+    EXPECT_TRUE(press(Qt::Key_Period)) << "the open viewer swallows the carousel's key";
+    EXPECT_EQ(steps, 0);
+
+    EXPECT_TRUE(press(Qt::Key_Y, Qt::ControlModifier));
+    ASSERT_TRUE(c.viewer()->closing());
+    ASSERT_TRUE(c.viewer()->isOpen()) << "the fly-out is still running";
+    EXPECT_TRUE(press(Qt::Key_Period));
+    EXPECT_GT(steps, 0) << "the leaving viewer handed the key on";
+    view.landOut(*c.viewer());
+    EXPECT_FALSE(c.viewer()->isOpen());
 }

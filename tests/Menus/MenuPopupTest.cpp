@@ -10,6 +10,8 @@
 #include "Menus/ActionTable.h"
 #include "Menus/MenuCatalog.h"
 #include "Menus/ShortcutsPanel.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Viewer/ViewerControl.h"
 #include "UI/Items/Shortcuts/MenuBarHost.h"
 #include "UI/Support/ItemTree.h"
 #include "Support/Opening.h"
@@ -631,6 +633,18 @@ std::map<std::string, KeyEffect> effects() {
                            w.h.clock.advance(0.5);
                            w.focus();
                        }};
+    // The viewer opens over the current song's cover, or says the cover is still on its way.
+    e["coverViewer"] = {[](KeyWindow&) {},
+                        [](KeyWindow& w) {
+                            const auto& message = w.player->hud()->message();
+                            return w.player->viewer()->isOpen() ||
+                                   (message && message->text.find("封面") != std::string::npos);
+                        },
+                        [](KeyWindow& w) {
+                            if (w.player->viewer()->isOpen()) {
+                                w.player->viewer()->closeCoverViewer();
+                            }
+                        }};
     e["floating"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->window()->isFloating(); },
                      [](KeyWindow& w) { w.player->window()->toggleFloating(); }};
     e["carouselPrevious"] = {[counter](KeyWindow& w) {

@@ -5,9 +5,13 @@
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
 
+#include "PlayerCore/Documents/SessionStore.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThreadPool>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,48 @@ TEST(ControllerDetails, TagsReachTheQueueAndNowPlaying) {
     EXPECT_EQ(last.title, "Tagged Title");
     EXPECT_EQ(last.artist, "The Artist");
     EXPECT_EQ(last.album, "The Album");
+}
+
+// A song read once keeps its tags when a playlist file queues it again as a bare entry: the cards,
+// the play bar, the desktop's media controls and the session all read the queued item, while the
+// card's back reads the details already cached.
+TEST(ControllerDetails, ASongReadBeforeKeepsItsTagsWhenAPlaylistFileQueuesItAgain) {
+    Harness h;
+    auto& c = h.make();
+    const Url a = song(h, "music/a.mp3", {"title=Song A", "artist=Singer A", "album=Album A"});
+    const Url b = song(h, "music/b.mp3", {"title=Song B", "artist=Singer B", "album=Album B"});
+    testing::openAndWait(c, {a, b}, true);
+    waitFor([&] { return c.queue().items().size() == 2 && c.covers()->details(c.queue().items()[1]); });
+    ASSERT_EQ(c.queue().items()[1].artist, "Singer B");
+
+    // An M3U with relative entries and EXTINF lines of its own naming.
+    std::filesystem::path list = h.path("list.m3u");
+    {
+        std::ofstream out(list);
+        out << "#EXTM3U\n#EXTINF:1,Someone Else - Other Name\nmusic/b.mp3\n#EXTINF:1,Another\nmusic/a.mp3\n";
+    }
+    testing::openAndWait(c, {Url::fromFilePath(list.string())}, true);
+    waitFor([&] { return c.queue().items().size() == 2 && c.queue().items()[0].id() == b.path(); });
+    QCoreApplication::processEvents(); // what the opening queued
+    for (const MediaItem& item : c.queue().items()) {
+        EXPECT_FALSE(c.covers()->isLoadingDetails(item.id())) << "read once, from the cache now";
+    }
+    const MediaItem& first = c.queue().items()[0];
+    EXPECT_EQ(first.title, "Song B");
+    EXPECT_EQ(first.artist, "Singer B");
+    EXPECT_EQ(first.album, "Album B");
+    EXPECT_EQ(c.queue().items()[1].artist, "Singer A");
+    ASSERT_NE(c.current(), nullptr);
+    EXPECT_EQ(c.current()->artist, "Singer B");
+    ASSERT_FALSE(h.nowPlaying->updates.empty());
+    EXPECT_EQ(h.nowPlaying->updates.back().artist, "Singer B");
+    EXPECT_EQ(h.nowPlaying->updates.back().album, "Album B");
+    c.saveNow();
+    const auto saved = SessionStore::load(c.places().session).value.queue.items();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].artist, "Singer B");
+    EXPECT_EQ(saved[0].album, "Album B");
+    EXPECT_EQ(saved[1].album, "Album A");
 }
 
 TEST(ControllerDetails, AFilesOwnCoverIsStoredAndAFileWithoutOneGetsAGeneratedCover) {
@@ -124,34 +170,35 @@ TEST(ControllerDetails, UnreadableFileKeepsItsNameAndTheQueueGoesOn) {
 TEST(ControllerDetails, PrefetchWindowReadsFiveEitherSide) {
     Harness h;
     auto& c = h.make();
+    // Opening reads the first 24 items; the window around 30 lies past them.
     std::vector<Url> urls;
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 40; ++i) {
         urls.push_back(h.file("m/" + std::to_string(100 + i) + ".mp3", std::string(64, '\0')));
     }
     testing::openAndWait(c, urls, false);
-    // Let whatever the opening started finish, then forget nothing: look only at what is read.
+    waitFor([&] { return c.queue().items().size() == urls.size(); });
+    const auto touched = [&](size_t i) {
+        const MediaItem& item = c.queue().items()[i];
+        return c.covers()->isLoadingDetails(item.id()) || c.covers()->details(item) != nullptr;
+    };
+    for (size_t i = 24; i < urls.size(); ++i) {
+        ASSERT_FALSE(touched(i)) << i << " was read before the prefetch";
+    }
+    c.covers()->prefetchAround(30);
+    for (size_t i = 24; i < urls.size(); ++i) {
+        EXPECT_EQ(touched(i), i >= 25 && i <= 35) << i;
+    }
+    // The reads come back: the window's items have their details.
     waitFor([&] {
-        for (const MediaItem& item : c.queue().items()) {
-            if (c.covers()->isLoadingDetails(item.id())) {
+        for (size_t i = 25; i <= 35; ++i) {
+            if (!c.covers()->details(c.queue().items()[i])) {
                 return false;
             }
         }
         return true;
     });
-    std::set<size_t> readBefore;
-    for (size_t i = 0; i < c.queue().items().size(); ++i) {
-        if (c.covers()->details(c.queue().items()[i])) {
-            readBefore.insert(i);
-        }
-    }
-    c.covers()->prefetchAround(10);
-    for (size_t i = 0; i < c.queue().items().size(); ++i) {
-        const bool inWindow = i >= 5 && i <= 13;
-        const MediaItem& item = c.queue().items()[i];
-        EXPECT_EQ(c.covers()->isLoadingDetails(item.id()) || c.covers()->details(item) != nullptr,
-                  inWindow || readBefore.count(i))
-            << i;
-    }
+    EXPECT_FALSE(touched(24));
+    EXPECT_FALSE(touched(36));
 }
 
 TEST(ControllerDetails, PropertiesCardCommands) {

@@ -64,8 +64,10 @@ TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
     Playing p;
     auto& c = p.c();
     c.loop()->setLoopRange(10, 20, true);
-    c.window()->setTab(MainTab::equalizer);
+    // Full screen first: for a song it returns to the Now Playing tab (and its viewer, which needs a
+    // view this test has not, closes at once).
     c.window()->setWindowFullScreen(true);
+    c.window()->setTab(MainTab::equalizer);
     c.window()->setLifted(true);
     c.scan()->arrowKeyDown(1, false);
     p.h.clock.advance(0.3);

@@ -95,15 +95,16 @@ std::optional<SourceRect> CarouselControl::carouselCoverRect(int index) const {
 
 void CarouselControl::openCoverViewer(ViewerSource source, std::optional<int> index,
                                       std::optional<SourceRect> fromRect, bool enterFullScreen) {
-    // The viewer is not part of this build yet: the request is kept for it, and it ends any card
-    // click still waiting, as an opening viewer does.
+    drive_.viewerRequest = CoverViewerRequest{source, index, fromRect, enterFullScreen};
+    // The viewer carries it out; it drops any card click still waiting.
+    player_.viewer()->openCoverViewer(source, index, source == ViewerSource::carousel ? fromRect : std::nullopt,
+                                      enterFullScreen);
+    emit coverViewerRequested();
+}
+
+void CarouselControl::dropPendingCardClick() {
     cancelTask(drive_.pendingCardWork);
     drive_.pendingCardClick.reset();
-    if (source != ViewerSource::carousel) {
-        fromRect.reset();
-    }
-    drive_.viewerRequest = CoverViewerRequest{source, index, fromRect, enterFullScreen};
-    emit coverViewerRequested();
 }
 
 void CarouselControl::setSourceHiddenKey(std::optional<std::string> key) {

@@ -68,10 +68,12 @@ public:
     Q_INVOKABLE bool cardDoubleClicked();
     // The published or estimated frame of the cover of card `index`, or none.
     std::optional<SourceRect> carouselCoverRect(int index) const;
-    // Records the request to open the cover viewer (the viewer carries it out).
+    // Opens the cover viewer (the viewer concern carries it out; the last request is kept).
     void openCoverViewer(ViewerSource source, std::optional<int> index, std::optional<SourceRect> fromRect,
                          bool enterFullScreen);
     const std::optional<CoverViewerRequest>& coverViewerRequest() const { return drive_.viewerRequest; }
+    // Forgets a single card click still waiting for a double click.
+    void dropPendingCardClick();
     SourceRects& sourceRects() { return drive_.rects; }
     const SourceRects& sourceRects() const { return drive_.rects; }
     void setSourceHiddenKey(std::optional<std::string> key);

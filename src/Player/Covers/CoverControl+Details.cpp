@@ -51,7 +51,32 @@ void CoverControl::forgetDetails(const std::string& path) {
 
 void CoverControl::ensureDetails(const MediaItem& item) {
     const std::string path = item.id();
-    if (itemDetails_.details.count(path) != 0 || itemDetails_.loading.count(path) != 0) {
+    if (const auto cached = itemDetails_.details.find(path); cached != itemDetails_.details.end()) {
+        // Read before: an entry queued anew from its bare address (a playlist file, a user
+        // playlist) takes what was read, as the read's own return would have given it.
+        if (!(cached->second.item == item)) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, path] {
+                    const auto still = itemDetails_.details.find(path);
+                    if (still == itemDetails_.details.end()) {
+                        return;
+                    }
+                    const MediaItem& read = still->second.item;
+                    const MediaItem* current = player_.current();
+                    const bool currentChanges = current != nullptr && current->id() == path && !(*current == read);
+                    // Only a change is applied and announced.
+                    player_.updateQueuedItem(read);
+                    if (currentChanges) {
+                        player_.learnDuration(read.duration);
+                        player_.pushNowPlaying();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (itemDetails_.loading.count(path) != 0) {
         return;
     }
     itemDetails_.loading.insert(path);

@@ -36,6 +36,8 @@ bool WindowControl::windowIsFullScreen() const {
 void WindowControl::setWindowFullScreen(bool fullScreen) {
     if (assign(windowFullScreen_, fullScreen, &WindowControl::cardModeInputsChanged)) {
         emit windowFullScreenChanged();
+        // Full screen for a song opens the cover viewer; leaving it closes a viewer that made it.
+        player_.viewer()->windowFullScreenChanged(fullScreen);
     }
 }
 
@@ -58,7 +60,13 @@ void WindowControl::toggleFullScreen() {
         emit fullScreenToggleRequested();
         return;
     }
+    ViewerControl& viewer = *player_.viewer();
     if (window->isFullScreen()) {
+        // With the cover viewer open, the viewer closes and leaves full screen itself.
+        if (viewer.isOpen()) {
+            viewer.viewerToggleFullScreen();
+            return;
+        }
         window->toggleFullScreen();
         return;
     }
@@ -71,6 +79,16 @@ void WindowControl::toggleFullScreen() {
                 self->toggleFullScreen();
             }
         });
+        return;
+    }
+    // A song goes full screen in the cover viewer.
+    if (!player_.queue().items().empty() && !player_.isVideo()) {
+        if (viewer.isOpen()) {
+            viewer.viewerToggleFullScreen();
+            return;
+        }
+        viewer.openCoverViewer(ViewerSource::carousel, std::nullopt, std::nullopt, true);
+        window->toggleFullScreen();
         return;
     }
     // A video always goes full screen on its stage.

@@ -1,6 +1,6 @@
-// The speed and pitch card and the speed-pitch chip driven with real input: typed values reach
+// The speed and pitch card driven with real input: typed values reach
 // the controller and the engine, refused texts shake, the wheel steps only the hovered field of
-// the open card, the chip toggles the card.
+// the open card.
 #include "CardsStage.h"
 
 #include "PlayerCore/Audio/SpeedPitch.h"
@@ -50,13 +50,11 @@ TEST_F(SpeedPitchCard, TypedSpeedSemitonesAndCentsReachTheEngine) {
     ASSERT_TRUE(af);
     EXPECT_NE(af->find(rate), std::string::npos) << *af << " lacks " << rate;
 
-    // The fields and the chip show the controller's values.
+    // The fields show the controller's values (the play bar's chip: SpeedChipWindowTest).
     ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(s.item("centField"), "editing").toBool(); }));
     EXPECT_EQ(CardsStage::property(s.item("speedField"), "display").toString(), "150%");
     EXPECT_EQ(CardsStage::property(s.item("semitoneField"), "display").toString(), "+3");
     EXPECT_EQ(CardsStage::property(s.item("centField"), "display").toString(), "+50");
-    EXPECT_EQ(CardsStage::property(s.item("speedPitchChipText"), "text").toString(),
-              QString::fromUtf8("150% +3\u00B7+50\u00A2"));
     s.keepShot(QStringLiteral("speed-pitch-card"));
 }
 
@@ -97,22 +95,6 @@ TEST_F(SpeedPitchCard, TheWheelStepsTheHoveredFieldAndAClosedCardLetsTheListScro
     CardsStage::wheel(5, 3);
     ASSERT_TRUE(waitUntil([&] { return list->property("contentY").toDouble() > 0; }));
     EXPECT_EQ(s.player->speed(), 1.01);
-}
-
-TEST_F(SpeedPitchCard, TheChipShowsTheChangeAndTogglesTheCard) {
-    s.player->setSpeed(1.25, false);
-    QQuickItem* chip = s.item("speedPitchChip");
-    ASSERT_TRUE(waitUntil(
-        [&] { return CardsStage::property(s.item("speedPitchChipText"), "text").toString() == "125%"; }));
-    CardsStage::click(s.screenPoint(chip));
-    ASSERT_TRUE(waitUntil([&] { return s.player->cards()->activeCard() == std::optional(ParamCard::speedPitch); }));
-    // Over another open card it takes that card's place.
-    s.player->loop()->toggleLoopEditor();
-    ASSERT_EQ(s.player->cards()->activeCard(), std::optional(ParamCard::loop));
-    CardsStage::click(s.screenPoint(chip));
-    ASSERT_TRUE(waitUntil([&] { return s.player->cards()->activeCard() == std::optional(ParamCard::speedPitch); }));
-    CardsStage::click(s.screenPoint(chip));
-    ASSERT_TRUE(waitUntil([&] { return s.player->cards()->activeCard() == std::nullopt; }));
 }
 
 TEST_F(SpeedPitchCard, TheSliderSetsTheSpeedWherePressedAndFollowsTheDrag) {

@@ -6,13 +6,16 @@
 #include "Support/Opening.h"
 
 #include "PlayerCore/Foundation/TimeFormat.h"
+#include "UI/Items/Stage/VideoSwipeCatcher.h"
 
 #include <QMimeData>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -366,4 +369,41 @@ TEST(RootView, ClearHistoryAlertAsksAndItsButtonsAnswer) {
     w.settle();
     EXPECT_FALSE(player.history()->asksClearPlayHistory());
     EXPECT_EQ(player.hud()->message()->text, "已清空播放记录");
+}
+
+namespace {
+
+// A trackpad scroll as X11 reports it: pixel deltas and no phase.
+void phaselessScroll(QQuickWindow* window, int dx) {
+    const QPointF at(window->width() / 2.0, window->height() / 2.0);
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(dx, 0), QPoint(dx * 8, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+} // namespace
+
+TEST(RootView, ASwipeWithoutPhasesLeavesTheStageEveryTime) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    w.resize(1000, 800);
+    const Url film = h.file("film.mkv");
+    openAndWait(player, {film}, true);
+    h.send(fileLoaded(film.path()));
+    for (int gesture = 0; gesture < 3; ++gesture) {
+        ASSERT_TRUE(waitFor([&] { return w.root()->property("mode").toString() == "stage"; })) << gesture;
+        QPointer<VideoSwipeCatcher> catcher = qobject_cast<VideoSwipeCatcher*>(w.item("videoSwipeCatcher"));
+        ASSERT_NE(catcher, nullptr);
+        ASSERT_TRUE(waitFor([&] { return catcher->installed(); }));
+        // 3 × 30 points sideways: past the 70 that leave the stage.
+        for (int step = 0; step < 3; ++step) {
+            phaselessScroll(w.window, -30);
+        }
+        EXPECT_TRUE(player.window()->videoStageDismissed()) << "gesture " << gesture;
+        // The gesture ends once its events pause; the stage comes back and the next one leaves it too.
+        ASSERT_TRUE(waitFor([&] { return !catcher || !catcher->swiping(); }));
+        player.window()->enterVideoStage();
+    }
 }

@@ -115,12 +115,28 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
     // Playing: three seconds of the clock, the time text changing three times, once the HUD the
     // mini window announced itself with has left.
     settle(h, player, window);
+    // The seek bar moves with the remaining time's text, in the frames that text draws anyway.
+    auto* bar = qobject_cast<SeekBarItem*>(findUnder(window->contentItem(), QStringLiteral("miniSeekBar")));
+    ASSERT_NE(bar, nullptr);
+    QObject context;
+    QString shownRemaining = player.remainingText();
+    int barSteps = 0;
+    int barStepsOffTheText = 0;
+    // Connected after the bar's own handler: a bar step inside a text change still sees the old text here.
+    QObject::connect(bar, &SeekBarItem::layoutChanged, &context, [&] {
+        ++barSteps;
+        barStepsOffTheText += player.remainingText() == shownRemaining ? 1 : 0;
+    });
+    QObject::connect(&player, &PlayerController::remainingTextChanged, &context,
+                     [&] { shownRemaining = player.remainingText(); });
     swaps = 0;
     const QString before = player.timeText();
     runFrames(h, 180);
     EXPECT_NE(player.timeText(), before);
     EXPECT_GE(swaps, 1) << "the changed time text was drawn";
     EXPECT_LE(swaps, 6) << "at most a few frames a second";
+    EXPECT_GE(barSteps, 1) << "the seek bar moved";
+    EXPECT_EQ(barStepsOffTheText, 0) << barStepsOffTheText << " of " << barSteps << " seek bar steps came between the text's";
 
     // Paused: nothing changes, nothing is drawn.
     h.send(flagProperty("pause", true));

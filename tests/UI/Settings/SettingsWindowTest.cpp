@@ -314,3 +314,29 @@ TEST_F(SettingsWindowTest, TheWhiteThemeGivesALightWindowWithDarkCards) {
         row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint() * window->devicePixelRatio();
     EXPECT_LT(qGray(frame.pixel(inCard)), 110);
 }
+
+TEST_F(SettingsWindowTest, TheButtonsAndTheThemePopUpWearTheDarkChromeOfTheirCards) {
+    for (const AppTheme theme : {AppTheme(AppTheme::white), AppTheme(AppTheme::midnight)}) {
+        player.controller->theme()->setTheme(theme);
+        const std::string themeName(theme.rawValue());
+        open();
+        for (const char* name : {"themePicker", "clearCacheButton", "viewShortcutsButton"}) {
+            QQuickItem* control = named(window, name);
+            ASSERT_NE(control, nullptr) << name;
+            reveal(control);
+            const QImage frame = drawnFrame(window);
+            const qreal ratio = window->devicePixelRatio();
+            // The face beside its title: dark like the card, not a light widget.
+            const QPoint face = (control->mapToScene(QPointF(4, control->height() / 2)) * ratio).toPoint();
+            EXPECT_LT(qGray(frame.pixel(face)), 110) << name << " in " << themeName;
+            // Its title in the card's light ink.
+            auto* title = qobject_cast<QQuickItem*>(control->property("contentItem").value<QObject*>());
+            ASSERT_NE(title, nullptr) << name;
+            EXPECT_GT(qGray(title->property("color").value<QColor>().rgb()), 200) << name << " in " << themeName;
+            if (std::string(name) == "clearCacheButton") {
+                keepShot(frame, QStringLiteral("settings-controls-%1.png").arg(QString::fromStdString(themeName)));
+            }
+        }
+        close();
+    }
+}

@@ -80,9 +80,10 @@ TEST_F(ShortcutsOverlayTest, FiveGroupsOfFixedTextsInTheLinuxForm) {
     for (QQuickItem* item : found) {
         keys << item->property("text").toString();
     }
-    // The last group leaves out its three lines of views not in the player yet (the tabs, the
-    // equalizer and playlist keys, the cover viewer).
-    ASSERT_EQ(keys.size(), 10 + 3 + 4 + 7 + 6);
+    // The last group leaves out its two lines of the equalizer, a view not in the player yet (the
+    // tabs, the equalizer and playlist keys).
+    ASSERT_EQ(keys.size(), 10 + 3 + 4 + 7 + 7);
+    EXPECT_TRUE(keys.contains("Ctrl+Y"));
     EXPECT_EQ(keys.count("Esc"), 2);
     EXPECT_TRUE(keys.contains("Ctrl+O / Ctrl+Shift+O"));
     EXPECT_TRUE(keys.contains("[ ] \\"));

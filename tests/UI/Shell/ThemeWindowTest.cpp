@@ -5,6 +5,7 @@
 // button wear the dark chrome and every text is drawn in the colour the theme table gives it.
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
+#include "ShellInput.h"
 
 #include "App/KeyMonitor.h"
 #include "PlayerCore/Style/ThemeText.h"
@@ -23,47 +24,7 @@ using namespace quarl::testing;
 
 namespace {
 
-template <typename Done> bool waitUntil(Done done) {
-    while (!done()) {
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-void xdotool(const QStringList& args) { ShellDisplay::run(QStringLiteral("xdotool"), args); }
-
-QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
-
-// A real click at the centre of an item, through the X server. The point is given relative to the
-// window as the server has it: the window manager may still be moving the window when Qt's own idea
-// of its place is read.
-void clickOn(QQuickWindow* window, const QQuickItem* item) {
-    const QPoint at = sceneRect(item).center().toPoint();
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
-             QString::number(at.x()), QString::number(at.y())});
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
-
-void keepShot(QQuickWindow* window, const QString& name) {
-    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
-        window->grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-    }
-}
-
 QColor toColor(const RGB& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)); }
-
-// The first item below `from` whose object name is `name` and that shows.
-QQuickItem* shown(QQuickItem* from, const QString& name) {
-    if (from->objectName() == name && from->isVisible()) {
-        return from;
-    }
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = shown(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // Every Text item below `from` that shows, with its text.
 void texts(QQuickItem* from, std::vector<QQuickItem*>& out) {
@@ -86,7 +47,7 @@ struct ThemeWindow : MainWindowStage {
             waitUntil([&] { return window->isActive(); });
         }
     }
-    QQuickItem* item(const char* name) const { return shown(window->contentItem(), QString::fromLatin1(name)); }
+    QQuickItem* item(const char* name) const { return shownItem(window->contentItem(), QString::fromLatin1(name)); }
     QObject* popover() const { return window->findChild<QObject*>(QStringLiteral("themePopover")); }
     bool pickerOpen() const { return popover() && popover()->property("opened").toBool(); }
 

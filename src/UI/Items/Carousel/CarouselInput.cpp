@@ -35,10 +35,6 @@ CarouselScroll::Phase phaseOf(const QWheelEvent& event) {
 CarouselInput::CarouselInput(QQuickItem* parent) : QQuickItem(parent) {
     setFiltersChildMouseEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton);
-    // A swipe whose platform reports no end is ended after a short pause of its events.
-    swipeEnd_.setSingleShot(true);
-    swipeEnd_.setInterval(150);
-    connect(&swipeEnd_, &QTimer::timeout, this, [this] { apply(scroll_.endSwipe()); });
 }
 
 void CarouselInput::setPlayer(PlayerController* player) {
@@ -101,8 +97,9 @@ bool CarouselInput::handleWheel(QWheelEvent* event) {
     const bool inside = contains(mapFromScene(event->scenePosition()));
     const CarouselScroll::Outcome outcome = scroll_.feed(scroll, player_->mediaTime(), slot_, inside);
     apply(outcome);
+    // A swipe whose platform reports no end is ended after a pause of its events.
     if (scroll.precise && scroll.phase == CarouselScroll::Phase::none && scroll_.active()) {
-        swipeEnd_.start();
+        swipeEnd_.touch();
     }
     return outcome.swallow;
 }

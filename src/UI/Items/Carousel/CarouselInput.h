@@ -4,10 +4,10 @@
 
 #include "Player/PlayerController.h"
 #include "PlayerCore/ViewMath/Carousel/CarouselScroll.h"
+#include "UI/Items/Shared/SwipePause.h"
 
 #include <QPointer>
 #include <QQuickItem>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 namespace quarl {
@@ -71,7 +71,7 @@ private:
     QPointer<PlayerController> player_;
     double slot_ = 300;
     CarouselScroll scroll_;
-    QTimer swipeEnd_;
+    SwipePause swipeEnd_{[this] { apply(scroll_.endSwipe()); }};
     bool pressed_ = false;
     QPointer<QQuickItem> pressedCard_;
     bool dragging_ = false;

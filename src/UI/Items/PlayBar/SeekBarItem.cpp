@@ -31,6 +31,12 @@ void SeekBarItem::setPlayer(PlayerController* player) {
     player_ = player;
     if (player_) {
         connect(player_, &PlayerController::positionChanged, this, &SeekBarItem::positionMoved);
+        // The mini player shows the remaining time: the bar steps when that text does.
+        connect(player_, &PlayerController::remainingTextChanged, this, [this] {
+            if (stepsWithTheTime_) {
+                relayout();
+            }
+        });
         for (auto signal : {&PlayerController::durationChanged, &PlayerController::isScrubbingChanged}) {
             connect(player_, signal, this, &SeekBarItem::relayout);
         }
@@ -54,9 +60,18 @@ void SeekBarItem::positionMoved() {
     // A scrub follows the pointer at once; playback's progress waits for the drift clock's tick.
     if (player_ && player_->isScrubbing()) {
         relayout();
-    } else {
+    } else if (!stepsWithTheTime_) {
         positionGrid_->request();
     }
+}
+
+void SeekBarItem::setStepsWithTheTime(bool steps) {
+    if (stepsWithTheTime_ == steps) {
+        return;
+    }
+    stepsWithTheTime_ = steps;
+    emit stepsWithTheTimeChanged();
+    relayout();
 }
 
 void SeekBarItem::setHover(bool hover) {

@@ -27,6 +27,9 @@ class SeekBarItem : public QQuickItem {
     Q_PROPERTY(quarl::PlayerController* player READ player WRITE setPlayer NOTIFY playerChanged)
     // The pointer is over the host (the pill or the mini player).
     Q_PROPERTY(bool hover READ hover WRITE setHover NOTIFY hoverChanged)
+    // Playback's progress moves the bar only when the remaining-time text changes (once a second),
+    // in the frame that text draws anyway: for the mini player's small bar beside that text.
+    Q_PROPERTY(bool stepsWithTheTime READ stepsWithTheTime WRITE setStepsWithTheTime NOTIFY stepsWithTheTimeChanged)
     Q_PROPERTY(bool expanded READ expanded NOTIFY layoutChanged)
     Q_PROPERTY(double trackHeight READ trackHeight NOTIFY layoutChanged)
     Q_PROPERTY(double progressWidth READ progressWidth NOTIFY layoutChanged)
@@ -58,6 +61,8 @@ public:
     void setPlayer(PlayerController* player);
     bool hover() const { return hover_; }
     void setHover(bool hover);
+    bool stepsWithTheTime() const { return stepsWithTheTime_; }
+    void setStepsWithTheTime(bool steps);
 
     bool expanded() const { return g_.expanded; }
     double trackHeight() const { return g_.trackHeight; }
@@ -85,6 +90,7 @@ public:
 signals:
     void playerChanged();
     void hoverChanged();
+    void stepsWithTheTimeChanged();
     void layoutChanged();
     void marksChanged();
     void hoverLineChanged();
@@ -110,6 +116,7 @@ private:
     QPointer<PlayerController> player_;
     DriftGrid* positionGrid_; // child object
     bool hover_ = false;
+    bool stepsWithTheTime_ = false;
     SeekDrag drag_;
     bool pressed_ = false;
     double pressX_ = 0;

@@ -96,6 +96,12 @@ void ContextMenus::popupTrackButton() {
     }
 }
 
+void ContextMenus::popupSpeed() {
+    if (player_) {
+        show({MenuCatalog::speedMenu(*player_)});
+    }
+}
+
 void ContextMenus::popupPlaylistRow(const QString& path) {
     if (player_) {
         if (const std::optional<int> row = player_->queueing()->rowOf(path)) {

@@ -48,6 +48,8 @@ public:
     Q_INVOKABLE void popupLyricsArea();
     Q_INVOKABLE void popupVolumeArea();
     Q_INVOKABLE void popupTrackButton();
+    // The speed and pitch menu (the play bar's speed-pitch chip).
+    Q_INVOKABLE void popupSpeed();
 
     // The playlist panel's menus: a queue row and a row of the user playlist `listID`, both by the
     // item's path (nothing when it is not in that list now), and the panel's background.

@@ -8,7 +8,12 @@
 
 namespace quarl {
 
-VideoSwipeCatcher::VideoSwipeCatcher(QQuickItem* parent) : QQuickItem(parent) {}
+VideoSwipeCatcher::VideoSwipeCatcher(QQuickItem* parent)
+    : QQuickItem(parent), gesture_([this] {
+          if (player_) {
+              player_->window()->videoSwipe(0, 0, false, true);
+          }
+      }) {}
 
 VideoSwipeCatcher::~VideoSwipeCatcher() {
     uninstall();
@@ -40,6 +45,7 @@ void VideoSwipeCatcher::install(QQuickWindow* window) {
 }
 
 void VideoSwipeCatcher::uninstall() {
+    gesture_.stop();
     if (watched_) {
         watched_->removeEventFilter(this);
     }
@@ -60,8 +66,11 @@ bool VideoSwipeCatcher::eventFilter(QObject* watched, QEvent* event) {
         p.window()->isPinnedMini()) {
         return false;
     }
-    p.window()->videoSwipe(wheel->pixelDelta().x(), wheel->pixelDelta().y(),
-                           wheel->phase() == Qt::ScrollBegin, wheel->phase() == Qt::ScrollEnd);
+    // Without phases the gesture begins with its first event and ends after a pause of its events.
+    const bool phaseless = wheel->phase() == Qt::NoScrollPhase;
+    const bool began = phaseless ? gesture_.touch() : wheel->phase() == Qt::ScrollBegin;
+    p.window()->videoSwipe(wheel->pixelDelta().x(), wheel->pixelDelta().y(), began,
+                           wheel->phase() == Qt::ScrollEnd);
     (void)watched;
     return false;
 }

@@ -2,6 +2,8 @@
 // VideoSwipeCatcher: watches the window's trackpad scrolls while the large video stage shows and
 // hands the sideways ones to the controller's swipe rule.
 
+#include "UI/Items/Shared/SwipePause.h"
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -14,6 +16,7 @@ class PlayerController;
 // While it is in a window (the large stage is on screen) it watches that window's wheel events:
 // trackpad scrolls (pixel deltas) outside their momentum go to `WindowControl::videoSwipe`
 // while a video's stage shows on Now Playing outside the mini window. It never consumes an event.
+// A gesture reported without phases begins and ends by the pause rule the carousel uses too.
 class VideoSwipeCatcher : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +30,8 @@ public:
     void setPlayer(PlayerController* player);
     // Whether a watch on a window is installed.
     bool installed() const { return watched_ != nullptr; }
+    // Whether a gesture reported without phases is under way (its pause has not come yet).
+    bool swiping() const { return gesture_.underWay(); }
 
 signals:
     void playerChanged();
@@ -41,6 +46,7 @@ private:
 
     QPointer<PlayerController> player_;
     QPointer<QQuickWindow> watched_;
+    SwipePause gesture_;
 };
 
 } // namespace quarl

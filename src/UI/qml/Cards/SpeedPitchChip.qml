@@ -1,5 +1,6 @@
 // The small chip of the now-playing pill that shows a changed speed or pitch in short form
-// ("125%", "+3", "80% +0·+30¢"); a click opens the speed and pitch card, or closes it when open.
+// ("125%", "+3", "80% +0·+30¢"); a click opens the speed and pitch card, or closes it when open;
+// a secondary click opens the speed and pitch menu.
 import QtQuick
 import QtQuick.Controls
 import QuarlPlayer
@@ -49,5 +50,15 @@ Item {
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: chip.player.audio.toggleSpeedPitchPanel()
+    }
+    ContextMenus {
+        id: menus
+        player: chip.player
+    }
+    MouseArea {
+        objectName: "speedPitchChipMenuCatcher"
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onPressed: menus.popupSpeed()
     }
 }

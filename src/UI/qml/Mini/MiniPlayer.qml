@@ -17,7 +17,8 @@ Item {
     required property FrostBackdrop frost
 
     readonly property KitLook chrome: look.chrome
-    readonly property bool controlsShown: player.window.chromeVisible || hover.hovered
+    readonly property bool pointerOver: hover.hovered
+    readonly property bool controlsShown: player.window.chromeVisible || pointerOver
     readonly property list<color> placeholder: [look.tertiary, look.primary]
 
     HoverHandler { id: hover }
@@ -70,6 +71,16 @@ Item {
                     spread: 0.1
                     cornerRadius: 15 + glowRadius
                     color: Qt.rgba(0, 0, 0, 0.28)
+                }
+                // Where the mini window's cover sits (never hidden by the viewer).
+                Loader {
+                    anchors.fill: parent
+                    active: panel.visible
+                    sourceComponent: ViewerRectProbe {
+                        player: miniView.player
+                        key: "mini"
+                        radius: 15
+                    }
                 }
                 // The cover's thumbnail (the carousel's picture and texture), the placeholder gradient
                 // while the current item has none, clipped to radius 15.
@@ -131,6 +142,8 @@ Item {
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: miniView.player.window.togglePinnedMini()
+                    // A double click also opens the cover viewer, which returns to the mini window.
+                    onDoubleClicked: miniView.player.viewer.openFrom("mini")
                     ToolTip.visible: containsMouse
                     ToolTip.delay: 800
                     ToolTip.text: "展开回到卡片模式"
@@ -169,12 +182,15 @@ Item {
                         color: miniView.chrome.ink
                     }
                 }
-                // The seek bar (the play bar's scrubber) sits here, 10 points under the titles.
+                // The seek bar, 10 points under the titles, raised while the pointer is over the window.
                 Item { width: 1; height: 10 }
-                Item {
-                    objectName: "miniScrubberFrame"
+                ProgressScrubber {
+                    objectName: "miniSeekBar"
+                    stepsWithTheTime: true
                     width: parent.width
-                    height: 14
+                    player: miniView.player
+                    look: miniView.chrome
+                    hover: miniView.pointerOver
                 }
                 Item {
                     width: 1
@@ -287,11 +303,14 @@ Item {
                     look: miniView.chrome; symbol: "goforward.15"; size: 30; accent: "white"
                     onClicked: miniView.player.seekBy(miniView.player.seekStep)
                 }
-                Item {
-                    objectName: "miniVideoScrubberFrame"
+                ProgressScrubber {
+                    objectName: "miniVideoSeekBar"
+                    stepsWithTheTime: true
                     anchors.verticalCenter: parent.verticalCenter
                     width: 180
-                    height: 14
+                    player: miniView.player
+                    look: miniView.chrome
+                    hover: true
                 }
                 QuarlIconButton {
                     anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,5 @@
-// The middle of the play bar: the current item's thumbnail, title and artist line, the reset of
-// speed and pitch, the status chips and the time, with the seek bar under them.
+// The middle of the play bar: the current item's thumbnail, title and artist line, the speed and
+// pitch chip with its reset, the status chips and the time, with the seek bar under them.
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
@@ -46,6 +46,23 @@ Rectangle {
             id: coverSource
             player: pill.player
         }
+
+        // Where the play bar's cover sits, for the cover viewer, which hides it while it shows it.
+        Loader {
+            anchors.fill: parent
+            active: pill.visible
+            sourceComponent: ViewerRectProbe {
+                player: pill.player
+                key: "playbar"
+                radius: 8
+            }
+        }
+        ViewerHide {
+            id: playbarHide
+            player: pill.player
+            key: "playbar"
+        }
+        opacity: playbarHide.hidden ? 0 : 1
 
         Rectangle {
             anchors.fill: parent
@@ -153,31 +170,46 @@ Rectangle {
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 spacing: 6
 
-                // Speed and pitch away from normal: the reset button.
-                Item {
-                    id: resetButton
-                    objectName: "speedPitchReset"
+                // Speed and pitch away from normal: the chip that opens their card, and the reset.
+                Row {
+                    id: speedPitchGroup
+                    objectName: "speedPitchGroup"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: pill.speedPitchShown ? 16 : 0
-                    height: 16
+                    spacing: 1
+                    // Hidden, the group takes no room in the row.
+                    width: pill.speedPitchShown ? implicitWidth : 0
                     visible: pill.speedPitchShown || opacity > 0
                     opacity: pill.speedPitchShown ? 1 : 0
                     scale: pill.speedPitchShown ? 1 : 0.6
                     Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
                     Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
-                    ToolTip.text: "恢复 100% 速度、原调（Alt+\\ 或 Esc）"
-                    ToolTip.visible: resetHover.hovered
-                    ToolTip.delay: 700
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "恢复正常速度和原调"
-                    Symbol {
-                        anchors.centerIn: parent
-                        name: "arrow.counterclockwise"
-                        size: 10
-                        color: Qt.rgba(pill.look.accent.r, pill.look.accent.g, pill.look.accent.b, 0.85)
+
+                    SpeedPitchChip {
+                        objectName: "speedPitchChip"
+                        anchors.verticalCenter: parent.verticalCenter
+                        player: pill.player
+                        look: pill.look
                     }
-                    HoverHandler { id: resetHover }
-                    TapHandler { onTapped: pill.player.audio.resetSpeedPitch() }
+                    Item {
+                        id: resetButton
+                        objectName: "speedPitchReset"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 16
+                        height: 16
+                        ToolTip.text: "恢复 100% 速度、原调（Alt+\\ 或 Esc）"
+                        ToolTip.visible: resetHover.hovered
+                        ToolTip.delay: 700
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "恢复正常速度和原调"
+                        Symbol {
+                            anchors.centerIn: parent
+                            name: "arrow.counterclockwise"
+                            size: 10
+                            color: Qt.rgba(pill.look.accent.r, pill.look.accent.g, pill.look.accent.b, 0.85)
+                        }
+                        HoverHandler { id: resetHover }
+                        TapHandler { onTapped: pill.player.audio.resetSpeedPitch() }
+                    }
                 }
 
                 PlayModeStatus {

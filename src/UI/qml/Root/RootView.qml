@@ -437,9 +437,11 @@ Item {
     }
 
     // 11. Cover-viewer layer.
-    Item {
+    CoverViewerLayer {
         objectName: "viewerFrame"
         anchors.fill: parent
+        player: root.player
+        look: root.chromeLook
     }
 
     // The clear-history confirmation.

@@ -125,23 +125,15 @@ Window {
                 SettingsRow {
                     title: "配色主题"
                     look: window.chrome
-                    ComboBox {
+                    SettingsPicker {
                         id: themePicker
                         objectName: "themePicker"
+                        look: window.chrome
                         width: 158
                         height: 26
-                        font.pixelSize: 12
-                        model: window.player.theme.themeOrderNames
+                        model: window.player.theme.themeOrderNames.map((name) => ThemeCatalog.name(name))
                         currentIndex: window.player.theme.themeOrderNames.indexOf(window.player.theme.themeName)
                         displayText: ThemeCatalog.name(window.player.theme.themeName)
-                        delegate: ItemDelegate {
-                            required property string modelData
-                            required property int index
-                            width: themePicker.width
-                            text: ThemeCatalog.name(modelData)
-                            font.pixelSize: 12
-                            highlighted: themePicker.highlightedIndex === index
-                        }
                         onActivated: (index) => window.player.theme.chooseTheme(window.player.theme.themeOrderNames[index])
                     }
                 }
@@ -278,10 +270,10 @@ Window {
                 SettingsRow {
                     title: "封面与歌词缓存"
                     look: window.chrome
-                    Button {
+                    SettingsButton {
                         objectName: "clearCacheButton"
+                        look: window.chrome
                         text: "清除"
-                        font.pixelSize: 12
                         onClicked: window.player.covers.clearOnlineCache()
                     }
                 }
@@ -298,20 +290,20 @@ Window {
                     // A missing application version shows as "?".
                     title: "版本 " + (Qt.application.version || "?")
                     look: window.chrome
-                    Button {
+                    SettingsButton {
                         objectName: "checkUpdatesButton"
+                        look: window.chrome
                         text: "检查更新"
-                        font.pixelSize: 12
                         onClicked: UpdateModel.checkNow()
                     }
                 }
                 SettingsRow {
                     title: "键盘快捷键"
                     look: window.chrome
-                    Button {
+                    SettingsButton {
                         objectName: "viewShortcutsButton"
+                        look: window.chrome
                         text: "查看"
-                        font.pixelSize: 12
                         onClicked: window.player.showShortcutsInMainWindow()
                     }
                 }

@@ -41,7 +41,7 @@ Item {
 
     Loader {
         active: !stage.mini
-        sourceComponent: VideoSwipeCatcher { player: stage.player }
+        sourceComponent: VideoSwipeCatcher { objectName: "videoSwipeCatcher"; player: stage.player }
     }
 
     Component.onCompleted: player.window.syncWindowFullScreen()

@@ -1,5 +1,5 @@
 // The test window of the parameter cards: a long list standing in for the window content, the
-// card stack over it (above a stand-in play bar strip) and the speed-pitch chip on that strip.
+// card stack over it, above a stand-in play bar strip.
 import QtQuick
 import QtQuick.Window
 import QuarlPlayer
@@ -47,17 +47,5 @@ Window {
         anchors.bottom: parent.bottom
         height: 64
         color: "#1d1a24"
-
-        KitLook {
-            id: barLook
-            theme: stage.player.theme.lookName
-        }
-        SpeedPitchChip {
-            objectName: "speedPitchChip"
-            anchors.verticalCenter: parent.verticalCenter
-            x: 24
-            player: stage.player
-            look: barLook
-        }
     }
 }

@@ -1,0 +1,134 @@
+#pragma once
+// ViewerControl: the full-window cover viewer's state and commands: open, close, Escape, keys, full
+// screen, the mini window, the full-resolution picture and following the track.
+
+#include "Player/ViewerSource.h"
+#include "Player/Viewer/ViewerViewPort.h"
+#include "PlayerCore/ViewMath/Viewer/SourceRects.h"
+#include "PlayerCore/ViewMath/Viewer/ViewerKeys.h"
+#include "System/Frames/FrameTicker.h"
+#include "System/Time/Clock.h"
+#include "System/Time/DelayTask.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace quarl {
+
+class PlayerController;
+struct CoverArt;
+struct MediaItem;
+
+// Holds the viewer's flags (open, opening, closing, the full screen it made, the mini window to
+// return to), its item and source, and the close button's show-and-hide rule; drives the one view
+// through its port. Times are the clock's seconds.
+class ViewerControl : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
+    Q_PROPERTY(bool chromeVisible READ chromeVisible NOTIFY chromeVisibleChanged)
+    Q_PROPERTY(bool closing READ closing NOTIFY closingChanged)
+    Q_PROPERTY(QString hiddenKey READ hiddenKeyText NOTIFY hiddenKeyChanged)
+
+public:
+    // `player` gives the queue, covers, window modes, carousel and HUD; `clock` and `frames` outlive it.
+    ViewerControl(PlayerController& player, Clock& clock, FrameTicker& frames, QObject* parent = nullptr);
+    ~ViewerControl() override;
+
+    bool isOpen() const { return isOpen_; }
+    bool chromeVisible() const { return chromeVisible_; }
+    bool closing() const { return closing_; }
+    bool opening() const { return opening_; }
+    QString hiddenKeyText() const;
+    ViewerSource source() const { return source_; }
+    const std::optional<std::string>& itemID() const { return itemID_; }
+    bool fullscreenByViewer() const { return fullscreenByViewer_; }
+    bool restoreMini() const { return restoreMini_; }
+    FrameTicker& frames() { return frames_; }
+    Clock& clock() { return clock_; }
+
+    // The one view; `object` is the view itself, watched so that a view that goes is never called.
+    void registerView(ViewerViewPort* view, QObject* object);
+    ViewerViewPort* view() const { return viewObject_ ? view_ : nullptr; }
+
+    // ---- Commands ----
+    // Closes the open viewer, else opens it on the source the window's state suggests.
+    Q_INVOKABLE void toggleCoverViewer();
+    // Opens the viewer on queue item `index` (none: the current item, or the centred card for the
+    // carousel sources); `fromRect` counts only for the carousel source; `enterFullScreen` marks the
+    // window's full screen as the viewer's.
+    void openCoverViewer(ViewerSource source, std::optional<int> index, std::optional<SourceRect> fromRect,
+                         bool enterFullScreen);
+    Q_INVOKABLE void openFrom(const QString& source);
+    Q_INVOKABLE void closeCoverViewer();
+    // Escape inside the viewer: zoomed → fit, else (leaving full screen first) close.
+    void viewerEscape();
+    Q_INVOKABLE void viewerToggleFullScreen();
+    // One key-down while the viewer is shown; true when it is consumed.
+    bool viewerHandleKey(ViewerKeys::Key key, const std::string& characters, ViewerKeys::Modifiers modifiers,
+                         int code);
+    // Shows the close button and restarts its hiding 2.5 s later.
+    Q_INVOKABLE void poke();
+
+    // ---- Window and track ----
+    // The main window entered or left full screen.
+    void windowFullScreenChanged(bool fullScreen);
+    // The viewer follows a change of the current item (a video closes it).
+    void viewerTrackChanged();
+    // The full-resolution picture of the item's cover, read off the GUI thread and swapped in while
+    // the viewer still shows that item.
+    void loadFullCover(const MediaItem& item, const CoverArt& art);
+
+    // ---- From the view ----
+    // The fly-in has landed.
+    void flyInLanded();
+    // The fly-out has landed (the view hides two frames later).
+    void flyOutLanded();
+
+signals:
+    void isOpenChanged();
+    void chromeVisibleChanged();
+    void closingChanged();
+    void hiddenKeyChanged();
+
+private:
+    void setOpen(bool open);
+    void setChromeVisible(bool visible);
+    void setClosing(bool closing);
+    void setHiddenKey(std::optional<std::string> key);
+    // The open's steps once its checks passed (every source but the mini window's delayed start).
+    void openNow(ViewerSource source, const MediaItem& item, const CoverArt& art, std::optional<SourceRect> rect,
+                 std::optional<std::string> key, bool enterFullScreen);
+    // Forgets an open viewer whose view is gone.
+    void resetClosed();
+    bool carouselOnScreen() const;
+    void swapTo(const MediaItem& item, const CoverArt& art);
+    void pollArt(std::string path, int attempt);
+
+    PlayerController& player_;
+    Clock& clock_;
+    FrameTicker& frames_;
+    ViewerViewPort* view_ = nullptr;
+    QPointer<QObject> viewObject_;
+
+    bool isOpen_ = false;
+    bool chromeVisible_ = true;
+    ViewerSource source_ = ViewerSource::carousel;
+    std::optional<std::string> itemID_;
+    bool fullscreenByViewer_ = false;
+    bool restoreMini_ = false;
+    bool closing_ = false;
+    bool opening_ = false;
+    double openingSince_ = 0;
+    DelayTask chromeWork_;
+    DelayTask miniOpen_;
+    DelayTask closeRetry_;
+    DelayTask artPoll_;
+    // The current item's path as last seen, to tell a track change from other queue changes.
+    std::optional<std::string> lastCurrentPath_;
+};
+
+} // namespace quarl

@@ -1,0 +1,124 @@
+// The viewer's chrome: the dark wash's texts (title, artist, album), the transport row and the thin
+// progress line, placed by the viewer layout. Clicks away from its controls reach the viewer.
+import QtQuick
+import QuarlPlayer
+
+Item {
+    id: chrome
+
+    required property PlayerController player
+    required property CoverViewerView view
+    property color accent: "white"
+    readonly property var l: view.chromeLayout
+    readonly property color textShadow: Qt.rgba(0, 0, 0, 0.63)
+
+    component ShadowText: Text {
+        textFormat: Text.PlainText
+        style: Text.Raised
+        styleColor: chrome.textShadow
+        maximumLineCount: 1
+        elide: Text.ElideNone
+    }
+
+    ShadowText {
+        objectName: "viewerTitle"
+        x: chrome.l.titleX
+        y: chrome.l.titleY
+        text: chrome.view.itemTitle
+        font.pixelSize: Math.max(chrome.l.titleSize, 1)
+        font.bold: true
+        color: Qt.rgba(1, 1, 1, 235 / 255)
+    }
+    ShadowText {
+        x: chrome.l.artistX
+        y: chrome.l.artistY
+        text: chrome.view.itemArtist
+        font.pixelSize: Math.max(chrome.l.artistSize, 1)
+        color: Qt.rgba(1, 1, 1, 205 / 255)
+    }
+    ShadowText {
+        x: chrome.l.albumX
+        y: chrome.l.albumY
+        text: chrome.view.itemAlbum
+        font.pixelSize: Math.max(chrome.l.albumSize, 1)
+        color: Qt.rgba(1, 1, 1, 165 / 255)
+    }
+
+    Row {
+        objectName: "viewerTransport"
+        x: chrome.l.rowX
+        y: chrome.l.rowY
+        height: chrome.l.rowHeight
+        spacing: (chrome.l.rowWidth - 4 * chrome.l.controlHit) / 3
+        Repeater {
+            model: [
+                { control: "prev", symbol: "backward.end.fill", label: "上一首" },
+                { control: "play", symbol: chrome.player.isPlaying ? "pause.fill" : "play.fill", label: "播放或暂停" },
+                { control: "next", symbol: "forward.end.fill", label: "下一首" },
+                { control: "loop", symbol: chrome.player.repeatModeName === "one" ? "repeat.1" : "repeat", label: "循环" }
+            ]
+            Item {
+                required property var modelData
+                objectName: "viewerButton-" + modelData.control
+                width: chrome.l.controlHit
+                height: chrome.l.rowHeight
+                Accessible.name: modelData.label
+                Accessible.role: Accessible.Button
+                Symbol {
+                    anchors.centerIn: parent
+                    name: parent.modelData.symbol
+                    size: chrome.l.icon * 0.42
+                    color: parent.modelData.control === "loop" && chrome.player.repeatModeName !== "off"
+                           ? chrome.accent : Qt.rgba(1, 1, 1, 235 / 255)
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: chrome.view.chromeAction(parent.modelData.control)
+                }
+            }
+        }
+    }
+
+    // The thin progress line; a press seeks at once, a drag scrubs and seeks on release.
+    Item {
+        id: bar
+        objectName: "viewerProgress"
+        readonly property real duration: Math.max(chrome.player.durationSeconds, 0)
+        readonly property real fraction: duration > 0 ? Math.min(Math.max(chrome.player.position, 0), duration) / duration : 0
+        readonly property real knob: Math.max(5 * chrome.l.scale, 4)
+        x: chrome.l.progressX
+        y: chrome.l.progressY - (chrome.l.hitHeight - chrome.l.thickness) / 2
+        width: chrome.l.progressWidth
+        height: chrome.l.hitHeight
+        Accessible.name: "播放进度"
+        Rectangle {
+            y: (bar.height - height) / 2
+            width: bar.width
+            height: chrome.l.thickness
+            radius: height / 2
+            color: Qt.rgba(1, 1, 1, 64 / 255)
+        }
+        Rectangle {
+            y: (bar.height - height) / 2
+            width: Math.max(bar.fraction * bar.width, chrome.l.thickness)
+            height: chrome.l.thickness
+            radius: height / 2
+            color: chrome.accent
+        }
+        Rectangle {
+            x: Math.min(Math.max(bar.fraction * bar.width, 0), bar.width) - bar.knob
+            y: bar.height / 2 - bar.knob
+            width: bar.knob * 2
+            height: width
+            radius: bar.knob
+            color: chrome.accent
+        }
+        MouseArea {
+            anchors.fill: parent
+            preventStealing: true
+            onPressed: function (mouse) { chrome.view.scrubAt(mouse.x, false) }
+            onPositionChanged: function (mouse) { if (pressed) chrome.view.scrubAt(mouse.x, false) }
+            onReleased: function (mouse) { chrome.view.scrubAt(mouse.x, true) }
+        }
+    }
+}

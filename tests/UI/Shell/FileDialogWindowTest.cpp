@@ -1,0 +1,87 @@
+// The open panel for music and video as the player shows it, under openbox with real typing
+// (xdotool): Qt's own labels in Chinese once the player's translations are installed, the playable
+// types offered first with any file after them, and a typed file name that opens and plays.
+#include "MainWindowStage.h"
+#include "ShellDisplay.h"
+#include "ShellInput.h"
+
+#include "App/FilePanels.h"
+#include "App/QtTexts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFile) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+    }
+    ASSERT_TRUE(QtTexts::install(*qApp)) << "Qt's Chinese translations (tools/deps.sh installs them)";
+    MainWindowStage w(QPoint(40, 40));
+    ASSERT_NE(w.window, nullptr);
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("song.FLAC"));
+    {
+        QFile file(song);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    QStringList labels;
+    QStringList filters;
+    QStringList typeChoices;
+    QString selectedFilter;
+    // The panel runs its own loop: the checks and the typing happen from inside it.
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = nullptr;
+        waitUntil([&] {
+            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return dialog && dialog->isVisible() && dialog->isActiveWindow();
+        });
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty()) {
+                labels << label->text();
+            }
+        }
+        filters = dialog->nameFilters();
+        selectedFilter = dialog->selectedNameFilter();
+        if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            for (int i = 0; i < types->count(); ++i) {
+                typeChoices << types->itemText(i);
+            }
+        }
+        if (const QByteArray shots = qgetenv("QUARL_SHOT_DIR"); !shots.isEmpty()) {
+            dialog->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/open-panel.png"));
+        }
+        // Typed, not set: the name goes through the dialog's own field and its Return.
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), song});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    });
+    FilePanels::openMedia(*w.player, false);
+
+    EXPECT_FALSE(labels.contains(QStringLiteral("Look in:")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("查找范围：")) || labels.contains(QStringLiteral("查找范围:")))
+        << labels.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(labels.filter(QStringLiteral("文件类型")).size() == 1) << labels.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters, FilePanels::mediaFilters());
+    EXPECT_EQ(selectedFilter, filters.front());
+    EXPECT_EQ(typeChoices, filters) << "the choices the panel shows";
+    for (const char* pattern : {"*.flac", "*.FLAC", "*.mp3", "*.mkv", "*.MP4", "*.m3u8"}) {
+        EXPECT_TRUE(filters.front().contains(QStringLiteral(" ") + QString::fromLatin1(pattern) + QStringLiteral(" ")) ||
+                    filters.front().contains(QStringLiteral("(") + QString::fromLatin1(pattern) + QStringLiteral(" ")))
+            << pattern;
+    }
+    EXPECT_FALSE(filters.front().contains(QStringLiteral("*.srt"))) << "subtitles open from their own panel";
+    EXPECT_EQ(filters.back(), QStringLiteral("所有文件 (*)"));
+    waitUntil([&] { return w.player->queue().items().size() == 1; });
+    EXPECT_EQ(w.player->queue().items().front().url.path(), song.toStdString());
+}

@@ -1,0 +1,89 @@
+// The mini window's seek bar in the real main window under openbox, with real clicks (xdotool):
+// in the music layout it lies under the titles and above the transport, rises while the pointer
+// is over the window and seeks where clicked.
+#include "MainWindowStage.h"
+#include "ShellDisplay.h"
+#include "ShellInput.h"
+
+#include "Support/Opening.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+namespace {
+
+struct MiniWindow : MainWindowStage {
+    MiniWindow() : MainWindowStage(QPoint(40, 40)) {}
+    QQuickItem* item(const char* name) const { return shownItem(window->contentItem(), QString::fromLatin1(name)); }
+    // Opens `file` with a duration of 200 s and enters the mini window, which takes `size`.
+    void enterMini(const char* file, QSize size) {
+        const Url url = h.file(file);
+        openAndWait(*player, {url}, true);
+        h.engine->doubles["duration"] = 200;
+        h.send(fileLoaded(url.path()));
+        h.send(property("duration", 200.0));
+        player->window()->togglePinnedMini();
+        h.clock.advance(0.5); // the resize motion runs on the controller's clock
+        waitUntil([&] { return window->size() == size; });
+    }
+    // A click at a fraction of the bar's width seeks there (the fake engine stays where it is sent).
+    void expectSeekAt(QQuickItem* bar, double fraction) {
+        clickOn(window, bar, 1, QPointF(fraction, 0.5));
+        const double wanted = 200 * fraction;
+        const double tolerance = 200 * 2 / bar->width(); // two points of the bar
+        waitUntil([&] { return std::abs(player->position() - wanted) <= tolerance; });
+        const auto& seeks = h.engine->asyncCommands;
+        ASSERT_FALSE(seeks.empty());
+        EXPECT_EQ(seeks.back().at(0), "seek");
+        EXPECT_NEAR(std::stod(seeks.back().at(1)), wanted, tolerance);
+    }
+};
+
+} // namespace
+
+TEST(MiniWindow, TheMusicLayoutHasASeekBarThatRisesUnderThePointerAndSeeks) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+    }
+    MiniWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    w.enterMini("song.mp3", QSize(452, 156));
+    // Once the mini layout is drawn at the window's new size.
+    QQuickItem* bar = nullptr;
+    waitUntil([&] { return (bar = w.item("miniSeekBar")) != nullptr && sceneRect(bar).right() == 452 - 16; });
+    QSignalSpy drawn(w.window, &QQuickWindow::frameSwapped);
+    w.window->update();
+    drawn.wait();
+
+    // Under the titles, above the transport, across the right column.
+    const QRectF barRect = sceneRect(bar);
+    const QRectF title = sceneRect(w.item("miniTitle"));
+    const QRectF play = sceneRect(w.item("miniPlayButton"));
+    const QRectF cover = sceneRect(w.item("miniCover"));
+    EXPECT_GE(barRect.top(), w.item("miniArtist") ? sceneRect(w.item("miniArtist")).bottom() : title.bottom());
+    EXPECT_LE(barRect.bottom(), play.top());
+    EXPECT_EQ(barRect.left(), title.left());
+    EXPECT_EQ(barRect.left(), cover.right() + 14);
+    EXPECT_EQ(barRect.right(), 452 - 16);
+    EXPECT_EQ(barRect.height(), 14);
+
+    // Raised while the pointer is anywhere over the window, flat once it leaves.
+    moveOnto(w.window, w.item("miniRemaining"));
+    waitUntil([&] { return bar->property("expanded").toBool(); });
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+    waitUntil([&] { return !bar->property("expanded").toBool(); });
+
+    w.expectSeekAt(bar, 0.75);
+    w.expectSeekAt(bar, 0.25);
+    keepShot(w.window, QStringLiteral("mini-music.png"));
+}
