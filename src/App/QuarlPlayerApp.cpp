@@ -17,6 +17,7 @@
 #include "Update/UpdateModel.h"
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Media/CoverProduction.h"
+#include "Media/CoverRowPool.h"
 
 #include "System/Prefs/LaunchArguments.h"
 #include "System/Prefs/Prefs.h"
@@ -190,8 +191,13 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml")));
     const int status = app.exec();
     delegate.applicationWillTerminate();
-    // Cover renders in flight draw text and need the application: give them a moment to end
-    // (everything is saved by now; a long analysis is not waited for).
+    // Work on the pool that has not started (detail reads and cover renders for a long queue) is
+    // dropped, and renders in flight skip their remaining rows: their results would reach nobody,
+    // and the application's end waits for all of the pool's work. What is left draws text and
+    // needs the application: give it a moment to end (everything is saved by now; a long
+    // analysis is not waited for).
+    CoverRowPool::stopAll();
+    QThreadPool::globalInstance()->clear();
     QThreadPool::globalInstance()->waitForDone(3000);
     return status;
 }

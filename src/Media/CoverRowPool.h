@@ -17,6 +17,10 @@ public:
 
     void forEach(int count, const std::function<void(int)>& body) const override;
 
+    // The application is ending: renderings still running skip the rows they have not begun, so
+    // the end waits for no cover that nobody will see. Their images are left unfinished.
+    static void stopAll();
+
     // How much lower than a normal thread the pool's threads run (added to their nice value).
     static constexpr int niceIncrement = 10;
 

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -458,6 +461,57 @@ TEST_F(PlayerProcessTest, TheSandboxSessionStaysInThePrivateRuntimeFolder) {
     // Never under a name in the shared temporary folder that another user could have taken first.
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("runtime/QuarlPlayer/") + name + "/session.json")));
     EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QLatin1Char('/') + name));
+}
+
+// A queue of ten thousand items that starts with a short song and then holds a FIFO and two
+// broken files side by side: none of them stalls the queue, the next good song plays by itself,
+// and the player still ends at once on a desktop logout.
+TEST_F(PlayerProcessTest, OddFilesInALongQueueArePassedOverAndTheEndSignalStillQuits) {
+    const QString first = tone(QStringLiteral("Alpha Tone.flac"), 440, 1);
+    const QString fifo = dir.filePath(QStringLiteral("pipe.flac"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString text = dir.filePath(QStringLiteral("notes.mp3"));
+    const QString noise = dir.filePath(QStringLiteral("noise.flac"));
+    {
+        QFile notes(text);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("not a song at all\n");
+        QFile bytes(noise);
+        ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
+        QByteArray block(40'000, '\0');
+        for (int i = 0; i < block.size(); ++i) {
+            block[i] = static_cast<char>((i * 2654435761u) >> 13);
+        }
+        bytes.write(block);
+    }
+    const QString good = tone(QStringLiteral("Omega Tone.flac"), 660, 60);
+    // The rest of the queue: hard links of one short tone, each its own item.
+    const QString filler = tone(QStringLiteral("filler.flac"), 550, 1);
+    QDir(dir.path()).mkpath(QStringLiteral("many"));
+    QFile list(dir.filePath(QStringLiteral("queue.m3u")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    for (const QString& path : {first, fifo, text, noise, good}) {
+        list.write(path.toUtf8() + '\n');
+    }
+    for (int i = 0; i < 9'995; ++i) {
+        const QString link = dir.filePath(QStringLiteral("many/f%1.flac").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_EQ(::link(filler.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+        list.write(link.toUtf8() + '\n');
+    }
+    list.close();
+
+    QProcess& player = launch({list.fileName()});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
+                   QStringLiteral("Omega Tone");
+        },
+        player))
+        << "the queue stalled on the FIFO or the broken files";
+    EXPECT_EQ(playerctl(player, {QStringLiteral("status")}), QStringLiteral("Playing"));
+    ASSERT_TRUE(quit(player));
+    EXPECT_EQ(session().value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray().size(),
+              10'000);
 }
 
 // `./run.sh FILE` from another folder: the script changes to its own folder, but a relative
