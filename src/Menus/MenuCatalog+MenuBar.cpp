@@ -254,6 +254,7 @@ std::vector<std::pair<std::string, std::vector<MenuNode>>> allContexts(PlayerCon
     tracks.push_back(audioTrackMenu(c));
     all.emplace_back("字幕与音轨按钮", std::move(tracks));
     all.emplace_back("音量", volumeArea(c));
+    all.emplace_back("均衡器", equalizer(c));
     all.emplace_back("空白处", blank(c));
     all.emplace_back("迷你窗", mini(c));
     for (ParamCard which : {ParamCard::loop, ParamCard::speedPitch, ParamCard::subtitle, ParamCard::autoEq}) {
