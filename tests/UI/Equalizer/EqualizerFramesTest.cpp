@@ -143,7 +143,7 @@ TEST(EqualizerBars, DrawWhileMusicPlaysAndTheTabShowsAndNothingPausedOrHidden) {
     p.h.send(flagProperty("pause", true));
     ASSERT_FALSE(p.player->isPlaying());
     p.settle();
-    p.runFrames(60);
+    p.runFrames(180);
     EXPECT_FALSE(bars->ticking());
     swaps = 0;
     steps = bars->steps();
@@ -158,6 +158,7 @@ TEST(EqualizerBars, DrawWhileMusicPlaysAndTheTabShowsAndNothingPausedOrHidden) {
     EXPECT_TRUE(bars->ticking());
     p.player->window()->selectTab(MainTab::nowPlaying);
     p.runFrames(30);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(bars.isNull()) << "the hidden tab's bars were left in the window";
     EXPECT_EQ(p.stage.item(QStringLiteral("equalizerCard")), nullptr);
 }

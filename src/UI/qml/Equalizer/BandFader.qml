@@ -12,6 +12,7 @@ Item {
     required property int band
     required property real value
     required property color color
+    required property color lowColor
     property bool narrow: false
     property bool showLabel: true
     property string caption
@@ -51,8 +52,8 @@ Item {
             y: Math.min(fader.knobY, fader.zeroY)
             radius: width / 2
             gradient: Gradient {
-                GradientStop { position: 0; color: fader.value >= 0 ? fader.color : Qt.rgba(fader.eq.low.r, fader.eq.low.g, fader.eq.low.b, 0.45) }
-                GradientStop { position: 1; color: fader.value >= 0 ? Qt.rgba(fader.eq.low.r, fader.eq.low.g, fader.eq.low.b, 0.45) : fader.color }
+                GradientStop { position: 0; color: fader.value >= 0 ? fader.color : Qt.rgba(fader.lowColor.r, fader.lowColor.g, fader.lowColor.b, 0.45) }
+                GradientStop { position: 1; color: fader.value >= 0 ? Qt.rgba(fader.lowColor.r, fader.lowColor.g, fader.lowColor.b, 0.45) : fader.color }
             }
         }
         // The knob's glow and the knob.

@@ -2,7 +2,6 @@
 // band, the preamp fader at the left, the zero line, and the value pill over the band under the
 // pointer or being dragged. Switched off, it greys and dims while the faders still work.
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import QuarlPlayer
 
 Item {
@@ -27,17 +26,27 @@ Item {
     function gainY(g) { return plot.y + plot.height * (1 - (g + 12) / 24) }
     function bandColor(i) {
         const t = i / Math.max(n - 1, 1)
-        const a = t < 0.5 ? eq.low : eq.mid
-        const b = t < 0.5 ? eq.mid : eq.high
+        const a = t < 0.5 ? low : mid
+        const b = t < 0.5 ? mid : high
         const u = t < 0.5 ? 2 * t : 2 * (t - 0.5)
         return Qt.rgba(a.r + (b.r - a.r) * u, a.g + (b.g - a.g) * u, a.b + (b.b - a.b) * u, 1)
     }
 
     Component.onCompleted: shown = true
 
-    // Saturation 1 on, 0.2 off: the greyed look of a switched-off equalizer.
-    layer.enabled: !on
-    layer.effect: Desaturate { desaturation: 0.8 }
+    // Saturation 1 on, 0.2 off: the greyed look of a switched-off equalizer. Every colour of the
+    // area comes from the palette (the rest is grey ink), so the palette is greyed instead of the
+    // whole area being drawn through an effect layer on every frame of the bars.
+    function greyed(c) {
+        if (on) {
+            return c
+        }
+        const y = 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b
+        return Qt.rgba(y + 0.2 * (c.r - y), y + 0.2 * (c.g - y), y + 0.2 * (c.b - y), c.a)
+    }
+    readonly property color low: greyed(eq.low)
+    readonly property color mid: greyed(eq.mid)
+    readonly property color high: greyed(eq.high)
 
     SpectrumBarsItem {
         id: bars
@@ -48,9 +57,9 @@ Item {
         height: area.plot.height
         player: area.player
         running: area.live
-        low: area.eq.low
-        mid: area.eq.mid
-        high: area.eq.high
+        low: area.low
+        mid: area.mid
+        high: area.high
         opacity: area.on ? (area.eq.isLight ? 0.34 : 0.44) : 0.14
         Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
     }
@@ -72,9 +81,9 @@ Item {
         gains: area.eq.gains
         bandCount: area.eq.bandCount
         columnWidth: area.columnWidth
-        low: area.eq.low
-        mid: area.eq.mid
-        high: area.eq.high
+        low: area.low
+        mid: area.mid
+        high: area.high
         opacity: area.on ? 1 : 0.35
         Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
     }
@@ -106,6 +115,7 @@ Item {
             eq: area.eq
             value: area.eq.gains[index] ?? 0
             color: area.bandColor(index)
+            lowColor: area.low
             narrow: area.eq.bandCount === 32
             showLabel: area.eq.bandCount !== 32 || index % 2 === 0
             caption: area.eq.captions[index] ?? ""
