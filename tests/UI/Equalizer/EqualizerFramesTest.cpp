@@ -5,6 +5,7 @@
 
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/ViewMath/Equalizer/EQFaderLaw.h"
+#include "UI/Items/Equalizer/EqualizerModel.h"
 #include "UI/Items/Equalizer/SpectrumBarsItem.h"
 
 #include <QPointer>
@@ -84,14 +85,14 @@ TEST(EqualizerFaders, ADragReachesTheEngineAtMostOncePerFrameAndEndsOnItsLastVal
     ASSERT_NE(track, nullptr);
     p.h.engine->clearRecords();
 
-    // Forty moves two points apart, a few milliseconds between them: several in every frame.
+    // Forty moves two points apart in one burst: many within a frame.
     const QPoint from = EqualizerStage::screenPoint(track, QPointF(track->width() / 2, track->height() * 0.8));
     std::vector<QPoint> path;
     for (int i = 1; i <= 40; ++i) {
         path.push_back(from - QPoint(0, 2 * i));
     }
     FrameCount frames;
-    EqualizerStage::drag(from, path, 0.003);
+    EqualizerStage::drag(from, path, 0);
     const double last = EQFaderLaw::bandGain(track->mapFromGlobal(QPointF(path.back())).y(), track->height());
     ASSERT_TRUE(waitUntil([&] { return p.player->audio()->eq().gains[9] == last; }));
     const int ticks = frames.ticks;
@@ -103,6 +104,31 @@ TEST(EqualizerFaders, ADragReachesTheEngineAtMostOncePerFrameAndEndsOnItsLastVal
     // One per frame, and the release's own when the last move was still waiting.
     EXPECT_LE(int(sent.size()), ticks + 1) << sent.size() << " changes in " << ticks << " frames";
     EXPECT_EQ(p.player->audio()->eq().presetID, std::nullopt);
+}
+
+// Forty moves between two frames, as a fader reports them: the engine gets the newest one at the
+// next frame, and the drag's end sends what is still waiting.
+TEST(EqualizerFaders, MovesBetweenTwoFramesReachTheEngineAsOne) {
+    Playing p;
+    ASSERT_TRUE(p.start());
+    EqualizerModel* model = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto models = p.stage.window->findChildren<EqualizerModel*>();
+        model = models.isEmpty() ? nullptr : models.front();
+        return model != nullptr;
+    }));
+    p.h.engine->clearRecords();
+    for (int i = 0; i < 40; ++i) {
+        model->dragBand(9, 200 - 4 * i, 240);
+    }
+    EXPECT_TRUE(gainCommands(*p.h.engine, 9).empty()) << "nothing before the frame";
+    FrameCount frames;
+    ASSERT_TRUE(waitUntil([&] { return frames.ticks >= 2; }));
+    EXPECT_EQ(gainCommands(*p.h.engine, 9), (std::vector<double>{EQFaderLaw::bandGain(200 - 4 * 39, 240)}));
+    model->dragBand(9, 10, 240);
+    model->endDrag();
+    EXPECT_EQ(gainCommands(*p.h.engine, 9).back(), EQFaderLaw::bandGain(10, 240)) << "the last value at the release";
+    EXPECT_EQ(gainCommands(*p.h.engine, 9).size(), 2u);
 }
 
 TEST(EqualizerFaders, ADoubleClickSetsTheBandToZero) {

@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // Every pointer move reaches the views, as from a high-rate mouse: the fader tests count what
+    // reaches the engine per frame, which Qt's merging of moves would otherwise hide.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
     // libmpv reads numbers in the C locale.
     std::setlocale(LC_NUMERIC, "C");
