@@ -286,15 +286,14 @@ std::vector<ActionRow> buildRows() {
     r.push_back(checkedWhen(make("tabNowPlaying", "正在播放", "play.circle", ch("1"), ctrl,
                                  [](P& p) { p.window()->selectTab(MainTab::nowPlaying); }),
                             [](const P& c) { return c.window()->tab() == MainTab::nowPlaying; }));
-    // The playlist panel and the equalizer page are not in this player yet: their tabs stay shut.
     r.push_back(checkedWhen(make("tabPlaylist", "播放列表", "list.bullet", ch("2"), ctrl,
                                           [](P& p) { p.window()->selectTab(MainTab::playlist); }),
                                      [](const P& c) { return c.window()->tab() == MainTab::playlist; }));
-    r.push_back(notBuilt(checkedWhen(make("tabEqualizer", "均衡器", "slider.vertical.3", ch("3"), ctrl,
-                                          [](P& p) { p.window()->selectTab(MainTab::equalizer); }),
-                                     [](const P& c) { return c.window()->tab() == MainTab::equalizer; })));
-    r.push_back(notBuilt(make("toggleEqualizerTab", "均衡器", "slider.vertical.3", ch("e"), none,
-                              [](P& p) { p.toggleEqualizerTab(); })));
+    r.push_back(checkedWhen(make("tabEqualizer", "均衡器", "slider.vertical.3", ch("3"), ctrl,
+                                 [](P& p) { p.window()->selectTab(MainTab::equalizer); }),
+                            [](const P& c) { return c.window()->tab() == MainTab::equalizer; }));
+    r.push_back(make("toggleEqualizerTab", "均衡器", "slider.vertical.3", ch("e"), none,
+                     [](P& p) { p.toggleEqualizerTab(); }));
     r.push_back(make("togglePlaylistTab", "播放列表", "list.bullet", ch("l"), none, [](P& p) {
         p.window()->selectTab(p.window()->tab() == MainTab::playlist ? MainTab::nowPlaying : MainTab::playlist);
     }));

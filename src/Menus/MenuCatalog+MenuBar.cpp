@@ -256,8 +256,10 @@ std::vector<std::pair<std::string, std::vector<MenuNode>>> allContexts(PlayerCon
     tracks.push_back(audioTrackMenu(c));
     all.emplace_back("字幕与音轨按钮", std::move(tracks));
     all.emplace_back("音量", volumeArea(c));
+    all.emplace_back("均衡器", equalizer(c));
     all.emplace_back("空白处", blank(c));
     all.emplace_back("迷你窗", mini(c));
+    all.emplace_back("封面观赏", viewer(c));
     for (ParamCard which : {ParamCard::loop, ParamCard::speedPitch, ParamCard::subtitle, ParamCard::autoEq}) {
         all.emplace_back("参数卡片·" + std::string(title(which)), paramCard(c, which));
     }

@@ -52,6 +52,8 @@ MenuNode audioTrackMenu(PlayerController& c);
 MenuNode presetMenu(PlayerController& c);
 // The headphone-correction submenu "耳机校正（AutoEq）".
 MenuNode autoEqMenu(PlayerController& c);
+// The equalizer card's context menu, also its ellipsis menu (MenuCatalog+Equalizer.cpp).
+std::vector<MenuNode> equalizer(PlayerController& c);
 // The subtitle-track submenu "字幕": "关闭字幕" and one item per subtitle track.
 MenuNode subtitleMenu(PlayerController& c);
 // The speech-recognition and online-subtitle submenu "自动字幕与在线字幕" / "自动歌词与在线字幕".

@@ -87,9 +87,8 @@ TEST(ActionTable, PanelTextsAreTheTablesKeysInTheirGlyphs) {
     EXPECT_EQ(keysOf["轮播左右翻"], ", .");
     EXPECT_EQ(keysOf["卡片模式 ↔ 全屏模式一键往返"], "点底栏封面");
     EXPECT_EQ(keysOf["观赏封面（双击专辑卡；观赏里单击即退）"], "Ctrl+Y");
-    // Lines whose commands are not in the player yet are left out rather than shown dead.
-    EXPECT_EQ(keysOf.count("正在播放 / 列表 / 均衡器"), 0u);
-    EXPECT_EQ(keysOf.count("均衡器 / 播放列表"), 0u);
+    EXPECT_EQ(keysOf["正在播放 / 列表 / 均衡器"], "Ctrl+1 Ctrl+2 Ctrl+3");
+    EXPECT_EQ(keysOf["均衡器 / 播放列表"], "E / L");
 }
 
 TEST(ActionTable, NoSequenceIsClaimedByTwoCommands) {

@@ -99,10 +99,9 @@ const std::vector<BarCase> barCases = {
     {"显示", MenuCatalog::view,
      {"正在播放", "播放列表", "均衡器", divider, "观赏封面", "自动搜索歌词（LRCLIB）", "自动补封面（联网查官方封面）",
       "配色主题"},
-     // The equalizer's key shows once its view is in the player.
-     {"Ctrl+1", "Ctrl+2", "", "", "Ctrl+Y", "", "", ""},
-     {true, true, false, true, false, true, true, true},
-     {true, true, false, true, true, true, true, true}},
+     {"Ctrl+1", "Ctrl+2", "Ctrl+3", "", "Ctrl+Y", "", "", ""},
+     {true, true, true, true, false, true, true, true},
+     {true, true, true, true, true, true, true, true}},
     {"窗口", MenuCatalog::window, {"迷你窗（置顶小窗）", "窗口置顶"}, {"Ctrl+Shift+M", "Ctrl+Alt+T"}, {}, {}},
     {"帮助", MenuCatalog::help, {"键盘快捷键", "支持的格式"}, {"Ctrl+/", ""}, {}, {}},
     {"丹霓", MenuCatalog::app, {"关于丹霓", divider, "设置…", divider, "退出丹霓"}, {"", "", "Ctrl+,", "", "Ctrl+Q"},
@@ -234,7 +233,7 @@ TEST(MenuBar, TheCatalogueOfContextsHoldsItsAreasEvenWithAnEmptyQueue) {
         names.push_back(title);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"封面卡片", "播放列表条目", "播放列表空白处", "视频画面", "播放控制条", "进度条", "歌词条", "字幕与音轨按钮",
-                                               "音量", "空白处", "迷你窗", "参数卡片·区间循环", "参数卡片·变速与变调",
+                                               "音量", "均衡器", "空白处", "迷你窗", "封面观赏", "参数卡片·区间循环", "参数卡片·变速与变调",
                                                "参数卡片·字幕搜索", "参数卡片·耳机校正"}));
     EXPECT_TRUE(all[0].second.empty()) << "no card without a queue";
     EXPECT_TRUE(all[1].second.empty()) << "no row without a queue";

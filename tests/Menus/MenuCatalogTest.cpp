@@ -825,3 +825,36 @@ TEST(MenuCatalogSubtitles, TheCaptionsButtonMenuInOrder) {
     fire(menu, "迷你窗");
     EXPECT_TRUE(c.window()->isPinnedMini());
 }
+
+TEST(MenuCatalogEqualizerCard, ElevenNodesBandCountChecksAndPreampCommands) {
+    PlayingQueue q;
+    auto& c = *q.c;
+    c.audio()->setBandCount(EQBandCount::thirtyTwo, false);
+    auto menu = MenuCatalog::equalizer(c);
+    EXPECT_EQ(titles(menu), (std::vector<std::string>{"开启均衡器", "均衡器预设", "段数", "前级", "存为预设…",
+                                                      "重置均衡器", divider, "耳机校正（AutoEq）", "输出设备", divider,
+                                                      "回到卡片模式（Esc）"}));
+    const MenuNode& counts = node(menu, "段数");
+    ASSERT_EQ(titles(counts.children), (std::vector<std::string>{"16 段", "32 段"}));
+    EXPECT_EQ(counts.children[0].checked, std::optional<bool>(false));
+    EXPECT_EQ(counts.children[1].checked, std::optional<bool>(true));
+    for (const MenuNode& n : menu) {
+        EXPECT_FALSE(n.key) << n.title << ": the card's menu shows no keys";
+    }
+
+    // The automatic preamp keeps the loudest band from boosting: +4 dB gives −4 dB.
+    c.audio()->setEQGain(4, 5);
+    fire(node(menu, "前级").children, "自动前级（防削波）");
+    EXPECT_EQ(c.audio()->eq().preamp, -4);
+    EXPECT_EQ(c.hud()->text(), QStringLiteral("前级 -4.0 dB"));
+    fire(node(MenuCatalog::equalizer(c), "前级").children, "前级归零");
+    EXPECT_EQ(c.audio()->eq().preamp, 0);
+    EXPECT_EQ(c.hud()->text(), QStringLiteral("前级 0 dB"));
+
+    fire(MenuCatalog::equalizer(c), "重置均衡器");
+    EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>("flat"));
+    EXPECT_EQ(c.hud()->text(), QStringLiteral("均衡器已重置"));
+    c.window()->selectTab(MainTab::equalizer);
+    fire(MenuCatalog::equalizer(c), "回到卡片模式（Esc）");
+    EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
+}

@@ -262,6 +262,15 @@ Item {
                     width: Math.min(parent.width, 1400)
                     height: Math.min(parent.height, 540)
                     visible: !root.player.history.showPlayHistory && root.player.window.tabName === "equalizer"
+                    Loader {
+                        anchors.fill: parent
+                        active: parent.visible
+                        sourceComponent: EqualizerView {
+                            player: root.player
+                            look: contentLook
+                            backdrop: frostCopy
+                        }
+                    }
                 }
             }
         }
