@@ -60,7 +60,6 @@ Item {
             spacing: 4
             rightMargin: 4
             boundsBehavior: Flickable.StopAtBounds
-            reuseItems: true
             model: browser.card.brandRows
             section.property: "section"
             section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
@@ -76,7 +75,7 @@ Item {
                     textFormat: Text.PlainText
                     color: browser.look.ink
                     opacity: 0.55
-                    font.pixelSize: 11.5
+                    font.pixelSize: Math.round(11.5)
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.8
                 }
@@ -118,7 +117,7 @@ Item {
                         textFormat: Text.PlainText
                         color: browser.look.ink
                         opacity: 0.48
-                        font.pixelSize: 11.5
+                        font.pixelSize: Math.round(11.5)
                     }
                     Symbol {
                         id: chevron
@@ -164,7 +163,7 @@ Item {
                         textFormat: Text.PlainText
                         color: browser.look.ink
                         opacity: 0.88
-                        font.pixelSize: 10.5
+                        font.pixelSize: Math.round(10.5)
                         font.weight: Font.DemiBold
                         font.letterSpacing: 0.3
                     }
@@ -251,10 +250,13 @@ Item {
                                     textFormat: Text.PlainText
                                     color: letterButton.chosen ? browser.accent : browser.look.ink
                                     opacity: letterButton.chosen ? 1 : 0.72
-                                    font.pixelSize: 11.5
+                                    font.pixelSize: Math.round(11.5)
                                     font.weight: letterButton.chosen ? Font.Bold : Font.DemiBold
                                 }
-                                TapHandler { onTapped: browser.chooseLetter(letterButton.modelData) }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onClicked: browser.chooseLetter(letterButton.modelData)
+                                }
                             }
                         }
                     }

@@ -15,7 +15,6 @@ ListView {
     clip: true
     spacing: 4
     boundsBehavior: Flickable.StopAtBounds
-    reuseItems: true
 
     delegate: AutoEqRowButton {
         id: entryRow
@@ -67,7 +66,7 @@ ListView {
                 textFormat: Text.PlainText
                 color: list.look.ink
                 opacity: 0.52
-                font.pixelSize: 11.5
+                font.pixelSize: Math.round(11.5)
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

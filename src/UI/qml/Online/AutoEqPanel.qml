@@ -153,7 +153,7 @@ QuarlSurface {
                         width: Math.min(implicitWidth, selection.width - 238)
                         text: cardModel.entrySource
                         opacity: 0.62
-                        font.pixelSize: 11.5
+                        font.pixelSize: Math.round(11.5)
                     }
                     Row {
                         spacing: 8
@@ -161,7 +161,7 @@ QuarlSurface {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "强度"
                             opacity: 0.62
-                            font.pixelSize: 11.5
+                            font.pixelSize: Math.round(11.5)
                         }
                         QuarlLinearSlider {
                             objectName: "autoEqStrengthSlider"
@@ -178,7 +178,7 @@ QuarlSurface {
                             objectName: "autoEqStrengthText"
                             anchors.verticalCenter: parent.verticalCenter
                             text: cardModel.strengthText(panel.audio.autoEqStrength)
-                            font.pixelSize: 11.5
+                            font.pixelSize: Math.round(11.5)
                         }
                     }
                 }
@@ -246,7 +246,7 @@ QuarlSurface {
                             CardText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "品牌"
-                                font.pixelSize: 12.5
+                                font.pixelSize: Math.round(12.5)
                                 font.weight: Font.Medium
                             }
                         }
@@ -264,7 +264,7 @@ QuarlSurface {
                         anchors.verticalCenter: parent.verticalCenter
                         text: cardModel.rows.length + " 款"
                         opacity: 0.5
-                        font.pixelSize: 11.5
+                        font.pixelSize: Math.round(11.5)
                     }
                 }
                 AutoEqModelList {
@@ -310,7 +310,7 @@ QuarlSurface {
                     visible: cardModel.recentCount > 0
                     text: "最近用过"
                     opacity: 0.54
-                    font.pixelSize: 11.5
+                    font.pixelSize: Math.round(11.5)
                     font.weight: Font.Medium
                     font.letterSpacing: 0.4
                 }

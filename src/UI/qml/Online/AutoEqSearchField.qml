@@ -85,7 +85,10 @@ Item {
                 opacity: 0.5
             }
             // Clears the text only: no submit, and the focus stays where it is.
-            TapHandler { onTapped: field.edited("") }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: field.edited("")
+            }
         }
     }
 }
