@@ -23,7 +23,7 @@ std::string kindWord(const PlayerController& c) {
 }
 
 // An entry whose command belongs to a part of the player that is not there (speech recognition,
-// the online subtitle search, the headphone-correction browser): shown, but never choosable.
+// the online subtitle search): shown, but never choosable.
 MenuNode unavailable(std::string title, std::optional<std::string> symbol) {
     return MenuNode::item(std::move(title), std::move(symbol), {}, false);
 }
@@ -92,32 +92,36 @@ MenuNode presetMenu(PlayerController& c) {
 }
 
 MenuNode autoEqMenu(PlayerController& c) {
-    // The correction's state is the audio concern's; choosing headphones, switching the correction,
-    // its strength and the recent headphones are commands of the headphone-correction card, which
-    // this player does not have yet: those entries show the state but cannot be chosen.
+    // Each node keeps the strength or headphone entry it was built with; the commands look at the
+    // correction's state again when they run.
     const bool open = c.cards()->activeCard() == ParamCard::autoEq;
     const auto& entry = c.audio()->autoEqEntry();
     const bool hasCurve = c.audio()->autoEqCurve().has_value();
     std::vector<MenuNode> children;
-    children.push_back(unavailable(open ? "收起耳机校正" : "选择耳机…", "magnifyingglass"));
-    MenuNode toggle = unavailable(entry ? "校正：" + entry->name : "校正（未选耳机）", "headphones");
-    toggle.checked = c.audio()->autoEqEnabled();
-    children.push_back(std::move(toggle));
+    children.push_back(MenuNode::item(open ? "收起耳机校正" : "选择耳机…", "magnifyingglass",
+                                      on(c, [](PlayerController& p) { p.audio()->toggleAutoEqPanel(); })));
+    children.push_back(MenuNode::item(entry ? "校正：" + entry->name : "校正（未选耳机）", "headphones",
+                                      on(c,
+                                         [](PlayerController& p) {
+                                             p.audio()->setAutoEqEnabled(!p.audio()->autoEqEnabled());
+                                         }),
+                                      hasCurve)
+                           .withChecked(c.audio()->autoEqEnabled()));
 
     std::vector<MenuNode> strengths;
     static constexpr std::array<double, 4> levels{0.25, 0.5, 0.75, 1.0};
     for (double s : levels) {
-        MenuNode level = unavailable(std::to_string(std::lround(s * 100)) + "%", std::nullopt);
-        level.checked = std::abs(c.audio()->autoEqStrength() - s) < 0.01;
-        strengths.push_back(std::move(level));
+        strengths.push_back(MenuNode::item(std::to_string(std::lround(s * 100)) + "%", std::nullopt,
+                                           on(c, [s](PlayerController& p) { p.audio()->setAutoEqStrength(s); }))
+                                .withChecked(std::abs(c.audio()->autoEqStrength() - s) < 0.01));
     }
     children.push_back(MenuNode::submenu("强度", "dial.low", std::move(strengths), hasCurve));
 
     std::vector<MenuNode> recent;
     for (const AutoEq::Entry& e : c.audio()->autoEqRecent()) {
-        MenuNode item = unavailable(e.name + "（" + e.displaySource() + "）", std::nullopt);
-        item.checked = entry && *entry == e;
-        recent.push_back(std::move(item));
+        recent.push_back(MenuNode::item(e.name + "（" + e.displaySource() + "）", std::nullopt,
+                                        on(c, [e](PlayerController& p) { p.audio()->selectAutoEq(e); }))
+                             .withChecked(entry && *entry == e));
     }
     const bool anyRecent = !recent.empty();
     children.push_back(MenuNode::submenu("最近用过", "clock", std::move(recent), anyRecent));

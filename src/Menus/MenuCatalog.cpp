@@ -396,9 +396,17 @@ std::vector<MenuNode> paramCard(PlayerController& c, ParamCard which) {
         }
         break;
     case ParamCard::subtitle:
+        // This card's own commands (online subtitles) are not in this player yet: its menu holds
+        // only the closing pair.
+        break;
     case ParamCard::autoEq:
-        // These cards' own commands (online subtitles, headphone correction) are not in this
-        // player yet: their menus hold only the closing pair.
+        for (MenuNode& node : autoEqMenu(c).children) {
+            if (!startsWith(node.title, "收起耳机校正") && !startsWith(node.title, "选择耳机")) {
+                nodes.push_back(std::move(node));
+            }
+        }
+        nodes.push_back(MenuNode::divider());
+        nodes.push_back(ActionTable::node(c, "equalizer", Placement().noKey().second()));
         break;
     }
     appendCloseCard(c, nodes);

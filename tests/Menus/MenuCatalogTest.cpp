@@ -5,6 +5,8 @@
 
 #include "MenuTestSupport.h"
 #include "Media/MediaDetails.h"
+#include "Online/Services/AutoEqService.h"
+#include "PlayerCore/Audio/AutoEq.h"
 #include "PlayerCore/Audio/EQPreset.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
@@ -12,6 +14,8 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -739,15 +743,107 @@ TEST(MenuCatalogEqualizer, SwitchPresetsAndHeadphoneCorrection) {
         EXPECT_EQ(after.children[i].checked, std::optional<bool>(i == 2)) << after.children[i].title;
     }
 
-    // Headphone correction: the state shows, its commands (the correction card's) cannot be chosen.
+    // Headphone correction without a headphone: only the card can be opened.
     const MenuNode autoEq = node(MenuCatalog::eqMenu(c).children, "耳机校正（AutoEq）");
     EXPECT_EQ(titles(autoEq.children), (std::vector<std::string>{"选择耳机…", "校正（未选耳机）", "强度", "最近用过"}));
-    EXPECT_FALSE(autoEq.children[0].enabled);
+    EXPECT_TRUE(autoEq.children[0].enabled);
     EXPECT_FALSE(autoEq.children[1].enabled);
     EXPECT_FALSE(autoEq.children[2].enabled) << "no curve loaded";
     EXPECT_FALSE(autoEq.children[3].enabled) << "no recent headphones";
     EXPECT_EQ(titles(autoEq.children[2].children), (std::vector<std::string>{"25%", "50%", "75%", "100%"}));
     EXPECT_EQ(autoEq.children[2].children[3].checked, std::optional<bool>(true)) << "full strength by default";
+}
+
+namespace {
+
+// Ten points, flat but +4 dB at 640 Hz: a headphone's correction as the results hold it.
+const char* const cachedGraphicEQ =
+    "GraphicEQ: 20 0; 40 0; 80 0; 160 0; 320 0; 640 4; 1280 0; 2560 0; 5120 0; 10240 0";
+
+// Puts the curve of `entry` into the runtime cache the harness's AutoEq service reads, so choosing
+// it needs no network.
+void cacheCurve(Harness& h, const AutoEq::Entry& entry) {
+    AutoEqService::Settings settings;
+    settings.folder = [&h] {
+        std::filesystem::create_directories(h.path("runtime/autoeq"));
+        return h.path("runtime/autoeq");
+    };
+    AutoEqService service(settings, h.onlineGate);
+    std::ofstream(service.curveFile(entry)) << cachedGraphicEQ;
+}
+
+void chooseAndWait(PlayerController& c, const std::function<void()>& choose) {
+    choose();
+    while (c.audio()->autoEqMessage().rfind("正在下载", 0) == 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+} // namespace
+
+TEST(MenuCatalogAutoEq, TheSubmenuOpensTheCardSwitchesSetsTheStrengthAndPicksRecentHeadphones) {
+    MenuHarness h;
+    auto& c = h.make();
+    const AutoEq::Entry sony("Sony WH-1000XM4", "oratory1990", "oratory1990/over-ear/Sony WH-1000XM4");
+    const AutoEq::Entry akg("AKG K371", "crinacle", std::string("GRAS 43AG-7"), "crinacle/over-ear/AKG K371");
+    cacheCurve(h, sony);
+    cacheCurve(h, akg);
+    auto menu = [&] { return MenuCatalog::autoEqMenu(c).children; };
+    auto af = [&] {
+        const auto written = h.engine->lastWrite("af");
+        return written ? std::get<std::string>(*written) : std::string();
+    };
+
+    // "选择耳机…" opens the card (and reads the index); the entry then closes it.
+    fire(menu(), "选择耳机…");
+    EXPECT_EQ(c.cards()->activeCard(), std::optional(ParamCard::autoEq));
+    EXPECT_EQ(titles(menu()).front(), "收起耳机校正");
+    fire(menu(), "收起耳机校正");
+    EXPECT_EQ(c.cards()->activeCard(), std::nullopt);
+
+    chooseAndWait(c, [&] { c.audio()->selectAutoEq(akg); });
+    chooseAndWait(c, [&] { c.audio()->selectAutoEq(sony); });
+    ASSERT_EQ(c.audio()->autoEqEntry(), sony);
+    EXPECT_EQ(titles(menu()), (std::vector<std::string>{"选择耳机…", "校正：Sony WH-1000XM4", "强度", "最近用过"}));
+    EXPECT_EQ(node(menu(), "校正：Sony WH-1000XM4").checked, std::optional(true));
+
+    // The toggle switches the correction off and on, in the engine's chain too.
+    fire(menu(), "校正：Sony WH-1000XM4");
+    EXPECT_FALSE(c.audio()->autoEqEnabled());
+    EXPECT_EQ(af().find(AutoEq::label), std::string::npos);
+    EXPECT_EQ(node(menu(), "校正：Sony WH-1000XM4").checked, std::optional(false));
+    fire(menu(), "校正：Sony WH-1000XM4");
+    EXPECT_TRUE(c.audio()->autoEqEnabled());
+    EXPECT_NE(af().find(AutoEq::label), std::string::npos);
+
+    // A strength is set and checked; the chain follows after the pause.
+    fire(node(menu(), "强度").children, "50%");
+    EXPECT_DOUBLE_EQ(c.audio()->autoEqStrength(), 0.5);
+    const MenuNode strengths = node(menu(), "强度");
+    for (const MenuNode& level : strengths.children) {
+        EXPECT_EQ(level.checked, std::optional(level.title == "50%")) << level.title;
+    }
+    h.clock.advance(0.3);
+    EXPECT_EQ(af(), AutoEq::filter(*c.audio()->autoEqCurve(), 0.5));
+
+    // The recent list, newest first, checks the selected headphone; an older one is chosen again.
+    const MenuNode recent = node(menu(), "最近用过");
+    EXPECT_EQ(titles(recent.children),
+              (std::vector<std::string>{"Sony WH-1000XM4（oratory1990）", "AKG K371（crinacle · GRAS 43AG-7）"}));
+    EXPECT_EQ(recent.children[0].checked, std::optional(true));
+    EXPECT_EQ(recent.children[1].checked, std::optional(false));
+    chooseAndWait(c, [&] { fire(recent.children, "AKG K371（crinacle · GRAS 43AG-7）"); });
+    EXPECT_EQ(c.audio()->autoEqEntry(), akg);
+    EXPECT_EQ(c.audio()->autoEqRecent(), (std::vector<AutoEq::Entry>{akg, sony}));
+    EXPECT_EQ(af(), AutoEq::filter(*c.audio()->autoEqCurve(), 0.5));
+
+    // The card's own menu leaves out the card toggle and adds the equalizer switch.
+    const auto card = MenuCatalog::paramCard(c, ParamCard::autoEq);
+    EXPECT_EQ(titles(card), (std::vector<std::string>{"校正：AKG K371", "强度", "最近用过", divider, "开启均衡器",
+                                                      divider, "收起这张卡片（Esc）"}));
+    const bool eqWas = c.audio()->eqEnabled();
+    fire(card, "开启均衡器");
+    EXPECT_EQ(c.audio()->eqEnabled(), !eqWas);
 }
 
 TEST(MenuCatalogSubtitles, TheSubtitleSubmenuNeedsALoadedVideoAndEndsWithLoading) {

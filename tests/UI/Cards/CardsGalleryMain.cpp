@@ -1,6 +1,6 @@
 // The card stage as a program to look at and to measure: a real controller and engine play the
 // file named after "--" with the speed and pitch card open ("-card loop" opens the loop card,
-// "-card none" none).
+// "-card autoEq" the headphone-correction card, "-card none" none).
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
@@ -43,7 +43,10 @@ int main(int argc, char** argv) {
     if (!file.isEmpty()) {
         quarl::testing::openAndWait(player, {Url::fromFilePath(file.toStdString())}, true);
     }
-    if (card != QStringLiteral("none")) {
+    if (card == QStringLiteral("autoEq")) {
+        // The headphone-correction card with the index shipped with the player.
+        player.audio()->toggleAutoEqPanel();
+    } else if (card != QStringLiteral("none")) {
         player.cards()->cardFlag(card == QStringLiteral("loop") ? ParamCard::loop : ParamCard::speedPitch, true);
     }
 

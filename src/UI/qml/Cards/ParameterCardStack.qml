@@ -109,4 +109,14 @@ Item {
             active: stack.player.cards.visibleCard === "speedPitch"
         }
     }
+    Slot {
+        objectName: "autoEqCardSlot"
+        card: "autoEq"
+        sourceComponent: AutoEqPanel {
+            player: stack.player
+            cardLook: stack.cardsLook
+            backdrop: stack.backdrop
+            active: stack.player.cards.visibleCard === "autoEq"
+        }
+    }
 }

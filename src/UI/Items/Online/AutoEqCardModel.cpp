@@ -1,0 +1,228 @@
+#include "UI/Items/Online/AutoEqCardModel.h"
+
+#include "PlayerCore/Audio/AutoEq.h"
+#include "PlayerCore/Audio/AutoEqCurvePlot.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace quarl {
+
+namespace {
+
+// The card's search shows at most this many results.
+constexpr size_t searchLimit = 60;
+// The recent list shows the newest three.
+constexpr size_t recentShown = 3;
+
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
+
+} // namespace
+
+AutoEqCardModel::AutoEqCardModel(QObject* parent) : QObject(parent) {}
+
+void AutoEqCardModel::setPlayer(PlayerController* player) {
+    if (player == player_) {
+        return;
+    }
+    QObject::disconnect(connection_);
+    player_ = player;
+    if (player_) {
+        connection_ = connect(player_->audio(), &AudioControl::autoEqChanged, this, &AutoEqCardModel::refresh);
+    }
+    emit playerChanged();
+    refresh();
+}
+
+QString AutoEqCardModel::query() const {
+    return query_;
+}
+
+void AutoEqCardModel::setQuery(const QString& query) {
+    if (player_) {
+        player_->audio()->setAutoEqQuery(query.toStdString());
+    }
+}
+
+QString AutoEqCardModel::rowKey(const AutoEq::Entry& entry) {
+    const QChar gap(0x1f);
+    return text(entry.name) + gap + text(entry.source) + gap +
+           (entry.rig ? QStringLiteral("1") + text(*entry.rig) : QStringLiteral("0")) + gap + text(entry.path);
+}
+
+QVariantList AutoEqCardModel::rowsOf(const std::vector<AutoEq::Entry>& entries,
+                                     const std::optional<std::string>& trimBrand) {
+    QVariantList rows;
+    rows.reserve(static_cast<qsizetype>(entries.size()));
+    for (const AutoEq::Entry& entry : entries) {
+        QVariantMap row;
+        row.insert(QStringLiteral("key"), rowKey(entry));
+        row.insert(QStringLiteral("name"), text(trimBrand ? AutoEq::modelName(entry, *trimBrand) : entry.name));
+        row.insert(QStringLiteral("source"), text(entry.displaySource()));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void AutoEqCardModel::refresh() {
+    if (!player_) {
+        return;
+    }
+    const AudioControl& audio = *player_->audio();
+
+    const QString query = text(audio.autoEqQuery());
+    if (query != query_) {
+        query_ = query;
+        emit queryChanged();
+    }
+    const QString brand = audio.autoEqBrand() ? text(*audio.autoEqBrand()) : QString();
+    if (brand != brand_) {
+        brand_ = brand;
+        emit brandChanged();
+    }
+
+    // The list area: an open brand's models (narrowed by the query), the query's results over the
+    // whole index, or the browser.
+    QString form;
+    std::vector<AutoEq::Entry> rows;
+    std::optional<std::string> trim;
+    if (audio.autoEqBrand()) {
+        form = QStringLiteral("brand");
+        trim = audio.autoEqBrand();
+        rows = audio.autoEqQuery().empty() ? audio.autoEqBrandModels()
+                                           : AutoEq::search(audio.autoEqBrandModels(), audio.autoEqQuery(), searchLimit);
+    } else if (!audio.autoEqQuery().empty()) {
+        form = QStringLiteral("search");
+        rows = AutoEq::search(audio.autoEqIndex(), audio.autoEqQuery(), searchLimit);
+    } else {
+        form = QStringLiteral("browse");
+    }
+    if (rows != rows_ || trim != rowsTrim_) {
+        rows_ = std::move(rows);
+        rowsTrim_ = std::move(trim);
+        rowValues_ = rowsOf(rows_, rowsTrim_);
+        emit rowsChanged();
+    }
+    if (form != listForm_) {
+        listForm_ = form;
+        emit listFormChanged();
+    }
+
+    std::vector<AutoEq::Entry> recent(audio.autoEqRecent().begin(),
+                                      audio.autoEqRecent().begin() +
+                                          static_cast<std::ptrdiff_t>(std::min(recentShown, audio.autoEqRecent().size())));
+    if (recent != recent_) {
+        recent_ = std::move(recent);
+        recentValues_ = rowsOf(recent_, std::nullopt);
+        emit recentRowsChanged();
+    }
+
+    if (audio.autoEqBrandIndex() != brandIndex_) {
+        brandIndex_ = audio.autoEqBrandIndex();
+        brandValues_.clear();
+        letters_.clear();
+        hasMajor_ = brandIndex_ && !brandIndex_->major.empty();
+        if (brandIndex_) {
+            auto add = [this](const QString& section, const AutoEq::BrandIndex::Brand& b) {
+                QVariantMap row;
+                row.insert(QStringLiteral("section"), section);
+                row.insert(QStringLiteral("name"), text(b.name));
+                row.insert(QStringLiteral("count"), static_cast<qlonglong>(b.count));
+                brandValues_.push_back(row);
+            };
+            for (const auto& b : brandIndex_->major) {
+                add(QStringLiteral("major"), b);
+            }
+            for (const auto& section : brandIndex_->sections) {
+                for (const auto& b : section.brands) {
+                    add(text(section.letter), b);
+                }
+            }
+            for (const std::string& letter : brandIndex_->letters()) {
+                letters_.push_back(text(letter));
+            }
+        }
+        emit brandIndexChanged();
+    }
+
+    const auto& entry = audio.autoEqEntry();
+    const QString key = entry ? rowKey(*entry) : QString();
+    const bool selection = entry && audio.autoEqCurve();
+    const bool curveSet = audio.autoEqCurve().has_value();
+    const QString name = entry ? text(entry->name) : QString();
+    const QString source = entry ? text(entry->displaySource()) : QString();
+    const bool newCurve = audio.autoEqCurve() != curve_;
+    if (key != selectedKey_ || selection != hasSelection_ || curveSet != hasCurve_ || name != entryName_ ||
+        source != entrySource_ || newCurve) {
+        selectedKey_ = key;
+        hasSelection_ = selection;
+        hasCurve_ = curveSet;
+        entryName_ = name;
+        entrySource_ = source;
+        if (newCurve) {
+            curve_ = audio.autoEqCurve();
+            ++curveRevision_;
+        }
+        emit selectionChanged();
+    }
+}
+
+void AutoEqCardModel::selectRow(int row) {
+    if (player_ && row >= 0 && static_cast<size_t>(row) < rows_.size()) {
+        player_->audio()->selectAutoEq(rows_[static_cast<size_t>(row)]);
+    }
+}
+
+void AutoEqCardModel::selectRecent(int row) {
+    if (player_ && row >= 0 && static_cast<size_t>(row) < recent_.size()) {
+        player_->audio()->selectAutoEq(recent_[static_cast<size_t>(row)]);
+    }
+}
+
+void AutoEqCardModel::openBrand(const QString& name) {
+    if (player_) {
+        player_->audio()->openAutoEqBrand(name.toStdString());
+    }
+}
+
+void AutoEqCardModel::backToBrands() {
+    if (!player_) {
+        return;
+    }
+    player_->audio()->setAutoEqQuery({});
+    if (player_->audio()->autoEqBrandOpen()) {
+        player_->audio()->closeAutoEqBrand();
+    }
+}
+
+int AutoEqCardModel::sectionRow(const QString& section) const {
+    for (qsizetype i = 0; i < brandValues_.size(); ++i) {
+        if (brandValues_[i].toMap().value(QStringLiteral("section")).toString() == section) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QList<qreal> AutoEqCardModel::curveLevels(double strength) const {
+    QList<qreal> levels;
+    if (curve_) {
+        for (double level : AutoEq::plotLevels(*curve_, strength)) {
+            levels.push_back(level);
+        }
+    }
+    return levels;
+}
+
+QString AutoEqCardModel::strengthText(double strength) const {
+    return text(AutoEq::strengthPercentText(strength)) + QLatin1Char('%');
+}
+
+double AutoEqCardModel::sliderStrength(double position) const {
+    return AudioControl::quantizedStrength(position);
+}
+
+} // namespace quarl
