@@ -155,8 +155,8 @@ TEST(SpeechJob, VideoGivesCleanedSubtitlesUnderTheMediaKey) {
     EXPECT_EQ(result.file, f.temp / "runtime" / "subtitles" / (key + ".whisper.srt"));
     EXPECT_EQ(result.removedJunk, 1);
     EXPECT_EQ(job->removedJunk(), 1);
-    EXPECT_EQ(readAll(result.file), "1\n00:00:00,000 --> 00:00:01,000\n Hello there\n\n"
-                                    "2\n00:00:02,000 --> 00:00:03,500\n See you\n");
+    EXPECT_EQ(readAll(result.file), "1\n00:00:00,000 --> 00:00:01,000\nHello there\n\n"
+                                    "2\n00:00:02,000 --> 00:00:03,500\nSee you\n");
 
     // The extraction: the media file into a private temporary WAV, 16 kHz mono s16 without filters.
     EXPECT_EQ(f.extraction.input, f.media("Live.Show.mkv").string());
