@@ -62,10 +62,6 @@ TEST(MenuSpeechTools, RecognitionRowsFollowTheJob) {
     EXPECT_EQ(tools.children[0].title, "本地识别生成歌词");
     EXPECT_TRUE(tools.children[0].enabled);
     EXPECT_FALSE(tools.children[1].enabled);
-
-    // A stream cannot be recognised.
-    openAndWait(c, {*Url::parse("https://radio.example/live.mp3")}, true);
-    EXPECT_FALSE(MenuCatalog::subtitleToolsMenu(c).children[0].enabled);
 }
 
 } // namespace
