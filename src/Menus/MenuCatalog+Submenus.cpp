@@ -6,8 +6,10 @@
 #include "Menus/ActionTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
+#include "Player/Online/SpeechControl.h"
 #include "PlayerCore/Audio/EQPreset.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -155,10 +157,22 @@ MenuNode subtitleMenu(PlayerController& c) {
 MenuNode subtitleToolsMenu(PlayerController& c) {
     const std::string kind = kindWord(c);
     std::vector<MenuNode> children;
-    // Local recognition and the online subtitle search are not in this player yet: no job ever
-    // runs, so the recognition entry reads its idle title and cancelling stays greyed.
-    children.push_back(unavailable("本地识别生成" + kind, "waveform.badge.mic"));
-    children.push_back(unavailable("取消识别", "xmark.circle"));
+    // Local recognition: of a local file, with the recognizer installed, one job at a time; while
+    // it runs the entry shows its progress and cancelling is offered. The online subtitle search
+    // is not in this player yet.
+    const SpeechControl& speech = *c.speechControl();
+    const std::optional<double> progress = speech.asrProgress();
+    const bool recognisable = c.hasMedia() && c.current() && c.current()->url.isFileUrl();
+    const std::string running =
+        progress ? "正在识别… " + std::to_string(static_cast<int>(std::clamp(*progress, 0.0, 1.0) * 100)) + "%" : "";
+    children.push_back(MenuNode::item(progress ? running : "本地识别生成" + kind, "waveform.badge.mic",
+                                      on(c, [](PlayerController& p) {
+                                          p.speechControl()->generateSubtitles(WhisperLanguage::automatic);
+                                      }),
+                                      recognisable && !progress && speech.isAvailable()));
+    children.push_back(MenuNode::item("取消识别", "xmark.circle",
+                                      on(c, [](PlayerController& p) { p.speechControl()->cancelRecognition(); }),
+                                      progress.has_value()));
     children.push_back(MenuNode::divider());
     const bool open = c.cards()->activeCard() == ParamCard::subtitle;
     children.push_back(unavailable(open ? "收起在线字幕" : "在线搜索字幕…", "magnifyingglass"));

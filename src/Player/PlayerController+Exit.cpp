@@ -1,11 +1,12 @@
 // Escape exits: the one-step exit over the transient states in their fixed order.
 #include "Player/PlayerController.h"
+#include "Player/Online/SpeechControl.h"
 
 namespace quarl {
 
 std::optional<ExitState> PlayerController::escapeOnce() {
     // The checks run in a fixed order; the first state found is left and named. The pinned mini
-    // window and speech-to-text come in their places once they exist.
+    // window comes in its place once it exists.
     // Cover viewer: zoomed back to the fit, else closed (leaving its full screen first).
     if (viewer_->isOpen()) {
         viewer_->viewerEscape();
@@ -97,6 +98,12 @@ std::optional<ExitState> PlayerController::escapeOnce() {
     if (window_->tab() == MainTab::playlist) {
         window_->setTab(MainTab::nowPlaying);
         return ExitState::playlistTab;
+    }
+    // Speech to text: the running job is cancelled (its end says so too).
+    if (speechControl_->asrRunning()) {
+        speechControl_->cancelRecognition();
+        hud_->show("xmark.circle", "已取消识别字幕");
+        return ExitState::asr;
     }
     // A-B loop: cleared.
     if (loop_->abA() || loop_->abB()) {

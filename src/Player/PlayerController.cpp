@@ -4,6 +4,7 @@
 
 #include "Online/Net/Net.h"
 #include "Player/Shared/KeptDocument.h"
+#include "Player/Online/SpeechControl.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Documents/LaunchPolicy.h"
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
@@ -142,6 +143,11 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
                                                env_.selfTest);
     // Hold-to-scan: made before any engine event can ask it whether it holds the volume.
     scan_ = std::make_unique<ScanControl>(*this, clock_, engine_.get());
+    // Speech to text: in self-test mode each extracted WAV is also kept in the test output folder.
+    speechControl_ = std::make_unique<SpeechControl>(*this, clock_, *hud_, engine_.get(), [this] {
+        const std::string out = prefs_.text(prefkeys::testOut);
+        return std::optional(out.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(out));
+    });
 
     if (engine_) {
         QPointer<PlayerController> self(this);
@@ -359,6 +365,9 @@ void PlayerController::cancelAnalyses() {
     }
     if (audio_) {
         audio_->cancelAnalyses();
+    }
+    if (speechControl_) {
+        speechControl_->cancelRecognition();
     }
 }
 

@@ -62,6 +62,7 @@ namespace quarl {
 
 class CustomTags;
 class DisplayAwake;
+class SpeechControl;
 
 // What the controller is built from. The running application passes the real engine, frame
 // clock, Now Playing bridge and preferences; the tests pass recording fakes.
@@ -107,6 +108,7 @@ struct PlayerEnvironment {
 // value differs (in-place changes always fire); views read the values and call the commands.
 class PlayerController : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("Player/Online/SpeechControl.h")
     Q_PROPERTY(QString title READ currentTitle NOTIFY queueChanged)
     Q_PROPERTY(bool hasMedia READ hasMedia NOTIFY hasMediaChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
@@ -132,6 +134,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::WindowControl* window READ window CONSTANT)
     Q_PROPERTY(quarl::ViewerControl* viewer READ viewer CONSTANT)
     Q_PROPERTY(quarl::LyricsControl* lyricsControl READ lyricsControl CONSTANT)
+    Q_PROPERTY(quarl::SpeechControl* speechControl READ speechControl CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
     // Play bar: modes and the pill's second line.
@@ -197,6 +200,7 @@ public:
     WindowControl* window() const { return window_.get(); }
     ViewerControl* viewer() const { return viewer_.get(); }
     LyricsControl* lyricsControl() const { return lyricsControl_.get(); }
+    SpeechControl* speechControl() const { return speechControl_.get(); }
     // The runtime folder of the online and speech-to-text features.
     const Runtime& runtime() const { return runtime_; }
     bool isScrubbing() const { return isScrubbing_; }
@@ -510,6 +514,7 @@ private:
     // Online lyrics, and the runtime folder of the online features.
     Runtime runtime_;
     std::unique_ptr<LyricsControl> lyricsControl_;
+    std::unique_ptr<SpeechControl> speechControl_;
     QString lastTimeText_;
     QString lastRemainingText_;
 

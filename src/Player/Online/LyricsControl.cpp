@@ -2,6 +2,7 @@
 #include "Player/Online/LyricsControl.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Online/SpeechControl.h"
 #include "System/TestHooks/TestHooks.h"
 
 #include <QPointer>
@@ -56,6 +57,8 @@ void LyricsControl::refreshForCurrent() {
     const MediaDetails* details = player_.covers()->details(*item);
     if (details && details->lyrics) {
         assignLyrics(details->lyrics, std::nullopt);
+    } else if (std::optional<Lyrics> saved = player_.speechControl()->savedASRLyrics(*item)) {
+        assignLyrics(std::move(saved), std::nullopt);
     } else if (const auto found = onlineLyrics_.find(item->id()); found != onlineLyrics_.end()) {
         assignLyrics(found->second, onlineSource);
     } else {

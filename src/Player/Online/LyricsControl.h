@@ -19,8 +19,8 @@ namespace quarl {
 class HudControl;
 class PlayerController;
 
-// The lyrics shown for the current item: those of its tags or sidecar file, else online lyrics
-// found earlier in this run; and, while automatic lyrics are on, the LRCLIB lookup for an audio item
+// The lyrics shown for the current item: those of its tags or sidecar file, else its saved
+// recognised lyrics, else online lyrics found earlier in this run; and, while automatic lyrics are on, the LRCLIB lookup for an audio item
 // without synced lyrics. Online answers are remembered per file for the run (`onlineLyrics`); one
 // that arrives after the user moved on is kept but not shown. Online lyrics never report in the
 // HUD; the self-test log gets one line per answer.
@@ -46,8 +46,9 @@ public:
 
     // Shows lyrics from elsewhere (a subtitle or speech-to-text result): no online source.
     void setLyrics(std::optional<Lyrics> lyrics);
-    // The current item's lyrics from its details, else its online lyrics of this run; then the
-    // lookup when it is needed. Called when an item becomes current or its details arrive.
+    // The current item's lyrics from its details, else its saved recognised lyrics, else its online
+    // lyrics of this run; then the lookup when it is needed. Called when an item becomes current or
+    // its details arrive.
     void refreshForCurrent();
     // Asks the online service for the current item when automatic lyrics are on, it is audio, it
     // shows no synced lyrics, nothing was found or tried for it yet and its length is known.
