@@ -93,7 +93,7 @@ TEST(ControllerSubtitlesRealEngine, SavedSubtitlesAttachOnLoadAndADownloadIsSele
                                  video.string()}));
     const std::string key = Runtime::key(video);
     fs::create_directories(r.folder);
-    for (const std::string name : {key + ".whisper.srt", key + ".chi.srt", "Other-00000000.eng.srt"}) {
+    for (const std::string& name : std::vector<std::string>{key + ".whisper.srt", key + ".chi.srt", "Other-00000000.eng.srt"}) {
         std::ofstream(r.folder / name) << srt;
     }
     PlayerController& c = r.make();
