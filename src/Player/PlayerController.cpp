@@ -141,6 +141,25 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Queue and opening: edits the queue over the engine, the panels and the recent list.
     queueing_ = std::make_unique<QueueControl>(*this, *hud_, *history_, *library_, engine_.get(), env_.panels.get(),
                                                env_.selfTest);
+    // Online subtitles: the service is made on first use.
+    subtitleControl_ = std::make_unique<SubtitleControl>(
+        *this, *hud_, engine_.get(),
+        [this](QObject* parent) -> std::unique_ptr<SubtitleService> {
+            if (env_.makeSubtitleService) {
+                return env_.makeSubtitleService(parent);
+            }
+            SubtitleService::Settings settings;
+            settings.searchBase = prefs_.text(prefkeys::subtitleSearchBase);
+            const QString version = QCoreApplication::applicationVersion();
+            settings.userAgent = CoverServiceSettings::userAgentFor(
+                version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
+            settings.folder = [this] { return runtime_.dir("subtitles"); };
+            return std::make_unique<SubtitleService>(std::move(settings), Net::gate(), parent);
+        },
+        SubtitleSites{prefs_.text(prefkeys::subtitleSearchBase), prefs_.text(prefkeys::subtitleSiteOpenSubtitles),
+                      prefs_.text(prefkeys::subtitleSiteSubHD), prefs_.text(prefkeys::subtitleSiteZimuku),
+                      prefs_.text(prefkeys::subtitleSiteAssrt)},
+        env_.selfTest);
     // Hold-to-scan: made before any engine event can ask it whether it holds the volume.
     scan_ = std::make_unique<ScanControl>(*this, clock_, engine_.get());
     // Speech to text: in self-test mode each extracted WAV is also kept in the test output folder.
@@ -395,6 +414,10 @@ QString PlayerController::remainingText() const {
 
 // ---- Hooks of later features ----
 
-void PlayerController::attachSavedSubtitles() {}
+void PlayerController::attachSavedSubtitles() {
+    if (subtitleControl_) {
+        subtitleControl_->attachSaved();
+    }
+}
 
 } // namespace quarl

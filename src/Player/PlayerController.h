@@ -7,6 +7,7 @@
 #include "Player/PanelPort.h"    // command set A
 #include "Player/Covers/CoverControl.h" // Covers
 #include "Player/Online/LyricsControl.h"
+#include "Player/Online/SubtitleControl.h"
 #include "Online/Runtime/Runtime.h"
 #include "System/Time/Clock.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
@@ -88,6 +89,9 @@ struct PlayerEnvironment {
     std::function<std::unique_ptr<LyricsService>(QObject* parent)> makeLyricsService;
     std::function<std::unique_ptr<AutoEqService>(QObject* parent)> makeAutoEqService;
     std::function<std::optional<std::string>()> runtimeRootSetting;
+    // Online subtitles: the subtitle service (none: built from the preferences over the process's
+    // network gate).
+    std::function<std::unique_ptr<SubtitleService>(QObject* parent)> makeSubtitleService;
     // The equalizer graph form the running libmpv can change live (one labelled filter per stage
     // on libmpv 0.35).
     MPVEqualizerGraph::Form equalizerForm = MPVEqualizerGraph::Form::singleGraph;
@@ -135,6 +139,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::ViewerControl* viewer READ viewer CONSTANT)
     Q_PROPERTY(quarl::LyricsControl* lyricsControl READ lyricsControl CONSTANT)
     Q_PROPERTY(quarl::SpeechControl* speechControl READ speechControl CONSTANT)
+    Q_PROPERTY(quarl::SubtitleControl* subtitleControl READ subtitleControl CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
     // Play bar: modes and the pill's second line.
@@ -201,6 +206,7 @@ public:
     ViewerControl* viewer() const { return viewer_.get(); }
     LyricsControl* lyricsControl() const { return lyricsControl_.get(); }
     SpeechControl* speechControl() const { return speechControl_.get(); }
+    SubtitleControl* subtitleControl() const { return subtitleControl_.get(); }
     // The runtime folder of the online and speech-to-text features.
     const Runtime& runtime() const { return runtime_; }
     bool isScrubbing() const { return isScrubbing_; }
@@ -422,7 +428,7 @@ private:
     void forgetEngineLoads();
     void emitTimeText();
 
-    // Hook of the carousel-settle feature; it does nothing until that feature is added.
+    // Attaches the subtitles saved for the current video (on every file-loaded event).
     void attachSavedSubtitles();
 
     PlayerEnvironment env_;
@@ -515,6 +521,7 @@ private:
     Runtime runtime_;
     std::unique_ptr<LyricsControl> lyricsControl_;
     std::unique_ptr<SpeechControl> speechControl_;
+    std::unique_ptr<SubtitleControl> subtitleControl_;
     QString lastTimeText_;
     QString lastRemainingText_;
 

@@ -58,6 +58,9 @@ public:
     std::function<std::unique_ptr<LyricsService>(QObject*)> makeLyricsService;
     std::function<std::unique_ptr<AutoEqService>(QObject*)> makeAutoEqService;
     NetGate onlineGate{false};
+    // Online subtitles: by default aimed at a closed loopback port, saving into the harness's
+    // runtime folder.
+    std::function<std::unique_ptr<SubtitleService>(QObject*)> makeSubtitleService;
     // Window modes: the main window the controller gets (none: no window port), in memory or made
     // by `makeWindow` (a real window's port).
     std::shared_ptr<FakeWindow> window;
@@ -138,6 +141,15 @@ public:
             return std::make_unique<AutoEqService>(settings, onlineGate, parent);
         };
         env.runtimeRootSetting = [this] { return std::optional(path("runtime").string()); };
+        env.makeSubtitleService = makeSubtitleService ? makeSubtitleService : [this](QObject* parent) {
+            SubtitleService::Settings settings;
+            settings.searchBase = "http://127.0.0.1:1/search";
+            settings.folder = [this] {
+                std::filesystem::create_directories(path("runtime/subtitles"));
+                return path("runtime/subtitles");
+            };
+            return std::make_unique<SubtitleService>(settings, onlineGate, parent);
+        };
         env.videoSurface = videoSurface;
         if (makeWindow) {
             env.window = makeWindow();

@@ -110,6 +110,15 @@ inline constexpr PrefKey coverITunesSite{"coverITunesSite", PrefType::text,
                                          std::string_view("https://www.apple.com/itunes/")};
 // Online lyrics: the LRCLIB service address, ending in "/" (tests point it at a loopback server).
 inline constexpr PrefKey lyricsLRCLibBase{"lyricsLRCLibBase", PrefType::text, std::string_view("https://lrclib.net/")};
+// Online subtitles: the OpenSubtitles REST search (its path ending in "/search") and the four
+// subtitle web sites of the browser searches (scheme and host).
+inline constexpr PrefKey subtitleSearchBase{"subtitleSearchBase", PrefType::text,
+                                            std::string_view("https://rest.opensubtitles.org/search")};
+inline constexpr PrefKey subtitleSiteOpenSubtitles{"subtitleSiteOpenSubtitles", PrefType::text,
+                                                   std::string_view("https://www.opensubtitles.org")};
+inline constexpr PrefKey subtitleSiteSubHD{"subtitleSiteSubHD", PrefType::text, std::string_view("https://subhd.tv")};
+inline constexpr PrefKey subtitleSiteZimuku{"subtitleSiteZimuku", PrefType::text, std::string_view("https://zimuku.org")};
+inline constexpr PrefKey subtitleSiteAssrt{"subtitleSiteAssrt", PrefType::text, std::string_view("https://assrt.net")};
 // "recent": file URLs as their paths, other URLs as their text.
 inline constexpr PrefKey recent{"recent", PrefType::texts};
 inline constexpr PrefKey adopted21x9{"adopted21x9", PrefType::flag, false};
@@ -186,7 +195,9 @@ inline constexpr std::array all{
     &coverMusicBrainzBase, &coverArtArchiveBase, &coverMusicBrainzSite, &coverITunesSearch,
     &coverMusicStoreSite, &coverITunesSite,
     // Online lyrics
-    &lyricsLRCLibBase};
+    &lyricsLRCLibBase,
+    // Online subtitles
+    &subtitleSearchBase, &subtitleSiteOpenSubtitles, &subtitleSiteSubHD, &subtitleSiteZimuku, &subtitleSiteAssrt};
 
 // The row of a key; nullptr for a name that is no key.
 constexpr const PrefKey* find(std::string_view name) {
