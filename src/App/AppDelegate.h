@@ -23,6 +23,7 @@ namespace quarl {
 class MainWindowDelegate;
 class PlayerController;
 class PreferenceStore;
+class SelfTest;
 
 // The launch switches of a run, read from the standard user defaults.
 struct LaunchSwitches {
@@ -88,6 +89,8 @@ private:
     Services services_;
     std::unique_ptr<PlayerController> player_;
     std::unique_ptr<MainWindowDelegate> mainWindowDelegate_;
+    // Self-test mode only; goes before the controller it drives.
+    std::unique_ptr<SelfTest> selfTest_;
     OpenBatcher batcher_;
     bool terminated_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -60,7 +60,11 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     env.readSystemDark = SystemDarkMode::read;
     env.displayAwake = std::make_unique<ScreenSaverInhibit>();
     env.places = DocumentLocations::inputs();
-    env.runtimeRootSetting = [] { return Prefs::runtimeRoot(); };
+    // In self-test mode only a launch switch moves the runtime folder out of the test output folder.
+    env.runtimeRootSetting = [] {
+        return TestHooks::active() ? Prefs::launchArguments().commandLineValue(prefkeys::runtimeRoot.name)
+                                   : Prefs::runtimeRoot();
+    };
     VideoSurfaceView* surface = surface_;
     env.makeEngine = [surface](const std::string& initialAudioFilter) -> std::unique_ptr<PlaybackEngine> {
         MPVEngine::Settings settings;

@@ -65,7 +65,9 @@ PreferenceStore& Prefs::store() {
 }
 
 bool Prefs::sandboxFrom(const UserDefaults& standard) {
-    return standard.switchOn(prefkeys::testSandbox.name);
+    // Self-test mode always runs in the sandbox: it drives every command and must never write the
+    // user's own preferences.
+    return standard.switchOn(prefkeys::testSandbox.name) || standard.launchSwitchOn(prefkeys::selfTest.name);
 }
 
 bool Prefs::sandbox() {

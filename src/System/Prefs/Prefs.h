@@ -33,7 +33,8 @@ public:
     static PreferenceStore& store();
 
     // True when "testSandbox" reads as a true flag: a stored flag, a number that is not 0, or a
-    // text that, trimmed and lower-cased, is "1", "true", "yes" or "y".
+    // text that, trimmed and lower-cased, is "1", "true", "yes" or "y"; and always in self-test mode
+    // (the launch switch "selfTest").
     static bool sandboxFrom(const UserDefaults& standard);
     static bool sandbox();
 

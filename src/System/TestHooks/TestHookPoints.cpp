@@ -51,7 +51,7 @@ int openFreshLog(const fs::path& path) {
 } // namespace
 
 TestHookPoints::TestHookPoints(const UserDefaults& defaults)
-    : defaults_(defaults), active_(defaults.switchOn(prefkeys::selfTest.name)) {}
+    : defaults_(defaults), active_(defaults.launchSwitchOn(prefkeys::selfTest.name)) {}
 
 TestHookPoints::~TestHookPoints() {
     if (logFd_ >= 0) {
