@@ -109,7 +109,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     // Self-test mode: one self-test, kept for the life of the process, drives the player from now on.
     if (TestHooks::active()) {
-        selfTest_ = std::make_unique<SelfTest>(player());
+        selfTest_ = std::make_unique<SelfTest>(player(), services_.engine ? services_.engine() : nullptr);
         selfTest_->run();
     }
     // Window look: the main window's style, once the launch handler has returned.

@@ -21,6 +21,7 @@ class QWindow;
 namespace quarl {
 
 class MainWindowDelegate;
+class PlaybackEngine;
 class PlayerController;
 class PreferenceStore;
 class SelfTest;
@@ -46,6 +47,8 @@ public:
         std::function<std::unique_ptr<PlayerController>()> makePlayer;
         // Frees the video layer's render context (on the render thread, under its locks).
         std::function<void()> releaseVideo;
+        // The controller's engine, for the self-test's direct property reads and writes.
+        std::function<PlaybackEngine*()> engine;
         LaunchSwitches switches;
     };
 

@@ -1,6 +1,7 @@
 // The controller's start-up (preferences, documents, engine, remote commands), its shared state
 // setters and the preference-backed settings; each feature has its own PlayerController+Feature file.
 #include "Player/PlayerController.h"
+#include "System/TestHooks/TestHooks.h"
 
 #include "Online/Net/Net.h"
 #include "Player/Shared/KeptDocument.h"

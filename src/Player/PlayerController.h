@@ -211,8 +211,6 @@ public:
     // The custom tag book the reads and tag saves use (it guards itself; worker tasks share it).
     CustomTags& customTags() const { return *customTags_; }
     QQuickItem* videoSurface() const { return videoSurface_; }
-    // The engine, for the self-test's direct property reads and writes; none without one.
-    PlaybackEngine* engine() const { return engine_.get(); }
 
     // ---- Settings with their own preference (every write stores it) ----
     void setStartupMode(StartupMode mode);

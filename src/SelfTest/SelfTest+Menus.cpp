@@ -108,7 +108,7 @@ SelfTest::Snapshot SelfTest::snapshot() const {
     s["定位"] = std::to_string(p.queueing()->locateToken());
     s["自定义预设"] = std::to_string(p.audio()->customPresets().size());
 
-    PlaybackEngine* engine = p.engine();
+    PlaybackEngine* engine = engine_;
     auto prop = [engine](const char* name) -> std::string {
         if (!engine || !engine->hasHandle()) {
             return "-";
@@ -178,12 +178,18 @@ std::string SelfTest::diff(const Snapshot& before, const Snapshot& after) {
 }
 
 Task<> SelfTest::perform(const std::string& label, std::function<void()> action, const std::string& title) {
-    const Snapshot before = snapshot();
-    p.hud()->clear();
+    // The HUD counts from a clear start: a message still showing from the command before reads as
+    // none, before and after.
+    Snapshot before = snapshot();
+    before["HUD"] = "-";
+    const QString shownBefore = p.hud()->id();
     action();
     const bool fullScreen = title == "全屏";
     co_await sleep(fullScreen ? 1.8 : 0.55);
-    const Snapshot after = snapshot();
+    Snapshot after = snapshot();
+    if (p.hud()->message() && p.hud()->id() == shownBefore) {
+        after["HUD"] = "-";
+    }
     const std::string d = diff(before, after);
     if (d.empty()) {
         ++unchanged;

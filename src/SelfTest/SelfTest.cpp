@@ -114,9 +114,10 @@ std::set<std::string> videoStateMenus() {
 
 } // namespace
 
-SelfTest::SelfTest(PlayerController& player, QObject* parent)
+SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* parent)
     : QObject(parent), p(player),
-      toggleBack{"全屏", "迷你窗（置顶小窗）", "迷你窗", "窗口置顶", "画中画", "键盘快捷键", "退出迷你窗"} {
+      toggleBack{"全屏", "迷你窗（置顶小窗）", "迷你窗", "窗口置顶", "画中画", "键盘快捷键", "退出迷你窗"},
+      engine_(engine) {
     // A run still suspended when the application quits is cancelled, never resumed.
     if (QCoreApplication::instance()) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SelfTest::cancel);
@@ -241,8 +242,8 @@ void SelfTest::reopenTestMedia(bool playNow) {
 }
 
 void SelfTest::pauseEngine() {
-    if (PlaybackEngine* engine = p.engine(); engine && engine->hasHandle()) {
-        engine->setFlag("pause", true);
+    if (engine_ && engine_->hasHandle()) {
+        engine_->setFlag("pause", true);
     }
 }
 

@@ -29,6 +29,7 @@ class QWindow;
 
 namespace quarl {
 
+class PlaybackEngine;
 class PlayerController;
 
 // The one self-test object of a run in self-test mode: it drives the real player and its windows
@@ -60,7 +61,8 @@ public:
     // A check group: its name and its steps; a selector without its groups built logs so.
     using Group = std::function<selftest::Task<>(SelfTest&)>;
 
-    explicit SelfTest(PlayerController& player, QObject* parent = nullptr);
+    // `engine` is the controller's engine (none: the libmpv property steps are left out).
+    SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* parent = nullptr);
     ~SelfTest() override;
 
     // Starts the sequencer and returns at once. Called once, by the application delegate.
@@ -180,6 +182,7 @@ private:
     QRectF contentBox() const;
     selftest::Task<> fullScreen(bool on);
 
+    PlaybackEngine* engine_;
     std::optional<selftest::Task<>> runTask_;
     std::unique_ptr<QMenu> mainMenu_;
 };

@@ -91,7 +91,7 @@ class SelfTestShots : public ::testing::Test {
 protected:
     quarl::testing::Harness harness;
     std::unique_ptr<SelfTest> test;
-    void SetUp() override { test = std::make_unique<SelfTest>(harness.make()); }
+    void SetUp() override { test = std::make_unique<SelfTest>(harness.make(), harness.engine); }
 };
 
 TEST_F(SelfTestShots, AnAnsweredRequestAndOneThatTimesOut) {

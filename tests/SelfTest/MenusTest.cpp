@@ -57,7 +57,7 @@ class SelfTestOnPlayer : public ::testing::Test {
 protected:
     quarl::testing::Harness harness;
     std::unique_ptr<SelfTest> test;
-    void SetUp() override { test = std::make_unique<SelfTest>(harness.make()); }
+    void SetUp() override { test = std::make_unique<SelfTest>(harness.make(), harness.engine); }
 };
 
 TEST_F(SelfTestOnPlayer, FireMenuRunsActionsOnlyAndSaysWhatIsMissing) {

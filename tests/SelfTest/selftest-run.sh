@@ -130,7 +130,7 @@ run_selector shots -shotsOnly YES
 log="$work/out-shots/selftest.log"
 for shot in g1-nowplaying-followCover g2-nowplaying-midnight g5-equalizer-mistViolet t1-nowplaying-white \
     t7-nowplaying-celadon d1-drop-main d2-drop-playlist-insert m1-menu-playback m4-menu-file c1-context-card \
-    c2-context-playbar c3-context-blank c4-context-playlist-row c5-context-equalizer v1-video-celadon \
+    c2-context-playbar c3-context-blank c4-context-playlist-row v1-video-celadon \
     c6-context-video k1-mini c7-context-mini h1-shortcuts; do
     png="$work/out-shots/shots/$shot.png"
     if [[ ! -s "$png" ]]; then

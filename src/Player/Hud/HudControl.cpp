@@ -22,14 +22,6 @@ HudControl::~HudControl() {
     hideWork_.cancel();
 }
 
-void HudControl::clear() {
-    hideWork_.cancel();
-    if (message_) {
-        message_.reset();
-        emit changed();
-    }
-}
-
 void HudControl::show(const std::string& symbol, const std::string& text) {
     message_ = HUDMessage::make(symbol, text);
     emit changed();

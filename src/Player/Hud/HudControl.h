@@ -26,8 +26,6 @@ public:
     ~HudControl() override;
 
     void show(const std::string& symbol, const std::string& text);
-    // Takes the shown message away at once (the self-test starts each command from a clear HUD).
-    void clear();
     // The shown message, or none.
     const std::optional<HUDMessage>& message() const { return message_; }
 

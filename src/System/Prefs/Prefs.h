@@ -33,8 +33,7 @@ public:
     static PreferenceStore& store();
 
     // True when "testSandbox" reads as a true flag: a stored flag, a number that is not 0, or a
-    // text that, trimmed and lower-cased, is "1", "true", "yes" or "y"; and always in self-test mode
-    // (the launch switch "selfTest").
+    // text that, trimmed and lower-cased, is "1", "true", "yes" or "y".
     static bool sandboxFrom(const UserDefaults& standard);
     static bool sandbox();
 

@@ -167,11 +167,6 @@ bool UserDefaults::switchOn(std::string_view key) const {
     return value && prefvalue::asFlag(*value).value_or(false);
 }
 
-bool UserDefaults::launchSwitchOn(std::string_view key) const {
-    const auto found = launch_.find(std::string(key));
-    return found != launch_.end() && prefvalue::isTrueText(found->second);
-}
-
 bool UserDefaults::givenAtLaunch(std::string_view key) const {
     return launch_.contains(std::string(key));
 }

@@ -46,8 +46,6 @@ public:
     // flags turned into their text) and flag reading (absent or unreadable: false).
     std::optional<std::string> string(std::string_view key) const;
     bool switchOn(std::string_view key) const;
-    // The flag reading of the launch value alone: a stored value of the key is never looked at.
-    bool launchSwitchOn(std::string_view key) const;
     // Whether `set` takes the value: finite numbers, texts and lists of valid UTF-8, flags, data.
     static bool accepts(const PrefValue& value);
 

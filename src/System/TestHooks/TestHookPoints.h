@@ -31,8 +31,7 @@ public:
     static constexpr std::string_view subtitleName = "测试视频.chs.srt";
     static constexpr std::string_view logName = "selftest.log";
 
-    // Self-test mode is decided here, once, from the launch switch "selfTest": a stored preference of
-    // that name never turns it on.
+    // Self-test mode is decided here, once, from the flag "selfTest".
     explicit TestHookPoints(const UserDefaults& defaults);
     ~TestHookPoints();
 
