@@ -117,7 +117,10 @@ Task<SelfTest::FrameFigures> SelfTest::measureFrames(std::function<Task<>()> bod
             s->busyStart = 0;
         });
     }
-    co_await body();
+    {
+        auto step1 = body();
+        co_await step1;
+    }
     QObject::disconnect(awake);
     QObject::disconnect(block);
     clock.unsubscribe(id);

@@ -229,7 +229,10 @@ void SelfTest::postDoubleClick(double fromTop, std::optional<double> x) {
 }
 
 Task<> SelfTest::humanClick(double fromTop, double x) {
-    co_await ensureKeyWindow();
+    {
+        auto step1 = ensureKeyWindow();
+        co_await step1;
+    }
     if (QQuickWindow* w = mainWindow()) {
         sendMouse(w, windowPoint(w, fromTop, x), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
     }
@@ -240,7 +243,10 @@ Task<> SelfTest::humanClick(double fromTop, double x) {
 }
 
 Task<> SelfTest::humanDoubleClick(double fromTop, double x, double gap) {
-    co_await ensureKeyWindow();
+    {
+        auto step2 = ensureKeyWindow();
+        co_await step2;
+    }
     for (int click = 0; click < 2; ++click) {
         if (click == 1) {
             co_await sleep(gap);
@@ -256,7 +262,10 @@ Task<> SelfTest::humanDoubleClick(double fromTop, double x, double gap) {
 }
 
 Task<> SelfTest::humanDrag(double fromTop, double x, double dx, double dyFromTop) {
-    co_await ensureKeyWindow();
+    {
+        auto step3 = ensureKeyWindow();
+        co_await step3;
+    }
     if (QQuickWindow* w = mainWindow()) {
         sendMouse(w, windowPoint(w, fromTop, x), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
     }

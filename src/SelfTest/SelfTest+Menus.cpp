@@ -263,13 +263,16 @@ Task<> SelfTest::fireMain(std::vector<std::string> path) {
         label += "  [" + keys + "]";
     }
     // The menus are rebuilt before each firing, so the undo finds the item afresh by its path.
-    co_await perform(label,
+    {
+        auto step1 = perform(label,
                      [this, path] {
                          if (const auto again = resolve(path); again && again->action()) {
                              again->action()->trigger();
                          }
                      },
                      path.back());
+        co_await step1;
+    }
     if (p.queue().items().empty() && text(prefkeys::testMedia.name)) {
         reopenTestMedia(false);
         co_await sleep(1.5);
@@ -300,12 +303,18 @@ Task<> SelfTest::sweepMainMenu(std::string label, std::optional<std::set<std::st
     };
     for (const auto& path : paths) {
         if (!emptiesQueue(path)) {
-            co_await fireMain(path);
+            {
+                auto step2 = fireMain(path);
+                co_await step2;
+            }
         }
     }
     for (const auto& path : paths) {
         if (emptiesQueue(path)) {
-            co_await fireMain(path);
+            {
+                auto step3 = fireMain(path);
+                co_await step3;
+            }
         }
     }
     if (p.queue().items().size() <= 2 && text(prefkeys::testMedia.name)) {
@@ -347,7 +356,8 @@ Task<> SelfTest::sweepContext(std::string label) {
             continue;
         }
         const std::string own = titleOf(item);
-        co_await perform(label + " ▸ " + path,
+        {
+            auto step4 = perform(label + " ▸ " + path,
                          [this, path, nodesOf, menu] {
                              // Each firing uses a menu built from the state of that moment.
                              *menu = QMenuBuilder::build(nodesOf(), QString());
@@ -356,6 +366,8 @@ Task<> SelfTest::sweepContext(std::string label) {
                              }
                          },
                          own);
+            co_await step4;
+        }
     }
 }
 

@@ -102,7 +102,10 @@ Task<> SelfTest::shots() {
     }
     p.window()->selectTab(MainTab::nowPlaying);
     co_await sleep(2.5);
-    co_await requestShot("g1-nowplaying-followCover");
+    {
+        auto step1 = requestShot("g1-nowplaying-followCover");
+        co_await step1;
+    }
 
     for (const Row& row : shotRows()) {
         if (row.theme) {
@@ -113,7 +116,10 @@ Task<> SelfTest::shots() {
         }
         co_await sleep(row.wait);
         if (row.shot) {
-            co_await requestShot(row.shot);
+            {
+                auto step2 = requestShot(row.shot);
+                co_await step2;
+            }
         }
     }
 
@@ -127,7 +133,10 @@ Task<> SelfTest::shots() {
         const QRectF box = contentBox();
         drag.hover(mainWindow(), box.center());
         co_await sleep(0.9);
-        co_await requestShot("d1-drop-main");
+        {
+            auto step3 = requestShot("d1-drop-main");
+            co_await step3;
+        }
         drag.leave(mainWindow());
         co_await sleep(0.6);
         p.window()->selectTab(MainTab::playlist);
@@ -135,7 +144,10 @@ Task<> SelfTest::shots() {
         FakeDrag rowDrag(urls);
         rowDrag.hover(mainWindow(), QPointF(box.center().x(), 220));
         co_await sleep(0.9);
-        co_await requestShot("d2-drop-playlist-insert");
+        {
+            auto step4 = requestShot("d2-drop-playlist-insert");
+            co_await step4;
+        }
         rowDrag.leave(mainWindow());
         co_await sleep(0.6);
         p.window()->selectTab(MainTab::nowPlaying);
@@ -143,21 +155,48 @@ Task<> SelfTest::shots() {
     }
 
     const QRectF box = contentBox();
-    co_await shootMenu("m1-menu-playback", MenuCatalog::playback(p), QPointF(40, 60));
-    co_await shootMenu("m2-menu-audio", MenuCatalog::audio(p), QPointF(40, 60));
-    co_await shootMenu("m3-menu-video", MenuCatalog::video(p), QPointF(40, 60));
-    co_await shootMenu("m4-menu-file", MenuCatalog::file(p), QPointF(40, 60));
-    co_await shootMenu("m5-menu-playlist", MenuCatalog::playlist(p), QPointF(40, 60));
-    co_await shootMenu("c1-context-card", MenuCatalog::card(p, p.queue().currentIndex().value_or(0)),
+    {
+        auto step5 = shootMenu("m1-menu-playback", MenuCatalog::playback(p), QPointF(40, 60));
+        co_await step5;
+    }
+    {
+        auto step6 = shootMenu("m2-menu-audio", MenuCatalog::audio(p), QPointF(40, 60));
+        co_await step6;
+    }
+    {
+        auto step7 = shootMenu("m3-menu-video", MenuCatalog::video(p), QPointF(40, 60));
+        co_await step7;
+    }
+    {
+        auto step8 = shootMenu("m4-menu-file", MenuCatalog::file(p), QPointF(40, 60));
+        co_await step8;
+    }
+    {
+        auto step9 = shootMenu("m5-menu-playlist", MenuCatalog::playlist(p), QPointF(40, 60));
+        co_await step9;
+    }
+    {
+        auto step10 = shootMenu("c1-context-card", MenuCatalog::card(p, p.queue().currentIndex().value_or(0)),
                        QPointF(box.center().x() + 40, box.center().y() - 60));
-    co_await shootMenu("c2-context-playbar", MenuCatalog::playBar(p),
+        co_await step10;
+    }
+    {
+        auto step11 = shootMenu("c2-context-playbar", MenuCatalog::playBar(p),
                        QPointF(box.center().x(), box.bottom() - 330));
-    co_await shootMenu("c3-context-blank", MenuCatalog::blank(p), QPointF(60, 120));
+        co_await step11;
+    }
+    {
+        auto step12 = shootMenu("c3-context-blank", MenuCatalog::blank(p), QPointF(60, 120));
+        co_await step12;
+    }
 
     p.window()->selectTab(MainTab::playlist);
     co_await sleep(1.0);
-    co_await shootMenu("c4-context-playlist-row", MenuCatalog::playlistRow(p, 1),
+    {
+        auto step13 = shootMenu("c4-context-playlist-row", MenuCatalog::playlistRow(p, 1),
                        QPointF(box.center().x() - 120, 220));
+        co_await step13;
+    }
     // The equalizer page has no context menu of its own in this build: nothing to photograph.
     log("– c5-context-equalizer（均衡器页没有右键菜单）");
 
@@ -167,9 +206,15 @@ Task<> SelfTest::shots() {
         co_await sleep(2.5);
         pauseEngine();
         co_await sleep(0.8);
-        co_await requestShot("v1-video-celadon");
-        co_await shootMenu("c6-context-video", MenuCatalog::videoSurface(p),
+        {
+            auto step14 = requestShot("v1-video-celadon");
+            co_await step14;
+        }
+        {
+            auto step15 = shootMenu("c6-context-video", MenuCatalog::videoSurface(p),
                            QPointF(box.center().x() - 150, box.center().y() - 150));
+            co_await step15;
+        }
     }
     const auto& items = p.queue().items();
     for (size_t i = 0; i < items.size(); ++i) {
@@ -181,13 +226,22 @@ Task<> SelfTest::shots() {
     }
     p.window()->togglePinnedMini();
     co_await sleep(1.6);
-    co_await requestShot("k1-mini");
-    co_await shootMenu("c7-context-mini", MenuCatalog::blank(p), QPointF(120, 60));
+    {
+        auto step16 = requestShot("k1-mini");
+        co_await step16;
+    }
+    {
+        auto step17 = shootMenu("c7-context-mini", MenuCatalog::blank(p), QPointF(120, 60));
+        co_await step17;
+    }
     p.window()->togglePinnedMini();
     co_await sleep(1.4);
     p.window()->toggleShortcutsHelp();
     co_await sleep(1.0);
-    co_await requestShot("h1-shortcuts");
+    {
+        auto step18 = requestShot("h1-shortcuts");
+        co_await step18;
+    }
     p.window()->toggleShortcutsHelp();
     co_await sleep(0.6);
     pauseEngine();
@@ -195,7 +249,10 @@ Task<> SelfTest::shots() {
 
 Task<> SelfTest::yunwenShots() {
     log("== 原四云纹定向截图（瓦蕊 / 朱青卡片页）");
-    co_await closeOverlays(false);
+    {
+        auto step19 = closeOverlays(false);
+        co_await step19;
+    }
     const AppTheme remembered = p.theme()->theme();
     p.window()->selectTab(MainTab::nowPlaying);
     if (const int song = firstAudioIndex("雾中灯", true); song >= 0) {
@@ -203,10 +260,16 @@ Task<> SelfTest::yunwenShots() {
     }
     p.theme()->setTheme(AppTheme::varel);
     co_await sleep(2.0);
-    co_await requestShot("y1-nowplaying-varel-yuansi");
+    {
+        auto step20 = requestShot("y1-nowplaying-varel-yuansi");
+        co_await step20;
+    }
     p.theme()->setTheme(AppTheme::zhuqing);
     co_await sleep(2.0);
-    co_await requestShot("y2-nowplaying-zhuqing-yuansi");
+    {
+        auto step21 = requestShot("y2-nowplaying-zhuqing-yuansi");
+        co_await step21;
+    }
     p.theme()->setTheme(remembered);
     co_await sleep(0.8);
     log("✓ 原四定向截图已请求（y1 瓦蕊、y2 朱青）");
@@ -261,22 +324,40 @@ Task<> SelfTest::demoShots() {
         const std::string prefix = prefixBase + "_" + row.label;
         p.theme()->setTheme(row.theme);
         co_await sleep(1.6);
-        co_await backToSong();
+        {
+            auto step22 = backToSong();
+            co_await step22;
+        }
         if (videoOnly) {
-            co_await fullScreen(true);
+            {
+                auto step23 = fullScreen(true);
+                co_await step23;
+            }
         } else {
-            co_await fullScreen(false);
+            {
+                auto step24 = fullScreen(false);
+                co_await step24;
+            }
             p.window()->selectTab(MainTab::nowPlaying);
             co_await sleep(0.8);
             const QRectF box = contentBox();
-            co_await shootMenu(prefix + "_w1_右键菜单", MenuCatalog::card(p, songIndex),
+            {
+                auto step25 = shootMenu(prefix + "_w1_右键菜单", MenuCatalog::card(p, songIndex),
                                QPointF(box.center().x() + 40, 150));
+                co_await step25;
+            }
             p.window()->togglePinnedMini();
             co_await sleep(1.6);
-            co_await requestShot(prefix + "_w2_迷你窗", false, std::string("small"));
+            {
+                auto step26 = requestShot(prefix + "_w2_迷你窗", false, std::string("small"));
+                co_await step26;
+            }
             p.window()->togglePinnedMini();
             co_await sleep(1.6);
-            co_await fullScreen(true);
+            {
+                auto step27 = fullScreen(true);
+                co_await step27;
+            }
             p.window()->selectTab(MainTab::nowPlaying);
             co_await sleep(1.0);
             CarouselControl* carousel = p.carousel();
@@ -294,7 +375,10 @@ Task<> SelfTest::demoShots() {
             }
             p.window()->pokeChrome();
             co_await sleep(0.4);
-            co_await requestShot(prefix + "_f1_卡片轮播");
+            {
+                auto step28 = requestShot(prefix + "_f1_卡片轮播");
+                co_await step28;
+            }
 
             // A swipe photographed halfway, then back to where it was.
             const int target = carousel->physics().target();
@@ -305,7 +389,10 @@ Task<> SelfTest::demoShots() {
             }
             co_await sleep(0.25);
             p.window()->pokeChrome();
-            co_await requestShot(prefix + "_f2_滑动中");
+            {
+                auto step29 = requestShot(prefix + "_f2_滑动中");
+                co_await step29;
+            }
             for (int i = 0; i < 9; ++i) {
                 carousel->carouselDrag(-0.05);
                 co_await sleep(0.03);
@@ -319,10 +406,16 @@ Task<> SelfTest::demoShots() {
             carousel->carouselTap(songIndex);
             co_await sleep(1.4);
             log(std::string(p.window()->isLifted() ? "✓ " : "✗ ") + prefix + "：专辑翻面（详情 / 歌词）");
-            co_await fullScreen(true);
+            {
+                auto step30 = fullScreen(true);
+                co_await step30;
+            }
             p.window()->pokeChrome();
             co_await sleep(0.4);
-            co_await requestShot(prefix + "_f3_专辑详情歌词");
+            {
+                auto step31 = requestShot(prefix + "_f3_专辑详情歌词");
+                co_await step31;
+            }
             if (p.window()->isLifted()) {
                 p.window()->exitLift();
             }
@@ -331,19 +424,28 @@ Task<> SelfTest::demoShots() {
             co_await sleep(1.3);
             p.window()->pokeChrome();
             co_await sleep(0.4);
-            co_await requestShot(prefix + "_f4_播放列表");
+            {
+                auto step32 = requestShot(prefix + "_f4_播放列表");
+                co_await step32;
+            }
             p.window()->selectTab(MainTab::equalizer);
             co_await sleep(1.3);
             p.window()->pokeChrome();
             co_await sleep(0.4);
-            co_await requestShot(prefix + "_f5_均衡器");
+            {
+                auto step33 = requestShot(prefix + "_f5_均衡器");
+                co_await step33;
+            }
             p.window()->selectTab(MainTab::nowPlaying);
             co_await sleep(1.0);
             p.cards()->setActiveCard(ParamCard::speedPitch);
             co_await sleep(1.2);
             p.window()->pokeChrome();
             co_await sleep(0.4);
-            co_await requestShot(prefix + "_f6_变速变调卡片");
+            {
+                auto step34 = requestShot(prefix + "_f6_变速变调卡片");
+                co_await step34;
+            }
             if (p.cards()->activeCard()) {
                 p.cards()->closeCard();
             }
@@ -372,9 +474,15 @@ Task<> SelfTest::demoShots() {
         }
         p.window()->pokeChrome();
         co_await sleep(0.5);
-        co_await requestShot(prefix + "_v1_视频播放中");
+        {
+            auto step35 = requestShot(prefix + "_v1_视频播放中");
+            co_await step35;
+        }
         co_await sleep(3.2);
-        co_await requestShot(prefix + "_v2_视频全屏纯净");
+        {
+            auto step36 = requestShot(prefix + "_v2_视频全屏纯净");
+            co_await step36;
+        }
         p.window()->pokeChrome();
         co_await sleep(0.4);
         auto videoMenus = [this] {
@@ -386,20 +494,35 @@ Task<> SelfTest::demoShots() {
             return nodes;
         };
         const QRectF box = contentBox();
-        co_await shootMenu(prefix + "_v3_字幕音轨菜单", videoMenus(), QPointF(box.right() - 360, 140));
+        {
+            auto step37 = shootMenu(prefix + "_v3_字幕音轨菜单", videoMenus(), QPointF(box.right() - 360, 140));
+            co_await step37;
+        }
         p.window()->pokeChrome();
         co_await sleep(0.4);
-        co_await shootMenu(prefix + "_v4_字幕轨道", videoMenus(), QPointF(box.right() - 420, 140),
+        {
+            auto step38 = shootMenu(prefix + "_v4_字幕轨道", videoMenus(), QPointF(box.right() - 420, 140),
                            std::vector<std::string>(1, "字幕"));
+            co_await step38;
+        }
         p.window()->pokeChrome();
         co_await sleep(0.4);
-        co_await shootMenu(prefix + "_v5_音轨", videoMenus(), QPointF(box.right() - 420, 140),
+        {
+            auto step39 = shootMenu(prefix + "_v5_音轨", videoMenus(), QPointF(box.right() - 420, 140),
                            std::vector<std::string>(1, "音轨"));
-        co_await backToSong();
+            co_await step39;
+        }
+        {
+            auto step40 = backToSong();
+            co_await step40;
+        }
         p.window()->selectTab(MainTab::nowPlaying);
         co_await sleep(0.6);
     }
-    co_await fullScreen(false);
+    {
+        auto step41 = fullScreen(false);
+        co_await step41;
+    }
     p.theme()->setTheme(AppTheme::followCover);
 }
 

@@ -48,7 +48,8 @@ Task<bool> SelfTest::requestShot(std::string name, bool menuWindow, std::optiona
     if (!writeRequest(name, kind.value_or(menuWindow ? "menu" : "main"))) {
         co_return false;
     }
-    const bool got = co_await poll(0.1, 100, [name] { return answered(name); });
+    auto step1 = poll(0.1, 100, [name] { return answered(name); });
+    const bool got = co_await step1;
     if (got) {
         log("截图 " + name);
     } else {
@@ -109,7 +110,10 @@ Task<> SelfTest::shootMenu(std::string name, std::vector<MenuNode> nodes, QPoint
     });
     timer->start();
     menu->popup(window->mapToGlobal(at.toPoint()));
-    co_await poll(0.1, 130, [menu] { return menu.isNull() || !menu->isVisible(); });
+    {
+        auto step2 = poll(0.1, 130, [menu] { return menu.isNull() || !menu->isVisible(); });
+        co_await step2;
+    }
     if (menu) {
         menu->close();
     }
@@ -137,7 +141,8 @@ void SelfTest::startBurst(const std::string& name, double seconds) {
 }
 
 Task<bool> SelfTest::waitBurst(std::string name) {
-    const bool got = co_await poll(0.1, 100, [name] { return answered(name); });
+    auto step3 = poll(0.1, 100, [name] { return answered(name); });
+    const bool got = co_await step3;
     if (got) {
         log("连拍 " + name);
     } else {

@@ -206,7 +206,10 @@ Task<> SelfTest::runGroup(const std::string& name) {
         log("– 检查组 " + name + " 不在这一版里，跳过");
         co_return;
     }
-    co_await found->second(*this);
+    {
+        auto step1 = found->second(*this);
+        co_await step1;
+    }
 }
 
 Task<bool> SelfTest::poll(double step, int checks, std::function<bool()> condition) {
@@ -288,12 +291,18 @@ Task<> SelfTest::sequencer() {
     p.window()->selectTab(MainTab::nowPlaying);
 
     if (flag(prefkeys::shotsOnly.name)) {
-        co_await shots();
+        {
+            auto step2 = shots();
+            co_await step2;
+        }
         finish();
         co_return;
     }
     if (flag(prefkeys::demoShots.name)) {
-        co_await demoShots();
+        {
+            auto step3 = demoShots();
+            co_await step3;
+        }
         finish();
         co_return;
     }
@@ -308,11 +317,17 @@ Task<> SelfTest::sequencer() {
 
     if (flag(prefkeys::onlyUpdate.name)) {
         // The update check writes the marker itself before it installs.
-        co_await runGroup("updateTests");
+        {
+            auto step4 = runGroup("updateTests");
+            co_await step4;
+        }
         co_return;
     }
     if (Prefs::simulateOffline()) {
-        co_await runGroup("offlineTests");
+        {
+            auto step5 = runGroup("offlineTests");
+            co_await step5;
+        }
     }
 
     for (const Selector& selector : selectors()) {
@@ -321,47 +336,72 @@ Task<> SelfTest::sequencer() {
         }
         for (const char* group : selector.groups) {
             if (std::string(group) == "yunwenShots") {
-                co_await yunwenShots();
+                {
+                    auto step6 = yunwenShots();
+                    co_await step6;
+                }
             } else {
-                co_await runGroup(group);
+                {
+                    auto step7 = runGroup(group);
+                    co_await step7;
+                }
             }
         }
         finish();
         co_return;
     }
-    co_await defaultRun();
+    {
+        auto step8 = defaultRun();
+        co_await step8;
+    }
     finish();
 }
 
 Task<> SelfTest::defaultRun() {
     pauseEngine();
     co_await sleep(0.5);
-    co_await sweepMainMenu("音频", std::nullopt);
+    {
+        auto step9 = sweepMainMenu("音频", std::nullopt);
+        co_await step9;
+    }
 
     if (const int video = firstVideoIndex(); video >= 0) {
         p.play(video, 0.0);
         co_await sleep(2.5);
         pauseEngine();
     }
-    co_await sweepMainMenu("视频", videoStateMenus());
+    {
+        auto step10 = sweepMainMenu("视频", videoStateMenus());
+        co_await step10;
+    }
 
-    for (const auto& context : MenuCatalog::allContexts(p)) {
+    const auto contexts = MenuCatalog::allContexts(p);
+    for (const auto& context : contexts) {
         const std::string title = context.first;
         if (title == "迷你窗") {
             p.window()->togglePinnedMini();
             co_await sleep(1.2);
-            co_await sweepContext(title);
+            {
+                auto step11 = sweepContext(title);
+                co_await step11;
+            }
             if (p.window()->isPinnedMini()) {
                 p.window()->togglePinnedMini();
                 co_await sleep(1.2);
             }
         } else {
-            co_await sweepContext(title);
+            {
+                auto step12 = sweepContext(title);
+                co_await step12;
+            }
         }
     }
 
     for (const std::string& group : beforeLoopReset()) {
-        co_await runGroup(group);
+        {
+            auto step13 = runGroup(group);
+            co_await step13;
+        }
     }
 
     p.audio()->resetSpeedPitch();
@@ -371,12 +411,18 @@ Task<> SelfTest::defaultRun() {
     }
 
     for (const std::string& group : afterLoopReset()) {
-        co_await runGroup(group);
+        {
+            auto step14 = runGroup(group);
+            co_await step14;
+        }
     }
 
     log("== 触发汇总：生效 " + std::to_string(changed) + " 项，无可见变化 " + std::to_string(unchanged) +
         " 项，跳过 " + std::to_string(skipped) + " 项");
-    co_await shots();
+    {
+        auto step15 = shots();
+        co_await step15;
+    }
 }
 
 } // namespace quarl

@@ -8,6 +8,11 @@
 
 namespace quarl::selftest {
 
+// Every awaited step is first held in a named local ("auto step = f(…); co_await step;"): g++ 12
+// destroys temporaries of a co_await expression twice, so an operand never holds a string, a
+// function object or a Task as a temporary. The pause's awaiter is the one exception; its
+// destructor may run twice.
+//
 // A coroutine that starts when it is awaited and resumes its awaiter when it ends. The Task object
 // owns its frame: destroying a suspended Task destroys the frame, and with it the frames of the
 // steps it awaits and their pending timers, so a run that is cancelled never resumes.

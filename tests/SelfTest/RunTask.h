@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QString>
+#include <QTimer>
 
 #include <filesystem>
 #include <string>
@@ -15,18 +16,21 @@
 
 namespace quarl::testing {
 
-// Awaits `task` in a wrapper and turns the event loop until it has ended (or a generous safety
-// limit of event-loop turns is reached, which fails the calling test by its own check).
+// Awaits `task` in a wrapper and runs the event loop until it has ended, or until a generous
+// safety limit (the calling test then fails by its own check).
 template <typename T>
 bool runToEnd(selftest::Task<T>& task) {
     bool done = false;
-    auto wrapper = [](selftest::Task<T>& inner, bool& flag) -> selftest::Task<> {
+    QEventLoop loop;
+    auto wrapper = [](selftest::Task<T>& inner, bool& flag, QEventLoop& running) -> selftest::Task<> {
         co_await inner;
         flag = true;
-    }(task, done);
+        running.quit();
+    }(task, done, loop);
     wrapper.start();
-    for (int turn = 0; turn < 20000 && !done; ++turn) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (!done) {
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return done;
 }

@@ -22,7 +22,10 @@ TEST(SelfTestWaits, SleepLetsTheEventLoopRun) {
     clock.start();
     auto step = [](bool& seen) -> Task<bool> {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [&seen] { seen = true; }, Qt::QueuedConnection);
-        co_await SelfTest::sleep(0.2);
+        {
+            auto step1 = SelfTest::sleep(0.2);
+            co_await step1;
+        }
         co_return seen;
     }(queuedRan);
     ASSERT_TRUE(runToEnd(step));
@@ -50,7 +53,8 @@ TEST(SelfTestWaits, PollStopsAtTheConditionOrGivesUp) {
 TEST(SelfTestWaits, PoolJobResumesOnTheMainThread) {
     QThread* main = QThread::currentThread();
     auto step = [](QThread* mainThread) -> Task<std::pair<bool, bool>> {
-        const bool offMain = co_await selftest::onPool([mainThread] { return QThread::currentThread() != mainThread; });
+        auto step2 = selftest::onPool([mainThread] { return QThread::currentThread() != mainThread; });
+        const bool offMain = co_await step2;
         co_return std::make_pair(offMain, QThread::currentThread() == mainThread);
     }(main);
     ASSERT_TRUE(runToEnd(step));
@@ -65,18 +69,24 @@ TEST(SelfTestWaits, ADestroyedRunNeverResumes) {
     std::atomic<bool> jobRan = false;
     {
         auto run = [](std::shared_ptr<bool> flag) -> Task<> {
-            co_await SelfTest::sleep(0.05);
+            {
+                auto step3 = SelfTest::sleep(0.05);
+                co_await step3;
+            }
             *flag = true;
         }(resumed);
         auto pooled = [](std::shared_ptr<bool> flag, std::atomic<bool>& ran) -> Task<> {
-            co_await selftest::onPool([&ran] { ran = true; });
+            {
+                auto step4 = selftest::onPool([&ran] { ran = true; });
+                co_await step4;
+            }
             *flag = true;
         }(poolResumed, jobRan);
         run.start();
         pooled.start();
         // Both are suspended; leaving the scope destroys their frames, as quitting does.
     }
-    auto wait = [] () -> Task<> { co_await SelfTest::sleep(0.3); }();
+    auto wait = []() -> Task<> { co_await SelfTest::sleep(0.3); }();
     ASSERT_TRUE(runToEnd(wait));
     EXPECT_FALSE(*resumed);
     EXPECT_TRUE(jobRan);
