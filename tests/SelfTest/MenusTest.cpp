@@ -94,8 +94,10 @@ TEST_F(SelfTestOnPlayer, PerformLogsTheChangeCountsItAndUndoesToggles) {
     EXPECT_EQ(test->changed, 1);
     EXPECT_EQ(test->unchanged, 2);
     const std::string log = selfTestLog();
-    EXPECT_NE(log.find("✓ 音量 ▸ 一半 → 音量: "), std::string::npos) << log;
-    EXPECT_NE(log.find("→40"), std::string::npos) << log;
+    const size_t line = log.find("✓ 音量 ▸ 一半 → ");
+    ASSERT_NE(line, std::string::npos);
+    const std::string changes = log.substr(line, log.find('\n', line) - line);
+    EXPECT_NE(changes.find("音量: 80→40"), std::string::npos) << changes;
     EXPECT_NE(log.find("○ 什么也不做（无可见变化）"), std::string::npos);
     EXPECT_NE(log.find("  ↺ 已复原："), std::string::npos);
 }
