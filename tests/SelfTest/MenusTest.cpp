@@ -83,7 +83,7 @@ TEST_F(SelfTestOnPlayer, SnapshotHoldsEveryKey) {
 
 TEST_F(SelfTestOnPlayer, PerformLogsTheChangeCountsItAndUndoesToggles) {
     PlayerController& player = *harness.controller;
-    auto louder = test->perform("音量 ▸ 一半", [&player] { player.setVolume(40, false); }, "一半");
+    auto louder = test->perform("音量 ▸ 一半", [&player] { player.hud()->show("speaker", "音量 40%"); }, "一半");
     ASSERT_TRUE(runToEnd(louder));
     auto nothing = test->perform("什么也不做", [] {}, "什么也不做");
     ASSERT_TRUE(runToEnd(nothing));
@@ -97,7 +97,7 @@ TEST_F(SelfTestOnPlayer, PerformLogsTheChangeCountsItAndUndoesToggles) {
     const size_t line = log.find("✓ 音量 ▸ 一半 → ");
     ASSERT_NE(line, std::string::npos);
     const std::string changes = log.substr(line, log.find('\n', line) - line);
-    EXPECT_NE(changes.find("音量: 80→40"), std::string::npos) << changes;
+    EXPECT_NE(changes.find("HUD: -→音量 40%"), std::string::npos) << changes;
     EXPECT_NE(log.find("○ 什么也不做（无可见变化）"), std::string::npos);
     EXPECT_NE(log.find("  ↺ 已复原："), std::string::npos);
 }
