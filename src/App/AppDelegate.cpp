@@ -7,6 +7,8 @@
 #include "PlayerCore/Foundation/Numbers.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/PlayerController.h"
+#include "SelfTest/SelfTest.h"
+#include "System/TestHooks/TestHooks.h"
 #include "System/Prefs/PreferenceStore.h"
 
 #include <QEvent>
@@ -104,6 +106,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     // Launch files: the files that started the application.
     if (!waiting.isEmpty()) {
         player().queueing()->openUrls(waiting, true);
+    }
+    // Self-test mode: one self-test, kept for the life of the process, drives the player from now on.
+    if (TestHooks::active()) {
+        selfTest_ = std::make_unique<SelfTest>(player(), services_.engine ? services_.engine() : nullptr);
+        selfTest_->run();
     }
     // Window look: the main window's style, once the launch handler has returned.
     QPointer<AppDelegate> self(this);

@@ -21,8 +21,10 @@ class QWindow;
 namespace quarl {
 
 class MainWindowDelegate;
+class PlaybackEngine;
 class PlayerController;
 class PreferenceStore;
+class SelfTest;
 
 // The launch switches of a run, read from the standard user defaults.
 struct LaunchSwitches {
@@ -45,6 +47,8 @@ public:
         std::function<std::unique_ptr<PlayerController>()> makePlayer;
         // Frees the video layer's render context (on the render thread, under its locks).
         std::function<void()> releaseVideo;
+        // The controller's engine, for the self-test's direct property reads and writes.
+        std::function<PlaybackEngine*()> engine;
         LaunchSwitches switches;
     };
 
@@ -88,6 +92,8 @@ private:
     Services services_;
     std::unique_ptr<PlayerController> player_;
     std::unique_ptr<MainWindowDelegate> mainWindowDelegate_;
+    // Self-test mode only; goes before the controller it drives.
+    std::unique_ptr<SelfTest> selfTest_;
     OpenBatcher batcher_;
     bool terminated_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

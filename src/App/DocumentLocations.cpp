@@ -3,6 +3,7 @@
 
 #include "System/Desktop/UserPrivateFolder.h"
 #include "System/Prefs/Prefs.h"
+#include "System/TestHooks/TestHooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,8 +47,11 @@ DocumentPlaces::Inputs DocumentLocations::inputs() {
     inputs.playHistoryPath = Prefs::playHistoryPath();
     inputs.sandbox = Prefs::sandbox();
     if (inputs.sandbox) {
-        inputs.sandboxFolder =
-            DocumentPlaces::sandboxFolderFor(sandboxParent(), static_cast<long long>(::getpid()));
+        // Self-test mode keeps its documents with the rest of its output.
+        const std::filesystem::path testOut = TestHooks::active() ? TestHooks::outDir() : std::filesystem::path();
+        inputs.sandboxFolder = !testOut.empty()
+                                   ? testOut / "documents"
+                                   : DocumentPlaces::sandboxFolderFor(sandboxParent(), static_cast<long long>(::getpid()));
     }
     return inputs;
 }

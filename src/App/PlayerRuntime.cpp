@@ -38,6 +38,7 @@ AppDelegate::Services PlayerRuntime::delegateServices() {
     services.prefs = &Prefs::store();
     services.makePlayer = [this] { return makePlayer(); };
     services.releaseVideo = [this] { releaseVideo(); };
+    services.engine = [this] { return engine_; };
     services.switches.startTab = Prefs::startTab();
     services.switches.startTheme = Prefs::startTheme();
     services.switches.startMuted = Prefs::startMuted();
@@ -60,9 +61,13 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     env.readSystemDark = SystemDarkMode::read;
     env.displayAwake = std::make_unique<ScreenSaverInhibit>();
     env.places = DocumentLocations::inputs();
-    env.runtimeRootSetting = [] { return Prefs::runtimeRoot(); };
+    // In self-test mode only a launch switch moves the runtime folder out of the test output folder.
+    env.runtimeRootSetting = [] {
+        return TestHooks::active() ? Prefs::launchArguments().commandLineValue(prefkeys::runtimeRoot.name)
+                                   : Prefs::runtimeRoot();
+    };
     VideoSurfaceView* surface = surface_;
-    env.makeEngine = [surface](const std::string& initialAudioFilter) -> std::unique_ptr<PlaybackEngine> {
+    env.makeEngine = [this, surface](const std::string& initialAudioFilter) -> std::unique_ptr<PlaybackEngine> {
         MPVEngine::Settings settings;
         settings.initialAudioFilter = initialAudioFilter;
         settings.logFile = Prefs::mpvLogFile().value_or(std::string());
@@ -71,6 +76,7 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
         if (engine->handle()) {
             surface->glLayer().attach(engine->handle());
         }
+        engine_ = engine.get();
         return engine;
     };
     // Command set A: panels, the layer's off-screen frame and the screenshot folder setting.

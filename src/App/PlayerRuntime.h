@@ -12,6 +12,7 @@ class QQuickItem;
 
 namespace quarl {
 
+class PlaybackEngine;
 class PlayerController;
 class VideoSurfaceView;
 
@@ -35,6 +36,7 @@ private:
 
     VideoSurfaceView* surface_ = nullptr; // owned by the runtime, shown by the main window
     std::unique_ptr<VideoSurfaceView> surfaceOwner_;
+    PlaybackEngine* engine_ = nullptr; // owned by the controller; read by the self-test
 };
 
 } // namespace quarl

@@ -1,6 +1,7 @@
 // The controller's start-up (preferences, documents, engine, remote commands), its shared state
 // setters and the preference-backed settings; each feature has its own PlayerController+Feature file.
 #include "Player/PlayerController.h"
+#include "System/TestHooks/TestHooks.h"
 
 #include "Online/Net/Net.h"
 #include "Player/Shared/KeptDocument.h"
@@ -93,10 +94,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 
     // Runtime folder and online lyrics: the lookup is made on first use.
     runtime_ = Runtime(env_.runtimeRootSetting,
-                       env_.selfTest ? std::optional<std::filesystem::path>(prefs_.text(prefkeys::testOut).empty()
-                                                                                ? std::filesystem::temp_directory_path()
-                                                                                : std::filesystem::path(prefs_.text(prefkeys::testOut)))
-                                     : std::nullopt);
+                       // Self-test output stays in the test output folder (a private one without "testOut").
+                       env_.selfTest ? std::optional<std::filesystem::path>(TestHooks::outDir()) : std::nullopt);
     lyricsControl_ = std::make_unique<LyricsControl>(*this, [this](QObject* parent) -> std::unique_ptr<LyricsService> {
         if (env_.makeLyricsService) {
             return env_.makeLyricsService(parent);
@@ -106,7 +105,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         const QString version = QCoreApplication::applicationVersion();
         settings.userAgent =
             CoverServiceSettings::userAgentFor(version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
-        const LyricsDiskCache cache(LyricsDiskCache::defaultFolder(env_.selfTest, prefs_.text(prefkeys::testOut)));
+        const LyricsDiskCache cache(LyricsDiskCache::defaultFolder(env_.selfTest, env_.selfTest ? std::optional(TestHooks::outDir().string()) : std::nullopt));
         return std::make_unique<LyricsService>(std::move(settings), Net::gate(), cache, parent);
     });
 

@@ -99,7 +99,7 @@ CoverService& CoverControl::coverService() {
                 version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
             settings.iTunesEnabled = [this] { return prefs_.flag(prefkeys::onlineCoversITunes); };
             const CoverDiskCache cache(
-                CoverDiskCache::defaultFolder(selfTest_, prefs_.text(prefkeys::testOut)));
+                CoverDiskCache::defaultFolder(selfTest_, selfTest_ ? std::optional(TestHooks::outDir().string()) : std::nullopt));
             covers_.service = std::make_unique<CoverService>(std::move(settings), Net::gate(), clock_, cache,
                                                              imageProbe(), this);
         }

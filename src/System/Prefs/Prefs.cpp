@@ -39,6 +39,13 @@ Shared& ready() {
     return s;
 }
 
+// The flag reading of a launch value alone; stored preferences are not looked at.
+bool launchSwitchOn(const UserDefaults& defaults, std::string_view key) {
+    const auto& launch = defaults.launchValues();
+    const auto found = launch.find(std::string(key));
+    return found != launch.end() && prefvalue::isTrueText(found->second);
+}
+
 } // namespace
 
 bool Prefs::install(LaunchArguments arguments, std::filesystem::path file) {
@@ -65,7 +72,9 @@ PreferenceStore& Prefs::store() {
 }
 
 bool Prefs::sandboxFrom(const UserDefaults& standard) {
-    return standard.switchOn(prefkeys::testSandbox.name);
+    // Self-test mode always runs in the sandbox: it drives every command and must never write the
+    // user's own preferences.
+    return standard.switchOn(prefkeys::testSandbox.name) || launchSwitchOn(standard, prefkeys::selfTest.name);
 }
 
 bool Prefs::sandbox() {

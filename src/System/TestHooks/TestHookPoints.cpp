@@ -48,10 +48,18 @@ int openFreshLog(const fs::path& path) {
     return fd;
 }
 
+// Self-test mode comes from the launch switch "selfTest" alone: a stored preference of that name
+// never turns it on.
+bool launchSwitchOn(const UserDefaults& defaults, std::string_view key) {
+    const auto& launch = defaults.launchValues();
+    const auto found = launch.find(std::string(key));
+    return found != launch.end() && prefvalue::isTrueText(found->second);
+}
+
 } // namespace
 
 TestHookPoints::TestHookPoints(const UserDefaults& defaults)
-    : defaults_(defaults), active_(defaults.switchOn(prefkeys::selfTest.name)) {}
+    : defaults_(defaults), active_(launchSwitchOn(defaults, prefkeys::selfTest.name)) {}
 
 TestHookPoints::~TestHookPoints() {
     if (logFd_ >= 0) {

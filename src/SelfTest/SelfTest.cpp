@@ -1,0 +1,428 @@
+// SelfTest: the run, the sequencer and its selectors, the end of a run, the log and output files.
+#include "SelfTest/SelfTest.h"
+
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/PlayerController.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Window/MainTab.h"
+#include "Player/Window/WindowControl.h"
+#include "Menus/MenuCatalog.h"
+#include "System/Prefs/PrefKeys.h"
+#include "System/Prefs/Prefs.h"
+#include "System/TestHooks/TestHooks.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+#include <QSaveFile>
+#include <QSysInfo>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+#include <cstdio>
+
+namespace quarl {
+
+using selftest::Task;
+
+namespace {
+
+std::map<std::string, SelfTest::Group>& groups() {
+    static std::map<std::string, SelfTest::Group> table;
+    return table;
+}
+
+std::string describe(const PrefValue& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                return v ? "1" : "0";
+            } else if constexpr (std::is_same_v<T, double>) {
+                char buffer[64];
+                std::snprintf(buffer, sizeof buffer, "%g", v);
+                return buffer;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return v;
+            } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+                std::string out = "(";
+                for (size_t i = 0; i < v.size(); ++i) {
+                    out += (i ? ", " : "") + v[i];
+                }
+                return out + ")";
+            } else {
+                return "<" + std::to_string(v.bytes.size()) + " bytes>";
+            }
+        },
+        value);
+}
+
+// A name of a file directly inside the output folder: no folder parts, no hidden or parent names.
+bool plainFileName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.front() != '.';
+}
+
+struct Selector {
+    const char* flag;
+    std::vector<const char*> groups;
+};
+
+// The selector flags in the order they are tested, each with its groups; the first flag that is
+// on decides the run.
+const std::vector<Selector>& selectors() {
+    static const std::vector<Selector> table{
+        {"onlyOffline", {}},
+        {"onlyASR", {"asrTests"}},
+        {"onlyCards", {"cardTests"}},
+        {"onlyDbl", {"entryAudit"}},
+        {"onlyRes", {"resolutionAudit"}},
+        {"onlyExits", {"closureTests"}},
+        {"onlyClosure", {"closureTests", "resolutionAudit", "entryAudit"}},
+        {"onlyFlaky", {"loopPanelTests", "cardTests"}},
+        {"onlyTheme", {"zhuqingTests"}},
+        {"onlyYunwen", {"yunwenShots"}},
+        {"onlyAdd", {"addFlowTests"}},
+        {"onlyScan", {"scanTests"}},
+        {"onlyFSLoop", {"videoFullscreenFitTest", "loopDragOnOriginalTimelineTest"}},
+        {"onlyNew", {"menuAuditTests", "addFlowTests", "closureTests", "cardTests", "zhuqingTests", "coverTests"}},
+    };
+    return table;
+}
+
+const std::vector<std::string>& beforeLoopReset() {
+    static const std::vector<std::string> table{"menuAuditTests", "addFlowTests", "closureTests",
+                                                "resolutionAudit", "entryAudit", "dropTests", "loopTests"};
+    return table;
+}
+
+const std::vector<std::string>& afterLoopReset() {
+    static const std::vector<std::string> table{
+        "loopSeamWaveTest", "loopEditorTest", "loopPanelTests", "videoFullscreenFitTest",
+        "loopDragOnOriginalTimelineTest", "cardTests", "zhuqingTests", "scanTests", "lyricsTests", "coverTests",
+        "resizeTests", "speedPitchTests", "chorusTests", "coverStyleTests", "autoEqTests", "asrTests"};
+    return table;
+}
+
+// The menus the video-state sweep fires.
+std::set<std::string> videoStateMenus() {
+    return {"视频", "音频"};
+}
+
+} // namespace
+
+SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* parent)
+    : QObject(parent), p(player),
+      toggleBack{"全屏", "迷你窗（置顶小窗）", "迷你窗", "窗口置顶", "画中画", "键盘快捷键", "退出迷你窗"},
+      engine_(engine) {
+    // A run still suspended when the application quits is cancelled, never resumed.
+    if (QCoreApplication::instance()) {
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SelfTest::cancel);
+    }
+}
+
+SelfTest::~SelfTest() {
+    cancel();
+}
+
+void SelfTest::cancel() {
+    runTask_.reset();
+}
+
+void SelfTest::run() {
+    runTask_.emplace(sequencer());
+    runTask_->start();
+}
+
+bool SelfTest::running() const {
+    return runTask_ && !runTask_->done();
+}
+
+bool SelfTest::flag(std::string_view key) const {
+    return Prefs::standard().switchOn(key);
+}
+
+std::optional<std::string> SelfTest::text(std::string_view key) const {
+    return Prefs::standard().string(key);
+}
+
+void SelfTest::log(const std::string& message) {
+    TestHooks::log(message);
+}
+
+std::filesystem::path SelfTest::outDir() {
+    return TestHooks::outDir();
+}
+
+bool SelfTest::writeOutput(const std::string& name, const std::string& bytes, std::string* error) {
+    auto fail = [error](std::string why) {
+        if (error) {
+            *error = std::move(why);
+        }
+        return false;
+    };
+    if (!plainFileName(name)) {
+        return fail("文件名不合规");
+    }
+    const std::filesystem::path folder = outDir();
+    if (folder.empty()) {
+        return fail("没有输出文件夹");
+    }
+    QSaveFile file(QFile::decodeName((folder / name).c_str()));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail(file.errorString().toStdString());
+    }
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        const std::string why = file.errorString().toStdString();
+        file.cancelWriting();
+        return fail(why);
+    }
+    if (!file.commit()) {
+        return fail(file.errorString().toStdString());
+    }
+    return true;
+}
+
+bool SelfTest::writeReport(const std::string& name, const std::string& text, const std::string& doneLine) {
+    std::string why;
+    if (writeOutput(name, text, &why)) {
+        log(doneLine);
+        return true;
+    }
+    log("✗ 写入失败：" + name + "（" + why + "）");
+    return false;
+}
+
+void SelfTest::registerGroup(const std::string& name, Group group) {
+    groups()[name] = std::move(group);
+}
+
+Task<> SelfTest::runGroup(const std::string& name) {
+    const auto found = groups().find(name);
+    if (found == groups().end()) {
+        log("– 检查组 " + name + " 不在这一版里，跳过");
+        co_return;
+    }
+    {
+        auto step1 = found->second(*this);
+        co_await step1;
+    }
+}
+
+Task<bool> SelfTest::poll(double step, int checks, std::function<bool()> condition) {
+    for (int i = 0; i < checks; ++i) {
+        if (condition()) {
+            co_return true;
+        }
+        co_await sleep(step);
+    }
+    co_return condition();
+}
+
+std::string SelfTest::realPref(const std::string& key) {
+    if (const auto stored = Prefs::standard().storedObject(key)) {
+        return describe(*stored);
+    }
+    return "（没有）";
+}
+
+void SelfTest::finish() {
+    log("== 自测结束");
+    std::string why;
+    if (!writeOutput("selftest.done", "done", &why)) {
+        log("✗ 写入失败：selftest.done（" + why + "）");
+    }
+    QTimer::singleShot(500, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+}
+
+void SelfTest::reopenTestMedia(bool playNow) {
+    if (const auto media = text(prefkeys::testMedia.name)) {
+        p.queueing()->openUrls(QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(*media))}, playNow);
+    }
+}
+
+void SelfTest::pauseEngine() {
+    if (engine_ && engine_->hasHandle()) {
+        engine_->setFlag("pause", true);
+    }
+}
+
+int SelfTest::firstVideoIndex() const {
+    const auto& items = p.queue().items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind == MediaKind::video) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int SelfTest::firstAudioIndex(const std::string& title, bool audioOnly) const {
+    const auto& items = p.queue().items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].title == title && (!audioOnly || items[i].kind == MediaKind::audio)) {
+            return static_cast<int>(i);
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind == MediaKind::audio) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+Task<> SelfTest::sequencer() {
+    co_await sleep(2.5);
+    log("== 自测开始：" + QSysInfo::prettyProductName().toStdString() + " " +
+        QSysInfo::kernelVersion().toStdString());
+    const auto media = text(prefkeys::testMedia.name);
+    if (!media) {
+        // The application stays open: a person started it without media.
+        log("缺少 -testMedia");
+        co_return;
+    }
+    p.queueing()->clearQueue(false);
+    reopenTestMedia(true);
+    co_await sleep(2.0);
+    p.window()->selectTab(MainTab::nowPlaying);
+
+    if (flag(prefkeys::shotsOnly.name)) {
+        {
+            auto step2 = shots();
+            co_await step2;
+        }
+        finish();
+        co_return;
+    }
+    if (flag(prefkeys::demoShots.name)) {
+        {
+            auto step3 = demoShots();
+            co_await step3;
+        }
+        finish();
+        co_return;
+    }
+
+    // The defaults as the run found them, for the lyrics and cover checks.
+    lyricsDefaultAtStart = p.lyricsEnabled();
+    realLyricsPref = realPref("lyricsAutoSearch");
+    coversDefaultAtStart = p.covers()->onlineCoversEnabled();
+    const auto iTunes = Prefs::store().object("onlineCoversITunes");
+    iTunesDefaultAtStart = iTunes && std::holds_alternative<bool>(*iTunes) && std::get<bool>(*iTunes);
+    realCoversPref = realPref("onlineCovers");
+
+    if (flag(prefkeys::onlyUpdate.name)) {
+        // The update check writes the marker itself before it installs.
+        {
+            auto step4 = runGroup("updateTests");
+            co_await step4;
+        }
+        co_return;
+    }
+    if (Prefs::simulateOffline()) {
+        {
+            auto step5 = runGroup("offlineTests");
+            co_await step5;
+        }
+    }
+
+    for (const Selector& selector : selectors()) {
+        if (!flag(selector.flag)) {
+            continue;
+        }
+        for (const char* group : selector.groups) {
+            if (std::string(group) == "yunwenShots") {
+                {
+                    auto step6 = yunwenShots();
+                    co_await step6;
+                }
+            } else {
+                {
+                    auto step7 = runGroup(group);
+                    co_await step7;
+                }
+            }
+        }
+        finish();
+        co_return;
+    }
+    {
+        auto step8 = defaultRun();
+        co_await step8;
+    }
+    finish();
+}
+
+Task<> SelfTest::defaultRun() {
+    pauseEngine();
+    co_await sleep(0.5);
+    {
+        auto step9 = sweepMainMenu("音频", std::nullopt);
+        co_await step9;
+    }
+
+    if (const int video = firstVideoIndex(); video >= 0) {
+        p.play(video, 0.0);
+        co_await sleep(2.5);
+        pauseEngine();
+    }
+    {
+        auto step10 = sweepMainMenu("视频", videoStateMenus());
+        co_await step10;
+    }
+
+    const auto contexts = MenuCatalog::allContexts(p);
+    for (const auto& context : contexts) {
+        const std::string title = context.first;
+        if (title == "迷你窗") {
+            p.window()->togglePinnedMini();
+            co_await sleep(1.2);
+            {
+                auto step11 = sweepContext(title);
+                co_await step11;
+            }
+            if (p.window()->isPinnedMini()) {
+                p.window()->togglePinnedMini();
+                co_await sleep(1.2);
+            }
+        } else {
+            {
+                auto step12 = sweepContext(title);
+                co_await step12;
+            }
+        }
+    }
+
+    for (const std::string& group : beforeLoopReset()) {
+        {
+            auto step13 = runGroup(group);
+            co_await step13;
+        }
+    }
+
+    p.audio()->resetSpeedPitch();
+    p.loop()->setLoopSeamAlign(true);
+    if (p.cards()->activeCard() == ParamCard::speedPitch) {
+        p.audio()->toggleSpeedPitchPanel();
+    }
+
+    for (const std::string& group : afterLoopReset()) {
+        {
+            auto step14 = runGroup(group);
+            co_await step14;
+        }
+    }
+
+    log("== 触发汇总：生效 " + std::to_string(changed) + " 项，无可见变化 " + std::to_string(unchanged) +
+        " 项，跳过 " + std::to_string(skipped) + " 项");
+    {
+        auto step15 = shots();
+        co_await step15;
+    }
+}
+
+} // namespace quarl

@@ -1,0 +1,190 @@
+#pragma once
+// SelfTest: the built-in self-test driver: its run, the sequencer, input, menus, shots and instruments.
+
+#include "Menus/MenuNode.h"
+#include "SelfTest/Awaitables.h"
+#include "SelfTest/Task.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QQuickItem;
+class QQuickWindow;
+class QWindow;
+
+namespace quarl {
+
+class PlaybackEngine;
+class PlayerController;
+
+// The one self-test object of a run in self-test mode: it drives the real player and its windows
+// through check groups, writes every observation to the self-test log and quits when it is done.
+// Everything runs on the main thread in one coroutine; a pause suspends it, so the event loop,
+// animations and the engine's events go on between steps. The run is cancelled (its frames
+// destroyed, never resumed) when the application quits or the object goes.
+class SelfTest : public QObject {
+    Q_OBJECT
+public:
+    using Snapshot = std::map<std::string, std::string>;
+
+    // The figures of a measured stretch of frames.
+    struct FrameFigures {
+        double fps = 0;
+        double p95 = 0;   // ms
+        double maxDt = 0; // ms
+        int slow = 0;
+        int n = 0;
+    };
+
+    // A menu item found by its title path: the menu and the item's index among its actions.
+    struct Located {
+        QMenu* menu = nullptr;
+        int index = -1;
+        QAction* action() const;
+    };
+
+    // A check group: its name and its steps; a selector without its groups built logs so.
+    using Group = std::function<selftest::Task<>(SelfTest&)>;
+
+    // `engine` is the controller's engine (none: the libmpv property steps are left out).
+    SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* parent = nullptr);
+    ~SelfTest() override;
+
+    // Starts the sequencer and returns at once. Called once, by the application delegate.
+    void run();
+    bool running() const;
+
+    // ---- Primitives of every group ----
+    static selftest::SleepAwaiter sleep(double seconds) { return selftest::sleepFor(seconds); }
+    // Checks `condition` up to `checks` times, `step` seconds apart; whether it came true.
+    static selftest::Task<bool> poll(double step, int checks, std::function<bool()> condition);
+    // Logs the end, writes "selftest.done" and quits the application half a second later.
+    void finish();
+    // The user's own stored value of a preference as text, or "（没有）"; the sandbox is never read.
+    static std::string realPref(const std::string& key);
+    static void log(const std::string& message);
+    // The test output folder (TestHooks.outDir).
+    static std::filesystem::path outDir();
+    // Writes a file of the output folder atomically. False, with the reason in `error`, on failure.
+    static bool writeOutput(const std::string& name, const std::string& bytes, std::string* error = nullptr);
+    // Writes a report and logs `doneLine` ("已写出 …"), or a failure line that names the file and why.
+    static bool writeReport(const std::string& name, const std::string& text, const std::string& doneLine);
+    // The registered check groups by name; the sequencer runs them, or logs that one is missing.
+    static void registerGroup(const std::string& name, Group group);
+    selftest::Task<> runGroup(const std::string& name);
+
+    // ---- Synthetic input (Qt's own input path into the main window) ----
+    // The main window: the top-level window whose object name begins with "main", else none.
+    QQuickWindow* mainWindow() const;
+    void postKey(int key);
+    void postKeyMods(int key, const QString& text, Qt::KeyboardModifiers mods);
+    void postKeyCode(int key);
+    void postArrow(int key, bool down, bool isRepeat);
+    void postKeyToTestWindow(int key);
+    void postClick(double fromTop, std::optional<double> x = std::nullopt);
+    void postDoubleClick(double fromTop, std::optional<double> x = std::nullopt);
+    selftest::Task<> humanClick(double fromTop, double x);
+    selftest::Task<> humanDoubleClick(double fromTop, double x, double gap);
+    selftest::Task<> humanDrag(double fromTop, double x, double dx, double dyFromTop);
+    selftest::Task<> ensureKeyWindow();
+    selftest::Task<> ensureWindow(const std::string& label);
+    // Runs the action under `path` whose title begins with `prefix`, or logs that it is missing.
+    void fireMenu(const std::vector<MenuNode>& nodes, const std::vector<std::string>& path,
+                  const std::string& prefix);
+    // An item of the menu bar (the application menu "丹霓", then the nine menus, built afresh).
+    std::optional<Located> resolve(const std::vector<std::string>& path);
+    // An item of a menu by its path "a ▸ b ▸ c".
+    static std::optional<Located> find(const std::string& path, QMenu* menu);
+    // The item's shortcut as the menus show it ("Ctrl+Shift+M"), empty without one.
+    static std::string shortcut(const QAction* action);
+    // A menu entry's title as written (the "&&" of the rendered text undone).
+    static std::string titleOf(const QAction* action);
+
+    // ---- Snapshots and menu sweeps ----
+    Snapshot snapshot() const;
+    static std::string diff(const Snapshot& before, const Snapshot& after);
+    selftest::Task<> perform(const std::string& label, std::function<void()> action, const std::string& title);
+    std::set<std::string> ourTitles() const;
+    static void collectPaths(QMenu* menu, const std::vector<std::string>& prefix,
+                             std::vector<std::vector<std::string>>& paths, const std::set<std::string>& ours);
+    selftest::Task<> fireMain(std::vector<std::string> path);
+    selftest::Task<> sweepMainMenu(std::string label, std::optional<std::set<std::string>> only);
+    selftest::Task<> sweepContext(std::string label);
+    selftest::Task<> closeOverlays(bool keepLoopEditor);
+
+    // ---- Screenshots ----
+    // Asks the capture program for a picture and waits up to 10 s; whether the answer came.
+    selftest::Task<bool> requestShot(std::string name, bool menuWindow = false,
+                                     std::optional<std::string> kind = std::nullopt);
+    // Opens a menu built from `nodes` over the main window, has it captured, closes it.
+    selftest::Task<> shootMenu(std::string name, std::vector<MenuNode> nodes, QPointF at,
+                               std::vector<std::string> submenuPath = {});
+    void startBurst(const std::string& name, double seconds);
+    selftest::Task<bool> waitBurst(std::string name);
+    // "burst " and the seconds, with at least one digit after the point.
+    static std::string burstText(double seconds);
+
+    // ---- Frame and busy instruments, window and item-tree dumps ----
+    selftest::Task<FrameFigures> measureFrames(std::function<selftest::Task<>()> body);
+    static FrameFigures figures(std::span<const double> intervals);
+    void logWindows(const std::string& label);
+    void dumpLayers(const std::string& name);
+    // The item-tree lines of the dump below `item`, `level` deep.
+    static void dumpItem(QQuickItem* item, int level, std::vector<std::string>& lines);
+
+    // ---- Screenshot sets ----
+    selftest::Task<> shots();
+    selftest::Task<> yunwenShots();
+    selftest::Task<> demoShots();
+
+    // ---- Test signals ----
+    // A RIFF/WAVE file of mono 32-bit float samples; false when it cannot be written.
+    static bool writeWAV(std::span<const float> samples, int rate, const std::filesystem::path& to);
+
+    PlayerController& p;
+    int64_t changed = 0;
+    int64_t unchanged = 0;
+    int64_t skipped = 0;
+    std::set<std::string> toggleBack;
+    bool lyricsDefaultAtStart = false;
+    std::string realLyricsPref = "-";
+    bool coversDefaultAtStart = false;
+    bool iTunesDefaultAtStart = true;
+    std::string realCoversPref = "-";
+
+private:
+    selftest::Task<> sequencer();
+    selftest::Task<> defaultRun();
+    void cancel();
+    void reopenTestMedia(bool playNow);
+    bool flag(std::string_view key) const;
+    std::optional<std::string> text(std::string_view key) const;
+    QPointF windowPoint(QWindow* window, double fromTop, std::optional<double> x) const;
+    void sendMouse(QWindow* window, QPointF local, Qt::MouseButtons state, Qt::MouseButton button, int type);
+    void pauseEngine();
+    int firstVideoIndex() const;
+    int firstAudioIndex(const std::string& title, bool audioOnly) const;
+    QRectF contentBox() const;
+    selftest::Task<> fullScreen(bool on);
+
+    PlaybackEngine* engine_;
+    std::optional<selftest::Task<>> runTask_;
+    std::unique_ptr<QMenu> mainMenu_;
+};
+
+} // namespace quarl
