@@ -62,10 +62,6 @@ template <typename F> ActionRow lookOf(ActionRow row, F rule) {
     row.look = std::move(rule);
     return row;
 }
-ActionRow notBuilt(ActionRow row) {
-    row.built = false;
-    return row;
-}
 ActionRow repeating(ActionRow row) {
     row.repeats = true;
     return row;

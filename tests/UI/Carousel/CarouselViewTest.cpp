@@ -194,7 +194,9 @@ protected:
         for (int attempt = 0; attempt < 20 && input.moves == 0; ++attempt) {
             pointTo(QPoint(20 + attempt, 20));
             pointTo(QPoint(40, 40 + attempt));
-            QTest::qWaitFor([&] { return input.moves > 0; }, 1000);
+            if (QTest::qWaitFor([&] { return input.moves > 0; }, 1000)) {
+                break;
+            }
         }
         ASSERT_GT(input.moves, 0) << "the X server's pointer moves reach the window";
     }
