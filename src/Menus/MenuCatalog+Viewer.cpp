@@ -1,6 +1,7 @@
 // MenuCatalog: the context menu of the full-window cover viewer.
 #include "Menus/MenuCatalog.h"
 
+#include "Menus/ActionTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 
@@ -10,7 +11,6 @@ std::vector<MenuNode> viewer(PlayerController& c) {
     using MenuActions::on;
     ViewerViewPort* view = c.viewer()->view();
     const bool zoomed = view && view->isZoomed();
-    const bool fullScreen = c.window()->windowIsFullScreen();
     std::vector<MenuNode> nodes;
     // The zoom item acts on the view of the moment the menu was built.
     MenuNode zoom = MenuNode::item(zoomed ? "适应窗口" : "原图 100%",
@@ -26,10 +26,8 @@ std::vector<MenuNode> viewer(PlayerController& c) {
         zoom.mods = MenuModifiers();
     }
     nodes.push_back(std::move(zoom));
-    nodes.push_back(MenuNode::item(fullScreen ? "退出全屏" : "全屏",
-                                   fullScreen ? "arrow.down.right.and.arrow.up.left" : "arrow.up.left.and.arrow.down.right",
-                                   on(c, [](PlayerController& p) { p.viewer()->viewerToggleFullScreen(); }))
-                        .withKey(MenuKey::of("f"), MenuModifiers()));
+    // The table's full-screen row: with the viewer open it toggles the viewer's own full screen.
+    nodes.push_back(ActionTable::node(c, "fullScreen"));
     nodes.push_back(MenuNode::header(view ? view->pixelInfo().toStdString() : std::string()));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("退出观赏", "xmark", on(c, [](PlayerController& p) { p.viewer()->closeCoverViewer(); })));

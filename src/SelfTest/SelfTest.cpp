@@ -171,6 +171,11 @@ bool SelfTest::writeOutput(const std::string& name, const std::string& bytes, st
     if (folder.empty()) {
         return fail("没有输出文件夹");
     }
+    // The output folder named at launch may not exist yet: it is made, private to the user.
+    std::error_code made;
+    if (std::filesystem::create_directories(folder, made)) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, made);
+    }
     QSaveFile file(QFile::decodeName((folder / name).c_str()));
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(file.errorString().toStdString());

@@ -148,7 +148,6 @@ TEST(ActionTable, CommandsNotInThePlayerShowNoKeyAndAreGreyed) {
             }
         }
     }
-    EXPECT_TRUE(unbuilt.count("tabEqualizer"));
     for (const auto& [title, nodes] : everyMenu(c)) {
         for (const auto& [path, node] : flatten(nodes, title)) {
             if (unbuilt.count(node->command)) {

@@ -645,6 +645,17 @@ std::map<std::string, KeyEffect> effects() {
                                 w.player->viewer()->closeCoverViewer();
                             }
                         }};
+    // The tabs: each key shows its tab, from another one; the window goes back to Now Playing.
+    auto showsTab = [](MainTab from, MainTab shown) {
+        return KeyEffect{[from](KeyWindow& w) { w.player->window()->selectTab(from); },
+                         [shown](KeyWindow& w) { return w.player->window()->tab() == shown; },
+                         [](KeyWindow& w) { w.player->window()->selectTab(MainTab::nowPlaying); }};
+    };
+    e["tabNowPlaying"] = showsTab(MainTab::playlist, MainTab::nowPlaying);
+    e["tabPlaylist"] = showsTab(MainTab::nowPlaying, MainTab::playlist);
+    e["tabEqualizer"] = showsTab(MainTab::nowPlaying, MainTab::equalizer);
+    e["toggleEqualizerTab"] = showsTab(MainTab::nowPlaying, MainTab::equalizer);
+    e["togglePlaylistTab"] = showsTab(MainTab::nowPlaying, MainTab::playlist);
     e["floating"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->window()->isFloating(); },
                      [](KeyWindow& w) { w.player->window()->toggleFloating(); }};
     e["carouselPrevious"] = {[counter](KeyWindow& w) {

@@ -27,9 +27,14 @@ TEST(WindowButtons, StandOnTheirCapsuleAndReadOnALightField) {
         EXPECT_TRUE(box.contains(inWindow(w.item(name)))) << name << " sits on the capsule";
     }
     // The white symbols stand on the dark capsule, so its pixels span from dark to near white,
-    // while the bare field beside it is light throughout.
+    // while the bare field in the same row is light throughout: past the menu bar, which stands
+    // on a capsule of its own, and before the tab segment.
     const auto luminance = [](QColor c) { return 0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue(); };
-    const QRectF field(box.right() + 40, box.top(), 40, box.height());
+    ASSERT_NE(w.item("topMenuBar"), nullptr);
+    ASSERT_NE(w.item("tabSegment"), nullptr);
+    const double bare = inWindow(w.item("topMenuBar")).right() + 20;
+    ASSERT_LT(bare + 40, inWindow(w.item("tabSegment")).left()) << "a bare field between the bar and the tabs";
+    const QRectF field(bare, box.top(), 40, box.height());
     double fieldDarkest = 255;
     double darkest = 255;
     double brightest = 0;

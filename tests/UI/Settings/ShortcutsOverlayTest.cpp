@@ -80,9 +80,9 @@ TEST_F(ShortcutsOverlayTest, FiveGroupsOfFixedTextsInTheLinuxForm) {
     for (QQuickItem* item : found) {
         keys << item->property("text").toString();
     }
-    // The last group leaves out its two lines of the equalizer, a view not in the player yet (the
-    // tabs, the equalizer and playlist keys).
-    ASSERT_EQ(keys.size(), 10 + 3 + 4 + 7 + 7);
+    ASSERT_EQ(keys.size(), 10 + 3 + 4 + 7 + 9);
+    EXPECT_TRUE(keys.contains("Ctrl+1 Ctrl+2 Ctrl+3"));
+    EXPECT_TRUE(keys.contains("E / L"));
     EXPECT_TRUE(keys.contains("Ctrl+Y"));
     EXPECT_EQ(keys.count("Esc"), 2);
     EXPECT_TRUE(keys.contains("Ctrl+O / Ctrl+Shift+O"));

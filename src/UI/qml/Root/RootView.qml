@@ -156,6 +156,7 @@ Item {
                     window: root.Window.window
                 }
                 TopMenuBar {
+                    objectName: "topMenuBar"
                     anchors { left: windowButtons.right; leftMargin: 12; verticalCenter: parent.verticalCenter }
                     player: root.player
                     look: root.chromeLook
