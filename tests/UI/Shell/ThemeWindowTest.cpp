@@ -226,14 +226,20 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
     }
     EXPECT_EQ(captions, 3);
 
-    // What is drawn: the middle of the play bar's capsule and of the strip are dark.
-    const QImage frame = w.window->grabWindow();
+    // What is drawn: the middle of the play bar's capsule and of the strip are dark, once the
+    // theme's change has faded in (a frame grabbed mid-fade is lighter).
     for (const char* name : {"playBarCapsule", "lyricsStrip"}) {
         const QRectF r = sceneRect(w.item(name));
         // A spot left of centre inside the rounded ends, away from the controls' text.
         const QPoint spot(int(r.left() + r.width() * 0.3), int(r.top() + 6));
-        const QColor drawn = frame.pixelColor(spot * frame.devicePixelRatio());
-        EXPECT_LT(RGB(drawn.redF(), drawn.greenF(), drawn.blueF()).luminance(), 0.1)
-            << name << " drawn " << drawn.name().toStdString();
+        QColor drawn;
+        const bool dark = QTest::qWaitFor(
+            [&] {
+                const QImage frame = w.window->grabWindow();
+                drawn = frame.pixelColor(spot * frame.devicePixelRatio());
+                return RGB(drawn.redF(), drawn.greenF(), drawn.blueF()).luminance() < 0.1;
+            },
+            60000);
+        EXPECT_TRUE(dark) << name << " drawn " << drawn.name().toStdString();
     }
 }
