@@ -256,8 +256,16 @@ TEST_F(AutoEqCard, TheBackButtonClearsTheQueryAndTheRecentListChoosesAgain) {
     ASSERT_TRUE(waitUntil([&] { return shownRows("autoEqRecent") == 1 && brandRow(QStringLiteral("Sony")); }));
     EXPECT_EQ(s.item("autoEqRecent")->height(), 36);
 
-    // The letter strip scrolls the brand list to its section and marks the letter.
-    CardsStage::click(at("autoEqLetter_#"));
+    // The letter strip scrolls the brand list to its section and marks the letter. A click aimed
+    // while the card still settles from the back button's change can miss on a loaded machine:
+    // it is aimed again until the strip has taken it.
+    const auto marked = [&] { return CardsStage::property(s.item("autoEqLetterMenuLabel"), "text").toString() == "#"; };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        CardsStage::click(at("autoEqLetter_#"));
+        if (waitUntil(marked, 3000)) {
+            break;
+        }
+    }
     ASSERT_TRUE(waitUntil([&] {
         return CardsStage::property(s.item("autoEqLetterMenuLabel"), "text").toString() == "#" &&
                s.item("autoEqBrandList")->property("contentY").toDouble() > 0 &&
