@@ -313,7 +313,7 @@ Task<> SelfTest::ensureKeyWindow() {
     }
 }
 
-Task<> SelfTest::ensureWindow(const std::string& label) {
+Task<> SelfTest::ensureWindow(std::string label) {
     if (mainWindow()) {
         co_return;
     }

@@ -205,7 +205,7 @@ void SelfTest::registerGroup(const std::string& name, Group group) {
     groups()[name] = std::move(group);
 }
 
-Task<> SelfTest::runGroup(const std::string& name) {
+Task<> SelfTest::runGroup(std::string name) {
     const auto found = groups().find(name);
     if (found == groups().end()) {
         log("– 检查组 " + name + " 不在这一版里，跳过");
