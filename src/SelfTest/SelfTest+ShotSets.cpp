@@ -6,6 +6,7 @@
 #include "Player/Carousel/CarouselControl.h"
 #include "Player/Covers/CoverControl.h"
 #include "Player/PlayerController.h"
+#include "Player/Queue/QueueControl.h"
 #include "Player/Theme/ThemeControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
@@ -90,7 +91,9 @@ Task<> SelfTest::fullScreen(bool on) {
         window->raise();
         window->requestActivate();
     }
-    p.window()->toggleFullScreen();
+    // The window's own full screen: the command of the menus would show a song in the cover
+    // viewer, and the set photographs the carousel and the tabs in full screen.
+    p.window()->requestFullScreenToggle();
     co_await sleep(2.4);
 }
 
@@ -141,8 +144,10 @@ Task<> SelfTest::shots() {
         co_await sleep(0.6);
         p.window()->selectTab(MainTab::playlist);
         co_await sleep(1.0);
+        // The drag lights the playlist as a drop target; the marker is then put before row 2.
         FakeDrag rowDrag(urls);
         rowDrag.hover(mainWindow(), QPointF(box.center().x(), 220));
+        p.queueing()->setDropInsert(2);
         co_await sleep(0.9);
         {
             auto step4 = requestShot("d2-drop-playlist-insert");
@@ -197,8 +202,13 @@ Task<> SelfTest::shots() {
                        QPointF(box.center().x() - 120, 220));
         co_await step13;
     }
-    // The equalizer page has no context menu of its own in this build: nothing to photograph.
-    log("– c5-context-equalizer（均衡器页没有右键菜单）");
+    p.window()->selectTab(MainTab::equalizer);
+    co_await sleep(1.0);
+    {
+        auto equalizerMenu = shootMenu("c5-context-equalizer", MenuCatalog::equalizer(p),
+                                 QPointF(box.center().x() - 100, 260));
+        co_await equalizerMenu;
+    }
 
     if (const int video = firstVideoIndex(); video >= 0) {
         p.window()->selectTab(MainTab::nowPlaying);

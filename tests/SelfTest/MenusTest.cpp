@@ -32,6 +32,7 @@ std::vector<MenuNode> sample(int* fired) {
              .withKey(MenuKey::of("y"), MenuModifier::command | MenuModifier::shift)}));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("翻回封面", std::nullopt, [fired] { *fired += 1000; }));
+    nodes.push_back(MenuNode::item("退出全屏", std::nullopt, [fired] { *fired += 10000; }));
     return nodes;
 }
 
@@ -50,6 +51,10 @@ TEST(SelfTestMenus, FindWalksPathsAndTriesTheAlternatives) {
     // A missing title in the middle gives nothing, even when the table lists it.
     EXPECT_FALSE(SelfTest::find("播放 ▸ 设置 A 点", menu.get()));
     EXPECT_FALSE(SelfTest::find("区间 ▸ 不存在", menu.get()));
+    // The full-screen item reads "退出全屏" while in full screen: its undo still finds it.
+    const auto full = SelfTest::find("全屏", menu.get());
+    ASSERT_TRUE(full);
+    EXPECT_EQ(SelfTest::titleOf(full->action()), "退出全屏");
     flip->action()->trigger();
     EXPECT_EQ(fired, 1000);
 }
