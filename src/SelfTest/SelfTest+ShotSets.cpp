@@ -91,9 +91,7 @@ Task<> SelfTest::fullScreen(bool on) {
         window->raise();
         window->requestActivate();
     }
-    // The window's own full screen: the command of the menus would show a song in the cover
-    // viewer, and the set photographs the carousel and the tabs in full screen.
-    p.window()->requestFullScreenToggle();
+    p.window()->toggleFullScreen();
     co_await sleep(2.4);
 }
 
@@ -469,6 +467,12 @@ Task<> SelfTest::demoShots() {
         p.window()->selectTab(MainTab::nowPlaying);
         p.play(videoIndex, row.videoStart);
         co_await sleep(1.2);
+        // A song in full screen is shown in the cover viewer, which closes with the song and takes
+        // the full screen with it: the video goes full screen again, on its stage.
+        {
+            auto videoFullScreen = fullScreen(true);
+            co_await videoFullScreen;
+        }
         const auto subtitles = p.subtitleTracks();
         if (!subtitles.empty()) {
             p.selectSubtitle(static_cast<int>(subtitles.front().id));

@@ -4,6 +4,7 @@
 #include "Player/Audio/AudioControl.h"
 #include "Player/Cards/CardControl.h"
 #include "Player/Covers/CoverControl.h"
+#include "Player/History/HistoryControl.h"
 #include "Player/Loop/LoopControl.h"
 #include "Player/PlayerController.h"
 #include "Player/Queue/QueueControl.h"
@@ -400,6 +401,20 @@ Task<> SelfTest::defaultRun() {
                 co_await step12;
             }
         }
+    }
+
+    // The sweeps fired commands that open dialogs and panels the snapshot does not see (the tag
+    // editor, the question before clearing the history, a row's properties): they are closed, one
+    // layer at a time as Escape closes them, before the groups.
+    if (p.history()->asksClearPlayHistory()) {
+        p.history()->dismissClearPlayHistory();
+    }
+    for (int layer = 0; layer < 30 && p.escapeOnce(); ++layer) {
+        co_await sleep(0.1);
+    }
+    {
+        auto neutral = closeOverlays(false);
+        co_await neutral;
     }
 
     for (const std::string& group : beforeLoopReset()) {
