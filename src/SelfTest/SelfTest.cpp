@@ -363,6 +363,19 @@ Task<> SelfTest::sequencer() {
     finish();
 }
 
+Task<> SelfTest::backToPlainState() {
+    if (p.history()->asksClearPlayHistory()) {
+        p.history()->dismissClearPlayHistory();
+    }
+    for (int layer = 0; layer < 30 && p.escapeOnce(); ++layer) {
+        co_await sleep(0.1);
+    }
+    {
+        auto neutral = closeOverlays(false);
+        co_await neutral;
+    }
+}
+
 Task<> SelfTest::defaultRun() {
     pauseEngine();
     co_await sleep(0.5);
@@ -403,18 +416,9 @@ Task<> SelfTest::defaultRun() {
         }
     }
 
-    // The sweeps fired commands that open dialogs and panels the snapshot does not see (the tag
-    // editor, the question before clearing the history, a row's properties): they are closed, one
-    // layer at a time as Escape closes them, before the groups.
-    if (p.history()->asksClearPlayHistory()) {
-        p.history()->dismissClearPlayHistory();
-    }
-    for (int layer = 0; layer < 30 && p.escapeOnce(); ++layer) {
-        co_await sleep(0.1);
-    }
     {
-        auto neutral = closeOverlays(false);
-        co_await neutral;
+        auto plain = backToPlainState();
+        co_await plain;
     }
 
     for (const std::string& group : beforeLoopReset()) {

@@ -7,6 +7,8 @@
 #include "Menus/MenuCatalog.h"
 #include "Menus/QMenuBuilder.h"
 #include "Player/Hud/HudControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "Support/ControllerHarness.h"
 
@@ -115,6 +117,21 @@ TEST_F(SelfTestOnPlayer, PerformLogsTheChangeCountsItAndUndoesToggles) {
     EXPECT_NE(log.find("] ○ 什么也不做（无可见变化）\n"), std::string::npos) << log;
     EXPECT_EQ(lineOf("✓ 视图 ▸ 键盘快捷键"), "✓ 视图 ▸ 键盘快捷键 → 快捷键帮助: 关→开") << log;
     EXPECT_EQ(lineOf("  ↺ 已复原："), "  ↺ 已复原：快捷键帮助: 开→关") << log;
+}
+
+TEST_F(SelfTestOnPlayer, BackToPlainStateClosesWhatTheSweepsOpened) {
+    PlayerController& player = *harness.controller;
+    player.history()->notePlayed(MediaItem(harness.file("a.mp3")));
+    player.history()->promptClearPlayHistory();
+    player.window()->toggleShortcutsHelp();
+    player.window()->selectTab(MainTab::equalizer);
+    ASSERT_TRUE(player.history()->asksClearPlayHistory());
+    auto plain = test->backToPlainState();
+    ASSERT_TRUE(runToEnd(plain));
+    EXPECT_FALSE(player.history()->asksClearPlayHistory());
+    EXPECT_FALSE(player.window()->showShortcuts());
+    EXPECT_EQ(player.window()->tab(), MainTab::nowPlaying);
+    EXPECT_FALSE(player.escapeOnce()) << "nothing is left to leave";
 }
 
 TEST_F(SelfTestOnPlayer, AMissingGroupIsNamedInTheLog) {
