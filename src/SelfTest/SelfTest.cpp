@@ -5,6 +5,7 @@
 #include "Player/Cards/CardControl.h"
 #include "Player/Covers/CoverControl.h"
 #include "Player/History/HistoryControl.h"
+#include "Player/Library/LibraryControl.h"
 #include "Player/Loop/LoopControl.h"
 #include "Player/PlayerController.h"
 #include "Player/Queue/QueueControl.h"
@@ -366,6 +367,9 @@ Task<> SelfTest::sequencer() {
 Task<> SelfTest::backToPlainState() {
     if (p.history()->asksClearPlayHistory()) {
         p.history()->dismissClearPlayHistory();
+    }
+    if (p.library()->asksDeletePlaylist()) {
+        p.library()->dismissDeletePlaylist();
     }
     for (int layer = 0; layer < 30 && p.escapeOnce(); ++layer) {
         co_await sleep(0.1);

@@ -126,8 +126,9 @@ public:
     selftest::Task<> sweepMainMenu(std::string label, std::optional<std::set<std::string>> only);
     selftest::Task<> sweepContext(std::string label);
     selftest::Task<> closeOverlays(bool keepLoopEditor);
-    // Closes what the sweeps' commands opened and the snapshot does not see (the question before
-    // clearing the history, the tag editor, every layer Escape leaves), then `closeOverlays`.
+    // Closes what the sweeps' commands opened and the snapshot does not see (the questions before
+    // clearing the history and deleting a playlist, the tag editor, every layer Escape leaves),
+    // then `closeOverlays`.
     selftest::Task<> backToPlainState();
 
     // ---- Screenshots ----

@@ -8,6 +8,7 @@
 #include "Menus/QMenuBuilder.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/History/HistoryControl.h"
+#include "Player/Library/LibraryControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "Support/ControllerHarness.h"
@@ -123,12 +124,15 @@ TEST_F(SelfTestOnPlayer, BackToPlainStateClosesWhatTheSweepsOpened) {
     PlayerController& player = *harness.controller;
     player.history()->notePlayed(MediaItem(harness.file("a.mp3")));
     player.history()->promptClearPlayHistory();
+    player.library()->requestDeletePlaylist(QString::fromStdString(player.library()->createPlaylist(std::nullopt)));
     player.window()->toggleShortcutsHelp();
     player.window()->selectTab(MainTab::equalizer);
     ASSERT_TRUE(player.history()->asksClearPlayHistory());
+    ASSERT_TRUE(player.library()->asksDeletePlaylist());
     auto plain = test->backToPlainState();
     ASSERT_TRUE(runToEnd(plain));
     EXPECT_FALSE(player.history()->asksClearPlayHistory());
+    EXPECT_FALSE(player.library()->asksDeletePlaylist());
     EXPECT_FALSE(player.window()->showShortcuts());
     EXPECT_EQ(player.window()->tab(), MainTab::nowPlaying);
     EXPECT_FALSE(player.escapeOnce()) << "nothing is left to leave";
