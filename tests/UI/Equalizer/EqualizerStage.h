@@ -54,9 +54,9 @@ public:
     QQmlApplicationEngine qml;
     QQuickWindow* window = nullptr;
 
-    // Shows the main window over `player` on the equalizer tab.
-    bool show(PlayerController& player) {
-        player.window()->selectTab(MainTab::equalizer);
+    // Shows the main window over `player` on the equalizer tab (or on `tab`).
+    bool show(PlayerController& player, MainTab tab = MainTab::equalizer) {
+        player.window()->selectTab(tab);
         qml.addImportPath(QStringLiteral("qrc:/"));
         qml.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
         qml.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));

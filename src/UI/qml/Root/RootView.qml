@@ -290,6 +290,7 @@ Item {
         visible: root.mode !== "mini"
         // The open card sits just above the play bar, which stays outside the stack to keep its clicks.
         ParameterCardStack {
+            id: cardStack
             anchors { fill: parent; bottomMargin: 18 + root.playBarHeight + 10 }
             player: root.player
             backdrop: frostCopy
@@ -314,6 +315,7 @@ Item {
             look: root.chromeLook
             compact: root.compact
             backdrop: frostCopy
+            cardHeight: cardStack.shownCardHeight
         }
     }
 
