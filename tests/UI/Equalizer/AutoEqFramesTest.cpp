@@ -16,19 +16,6 @@ const char* const autoEqIndex =
     "- [Sennheiser HD 650](./oratory1990/over-ear/Sennheiser%20HD%20650) by oratory1990\n"
     "- [AKG K371](./crinacle/over-ear/AKG%20K371) by crinacle\n";
 
-// The controller's frames follow the application's frame clock, one per tick, `count` ticks.
-void runFrames(Harness& h, int count) {
-    int done = 0;
-    FrameClock::shared().subscribe([&](double, double) {
-        h.clock.advance(1.0 / 60);
-        h.frames.frame(1.0 / 60, h.clock.now());
-        return ++done < count;
-    });
-    while (done < count) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-}
-
 } // namespace
 
 TEST(AutoEqCardFrames, NoneWhileTheOpenCardIsAtRest) {
