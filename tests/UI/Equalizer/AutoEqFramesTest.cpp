@@ -1,6 +1,8 @@
-// The headphone-correction card in the main window, open and at rest with the music paused: once
-// it has settled nothing it shows changes, and the window draws no frame.
+// The headphone-correction card in the main window, open: at rest with the music paused the window
+// draws no frame; playing, it draws with the drift clock's steps only.
 #include "UI/Equalizer/EqualizerStage.h"
+
+#include "UI/Items/Kit/DriftClock.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,43 +18,71 @@ const char* const autoEqIndex =
     "- [Sennheiser HD 650](./oratory1990/over-ear/Sennheiser%20HD%20650) by oratory1990\n"
     "- [AKG K371](./crinacle/over-ear/AKG%20K371) by crinacle\n";
 
+// The main window on the now-playing tab with the card open over an item, settled; its frames
+// are counted in `swaps`.
+struct OpenCard {
+    Harness h;
+    PlayerController* player = nullptr;
+    EqualizerStage stage;
+    int swaps = 0;
+
+    bool open(bool playing) {
+        std::filesystem::create_directories(h.path("runtime/autoeq"));
+        std::ofstream(h.path("runtime/autoeq/INDEX.md")) << autoEqIndex;
+        player = &h.make();
+        const Url file = h.file("song.flac");
+        openAndWait(*player, {file}, true);
+        h.engine->doubles["duration"] = 4000;
+        h.engine->doubles["time-pos"] = 0;
+        h.send(fileLoaded(file.path()));
+        if (!playing) {
+            h.send(flagProperty("pause", true));
+        }
+        if (player->isPlaying() != playing || !stage.show(*player, MainTab::nowPlaying)) {
+            return false;
+        }
+        QObject::connect(stage.window, &QQuickWindow::frameSwapped, [this] { ++swaps; });
+        // The pointer away from the card: no hover of its own.
+        EqualizerStage::xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+        player->audio()->toggleAutoEqPanel();
+        const bool shown = waitUntil([&] {
+            QQuickItem* slot = stage.item(QStringLiteral("autoEqCardSlot"));
+            QQuickItem* browser = stage.item(QStringLiteral("autoEqBrowser"));
+            return slot && slot->opacity() == 1 && browser && browser->isVisible();
+        });
+        // The card's entrance, the blur behind it and the HUD are over by then.
+        do {
+            runFrames(h, 120);
+        } while (!player->hud()->id().isEmpty() || stage.window->findChild<QObject*>(QStringLiteral("hud")) ||
+                 stage.window->findChild<QObject*>(QStringLiteral("hudLeaving")));
+        return shown && player->cards()->cardOpen();
+    }
+};
+
 } // namespace
 
 TEST(AutoEqCardFrames, NoneWhileTheOpenCardIsAtRest) {
-    Harness h;
-    std::filesystem::create_directories(h.path("runtime/autoeq"));
-    std::ofstream(h.path("runtime/autoeq/INDEX.md")) << autoEqIndex;
-    PlayerController& player = h.make();
-    const Url file = h.file("song.flac");
-    openAndWait(player, {file}, true);
-    h.engine->doubles["duration"] = 200;
-    h.send(fileLoaded(file.path()));
-    h.send(flagProperty("pause", true));
-    ASSERT_FALSE(player.isPlaying());
+    OpenCard c;
+    ASSERT_TRUE(c.open(false));
+    c.stage.keepShot(QStringLiteral("autoeq-at-rest"));
+    c.swaps = 0;
+    runFrames(c.h, 240);
+    EXPECT_EQ(c.swaps, 0) << c.swaps << " frames drawn while nothing changed";
+}
 
-    EqualizerStage stage;
-    ASSERT_TRUE(stage.show(player, MainTab::nowPlaying));
-    int swaps = 0;
-    QObject::connect(stage.window, &QQuickWindow::frameSwapped, [&swaps] { ++swaps; });
-    // The pointer away from the card: no hover of its own.
-    EqualizerStage::xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
-
-    player.audio()->toggleAutoEqPanel();
-    QQuickItem* slot = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        slot = stage.item(QStringLiteral("autoEqCardSlot"));
-        return slot && slot->opacity() == 1 && stage.item(QStringLiteral("autoEqBrowser")) &&
-               stage.item(QStringLiteral("autoEqBrowser"))->isVisible();
-    }));
-    // The card's entrance, the blur behind it and the HUD are over by then.
-    do {
-        runFrames(h, 120);
-    } while (!player.hud()->id().isEmpty() || stage.window->findChild<QObject*>(QStringLiteral("hud")) ||
-             stage.window->findChild<QObject*>(QStringLiteral("hudLeaving")));
-    stage.keepShot(QStringLiteral("autoeq-at-rest"));
-
-    swaps = 0;
-    runFrames(h, 240);
-    EXPECT_EQ(swaps, 0) << swaps << " frames drawn while nothing changed";
-    EXPECT_TRUE(player.cards()->cardOpen());
+// The open card and the blur of the content behind it add no frames of their own between the
+// drift clock's steps (a blur that followed every step of the content drew about two frames per
+// step), beyond its refresh now and then.
+TEST(AutoEqCardFrames, PlayingTheOpenCardDrawsOnlyWithTheDriftClock) {
+    OpenCard c;
+    ASSERT_TRUE(c.open(true));
+    c.stage.keepShot(QStringLiteral("autoeq-playing"));
+    const DriftClock& drift = DriftClock::shared();
+    ASSERT_TRUE(drift.running());
+    c.swaps = 0;
+    const long long before = drift.ticks();
+    runFrames(c.h, 240);
+    const long long ticks = drift.ticks() - before;
+    EXPECT_GE(c.swaps, 1) << "the motion was drawn";
+    EXPECT_LE(c.swaps, ticks + ticks / 10 + 3) << c.swaps << " frames for " << ticks << " drift ticks";
 }

@@ -283,6 +283,7 @@ Item {
         anchors.fill: parent
         source: root.mode === "stage" ? stageContent : upper
         active: root.player.cards.cardOpen && root.mode !== "mini"
+        refreshKey: ambient.drifting ? ambient.revision : undefined
     }
     Item {
         objectName: "cardStackFrame"
