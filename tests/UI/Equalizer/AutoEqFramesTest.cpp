@@ -50,11 +50,24 @@ struct OpenCard {
             QQuickItem* browser = stage.item(QStringLiteral("autoEqBrowser"));
             return slot && slot->opacity() == 1 && browser && browser->isVisible();
         });
-        // The card's entrance, the blur behind it and the HUD are over by then.
+        // The card's entrance, the blur behind it and the HUD are over by then, the current cover
+        // is made and no image still loads (each arrival, late on a busy machine, is a frame).
+        const auto loading = [this] {
+            for (QObject* o : stage.window->findChildren<QObject*>()) {
+                if (o->inherits("QQuickImageBase") && o->property("status").toInt() == 2) { // Loading
+                    return true;
+                }
+            }
+            return false;
+        };
+        const auto coverPending = [this] {
+            const MediaItem* item = player->current();
+            return item && player->covers()->state().store.peek(item->id()) == nullptr;
+        };
         do {
             runFrames(h, 120);
         } while (!player->hud()->id().isEmpty() || stage.window->findChild<QObject*>(QStringLiteral("hud")) ||
-                 stage.window->findChild<QObject*>(QStringLiteral("hudLeaving")));
+                 stage.window->findChild<QObject*>(QStringLiteral("hudLeaving")) || loading() || coverPending());
         return shown && player->cards()->cardOpen();
     }
 };
