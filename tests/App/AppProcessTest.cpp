@@ -145,22 +145,23 @@ protected:
     // The player's main window on the screen: the largest visible window of the process.
     QRect mainWindowRect(const QProcess& player) const {
         QRect best;
-        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                     QString::number(player.processId())});
+        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--pid"), QString::number(player.processId())});
         for (const QString& id : ids.split(QLatin1Char('\n'))) {
             if (id.trimmed().isEmpty()) {
                 continue;
             }
             QMap<QString, int> v;
-            const QString info = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id.trimmed()});
+            const QString info =
+                xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id.trimmed()});
             for (const QString& line : info.split(QLatin1Char('\n'))) {
                 const int eq = line.indexOf(QLatin1Char('='));
                 if (eq > 0) {
                     v[line.left(eq)] = line.mid(eq + 1).toInt();
                 }
             }
-            const QRect r(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")), v.value(QStringLiteral("WIDTH")),
-                          v.value(QStringLiteral("HEIGHT")));
+            const QRect r(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")),
+                          v.value(QStringLiteral("WIDTH")), v.value(QStringLiteral("HEIGHT")));
             if (r.width() * r.height() > best.width() * best.height()) {
                 best = r;
             }
@@ -170,9 +171,10 @@ protected:
 
     // The whole screen of the player's display, kept at `path`.
     QImage screenshot(const QString& path) const {
-        onDisplay(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                             QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-i"),
-                                             display, QStringLiteral("-frames:v"), QStringLiteral("1"), path});
+        onDisplay(QStringLiteral("ffmpeg"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                   QStringLiteral("x11grab"), QStringLiteral("-i"), display, QStringLiteral("-frames:v"),
+                   QStringLiteral("1"), path});
         return QImage(path);
     }
 
@@ -188,6 +190,20 @@ protected:
              QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=8000").arg(frequency).arg(seconds),
              path});
         EXPECT_EQ(rc, 0);
+        return path;
+    }
+
+    // A 200 s tone with an embedded red 600 × 600 cover, and these "key=value" tags.
+    QString redCoverTone(const QString& name, const QStringList& tags = {}) {
+        const QString path = dir.filePath(name);
+        QStringList args = QStringLiteral("-v error -f lavfi -i sine=frequency=440:duration=200:sample_rate=8000 "
+                                          "-f lavfi -i color=c=0xE01010:size=600x600:duration=1 -map 0 -map 1 "
+                                          "-frames:v 1 -c:v mjpeg -disposition:v attached_pic")
+                               .split(QLatin1Char(' '));
+        for (const QString& tag : tags) {
+            args << QStringLiteral("-metadata") << tag;
+        }
+        EXPECT_EQ(QProcess::execute(QStringLiteral("ffmpeg"), args << path), 0);
         return path;
     }
 
@@ -212,7 +228,8 @@ protected:
         process->setProcessEnvironment(environment());
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString engineLog = dir.filePath(QStringLiteral("engine-%1.log").arg(processes.size()));
-        QStringList args{QStringLiteral("-sessionPath"), sessionPath(), QStringLiteral("-mpvLogFile"), engineLog};
+        QStringList args{QStringLiteral("-sessionPath"), sessionPath(), QStringLiteral("-mpvLogFile"),
+                         engineLog};
         if (sandbox) {
             args = QStringList{QStringLiteral("-testSandbox"), QStringLiteral("1")} + args;
         }
@@ -362,17 +379,7 @@ TEST_F(PlayerProcessTest, TheWindowShowsTheCoverEmbeddedInTheFile) {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
     }
-    const QString song = dir.filePath(QStringLiteral("red.flac"));
-    ASSERT_EQ(QProcess::execute(
-                  QStringLiteral("ffmpeg"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                   QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=200:sample_rate=8000"),
-                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   QStringLiteral("color=c=0xE01010:size=600x600:duration=1"), QStringLiteral("-map"),
-                   QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-frames:v"),
-                   QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-disposition:v"),
-                   QStringLiteral("attached_pic"), song}),
-              0);
+    const QString song = redCoverTone(QStringLiteral("red.flac"));
     // Alone on its own X server: a window of another test standing over the centre would hide it.
     ASSERT_TRUE(startPrivateDisplay());
     QProcess& player = launch({song});
@@ -938,27 +945,18 @@ TEST_F(PlayerProcessTest, OnlineLyricsShowOnTheLyricsStripAndTheCardBack) {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
     }
-    const QString song = dir.filePath(QStringLiteral("blue sky.flac"));
-    ASSERT_EQ(QProcess::execute(
-                  QStringLiteral("ffmpeg"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                   QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=200:sample_rate=8000"),
-                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   QStringLiteral("color=c=0xE01010:size=600x600:duration=1"), QStringLiteral("-map"),
-                   QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-frames:v"),
-                   QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-disposition:v"),
-                   QStringLiteral("attached_pic"), QStringLiteral("-metadata"), QStringLiteral("title=Blue Sky"),
-                   QStringLiteral("-metadata"), QStringLiteral("artist=Nova"), QStringLiteral("-metadata"),
-                   QStringLiteral("album=Skies"), song}),
-              0);
+    const QString song = redCoverTone(
+        QStringLiteral("blue sky.flac"),
+        {QStringLiteral("title=Blue Sky"), QStringLiteral("artist=Nova"), QStringLiteral("album=Skies")});
     // Full blocks (U+2588) joined into one bar, then a line that comes only near the end.
     QByteArray blocks;
     for (int i = 0; i < 20; ++i) {
         blocks += "\xE2\x96\x88";
     }
-    LrclibStandIn lrclib(R"({"id":7,"trackName":"Blue Sky","artistName":"Nova","albumName":"Skies","duration":200,)"
-                         R"("instrumental":false,"plainLyrics":"bar","syncedLyrics":"[00:00.00])" +
-                         blocks + R"(\n[03:10.00]end"})");
+    LrclibStandIn lrclib(
+        R"({"id":7,"trackName":"Blue Sky","artistName":"Nova","albumName":"Skies","duration":200,)"
+        R"("instrumental":false,"plainLyrics":"bar","syncedLyrics":"[00:00.00])" +
+        blocks + R"(\n[03:10.00]end"})");
     ASSERT_TRUE(startPrivateDisplay());
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
@@ -989,22 +987,25 @@ TEST_F(PlayerProcessTest, OnlineLyricsShowOnTheLyricsStripAndTheCardBack) {
             if (drawn < 0 && qGray(screen.pixel(window.topLeft() + QPoint(window.width() / 2, 30))) > 0) {
                 drawn = sinceLaunch.elapsed();
             }
-            bar = inkBar(screen, QRect(window.x(), window.center().y(), window.width(), window.height() / 2), 150);
-                    return bar.isValid();
+            bar = inkBar(screen, QRect(window.x(), window.center().y(), window.width(), window.height() / 2),
+                         150);
+            return bar.isValid();
         },
         player));
     const qint64 shown = sinceLaunch.elapsed();
     keepForALook(shot, "lyrics-strip.png");
-    std::fprintf(stderr,
-                 "after launch: lyrics asked for at %lld ms, the window mapped at %lld ms and drawn at %lld ms, "
-                 "the line on the strip at %lld ms\n",
-                 static_cast<long long>(asked), static_cast<long long>(mapped), static_cast<long long>(drawn),
-                 static_cast<long long>(shown));
+    std::fprintf(
+        stderr,
+        "after launch: lyrics asked for at %lld ms, the window mapped at %lld ms and drawn at %lld ms, "
+        "the line on the strip at %lld ms\n",
+        static_cast<long long>(asked), static_cast<long long>(mapped), static_cast<long long>(drawn),
+        static_cast<long long>(shown));
     EXPECT_NEAR(bar.center().x(), window.center().x(), 24) << "the strip's line stands in the middle";
     // One request: "get" with the tags and the length found what it needed.
     const std::vector<LrclibStandIn::Seen> seen = lrclib.seen();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].target.toStdString(), "/api/get?track_name=Blue%20Sky&artist_name=Nova&album_name=Skies&duration=200");
+    EXPECT_EQ(seen[0].target.toStdString(),
+              "/api/get?track_name=Blue%20Sky&artist_name=Nova&album_name=Skies&duration=200");
     EXPECT_TRUE(seen[0].userAgent.startsWith("Varel/") &&
                 seen[0].userAgent.endsWith(" (KELMO local music player for Linux)"))
         << seen[0].userAgent.constData();
@@ -1036,7 +1037,8 @@ TEST_F(PlayerProcessTest, OnlineLyricsShowOnTheLyricsStripAndTheCardBack) {
     // side; the lyrics chip is the last of the back's top row, inset by 1.9 margins.
     const int side = qRound(front.width() / 0.91);
     const int margin = side * 45 / 1000;
-    const QRect back(front.x() - margin, front.y() - margin - side * 35 / 1000, side, front.height() + 2 * margin);
+    const QRect back(front.x() - margin, front.y() - margin - side * 35 / 1000, side,
+                     front.height() + 2 * margin);
     const QPoint chip(back.right() - qRound(margin * 1.9) - 23, back.top() + qRound(margin * 1.9) + 14);
     xdotool({QStringLiteral("mousemove"), QString::number(chip.x()), QString::number(chip.y())});
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
@@ -1050,8 +1052,9 @@ TEST_F(PlayerProcessTest, OnlineLyricsShowOnTheLyricsStripAndTheCardBack) {
         player));
     keepForALook(shot, "lyrics-card-back.png");
     EXPECT_LT(line.left() - back.left(), back.width() / 4) << "the back's lyrics start at its left";
-    EXPECT_TRUE(inkBar(screen, QRect(window.x(), window.center().y(), window.width(), window.height() / 2), 150)
-                    .isValid())
+    EXPECT_TRUE(
+        inkBar(screen, QRect(window.x(), window.center().y(), window.width(), window.height() / 2), 150)
+            .isValid())
         << "the strip still shows the line";
     ASSERT_TRUE(quit(player));
 }

@@ -43,7 +43,8 @@ public:
             Qt::BlockingQueuedConnection);
     }
     ~LrclibStandIn() {
-        QMetaObject::invokeMethod(&context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }

@@ -1,19 +1,19 @@
 // Every area of the catalogue of context menus, right-clicked for real (xdotool) in the main window
 // under openbox: one row per area puts the window in the state where the area shows, clicks it and
-// reads the menu that pops up, entry by entry and submenu by submenu (titles, check marks, enabled
-// states), against the catalogue's nodes for that area built at that moment. With QUARL_MENU_SHOTS
-// set to a folder, each open menu is photographed there.
+// reads the menu that pops up, entry by entry and submenu by submenu (titles, check marks, symbols,
+// enabled states), against the catalogue's nodes for that area built at that moment. With
+// QUARL_MENU_SHOTS set to a folder, each open menu is photographed there.
 #include "MenuPopupSupport.h"
 
 #include "Media/CoverArt.h"
 #include "Menus/MenuCatalog.h"
 #include "Player/Viewer/ViewerControl.h"
 #include "PlayerCore/Lyrics/Lyrics.h"
+#include "UI/Items/Shared/ContextMenus.h"
 #include "UI/Items/Shortcuts/MenuBarHost.h"
 #include "UI/Items/Viewer/CoverViewerView.h"
 
 #include <QImage>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -26,20 +26,23 @@ using namespace quarl::testing;
 
 namespace {
 
-// One line per entry, submenus' entries indented under them: "title", then " ✓" when checked and
-// " (greyed)" when disabled; "—" for a divider, "# title" for a header.
+// One line per entry, submenus' entries indented under them: "title", then " ✓" when checked,
+// " ◆" when it shows its symbol and " (greyed)" when disabled; "—" for a divider, "# title" for a
+// header.
 void menuLines(const QMenu& menu, const std::string& indent, std::vector<std::string>& out) {
     for (QAction* action : menu.actions()) {
         if (action->isSeparator()) {
             out.push_back(indent + "—");
             continue;
         }
-        const std::string title = action->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString();
+        const std::string title =
+            action->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString();
         if (action->property("menuHeader").toBool()) {
             out.push_back(indent + "# " + title);
             continue;
         }
-        out.push_back(indent + title + (action->isChecked() ? " ✓" : "") + (action->isEnabled() ? "" : " (greyed)"));
+        out.push_back(indent + title + (action->isChecked() ? " ✓" : "") +
+                      (action->icon().isNull() ? "" : " ◆") + (action->isEnabled() ? "" : " (greyed)"));
         if (const QMenu* sub = action->menu()) {
             menuLines(*sub, indent + "  ", out);
         }
@@ -57,7 +60,12 @@ void nodeLines(const std::vector<MenuNode>& nodes, const std::string& indent, st
             break;
         case MenuNode::Kind::action:
         case MenuNode::Kind::submenu:
-            out.push_back(indent + node.title + (node.checked.value_or(false) ? " ✓" : "") +
+            // A checked entry shows its check mark in its symbol's place; a symbol the player does
+            // not bundle shows nothing.
+            const bool checked = node.checked.value_or(false);
+            const bool symbol =
+                !checked && node.symbol && !menuSymbolIcon(QString::fromStdString(*node.symbol)).isNull();
+            out.push_back(indent + node.title + (checked ? " ✓" : "") + (symbol ? " ◆" : "") +
                           (node.enabled ? "" : " (greyed)"));
             nodeLines(node.children, indent + "  ", out);
             break;
@@ -145,7 +153,10 @@ struct Area {
 
 std::vector<Area> areas() {
     std::vector<Area> all;
-    all.push_back({"封面卡片", "", [](AreaWindow& w) { w.play({"one.mp3", "two.mp3", "three.mp3"}); },
+    all.push_back({"封面卡片", "",
+                   [](AreaWindow& w) {
+                       w.play({"one.mp3", "two.mp3", "three.mp3"});
+                   },
                    [](AreaWindow& w) { return centreOf(w, settledItem(w, "card0")); }});
     all.push_back({"播放列表条目", "",
                    [](AreaWindow& w) {
@@ -174,13 +185,19 @@ std::vector<Area> areas() {
                        waitUntil([&] { return w.surface->isVisible() && w.surface->width() > 0; });
                        return w.at(w.surface, 0.5, 0.33);
                    }});
-    all.push_back({"播放控制条", "", [](AreaWindow& w) { w.play({"one.mp3", "two.mp3"}); },
+    all.push_back({"播放控制条", "",
+                   [](AreaWindow& w) {
+                       w.play({"one.mp3", "two.mp3"});
+                   },
                    // The gap between the transport buttons and the now-playing pill is the bar's own.
                    [](AreaWindow& w) {
                        settledItem(w, "playBarCapsule");
                        return w.at(settledItem(w, "nowPill"), 0, 0.5) - QPoint(5, 0);
                    }});
-    all.push_back({"进度条", "", [](AreaWindow& w) { w.play({"one.mp3", "two.mp3"}); },
+    all.push_back({"进度条", "",
+                   [](AreaWindow& w) {
+                       w.play({"one.mp3", "two.mp3"});
+                   },
                    [](AreaWindow& w) { return centreOf(w, settledItem(w, "seekBar")); }});
     all.push_back({"歌词条", "",
                    [](AreaWindow& w) {
@@ -188,8 +205,10 @@ std::vector<Area> areas() {
                        w.player->setLyricsEnabled(true, true);
                        // The item's own details (without lyrics) are read first; they would
                        // replace lyrics given before them.
-                       waitUntil([&] { return w.player->covers()->details(*w.player->current()) != nullptr; });
-                       w.player->lyricsControl()->setLyrics(Lyrics::parse("[00:00.00]first line\n[00:30.00]second line"));
+                       waitUntil(
+                           [&] { return w.player->covers()->details(*w.player->current()) != nullptr; });
+                       w.player->lyricsControl()->setLyrics(
+                           Lyrics::parse("[00:00.00]first line\n[00:30.00]second line"));
                    },
                    [](AreaWindow& w) {
                        restingSlot(w, "lyricsStripSlot");
@@ -197,29 +216,25 @@ std::vector<Area> areas() {
                    }});
     // The captions button's own menu follows the catalogue's four nodes with the speed submenu and
     // the mini-window item.
-    all.push_back({"字幕与音轨按钮", "", [](AreaWindow& w) { w.play({"film.mkv"}); },
-                   [](AreaWindow& w) { return centreOf(w, settledItem(w, "trackMenu")); }, {}, true});
+    all.push_back({"字幕与音轨按钮",
+                   "",
+                   [](AreaWindow& w) { w.play({"film.mkv"}); },
+                   [](AreaWindow& w) { return centreOf(w, settledItem(w, "trackMenu")); },
+                   {},
+                   true});
     all.push_back({"音量", "", [](AreaWindow& w) { w.play({"one.mp3"}); },
                    [](AreaWindow& w) {
-                       // The pointer over the group slides the volume slider out and moves the
-                       // speaker: the click waits until the group stands at its full width, drawn.
-                       QQuickItem* volume = settledItem(w, "volumeControl");
-                       QQuickItem* slot = w.item("volumeSlider")->parentItem();
-                       const QPoint over = centreOf(w, settledItem(w, "speakerButton"));
-                       xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
-                       waitUntil([&] { return volume->property("expanded").toBool() && slot->width() == 96; });
-                       QSignalSpy drawn(w.window, &QQuickWindow::frameSwapped);
-                       w.window->update();
-                       waitUntil([&] { return drawn.count() > 0; });
+                       openVolumeGroup(w);
                        return centreOf(w, settledItem(w, "speakerButton"));
                    }});
-    all.push_back({"均衡器", "",
-                   [](AreaWindow& w) {
-                       w.play({"one.mp3"});
-                       w.player->window()->selectTab(MainTab::equalizer);
-                   },
-                   // The card's top margin, above its header: no control takes the click there.
-                   [](AreaWindow& w) { return w.at(settledItem(w, "equalizerCard"), 0.5, 0) + QPoint(0, 8); }});
+    all.push_back(
+        {"均衡器", "",
+         [](AreaWindow& w) {
+             w.play({"one.mp3"});
+             w.player->window()->selectTab(MainTab::equalizer);
+         },
+         // The card's top margin, above its header: no control takes the click there.
+         [](AreaWindow& w) { return w.at(settledItem(w, "equalizerCard"), 0.5, 0) + QPoint(0, 8); }});
     all.push_back({"空白处", "", [](AreaWindow& w) { w.play({"one.mp3"}); },
                    // The top bar's empty stretch right of the tab segment.
                    [](AreaWindow& w) { return w.at(settledItem(w, "tabSegment"), 1, 0.5) + QPoint(60, 0); }});
@@ -259,21 +274,23 @@ std::vector<Area> areas() {
                        w.player->loop()->toggleLoopEditor();
                    },
                    [](AreaWindow& w) { return w.at(restingSlot(w, "loopCardSlot"), 0, 0) + QPoint(8, 8); }});
-    all.push_back({"参数卡片·变速与变调", "",
-                   [](AreaWindow& w) {
-                       w.play({"one.mp3"});
-                       w.player->audio()->toggleSpeedPitchPanel();
-                   },
-                   [](AreaWindow& w) { return w.at(restingSlot(w, "speedPitchCardSlot"), 0, 0) + QPoint(8, 8); }});
+    all.push_back(
+        {"参数卡片·变速与变调", "",
+         [](AreaWindow& w) {
+             w.play({"one.mp3"});
+             w.player->audio()->toggleSpeedPitchPanel();
+         },
+         [](AreaWindow& w) { return w.at(restingSlot(w, "speedPitchCardSlot"), 0, 0) + QPoint(8, 8); }});
     all.push_back({"参数卡片·字幕搜索",
                    "the online subtitle search card is not built: the card stack has no slot for it and its "
                    "menu entries are greyed, so no state of the window shows it"});
-    all.push_back({"参数卡片·耳机校正", "",
-                   [](AreaWindow& w) {
-                       w.play({"one.mp3"});
-                       w.player->audio()->toggleAutoEqPanel();
-                   },
-                   [](AreaWindow& w) { return w.at(restingSlot(w, "autoEqCardSlot"), 0, 0) + QPoint(8, 8); }});
+    all.push_back(
+        {"参数卡片·耳机校正", "",
+         [](AreaWindow& w) {
+             w.play({"one.mp3"});
+             w.player->audio()->toggleAutoEqPanel();
+         },
+         [](AreaWindow& w) { return w.at(restingSlot(w, "autoEqCardSlot"), 0, 0) + QPoint(8, 8); }});
     return all;
 }
 

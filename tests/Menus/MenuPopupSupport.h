@@ -8,17 +8,18 @@
 #include "UI/Shell/ShellInput.h"
 
 #include "Menus/MenuNode.h"
-#include "UI/Support/ItemTree.h"
 #include "Support/Opening.h"
+#include "UI/Support/ItemTree.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QHash>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,10 +47,13 @@ inline QRect geometryOf(QWindow* window) {
             .captured(1)
             .toInt();
     };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+            number("Height")};
 }
 
-inline QSize sizeOf(QWindow* window) { return geometryOf(window).size(); }
+inline QSize sizeOf(QWindow* window) {
+    return geometryOf(window).size();
+}
 
 // Waits until the window stands where Qt believes it does: the window manager places a new window
 // itself, and a click aimed from a stale place would miss it.
@@ -173,13 +177,29 @@ inline QQuickItem* settledItem(const MenuWindow& w, const char* name) {
     QQuickItem* found = nullptr;
     waitUntil([&] {
         found = w.item(name);
-        return found && found->isVisible() && found->width() > 0 && found->opacity() == 1 && found->scale() == 1;
+        return found && found->isVisible() && found->width() > 0 && found->opacity() == 1 &&
+               found->scale() == 1;
     });
     return found;
 }
 
 inline QPoint centreOf(const MenuWindow& w, QQuickItem* item) {
     return w.global(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// Rests the pointer on the volume group's speaker, which slides the volume slider out and moves
+// the group's other buttons, and waits until the group stands at its full width and is drawn so.
+inline void openVolumeGroup(const MenuWindow& w) {
+    QQuickItem* volume = settledItem(w, "volumeControl");
+    QQuickItem* slider = w.item("volumeSlider"); // hidden until the pointer comes
+    ASSERT_NE(slider, nullptr);
+    QQuickItem* slot = slider->parentItem();
+    const QPoint over = centreOf(w, settledItem(w, "speakerButton"));
+    xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
+    waitUntil([&] { return volume->property("expanded").toBool() && slot->width() == 96; });
+    QSignalSpy drawn(w.window, &QQuickWindow::frameSwapped);
+    w.window->update();
+    waitUntil([&] { return drawn.count() > 0; });
 }
 
 } // namespace quarl::testing

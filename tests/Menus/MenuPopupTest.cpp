@@ -13,9 +13,9 @@
 #include "Menus/ShortcutsPanel.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/Viewer/ViewerControl.h"
+#include "Support/Opening.h"
 #include "UI/Items/Shortcuts/MenuBarHost.h"
 #include "UI/Support/ItemTree.h"
-#include "Support/Opening.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,7 +154,6 @@ TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
     EXPECT_FALSE(w.player->cards()->activeCard());
 }
 
-
 TEST(MenuPopup, RightClickOnThePlayBarBackgroundOpensItsMenuAndPausePauses) {
     NEEDS_DISPLAY();
     MenuWindow w;
@@ -204,20 +203,9 @@ TEST(MenuPopup, RightClickOnTheVolumeControlOpensItsMenuAndMutes) {
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
-    QQuickItem* volume = settledItem(w, "volumeControl");
-    QQuickItem* slider = w.item("volumeSlider"); // hidden until the pointer comes
-    ASSERT_NE(slider, nullptr);
-    QQuickItem* slot = slider->parentItem();
-    // The pointer over the group slides the volume slider out, which moves the group's buttons
-    // left of the speaker: a right click on one first rests on the speaker and waits until the
-    // group stands at its full width and the bar has been laid out and drawn again.
+    // The group's buttons stand where they are once it has opened under the pointer.
     const auto rightClickOn = [&](const char* name) {
-        const QPoint over = centreOf(w, settledItem(w, "speakerButton"));
-        xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
-        waitUntil([&] { return volume->property("expanded").toBool() && slot->width() == 96; });
-        QSignalSpy drawn(w.window, &QQuickWindow::frameSwapped);
-        w.window->update();
-        waitUntil([&] { return drawn.count() > 0; });
+        openVolumeGroup(w);
         clickAt(centreOf(w, settledItem(w, name)), 3);
         return nextMenu(w.paints);
     };
