@@ -222,10 +222,17 @@ protected:
     }
 
     // Outside the test sandbox (`sandbox` false) the player reads the launch arguments as its
-    // preferences and stores them; its folders are still the test's own.
+    // preferences and stores them; its folders are still the test's own. It would also take the
+    // desktop's own media-controls name on the bus all tests share, which another test's player
+    // may need: its bus address leads nowhere, so it has no media controls.
     QProcess& launch(const QStringList& files, const QStringList& extra = {}, bool sandbox = true) {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        if (!sandbox) {
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-session-bus")));
+        }
+        process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString engineLog = dir.filePath(QStringLiteral("engine-%1.log").arg(processes.size()));
         QStringList args{QStringLiteral("-sessionPath"), sessionPath(), QStringLiteral("-mpvLogFile"),
