@@ -683,9 +683,10 @@ TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
     EXPECT_EQ(w.h.engine->lastWrite("pause"), std::optional<FakeEngine::Written>(false));
 }
 
-// A refresh that finds the open menu as it was changes nothing in it, so the menu is not drawn again:
-// the volume moves (the Playback menu does not show it) and the refresher rebuilds the nodes twice,
-// while the menu's paints stay where they were; a pause then changes an entry and draws it once more.
+// An open menu is not drawn again while what it shows stays the same: the playing position moving on
+// schedules no refresh at all; the volume moving (the Playback menu does not show it) makes the
+// refresher rebuild the nodes, twice, and the menu's paints stay where they were; a pause then
+// changes an entry and draws it once more.
 TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     NEEDS_DISPLAY();
     KeyWindow w;
@@ -701,6 +702,16 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     QTest::qWait(300); // the first paints settle
     const int paints = w.paints.paints(menu);
     const int refreshes = host->refreshes();
+    // Playback moving on is not a change the menus show: no refresh is even scheduled.
+    const double position = w.player->position();
+    for (int step = 1; step <= 20; ++step) {
+        w.h.clock.advance(0.05);
+        w.h.frames.frame(0.05, w.h.clock.now());
+        QTest::qWait(20);
+    }
+    EXPECT_GT(w.player->position(), position + 0.5) << "playback did not move on";
+    EXPECT_TRUE(refresher.watching());
+    EXPECT_FALSE(refresher.pending()) << "the position alone scheduled a refresh";
     for (int round = 1; round <= 2; ++round) {
         const int tick = refresher.tick();
         w.player->setVolume(40 + round, false);
