@@ -24,8 +24,8 @@ std::string kindWord(const PlayerController& c) {
     return c.isVideo() ? "字幕" : "歌词";
 }
 
-// An entry whose command belongs to a part of the player that is not there (speech recognition,
-// the online subtitle search): shown, but never choosable.
+// An entry whose command belongs to a part of the player that is not there (the online subtitle
+// search): shown, but never choosable.
 MenuNode unavailable(std::string title, std::optional<std::string> symbol) {
     return MenuNode::item(std::move(title), std::move(symbol), {}, false);
 }

@@ -1,5 +1,7 @@
 // The whole player as a process on an X display: launching with files, a second launch, quitting
-// and relaunching, and the desktop's media controls (playerctl over MPRIS).
+// and relaunching, the desktop's media controls (playerctl over MPRIS), and online lyrics from a
+// loopback stand-in for LRCLIB on the strip and the card's back.
+#include "LrclibStandIn.h"
 #include "PlayerCore/Documents/SessionStore.h"
 
 #include <QCoreApplication>
@@ -140,6 +142,42 @@ protected:
 
     QString xdotool(const QStringList& args) const { return onDisplay(QStringLiteral("xdotool"), args); }
 
+    // The player's main window on the screen: the largest visible window of the process.
+    QRect mainWindowRect(const QProcess& player) const {
+        QRect best;
+        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--pid"), QString::number(player.processId())});
+        for (const QString& id : ids.split(QLatin1Char('\n'))) {
+            if (id.trimmed().isEmpty()) {
+                continue;
+            }
+            QMap<QString, int> v;
+            const QString info =
+                xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id.trimmed()});
+            for (const QString& line : info.split(QLatin1Char('\n'))) {
+                const int eq = line.indexOf(QLatin1Char('='));
+                if (eq > 0) {
+                    v[line.left(eq)] = line.mid(eq + 1).toInt();
+                }
+            }
+            const QRect r(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")),
+                          v.value(QStringLiteral("WIDTH")), v.value(QStringLiteral("HEIGHT")));
+            if (r.width() * r.height() > best.width() * best.height()) {
+                best = r;
+            }
+        }
+        return best;
+    }
+
+    // The whole screen of the player's display, kept at `path`.
+    QImage screenshot(const QString& path) const {
+        onDisplay(QStringLiteral("ffmpeg"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                   QStringLiteral("x11grab"), QStringLiteral("-i"), display, QStringLiteral("-frames:v"),
+                   QStringLiteral("1"), path});
+        return QImage(path);
+    }
+
     QString sessionPath() const { return dir.filePath(QStringLiteral("s/session.json")); }
 
     // A tone; 200 s is long enough for its position to be remembered.
@@ -152,6 +190,20 @@ protected:
              QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=8000").arg(frequency).arg(seconds),
              path});
         EXPECT_EQ(rc, 0);
+        return path;
+    }
+
+    // A 200 s tone with an embedded red 600 × 600 cover, and these "key=value" tags.
+    QString redCoverTone(const QString& name, const QStringList& tags = {}) {
+        const QString path = dir.filePath(name);
+        QStringList args = QStringLiteral("-v error -f lavfi -i sine=frequency=440:duration=200:sample_rate=8000 "
+                                          "-f lavfi -i color=c=0xE01010:size=600x600:duration=1 -map 0 -map 1 "
+                                          "-frames:v 1 -c:v mjpeg -disposition:v attached_pic")
+                               .split(QLatin1Char(' '));
+        for (const QString& tag : tags) {
+            args << QStringLiteral("-metadata") << tag;
+        }
+        EXPECT_EQ(QProcess::execute(QStringLiteral("ffmpeg"), args << path), 0);
         return path;
     }
 
@@ -169,13 +221,25 @@ protected:
         return env;
     }
 
-    QProcess& launch(const QStringList& files, const QStringList& extra = {}) {
+    // Outside the test sandbox (`sandbox` false) the player reads the launch arguments as its
+    // preferences and stores them; its folders are still the test's own. It would also take the
+    // desktop's own media-controls name on the bus all tests share, which another test's player
+    // may need: its bus address leads nowhere, so it has no media controls.
+    QProcess& launch(const QStringList& files, const QStringList& extra = {}, bool sandbox = true) {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        if (!sandbox) {
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-session-bus")));
+        }
+        process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString engineLog = dir.filePath(QStringLiteral("engine-%1.log").arg(processes.size()));
-        QStringList args{QStringLiteral("-testSandbox"), QStringLiteral("1"), QStringLiteral("-sessionPath"),
-                         sessionPath(), QStringLiteral("-mpvLogFile"), engineLog};
+        QStringList args{QStringLiteral("-sessionPath"), sessionPath(), QStringLiteral("-mpvLogFile"),
+                         engineLog};
+        if (sandbox) {
+            args = QStringList{QStringLiteral("-testSandbox"), QStringLiteral("1")} + args;
+        }
         args << extra << QStringLiteral("--") << files;
         process->start(QStringLiteral(QUARL_PLAYER_EXE), args);
         EXPECT_TRUE(process->waitForStarted(-1));
@@ -322,56 +386,18 @@ TEST_F(PlayerProcessTest, TheWindowShowsTheCoverEmbeddedInTheFile) {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
     }
-    const QString song = dir.filePath(QStringLiteral("red.flac"));
-    ASSERT_EQ(QProcess::execute(
-                  QStringLiteral("ffmpeg"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                   QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=200:sample_rate=8000"),
-                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   QStringLiteral("color=c=0xE01010:size=600x600:duration=1"), QStringLiteral("-map"),
-                   QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-frames:v"),
-                   QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-disposition:v"),
-                   QStringLiteral("attached_pic"), song}),
-              0);
+    const QString song = redCoverTone(QStringLiteral("red.flac"));
     // Alone on its own X server: a window of another test standing over the centre would hide it.
     ASSERT_TRUE(startPrivateDisplay());
     QProcess& player = launch({song});
-    // The main window: the largest visible window of the process.
-    auto geometry = [&]() -> QRect {
-        QRect best;
-        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                     QString::number(player.processId())});
-        for (const QString& id : ids.split(QLatin1Char('\n'))) {
-            if (id.trimmed().isEmpty()) {
-                continue;
-            }
-            QMap<QString, int> v;
-            const QString info = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id.trimmed()});
-            for (const QString& line : info.split(QLatin1Char('\n'))) {
-                const int eq = line.indexOf(QLatin1Char('='));
-                if (eq > 0) {
-                    v[line.left(eq)] = line.mid(eq + 1).toInt();
-                }
-            }
-            const QRect r(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")), v.value(QStringLiteral("WIDTH")),
-                          v.value(QStringLiteral("HEIGHT")));
-            if (r.width() * r.height() > best.width() * best.height()) {
-                best = r;
-            }
-        }
-        return best;
-    };
     // The centre card stands in the middle of the window; its picture (or its frosted copy) is red.
     const QString shot = dir.filePath(QStringLiteral("shot.png"));
     auto centreIsRed = [&] {
-        const QRect window = geometry();
+        const QRect window = mainWindowRect(player);
         if (window.width() < 400) {
             return false;
         }
-        onDisplay(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                             QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-i"),
-                                             display, QStringLiteral("-frames:v"), QStringLiteral("1"), shot});
-        const QImage image(shot);
+        const QImage image = screenshot(shot);
         const QColor c = image.pixelColor(window.center());
         return c.red() > 150 && c.green() < 110 && c.blue() < 110;
     };
@@ -835,5 +861,207 @@ TEST_F(PlayerKeyboardTest, TheDesktopFollowsAScan) {
     // The demuxer starts a little before the target it is given.
     EXPECT_GE(read, scanned - 1) << "from " << before << " s";
     EXPECT_LE(read, 120);
+    ASSERT_TRUE(quit(player));
+}
+
+namespace {
+
+// A bar of light ink on a dark ground inside `area` (a line of full blocks in light text on a dark
+// panel): 6 to 40 rows, each with a run of light pixels at least `minWidth` long (gaps of a few
+// pixels between the glyphs allowed) and dark ground a few pixels beyond both its ends, and dark
+// rows above and below, all inside `area`. Its middle row, or an empty rectangle when there is none.
+QRect inkBar(const QImage& image, const QRect& area, int minWidth) {
+    const QRect inside = area.intersected(image.rect().adjusted(8, 2, -8, -2));
+    auto light = [&](int x, int y) { return qGray(image.pixel(x, y)) >= 200; };
+    auto dark = [&](int x, int y) { return inside.contains(x, y) && qGray(image.pixel(x, y)) < 140; };
+    // The widest light run of row `y` with dark ground on both sides.
+    auto runOf = [&](int y) {
+        QRect best;
+        int x = inside.left();
+        while (x <= inside.right()) {
+            if (!light(x, y)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            for (int gap = 0; end <= inside.right() && gap <= 3; ++end) {
+                gap = light(end, y) ? 0 : gap + 1;
+            }
+            end -= 4; // back over the gap that ended it
+            if (end - x >= minWidth && end - x > best.width() && dark(x - 6, y) && dark(end + 6, y)) {
+                best = QRect(x, y, end - x, 1);
+            }
+            x = std::max(end, x) + 1;
+        }
+        return best;
+    };
+    int rows = 0;
+    QRect first;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const QRect run = runOf(y);
+        if (run.isValid() && (rows == 0 || std::abs(run.center().x() - first.center().x()) < 8)) {
+            if (rows++ == 0) {
+                first = run;
+            }
+            continue;
+        }
+        if (rows >= 6 && rows <= 40 && dark(first.center().x(), first.y() - 2) &&
+            dark(first.center().x(), first.y() + rows + 1)) {
+            return first.translated(0, rows / 2);
+        }
+        rows = 0;
+        if (run.isValid()) {
+            first = run;
+            rows = 1;
+        }
+    }
+    return {};
+}
+
+// The red cover's colour, full or dimmed (the card's back lays a dark veil over it).
+bool reddish(QColor c) {
+    return c.red() > 60 && c.red() > 2 * c.green() + 30 && c.red() > 2 * c.blue() + 30;
+}
+
+// The reddish block around `from`: how far its colour reaches left, right, up and down.
+QRect reddishBlock(const QImage& image, QPoint from) {
+    auto reach = [&](int dx, int dy) {
+        QPoint p = from;
+        while (image.rect().contains(p + QPoint(dx, dy)) && reddish(image.pixelColor(p + QPoint(dx, dy)))) {
+            p += QPoint(dx, dy);
+        }
+        return p;
+    };
+    return QRect(QPoint(reach(-1, 0).x(), reach(0, -1).y()), QPoint(reach(1, 0).x(), reach(0, 1).y()));
+}
+
+void keepForALook(const QString& path, const char* name) {
+    if (const QString folder = qEnvironmentVariable("QUARL_SHOT_DIR"); !folder.isEmpty()) {
+        QFile::remove(folder + QLatin1Char('/') + QLatin1String(name));
+        QFile::copy(path, folder + QLatin1Char('/') + QLatin1String(name));
+    }
+}
+
+} // namespace
+
+// Online lyrics in the real player: a FLAC without lyrics of its own, the lyrics search on and the
+// LRCLIB address on a loopback stand-in. The timed lyrics it answers show on the lyrics strip and,
+// once the card is flipped and its lyrics chosen, on the card's back. The lyrics' first line is a
+// row of full blocks, so where that line shows, the screen holds a solid bar of the text's colour.
+TEST_F(PlayerProcessTest, OnlineLyricsShowOnTheLyricsStripAndTheCardBack) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
+    }
+    const QString song = redCoverTone(
+        QStringLiteral("blue sky.flac"),
+        {QStringLiteral("title=Blue Sky"), QStringLiteral("artist=Nova"), QStringLiteral("album=Skies")});
+    // Full blocks (U+2588) joined into one bar, then a line that comes only near the end.
+    QByteArray blocks;
+    for (int i = 0; i < 20; ++i) {
+        blocks += "\xE2\x96\x88";
+    }
+    LrclibStandIn lrclib(
+        R"({"id":7,"trackName":"Blue Sky","artistName":"Nova","albumName":"Skies","duration":200,)"
+        R"("instrumental":false,"plainLyrics":"bar","syncedLyrics":"[00:00.00])" +
+        blocks + R"(\n[03:10.00]end"})");
+    ASSERT_TRUE(startPrivateDisplay());
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
+    // The preferences come as launch arguments, which the sandbox would not read.
+    QProcess& player = launch({song},
+                              {QStringLiteral("-lyricsAutoSearch"), QStringLiteral("1"),
+                               QStringLiteral("-lyricsLRCLibBase"), lrclib.base()},
+                              false);
+    ASSERT_TRUE(waitFor([&] { return !lrclib.seen().empty(); }, player));
+    const qint64 asked = sinceLaunch.elapsed();
+
+    // The strip: over the play bar in the lower half of the window.
+    const QString shot = dir.filePath(QStringLiteral("lyrics.png"));
+    QRect window;
+    QRect bar;
+    qint64 mapped = -1;
+    qint64 drawn = -1; // the window's first content on the screen
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window = mainWindowRect(player);
+            if (window.width() < 400) {
+                return false;
+            }
+            if (mapped < 0) {
+                mapped = sinceLaunch.elapsed();
+            }
+            const QImage screen = screenshot(shot);
+            if (drawn < 0 && qGray(screen.pixel(window.topLeft() + QPoint(window.width() / 2, 30))) > 0) {
+                drawn = sinceLaunch.elapsed();
+            }
+            bar = inkBar(screen, QRect(window.x(), window.center().y(), window.width(), window.height() / 2),
+                         150);
+            return bar.isValid();
+        },
+        player));
+    const qint64 shown = sinceLaunch.elapsed();
+    keepForALook(shot, "lyrics-strip.png");
+    std::fprintf(
+        stderr,
+        "after launch: lyrics asked for at %lld ms, the window mapped at %lld ms and drawn at %lld ms, "
+        "the line on the strip at %lld ms\n",
+        static_cast<long long>(asked), static_cast<long long>(mapped), static_cast<long long>(drawn),
+        static_cast<long long>(shown));
+    EXPECT_NEAR(bar.center().x(), window.center().x(), 24) << "the strip's line stands in the middle";
+    // One request: "get" with the tags and the length found what it needed.
+    const std::vector<LrclibStandIn::Seen> seen = lrclib.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].target.toStdString(),
+              "/api/get?track_name=Blue%20Sky&artist_name=Nova&album_name=Skies&duration=200");
+    EXPECT_TRUE(seen[0].userAgent.startsWith("Varel/") &&
+                seen[0].userAgent.endsWith(" (KELMO local music player for Linux)"))
+        << seen[0].userAgent.constData();
+
+    // The card's back: once the cover shows, a click on the centre card flips it; then its lyrics
+    // chip, at the back's top right, shows the lyrics on the back.
+    QPoint centre;
+    QImage screen;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            screen = screenshot(shot);
+            centre = mainWindowRect(player).center();
+            return reddish(screen.pixelColor(centre)) && screen.pixelColor(centre).red() > 150;
+        },
+        player));
+    const QRect front = reddishBlock(screen, centre);
+    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    // Flipped: the back lays its dark veil over the cover.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            screen = screenshot(shot);
+            const QColor c = screen.pixelColor(front.center());
+            return c.red() < 180 && c.red() > c.green() + 40;
+        },
+        player));
+    keepForALook(shot, "lyrics-card-back-facts.png");
+    // The card around its cover (a margin of 4.5 % of its side on each side), lifted by 3.5 % of its
+    // side; the lyrics chip is the last of the back's top row, inset by 1.9 margins.
+    const int side = qRound(front.width() / 0.91);
+    const int margin = side * 45 / 1000;
+    const QRect back(front.x() - margin, front.y() - margin - side * 35 / 1000, side,
+                     front.height() + 2 * margin);
+    const QPoint chip(back.right() - qRound(margin * 1.9) - 23, back.top() + qRound(margin * 1.9) + 14);
+    xdotool({QStringLiteral("mousemove"), QString::number(chip.x()), QString::number(chip.y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QRect line;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            screen = screenshot(shot);
+            line = inkBar(screen, back, 150);
+            return line.isValid();
+        },
+        player));
+    keepForALook(shot, "lyrics-card-back.png");
+    EXPECT_LT(line.left() - back.left(), back.width() / 4) << "the back's lyrics start at its left";
+    EXPECT_TRUE(
+        inkBar(screen, QRect(window.x(), window.center().y(), window.width(), window.height() / 2), 150)
+            .isValid())
+        << "the strip still shows the line";
     ASSERT_TRUE(quit(player));
 }

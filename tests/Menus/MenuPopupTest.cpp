@@ -1,20 +1,21 @@
 // The context menus popped from the main window by real right clicks (xdotool) under openbox: the
 // empty-area menu enters and leaves the mini window and opens the shortcuts panel, the carousel
 // card, the parameter card and the play bar's background, seek bar, volume control, lyrics button
-// and captions button open their own menus. With QUARL_MENU_SHOTS set to a folder, each
+// and captions button open their own menus; an open menu-bar menu is drawn again only when what it
+// shows changes. With QUARL_MENU_SHOTS set to a folder, each
 // open menu is also photographed there (ffmpeg x11grab) to be looked at.
-#include "UI/Shell/MainWindowStage.h"
-#include "UI/Shell/ShellDisplay.h"
+#include "MenuPopupSupport.h"
 
 #include "App/KeyMonitor.h"
 #include "Menus/ActionTable.h"
 #include "Menus/MenuCatalog.h"
+#include "Menus/MenuRefresher.h"
 #include "Menus/ShortcutsPanel.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/Viewer/ViewerControl.h"
+#include "Support/Opening.h"
 #include "UI/Items/Shortcuts/MenuBarHost.h"
 #include "UI/Support/ItemTree.h"
-#include "Support/Opening.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,154 +43,6 @@ using namespace quarl;
 using namespace quarl::testing;
 
 namespace {
-
-template <typename Done> void waitUntil(Done done) {
-    while (!done()) {
-        QTest::qWait(20);
-    }
-}
-
-void xdotool(const QStringList& args) {
-    ShellDisplay::run(QStringLiteral("xdotool"), args);
-}
-
-void clickAt(QPoint global, int button) {
-    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
-    xdotool({QStringLiteral("click"), QString::number(button)});
-}
-
-QString xwininfo(WId id) {
-    return ShellDisplay::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
-}
-
-// The window's place and size as the X server has them.
-QRect geometryOf(QWindow* window) {
-    const QString info = xwininfo(window->winId());
-    auto number = [&](const char* label) {
-        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
-            .match(info)
-            .captured(1)
-            .toInt();
-    };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
-}
-
-QSize sizeOf(QWindow* window) { return geometryOf(window).size(); }
-
-// Waits until the window stands where Qt believes it does: the window manager places a new window
-// itself, and a click aimed from a stale place would miss it.
-void waitUntilPlaced(QWindow* window) {
-    while (geometryOf(window).topLeft() != window->mapToGlobal(QPoint(0, 0))) {
-        QTest::qWait(20);
-    }
-}
-
-// Notes every widget that painted, so a test can wait for a menu's first paint.
-class PaintWatch : public QObject {
-public:
-    PaintWatch() { qApp->installEventFilter(this); }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-    bool painted(QWidget* widget) const { return painted_.contains(widget); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            painted_.insert(watched);
-        }
-        return false;
-    }
-
-private:
-    QSet<QObject*> painted_;
-};
-
-// The menu that pops up next, once the X server shows its window and it has painted.
-QMenu* nextMenu(const PaintWatch& paints) {
-    QMenu* menu = nullptr;
-    waitUntil([&] {
-        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        return menu && paints.painted(menu) && xwininfo(menu->winId()).contains(QStringLiteral("IsViewable"));
-    });
-    // The paint reaches the server with the next flush of the connection.
-    QCoreApplication::processEvents();
-    return menu;
-}
-
-std::vector<std::string> topTitles(const QMenu& menu) {
-    std::vector<std::string> all;
-    for (QAction* action : menu.actions()) {
-        all.push_back(action->isSeparator()
-                          ? "—"
-                          : action->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString());
-    }
-    return all;
-}
-
-std::vector<std::string> nodeTitles(const std::vector<MenuNode>& nodes) {
-    std::vector<std::string> all;
-    for (const MenuNode& node : nodes) {
-        all.push_back(node.kind == MenuNode::Kind::divider ? "—" : node.title);
-    }
-    return all;
-}
-
-// Clicks the entry with this title and waits for the menu to close.
-void choose(QMenu* menu, const QString& title) {
-    QAction* chosen = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->text() == title) {
-            chosen = action;
-        }
-    }
-    ASSERT_NE(chosen, nullptr) << title.toStdString();
-    const QPoint at = menu->mapToGlobal(menu->actionGeometry(chosen).center());
-    QPointer<QMenu> open(menu);
-    clickAt(at, 1);
-    waitUntil([&] { return !open || !open->isVisible(); });
-}
-
-void shot(const QString& name, QMenu* menu) {
-    const QString folder = qEnvironmentVariable("QUARL_MENU_SHOTS");
-    if (folder.isEmpty()) {
-        return;
-    }
-    // The grab below blocks this thread: the menu's pixels are on the server already.
-    Q_UNUSED(menu);
-    ShellDisplay::run(QStringLiteral("ffmpeg"),
-                      {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-                       QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-video_size"),
-                       QStringLiteral("1600x900"), QStringLiteral("-i"), ShellDisplay::name(),
-                       QStringLiteral("-frames:v"), QStringLiteral("1"),
-                       folder + QStringLiteral("/") + name + QStringLiteral(".png")});
-}
-
-struct MenuWindow : MainWindowStage {
-    PaintWatch paints;
-
-    MenuWindow() : MainWindowStage(QPoint(30, 30)) {
-        if (window && exposed) {
-            waitUntilPlaced(window);
-        }
-    }
-    ~MenuWindow() {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-        }
-    }
-    // Songs in the queue, the first one started.
-    void playSongs(int count) {
-        std::vector<Url> files;
-        for (int i = 0; i < count; ++i) {
-            files.push_back(h.file("song" + std::to_string(i) + ".mp3"));
-        }
-        openAndWait(*player, files, true);
-        h.send(fileLoaded(files[0].path()));
-    }
-    QPoint global(QPoint local) const { return window->mapToGlobal(local); }
-    QQuickItem* item(const char* name) const {
-        return findItemUnder(window->contentItem(), QString::fromLatin1(name));
-    }
-};
 
 #define NEEDS_DISPLAY()                                                                                      \
     if (!ShellDisplay::available()) {                                                                        \
@@ -301,24 +154,6 @@ TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
     EXPECT_FALSE(w.player->cards()->activeCard());
 }
 
-namespace {
-
-// Waits until the named item is shown at its full size and opacity, and returns it.
-QQuickItem* settledItem(const MenuWindow& w, const char* name) {
-    QQuickItem* found = nullptr;
-    waitUntil([&] {
-        found = w.item(name);
-        return found && found->isVisible() && found->width() > 0 && found->opacity() == 1 && found->scale() == 1;
-    });
-    return found;
-}
-
-QPoint centreOf(const MenuWindow& w, QQuickItem* item) {
-    return w.global(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
-} // namespace
-
 TEST(MenuPopup, RightClickOnThePlayBarBackgroundOpensItsMenuAndPausePauses) {
     NEEDS_DISPLAY();
     MenuWindow w;
@@ -368,20 +203,9 @@ TEST(MenuPopup, RightClickOnTheVolumeControlOpensItsMenuAndMutes) {
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
-    QQuickItem* volume = settledItem(w, "volumeControl");
-    QQuickItem* slider = w.item("volumeSlider"); // hidden until the pointer comes
-    ASSERT_NE(slider, nullptr);
-    QQuickItem* slot = slider->parentItem();
-    // The pointer over the group slides the volume slider out, which moves the group's buttons
-    // left of the speaker: a right click on one first rests on the speaker and waits until the
-    // group stands at its full width and the bar has been laid out and drawn again.
+    // The group's buttons stand where they are once it has opened under the pointer.
     const auto rightClickOn = [&](const char* name) {
-        const QPoint over = centreOf(w, settledItem(w, "speakerButton"));
-        xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
-        waitUntil([&] { return volume->property("expanded").toBool() && slot->width() == 96; });
-        QSignalSpy drawn(w.window, &QQuickWindow::frameSwapped);
-        w.window->update();
-        waitUntil([&] { return drawn.count() > 0; });
+        openVolumeGroup(w);
         clickAt(centreOf(w, settledItem(w, name)), 3);
         return nextMenu(w.paints);
     };
@@ -857,6 +681,52 @@ TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
     // Its entries run the commands of the refreshed state.
     choose(menu, QStringLiteral("播放"));
     EXPECT_EQ(w.h.engine->lastWrite("pause"), std::optional<FakeEngine::Written>(false));
+}
+
+// An open menu is not drawn again while what it shows stays the same: the playing position moving on
+// schedules no refresh at all; the volume moving (the Playback menu does not show it) makes the
+// refresher rebuild the nodes, twice, and the menu's paints stay where they were; a pause then
+// changes an entry and draws it once more.
+TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
+    NEEDS_DISPLAY();
+    KeyWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    MenuBarHost* host = w.window->findChild<MenuBarHost*>();
+    ASSERT_NE(host, nullptr);
+    MenuRefresher& refresher = MenuRefresher::of(*w.player);
+    QQuickItem* title = w.item("menuTitle3");
+    ASSERT_NE(title, nullptr);
+    clickAt(title->mapToGlobal(QPointF(title->width() / 2, title->height() / 2)).toPoint(), 1);
+    QMenu* menu = nextMenu(w.paints);
+    ASSERT_TRUE(refresher.watching());
+    QTest::qWait(300); // the first paints settle
+    const int paints = w.paints.paints(menu);
+    const int refreshes = host->refreshes();
+    // Playback moving on is not a change the menus show: no refresh is even scheduled.
+    const double position = w.player->position();
+    for (int step = 1; step <= 20; ++step) {
+        w.h.clock.advance(0.05);
+        w.h.frames.frame(0.05, w.h.clock.now());
+        QTest::qWait(20);
+    }
+    EXPECT_GT(w.player->position(), position + 0.5) << "playback did not move on";
+    EXPECT_TRUE(refresher.watching());
+    EXPECT_FALSE(refresher.pending()) << "the position alone scheduled a refresh";
+    for (int round = 1; round <= 2; ++round) {
+        const int tick = refresher.tick();
+        w.player->setVolume(40 + round, false);
+        waitUntil([&] { return refresher.tick() > tick; });
+        QTest::qWait(100);
+        EXPECT_EQ(host->refreshes(), refreshes) << "round " << round << ": the refresh changed an entry";
+        EXPECT_EQ(w.paints.paints(menu), paints) << "round " << round << ": the menu was drawn again";
+    }
+    // What the menu shows changes: the refreshed entry is drawn.
+    const int tick = refresher.tick();
+    w.h.send(flagProperty("pause", true));
+    waitUntil([&] { return refresher.tick() > tick; });
+    waitUntil([&] { return w.paints.paints(menu) > paints; });
+    EXPECT_EQ(host->refreshes(), refreshes + 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("播放"));
 }
 
 TEST(MenuBarWindow, TheTitlesReadOnTheLightTheme) {

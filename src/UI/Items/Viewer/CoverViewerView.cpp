@@ -6,6 +6,7 @@
 #include "PlayerCore/ViewMath/Carousel/PlayingIndicators.h"
 #include "PlayerCore/ViewMath/Viewer/FrostBand.h"
 #include "PlayerCore/ViewMath/Viewer/ViewerMotion.h"
+#include "UI/Items/Shared/ContextMenus.h"
 #include "UI/Items/Viewer/ViewerPictures.h"
 
 #include <QApplication>
@@ -555,7 +556,7 @@ void CoverViewerView::popupMenu() {
     if (phase_ != Phase::open || !player_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;
     }
-    QMenu* menu = QMenuBuilder::build(MenuCatalog::viewer(*player_), QString()).release();
+    QMenu* menu = QMenuBuilder::build(MenuCatalog::viewer(*player_), QString(), menuSymbolIcon).release();
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     menu->popup(QCursor::pos());
 }
