@@ -3,6 +3,7 @@
 
 #include "UI/Items/Kit/KitImageProvider.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
+#include "UI/Items/Viewer/ViewerPictures.h"
 
 namespace quarl {
 
@@ -12,7 +13,8 @@ QUrl LocalOnlyInterceptor::intercept(const QUrl& url, DataType) {
         return url;
     }
     if (scheme == QLatin1String("image") && (url.host() == QLatin1String(KitImageProvider::name) ||
-                                             url.host() == QLatin1String(CoverImageProvider::name))) {
+                                             url.host() == QLatin1String(CoverImageProvider::name) ||
+                                             url.host() == QLatin1String(ViewerPictures::name))) {
         return url;
     }
     return QUrl();

@@ -18,6 +18,7 @@ TEST(LocalOnlyInterceptor, LetsThroughOnlyTheApplicationsOwnAddresses) {
         {"image://quarlkit/grain", true},
         {"image://quarlcover/image/270582940248/%2Fhome%2Fuser%2Fa.flac", true},
         {"image://quarlcover/frosted/1/%2Fhome%2Fuser%2Fa.flac", true},
+        {"image://quarlviewer/12", true},
         {"image://someprovider/x", false},
         {"https://example.com/cover.jpg", false},
         {"http://127.0.0.1/x.qml", false},

@@ -2,6 +2,7 @@
 // MainWindowStage: the real main window (Main.qml, its delegate and window port) over a controller
 // harness, placed on the private display of the window-manager tests.
 
+#include "App/LocalOnlyInterceptor.h"
 #include "App/MainWindowDelegate.h"
 #include "App/MainWindowPort.h"
 #include "Engine/Video/VideoSurfaceView.h"
@@ -20,6 +21,8 @@ struct MainWindowStage {
     Harness h;
     VideoSurfaceView* surface = nullptr;
     PlayerController* player = nullptr;
+    // The application's address filter, as the player's engine has it (it outlives the engine).
+    LocalOnlyInterceptor interceptor;
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<MainWindowDelegate> delegate;
     QQuickWindow* window = nullptr;
@@ -31,6 +34,7 @@ struct MainWindowStage {
         h.makeWindow = [] { return std::make_unique<MainWindowPort>(); };
         player = &h.make();
         engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addUrlInterceptor(&interceptor);
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player)}});
         engine->load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));

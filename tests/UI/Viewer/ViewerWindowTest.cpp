@@ -234,3 +234,110 @@ TEST(ViewerWindow, FOnASongGivesTheViewerFullScreenAndEscapeLeavesBoth) {
     w.framesUntilStill();
     EXPECT_FALSE(w.c().viewer()->isOpen());
 }
+
+namespace {
+
+// The effective opacity of an item: its own times its parents'.
+double shownOpacity(const QQuickItem* item) {
+    double o = 1;
+    for (; item; item = item->parentItem()) {
+        o *= item->opacity();
+    }
+    return o;
+}
+
+int colourDistance(QColor a, QColor b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// The status of the Image a viewer picture or backdrop draws (QQuickImageBase::Status).
+int imageStatus(QObject* item) {
+    QObject* image = item->property("source").value<QObject*>();
+    return (image ? image : item)->property("status").toInt();
+}
+
+} // namespace
+
+// Ctrl+Y on a playing song in the real main window, whose engine has the application's address
+// filter: once the fly-in has ended, the picture is at its fit rectangle with the cover's pixels,
+// the backdrop covers the window (nothing of the carousel or the play bar shows through it) and the
+// chrome is drawn at full opacity. For a cover from the file and for a generated cover.
+TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+    }
+    for (const bool generated : {false, true}) {
+        SCOPED_TRACE(generated ? "generated cover" : "cover from the file");
+        ViewerWindow w;
+        ASSERT_TRUE(w.prepare());
+        CoverArt art;
+        art.image = coverPicture(512, QColor(30, 90, 200), QColor(200, 40, 120));
+        if (generated) {
+            art.isGenerated = true;
+            art.style = DefaultCoverStyle::mesh;
+            art.origin = "generated";
+        } else {
+            art.origin = "file";
+        }
+        w.c().covers()->applyCover(art, w.files[0].path());
+        w.h.send(flagProperty("pause", true));
+        QTest::qWait(300);
+        const SourceRect card = *w.c().carousel()->sourceRects().find("card:" + w.files[0].path());
+        const std::optional<SourceRect> bar = w.c().carousel()->sourceRects().find("playbar");
+        ASSERT_TRUE(bar.has_value()) << "the play bar publishes its cover";
+
+        w.key("ctrl+y");
+        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+        w.framesUntilStill();
+        ASSERT_EQ(w.view->phaseName(), QStringLiteral("open"));
+        QQuickItem* picture = w.find("viewerPicture");
+        QQuickItem* backdrop = w.find("viewerBackdrop");
+        ASSERT_TRUE(picture && backdrop);
+        // The pictures load through the engine (an event each), never half-way.
+        ASSERT_TRUE(waitUntil([&] { return imageStatus(picture) != 2 && imageStatus(backdrop) != 2; }));
+        EXPECT_EQ(imageStatus(picture), 1) << "the cover's picture loads";
+        EXPECT_EQ(imageStatus(backdrop), 1) << "the backdrop loads";
+        QTest::qWait(200);
+        w.shot(generated ? "viewer-open-generated.png" : "viewer-open-file.png");
+        const QImage shot = w.window->grabWindow();
+        const double ratio = shot.width() / std::max(w.window->width(), 1);
+
+        ViewerZoom::Frame f;
+        f.width = w.view->width();
+        f.height = w.view->height();
+        const ViewerFrost::Rect box = ViewerZoom::coverBox(f);
+        EXPECT_EQ(rectOf(w.view->imageRectQt()), box);
+        const QRectF drawn = picture->mapRectToScene(picture->boundingRect());
+        EXPECT_NEAR(drawn.x(), box.x, 0.5);
+        EXPECT_NEAR(drawn.y(), box.y, 0.5);
+        EXPECT_NEAR(drawn.width(), box.width, 0.5);
+        EXPECT_NEAR(drawn.height(), box.height, 0.5);
+        const auto pixel = [&](double x, double y) { return shot.pixelColor(qRound(x * ratio), qRound(y * ratio)); };
+        // The cover's pixels at its place: the yellow middle and the gradient near a corner.
+        EXPECT_LE(colourDistance(pixel(box.x + box.width / 2, box.y + box.height / 2), QColor(240, 200, 40)), 14);
+        const QColor corner = art.image.pixelColor(art.image.width() * 3 / 16, art.image.height() * 3 / 16);
+        EXPECT_LE(colourDistance(pixel(box.x + box.width * 3 / 16, box.y + box.height * 3 / 16), corner), 24);
+
+        // The backdrop covers the window: across the carousel card's and the play bar's edges
+        // the frame stays smooth (only the backdrop's blur and soft lights are there).
+        const QRectF backdropRect = backdrop->mapRectToScene(backdrop->boundingRect());
+        EXPECT_TRUE(backdropRect.contains(QRectF(0, 0, w.window->width(), w.window->height())));
+        const QRectF c = QRectF(card.rect.x, card.rect.y, card.rect.width, card.rect.height);
+        const QRectF b = QRectF(bar->rect.x, bar->rect.y, bar->rect.width, bar->rect.height);
+        const std::pair<QPointF, QPointF> across[] = {
+            {c.center(), QPointF(c.left() - 30, c.center().y())},
+            {QPointF(c.center().x(), c.top() + 10), QPointF(c.center().x(), c.top() - 30)},
+            {b.center(), QPointF(b.center().x(), b.top() - 30)},
+        };
+        for (const auto& [inside, outside] : across) {
+            EXPECT_LE(colourDistance(pixel(inside.x(), inside.y()), pixel(outside.x(), outside.y())), 30)
+                << "at " << inside.x() << "," << inside.y() << " against " << outside.x() << "," << outside.y();
+        }
+        // The chrome is drawn at full opacity.
+        QQuickItem* title = w.find("viewerTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_DOUBLE_EQ(shownOpacity(title), 1.0);
+        EXPECT_DOUBLE_EQ(shownOpacity(w.view), 1.0);
+    }
+}
