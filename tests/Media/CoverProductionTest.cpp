@@ -188,7 +188,8 @@ TEST(CoverProduction, GeneratedCover) {
     EXPECT_EQ(art.origin, "generated");
     EXPECT_EQ(art.style, DefaultCoverStyle::mesh);
     EXPECT_EQ(art.seedHash, spec.hash);
-    // Rendered at full size, kept at the size shown.
+    // Rendered at twice the size shown and kept at the size shown.
+    EXPECT_EQ(CoverProduction::renderedSide(), 1024);
     EXPECT_EQ(art.image.size(), QSize(512, 512));
     EXPECT_EQ(art.thumbnail.cacheKey(), art.image.cacheKey());
     EXPECT_EQ(art.frosted.size(), QSize(256, 256));
@@ -198,9 +199,11 @@ TEST(CoverProduction, GeneratedCover) {
     EXPECT_EQ(art.fadeID(), "generated-mesh-" + std::to_string(spec.hash));
     // The text block and ring are drawn over the painting: the picture differs from the bare
     // rendering, scaled the same way, only in the lower left and near the top right corner.
-    const CoverBytes bare = DefaultCoverRenderer::render(spec, DefaultCoverStyle::mesh, 3840, rows);
-    const QImage plain = CoverProduction::lanczosScale(
-        QImage(bare.data(), 3840, 3840, 3840 * 4, QImage::Format_RGBA8888), 512, rows);
+    const int n = CoverProduction::renderedSide();
+    const CoverBytes bare =
+        DefaultCoverRenderer::render(spec, DefaultCoverStyle::mesh, n, rows, n / 3840.0);
+    const QImage plain =
+        CoverProduction::lanczosScale(QImage(bare.data(), n, n, n * 4, QImage::Format_RGBA8888), 512, rows);
     EXPECT_GT(differingPixels(art.image.copy(0, 427, 453, 85), plain.copy(0, 427, 453, 85)), 500);
     EXPECT_GT(differingPixels(art.image.copy(459, 33, 20, 20), plain.copy(459, 33, 20, 20)), 10);
     EXPECT_EQ(differingPixels(art.image.copy(134, 107, 195, 195), plain.copy(134, 107, 195, 195)), 0);
@@ -253,11 +256,13 @@ TEST(CoverProduction, GrainTile) {
 // other generated cover, made a band at a time, charges what it holds at the end: the picture, its
 // thumbnail at most and its two small variants with their working rows.
 TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
-    constexpr int64_t plane = 8LL * 3840 * 3840;
-    constexpr int64_t picture = 4LL * 3840 * 3840;
+    const int64_t n = CoverProduction::renderedSide();
+    const int64_t plane = 8 * n * n;
+    const int64_t picture = 4 * n * n;
     // While it is painted a band at a time: the picture and six planes of a band; at the end the
-    // picture, its thumbnail and the small variants, which is less.
-    constexpr int64_t painted = picture + 6 * 8LL * 64 * 3840;
+    // picture, its thumbnail (at most 1024 pixels) and the small variants.
+    const int64_t painted =
+        std::max<int64_t>(picture + 6 * 8 * 64 * n, picture + 4LL * 1024 * 1024 + 5 * 4LL * 256 * 256);
     auto spec = DefaultCoverSpec::make("album|Budget|Tester");
     const std::array<std::pair<DefaultCoverSpec::Motif, int64_t>, 6> soft{{
         {DefaultCoverSpec::Motif::aurora, painted},
@@ -283,9 +288,11 @@ TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
             EXPECT_EQ(CoverProduction::generatedBytes(spec, style), painted) << coverstyle::name(style);
         }
     }
-    // Two generated renderings never fit in the budget at once, so each runs alone.
+    // Rendered at twice the size kept, several generated covers painted a band at a time fit in
+    // the budget at once.
+    spec.motif = DefaultCoverSpec::Motif::aurora;
     for (auto style : coverstyle::allCases()) {
-        EXPECT_GT(2 * CoverProduction::generatedBytes(spec, style), RenderBudget::defaultBytes)
+        EXPECT_LT(4 * CoverProduction::generatedBytes(spec, style), RenderBudget::defaultBytes)
             << coverstyle::name(style);
     }
 }
