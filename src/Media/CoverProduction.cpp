@@ -319,8 +319,23 @@ void CoverProduction::setDevicePixelRatio(double ratio) {
     shownPixels.store(static_cast<int>(std::ceil(shownPoints * r)), std::memory_order_relaxed);
 }
 
-int CoverProduction::renderedSide() {
-    return std::min(generatedSide, 2 * shownSide());
+int CoverProduction::renderedSide(DefaultCoverStyle style) {
+    // The styles with lines a few design pixels wide, which a smaller rendering draws wider, or
+    // so dense that they come near the pixels of a smaller rendering.
+    switch (style) {
+    case DefaultCoverStyle::contour:
+    case DefaultCoverStyle::prismBurst:
+    case DefaultCoverStyle::bokeh:
+    case DefaultCoverStyle::orbit:
+    case DefaultCoverStyle::vinyl:
+    case DefaultCoverStyle::wave:
+    case DefaultCoverStyle::stainedQuarl:
+    case DefaultCoverStyle::retroSun:
+    case DefaultCoverStyle::checkerWarp:
+        return generatedSide;
+    default:
+        return std::min(generatedSide, 2 * shownSide());
+    }
 }
 
 int64_t CoverProduction::pictureBytes(QSize picture) {
@@ -495,7 +510,7 @@ QImage CoverProduction::grainTile(int size, uint64_t seed) {
 }
 
 int64_t CoverProduction::generatedBytes(const DefaultCoverSpec& spec, DefaultCoverStyle style) {
-    const int64_t n = renderedSide();
+    const int64_t n = renderedSide(style);
     const int64_t row = n * int64_t{sizeof(double)};
     if (style == DefaultCoverStyle::softQuarl && Motifs::samplesField(spec.motif)) {
         // The whole field and the copy its motif samples.
@@ -541,7 +556,7 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
     }
 
     const DefaultCoverSpec spec = DefaultCoverSpec::make(coverSeed);
-    const int n = renderedSide();
+    const int n = renderedSide(style);
     std::optional<RenderBudget::Charge> charge;
     if (budget) {
         charge.emplace(budget->take(generatedBytes(spec, style)));
