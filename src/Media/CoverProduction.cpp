@@ -319,6 +319,25 @@ void CoverProduction::setDevicePixelRatio(double ratio) {
     shownPixels.store(static_cast<int>(std::ceil(shownPoints * r)), std::memory_order_relaxed);
 }
 
+int CoverProduction::renderedSide(DefaultCoverStyle style) {
+    // The styles with lines a few design pixels wide, which a smaller rendering draws wider, or
+    // so dense that they come near the pixels of a smaller rendering.
+    switch (style) {
+    case DefaultCoverStyle::contour:
+    case DefaultCoverStyle::prismBurst:
+    case DefaultCoverStyle::bokeh:
+    case DefaultCoverStyle::orbit:
+    case DefaultCoverStyle::vinyl:
+    case DefaultCoverStyle::wave:
+    case DefaultCoverStyle::stainedQuarl:
+    case DefaultCoverStyle::retroSun:
+    case DefaultCoverStyle::checkerWarp:
+        return generatedSide;
+    default:
+        return std::min(generatedSide, 2 * shownSide());
+    }
+}
+
 int64_t CoverProduction::pictureBytes(QSize picture) {
     const int longer = std::max(picture.width(), picture.height());
     if (longer < 1) {
@@ -491,8 +510,8 @@ QImage CoverProduction::grainTile(int size, uint64_t seed) {
 }
 
 int64_t CoverProduction::generatedBytes(const DefaultCoverSpec& spec, DefaultCoverStyle style) {
-    constexpr int64_t n = generatedSide;
-    constexpr int64_t row = n * int64_t{sizeof(double)};
+    const int64_t n = renderedSide(style);
+    const int64_t row = n * int64_t{sizeof(double)};
     if (style == DefaultCoverStyle::softQuarl && Motifs::samplesField(spec.motif)) {
         // The whole field and the copy its motif samples.
         return 6 * n * row;
@@ -501,9 +520,9 @@ int64_t CoverProduction::generatedBytes(const DefaultCoverSpec& spec, DefaultCov
     // thumbnail (at most `thumbnailSide`) and its two small variants, and while a variant is made
     // its small rows blended across (three floats a pixel of the variant).
     constexpr int64_t band = DefaultCoverRenderer::bandRows;
-    constexpr int64_t picture = 4 * n * n;
+    const int64_t picture = 4 * n * n;
     constexpr int64_t variant = 4LL * variantSide * variantSide;
-    constexpr int64_t ending = picture + 4LL * thumbnailSide * thumbnailSide + 5 * variant;
+    const int64_t ending = picture + 4LL * thumbnailSide * thumbnailSide + 5 * variant;
     if (!DefaultCoverRenderer::drawsPane(style)) {
         // While it is painted: the picture's bytes and at most six planes of a band (fluted).
         // A soft cover holds three.
@@ -511,9 +530,9 @@ int64_t CoverProduction::generatedBytes(const DefaultCoverSpec& spec, DefaultCov
     }
     // A pane's blur (radius at most n / 45) holds the bands it has read ahead, three column passes
     // of 2r + 2 rows for each of the three planes, and a band of blurred rows of each.
-    constexpr int64_t r = n / 45;
-    constexpr int64_t heldBands = (3 * r + 3) / band + 2;
-    constexpr int64_t painting =
+    const int64_t r = n / 45;
+    const int64_t heldBands = (3 * r + 3) / band + 2;
+    const int64_t painting =
         picture + heldBands * 3 * band * row + 9 * (2 * r + 2) * row + 3 * band * row;
     return std::max(ending, painting);
 }
@@ -537,17 +556,18 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
     }
 
     const DefaultCoverSpec spec = DefaultCoverSpec::make(coverSeed);
-    const int n = generatedSide;
+    const int n = renderedSide(style);
     std::optional<RenderBudget::Charge> charge;
     if (budget) {
         charge.emplace(budget->take(generatedBytes(spec, style)));
     }
     const std::string albumText = item.album && !item.album->empty() ? *item.album : item.title;
     const std::string artistText = item.displayArtist();
-    auto* pixels = new CoverBytes(DefaultCoverRenderer::render(spec, style, n, rows));
+    auto* pixels = new CoverBytes(
+        DefaultCoverRenderer::render(spec, style, n, rows, static_cast<double>(n) / generatedSide));
     QImage canvas;
     if (pixels->size() == static_cast<size_t>(n) * n * 4) {
-        // The picture owns the rendered buffer; no copy of the 59 MB is made.
+        // The picture owns the rendered buffer; no copy of it is made.
         canvas = QImage(
             pixels->data(), n, n, n * 4, QImage::Format_RGBA8888_Premultiplied,
             [](void* buffer) { delete static_cast<CoverBytes*>(buffer); }, pixels);

@@ -17,7 +17,8 @@ class QPainter;
 namespace quarl {
 
 // Turns a decoded cover picture, or its absence, into display-ready cover art. A generated cover is
-// rendered at 3840 × 3840 pixels: callers run it on worker threads behind ArtGate. The art keeps
+// rendered at twice the side it is kept at, or at its design size of 3840 × 3840 pixels (see
+// `renderedSide`): callers run it on worker threads behind ArtGate. The art keeps
 // only the sizes the views show: the picture at `shownSide()` and the blurred variants at
 // `variantSide`, so a cover held in memory costs a few MB whatever the picture's size; the full
 // picture is read again (or rendered again) where a view shows it at full size.
@@ -30,7 +31,16 @@ struct CoverProduction {
     // The largest side views show a cover at, in points (cards, pill, mini player, reflection).
     static constexpr int shownPoints = 512;
     static constexpr int thumbnailSide = 1024; // the largest shown side kept, at a ratio of 2
+    // The side a generated cover is designed at: the cover viewer's picture, or an export.
     static constexpr int generatedSide = 3840;
+    // The side the generated covers kept in memory are rendered at: twice `shownSide()` (at most
+    // `generatedSide`), averaged down to it, so their edges and text are as smooth as those of a
+    // full-size rendering scaled down; the grain is scaled to what it averages down to at that
+    // size. Some 14 times fewer pixels than the design size at a ratio of 1. The styles whose
+    // finest lines are a few pixels of the design size wide (rims, orbits, grooves, bevels) or
+    // dense (contours, rays) are rendered at the design size: smaller, their lines would be as
+    // many pixels of the smaller side wide and show thicker and brighter once scaled down.
+    static int renderedSide(DefaultCoverStyle style);
     // The side pictures are kept at: `shownPoints` at the display's device pixel ratio (at least
     // 1, at most `thumbnailSide`). Set once at start-up from the screens; any thread may read it.
     static int shownSide();
@@ -46,7 +56,7 @@ struct CoverProduction {
     // larger than `shownSide()`; `image` is the thumbnail), frosted and backdrop; `origin` is
     // kept ("file" or "online"). Without one: the generated cover of `coverSeed` in `style`, with
     // its text block (album or title, artist), ring and, for the monogram style, the initial,
-    // rendered at `generatedSide` and kept at `shownSide()`; the origin is then "generated". Always returns complete art. With a budget, the new images'
+    // rendered at `renderedSide(style)` and kept at `shownSide()`; the origin is then "generated". Always returns complete art. With a budget, the new images'
     // bytes are charged to it before they are made, so renderings that would not fit beside the
     // others wait their turn.
     static CoverArt makeArt(const std::optional<QImage>& cover, const MediaItem& item,

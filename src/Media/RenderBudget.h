@@ -33,8 +33,9 @@ public:
         int64_t bytes_;
     };
 
-    // Dozens of picture renderings (their images are small) fit at once; a generated cover, which
-    // holds its 3840 × 3840 picture while it is made, runs alone.
+    // Dozens of picture renderings (their images are small) fit at once, and several generated
+    // covers rendered at twice the size kept (some 10 MB while they are made); a generated cover
+    // rendered at its 3840 × 3840 design size runs alone.
     static constexpr int64_t defaultBytes = 96LL * 1024 * 1024;
 
     explicit RenderBudget(int64_t bytes = defaultBytes) : bytes_(bytes) {}

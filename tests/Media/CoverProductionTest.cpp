@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -188,7 +189,9 @@ TEST(CoverProduction, GeneratedCover) {
     EXPECT_EQ(art.origin, "generated");
     EXPECT_EQ(art.style, DefaultCoverStyle::mesh);
     EXPECT_EQ(art.seedHash, spec.hash);
-    // Rendered at full size, kept at the size shown.
+    // Rendered at twice the size shown and kept at the size shown.
+    EXPECT_EQ(CoverProduction::renderedSide(DefaultCoverStyle::mesh), 1024);
+    EXPECT_EQ(CoverProduction::renderedSide(DefaultCoverStyle::orbit), 3840);
     EXPECT_EQ(art.image.size(), QSize(512, 512));
     EXPECT_EQ(art.thumbnail.cacheKey(), art.image.cacheKey());
     EXPECT_EQ(art.frosted.size(), QSize(256, 256));
@@ -198,9 +201,11 @@ TEST(CoverProduction, GeneratedCover) {
     EXPECT_EQ(art.fadeID(), "generated-mesh-" + std::to_string(spec.hash));
     // The text block and ring are drawn over the painting: the picture differs from the bare
     // rendering, scaled the same way, only in the lower left and near the top right corner.
-    const CoverBytes bare = DefaultCoverRenderer::render(spec, DefaultCoverStyle::mesh, 3840, rows);
-    const QImage plain = CoverProduction::lanczosScale(
-        QImage(bare.data(), 3840, 3840, 3840 * 4, QImage::Format_RGBA8888), 512, rows);
+    const int n = CoverProduction::renderedSide(DefaultCoverStyle::mesh);
+    const CoverBytes bare =
+        DefaultCoverRenderer::render(spec, DefaultCoverStyle::mesh, n, rows, n / 3840.0);
+    const QImage plain =
+        CoverProduction::lanczosScale(QImage(bare.data(), n, n, n * 4, QImage::Format_RGBA8888), 512, rows);
     EXPECT_GT(differingPixels(art.image.copy(0, 427, 453, 85), plain.copy(0, 427, 453, 85)), 500);
     EXPECT_GT(differingPixels(art.image.copy(459, 33, 20, 20), plain.copy(459, 33, 20, 20)), 10);
     EXPECT_EQ(differingPixels(art.image.copy(134, 107, 195, 195), plain.copy(134, 107, 195, 195)), 0);
@@ -208,6 +213,93 @@ TEST(CoverProduction, GeneratedCover) {
     const CoverArt soft =
         CoverProduction::makeArt(std::nullopt, item, seed, DefaultCoverStyle::softQuarl, "file", rows);
     EXPECT_EQ(soft.palette.quarlTint, RGB::fromHex(spec.palette().b));
+}
+
+// A cover rendered at a quarter of its design side with its grain scaled by that ratio shows, once
+// both are averaged down to the side shown, the grain of the design-size rendering: as strong (the
+// fine noise left around each pixel) within a fifth, where the unscaled grain is about four times
+// as strong. The design side here is 1536 instead of 3840: the ratio is what is tested.
+TEST(CoverProduction, AScaledRenderingKeepsTheGrainOfTheFullSizeAtTheSizeShown) {
+    const CoverRowPool rows(2);
+    const auto spec = DefaultCoverSpec::make("album|Grain|Tester");
+    constexpr int design = 1536;
+    constexpr int rendered = design / 4;
+    constexpr int shown = rendered / 2;
+    // The root mean square of each grey level's difference from the mean of its eight neighbours.
+    const auto fineNoise = [&](DefaultCoverStyle style, int side, double grainScale) {
+        const CoverBytes bytes = DefaultCoverRenderer::render(spec, style, side, rows, grainScale);
+        const QImage image = CoverProduction::lanczosScale(
+            QImage(bytes.data(), side, side, side * 4, QImage::Format_RGBA8888), shown, rows);
+        double sum = 0;
+        int64_t count = 0;
+        for (int y = 1; y + 1 < image.height(); ++y) {
+            for (int x = 1; x + 1 < image.width(); ++x) {
+                double around = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        around += (dx || dy) ? qGray(image.pixel(x + dx, y + dy)) : 0;
+                    }
+                }
+                const double d = qGray(image.pixel(x, y)) - around / 8;
+                sum += d * d;
+                ++count;
+            }
+        }
+        return std::sqrt(sum / static_cast<double>(count));
+    };
+    // The grain style, whose grain is the strongest: in the others, the fine noise around a pixel is
+    // mostly their painting's.
+    for (const auto style : {DefaultCoverStyle::grain}) {
+        const double full = fineNoise(style, design, 1);
+        const double scaled = fineNoise(style, rendered, static_cast<double>(rendered) / design);
+        const double unscaled = fineNoise(style, rendered, 1);
+        EXPECT_NEAR(scaled / full, 1, 0.2) << coverstyle::name(style) << ": " << scaled << " against " << full;
+        EXPECT_GT(unscaled / full, 2.5) << coverstyle::name(style);
+    }
+}
+
+// Every style rendered below its design size for the covers kept looks, at the size shown, like
+// its design-size rendering scaled down (peak signal to noise of 42 dB or more, without grain);
+// the styles with fine or dense lines would not (rendered at twice the size shown, orbit, wave and
+// stained glass reach 30 to 39 dB at 3840 pixels), and are rendered at the design size. A design side of 1920
+// stands in for 3840: the ratio of the sides is what is tested.
+TEST(CoverProduction, StylesRenderedSmallerLookTheSameAtTheSizeShown) {
+    const CoverRowPool rows(2);
+    const auto spec = DefaultCoverSpec::make("album|Look|Tester");
+    const double ratio = static_cast<double>(CoverProduction::generatedSide) /
+                         (2 * CoverProduction::shownSide());
+    constexpr int design = 1920;
+    const int rendered = static_cast<int>(design / ratio);
+    const int shown = rendered / 2;
+    const auto picture = [&](DefaultCoverStyle style, int side) {
+        const CoverBytes bytes = DefaultCoverRenderer::render(spec, style, side, rows, 0);
+        return CoverProduction::lanczosScale(QImage(bytes.data(), side, side, side * 4, QImage::Format_RGBA8888),
+                                             shown, rows);
+    };
+    const auto psnr = [](const QImage& a, const QImage& b) {
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                    sum += d * d;
+                }
+            }
+        }
+        const double mse = sum / (3.0 * a.width() * a.height());
+        return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99.0;
+    };
+    int smaller = 0;
+    for (auto style : coverstyle::allCases()) {
+        if (CoverProduction::renderedSide(style) < CoverProduction::generatedSide) {
+            ++smaller;
+            EXPECT_GE(psnr(picture(style, design), picture(style, rendered)), 42) << coverstyle::name(style);
+        }
+    }
+    // The soft style (the default) is among them.
+    EXPECT_LT(CoverProduction::renderedSide(DefaultCoverStyle::softQuarl), CoverProduction::generatedSide);
+    EXPECT_GE(smaller, 9);
 }
 
 TEST(CoverProduction, Monogram) {
@@ -253,40 +345,44 @@ TEST(CoverProduction, GrainTile) {
 // other generated cover, made a band at a time, charges what it holds at the end: the picture, its
 // thumbnail at most and its two small variants with their working rows.
 TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
-    constexpr int64_t plane = 8LL * 3840 * 3840;
-    constexpr int64_t picture = 4LL * 3840 * 3840;
     // While it is painted a band at a time: the picture and six planes of a band; at the end the
-    // picture, its thumbnail and the small variants, which is less.
-    constexpr int64_t painted = picture + 6 * 8LL * 64 * 3840;
+    // picture, its thumbnail (at most 1024 pixels) and the small variants.
+    const auto painted = [](int64_t n) {
+        return std::max<int64_t>(4 * n * n + 6 * 8 * 64 * n, 4 * n * n + 4LL * 1024 * 1024 + 5 * 4LL * 256 * 256);
+    };
     auto spec = DefaultCoverSpec::make("album|Budget|Tester");
-    const std::array<std::pair<DefaultCoverSpec::Motif, int64_t>, 6> soft{{
-        {DefaultCoverSpec::Motif::aurora, painted},
+    const int64_t soft = CoverProduction::renderedSide(DefaultCoverStyle::softQuarl);
+    const int64_t plane = 8 * soft * soft;
+    const std::array<std::pair<DefaultCoverSpec::Motif, int64_t>, 6> motifs{{
+        {DefaultCoverSpec::Motif::aurora, painted(soft)},
         {DefaultCoverSpec::Motif::ring, 6 * plane},
-        {DefaultCoverSpec::Motif::horizon, painted},
+        {DefaultCoverSpec::Motif::horizon, painted(soft)},
         {DefaultCoverSpec::Motif::arc, 6 * plane},
         {DefaultCoverSpec::Motif::panes, 6 * plane},
-        {DefaultCoverSpec::Motif::orb, painted},
+        {DefaultCoverSpec::Motif::orb, painted(soft)},
     }};
-    for (const auto& [motif, bytes] : soft) {
+    for (const auto& [motif, bytes] : motifs) {
         spec.motif = motif;
         EXPECT_EQ(CoverProduction::generatedBytes(spec, DefaultCoverStyle::softQuarl), bytes)
             << static_cast<int>(motif);
     }
+    spec.motif = DefaultCoverSpec::Motif::aurora;
     for (auto style : coverstyle::allCases()) {
-        if (style == DefaultCoverStyle::softQuarl) {
-            continue;
-        }
+        const int64_t n = CoverProduction::renderedSide(style);
+        const int64_t bytes = CoverProduction::generatedBytes(spec, style);
         // A frosted pane also holds the bands its blur reads ahead.
         if (DefaultCoverRenderer::drawsPane(style)) {
-            EXPECT_GT(CoverProduction::generatedBytes(spec, style), painted) << coverstyle::name(style);
+            EXPECT_GT(bytes, painted(n)) << coverstyle::name(style);
         } else {
-            EXPECT_EQ(CoverProduction::generatedBytes(spec, style), painted) << coverstyle::name(style);
+            EXPECT_EQ(bytes, painted(n)) << coverstyle::name(style);
         }
-    }
-    // Two generated renderings never fit in the budget at once, so each runs alone.
-    for (auto style : coverstyle::allCases()) {
-        EXPECT_GT(2 * CoverProduction::generatedBytes(spec, style), RenderBudget::defaultBytes)
-            << coverstyle::name(style);
+        if (n == CoverProduction::generatedSide) {
+            // Two renderings at the design size never fit in the budget at once: each runs alone.
+            EXPECT_GT(2 * bytes, RenderBudget::defaultBytes) << coverstyle::name(style);
+        } else {
+            // Rendered at twice the size kept, several fit at once.
+            EXPECT_LT(4 * bytes, RenderBudget::defaultBytes) << coverstyle::name(style);
+        }
     }
 }
 

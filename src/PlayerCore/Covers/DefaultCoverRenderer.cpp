@@ -16,7 +16,8 @@ namespace quarl {
 
 using namespace covermath;
 
-CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, const RowExecutor& executor) {
+CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, const RowExecutor& executor,
+                                        double grainScale) {
     if (size <= 0) {
         return {};
     }
@@ -94,7 +95,7 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, int size, 
             const double x = (j + 0.5) * s;
             const double v = ((x - 0.5) * (x - 0.5) + vy - 0.1) / 0.52;
             const double factor = 1 - 0.3 * smoothstep(v);
-            const double grain = grainNoise(grainRng, 0.011);
+            const double grain = grainNoise(grainRng, 0.011 * grainScale);
             const std::size_t at = row + static_cast<std::size_t>(j);
             FastSRGB::store(lut, OKLab(L[at] * factor - M + grain, A[at], B[at]).linearRGB(),
                             bytes + static_cast<std::size_t>(j) * 4);
@@ -216,7 +217,7 @@ namespace {
 // each, from the top, exactly as the whole-canvas pane reads its planes, so the bytes are the
 // same; about (3r + 3) / bandRows + 2 bands are held at a time instead of the whole picture.
 CoverBytes renderWithPane(const DefaultCoverSpec& spec, DefaultCoverStyle style, int n,
-                          const RowExecutor& executor) {
+                          const RowExecutor& executor, double grainScale) {
     constexpr int band = DefaultCoverRenderer::bandRows;
     std::deque<std::unique_ptr<Canvas>> held; // the bands painted up to the pane, from the first not finished
     std::vector<std::unique_ptr<Canvas>> spare; // finished bands, whose memory the next bands take
@@ -266,7 +267,7 @@ CoverBytes renderWithPane(const DefaultCoverSpec& spec, DefaultCoverStyle style,
         canvas.paneBlurred = Canvas::BlurredRows{rowsL.data(), rowsA.data(), rowsB.data()};
         const Finish finish = paint(canvas, style);
         canvas.restart(Canvas::PanePhase::whole);
-        canvas.finishInto(finish.grain, finish.vignette, out.data());
+        canvas.finishInto(finish.grain * grainScale, finish.vignette, out.data());
         spare.push_back(std::move(held.front()));
         held.pop_front();
         firstHeld += 1;
@@ -282,15 +283,15 @@ bool DefaultCoverRenderer::drawsPane(DefaultCoverStyle style) {
 }
 
 CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCoverStyle style, int size,
-                                        const RowExecutor& executor) {
+                                        const RowExecutor& executor, double grainScale) {
     if (style == DefaultCoverStyle::softQuarl) {
-        return render(spec, size, executor);
+        return render(spec, size, executor, grainScale);
     }
     if (size <= 0) {
         return {};
     }
     if (drawsPane(style)) {
-        return renderWithPane(spec, style, size, executor);
+        return renderWithPane(spec, style, size, executor, grainScale);
     }
     // Every pixel of these styles depends on its own place only: each band of rows is painted on
     // a canvas of its own and turned into bytes, so no plane of the whole picture is ever held.
@@ -299,7 +300,7 @@ CoverBytes DefaultCoverRenderer::render(const DefaultCoverSpec& spec, DefaultCov
     for (int first = 0; first < size; first += bandRows) {
         canvas.moveTo(Canvas::Band{first, std::min(bandRows, size - first)});
         const Finish finish = paint(canvas, style);
-        canvas.finishInto(finish.grain, finish.vignette, out.data());
+        canvas.finishInto(finish.grain * grainScale, finish.vignette, out.data());
     }
     return out;
 }

@@ -136,6 +136,12 @@ Item {
         // Only the flipping or turned card draws its faces live; every other card draws the cached
         // textures of its front in one pass with its shadow, reflection, sheen and dim.
         readonly property bool composed: !(card.isCenter && (card.lifted || card.flipAngle > 0.5))
+        // The playing card at rest in the centre, its ring breathing: its shadow and its front are
+        // drawn once into textures of their own and each step of the breath draws only the ring's
+        // glows between them (the card's pass over its whole rectangle, with its mipmapped reads,
+        // cost more than the rest of the window's frame on a software renderer).
+        readonly property bool breathing: ring.visible && composed && card.isCenter && Math.abs(card.poseX) < 0.001
+                                          && card.poseOpacity > 0.001
 
         PlayingBreathRing {
             id: ring
@@ -205,7 +211,7 @@ Item {
             property rect cardRect: Qt.rect(0, 0, card.width, card.height)
             property rect shadowRect: Qt.rect(-shadowMargin, body.shadowY - shadowMargin, card.width + 2 * shadowMargin,
                                               card.height + 2 * shadowMargin)
-            property color shadowColor: Qt.rgba(0, 0, 0, body.shadowOpacity)
+            property color shadowColor: body.breathing ? "transparent" : Qt.rgba(0, 0, 0, body.shadowOpacity)
             property point shadowFalloff: {
                 const relativeX = (0.81 * body.shadowGlow + 2 * (card.radius + body.shadowGlow)) / shadowRect.width
                 return Qt.point(relativeX, relativeX * shadowRect.width / shadowRect.height)
@@ -237,11 +243,68 @@ Item {
                 return Qt.vector4d(inner.x, inner.y, outer.x, outer.y)
             }
             property color ringColor: ring.glowColor
-            property point ringOpacity: Qt.point(ring.innerOpacity, ring.outerOpacity)
+            property point ringOpacity: body.breathing ? Qt.point(0, 0) : Qt.point(ring.innerOpacity, ring.outerOpacity)
             property variant face: pictureTexture
             property variant captions: captionTexture
             property variant reflectionTexture: reflection.texture
             fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardface.frag.qsb"
+        }
+
+        // The breathing card: the shadow alone in the card's pass and the pass above without it
+        // (its front), each kept as a texture, with the ring's glows drawn between them.
+        Loader {
+            x: composite.x
+            y: composite.y
+            width: composite.width
+            height: composite.height
+            active: body.breathing
+            sourceComponent: Item {
+                ShaderEffect {
+                    id: shadowPass
+                    width: composite.width
+                    height: composite.height
+                    property rect quad: composite.quad
+                    property rect cardRect: composite.cardRect
+                    property rect shadowRect: composite.shadowRect
+                    property color shadowColor: Qt.rgba(0, 0, 0, body.shadowOpacity)
+                    property point shadowFalloff: composite.shadowFalloff
+                    property real shadowSpread: composite.shadowSpread
+                    property real radius: composite.radius
+                    property rect reflectionRect: composite.reflectionRect
+                    property real reflectionOpacity: 0
+                    property real faceOpacity: 0
+                    property variant face: pictureTexture
+                    property variant captions: captionTexture
+                    property variant reflectionTexture: reflection.texture
+                    fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardface.frag.qsb"
+                }
+                ShaderEffectSource {
+                    id: shadowTexture
+                    sourceItem: shadowPass
+                    hideSource: true
+                    visible: false
+                }
+                ShaderEffectSource {
+                    id: frontTexture
+                    sourceItem: composite
+                    hideSource: true
+                    visible: false
+                }
+                ShaderEffect {
+                    objectName: "breathComposite"
+                    width: composite.width
+                    height: composite.height
+                    property rect quad: composite.quad
+                    property rect ringInnerRect: composite.ringInnerRect
+                    property rect ringOuterRect: composite.ringOuterRect
+                    property vector4d ringFalloff: composite.ringFalloff
+                    property color ringColor: composite.ringColor
+                    property point ringOpacity: Qt.point(ring.innerOpacity, ring.outerOpacity)
+                    property variant shadowLayer: shadowTexture
+                    property variant frontLayer: frontTexture
+                    fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/breathcard.frag.qsb"
+                }
+            }
         }
 
         // The two faces.
