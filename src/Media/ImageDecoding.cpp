@@ -34,13 +34,13 @@ bool acceptable(std::string_view bytes) {
 }
 
 // What the decoder may allocate for a picture whose header states `size`: its pixels at 8 bytes
-// each (16-bit channels), at least 64 MB and at most the overall limit. A header can understate
+// each (16-bit channels), at least 16 MB and at most the overall limit. A header can understate
 // the picture (a GIF's first frame smaller than its screen, which the decode then fills), and
 // a few bytes must not make the decoder allocate hundreds of megabytes.
 int allocationLimitMB(const QSize& size) {
     const int64_t bytes = static_cast<int64_t>(size.width()) * size.height() * 8;
     const int64_t megabytes = bytes / (1024 * 1024) + 1;
-    return static_cast<int>(std::clamp<int64_t>(megabytes, 64, imageAllocationLimitMB));
+    return static_cast<int>(std::clamp<int64_t>(megabytes, 16, imageAllocationLimitMB));
 }
 
 } // namespace
