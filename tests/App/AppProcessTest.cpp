@@ -253,6 +253,24 @@ protected:
         return player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
     }
 
+    // A playlist file of `first` and then `links` items "f00000" on: hard links of one short tone,
+    // each its own item.
+    QString longQueue(const QStringList& first, int links) {
+        const QString filler = tone(QStringLiteral("filler.flac"), 550, 1);
+        QDir(dir.path()).mkpath(QStringLiteral("many"));
+        QFile list(dir.filePath(QStringLiteral("queue.m3u")));
+        EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+        for (const QString& path : first) {
+            list.write(path.toUtf8() + '\n');
+        }
+        for (int i = 0; i < links; ++i) {
+            const QString link = dir.filePath(QStringLiteral("many/f%1.flac").arg(i, 5, 10, QLatin1Char('0')));
+            EXPECT_EQ(::link(filler.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+            list.write(link.toUtf8() + '\n');
+        }
+        return list.fileName();
+    }
+
     QJsonObject session() const {
         QFile file(sessionPath());
         if (!file.open(QIODevice::ReadOnly)) {
@@ -489,21 +507,7 @@ TEST_F(PlayerProcessTest, OddFilesInALongQueueArePassedOverAndTheEndSignalStillQ
     }
     const QString good = tone(QStringLiteral("Omega Tone.flac"), 660, 60);
     // The rest of the queue: hard links of one short tone, each its own item.
-    const QString filler = tone(QStringLiteral("filler.flac"), 550, 1);
-    QDir(dir.path()).mkpath(QStringLiteral("many"));
-    QFile list(dir.filePath(QStringLiteral("queue.m3u")));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    for (const QString& path : {first, fifo, text, noise, good}) {
-        list.write(path.toUtf8() + '\n');
-    }
-    for (int i = 0; i < 9'995; ++i) {
-        const QString link = dir.filePath(QStringLiteral("many/f%1.flac").arg(i, 5, 10, QLatin1Char('0')));
-        ASSERT_EQ(::link(filler.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
-        list.write(link.toUtf8() + '\n');
-    }
-    list.close();
-
-    QProcess& player = launch({list.fileName()});
+    QProcess& player = launch({longQueue({first, fifo, text, noise, good}, 9'995)});
     ASSERT_TRUE(waitFor(
         [&] {
             return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
@@ -523,18 +527,7 @@ TEST_F(PlayerProcessTest, OddFilesInALongQueueArePassedOverAndTheEndSignalStillQ
 // no hidden temporary of a document write and no folder of the desktop's artwork.
 TEST_F(PlayerProcessTest, TheEndSignalDuringALongQueueSavesTheWholeSessionAndLeavesNoTemporary) {
     seedSession(37);
-    const QString filler = tone(QStringLiteral("filler.flac"), 550, 1);
-    QDir(dir.path()).mkpath(QStringLiteral("many"));
-    QFile list(dir.filePath(QStringLiteral("queue.m3u")));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    for (int i = 0; i < 10'000; ++i) {
-        const QString link = dir.filePath(QStringLiteral("many/f%1.flac").arg(i, 5, 10, QLatin1Char('0')));
-        ASSERT_EQ(::link(filler.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
-        list.write(link.toUtf8() + '\n');
-    }
-    list.close();
-
-    QProcess& player = launch({list.fileName()});
+    QProcess& player = launch({longQueue({}, 10'000)});
     // Under way: past the first item, with the current item's artwork handed to the desktop.
     QString title;
     ASSERT_TRUE(waitFor(
