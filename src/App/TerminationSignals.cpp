@@ -69,9 +69,10 @@ void TerminationSignals::logStep(const char* step) {
     if (!quitLog().isInfoEnabled()) {
         return;
     }
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    qCInfo(quitLog, "quit step %s at %lld.%03ld", step, static_cast<long long>(now.tv_sec), now.tv_nsec / 1'000'000);
+    qCInfo(quitLog, "quit step %s at %lld.%03ld", step, static_cast<long long>(now.tv_sec),
+           now.tv_nsec / 1'000'000);
 }
 
 } // namespace quarl

@@ -264,7 +264,8 @@ protected:
             list.write(path.toUtf8() + '\n');
         }
         for (int i = 0; i < links; ++i) {
-            const QString link = dir.filePath(QStringLiteral("many/f%1.flac").arg(i, 5, 10, QLatin1Char('0')));
+            const QString link =
+                dir.filePath(QStringLiteral("many/f%1.flac").arg(i, 5, 10, QLatin1Char('0')));
             EXPECT_EQ(::link(filler.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
             list.write(link.toUtf8() + '\n');
         }
@@ -560,7 +561,8 @@ TEST_F(PlayerProcessTest, TheEndSignalDuringALongQueueSavesTheWholeSessionAndLea
     // Document writes go through a hidden ".<name>.XXXXXX" beside the document.
     const QRegularExpression temporary(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
     QStringList left;
-    QDirIterator all(dir.path(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator all(dir.path(),
+                     QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                      QDirIterator::Subdirectories);
     while (all.hasNext()) {
         const QString path = all.next();

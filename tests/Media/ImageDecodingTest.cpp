@@ -148,9 +148,9 @@ TEST(ImageDecoding, HeaderOverThePixelCapIsRefused) {
 std::string gifWithScreen(int width, int height) {
     auto le16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
     std::string gif = "GIF89a" + le16(width) + le16(height) + std::string("\x80\0\0", 3);
-    gif += std::string("\0\0\0\xFF\xFF\xFF", 6);                       // two colours
+    gif += std::string("\0\0\0\xFF\xFF\xFF", 6);                                  // two colours
     gif += "\x2C" + le16(0) + le16(0) + le16(2) + le16(2) + std::string(1, '\0'); // the frame
-    gif += std::string("\x02\x03\x04\x80\x02\0\x3B", 7);                   // its pixels, the end
+    gif += std::string("\x02\x03\x04\x80\x02\0\x3B", 7);                          // its pixels, the end
     return gif;
 }
 
