@@ -87,6 +87,12 @@ QStringList absolutePaths(const std::vector<std::string>& files) {
     return paths;
 }
 
+// Logs its step when destroyed: declared just before an object, it marks that object's end.
+struct EndStep {
+    const char* step;
+    ~EndStep() { TerminationSignals::logStep(step); }
+};
+
 QList<QUrl> fileUrls(const QStringList& paths) {
     QList<QUrl> urls;
     for (const QString& path : paths) {
@@ -110,6 +116,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
 
     // Qt Quick renders through OpenGL, sharing objects with the video layer's context.
     VideoSurfaceView::prepareGraphics();
+    const EndStep applicationEnd{"application destroyed"};
     QApplication app(arguments.qtArgc(), arguments.qtArgv());
     QApplication::setApplicationName(QStringLiteral("QuarlPlayer"));
     QApplication::setApplicationDisplayName(QStringLiteral("丹霓"));
@@ -143,10 +150,13 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     }
 
     PlayerRuntime runtime;
+    const EndStep controllerEnd{"controller destroyed"};
     AppDelegate delegate(runtime.delegateServices());
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &delegate,
-                     &AppDelegate::terminate);
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &delegate, [&delegate] {
+        delegate.terminate();
+        TerminationSignals::logStep("state saved, engine shut down");
+    });
     QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
@@ -163,6 +173,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
 
     // The engine keeps a plain pointer to the interceptor: the interceptor must outlive it.
     LocalOnlyInterceptor interceptor;
+    const EndStep windowsEnd{"windows destroyed"};
     QQmlApplicationEngine engine;
     engine.addUrlInterceptor(&interceptor);
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -190,15 +201,17 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     // Settings window: it reads and changes the same controller.
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml")));
     const int status = app.exec();
+    TerminationSignals::logStep("event loop ended");
     delegate.applicationWillTerminate();
     // Work on the pool that has not started (detail reads and cover renders for a long queue) is
-    // dropped, and renders in flight skip their remaining rows: their results would reach nobody,
+    // dropped, and renders in flight skip their remaining rows and steps: their results would reach nobody,
     // and the application's end waits for all of the pool's work. What is left draws text and
     // needs the application: give it a moment to end (everything is saved by now; a long
     // analysis is not waited for).
     CoverRowPool::stopAll();
     QThreadPool::globalInstance()->clear();
     QThreadPool::globalInstance()->waitForDone(3000);
+    TerminationSignals::logStep("pool's work ended");
     return status;
 }
 

@@ -1,7 +1,10 @@
 // The signal pipe behind TerminationSignals.
 #include "App/TerminationSignals.h"
 
+#include <QLoggingCategory>
+
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +12,8 @@
 namespace quarl {
 
 namespace {
+
+Q_LOGGING_CATEGORY(quitLog, "quarl.quit", QtWarningMsg)
 
 // The pipe between the signal handler and the main thread. Written only from the handler.
 int signalFds[2] = {-1, -1};
@@ -55,8 +60,19 @@ void TerminationSignals::drain() {
         last = byte;
     }
     if (last != 0) {
+        logStep("signal");
         emit terminationRequested(last);
     }
+}
+
+void TerminationSignals::logStep(const char* step) {
+    if (!quitLog().isInfoEnabled()) {
+        return;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    qCInfo(quitLog, "quit step %s at %lld.%03ld", step, static_cast<long long>(now.tv_sec),
+           now.tv_nsec / 1'000'000);
 }
 
 } // namespace quarl

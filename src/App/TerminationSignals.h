@@ -21,6 +21,11 @@ public:
     // Whether the handlers are installed (false when the pipe could not be made).
     bool isInstalled() const { return notifier_ != nullptr; }
 
+    // One step of the application's end in the log with the monotonic clock's seconds, when the
+    // category "quarl.quit" is on (QT_LOGGING_RULES="quarl.quit.info=true"): where an end's time
+    // goes (bench/quit-time reads it).
+    static void logStep(const char* step);
+
 signals:
     void terminationRequested(int signal);
 

@@ -1,6 +1,7 @@
 // CoverProduction: turns a decoded cover picture, or its absence, into display-ready cover art.
 #include "Media/CoverProduction.h"
 
+#include "Media/CoverRowPool.h"
 #include "Media/ImageDecoding.h"
 #include "PlayerCore/Covers/DefaultCoverRenderer.h"
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
@@ -541,10 +542,17 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
                                   const std::string& coverSeed, DefaultCoverStyle style,
                                   const std::string& origin, const RowExecutor& rows, RenderBudget* budget) {
     CoverArt art;
+    // An ending application waits for renderings in flight: none starts a step from then on.
+    if (CoverRowPool::stopped()) {
+        return art;
+    }
     if (cover && !cover->isNull()) {
         std::optional<RenderBudget::Charge> charge;
         if (budget) {
             charge.emplace(budget->take(pictureBytes(cover->size())));
+        }
+        if (CoverRowPool::stopped()) {
+            return art;
         }
         art.palette = samplePalette(*cover);
         art.thumbnail = lanczosScale(*cover, shownSide(), rows);
@@ -560,6 +568,9 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
     std::optional<RenderBudget::Charge> charge;
     if (budget) {
         charge.emplace(budget->take(generatedBytes(spec, style)));
+    }
+    if (CoverRowPool::stopped()) {
+        return art;
     }
     const std::string albumText = item.album && !item.album->empty() ? *item.album : item.title;
     const std::string artistText = item.displayArtist();
@@ -577,6 +588,9 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
     if (canvas.isNull()) {
         canvas = QImage(n, n, QImage::Format_RGBA8888_Premultiplied);
         canvas.fill(QColor::fromRgb(spec.palette().base));
+    }
+    if (CoverRowPool::stopped()) {
+        return art;
     }
     const bool light = coverstyle::isLight(style, spec);
     const double w = light ? 0.08 : 1.0;
@@ -601,6 +615,9 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
     }
     // Every pixel stays opaque, so the premultiplied bytes are the plain ones.
     canvas.reinterpretAsFormat(QImage::Format_RGBA8888);
+    if (CoverRowPool::stopped()) {
+        return art;
+    }
     art.thumbnail = lanczosScale(canvas, shownSide(), rows);
     art.image = art.thumbnail;
     art.palette = specPalette(spec, style);

@@ -56,9 +56,11 @@ struct CoverProduction {
     // larger than `shownSide()`; `image` is the thumbnail), frosted and backdrop; `origin` is
     // kept ("file" or "online"). Without one: the generated cover of `coverSeed` in `style`, with
     // its text block (album or title, artist), ring and, for the monogram style, the initial,
-    // rendered at `renderedSide(style)` and kept at `shownSide()`; the origin is then "generated". Always returns complete art. With a budget, the new images'
-    // bytes are charged to it before they are made, so renderings that would not fit beside the
-    // others wait their turn.
+    // rendered at `renderedSide(style)` and kept at `shownSide()`; the origin is then "generated".
+    // Always returns complete art, unless the application is ending (`CoverRowPool::stopAll`): then
+    // the steps not yet begun are left out and the art comes back empty, for nobody. With a budget,
+    // the new images' bytes are charged to it before they are made, so renderings that would not fit
+    // beside the others wait their turn.
     static CoverArt makeArt(const std::optional<QImage>& cover, const MediaItem& item,
                             const std::string& coverSeed, DefaultCoverStyle style, const std::string& origin,
                             const RowExecutor& rows = serialExecutor(), RenderBudget* budget = nullptr);

@@ -15,7 +15,7 @@ namespace quarl {
 
 namespace {
 
-std::atomic<bool> stopped{false};
+std::atomic<bool> stopping{false};
 
 // Raises the calling thread's nice value once; the pool's threads keep it for their whole life, as
 // an ordinary user may lower a priority but never raise it again. On Linux the nice value of
@@ -40,14 +40,16 @@ CoverRowPool::CoverRowPool(int threads) {
     pool_.setMaxThreadCount(std::max(1, threads));
 }
 
-void CoverRowPool::stopAll() { stopped.store(true, std::memory_order_relaxed); }
+void CoverRowPool::stopAll() { stopping.store(true, std::memory_order_relaxed); }
+
+bool CoverRowPool::stopped() { return stopping.load(std::memory_order_relaxed); }
 
 void CoverRowPool::forEach(int count, const std::function<void(int)>& body) const {
     std::atomic<int> next{0};
     const auto work = [&] {
         for (int i = next.fetch_add(1, std::memory_order_relaxed); i < count;
              i = next.fetch_add(1, std::memory_order_relaxed)) {
-            if (stopped.load(std::memory_order_relaxed)) {
+            if (stopping.load(std::memory_order_relaxed)) {
                 break;
             }
             body(i);

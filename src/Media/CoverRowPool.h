@@ -20,6 +20,8 @@ public:
     // The application is ending: renderings still running skip the rows they have not begun, so
     // the end waits for no cover that nobody will see. Their images are left unfinished.
     static void stopAll();
+    // Whether `stopAll` was called: a rendering that has not begun a step leaves it out.
+    static bool stopped();
 
     // How much lower than a normal thread the pool's threads run (added to their nice value).
     static constexpr int niceIncrement = 10;

@@ -146,7 +146,9 @@ std::optional<RGBAImage> thumbnail(const Url& url, int maxSide, double at) {
     if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) {
         return std::nullopt;
     }
-    codec->thread_count = 0; // FFmpeg chooses
+    // One thread: a thumbnail is one frame, and frame threads would only hold it back (each adds a
+    // frame of delay) and start a thread per core for every file of a long queue read on the pool.
+    codec->thread_count = 1;
     if (avcodec_open2(codec.get(), decoder, nullptr) < 0) {
         return std::nullopt;
     }

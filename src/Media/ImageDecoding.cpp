@@ -33,6 +33,16 @@ bool acceptable(std::string_view bytes) {
     return !bytes.empty() && static_cast<int64_t>(bytes.size()) <= maxImageBytes;
 }
 
+// What the decoder may allocate for a picture whose header states `size`: its pixels at 8 bytes
+// each (16-bit channels), at least 16 MB and at most the overall limit. A header can understate
+// the picture (a GIF's first frame smaller than its screen, which the decode then fills), and
+// a few bytes must not make the decoder allocate hundreds of megabytes.
+int allocationLimitMB(const QSize& size) {
+    const int64_t bytes = static_cast<int64_t>(size.width()) * size.height() * 8;
+    const int64_t megabytes = bytes / (1024 * 1024) + 1;
+    return static_cast<int>(std::clamp<int64_t>(megabytes, 16, imageAllocationLimitMB));
+}
+
 } // namespace
 
 std::optional<QImage> decodeImage(std::string_view bytes) {
@@ -48,6 +58,7 @@ std::optional<QImage> decodeImage(std::string_view bytes) {
         return std::nullopt;
     }
     const int larger = std::max(size.width(), size.height());
+    reader.setAllocationLimit(allocationLimitMB(size));
     reader.setAutoTransform(true);
     if (larger > maxImageSide) {
         // Bounded: scaled to fit in one step (the orientation is applied after scaling).
@@ -58,8 +69,15 @@ std::optional<QImage> decodeImage(std::string_view bytes) {
     }
     // Small pictures decode at their own size; any stored orientation is turned upright.
     QImage image = reader.read();
-    if (image.isNull()) {
+    if (image.isNull() || static_cast<int64_t>(image.width()) * image.height() > maxImagePixels) {
         return std::nullopt;
+    }
+    // A picture larger than its header said is bounded after the decode.
+    if (std::max(image.width(), image.height()) > maxImageSide) {
+        image = image.scaled(maxImageSide, maxImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (image.isNull()) {
+            return std::nullopt;
+        }
     }
     return image;
 }

@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QRect>
@@ -19,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +317,25 @@ protected:
         return player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
     }
 
+    // A playlist file of `first` and then `links` items "f00000" on: hard links of one short tone,
+    // each its own item.
+    QString longQueue(const QStringList& first, int links) {
+        const QString filler = tone(QStringLiteral("filler.flac"), 550, 1);
+        QDir(dir.path()).mkpath(QStringLiteral("many"));
+        QFile list(dir.filePath(QStringLiteral("queue.m3u")));
+        EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+        for (const QString& path : first) {
+            list.write(path.toUtf8() + '\n');
+        }
+        for (int i = 0; i < links; ++i) {
+            const QString link =
+                dir.filePath(QStringLiteral("many/f%1.flac").arg(i, 5, 10, QLatin1Char('0')));
+            EXPECT_EQ(::link(filler.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+            list.write(link.toUtf8() + '\n');
+        }
+        return list.fileName();
+    }
+
     QJsonObject session() const {
         QFile file(sessionPath());
         if (!file.open(QIODevice::ReadOnly)) {
@@ -512,21 +534,7 @@ TEST_F(PlayerProcessTest, OddFilesInALongQueueArePassedOverAndTheEndSignalStillQ
     }
     const QString good = tone(QStringLiteral("Omega Tone.flac"), 660, 60);
     // The rest of the queue: hard links of one short tone, each its own item.
-    const QString filler = tone(QStringLiteral("filler.flac"), 550, 1);
-    QDir(dir.path()).mkpath(QStringLiteral("many"));
-    QFile list(dir.filePath(QStringLiteral("queue.m3u")));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    for (const QString& path : {first, fifo, text, noise, good}) {
-        list.write(path.toUtf8() + '\n');
-    }
-    for (int i = 0; i < 9'995; ++i) {
-        const QString link = dir.filePath(QStringLiteral("many/f%1.flac").arg(i, 5, 10, QLatin1Char('0')));
-        ASSERT_EQ(::link(filler.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
-        list.write(link.toUtf8() + '\n');
-    }
-    list.close();
-
-    QProcess& player = launch({list.fileName()});
+    QProcess& player = launch({longQueue({first, fifo, text, noise, good}, 9'995)});
     ASSERT_TRUE(waitFor(
         [&] {
             return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")}) ==
@@ -538,6 +546,58 @@ TEST_F(PlayerProcessTest, OddFilesInALongQueueArePassedOverAndTheEndSignalStillQ
     ASSERT_TRUE(quit(player));
     EXPECT_EQ(session().value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray().size(),
               10'000);
+}
+
+// A desktop logout while a queue of ten thousand items plays, moves on every second and draws
+// generated covers: the player ends by itself with exit code 0, the session it leaves is whole
+// (every item, the item it was on, the volume of the run), and nothing of its own is left behind:
+// no hidden temporary of a document write and no folder of the desktop's artwork.
+TEST_F(PlayerProcessTest, TheEndSignalDuringALongQueueSavesTheWholeSessionAndLeavesNoTemporary) {
+    seedSession(37);
+    QProcess& player = launch({longQueue({}, 10'000)});
+    // Under way: past the first item, with the current item's artwork handed to the desktop.
+    QString title;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            title = playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")});
+            return title.startsWith(QStringLiteral("f")) && title != QStringLiteral("f00000") &&
+                   !playerctl(player, {QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")}).isEmpty();
+        },
+        player))
+        << "the queue did not move on, or no artwork reached the desktop";
+    const QString artUrl = playerctl(player, {QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")});
+    const QString artFolder = QFileInfo(QUrl(artUrl).toLocalFile()).absolutePath();
+    ASSERT_TRUE(QFileInfo(artFolder).isDir()) << qPrintable(artUrl);
+    const int playing = title.mid(1).toInt();
+
+    ASSERT_TRUE(quit(player)) << "exit status " << player.exitStatus() << ", code " << player.exitCode();
+
+    QFile file(sessionPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonParseError error{};
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << qPrintable(error.errorString());
+    const QJsonObject queue = saved.value(QStringLiteral("queue")).toObject();
+    EXPECT_EQ(queue.value(QStringLiteral("items")).toArray().size(), 10'000);
+    // The item it was on when signalled, or one it moved on to before the signal was handled.
+    EXPECT_GE(queue.value(QStringLiteral("currentIndex")).toInt(-1), playing);
+    EXPECT_DOUBLE_EQ(saved.value(QStringLiteral("volume")).toDouble(), 37);
+
+    EXPECT_FALSE(QFileInfo::exists(artFolder)) << "the artwork folder was left: " << qPrintable(artFolder);
+    // Document writes go through a hidden ".<name>.XXXXXX" beside the document.
+    const QRegularExpression temporary(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
+    QStringList left;
+    QDirIterator all(dir.path(),
+                     QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString path = all.next();
+        const QString name = all.fileName();
+        if (temporary.match(name).hasMatch() || name.startsWith(QStringLiteral("quarlplayer-art-"))) {
+            left << path;
+        }
+    }
+    EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(QLatin1Char('\n')));
 }
 
 // `./run.sh FILE` from another folder: the script changes to its own folder, but a relative

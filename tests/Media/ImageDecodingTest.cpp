@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 namespace quarl {
 namespace {
@@ -141,6 +142,42 @@ TEST(ImageDecoding, HeaderOverThePixelCapIsRefused) {
     ASSERT_EQ(MetadataReader::pixelSize(huge), QSizeF(20000, 20000));
     EXPECT_FALSE(MetadataReader::decodeImage(huge).has_value());
     EXPECT_FALSE(MetadataReader::decodeImage(pngHeaderOnly(0, 10)).has_value());
+}
+
+// A GIF: a logical screen of `width` × `height` with one 2 × 2 frame in its corner.
+std::string gifWithScreen(int width, int height) {
+    auto le16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    std::string gif = "GIF89a" + le16(width) + le16(height) + std::string("\x80\0\0", 3);
+    gif += std::string("\0\0\0\xFF\xFF\xFF", 6);                                  // two colours
+    gif += "\x2C" + le16(0) + le16(0) + le16(2) + le16(2) + std::string(1, '\0'); // the frame
+    gif += std::string("\x02\x03\x04\x80\x02\0\x3B", 7);                          // its pixels, the end
+    return gif;
+}
+
+// A GIF's header may state only its first frame while the decode fills the whole screen around
+// it: the decode is held to what the header allows, and what it makes keeps to the side limit.
+TEST(ImageDecoding, AGifLargerThanItsHeaderSaysStaysBounded) {
+    // Read by the fuzz target: a screen 15642 wide around a 171 × 128 frame.
+    const std::string wide("GIF89a\x1a=\0\0\0\x0d\xb9,\0\0\0\0\xab\0\x80\0\0\0\0\x08Q", 27);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<QSize> decoded;
+    };
+    const Case cases[] = {
+        {"a small screen around the frame", gifWithScreen(300, 200), QSize(300, 200)},
+        {"a screen wider than the side limit", wide, QSize(3840, 31)},
+        // 36 bytes that would have the decoder allocate 484 MB.
+        {"a huge screen around a tiny frame", gifWithScreen(11000, 11000), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = MetadataReader::decodeImage(c.bytes);
+        ASSERT_EQ(image.has_value(), c.decoded.has_value());
+        if (image) {
+            EXPECT_EQ(image->size(), *c.decoded);
+        }
+    }
 }
 
 TEST(ImageDecoding, BytesOverTheByteCapAreRefused) {
