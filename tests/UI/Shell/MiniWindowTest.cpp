@@ -24,23 +24,31 @@ namespace {
 struct MiniWindow : MainWindowStage {
     MiniWindow() : MainWindowStage(QPoint(40, 40)) {}
     QQuickItem* item(const char* name) const { return shownItem(window->contentItem(), QString::fromLatin1(name)); }
-    // Opens `file` with a duration of 200 s and enters the mini window, which takes `size`.
-    void enterMini(const char* file, QSize size) {
+    // Opens `file` with a duration of 200 s (a video with the picture's aspect) and enters the
+    // mini window, which takes `size`.
+    ::testing::AssertionResult enterMini(const char* file, QSize size, double aspect = 0) {
         const Url url = h.file(file);
         openAndWait(*player, {url}, true);
         h.engine->doubles["duration"] = 200;
         h.send(fileLoaded(url.path()));
         h.send(property("duration", 200.0));
+        if (aspect > 0) {
+            h.send(property("video-out-params/aspect", aspect));
+        }
         player->window()->togglePinnedMini();
         h.clock.advance(0.5); // the resize motion runs on the controller's clock
-        waitUntil([&] { return window->size() == size; });
+        if (waitUntil([&] { return window->size() == size; })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the mini window is " << window->width() << "×" << window->height();
     }
     // A click at a fraction of the bar's width seeks there (the fake engine stays where it is sent).
     void expectSeekAt(QQuickItem* bar, double fraction) {
-        clickOn(window, bar, 1, QPointF(fraction, 0.5));
         const double wanted = 200 * fraction;
         const double tolerance = 200 * 2 / bar->width(); // two points of the bar
-        waitUntil([&] { return std::abs(player->position() - wanted) <= tolerance; });
+        ASSERT_TRUE(clickUntil(window, bar, [&] { return std::abs(player->position() - wanted) <= tolerance; }, 1,
+                               QPointF(fraction, 0.5)))
+            << "a click at " << fraction << " of the bar left the position at " << player->position();
         const auto& seeks = h.engine->asyncCommands;
         ASSERT_FALSE(seeks.empty());
         EXPECT_EQ(seeks.back().at(0), "seek");
@@ -57,10 +65,11 @@ TEST(MiniWindow, TheMusicLayoutHasASeekBarThatRisesUnderThePointerAndSeeks) {
     MiniWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
-    w.enterMini("song.mp3", QSize(452, 156));
+    ASSERT_TRUE(w.enterMini("song.mp3", QSize(452, 156)));
     // Once the mini layout is drawn at the window's new size.
     QQuickItem* bar = nullptr;
-    waitUntil([&] { return (bar = w.item("miniSeekBar")) != nullptr && sceneRect(bar).right() == 452 - 16; });
+    ASSERT_TRUE(waitUntil([&] { return (bar = w.item("miniSeekBar")) != nullptr && sceneRect(bar).right() == 452 - 16; }))
+        << "no seek bar along the mini window's right column";
     QSignalSpy drawn(w.window, &QQuickWindow::frameSwapped);
     w.window->update();
     drawn.wait();
@@ -79,11 +88,11 @@ TEST(MiniWindow, TheMusicLayoutHasASeekBarThatRisesUnderThePointerAndSeeks) {
 
     // Raised while the pointer is anywhere over the window, flat once it leaves.
     moveOnto(w.window, w.item("miniRemaining"));
-    waitUntil([&] { return bar->property("expanded").toBool(); });
+    ASSERT_TRUE(waitUntil([&] { return bar->property("expanded").toBool(); })) << "the bar did not rise under the pointer";
     xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
-    waitUntil([&] { return !bar->property("expanded").toBool(); });
+    ASSERT_TRUE(waitUntil([&] { return !bar->property("expanded").toBool(); })) << "the bar stayed raised";
 
-    w.expectSeekAt(bar, 0.75);
-    w.expectSeekAt(bar, 0.25);
+    ASSERT_NO_FATAL_FAILURE(w.expectSeekAt(bar, 0.75));
+    ASSERT_NO_FATAL_FAILURE(w.expectSeekAt(bar, 0.25));
     keepShot(w.window, QStringLiteral("mini-music.png"));
 }
