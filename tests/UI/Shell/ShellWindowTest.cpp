@@ -16,10 +16,12 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -348,4 +350,48 @@ TEST(ShellWindow, AnOpenContextMenuTakesItsKeys) {
     // With the menu gone the keys are the player's again.
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return !w.player->loop()->abA(); })) << "Escape did not leave the loop once the menu had gone";
+}
+
+// A context menu entry whose command runs a modal panel ("添加歌曲…"): the panel's own event loop
+// runs inside the menu's event handler, so the menu must outlive that loop; deleted in it, the
+// handler went on in freed memory and the player crashed once the panel closed.
+TEST(ShellWindow, AContextMenuEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerReturns) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
+    }
+    ShellWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
+    const QRect frame = geometry(w.window);
+    bool opened = false;
+    for (int attempt = 0; attempt < 6 && !opened; ++attempt) {
+        xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())});
+        xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        opened = waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000);
+    }
+    ASSERT_TRUE(opened) << "a secondary click on the window opened no menu";
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* add = nullptr;
+    for (QAction* action : menu->actions()) {
+        add = action->text() == QStringLiteral("添加歌曲…") ? action : add;
+    }
+    ASSERT_NE(add, nullptr) << "no 添加歌曲… in the window's menu";
+
+    // The panel answers with a song after its loop has run a while.
+    const Url song = w.h.file("song.mp3");
+    bool menuAliveInThePanel = false;
+    w.h.panels->openAnswers.push_back(std::vector<Url>{song});
+    w.h.panels->whileChoosing = [&] {
+        QTest::qWait(300);
+        menuAliveInThePanel = !menu.isNull();
+    };
+    const QPoint entry = menu->mapToGlobal(menu->actionGeometry(add).center());
+    xdotool({QStringLiteral("mousemove"), QString::number(entry.x()), QString::number(entry.y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return w.h.panels->opens.size() == 1; })) << "the entry opened no panel";
+    EXPECT_TRUE(menuAliveInThePanel) << "the menu was deleted inside the panel's loop while its handler ran";
+    EXPECT_TRUE(waitUntil([&] { return w.player->queue().items().size() == 1; })) << "the chosen song was not added";
+    EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
 }
