@@ -55,6 +55,11 @@ struct MiniWindow : MainWindowStage {
         EXPECT_EQ(seeks.back().at(0), "seek");
         EXPECT_NEAR(std::stod(seeks.back().at(1)), wanted, tolerance);
     }
+    // Forward to three quarters, then back to a quarter.
+    void expectSeeksWhereClicked(QQuickItem* bar) {
+        ASSERT_NO_FATAL_FAILURE(expectSeekAt(bar, 0.75));
+        ASSERT_NO_FATAL_FAILURE(expectSeekAt(bar, 0.25));
+    }
 };
 
 } // namespace
@@ -93,8 +98,7 @@ TEST(MiniWindow, TheMusicLayoutHasASeekBarThatRisesUnderThePointerAndSeeks) {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
     ASSERT_TRUE(waitUntil([&] { return !bar->property("expanded").toBool(); })) << "the bar stayed raised";
 
-    ASSERT_NO_FATAL_FAILURE(w.expectSeekAt(bar, 0.75));
-    ASSERT_NO_FATAL_FAILURE(w.expectSeekAt(bar, 0.25));
+    ASSERT_NO_FATAL_FAILURE(w.expectSeeksWhereClicked(bar));
     keepShot(w.window, QStringLiteral("mini-music.png"));
 }
 
@@ -133,8 +137,7 @@ TEST(MiniWindow, TheVideoLayoutHasASeekBarInItsControlsThatSeeks) {
     // Always in its raised form in the capsule.
     EXPECT_TRUE(bar->property("expanded").toBool());
 
-    ASSERT_NO_FATAL_FAILURE(w.expectSeekAt(bar, 0.75));
-    ASSERT_NO_FATAL_FAILURE(w.expectSeekAt(bar, 0.25));
+    ASSERT_NO_FATAL_FAILURE(w.expectSeeksWhereClicked(bar));
     keepShot(w.window, QStringLiteral("mini-video.png"));
 }
 
