@@ -4,6 +4,7 @@
 #include "Player/PanelPort.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,12 +24,17 @@ public:
         std::vector<SaveRequest> saves;
         // key, title, message, placeholder of each prompt.
         std::vector<std::vector<std::string>> prompts;
+        // Run while an open panel is up, as a real panel runs its own event loop.
+        std::function<void()> whileChoosing;
     };
 
     explicit FakePanels(std::shared_ptr<Log> log) : log_(std::move(log)) {}
 
     std::optional<std::vector<Url>> chooseFiles(const OpenRequest& request) override {
         log_->opens.push_back(request);
+        if (log_->whileChoosing) {
+            log_->whileChoosing();
+        }
         return take(log_->openAnswers);
     }
     std::optional<Url> chooseSaveFile(const SaveRequest& request) override {

@@ -14,6 +14,9 @@
 #include "Media/CoverArt.h"
 #include "Player/PlayerController.h"
 #include "PlayerCore/Foundation/Numbers.h"
+#include "PlayerCore/Style/AppTheme.h"
+#include "PlayerCore/Style/ThemeText.h"
+#include "PlayerCore/ViewMath/PlayBar/LoopScrub.h"
 #include "System/Frames/FrameClock.h"
 #include "System/Time/SystemClock.h"
 #include "UI/Items/PlayBar/SeekBarItem.h"
@@ -455,6 +458,9 @@ TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
     };
     BarStage s(analysis);
     ASSERT_NE(s.window, nullptr);
+    // A dark theme with an amber accent: the loop range takes the contrasting cyan.
+    const AppTheme theme = AppTheme::duskAmber;
+    s.player->theme()->chooseTheme(QString::fromUtf8(theme.rawValue().data()));
     pointerAway();
     s.playFirst();
     s.player->loop()->analyzeSections(nullptr);
@@ -462,33 +468,128 @@ TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
     s.player->loop()->setLoopRange(60, 90, true);
     s.player->cycleRepeat();
     s.player->toggleShuffle();
+    // Paused at 10 s, before the range: the progress ends well left of everything measured below.
+    s.player->togglePlay();
+    ASSERT_TRUE(waitFor([&] { return s.engine->getFlag("pause") == true && !s.player->isPlaying(); }));
+    s.player->seekTo(10);
+    ASSERT_TRUE(waitFor([&] { return std::abs(s.player->position() - 10) < 0.5; }));
     auto* seekBar = qobject_cast<SeekBarItem*>(s.item("seekBar"));
     ASSERT_TRUE(waitFor([&] { return seekBar->showsRange() && seekBar->marks().size() == 2; }));
-    QTest::qWait(800); // the chips' and range's entrance springs settle
+    QTest::qWait(1200); // the theme's fade, the chips' and the range's entrance springs settle
     const QImage shot = s.window->grabWindow();
     ASSERT_FALSE(shot.isNull());
     if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
         shot.save(QString::fromUtf8(dir) + QStringLiteral("/playbar-loop-chorus.png"));
     }
 
-    // The loop range is drawn in its own colour where the track lies, and the chorus mark in the
-    // accent under the track; the plain track elsewhere is neither.
+    // What the bar should draw, at rest (the loop card closed, the pointer away): a 3-pt track on
+    // the bar's middle line in white at 0.16; the loop range over it from x(60) to x(90), 3 pt
+    // high, in the range colour at 0.55; under the track, after a 2-pt gap, 2-pt marks from
+    // x(start) + 1 to x(end) - 1: the chorus in the accent at 0.45, the repeated passage in the
+    // ink at 0.14. x(t) = W × t / 200.
+    const AmbientPalette palette = *theme.softLightPalette();
+    const LoopScrub::RangeColour rc = LoopScrub::rangeRGB(palette.accent.r, palette.accent.g, palette.accent.b);
+    const RGB rangeRGB(rc.r, rc.g, rc.b);
+    const RGB white(1, 1, 1);
+    const RGB ink = ThemeText::ink(false);
     const double ratio = shot.devicePixelRatio();
-    auto pixel = [&](double localX, double localY) {
-        const QPointF p = seekBar->mapToScene(QPointF(localX, localY)) * ratio;
-        return shot.pixelColor(p.toPoint());
-    };
     const double w = seekBar->width();
     const double mid = seekBar->height() / 2;
-    const QColor range = pixel(w * 75 / 200, mid);
-    const QColor plainTrack = pixel(w * 110 / 200, mid);
-    const QColor chorus = pixel(w * 135 / 200, mid + 1.5 + 3);
-    const QColor underPlain = pixel(w * 110 / 200, mid + 1.5 + 3);
-    auto distance = [](const QColor& x, const QColor& y) {
-        return std::abs(x.red() - y.red()) + std::abs(x.green() - y.green()) + std::abs(x.blue() - y.blue());
+    const auto x = [&](double t) { return w * t / 200; };
+    // The pixel under a point of the bar, in its own points.
+    auto pixel = [&](double localX, double localY) {
+        const QPointF p = seekBar->mapToScene(QPointF(localX, localY)) * ratio;
+        const QColor c = shot.pixelColor(int(std::floor(p.x())), int(std::floor(p.y())));
+        return RGB(c.redF(), c.greenF(), c.blueF());
     };
-    EXPECT_GT(distance(range, plainTrack), 60) << "the loop range stands out of the track";
-    EXPECT_GT(distance(chorus, underPlain), 40) << "the chorus mark shows under the track";
+    const auto over = [](const RGB& under, const RGB& paint, double opacity) {
+        return RGB(under.r + (paint.r - under.r) * opacity, under.g + (paint.g - under.g) * opacity,
+                   under.b + (paint.b - under.b) * opacity);
+    };
+    // The bare surface behind the bar at a column: its top row, where nothing of the bar is drawn.
+    const auto bare = [&](double localX) { return pixel(localX, 0.5); };
+    const auto track = [&](double localX) { return over(bare(localX), white, 0.16); };
+    // How much of a pixel a paint covers, 0 … 1, the pixel being `under` with the paint over it.
+    const auto coverage = [](const RGB& seen, const RGB& under, const RGB& full) {
+        const double dr = full.r - under.r, dg = full.g - under.g, db = full.b - under.b;
+        const double norm = dr * dr + dg * dg + db * db;
+        if (norm < 1e-6) {
+            return 0.0;
+        }
+        return std::clamp(((seen.r - under.r) * dr + (seen.g - under.g) * dg + (seen.b - under.b) * db) / norm, 0.0, 1.0);
+    };
+    // The painted extent along a row (or down a column): where it starts and how long it is, from
+    // the coverage of every pixel.
+    struct Extent {
+        double start = 0, length = 0;
+    };
+    const auto extent = [](const std::vector<double>& covered, double first) {
+        double sum = 0, moment = 0;
+        for (size_t i = 0; i < covered.size(); ++i) {
+            sum += covered[i];
+            moment += covered[i] * (first + i + 0.5);
+        }
+        return Extent{sum > 0 ? moment / sum - sum / 2 : 0, sum};
+    };
+    const auto closeTo = [](const RGB& seen, const RGB& wanted) {
+        return std::max({std::abs(seen.r - wanted.r), std::abs(seen.g - wanted.g), std::abs(seen.b - wanted.b)}) < 0.05;
+    };
+    const auto name = [](const RGB& c) {
+        return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)).name().toStdString();
+    };
+
+    // The plain track, between the range and the chorus, is only the track.
+    EXPECT_TRUE(closeTo(pixel(x(105), mid), track(x(105))))
+        << "track " << name(pixel(x(105), mid)) << ", wanted " << name(track(x(105)));
+    // The range: its colour in the middle, its place and length along the middle line, its height.
+    const RGB rangeFull = over(track(x(75)), rangeRGB, 0.55);
+    EXPECT_TRUE(closeTo(pixel(x(75), mid), rangeFull))
+        << "range " << name(pixel(x(75), mid)) << ", wanted " << name(rangeFull);
+    std::vector<double> along;
+    for (int px = int(x(50)); px < int(x(100)); ++px) {
+        along.push_back(coverage(pixel(px + 0.5, mid), track(px + 0.5), over(track(px + 0.5), rangeRGB, 0.55)));
+    }
+    const Extent range = extent(along, int(x(50)));
+    EXPECT_NEAR(range.start, x(60), 1.5) << "the range starts at A";
+    EXPECT_NEAR(range.start + range.length, x(90), 1.5) << "the range ends at B";
+    std::vector<double> down;
+    for (int py = 0; py < int(seekBar->height()); ++py) {
+        down.push_back(coverage(pixel(x(75), py + 0.5), bare(x(75)), over(track(x(75)), rangeRGB, 0.55)));
+    }
+    const Extent rangeHeight = extent(down, 0);
+    EXPECT_NEAR(rangeHeight.length, 3, 0.75) << "the range is the resting track's 3 pt";
+    EXPECT_NEAR(rangeHeight.start + rangeHeight.length / 2, mid, 0.75) << "on the bar's middle line";
+
+    // The marks: under the track, 2 pt high with a 2-pt gap, the chorus in the accent and the
+    // repeated passage in the ink, each from 1 pt after its start to 1 pt before its end.
+    const double markY = mid + 1.5 + 2 + 1; // the middle of a mark's 2 pt
+    struct Mark {
+        const char* what;
+        double start, end;
+        RGB paint;
+        double opacity;
+    };
+    for (const Mark& m : {Mark{"chorus", 120, 150, palette.accent, 0.45}, Mark{"repeated passage", 20, 45, ink, 0.14}}) {
+        const double centre = x((m.start + m.end) / 2);
+        const RGB full = over(bare(centre), m.paint, m.opacity);
+        EXPECT_TRUE(closeTo(pixel(centre, markY), full))
+            << m.what << " " << name(pixel(centre, markY)) << ", wanted " << name(full);
+        std::vector<double> row;
+        const int from = int(x(m.start - 10));
+        for (int px = from; px < int(x(m.end + 10)); ++px) {
+            row.push_back(coverage(pixel(px + 0.5, markY), bare(px + 0.5), over(bare(px + 0.5), m.paint, m.opacity)));
+        }
+        const Extent along = extent(row, from);
+        EXPECT_NEAR(along.start, x(m.start) + 1, 1.5) << m.what << " starts 1 pt after the section";
+        EXPECT_NEAR(along.start + along.length, x(m.end) - 1, 1.5) << m.what << " ends 1 pt before the section's end";
+        std::vector<double> column;
+        for (int py = int(mid) + 2; py < int(seekBar->height()); ++py) {
+            column.push_back(coverage(pixel(centre, py + 0.5), bare(centre), full));
+        }
+        const Extent high = extent(column, int(mid) + 2);
+        EXPECT_NEAR(high.length, 2, 0.75) << m.what << " is 2 pt high";
+        EXPECT_NEAR(high.start, mid + 1.5 + 2, 0.75) << m.what << " lies 2 pt under the track";
+    }
     EXPECT_TRUE(s.item("loopChip")->isVisible());
     EXPECT_EQ(s.item("loopChipText")->property("text").toString(), QStringLiteral("A-B"));
     EXPECT_TRUE(s.item("shuffleChip")->isVisible());

@@ -42,10 +42,16 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
     // The panel runs its own loop: the checks and the typing happen from inside it.
     QTimer::singleShot(0, [&] {
         QFileDialog* dialog = nullptr;
-        waitUntil([&] {
-            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            return dialog && dialog->isVisible() && dialog->isActiveWindow();
-        });
+        if (!waitUntil([&] {
+                dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                return dialog && dialog->isVisible() && dialog->isActiveWindow();
+            })) {
+            ADD_FAILURE() << "the open panel never became the active window";
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+            }
+            return;
+        }
         for (QLabel* label : dialog->findChildren<QLabel*>()) {
             if (label->isVisible() && !label->text().isEmpty()) {
                 labels << label->text();
@@ -82,6 +88,6 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
     }
     EXPECT_FALSE(filters.front().contains(QStringLiteral("*.srt"))) << "subtitles open from their own panel";
     EXPECT_EQ(filters.back(), QStringLiteral("所有文件 (*)"));
-    waitUntil([&] { return w.player->queue().items().size() == 1; });
+    ASSERT_TRUE(waitUntil([&] { return w.player->queue().items().size() == 1; })) << "the typed file was not opened";
     EXPECT_EQ(w.player->queue().items().front().url.path(), song.toStdString());
 }

@@ -5,15 +5,22 @@
 #include "ShellDisplay.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 namespace quarl::testing {
 
-// Waits (events running) until the condition holds; ctest's timeout ends a hang.
-template <typename Done> bool waitUntil(Done done) {
+// Waits (events running) until the condition holds, at most `guardMs`: false when it never did, so
+// the caller fails with its own message instead of hanging until ctest's timeout.
+template <typename Done> bool waitUntil(Done done, int guardMs = 30000) {
+    QElapsedTimer waited;
+    waited.start();
     while (!done()) {
+        if (waited.elapsed() > guardMs) {
+            return false;
+        }
         QTest::qWait(20);
     }
     return true;
@@ -39,6 +46,24 @@ inline void moveOnto(QQuickWindow* window, const QQuickItem* item, QPointF at = 
 inline void clickOn(QQuickWindow* window, const QQuickItem* item, int button = 1, QPointF at = {0.5, 0.5}) {
     moveOnto(window, item, at);
     xdotool({QStringLiteral("click"), QString::number(button)});
+}
+
+// A real click at an item, aimed again until the product has taken it (`taken` holds). On a loaded
+// machine a click can land while the window manager still moves the window or a layout or motion
+// still settles, and the item never sees it. The condition is read again before every new aim, so
+// a click that was taken late is not repeated.
+template <typename Taken>
+bool clickUntil(QQuickWindow* window, const QQuickItem* item, Taken taken, int button = 1, QPointF at = {0.5, 0.5}) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        if (attempt > 0) {
+            qInfo("the click on %s was not taken: aimed again", qPrintable(item->objectName()));
+        }
+        clickOn(window, item, button, at);
+        if (waitUntil(taken, 5000)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 inline void keepShot(QQuickWindow* window, const QString& name) {

@@ -5,6 +5,7 @@
 // maximize request in the mini window; the keys of an open context menu.
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
+#include "ShellInput.h"
 #include "WindowManagerRequest.h"
 
 #include "App/KeyMonitor.h"
@@ -15,10 +16,12 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -49,12 +52,8 @@ QString prop(QWindow* window, const char* name) {
     return ShellDisplay::run(QStringLiteral("xprop"), {QStringLiteral("-id"), wid(window), QString::fromLatin1(name)});
 }
 
-// Waits (events running) until the condition holds; ctest's timeout ends a hang.
-template <typename Done> bool waitUntil(Done done) {
-    while (!done()) {
-        QTest::qWait(20);
-    }
-    return true;
+std::string text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
 
 struct ShellWindow : MainWindowStage {
@@ -64,14 +63,28 @@ struct ShellWindow : MainWindowStage {
     }
     // The same for the way back: the window manager may keep its own idea of the place, so only
     // the size is compared.
-    void finishRestore(const QSize& expected) {
+    ::testing::AssertionResult finishRestore(const QSize& expected) {
         h.clock.advance(0.5);
-        waitUntil([&] { return geometry(window).size() == expected; });
+        if (waitUntil([&] { return geometry(window).size() == expected; })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the window came back at " << text(geometry(window));
     }
     // Runs the resize animation of the controller's clock to its end and waits for the X server.
-    void finishAnimation(const QRect& expected) {
+    ::testing::AssertionResult finishAnimation(const QRect& expected) {
         h.clock.advance(0.5);
-        waitUntil([&] { return geometry(window) == expected; });
+        if (waitUntil([&] { return geometry(window) == expected; })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the window is at " << text(geometry(window)) << ", not " << text(expected);
+    }
+    // A window manager state (_NET_WM_STATE) shown or gone.
+    ::testing::AssertionResult waitForState(const char* state, bool shown) {
+        if (waitUntil([&] { return prop(window, "_NET_WM_STATE").contains(QString::fromLatin1(state)) == shown; })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << state << (shown ? " never came: " : " never went: ")
+                                             << prop(window, "_NET_WM_STATE").toStdString();
     }
 };
 
@@ -93,13 +106,13 @@ TEST(ShellWindow, MiniWindowSitsAtTheBottomRightAboveOtherWindowsAndComesBack) {
     player.window()->togglePinnedMini();
     ASSERT_TRUE(player.window()->isPinnedMini());
     // The screen is 1600 × 900 without panels: 24 points in from its bottom-right corner.
-    w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
-    waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
+    ASSERT_TRUE(w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156)));
+    ASSERT_TRUE(w.waitForState("_NET_WM_STATE_ABOVE", true));
     EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 340 by 152")));
 
     player.window()->togglePinnedMini();
-    w.finishRestore(normal.size());
-    waitUntil([&] { return !prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
+    ASSERT_TRUE(w.finishRestore(normal.size()));
+    ASSERT_TRUE(w.waitForState("_NET_WM_STATE_ABOVE", false));
     EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 760 by 520")));
 }
 
@@ -112,10 +125,10 @@ TEST(ShellWindow, MaximizeInTheMiniWindowBringsBackTheNormalWindow) {
     ASSERT_TRUE(w.exposed);
     const QRect normal = geometry(w.window);
     w.player->window()->togglePinnedMini();
-    w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
+    ASSERT_TRUE(w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156)));
     w.window->showMaximized();
-    waitUntil([&] { return !w.player->window()->isPinnedMini(); });
-    w.finishRestore(normal.size());
+    ASSERT_TRUE(waitUntil([&] { return !w.player->window()->isPinnedMini(); })) << "maximize left the mini window on";
+    ASSERT_TRUE(w.finishRestore(normal.size()));
     EXPECT_FALSE(prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")));
 }
 
@@ -128,17 +141,18 @@ TEST(ShellWindow, TheWindowManagersMaximizeInTheMiniWindowBringsBackTheNormalWin
     ASSERT_TRUE(w.exposed);
     const QRect normal = geometry(w.window);
     w.player->window()->togglePinnedMini();
-    w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
+    ASSERT_TRUE(w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156)));
     // What a desktop's maximize key does: the window manager is asked, not the window.
     ASSERT_TRUE(WindowManagerRequest::maximize(ShellDisplay::name(), w.window->winId()));
-    waitUntil([&] { return !w.player->window()->isPinnedMini(); });
-    waitUntil([&] { return !prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")); });
-    w.finishRestore(normal.size());
+    ASSERT_TRUE(waitUntil([&] { return !w.player->window()->isPinnedMini(); }))
+        << "the window manager's maximize left the mini window on";
+    ASSERT_TRUE(w.waitForState("MAXIMIZED", false));
+    ASSERT_TRUE(w.finishRestore(normal.size()));
     EXPECT_TRUE(prop(w.window, "WM_NORMAL_HINTS").contains(QStringLiteral("minimum size: 760 by 520")));
     EXPECT_FALSE(prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
     // The normal window itself maximizes as usual.
     ASSERT_TRUE(WindowManagerRequest::maximize(ShellDisplay::name(), w.window->winId()));
-    waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")); });
+    ASSERT_TRUE(w.waitForState("MAXIMIZED", true));
     EXPECT_FALSE(w.player->window()->isPinnedMini());
 }
 
@@ -152,25 +166,25 @@ TEST(ShellWindow, CtrlShiftMTypedInTheWindowEntersAndLeavesTheMiniWindow) {
     (new KeyMonitor(*w.player, w.player))->install();
     const QRect normal = geometry(w.window);
     ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
-    waitUntil([&] { return QGuiApplication::focusWindow() == w.window; });
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
     const auto type = [](const char* keys) {
         ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
     };
 
     type("ctrl+shift+m");
-    waitUntil([&] { return w.player->window()->isPinnedMini(); });
-    w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156));
-    waitUntil(
-        [&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
+    ASSERT_TRUE(waitUntil([&] { return w.player->window()->isPinnedMini(); })) << "Ctrl+Shift+M did not enter the mini window";
+    ASSERT_TRUE(w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156)));
+    ASSERT_TRUE(w.waitForState("_NET_WM_STATE_ABOVE", true));
 
     // The same keys in the mini window bring the normal window back; a plain M stays the mute key.
-    waitUntil([&] { return QGuiApplication::focusWindow() == w.window; });
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; }))
+        << "the mini window never took the focus";
     type("ctrl+shift+m");
-    waitUntil([&] { return !w.player->window()->isPinnedMini(); });
-    w.finishRestore(normal.size());
+    ASSERT_TRUE(waitUntil([&] { return !w.player->window()->isPinnedMini(); })) << "Ctrl+Shift+M did not leave the mini window";
+    ASSERT_TRUE(w.finishRestore(normal.size()));
     const bool muted = w.player->muted();
     type("m");
-    waitUntil([&] { return w.player->muted() != muted; });
+    ASSERT_TRUE(waitUntil([&] { return w.player->muted() != muted; })) << "M did not mute";
     EXPECT_FALSE(w.player->window()->isPinnedMini());
 }
 
@@ -183,13 +197,14 @@ TEST(ShellWindow, FullScreenReachesTheWindowManagerAndTheController) {
     ASSERT_TRUE(w.exposed);
     openAndWait(*w.player, {w.h.file("film.mkv")}, true);
     w.player->window()->toggleFullScreen();
-    waitUntil([&] { return prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")); });
-    waitUntil([&] { return geometry(w.window) == QRect(0, 0, 1600, 900); });
+    ASSERT_TRUE(w.waitForState("_NET_WM_STATE_FULLSCREEN", true));
+    ASSERT_TRUE(waitUntil([&] { return geometry(w.window) == QRect(0, 0, 1600, 900); }))
+        << "full screen at " << text(geometry(w.window));
     w.player->window()->syncWindowFullScreen();
     EXPECT_TRUE(w.player->window()->windowFullScreen());
     // The mini window from full screen: full screen is left first, the mini window follows 0.9 s later.
     w.player->window()->togglePinnedMini();
-    waitUntil([&] { return !prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")); });
+    ASSERT_TRUE(w.waitForState("_NET_WM_STATE_FULLSCREEN", false));
     EXPECT_FALSE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.91);
     EXPECT_TRUE(w.player->window()->isPinnedMini());
@@ -228,15 +243,17 @@ TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
     const QRect normal = geometry(w.window);
 
     player.window()->togglePinnedMini();
-    w.finishAnimation(QRect(1600 - 520 - 24, 900 - 260 - 24, 520, 260));
-    waitUntil([&] { return host->property("slotRect").toRectF() == QRectF(0, 0, 520, 260); });
+    ASSERT_TRUE(w.finishAnimation(QRect(1600 - 520 - 24, 900 - 260 - 24, 520, 260)));
+    ASSERT_TRUE(waitUntil([&] { return host->property("slotRect").toRectF() == QRectF(0, 0, 520, 260); }))
+        << "the mini window's video slot is " << text(host->property("slotRect").toRectF().toRect());
     EXPECT_EQ(host->property("slotRadius").toDouble(), 14);
     EXPECT_EQ(w.surface->parentItem(), slotItem) << "the same surface in the same host";
     EXPECT_EQ(surfaces(), 1);
 
     player.window()->togglePinnedMini();
-    w.finishRestore(normal.size());
-    waitUntil([&] { return host->property("slotRect").toRectF() == large; });
+    ASSERT_TRUE(w.finishRestore(normal.size()));
+    ASSERT_TRUE(waitUntil([&] { return host->property("slotRect").toRectF() == large; }))
+        << "the video slot came back at " << text(host->property("slotRect").toRectF().toRect());
     EXPECT_EQ(w.surface->parentItem(), slotItem);
     EXPECT_EQ(surfaces(), 1);
 }
@@ -278,7 +295,7 @@ TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMove
     ASSERT_TRUE(player.window()->chromeVisible());
     EXPECT_TRUE(blank());
     moveTo(middle + QPoint(30, 20));
-    waitUntil([&] { return !hider->property("pointerHidden").toBool(); });
+    ASSERT_TRUE(waitUntil([&] { return !hider->property("pointerHidden").toBool(); })) << "the pointer stayed hidden";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // Music never hides it: the chrome stays up.
@@ -310,22 +327,71 @@ TEST(ShellWindow, AnOpenContextMenuTakesItsKeys) {
     w.player->loop()->setLoopRange(10, 20, true);
     const double volume = w.player->volume();
     ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
-    waitUntil([&] { return QGuiApplication::focusWindow() == w.window; });
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
     const auto xdotool = [](const QStringList& args) { ShellDisplay::run(QStringLiteral("xdotool"), args); };
     const QRect frame = geometry(w.window);
-    xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())});
-    xdotool({QStringLiteral("click"), QStringLiteral("3")});
-    waitUntil([] { return QApplication::activePopupWidget() != nullptr; });
+    // The secondary click is aimed again until a menu is open.
+    bool opened = false;
+    for (int attempt = 0; attempt < 6 && !opened; ++attempt) {
+        xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())});
+        xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        opened = waitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
+    }
+    ASSERT_TRUE(opened) << "a secondary click on the window opened no menu";
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-    waitUntil([&] { return menu->activeAction() != nullptr; });
+    ASSERT_TRUE(waitUntil([&] { return menu->activeAction() != nullptr; })) << "Down did not reach the menu";
     EXPECT_DOUBLE_EQ(w.player->volume(), volume) << "Down lowered the volume under the menu";
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    waitUntil([] { return QApplication::activePopupWidget() == nullptr; });
+    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "Escape did not close the menu";
     EXPECT_TRUE(w.player->loop()->abA() && w.player->loop()->abB()) << "Escape left the loop, not the menu";
     EXPECT_DOUBLE_EQ(w.player->volume(), volume);
     // With the menu gone the keys are the player's again.
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    waitUntil([&] { return !w.player->loop()->abA(); });
+    EXPECT_TRUE(waitUntil([&] { return !w.player->loop()->abA(); })) << "Escape did not leave the loop once the menu had gone";
+}
+
+// A context menu entry whose command runs a modal panel ("添加歌曲…"): the panel's own event loop
+// runs inside the menu's event handler, so the menu must outlive that loop; deleted in it, the
+// handler went on in freed memory and the player crashed once the panel closed.
+TEST(ShellWindow, AContextMenuEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerReturns) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
+    }
+    ShellWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
+    const QRect frame = geometry(w.window);
+    bool opened = false;
+    for (int attempt = 0; attempt < 6 && !opened; ++attempt) {
+        xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())});
+        xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        opened = waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000);
+    }
+    ASSERT_TRUE(opened) << "a secondary click on the window opened no menu";
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* add = nullptr;
+    for (QAction* action : menu->actions()) {
+        add = action->text() == QStringLiteral("添加歌曲…") ? action : add;
+    }
+    ASSERT_NE(add, nullptr) << "no 添加歌曲… in the window's menu";
+
+    // The panel answers with a song after its loop has run a while.
+    const Url song = w.h.file("song.mp3");
+    bool menuAliveInThePanel = false;
+    w.h.panels->openAnswers.push_back(std::vector<Url>{song});
+    w.h.panels->whileChoosing = [&] {
+        QTest::qWait(300);
+        menuAliveInThePanel = !menu.isNull();
+    };
+    const QPoint entry = menu->mapToGlobal(menu->actionGeometry(add).center());
+    xdotool({QStringLiteral("mousemove"), QString::number(entry.x()), QString::number(entry.y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return w.h.panels->opens.size() == 1; })) << "the entry opened no panel";
+    EXPECT_TRUE(menuAliveInThePanel) << "the menu was deleted inside the panel's loop while its handler ran";
+    EXPECT_TRUE(waitUntil([&] { return w.player->queue().items().size() == 1; })) << "the chosen song was not added";
+    EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
 }

@@ -33,13 +33,19 @@ TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
     w.h.send(fileLoaded(song.path()));
     auto item = [&](const char* name) { return shownItem(w.window->contentItem(), QString::fromLatin1(name)); };
     QQuickItem* pill = nullptr;
-    waitUntil([&] { return (pill = item("nowPill")) != nullptr && pill->width() > 0; });
+    ASSERT_TRUE(waitUntil([&] { return (pill = item("nowPill")) != nullptr && pill->width() > 0; }))
+        << "the now-playing pill never showed";
     EXPECT_EQ(item("speedPitchChip"), nullptr) << "at normal speed and pitch";
     EXPECT_EQ(item("speedPitchReset"), nullptr);
 
     player.setSpeed(1.25, false);
+    // Once its entrance has ended: the spring lands exactly on 1.
     QQuickItem* group = nullptr;
-    waitUntil([&] { return (group = item("speedPitchGroup")) != nullptr && group->opacity() == 1 && group->scale() == 1; });
+    ASSERT_TRUE(waitUntil([&] {
+        return (group = item("speedPitchGroup")) != nullptr && group->opacity() == 1 && group->scale() == 1;
+    })) << "the chip's group never settled: "
+        << (group ? QStringLiteral("opacity %1, scale %2").arg(group->opacity()).arg(group->scale()).toStdString()
+                  : std::string("not shown"));
     QQuickItem* chip = item("speedPitchChip");
     QQuickItem* reset = item("speedPitchReset");
     ASSERT_NE(chip, nullptr);
@@ -53,34 +59,35 @@ TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
     EXPECT_LE(sceneRect(reset).right(), sceneRect(item("timeLabel")).left());
     EXPECT_GE(chipRect.left(), sceneRect(item("pillThumb")).right());
     player.audio()->setPitch(3, 50, false);
-    waitUntil([&] {
-        return item("speedPitchChipText")->property("text").toString() == QString::fromUtf8("125% +3\u00B7+50\u00A2");
-    });
+    const QString both = QString::fromUtf8("125% +3\u00B7+50\u00A2");
+    ASSERT_TRUE(waitUntil([&] { return item("speedPitchChipText")->property("text").toString() == both; }))
+        << item("speedPitchChipText")->property("text").toString().toStdString();
     keepShot(w.window, QStringLiteral("speed-pitch-chip.png"));
 
     // A click opens the card; over another open card it takes that card's place; again, it closes.
-    clickOn(w.window, chip);
-    waitUntil([&] { return player.cards()->activeCard() == std::optional(ParamCard::speedPitch); });
+    // Each click is aimed again until the player has taken it.
+    const auto cardIs = [&](std::optional<ParamCard> card) { return [&player, card] { return player.cards()->activeCard() == card; }; };
+    ASSERT_TRUE(clickUntil(w.window, chip, cardIs(ParamCard::speedPitch))) << "a click on the chip did not open the card";
     player.loop()->toggleLoopEditor();
     ASSERT_EQ(player.cards()->activeCard(), std::optional(ParamCard::loop));
-    clickOn(w.window, chip);
-    waitUntil([&] { return player.cards()->activeCard() == std::optional(ParamCard::speedPitch); });
-    clickOn(w.window, chip);
-    waitUntil([&] { return player.cards()->activeCard() == std::nullopt; });
+    ASSERT_TRUE(clickUntil(w.window, chip, cardIs(ParamCard::speedPitch)))
+        << "a click on the chip did not take the loop card's place";
+    ASSERT_TRUE(clickUntil(w.window, chip, cardIs(std::nullopt))) << "a click on the chip did not close its card";
 
     // A secondary click: the speed and pitch menu.
-    clickOn(w.window, chip, 3);
-    QMenu* menu = nullptr;
-    waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+    const auto menuOpen = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; };
+    ASSERT_TRUE(clickUntil(w.window, chip, menuOpen, 3)) << "a secondary click on the chip opened no menu";
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QStringList titles;
     for (QAction* action : menu->actions()) {
         titles << action->text();
     }
     EXPECT_EQ(titles, QStringList{QStringLiteral("变速与变调")});
     menu->close();
+    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
 
     // The reset: the group leaves.
-    clickOn(w.window, reset);
-    waitUntil([&] { return player.speed() == 1.0 && player.audio()->pitchSemitones() == 0; });
-    waitUntil([&] { return item("speedPitchGroup") == nullptr; });
+    ASSERT_TRUE(clickUntil(w.window, reset, [&] { return player.speed() == 1.0 && player.audio()->pitchSemitones() == 0; }))
+        << "a click on the reset did not reset";
+    EXPECT_TRUE(waitUntil([&] { return item("speedPitchGroup") == nullptr; })) << "the group stayed after the reset";
 }

@@ -44,9 +44,10 @@ struct ThemeWindow : MainWindowStage {
         if (window) {
             (new KeyMonitor(*player, player))->install();
             xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-            waitUntil([&] { return window->isActive(); });
+            active = waitUntil([&] { return window->isActive(); });
         }
     }
+    bool active = false;
     QQuickItem* item(const char* name) const { return shownItem(window->contentItem(), QString::fromLatin1(name)); }
     QObject* popover() const { return window->findChild<QObject*>(QStringLiteral("themePopover")); }
     bool pickerOpen() const { return popover() && popover()->property("opened").toBool(); }
@@ -79,8 +80,7 @@ struct ThemeWindow : MainWindowStage {
     void openPickerInside() {
         QQuickItem* button = item("themeButton");
         ASSERT_NE(button, nullptr);
-        clickOn(window, button);
-        waitUntil([&] { return pickerOpen(); });
+        ASSERT_TRUE(clickUntil(window, button, [&] { return pickerOpen(); })) << "a click on the theme button opened no picker";
         const QRectF inside(0, 0, window->width(), window->height());
         auto* surface = popover()->property("contentItem").value<QQuickItem*>();
         ASSERT_NE(surface, nullptr);
@@ -111,42 +111,46 @@ TEST(ThemeWindow, ThePickerOpensInsideTheWindowChoosesTheLastThemeAndEscapeClose
     ThemeWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
+    ASSERT_TRUE(w.active) << "the window never became active";
     PlayerController& player = *w.player;
     // On the playlist tab an Escape the player took would go back to Now Playing.
     player.window()->chooseTab(QStringLiteral("playlist"));
 
-    w.openPickerInside();
+    ASSERT_NO_FATAL_FAILURE(w.openPickerInside());
     keepShot(w.window, QStringLiteral("theme-picker.png"));
     const QString last = player.theme()->themeOrderNames().back();
-    clickOn(w.window, w.item(("swatch-" + last).toLatin1().constData()));
-    waitUntil([&] { return player.theme()->themeName() == last; });
-    EXPECT_EQ(player.theme()->themeName(), last);
+    ASSERT_TRUE(clickUntil(w.window, w.item(("swatch-" + last).toLatin1().constData()),
+                           [&] { return player.theme()->themeName() == last; }))
+        << "a click on the last swatch did not choose " << last.toStdString();
     EXPECT_TRUE(w.pickerOpen()) << "choosing a theme keeps the picker open";
 
     // Escape closes the pop-over first and leaves the tab alone; the next one is the player's.
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    waitUntil([&] { return !w.pickerOpen(); });
+    ASSERT_TRUE(waitUntil([&] { return !w.pickerOpen(); })) << "Escape did not close the picker";
     EXPECT_EQ(player.window()->tabName(), QStringLiteral("playlist"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    waitUntil([&] { return player.window()->tabName() == QStringLiteral("nowPlaying"); });
+    ASSERT_TRUE(waitUntil([&] { return player.window()->tabName() == QStringLiteral("nowPlaying"); }))
+        << "the second Escape did not go back to Now Playing";
 
     // In reorder mode Escape ends the mode and keeps the picker; the next Escape closes it.
-    w.openPickerInside();
+    ASSERT_NO_FATAL_FAILURE(w.openPickerInside());
     player.theme()->beginThemeReorder();
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    waitUntil([&] { return !player.theme()->isReorderingThemes(); });
+    ASSERT_TRUE(waitUntil([&] { return !player.theme()->isReorderingThemes(); })) << "Escape did not end reordering";
     EXPECT_TRUE(w.pickerOpen());
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    waitUntil([&] { return !w.pickerOpen(); });
+    ASSERT_TRUE(waitUntil([&] { return !w.pickerOpen(); })) << "Escape did not close the picker after reordering";
 
     // The smallest window still shows the whole picker.
     w.window->resize(760, 520);
-    waitUntil([&] { return w.window->width() == 760 && w.window->height() == 520; });
-    waitUntil([&] { return sceneRect(w.item("themeButton")).right() == 760 - 18; });
-    w.openPickerInside();
+    ASSERT_TRUE(waitUntil([&] { return w.window->width() == 760 && w.window->height() == 520; }))
+        << "the window stayed " << w.window->width() << "×" << w.window->height();
+    ASSERT_TRUE(waitUntil([&] { return sceneRect(w.item("themeButton")).right() == 760 - 18; }))
+        << "the theme button's right edge is at " << sceneRect(w.item("themeButton")).right();
+    ASSERT_NO_FATAL_FAILURE(w.openPickerInside());
     keepShot(w.window, QStringLiteral("theme-picker-small.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    waitUntil([&] { return !w.pickerOpen(); });
+    EXPECT_TRUE(waitUntil([&] { return !w.pickerOpen(); })) << "Escape did not close the small window's picker";
 }
 
 TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) {
@@ -156,6 +160,7 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
     ThemeWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
+    ASSERT_TRUE(w.active) << "the window never became active";
     PlayerController& player = *w.player;
     player.theme()->chooseTheme(QStringLiteral("white"));
     ASSERT_EQ(player.theme()->lookName(), QStringLiteral("white"));
@@ -170,9 +175,10 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
     if (!player.lyricsEnabled()) {
         player.toggleLyrics();
     }
-    waitUntil([&] { return player.showsLyricsStrip() && player.hasLyrics(); });
+    ASSERT_TRUE(waitUntil([&] { return player.showsLyricsStrip() && player.hasLyrics(); })) << "no lyrics strip";
     QQuickItem* strip = nullptr;
-    waitUntil([&] { return (strip = w.item("lyricsStrip")) != nullptr && strip->opacity() == 1; });
+    ASSERT_TRUE(waitUntil([&] { return (strip = w.item("lyricsStrip")) != nullptr && strip->opacity() == 1; }))
+        << "the lyrics strip never faded fully in";
     QTest::qWait(900); // the strip's entrance and the carousel's glide settle
     keepShot(w.window, QStringLiteral("light-theme.png"));
 

@@ -37,7 +37,9 @@ QIcon menuSymbolIcon(const QString& name) {
 }
 
 ContextMenus::~ContextMenus() {
-    delete open_.data();
+    if (open_) {
+        open_->deleteLater();
+    }
 }
 
 void ContextMenus::setPlayer(PlayerController* player) {
@@ -143,10 +145,14 @@ void ContextMenus::show(const std::vector<MenuNode>& nodes, std::optional<QPoint
     if (nodes.empty() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;
     }
-    delete open_.data();
+    // The menu shown before goes now, not as it hides: a chosen entry's command may run a modal
+    // panel's loop from inside the menu's own event handler, and a delete deferred at the hide
+    // would be carried out in that loop while the handler still runs.
+    if (open_) {
+        open_->close();
+        open_->deleteLater();
+    }
     QMenu* menu = QMenuBuilder::build(nodes, QString(), menuSymbolIcon).release();
-    // Deleted after it closes: a chosen action's command runs before the deferred delete.
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     open_ = menu;
     menu->popup(where.value_or(QCursor::pos()));
     emit opened();

@@ -299,6 +299,7 @@ Item {
                     onClicked: miniView.player.togglePlay()
                 }
                 QuarlIconButton {
+                    objectName: "miniVideoForward"
                     anchors.verticalCenter: parent.verticalCenter
                     look: miniView.chrome; symbol: "goforward.15"; size: 30; accent: "white"
                     onClicked: miniView.player.seekBy(miniView.player.seekStep)
@@ -313,6 +314,7 @@ Item {
                     hover: true
                 }
                 QuarlIconButton {
+                    objectName: "miniVideoLeave"
                     anchors.verticalCenter: parent.verticalCenter
                     look: miniView.chrome; symbol: "arrow.up.backward.and.arrow.down.forward"; size: 28
                     accent: "white"
