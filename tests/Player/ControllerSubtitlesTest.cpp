@@ -63,15 +63,7 @@ struct Online {
 
     Online() {
         h.makeSubtitleService = [this](QObject* parent) {
-            SubtitleService::Settings settings;
-            settings.searchBase = server.base().toStdString() + "/search";
-            settings.userAgent = "Varel/1 (KELMO local music player for Linux)";
-            settings.folder = [this] {
-                fs::create_directories(folder);
-                return folder;
-            };
-            settings.allowLoopbackDownloads = true;
-            return std::make_unique<SubtitleService>(settings, h.onlineGate, parent);
+            return std::make_unique<SubtitleService>(server.serviceSettings(folder), h.onlineGate, parent);
         };
         server.answer = [this](const Request& r) {
             if (r.target.startsWith("/dl/")) {

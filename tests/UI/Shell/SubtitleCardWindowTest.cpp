@@ -65,15 +65,8 @@ struct SubtitleStage {
     MainWindowStage w{QPoint(40, 40), [this](Harness& h) {
                           folder = h.path("runtime/subtitles");
                           h.makeSubtitleService = [this, &h](QObject* parent) {
-                              SubtitleService::Settings settings;
-                              settings.searchBase = server.base().toStdString() + "/search";
-                              settings.userAgent = "Varel/1 (KELMO local music player for Linux)";
-                              settings.folder = [this] {
-                                  fs::create_directories(folder);
-                                  return folder;
-                              };
-                              settings.allowLoopbackDownloads = true;
-                              return std::make_unique<SubtitleService>(settings, h.onlineGate, parent);
+                              return std::make_unique<SubtitleService>(server.serviceSettings(folder), h.onlineGate,
+                                                                       parent);
                           };
                       }};
 
@@ -122,16 +115,21 @@ struct SubtitleStage {
 
     // A secondary click on `area`, then the menu's entry `group` ▸ "在线搜索字幕…", with the pointer.
     void openCardFromMenu(QQuickItem* area, const QString& group) {
+        // Once a control that came with the item has grown in, its row has placed it.
+        waitUntil([&] { return area->opacity() == 1 && area->scale() == 1; });
+        QCoreApplication::processEvents();
         clickOn(w.window, area, 3);
         QMenu* menu = nullptr;
         waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
         QAction* tools = nullptr;
+        QStringList titles;
         for (QAction* action : menu->actions()) {
+            titles << action->text();
             if (action->text() == group) {
                 tools = action;
             }
         }
-        ASSERT_TRUE(tools && tools->menu()) << group.toStdString();
+        ASSERT_TRUE(tools && tools->menu()) << group.toStdString() << " in " << titles.join(" | ").toStdString();
         ASSERT_TRUE(tools->isEnabled());
         waitUntil([&] { return menu->isVisible() && !menu->actionGeometry(tools).isEmpty(); });
         pointAt(menu, menu->actionGeometry(tools).center());
@@ -223,16 +221,24 @@ bool hasShownText(QQuickItem* from, const QString& text) {
     return false;
 }
 
+// The stage with the player's key monitor, so Escape reaches the controller as in the app.
+struct SubtitleCard : ::testing::Test {
+    std::unique_ptr<SubtitleStage> stage;
+    void SetUp() override {
+        if (!ShellDisplay::available()) {
+            GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+        }
+        stage = std::make_unique<SubtitleStage>();
+        ASSERT_NE(stage->w.window, nullptr);
+        ASSERT_TRUE(stage->w.exposed);
+        (new KeyMonitor(*stage->w.player, stage->w.player))->install();
+    }
+};
+
 } // namespace
 
-TEST(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
-    SubtitleStage s;
-    ASSERT_NE(s.w.window, nullptr);
-    ASSERT_TRUE(s.w.exposed);
-    (new KeyMonitor(*s.w.player, s.w.player))->install();
+TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
+    SubtitleStage& s = *stage;
     PlayerController& player = *s.w.player;
     const Url film = s.open("movies/The.Film.2001.1080p.BluRay.mkv");
     ASSERT_TRUE(player.isVideo());
@@ -241,7 +247,7 @@ TEST(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     bool hold = true;
     const auto answer = s.server.answer;
     s.server.answer = [&](const Request& r) { return hold && r.target.endsWith("-chi") ? Reply{0, {}, true} : answer(r); };
-    s.openCardFromMenu(s.waitShown("trackMenu"), QStringLiteral("自动字幕与在线字幕"));
+    ASSERT_NO_FATAL_FAILURE(s.openCardFromMenu(s.waitShown("trackMenu"), QStringLiteral("自动字幕与在线字幕")));
     EXPECT_EQ(s.subtitles().query(), "The Film 2001");
     waitUntil([&] { return s.item("subtitleSpinner") != nullptr; });
     EXPECT_EQ(s.message(), QStringLiteral("正在搜索…"));
@@ -261,7 +267,9 @@ TEST(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     std::vector<QQuickItem*> rows = s.rows();
     ASSERT_GE(rows.size(), 8u);
     EXPECT_EQ(rows[0]->height(), 24);
-    EXPECT_EQ(rows[0]->width(), list->width());
+    // The rows leave the scroll bar its room.
+    EXPECT_LT(rows[0]->width(), list->width());
+    EXPECT_GE(rows[0]->width(), list->width() - 16);
     // The fingerprint match leads with its badge; a long name is shortened in the middle and the
     // language column keeps its 64 points.
     EXPECT_NE(shownItem(rows[0], QStringLiteral("subtitleRowBadge")), nullptr);
@@ -358,21 +366,16 @@ TEST(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     EXPECT_EQ(swaps, 0) << "the closed card (or anything else) drew while nothing changed";
 }
 
-TEST(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
-    SubtitleStage s;
-    ASSERT_NE(s.w.window, nullptr);
-    ASSERT_TRUE(s.w.exposed);
-    (new KeyMonitor(*s.w.player, s.w.player))->install();
+TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
+    SubtitleStage& s = *stage;
     PlayerController& player = *s.w.player;
     s.open("music/The Film 2001.mp3");
     ASSERT_FALSE(player.isVideo());
     ASSERT_FALSE(player.hasLyrics());
 
     // The lyrics button's menu offers the search for a song too.
-    s.openCardFromMenu(s.waitShown("lyricsToggleMenuCatcher"), QStringLiteral("自动歌词与在线字幕"));
+    ASSERT_NO_FATAL_FAILURE(
+        s.openCardFromMenu(s.waitShown("lyricsToggleMenuCatcher"), QStringLiteral("自动歌词与在线字幕")));
     s.settledCard(220);
     keepShot(s.w.window, QStringLiteral("subtitle-card-song.png"));
     std::vector<QQuickItem*> rows = s.rows();
@@ -390,9 +393,15 @@ TEST(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
         EXPECT_NE(command.front(), "sub-add") << "a song's subtitle goes to no engine track";
     }
 
-    // Closed, the lyrics strip shows the first line.
+    // Closed, with the lyrics switched on (a click on the lyrics button), the lyrics strip shows
+    // the first line; the downloaded lyrics stay, no lookup replaces them.
     s.escapeCloses();
+    if (!player.lyricsEnabled()) {
+        clickOn(s.w.window, s.waitShown("lyricsToggle"));
+        waitUntil([&] { return player.lyricsEnabled(); });
+    }
     QQuickItem* strip = s.waitShown("lyricsStrip");
+    EXPECT_EQ(player.lyricsControl()->lyrics()->lines, (std::vector<Lyrics::Line>{{0.0, "你好"}, {2.5, "世界"}}));
     waitUntil([&] { return hasShownText(strip, QStringLiteral("你好")); });
     keepShot(s.w.window, QStringLiteral("subtitle-lyrics-song.png"));
 }

@@ -120,13 +120,16 @@ QuarlSurface {
             boundsBehavior: Flickable.StopAtBounds
             model: panel.subtitles.results
             Behavior on height { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+            readonly property bool scrolls: contentHeight > height
             ScrollBar.vertical: ScrollBar {
-                policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                id: scroller
+                policy: list.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
             }
             delegate: SubtitleResultRow {
                 required property int index
                 required property var modelData
-                width: ListView.view.width
+                // Clear of the scroll bar, so the download counts stay readable.
+                width: ListView.view.width - (list.scrolls ? scroller.width + 2 : 0)
                 look: panel.cardLook
                 accent: panel.accent
                 record: modelData
