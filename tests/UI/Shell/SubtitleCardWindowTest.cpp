@@ -110,7 +110,16 @@ struct SubtitleStage {
         w.h.engine->doubles["time-pos"] = 0;
         w.h.send(fileLoaded(url.path()));
         w.h.send(flagProperty("pause", true));
+        hudLeaves();
         return url;
+    }
+    // The HUD's time runs on the controller's clock: it is moved on until the HUD has left.
+    void hudLeaves() {
+        w.h.clock.advance(1.5);
+        waitUntil([&] {
+            return w.player->hud()->id().isEmpty() && w.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
+                   w.window->findChild<QObject*>(QStringLiteral("hudLeaving")) == nullptr;
+        });
     }
 
     // A secondary click on `area`, then the menu's entry `group` ▸ "在线搜索字幕…", with the pointer.
@@ -317,6 +326,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     s.w.h.engine->trackList = {track(1, MPVTrack::Kind::video), track(2, MPVTrack::Kind::sub)};
     s.w.h.clock.advance(0.2);
     EXPECT_EQ(player.subtitleTracks().size(), 1u);
+    s.hudLeaves();
 
     // Three records: 78 points; the search words typed and Return.
     s.search(QStringLiteral("three"));
@@ -354,12 +364,8 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
         });
         waitUntil([&] { return done >= count; });
     };
-    // The HUD leaves (its time runs on the controller's clock) and what it moved settles first.
-    runFrames(120);
-    waitUntil([&] {
-        return player.hud()->id().isEmpty() && s.w.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
-               s.w.window->findChild<QObject*>(QStringLiteral("hudLeaving")) == nullptr;
-    });
+    // The HUD leaves and what it moved settles first.
+    s.hudLeaves();
     runFrames(60);
     swaps = 0;
     runFrames(180);
@@ -401,7 +407,9 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
         waitUntil([&] { return player.lyricsEnabled(); });
     }
     QQuickItem* strip = s.waitShown("lyricsStrip");
+    waitUntil([&] { return s.item("lyricsStripSlot")->opacity() == 1 && s.item("lyricsStripSlot")->scale() == 1; });
     EXPECT_EQ(player.lyricsControl()->lyrics()->lines, (std::vector<Lyrics::Line>{{0.0, "你好"}, {2.5, "世界"}}));
     waitUntil([&] { return hasShownText(strip, QStringLiteral("你好")); });
+    s.hudLeaves();
     keepShot(s.w.window, QStringLiteral("subtitle-lyrics-song.png"));
 }
