@@ -211,7 +211,9 @@ struct SubtitleStage {
     void escapeCloses() {
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         waitUntil([&] { return !w.player->cards()->activeCard(); });
-        waitUntil([&] { return item("subtitleCardSlot") == nullptr; });
+        auto* slot = w.window->findChild<QQuickItem*>(QStringLiteral("subtitleCardSlot"));
+        ASSERT_NE(slot, nullptr);
+        waitUntil([&] { return slot->opacity() == 0; });
     }
 };
 
@@ -345,7 +347,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     keepShot(s.w.window, QStringLiteral("subtitle-card-failed.png"));
 
     // Escape from the field closes the card; it stays mounted, invisible, and keeps its state.
-    s.escapeCloses();
+    ASSERT_NO_FATAL_FAILURE(s.escapeCloses());
     EXPECT_EQ(s.subtitles().query(), "broken");
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->opacity(), 0);
@@ -401,7 +403,7 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
 
     // Closed, with the lyrics switched on (a click on the lyrics button), the lyrics strip shows
     // the first line; the downloaded lyrics stay, no lookup replaces them.
-    s.escapeCloses();
+    ASSERT_NO_FATAL_FAILURE(s.escapeCloses());
     if (!player.lyricsEnabled()) {
         clickOn(s.w.window, s.waitShown("lyricsToggle"));
         waitUntil([&] { return player.lyricsEnabled(); });
