@@ -7,6 +7,7 @@
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "Player/Online/SpeechControl.h"
+#include "Player/Online/SubtitleControl.h"
 #include "PlayerCore/Audio/EQPreset.h"
 
 #include <algorithm>
@@ -22,12 +23,6 @@ using MenuActions::on;
 // "字幕" for a video item, "歌词" otherwise.
 std::string kindWord(const PlayerController& c) {
     return c.isVideo() ? "字幕" : "歌词";
-}
-
-// An entry whose command belongs to a part of the player that is not there (the online subtitle
-// search): shown, but never choosable.
-MenuNode unavailable(std::string title, std::optional<std::string> symbol) {
-    return MenuNode::item(std::move(title), std::move(symbol), {}, false);
 }
 
 } // namespace
@@ -158,8 +153,7 @@ MenuNode subtitleToolsMenu(PlayerController& c) {
     const std::string kind = kindWord(c);
     std::vector<MenuNode> children;
     // Local recognition: of a local file, with the recognizer installed, one job at a time; while
-    // it runs the entry shows its progress and cancelling is offered. The online subtitle search
-    // is not in this player yet.
+    // it runs the entry shows its progress and cancelling is offered. Then the online search card.
     const SpeechControl& speech = *c.speechControl();
     const std::optional<double> progress = speech.asrProgress();
     const bool recognisable = c.hasMedia() && c.current() && c.current()->url.isFileUrl();
@@ -175,7 +169,9 @@ MenuNode subtitleToolsMenu(PlayerController& c) {
                                       progress.has_value()));
     children.push_back(MenuNode::divider());
     const bool open = c.cards()->activeCard() == ParamCard::subtitle;
-    children.push_back(unavailable(open ? "收起在线字幕" : "在线搜索字幕…", "magnifyingglass"));
+    children.push_back(MenuNode::item(open ? "收起在线字幕" : "在线搜索字幕…", "magnifyingglass",
+                                      on(c, [](PlayerController& p) { p.subtitleControl()->togglePanel(); }),
+                                      c.hasMedia()));
     return MenuNode::submenu("自动" + kind + "与在线字幕", "captions.bubble.fill", std::move(children),
                              c.hasMedia());
 }

@@ -396,8 +396,8 @@ std::vector<MenuNode> paramCard(PlayerController& c, ParamCard which) {
         }
         break;
     case ParamCard::subtitle:
-        // This card's own commands (online subtitles) are not in this player yet: its menu holds
-        // only the closing pair.
+        nodes.push_back(subtitleAllMenu(c));
+        nodes.push_back(subtitleToolsMenu(c));
         break;
     case ParamCard::autoEq:
         for (MenuNode& node : autoEqMenu(c).children) {

@@ -660,7 +660,7 @@ TEST(MenuCatalogLyricsArea, HeaderSwitchAndToolsFollowTheItem) {
     }
 }
 
-TEST(MenuCatalogLyricsArea, ToolsNeedMediaAndTheirMissingCommandsAreGreyed) {
+TEST(MenuCatalogLyricsArea, ToolsNeedMediaAndTheOnlineSearchTogglesTheCard) {
     MenuHarness h;
     auto& c = h.make();
     EXPECT_FALSE(MenuCatalog::lyricsArea(c)[2].enabled) << "nothing started";
@@ -670,13 +670,34 @@ TEST(MenuCatalogLyricsArea, ToolsNeedMediaAndTheirMissingCommandsAreGreyed) {
     const MenuNode tools = MenuCatalog::lyricsArea(c)[2];
     EXPECT_EQ(titles(tools.children),
               (std::vector<std::string>{"本地识别生成歌词", "取消识别", divider, "在线搜索字幕…"}));
-    // Speech recognition and the online subtitle search are not part of this player.
+    // No recognizer here and no job running: its two rows are greyed; the online search is offered
+    // for a song too.
     for (const MenuNode& n : tools.children) {
         if (n.kind == MenuNode::Kind::action) {
-            EXPECT_FALSE(n.enabled) << n.title;
+            EXPECT_EQ(n.enabled, n.title == "在线搜索字幕…") << n.title;
             EXPECT_TRUE(n.symbol) << n.title;
         }
     }
+    tools.children.back().action();
+    EXPECT_EQ(c.cards()->activeCard(), std::optional<ParamCard>(ParamCard::subtitle));
+    // Open, the row closes the card.
+    MenuNode open = MenuCatalog::lyricsArea(c)[2].children.back();
+    EXPECT_EQ(open.title, "收起在线字幕");
+    open.action();
+    EXPECT_FALSE(c.cards()->activeCard());
+}
+
+TEST(MenuCatalogParamCard, TheSubtitleCardsMenuHoldsTheSubtitleAndToolsSubmenus) {
+    MenuHarness h;
+    auto& c = h.make();
+    const Url film = h.file("film.mkv");
+    openAndWait(c, {film}, true);
+    h.send(fileLoaded(film.path()));
+    const auto menu = MenuCatalog::paramCard(c, ParamCard::subtitle);
+    EXPECT_EQ(titles(menu), (std::vector<std::string>{"字幕", "自动字幕与在线字幕", divider, "收起这张卡片（Esc）"}));
+    EXPECT_EQ(menu[0].kind, MenuNode::Kind::submenu);
+    EXPECT_EQ(menu[1].kind, MenuNode::Kind::submenu);
+    EXPECT_TRUE(menu[1].children.back().enabled);
 }
 
 TEST(MenuCatalogVolume, MuteOutputAndEqualizerInOrder) {

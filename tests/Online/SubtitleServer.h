@@ -1,12 +1,15 @@
 #pragma once
 // A scriptable HTTP server on the loopback address standing in for the subtitle service.
 
+#include "Online/Services/SubtitleService.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -43,6 +46,20 @@ public:
             targets.push_back(r.target);
         }
         return targets;
+    }
+
+    // The subtitle service's settings aimed at this server: searches under "/search", downloads
+    // from it (loopback allowed), saved into `folder`, which is made when first asked for.
+    quarl::SubtitleService::Settings serviceSettings(const std::filesystem::path& folder) const {
+        quarl::SubtitleService::Settings settings;
+        settings.searchBase = base().toStdString() + "/search";
+        settings.userAgent = "Varel/1 (KELMO local music player for Linux)";
+        settings.folder = [folder] {
+            std::filesystem::create_directories(folder);
+            return folder;
+        };
+        settings.allowLoopbackDownloads = true;
+        return settings;
     }
 
     std::function<Reply(const Request&)> answer = [](const Request&) { return Reply{404, "missing"}; };

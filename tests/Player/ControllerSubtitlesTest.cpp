@@ -4,6 +4,8 @@
 // records were found for.
 #include "Online/SubtitleServer.h"
 
+#include "Player/Online/LyricsControl.h"
+#include "PlayerCore/Lyrics/Lyrics.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
@@ -61,15 +63,7 @@ struct Online {
 
     Online() {
         h.makeSubtitleService = [this](QObject* parent) {
-            SubtitleService::Settings settings;
-            settings.searchBase = server.base().toStdString() + "/search";
-            settings.userAgent = "Varel/1 (KELMO local music player for Linux)";
-            settings.folder = [this] {
-                fs::create_directories(folder);
-                return folder;
-            };
-            settings.allowLoopbackDownloads = true;
-            return std::make_unique<SubtitleService>(settings, h.onlineGate, parent);
+            return std::make_unique<SubtitleService>(server.serviceSettings(folder), h.onlineGate, parent);
         };
         server.answer = [this](const Request& r) {
             if (r.target.startsWith("/dl/")) {
@@ -261,6 +255,80 @@ TEST(ControllerSubtitles, DownloadAttachesToTheCurrentVideoAndSavesUnderTheSearc
     testing::openAndWait(c, {film}, true);
     o.h.send(fileLoaded(film.path()));
     EXPECT_EQ(subAdds(*o.h.engine), (std::vector<std::pair<std::string, std::string>>{{saved.string(), "auto"}}));
+}
+
+TEST(ControllerSubtitles, ForASongTheCardOpensAndADownloadBecomesItsLyrics) {
+    // What the subtitle file holds, and the lyrics it gives the song (none: the shown lyrics stay
+    // and the download is not said to be loaded).
+    struct Case {
+        std::string name;
+        QByteArray file;
+        std::optional<std::vector<Lyrics::Line>> lines;
+    };
+    const std::vector<Case> cases{
+        {"srt with markup and CRLF", "1\r\n00:00:01,250 --> 00:00:02,000\r\n<i>你好</i>\r\n\r\n2\r\n01:00:03,5 --> 01:00:04,0\r\n{\\an8}世界\r\n",
+         std::vector<Lyrics::Line>{{1.25, "你好"}, {3603.5, "世界"}}},
+        {"an ASS file has no cue times", "[Script Info]\nTitle: x\n\n[Events]\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,你好\n",
+         std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Online o;
+        o.server.answer = [&o, &k](const Request& r) {
+            if (r.target.startsWith("/dl/")) {
+                return Reply{200, k.file};
+            }
+            return Reply{200, r.target.endsWith("-chi") ? records(o.server.base(), 2) : "[]"};
+        };
+        auto& c = o.make();
+        // The song's own lyrics, beside it.
+        o.h.file("music/The Film.lrc", "[00:00.00]sidecar lyrics");
+        o.open(c, "music/The Film.mp3");
+        ASSERT_FALSE(c.isVideo());
+        waitFor([&] { return c.hasLyrics(); });
+        const Lyrics shown = *c.lyricsControl()->lyrics();
+        ASSERT_EQ(shown.lines, (std::vector<Lyrics::Line>{{0.0, "sidecar lyrics"}}));
+        SubtitleControl& s = *c.subtitleControl();
+        // The card is offered for a song: it opens with the file's words and searches.
+        s.togglePanel();
+        EXPECT_EQ(c.cards()->activeCard(), std::optional<ParamCard>(ParamCard::subtitle));
+        EXPECT_EQ(s.query(), "The Film");
+        o.settle(c);
+        ASSERT_EQ(s.results().size(), 2u);
+        o.h.engine->clearRecords();
+        s.download(1);
+        o.settleDownloads(c);
+        EXPECT_TRUE(subAdds(*o.h.engine).empty()) << "a song has no subtitle track";
+        ASSERT_TRUE(c.lyricsControl()->lyrics());
+        if (k.lines) {
+            EXPECT_EQ(c.lyricsControl()->lyrics()->lines, *k.lines);
+            EXPECT_TRUE(c.lyricsControl()->lyrics()->isSynced);
+            EXPECT_FALSE(c.lyricsControl()->lyricsSource());
+            EXPECT_EQ(s.message(), "已加载：Film.1.srt");
+            ASSERT_TRUE(c.hud()->message());
+            EXPECT_EQ(c.hud()->message()->text, "已加载字幕：Chinese");
+        } else {
+            EXPECT_EQ(*c.lyricsControl()->lyrics(), shown);
+            EXPECT_EQ(s.message(), "已下载，但无法作为歌词显示：Film.1.srt");
+            EXPECT_TRUE(!c.hud()->message() || c.hud()->message()->text.rfind("已加载字幕", 0) != 0);
+        }
+    }
+}
+
+TEST(ControllerSubtitles, ASongsDownloadFinishedAfterMovingOnLeavesTheNewLyricsAlone) {
+    Online o;
+    auto& c = o.make();
+    o.open(c, "music/Song.mp3");
+    SubtitleControl& s = *c.subtitleControl();
+    s.search();
+    o.settle(c);
+    ASSERT_FALSE(s.results().empty());
+    o.open(c, "music/Other.mp3");
+    const std::optional<Lyrics> before = c.lyricsControl()->lyrics();
+    s.download(0);
+    o.settleDownloads(c);
+    EXPECT_EQ(s.message(), "已加载：Film.0.srt");
+    EXPECT_EQ(c.lyricsControl()->lyrics(), before);
 }
 
 TEST(ControllerSubtitles, AFailedDownloadIsNeverReportedAsLoaded) {

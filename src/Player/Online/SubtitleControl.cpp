@@ -8,6 +8,11 @@
 #include "Player/Cards/CardControl.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/PlayerController.h"
+#include "Player/Online/LyricsControl.h"
+#include "PlayerCore/Documents/DocumentFile.h"
+#include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Lyrics/Lyrics.h"
+#include "PlayerCore/Lyrics/SRT.h"
 #include "PlayerCore/Lyrics/SubtitleSearch.h"
 #include "System/TestHooks/TestHooks.h"
 
@@ -21,6 +26,24 @@
 namespace quarl {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The lyrics of a saved subtitle file: its cues' start times and texts; none when the file is not
+// UTF-8 text or holds no timed cue.
+std::optional<Lyrics> lyricsFrom(const fs::path& file) {
+    const std::optional<std::string> text = DocumentFile::read(file);
+    if (!text || !text::isValidUtf8(*text)) {
+        return std::nullopt;
+    }
+    Lyrics lyrics = Lyrics::parse(SRT::toLRC(*text));
+    if (!lyrics.isSynced) {
+        return std::nullopt;
+    }
+    return lyrics;
+}
+
+} // namespace
 
 const std::vector<std::string>& SubtitleControl::languages() {
     static const std::vector<std::string> codes{"chi", "zht", "zhe", "eng"};
@@ -39,10 +62,6 @@ SubtitleService& SubtitleControl::service() {
         service_ = makeService_(this);
     }
     return *service_;
-}
-
-bool SubtitleControl::available() const {
-    return player_.current() && player_.isVideo();
 }
 
 QVariantList SubtitleControl::resultRows() const {
@@ -113,10 +132,6 @@ void SubtitleControl::attachSaved() {
 void SubtitleControl::togglePanel() {
     CardControl& cards = *player_.cards();
     const bool open = cards.activeCard() != std::optional<ParamCard>(ParamCard::subtitle);
-    // The search is for videos; an audio item only closes a card left open.
-    if (open && !available()) {
-        return;
-    }
     cards.cardFlag(ParamCard::subtitle, open);
     if (!open) {
         return;
@@ -131,7 +146,7 @@ void SubtitleControl::togglePanel() {
 
 void SubtitleControl::search() {
     const MediaItem* current = player_.current();
-    if (!current || !available()) {
+    if (!current) {
         return;
     }
     setSearching(true);
@@ -197,13 +212,23 @@ void SubtitleControl::downloaded(const MediaItem& item, const SubtitleResult& re
         setMessage(service().offline() ? "现在没有联网，联网后再下载" : "下载失败：" + answer.error);
         return;
     }
-    // Attached only while that video is still current; otherwise at its next load.
+    // Loaded only while that item is still current; a video's subtitle attaches at its next load.
     const MediaItem* current = player_.current();
-    if (current && current->id() == item.id() && player_.isVideo()) {
-        if (engine_) {
-            engine_->command({mpv::command::subAdd, answer.saved->string(), "select"});
+    if (current && current->id() == item.id()) {
+        if (player_.isVideo()) {
+            if (engine_) {
+                engine_->command({mpv::command::subAdd, answer.saved->string(), "select"});
+            }
+            player_.refreshTracksSoon();
+        } else if (std::optional<Lyrics> lyrics = lyricsFrom(*answer.saved)) {
+            // A music item: the cues' start times become its synced lyrics.
+            player_.lyricsControl()->setLyrics(std::move(lyrics));
+        } else {
+            // Not said to be loaded when nothing could be shown.
+            setMessage("已下载，但无法作为歌词显示：" + result.fileName);
+            log_("  字幕下载 " + result.fileName + " → " + answer.saved->filename().string() + "（不是可读的歌词）");
+            return;
         }
-        player_.refreshTracksSoon();
     }
     setMessage("已加载：" + result.fileName);
     hud_.show("captions.bubble.fill", "已加载字幕：" + result.language);

@@ -25,8 +25,9 @@ class PlayerController;
 
 // The subtitle side of the player: on every load of a local video the files saved for it in the
 // runtime folder's "subtitles" (downloaded ones and the speech recogniser's) are attached; the
-// search card searches the subtitle service for the current video, lists the records and
-// downloads the one clicked, which is attached at once while that video is still current. The
+// search card searches the subtitle service for the current item, lists the records and
+// downloads the one clicked, which is loaded at once while that item is still current: into the
+// engine for a video, as synced lyrics for music. The
 // records remember the item they were found for and a download is saved under that item; the
 // answer of a search that a newer one replaced is ignored. Reports go to the card's status line,
 // and a successful download also to the HUD.
@@ -58,8 +59,6 @@ public:
     const std::string& message() const { return message_; }
     // The address the last web search would have opened (self-test mode only).
     const std::optional<std::string>& lastOpenedURL() const { return lastOpenedURL_; }
-    // The search is offered: the current item is a video.
-    bool available() const;
 
     QVariantList resultRows() const;
     QString queryText() const { return QString::fromStdString(query_); }
@@ -74,7 +73,7 @@ public:
     // Opens the card (filling an empty query from the file name; searching when there are no
     // records) or closes it.
     Q_INVOKABLE void togglePanel();
-    // Searches for the current video with the query as it is.
+    // Searches for the current item with the query as it is.
     Q_INVOKABLE void search();
     // Downloads record `row` of the shown list (or the record) for the item it was found for.
     Q_INVOKABLE void download(int row);

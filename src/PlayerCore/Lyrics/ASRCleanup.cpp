@@ -3,6 +3,7 @@
 #include "PlayerCore/Lyrics/ASRCleanup.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Lyrics/SubtitleText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -44,42 +45,6 @@ bool matchesJunk(std::string_view trimmed) {
         }
     }
     return false;
-}
-
-std::string withoutCarriageReturns(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c != '\r') {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
-// The pieces between the occurrences of `separator` (empty pieces included).
-std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> pieces;
-    size_t from = 0;
-    for (;;) {
-        const size_t at = text.find(separator, from);
-        if (at == std::string_view::npos) {
-            pieces.push_back(text.substr(from));
-            return pieces;
-        }
-        pieces.push_back(text.substr(from, at - from));
-        from = at + separator.size();
-    }
-}
-
-std::vector<std::string_view> nonEmptyLines(std::string_view block) {
-    std::vector<std::string_view> lines;
-    for (std::string_view line : split(block, "\n")) {
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
 }
 
 // Counts a run of repeats: the first two of a run stay, the rest go.
@@ -137,7 +102,7 @@ std::string ASRCleanup::norm(std::string_view text) {
 }
 
 ASRCleanup::Cleaned ASRCleanup::cleanSRT(std::string_view text) {
-    const std::string source = withoutCarriageReturns(text);
+    const SubtitleText source(text);
     struct Cue {
         std::string_view timing;
         std::string text;
@@ -145,27 +110,9 @@ ASRCleanup::Cleaned ASRCleanup::cleanSRT(std::string_view text) {
     std::vector<Cue> kept;
     int removed = 0;
     RepeatRun run;
-    for (std::string_view block : split(source, "\n\n")) {
-        const std::vector<std::string_view> lines = nonEmptyLines(block);
-        size_t timingAt = lines.size();
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].find("-->") != std::string_view::npos) {
-                timingAt = i;
-                break;
-            }
-        }
-        // Stray text between cues, or a block without timing: not a cue at all.
-        if (timingAt == lines.size()) {
-            continue;
-        }
-        std::string joined;
-        for (size_t i = timingAt + 1; i < lines.size(); ++i) {
-            if (i > timingAt + 1) {
-                joined += '\n';
-            }
-            joined += lines[i];
-        }
-        std::string cueText = text::trimSpaces(joined);
+    // Stray text between cues, or a block without timing, is not a cue at all.
+    for (const SubtitleText::Cue& cue : source.cues()) {
+        std::string cueText = text::trimSpaces(cue.joinedLines("\n"));
         const std::string trimmed = text::trimWhitespace(cueText);
         if (trimmed.empty() || matchesJunk(trimmed)) {
             ++removed;
@@ -177,7 +124,7 @@ ASRCleanup::Cleaned ASRCleanup::cleanSRT(std::string_view text) {
             continue;
         }
         run.kept(std::move(key));
-        kept.push_back({lines[timingAt], std::move(cueText)});
+        kept.push_back({cue.timing, std::move(cueText)});
     }
     std::string out;
     for (size_t i = 0; i < kept.size(); ++i) {
@@ -195,11 +142,11 @@ ASRCleanup::Cleaned ASRCleanup::cleanSRT(std::string_view text) {
 }
 
 ASRCleanup::Cleaned ASRCleanup::cleanLRC(std::string_view text) {
-    const std::string source = withoutCarriageReturns(text);
+    const SubtitleText source(text);
     std::vector<std::string_view> kept;
     int removed = 0;
     RepeatRun run;
-    for (std::string_view line : nonEmptyLines(source)) {
+    for (std::string_view line : source.lines()) {
         const size_t close = line.find(']');
         // Untimed text stays as it is and leaves the repeat run alone.
         if (line.front() != '[' || close == std::string_view::npos) {

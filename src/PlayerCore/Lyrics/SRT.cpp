@@ -2,10 +2,10 @@
 #include "PlayerCore/Lyrics/SRT.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"
+#include "PlayerCore/Lyrics/SubtitleText.h"
 
 #include <cinttypes>
 #include <cstdio>
-#include <vector>
 
 namespace quarl {
 
@@ -37,52 +37,16 @@ int64_t digitsValue(std::string_view digits) {
     return value;
 }
 
-std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> pieces;
-    size_t from = 0;
-    for (;;) {
-        const size_t at = text.find(separator, from);
-        if (at == std::string_view::npos) {
-            pieces.push_back(text.substr(from));
-            return pieces;
-        }
-        pieces.push_back(text.substr(from, at - from));
-        from = at + separator.size();
-    }
-}
-
 } // namespace
 
 std::string SRT::toLRC(std::string_view srt) {
-    std::string source;
-    source.reserve(srt.size());
-    for (char c : srt) {
-        if (c != '\r') {
-            source.push_back(c);
-        }
-    }
+    const SubtitleText text(srt);
     std::string out;
     bool first = true;
-    for (std::string_view block : split(source, "\n\n")) {
-        std::vector<std::string_view> lines;
-        for (std::string_view line : split(block, "\n")) {
-            if (!line.empty()) {
-                lines.push_back(line);
-            }
-        }
-        size_t timingAt = lines.size();
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].find("-->") != std::string_view::npos) {
-                timingAt = i;
-                break;
-            }
-        }
-        if (timingAt == lines.size()) {
-            continue;
-        }
+    for (const SubtitleText::Cue& cue : text.cues()) {
         // Only the block's first "-->" line is read; when its start time is unreadable the block
         // yields nothing.
-        const std::optional<text::Regex::Match> match = startTime().firstMatch(lines[timingAt]);
+        const std::optional<text::Regex::Match> match = startTime().firstMatch(cue.timing);
         if (!match || match->groups.size() < 5 || !match->groups[1] || !match->groups[2] || !match->groups[3] ||
             !match->groups[4]) {
             continue;
@@ -93,14 +57,7 @@ std::string SRT::toLRC(std::string_view srt) {
         const std::string& fraction = *match->groups[4];
         const int64_t hundredths = fraction.size() == 1 ? digitsValue(fraction) * 10 : digitsValue(fraction.substr(0, 2));
 
-        std::string words;
-        for (size_t i = timingAt + 1; i < lines.size(); ++i) {
-            if (i > timingAt + 1) {
-                words += ' ';
-            }
-            words += lines[i];
-        }
-        words = markup().replaceAll(words, "");
+        const std::string words = markup().replaceAll(cue.joinedLines(" "), "");
 
         char tag[96];
         std::snprintf(tag, sizeof tag, "[%02" PRId64 ":%02" PRId64 ".%02" PRId64 "]", minutes, seconds, hundredths);

@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace quarl::testing {
@@ -28,7 +29,11 @@ struct MainWindowStage {
     QQuickWindow* window = nullptr;
     bool exposed = false;
 
-    explicit MainWindowStage(QPoint at) {
+    // `prepare` sets the harness up before the controller is made (its online services, say).
+    explicit MainWindowStage(QPoint at, const std::function<void(Harness&)>& prepare = {}) {
+        if (prepare) {
+            prepare(h);
+        }
         surface = new VideoSurfaceView;
         h.videoSurface = surface;
         h.makeWindow = [] { return std::make_unique<MainWindowPort>(); };

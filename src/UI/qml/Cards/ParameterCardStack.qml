@@ -118,6 +118,16 @@ Item {
         }
     }
     Slot {
+        objectName: "subtitleCardSlot"
+        card: "subtitle"
+        sourceComponent: SubtitleSearchPanel {
+            player: stack.player
+            cardLook: stack.cardsLook
+            backdrop: stack.backdrop
+            active: stack.player.cards.visibleCard === "subtitle"
+        }
+    }
+    Slot {
         objectName: "autoEqCardSlot"
         card: "autoEq"
         sourceComponent: AutoEqPanel {

@@ -1,0 +1,417 @@
+// The online subtitle card in the real main window under openbox, with real input (xdotool),
+// against a loopback server standing in for the subtitle service: the menus' "在线搜索字幕…" opens
+// it with the item's search words, it lists the server's records (the list's height follows them,
+// a fingerprint match wears its badge), a click on a row downloads the subtitle and loads it (into
+// the engine for a video, as the lyrics for a song), the status line tells of no results and of a
+// failed search, the web-site menu lists the four sites, Escape closes the card, and the closed
+// card draws nothing.
+#include "MainWindowStage.h"
+#include "ShellDisplay.h"
+#include "ShellInput.h"
+
+#include "Online/SubtitleServer.h"
+
+#include "App/KeyMonitor.h"
+#include "Online/Runtime/Runtime.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Online/SubtitleControl.h"
+#include "Support/Opening.h"
+#include "System/Frames/FrameClock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace quarl;
+using namespace quarl::testing;
+using Reply = SubtitleServer::Reply;
+using Request = SubtitleServer::Request;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records as the service writes them: `count` Chinese subtitles, the first a fingerprint match
+// with a long name, downloads falling from 900.
+QByteArray records(const QByteArray& base, int count) {
+    QByteArray list = "[";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = i == 0 ? "The.Film.2001.1080p.BluRay.x264-A.Very.Long.Release.Group.Name.chs.srt"
+                                       : "The.Film.2001." + QByteArray::number(i) + ".srt";
+        list += (i > 0 ? "," : "") + QByteArray(R"({"SubFileName":")") + name +
+                R"(","SubLanguageID":"chi","LanguageName":"Chinese","SubFormat":"srt","SubDownloadsCnt":")" +
+                QByteArray::number(900 - i) + R"(","MatchedBy":")" + (i == 0 ? "moviehash" : "fulltext") +
+                R"(","SubDownloadLink":")" + base + "/dl/" + QByteArray::number(i) + R"(.srt"})";
+    }
+    return list + "]";
+}
+
+// Two cues, the first from the very start, so the song's first lyrics line shows at once.
+const QByteArray subtitle = "1\r\n00:00:00,000 --> 00:00:02,000\r\n<i>你好</i>\r\n\r\n"
+                            "2\r\n00:00:02,500 --> 00:00:04,000\r\n世界\r\n";
+
+struct SubtitleStage {
+    SubtitleServer server;
+    fs::path folder;
+    MainWindowStage w{QPoint(40, 40), [this](Harness& h) {
+                          folder = h.path("runtime/subtitles");
+                          h.makeSubtitleService = [this, &h](QObject* parent) {
+                              return std::make_unique<SubtitleService>(server.serviceSettings(folder), h.onlineGate,
+                                                                       parent);
+                          };
+                      }};
+
+    SubtitleStage() {
+        // The words of a query pick the answer: "the film 2001" finds 12, "three" 3, "nothing"
+        // none, "broken" fails.
+        server.answer = [this](const Request& r) {
+            if (r.target.startsWith("/dl/")) {
+                return Reply{200, subtitle};
+            }
+            if (!r.target.endsWith("-chi")) {
+                return Reply{200, "[]"};
+            }
+            if (r.target.contains("/query-broken/")) {
+                return Reply{503, "busy"};
+            }
+            if (r.target.contains("/query-three/")) {
+                return Reply{200, records(server.base(), 3)};
+            }
+            if (r.target.contains("/query-the%20film%202001/")) {
+                return Reply{200, records(server.base(), 12)};
+            }
+            return Reply{200, "[]"};
+        };
+    }
+
+    QQuickItem* item(const char* name) const { return shownItem(w.window->contentItem(), QString::fromLatin1(name)); }
+    QQuickItem* waitShown(const char* name) const {
+        QQuickItem* found = nullptr;
+        waitUntil([&] { return (found = item(name)) != nullptr && found->width() > 0; });
+        return found;
+    }
+    SubtitleControl& subtitles() const { return *w.player->subtitleControl(); }
+    QString message() const { return subtitles().messageText(); }
+
+    // Opens an item and lets the engine report it loaded, paused.
+    Url open(const std::string& name) {
+        const Url url = w.h.file(name, std::string(100, 'v'));
+        openAndWait(*w.player, {url}, true);
+        w.h.engine->doubles["duration"] = 200;
+        w.h.engine->doubles["time-pos"] = 0;
+        w.h.send(fileLoaded(url.path()));
+        w.h.send(flagProperty("pause", true));
+        hudLeaves();
+        return url;
+    }
+    // The HUD's time runs on the controller's clock: it is moved on until the HUD has left.
+    void hudLeaves() {
+        w.h.clock.advance(1.5);
+        waitUntil([&] {
+            return w.player->hud()->id().isEmpty() && w.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
+                   w.window->findChild<QObject*>(QStringLiteral("hudLeaving")) == nullptr;
+        });
+    }
+
+    // A secondary click on `area`, then the menu's entry `group` ▸ "在线搜索字幕…", with the pointer.
+    void openCardFromMenu(QQuickItem* area, const QString& group) {
+        // Once a control that came with the item has grown in, its row has placed it.
+        waitUntil([&] { return area->opacity() == 1 && area->scale() == 1; });
+        QCoreApplication::processEvents();
+        clickOn(w.window, area, 3);
+        QMenu* menu = nullptr;
+        waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+        QAction* tools = nullptr;
+        QStringList titles;
+        for (QAction* action : menu->actions()) {
+            titles << action->text();
+            if (action->text() == group) {
+                tools = action;
+            }
+        }
+        ASSERT_TRUE(tools && tools->menu()) << group.toStdString() << " in " << titles.join(" | ").toStdString();
+        ASSERT_TRUE(tools->isEnabled());
+        waitUntil([&] { return menu->isVisible() && !menu->actionGeometry(tools).isEmpty(); });
+        pointAt(menu, menu->actionGeometry(tools).center());
+        QMenu* sub = tools->menu();
+        waitUntil([&] { return sub->isVisible(); });
+        QAction* search = nullptr;
+        for (QAction* action : sub->actions()) {
+            if (action->text() == QStringLiteral("在线搜索字幕…")) {
+                search = action;
+            }
+        }
+        ASSERT_NE(search, nullptr);
+        ASSERT_TRUE(search->isEnabled()) << "the online search is offered";
+        // Along the entry into the submenu, then onto the search.
+        pointAt(menu, QPoint(menu->width() - 4, menu->actionGeometry(tools).center().y()));
+        waitUntil([&] { return !sub->actionGeometry(search).isEmpty(); });
+        pointAt(sub, sub->actionGeometry(search).center());
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        waitUntil([&] { return w.player->cards()->activeCard() == std::optional(ParamCard::subtitle); });
+    }
+    static void pointAt(QWidget* widget, QPoint local) {
+        const QPoint p = widget->mapToGlobal(local);
+        xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    }
+
+    // The card has settled: shown at full opacity, its list as high as `height`.
+    QQuickItem* settledCard(qreal listHeight) const {
+        QQuickItem* slot = nullptr;
+        waitUntil([&] {
+            slot = item("subtitleCardSlot");
+            QQuickItem* list = item("subtitleResults");
+            const qreal shownHeight = list ? list->height() : 0;
+            return slot && slot->opacity() == 1 && shownHeight == listHeight;
+        });
+        return slot;
+    }
+    std::vector<QQuickItem*> rows() const { return shownItems(item("subtitleResults"), QStringLiteral("subtitleRow")); }
+    // Every shown item of that name below `from` (the visual tree: delegates and pop-ups too).
+    static std::vector<QQuickItem*> shownItems(QQuickItem* from, const QString& name) {
+        std::vector<QQuickItem*> found;
+        collect(from, name, found);
+        return found;
+    }
+    static void collect(QQuickItem* from, const QString& name, std::vector<QQuickItem*>& into) {
+        if (!from || !from->isVisible()) {
+            return;
+        }
+        if (from->objectName() == name && from->width() > 0) {
+            into.push_back(from);
+        }
+        for (QQuickItem* child : from->childItems()) {
+            collect(child, name, into);
+        }
+    }
+    // Types into the search field and presses Return.
+    void search(const QString& words) {
+        QQuickItem* input = waitShown("searchInput");
+        clickOn(w.window, input);
+        waitUntil([&] { return input->hasActiveFocus(); });
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+        waitUntil([&] { return subtitles().query().empty(); });
+        xdotool({QStringLiteral("type"), words});
+        waitUntil([&] { return subtitles().queryText() == words; });
+        const size_t asked = server.requests().size();
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        // The four languages asked, and every answer in.
+        waitUntil([&] { return server.requests().size() >= asked + 4 && !subtitles().searching(); });
+    }
+    // Escape closes the card; waits until it has faded out.
+    void escapeCloses() {
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        waitUntil([&] { return !w.player->cards()->activeCard(); });
+        auto* slot = w.window->findChild<QQuickItem*>(QStringLiteral("subtitleCardSlot"));
+        ASSERT_NE(slot, nullptr);
+        waitUntil([&] { return slot->opacity() == 0; });
+    }
+};
+
+bool hasShownText(QQuickItem* from, const QString& text) {
+    if (!from || !from->isVisible()) {
+        return false;
+    }
+    if (from->property("text").toString() == text && from->opacity() > 0) {
+        return true;
+    }
+    for (QQuickItem* child : from->childItems()) {
+        if (hasShownText(child, text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The stage with the player's key monitor, so Escape reaches the controller as in the app.
+struct SubtitleCard : ::testing::Test {
+    std::unique_ptr<SubtitleStage> stage;
+    void SetUp() override {
+        if (!ShellDisplay::available()) {
+            GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+        }
+        stage = std::make_unique<SubtitleStage>();
+        ASSERT_NE(stage->w.window, nullptr);
+        ASSERT_TRUE(stage->w.exposed);
+        (new KeyMonitor(*stage->w.player, stage->w.player))->install();
+    }
+};
+
+} // namespace
+
+TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
+    SubtitleStage& s = *stage;
+    PlayerController& player = *s.w.player;
+    const Url film = s.open("movies/The.Film.2001.1080p.BluRay.mkv");
+    ASSERT_TRUE(player.isVideo());
+
+    // The first answer is held: the card shows the search running.
+    bool hold = true;
+    const auto answer = s.server.answer;
+    s.server.answer = [&](const Request& r) { return hold && r.target.endsWith("-chi") ? Reply{0, {}, true} : answer(r); };
+    ASSERT_NO_FATAL_FAILURE(s.openCardFromMenu(s.waitShown("trackMenu"), QStringLiteral("自动字幕与在线字幕")));
+    EXPECT_EQ(s.subtitles().query(), "The Film 2001");
+    waitUntil([&] { return s.item("subtitleSpinner") != nullptr; });
+    EXPECT_EQ(s.message(), QStringLiteral("正在搜索…"));
+    EXPECT_EQ(s.item("subtitleMessage")->property("text").toString(), QStringLiteral("正在搜索…"));
+    waitUntil([&] { return s.server.held() == 1; });
+    hold = false;
+    s.server.release(answer(Request{"/search/query-the%20film%202001/sublanguageid-chi", {}}));
+
+    // Twelve records: the list is 220 points high and scrolls; the card is 560 points wide.
+    QQuickItem* slot = s.settledCard(220);
+    EXPECT_EQ(s.item("subtitleSpinner"), nullptr);
+    EXPECT_EQ(s.message(), QStringLiteral("找到 12 条（按指纹匹配、下载量排序）"));
+    QQuickItem* card = s.item("subtitleResults")->parentItem()->parentItem();
+    EXPECT_EQ(card->width(), 560);
+    auto* list = s.item("subtitleResults");
+    EXPECT_GT(list->property("contentHeight").toReal(), list->height()) << "from nine records on the list scrolls";
+    std::vector<QQuickItem*> rows = s.rows();
+    ASSERT_GE(rows.size(), 8u);
+    EXPECT_EQ(rows[0]->height(), 24);
+    // The rows leave the scroll bar its room.
+    EXPECT_LT(rows[0]->width(), list->width());
+    EXPECT_GE(rows[0]->width(), list->width() - 16);
+    // The fingerprint match leads with its badge; a long name is shortened in the middle and the
+    // language column keeps its 64 points.
+    EXPECT_NE(shownItem(rows[0], QStringLiteral("subtitleRowBadge")), nullptr);
+    EXPECT_EQ(shownItem(rows[1], QStringLiteral("subtitleRowBadge")), nullptr);
+    QQuickItem* name = shownItem(rows[0], QStringLiteral("subtitleRowName"));
+    EXPECT_TRUE(name->property("truncated").toBool());
+    EXPECT_EQ(shownItem(rows[0], QStringLiteral("subtitleRowLanguage"))->width(), 64);
+    EXPECT_EQ(shownItem(rows[0], QStringLiteral("subtitleRowFormat"))->property("text").toString(), QStringLiteral("SRT"));
+    EXPECT_EQ(shownItem(rows[0], QStringLiteral("subtitleRowDownloads"))->property("text").toString(), QStringLiteral("900"));
+    EXPECT_LE(sceneRect(name).right() + 4, sceneRect(shownItem(rows[0], QStringLiteral("subtitleRowBadge"))).left());
+    keepShot(s.w.window, QStringLiteral("subtitle-card-video.png"));
+
+    // The web-site menu: the four sites.
+    clickOn(s.w.window, s.waitShown("subtitleSites"));
+    const auto sites = [&] {
+        QStringList labels;
+        for (QQuickItem* site : SubtitleStage::shownItems(s.w.window->contentItem(), QStringLiteral("subtitleSite"))) {
+            labels << site->property("modelData").toMap().value(QStringLiteral("label")).toString();
+        }
+        return labels;
+    };
+    waitUntil([&] { return sites().size() == 4; });
+    EXPECT_EQ(sites(), (QStringList{QStringLiteral("OpenSubtitles"), QStringLiteral("SubHD"), QString::fromUtf8("字幕库 zimuku"),
+                                    QString::fromUtf8("伪射手 assrt")}));
+    keepShot(s.w.window, QStringLiteral("subtitle-card-sites.png"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    waitUntil([&] { return sites().isEmpty(); });
+    EXPECT_EQ(player.cards()->activeCard(), std::optional(ParamCard::subtitle)) << "Escape closed the menu, not the card";
+
+    // A click on the first row downloads it and attaches it to the engine, selected.
+    s.w.h.engine->clearRecords();
+    clickOn(s.w.window, rows[0]);
+    waitUntil([&] { return s.message().startsWith(QStringLiteral("已加载：")); });
+    EXPECT_EQ(s.message(), QStringLiteral("已加载：The.Film.2001.1080p.BluRay.x264-A.Very.Long.Release.Group.Name.chs.srt"));
+    const fs::path saved = s.folder / (Runtime::key(film.path()) + ".chi.srt");
+    bool added = false;
+    for (const auto& command : s.w.h.engine->commands) {
+        added = added || command == std::vector<std::string>{"sub-add", saved.string(), "select"};
+    }
+    EXPECT_TRUE(added) << "the downloaded subtitle went to the engine";
+    EXPECT_TRUE(fs::exists(saved));
+    ASSERT_TRUE(player.hud()->message());
+    EXPECT_EQ(player.hud()->message()->text, "已加载字幕：Chinese");
+    // The engine's list now holds the track; the menus read it a moment later.
+    s.w.h.engine->trackList = {track(1, MPVTrack::Kind::video), track(2, MPVTrack::Kind::sub)};
+    s.w.h.clock.advance(0.2);
+    EXPECT_EQ(player.subtitleTracks().size(), 1u);
+    s.hudLeaves();
+
+    // Three records: 78 points; the search words typed and Return.
+    s.search(QStringLiteral("three"));
+    s.settledCard(78);
+    waitUntil([&] { return s.rows().size() == 3; });
+    // Nothing found: the list has no height, the status line says so.
+    s.search(QStringLiteral("nothing"));
+    s.settledCard(0);
+    EXPECT_EQ(s.item("subtitleResults"), nullptr);
+    EXPECT_EQ(s.item("subtitleMessage")->property("text").toString(),
+              QString::fromUtf8("没有找到字幕，可以换个关键词或去字幕网站找"));
+    keepShot(s.w.window, QStringLiteral("subtitle-card-none.png"));
+    // The service fails: the status line names the failure.
+    s.search(QStringLiteral("broken"));
+    EXPECT_EQ(s.item("subtitleMessage")->property("text").toString(), QString::fromUtf8("搜索失败：HTTP 503"));
+    keepShot(s.w.window, QStringLiteral("subtitle-card-failed.png"));
+
+    // Escape from the field closes the card; it stays mounted, invisible, and keeps its state.
+    ASSERT_NO_FATAL_FAILURE(s.escapeCloses());
+    EXPECT_EQ(s.subtitles().query(), "broken");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->opacity(), 0);
+    EXPECT_FALSE(slot->isVisible());
+
+    // Closed, the card draws nothing: the paused window swaps no frame while the clock runs.
+    int swaps = 0;
+    QObject context;
+    QObject::connect(s.w.window, &QQuickWindow::frameSwapped, &context, [&swaps] { ++swaps; });
+    const auto runFrames = [&](int count) {
+        int done = 0;
+        FrameClock::shared().subscribe([&](double, double) {
+            s.w.h.clock.advance(1.0 / 60);
+            s.w.h.frames.frame(1.0 / 60, s.w.h.clock.now());
+            return ++done < count;
+        });
+        waitUntil([&] { return done >= count; });
+    };
+    // The HUD leaves and what it moved settles first.
+    s.hudLeaves();
+    runFrames(60);
+    swaps = 0;
+    runFrames(180);
+    EXPECT_EQ(swaps, 0) << "the closed card (or anything else) drew while nothing changed";
+}
+
+TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
+    SubtitleStage& s = *stage;
+    PlayerController& player = *s.w.player;
+    s.open("music/The Film 2001.mp3");
+    ASSERT_FALSE(player.isVideo());
+    ASSERT_FALSE(player.hasLyrics());
+
+    // The lyrics button's menu offers the search for a song too.
+    ASSERT_NO_FATAL_FAILURE(
+        s.openCardFromMenu(s.waitShown("lyricsToggleMenuCatcher"), QStringLiteral("自动歌词与在线字幕")));
+    s.settledCard(220);
+    keepShot(s.w.window, QStringLiteral("subtitle-card-song.png"));
+    std::vector<QQuickItem*> rows = s.rows();
+    ASSERT_GE(rows.size(), 2u);
+    clickOn(s.w.window, rows[1]);
+    waitUntil([&] { return s.message().startsWith(QStringLiteral("已加载：")); });
+    EXPECT_EQ(s.message(), QStringLiteral("已加载：The.Film.2001.1.srt"));
+    // The cues' start times are the lyrics' times; markup is gone; no online source is named.
+    ASSERT_TRUE(player.lyricsControl()->lyrics());
+    const Lyrics& lyrics = *player.lyricsControl()->lyrics();
+    EXPECT_TRUE(lyrics.isSynced);
+    EXPECT_EQ(lyrics.lines, (std::vector<Lyrics::Line>{{0.0, "你好"}, {2.5, "世界"}}));
+    EXPECT_FALSE(player.lyricsControl()->lyricsSource());
+    for (const auto& command : s.w.h.engine->commands) {
+        EXPECT_NE(command.front(), "sub-add") << "a song's subtitle goes to no engine track";
+    }
+
+    // Closed, with the lyrics switched on (a click on the lyrics button), the lyrics strip shows
+    // the first line; the downloaded lyrics stay, no lookup replaces them.
+    ASSERT_NO_FATAL_FAILURE(s.escapeCloses());
+    if (!player.lyricsEnabled()) {
+        clickOn(s.w.window, s.waitShown("lyricsToggle"));
+        waitUntil([&] { return player.lyricsEnabled(); });
+    }
+    QQuickItem* strip = s.waitShown("lyricsStrip");
+    waitUntil([&] { return s.item("lyricsStripSlot")->opacity() == 1 && s.item("lyricsStripSlot")->scale() == 1; });
+    EXPECT_EQ(player.lyricsControl()->lyrics()->lines, (std::vector<Lyrics::Line>{{0.0, "你好"}, {2.5, "世界"}}));
+    waitUntil([&] { return hasShownText(strip, QStringLiteral("你好")); });
+    s.hudLeaves();
+    keepShot(s.w.window, QStringLiteral("subtitle-lyrics-song.png"));
+}
