@@ -167,10 +167,10 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
     openAndWait(player, {first, sung, last}, false);
     player.play(1, std::nullopt);
     w.h.send(fileLoaded(sung.path()));
-    if (!player.lyricsEnabled()) {
-        player.toggleLyrics();
+    if (!player.lyricsControl()->lyricsEnabled()) {
+        player.lyricsControl()->toggleLyrics();
     }
-    waitUntil([&] { return player.showsLyricsStrip() && player.hasLyrics(); });
+    waitUntil([&] { return player.lyricsControl()->showsLyricsStrip() && player.lyricsControl()->hasLyrics(); });
     QQuickItem* strip = nullptr;
     waitUntil([&] { return (strip = w.item("lyricsStrip")) != nullptr && strip->opacity() == 1; });
     QTest::qWait(900); // the strip's entrance and the carousel's glide settle

@@ -160,8 +160,8 @@ Item {
     Loader {
         id: lyricsSlot
         objectName: "lyricsStripSlot"
-        readonly property bool shown: PlayBarMath.showsLyricsStrip(bar.player.showsLyricsStrip, bar.player.window.tabName,
-                                                                   bar.player.cards.cardOpen, bar.player.hasLyrics)
+        readonly property bool shown: PlayBarMath.showsLyricsStrip(bar.player.lyricsControl.showsLyricsStrip, bar.player.window.tabName,
+                                                                   bar.player.cards.cardOpen, bar.player.lyricsControl.hasLyrics)
         property bool leaving: false
 
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.top; bottomMargin: 8 }
