@@ -1,5 +1,5 @@
-// Tests of the cache folder the cover and lyrics caches keep their files in: its places, key names,
-// size cap, marker ages and clearing.
+// Tests of the cache folder the cover and lyrics caches keep their files in (its places, key names,
+// size cap, marker ages and clearing), and of the lyrics cache's own reading rules over it.
 #include "Online/Services/CacheFolder.h"
 #include "Online/Services/LyricsDiskCache.h"
 
