@@ -1,10 +1,10 @@
 // CacheFolder: a folder of cached online answers, one set of files per cache key.
 #include "Online/Services/CacheFolder.h"
 
+#include "System/Desktop/XdgBaseFolder.h"
+
 #include <QFile>
 #include <QSaveFile>
-
-#include <cstdlib>
 
 namespace quarl {
 
@@ -17,15 +17,7 @@ fs::path CacheFolder::defaultFolder(std::string_view name, bool selfTest, const 
         const fs::path base = testOut && !testOut->empty() ? fs::path(*testOut) : fs::temp_directory_path();
         return base / "ApplicationSupport" / name;
     }
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    fs::path base;
-    if (cacheHome && *cacheHome && fs::path(cacheHome).is_absolute()) {
-        base = cacheHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : "/tmp") / ".cache";
-    }
-    return base / "com.kelmo.quarlplayer" / name;
+    return xdgBaseFolder("XDG_CACHE_HOME", ".cache") / "com.kelmo.quarlplayer" / name;
 }
 
 bool CacheFolder::isKey(const std::string& key) {
