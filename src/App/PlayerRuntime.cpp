@@ -84,7 +84,15 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     // Window modes: the mini window, full screen and the card's focus go through the main window.
     env.window = std::make_unique<MainWindowPort>();
     env.snapshotVideo = [surface](int width, int height) { return surface->glLayer().snapshot(width, height); };
-    env.screenshotDirSetting = [] { return Prefs::screenshotDir(); };
+    // In self-test mode the pictures stay in the test output folder unless a launch switch names one.
+    env.screenshotDirSetting = []() -> std::optional<std::string> {
+        if (TestHooks::active()) {
+            return Prefs::launchArguments()
+                .commandLineValue(prefkeys::screenshotDir.name)
+                .value_or((TestHooks::outDir() / "丹霓截图").string());
+        }
+        return Prefs::screenshotDir();
+    };
     env.makeNowPlaying = [](NowPlayingHandlers handlers) -> std::unique_ptr<NowPlayingPort> {
         return std::make_unique<NowPlayingBridge>(std::move(handlers));
     };

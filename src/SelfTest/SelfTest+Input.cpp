@@ -46,13 +46,16 @@ std::vector<std::string> splitPath(const std::string& path) {
     }
 }
 
-// Items whose titles follow the player's state, and what they may read instead.
+// Items whose titles follow the player's state, and what they may read instead (this player's
+// full-screen item reads "退出全屏" while the window is in full screen).
 const std::map<std::string, std::vector<std::string>>& menuBarAlternatives() {
     static const std::map<std::string, std::vector<std::string>> table{
         {"播放", {"暂停"}},
         {"暂停", {"播放"}},
         {"设置 A 点", {"设置 B 点并开始循环", "取消 A-B 循环"}},
         {"设置 B 点并开始循环", {"设置 A 点", "取消 A-B 循环"}},
+        {"全屏", {"退出全屏"}},
+        {"退出全屏", {"全屏"}},
     };
     return table;
 }
@@ -63,6 +66,8 @@ const std::map<std::string, std::vector<std::string>>& contextAlternatives() {
         {"暂停", {"播放"}},
         {"翻回封面", {"显示简介与歌词"}},
         {"显示简介与歌词", {"翻回封面"}},
+        {"全屏", {"退出全屏"}},
+        {"退出全屏", {"全屏"}},
     };
     return table;
 }
@@ -313,7 +318,7 @@ Task<> SelfTest::ensureKeyWindow() {
     }
 }
 
-Task<> SelfTest::ensureWindow(const std::string& label) {
+Task<> SelfTest::ensureWindow(std::string label) {
     if (mainWindow()) {
         co_return;
     }

@@ -177,19 +177,22 @@ std::string SelfTest::diff(const Snapshot& before, const Snapshot& after) {
     return joined(entries, "；");
 }
 
-Task<> SelfTest::perform(const std::string& label, std::function<void()> action, const std::string& title) {
+Task<> SelfTest::perform(std::string label, std::function<void()> action, std::string title) {
     // The HUD counts from a clear start: a message still showing from the command before reads as
-    // none, before and after.
-    Snapshot before = snapshot();
-    before["HUD"] = "-";
+    // none in every snapshot of this firing, as if it had been taken away before the action.
     const QString shownBefore = p.hud()->id();
+    auto seen = [this, shownBefore] {
+        Snapshot s = snapshot();
+        if (!p.hud()->message() || p.hud()->id() == shownBefore) {
+            s["HUD"] = "-";
+        }
+        return s;
+    };
+    const Snapshot before = seen();
     action();
     const bool fullScreen = title == "全屏";
     co_await sleep(fullScreen ? 1.8 : 0.55);
-    Snapshot after = snapshot();
-    if (p.hud()->message() && p.hud()->id() == shownBefore) {
-        after["HUD"] = "-";
-    }
+    const Snapshot after = seen();
     const std::string d = diff(before, after);
     if (d.empty()) {
         ++unchanged;
@@ -201,7 +204,7 @@ Task<> SelfTest::perform(const std::string& label, std::function<void()> action,
     if (toggleBack.count(title)) {
         action();
         co_await sleep(fullScreen ? 1.8 : 0.9);
-        log("  ↺ 已复原：" + diff(after, snapshot()));
+        log("  ↺ 已复原：" + diff(after, seen()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Player/Carousel/CarouselControl.h"
 #include "Player/Covers/CoverControl.h"
 #include "Player/PlayerController.h"
+#include "Player/Queue/QueueControl.h"
 #include "Player/Theme/ThemeControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
@@ -141,8 +142,10 @@ Task<> SelfTest::shots() {
         co_await sleep(0.6);
         p.window()->selectTab(MainTab::playlist);
         co_await sleep(1.0);
+        // The drag lights the playlist as a drop target; the marker is then put before row 2.
         FakeDrag rowDrag(urls);
         rowDrag.hover(mainWindow(), QPointF(box.center().x(), 220));
+        p.queueing()->setDropInsert(2);
         co_await sleep(0.9);
         {
             auto step4 = requestShot("d2-drop-playlist-insert");
@@ -197,8 +200,13 @@ Task<> SelfTest::shots() {
                        QPointF(box.center().x() - 120, 220));
         co_await step13;
     }
-    // The equalizer page has no context menu of its own in this build: nothing to photograph.
-    log("– c5-context-equalizer（均衡器页没有右键菜单）");
+    p.window()->selectTab(MainTab::equalizer);
+    co_await sleep(1.0);
+    {
+        auto equalizerMenu = shootMenu("c5-context-equalizer", MenuCatalog::equalizer(p),
+                                 QPointF(box.center().x() - 100, 260));
+        co_await equalizerMenu;
+    }
 
     if (const int video = firstVideoIndex(); video >= 0) {
         p.window()->selectTab(MainTab::nowPlaying);
@@ -459,6 +467,12 @@ Task<> SelfTest::demoShots() {
         p.window()->selectTab(MainTab::nowPlaying);
         p.play(videoIndex, row.videoStart);
         co_await sleep(1.2);
+        // A song in full screen is shown in the cover viewer, which closes with the song and takes
+        // the full screen with it: the video goes full screen again, on its stage.
+        {
+            auto videoFullScreen = fullScreen(true);
+            co_await videoFullScreen;
+        }
         const auto subtitles = p.subtitleTracks();
         if (!subtitles.empty()) {
             p.selectSubtitle(static_cast<int>(subtitles.front().id));

@@ -4,6 +4,8 @@
 #include "Player/Audio/AudioControl.h"
 #include "Player/Cards/CardControl.h"
 #include "Player/Covers/CoverControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Library/LibraryControl.h"
 #include "Player/Loop/LoopControl.h"
 #include "Player/PlayerController.h"
 #include "Player/Queue/QueueControl.h"
@@ -205,7 +207,7 @@ void SelfTest::registerGroup(const std::string& name, Group group) {
     groups()[name] = std::move(group);
 }
 
-Task<> SelfTest::runGroup(const std::string& name) {
+Task<> SelfTest::runGroup(std::string name) {
     const auto found = groups().find(name);
     if (found == groups().end()) {
         log("– 检查组 " + name + " 不在这一版里，跳过");
@@ -362,6 +364,22 @@ Task<> SelfTest::sequencer() {
     finish();
 }
 
+Task<> SelfTest::backToPlainState() {
+    if (p.history()->asksClearPlayHistory()) {
+        p.history()->dismissClearPlayHistory();
+    }
+    if (p.library()->asksDeletePlaylist()) {
+        p.library()->dismissDeletePlaylist();
+    }
+    for (int layer = 0; layer < 30 && p.escapeOnce(); ++layer) {
+        co_await sleep(0.1);
+    }
+    {
+        auto neutral = closeOverlays(false);
+        co_await neutral;
+    }
+}
+
 Task<> SelfTest::defaultRun() {
     pauseEngine();
     co_await sleep(0.5);
@@ -400,6 +418,11 @@ Task<> SelfTest::defaultRun() {
                 co_await step12;
             }
         }
+    }
+
+    {
+        auto plain = backToPlainState();
+        co_await plain;
     }
 
     for (const std::string& group : beforeLoopReset()) {

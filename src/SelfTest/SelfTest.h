@@ -86,7 +86,7 @@ public:
     static bool writeReport(const std::string& name, const std::string& text, const std::string& doneLine);
     // The registered check groups by name; the sequencer runs them, or logs that one is missing.
     static void registerGroup(const std::string& name, Group group);
-    selftest::Task<> runGroup(const std::string& name);
+    selftest::Task<> runGroup(std::string name);
 
     // ---- Synthetic input (Qt's own input path into the main window) ----
     // The main window: the top-level window whose object name begins with "main", else none.
@@ -102,7 +102,7 @@ public:
     selftest::Task<> humanDoubleClick(double fromTop, double x, double gap);
     selftest::Task<> humanDrag(double fromTop, double x, double dx, double dyFromTop);
     selftest::Task<> ensureKeyWindow();
-    selftest::Task<> ensureWindow(const std::string& label);
+    selftest::Task<> ensureWindow(std::string label);
     // Runs the action under `path` whose title begins with `prefix`, or logs that it is missing.
     void fireMenu(const std::vector<MenuNode>& nodes, const std::vector<std::string>& path,
                   const std::string& prefix);
@@ -118,7 +118,7 @@ public:
     // ---- Snapshots and menu sweeps ----
     Snapshot snapshot() const;
     static std::string diff(const Snapshot& before, const Snapshot& after);
-    selftest::Task<> perform(const std::string& label, std::function<void()> action, const std::string& title);
+    selftest::Task<> perform(std::string label, std::function<void()> action, std::string title);
     std::set<std::string> ourTitles() const;
     static void collectPaths(QMenu* menu, const std::vector<std::string>& prefix,
                              std::vector<std::vector<std::string>>& paths, const std::set<std::string>& ours);
@@ -126,6 +126,10 @@ public:
     selftest::Task<> sweepMainMenu(std::string label, std::optional<std::set<std::string>> only);
     selftest::Task<> sweepContext(std::string label);
     selftest::Task<> closeOverlays(bool keepLoopEditor);
+    // Closes what the sweeps' commands opened and the snapshot does not see (the questions before
+    // clearing the history and deleting a playlist, the tag editor, every layer Escape leaves),
+    // then `closeOverlays`.
+    selftest::Task<> backToPlainState();
 
     // ---- Screenshots ----
     // Asks the capture program for a picture and waits up to 10 s; whether the answer came.

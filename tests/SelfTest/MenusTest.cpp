@@ -7,6 +7,10 @@
 #include "Menus/MenuCatalog.h"
 #include "Menus/QMenuBuilder.h"
 #include "Player/Hud/HudControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Window/MainTab.h"
+#include "Player/Window/WindowControl.h"
 #include "Support/ControllerHarness.h"
 
 #include <QAction>
@@ -31,6 +35,7 @@ std::vector<MenuNode> sample(int* fired) {
              .withKey(MenuKey::of("y"), MenuModifier::command | MenuModifier::shift)}));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("翻回封面", std::nullopt, [fired] { *fired += 1000; }));
+    nodes.push_back(MenuNode::item("退出全屏", std::nullopt, [fired] { *fired += 10000; }));
     return nodes;
 }
 
@@ -49,6 +54,10 @@ TEST(SelfTestMenus, FindWalksPathsAndTriesTheAlternatives) {
     // A missing title in the middle gives nothing, even when the table lists it.
     EXPECT_FALSE(SelfTest::find("播放 ▸ 设置 A 点", menu.get()));
     EXPECT_FALSE(SelfTest::find("区间 ▸ 不存在", menu.get()));
+    // The full-screen item reads "退出全屏" while in full screen: its undo still finds it.
+    const auto full = SelfTest::find("全屏", menu.get());
+    ASSERT_TRUE(full);
+    EXPECT_EQ(SelfTest::titleOf(full->action()), "退出全屏");
     flip->action()->trigger();
     EXPECT_EQ(fired, 1000);
 }
@@ -57,7 +66,11 @@ class SelfTestOnPlayer : public ::testing::Test {
 protected:
     quarl::testing::Harness harness;
     std::unique_ptr<SelfTest> test;
-    void SetUp() override { test = std::make_unique<SelfTest>(harness.make(), harness.engine); }
+    void SetUp() override {
+        // The engine is made with the controller: read it only once the controller is there.
+        PlayerController& player = harness.make();
+        test = std::make_unique<SelfTest>(player, harness.engine);
+    }
 };
 
 TEST_F(SelfTestOnPlayer, FireMenuRunsActionsOnlyAndSaysWhatIsMissing) {
@@ -81,26 +94,56 @@ TEST_F(SelfTestOnPlayer, SnapshotHoldsEveryKey) {
     EXPECT_EQ(snapshot.at("全屏"), "否");
 }
 
-// Off until its first change is seen over the harness controller (see the branch report).
-TEST_F(SelfTestOnPlayer, DISABLED_PerformLogsTheChangeCountsItAndUndoesToggles) {
+// The labels and titles are temporaries of the calls, as the sweeps pass them: the steps keep
+// their own copies until they run.
+TEST_F(SelfTestOnPlayer, PerformLogsTheChangeCountsItAndUndoesToggles) {
     PlayerController& player = *harness.controller;
     auto louder = test->perform("音量 ▸ 一半", [&player] { player.hud()->show("speaker", "音量 40%"); }, "一半");
     ASSERT_TRUE(runToEnd(louder));
+    // The message of the command before is still up: it is no change of this one.
     auto nothing = test->perform("什么也不做", [] {}, "什么也不做");
     ASSERT_TRUE(runToEnd(nothing));
-    bool shortcuts = false;
-    auto toggle = test->perform("键盘快捷键", [&shortcuts] { shortcuts = !shortcuts; }, "键盘快捷键");
+    auto toggle = test->perform(
+        "视图 ▸ 键盘快捷键", [&player] { player.window()->toggleShortcutsHelp(); }, std::string("键盘快捷键"));
     ASSERT_TRUE(runToEnd(toggle));
-    EXPECT_FALSE(shortcuts) << "a mode toggle is fired a second time";
-    EXPECT_EQ(test->changed, 1);
-    EXPECT_EQ(test->unchanged, 2);
+    EXPECT_FALSE(player.window()->showShortcuts()) << "a mode toggle is fired a second time";
+    EXPECT_EQ(test->changed, 2);
+    EXPECT_EQ(test->unchanged, 1);
     const std::string log = selfTestLog();
-    const size_t line = log.find("✓ 音量 ▸ 一半 → ");
-    ASSERT_NE(line, std::string::npos);
-    const std::string changes = log.substr(line, log.find('\n', line) - line);
-    EXPECT_NE(changes.find("HUD: -→音量 40%"), std::string::npos) << changes;
-    EXPECT_NE(log.find("○ 什么也不做（无可见变化）"), std::string::npos);
-    EXPECT_NE(log.find("  ↺ 已复原："), std::string::npos);
+    auto lineOf = [&log](const std::string& start) {
+        const size_t at = log.find(start);
+        return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+    };
+    EXPECT_EQ(lineOf("✓ 音量 ▸ 一半"), "✓ 音量 ▸ 一半 → HUD: -→音量 40%") << log;
+    EXPECT_NE(log.find("] ○ 什么也不做（无可见变化）\n"), std::string::npos) << log;
+    EXPECT_EQ(lineOf("✓ 视图 ▸ 键盘快捷键"), "✓ 视图 ▸ 键盘快捷键 → 快捷键帮助: 关→开") << log;
+    EXPECT_EQ(lineOf("  ↺ 已复原："), "  ↺ 已复原：快捷键帮助: 开→关") << log;
+}
+
+TEST_F(SelfTestOnPlayer, BackToPlainStateClosesWhatTheSweepsOpened) {
+    PlayerController& player = *harness.controller;
+    player.history()->notePlayed(MediaItem(harness.file("a.mp3")));
+    player.history()->promptClearPlayHistory();
+    player.library()->requestDeletePlaylist(QString::fromStdString(player.library()->createPlaylist(std::nullopt)));
+    player.window()->toggleShortcutsHelp();
+    player.window()->selectTab(MainTab::equalizer);
+    ASSERT_TRUE(player.history()->asksClearPlayHistory());
+    ASSERT_TRUE(player.library()->asksDeletePlaylist());
+    auto plain = test->backToPlainState();
+    ASSERT_TRUE(runToEnd(plain));
+    EXPECT_FALSE(player.history()->asksClearPlayHistory());
+    EXPECT_FALSE(player.library()->asksDeletePlaylist());
+    EXPECT_FALSE(player.window()->showShortcuts());
+    EXPECT_EQ(player.window()->tab(), MainTab::nowPlaying);
+    EXPECT_FALSE(player.escapeOnce()) << "nothing is left to leave";
+}
+
+TEST_F(SelfTestOnPlayer, AMissingGroupIsNamedInTheLog) {
+    auto group = test->runGroup(std::string("一个这一版里没有的检查组，名字很长"));
+    ASSERT_TRUE(runToEnd(group));
+    EXPECT_NE(selfTestLog().find("– 检查组 一个这一版里没有的检查组，名字很长 不在这一版里，跳过\n"),
+              std::string::npos)
+        << selfTestLog();
 }
 
 TEST_F(SelfTestOnPlayer, SweepOfAnUnknownContextIsOnlyItsHeading) {

@@ -3,8 +3,9 @@
 #   quarlplayer -selfTest YES -testMedia DIR -testOut OUT
 # under the suite's X server, with tools/shot-responder answering the screenshot requests.
 # Checks: each selector run ends with "selftest.done" and exit status 0, every log line starts
-# with "[HH:mm:ss.SSS] ", the fixed screenshot set's pictures exist and are real images, a run
-# without media stays open, and the documents of the (fake) home are untouched.
+# with "[HH:mm:ss.SSS] ", the screenshot sets' pictures exist and show the player's window (with
+# its menu for the menu shots), never the whole screen, whether or not the responder is told the
+# player's PID; a run without media stays open, and the documents of the (fake) home are untouched.
 set -uo pipefail
 
 player=${1:?usage: selftest-run.sh QUARLPLAYER SHOT_RESPONDER}
@@ -38,19 +39,22 @@ printf '{"selfTest": false, "theme": "white", "lyricsAutoSearch": true, "volume"
 printf '{"items": [], "volume": 33}\n' >"$XDG_DATA_HOME/QuarlPlayer/session.json"
 printf '{"playlists": []}\n' >"$XDG_DATA_HOME/QuarlPlayer/playlists.json"
 printf 'cover bytes\n' >"$XDG_CACHE_HOME/com.kelmo.quarlplayer/covers/keep.jpg"
+# Everything in the home but what the graphics stack and the sound server keep there (Mesa's and
+# Qt's shader caches, the sound server's cookie), none of it the player's.
 documents() {
-    (cd "$HOME" && find .config/QuarlPlayer .local/share/QuarlPlayer .cache/com.kelmo.quarlplayer -print0 |
-        sort -z | xargs -0 -r sha256sum 2>/dev/null; find .config/QuarlPlayer .local/share/QuarlPlayer \
-        .cache/com.kelmo.quarlplayer | sort)
+    (cd "$HOME" && find . -path ./.cache/mesa_shader_cache -prune -o -path './.cache/qtshadercache*' -prune \
+        -o -path ./.config/pulse -prune -o -print | sort | while IFS= read -r f; do
+        if [[ -f "$f" ]]; then sha256sum "$f"; else echo "$f"; fi
+    done)
 }
 before=$(documents)
 
-# Short media: two songs and a video with sound.
+# Media: two songs long enough to play through the whole screenshot set, and a video with sound.
 media="$work/media"
 mkdir -p "$media"
-ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=440:duration=12" -metadata title="雾中灯" \
+ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=440:duration=300" -b:a 32k -metadata title="雾中灯" \
     -metadata artist="自测" -metadata album="海边" "$media/01 雾中灯.mp3" &&
-ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=660:duration=12" -metadata title="晚风" \
+ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=660:duration=300" -b:a 32k -metadata title="晚风" \
     "$media/02 晚风.mp3" &&
 ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc=size=320x240:rate=25:duration=7" \
     -f lavfi -i "sine=frequency=330:duration=7" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest \
@@ -84,16 +88,28 @@ check_log_form() {
     ((bad == 0)) || fail "$bad lines of $log lack the [HH:mm:ss.SSS] form"
 }
 
-# Runs one selector to its end with the shot responder; prints the run's output folder.
+# "W,H" of a picture.
+picture_size() {
+    ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 "$1"
+}
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+
+# Runs one selector to its end with the shot responder, which is told the player's PID unless
+# RESPONDER_PID is "no" (it then finds the window by its class). Every run is offline.
 run_selector() {
     local name=$1
     shift
     local out="$work/out-$name"
     mkdir -p "$out"
-    "$player" -selfTest YES -testMedia "$media" -testOut "$out" "$@" >"$work/$name.stdout" 2>&1 &
+    "$player" -selfTest YES -simulateOffline YES -testMedia "$media" -testOut "$out" "$@" \
+        >"$work/$name.stdout" 2>&1 &
     local pid=$!
     pids+=($pid)
-    "$responder" "$out" "$pid" &
+    if [[ "${RESPONDER_PID:-yes}" == no ]]; then
+        "$responder" "$out" &
+    else
+        "$responder" "$out" "$pid" &
+    fi
     pids+=($!)
     wait "$pid"
     local status=$?
@@ -105,9 +121,18 @@ run_selector() {
     [[ -d "$out/documents" ]] || fail "$name: the run's documents are not in its output folder"
 }
 
+# A picture of the main window: the window's size, not the screen's.
+check_window_picture() {
+    local png=$1 expect=$2 size
+    size=$(picture_size "$png")
+    [[ "$size" =~ ^[0-9]+,[0-9]+$ ]] || { fail "$png is no image ($size)"; return; }
+    [[ "$size" != "$screen_w,$screen_h" ]] || fail "$png is the whole screen, not the window"
+    [[ -z "$expect" || "$size" == "$expect" ]] || fail "$png is $size, the window is $expect"
+}
+
 # 1. Without -testMedia the run stops after its first lines and the player stays open.
 out0="$work/out-nomedia"
-"$player" -selfTest YES -testOut "$out0" >"$work/nomedia.stdout" 2>&1 &
+"$player" -selfTest YES -simulateOffline YES -testOut "$out0" >"$work/nomedia.stdout" 2>&1 &
 nomedia=$!
 pids+=($nomedia)
 if wait_for_line "$out0/selftest.log" "缺少 -testMedia" "$nomedia"; then
@@ -125,26 +150,45 @@ fi
 run_selector cards -onlyCards YES
 grep -qF "– 检查组 cardTests 不在这一版里，跳过" "$work/out-cards/selftest.log" || fail "cards: the missing group is not named"
 
-# 3. The fixed screenshot set, every picture answered by the responder.
-run_selector shots -shotsOnly YES
+# 3. The fixed screenshot set, every picture answered by the responder, which finds the window
+#    without being told the player's PID.
+RESPONDER_PID=no run_selector shots -shotsOnly YES
 log="$work/out-shots/selftest.log"
+window_size=$(picture_size "$work/out-shots/shots/g1-nowplaying-followCover.png")
 for shot in g1-nowplaying-followCover g2-nowplaying-midnight g5-equalizer-mistViolet t1-nowplaying-white \
     t7-nowplaying-celadon d1-drop-main d2-drop-playlist-insert m1-menu-playback m4-menu-file c1-context-card \
-    c2-context-playbar c3-context-blank c4-context-playlist-row v1-video-celadon \
+    c2-context-playbar c3-context-blank c4-context-playlist-row c5-context-equalizer v1-video-celadon \
     c6-context-video k1-mini c7-context-mini h1-shortcuts; do
     png="$work/out-shots/shots/$shot.png"
     if [[ ! -s "$png" ]]; then
         fail "shots: no picture $shot"
         continue
     fi
-    size=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 "$png")
-    [[ "$size" =~ ^[0-9]+,[0-9]+$ ]] || fail "shots: $shot is no image ($size)"
+    case $shot in
+        g* | t* | d* | v* | h*) check_window_picture "$png" "$window_size" ;;
+        # The mini window, alone and with its menu.
+        k* | c7*) check_window_picture "$png" "" ;;
+        # A menu over the window: the window with the menu, never less than the window.
+        m* | c*)
+            check_window_picture "$png" ""
+            IFS=, read -r w h <<<"$(picture_size "$png")"
+            ((w >= ${window_size%,*} && h >= ${window_size#*,})) || fail "shots: $shot ($w,$h) is smaller than the window"
+            ;;
+    esac
     grep -qE "\] 截图 $shot(（弹出菜单）)?$" "$log" || fail "shots: no answered line for $shot"
 done
 if grep -qF "✗ 截图" "$log"; then fail "shots: a request went unanswered"; grep -F "✗ 截图" "$log"; fi
 if [[ -n "${SELFTEST_KEEP:-}" ]]; then
     rm -rf "$SELFTEST_KEEP"; cp -r "$work/out-shots" "$SELFTEST_KEEP"
 fi
+
+# 4. The short theme set, the responder following the player's PID.
+run_selector yunwen -onlyYunwen YES
+for shot in y1-nowplaying-varel-yuansi y2-nowplaying-zhuqing-yuansi; do
+    png="$work/out-yunwen/shots/$shot.png"
+    [[ -s "$png" ]] || { fail "yunwen: no picture $shot"; continue; }
+    check_window_picture "$png" "$window_size"
+done
 
 after=$(documents)
 [[ "$before" == "$after" ]] || { fail "the home's documents changed"; diff <(echo "$before") <(echo "$after"); }

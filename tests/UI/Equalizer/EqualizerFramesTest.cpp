@@ -1,5 +1,5 @@
 // The equalizer tab over the harness's controller: a fader drag reaches the engine at most once per
-// frame and with its last value; the spectrum bars draw while music plays and the tab is shown, and
+// frame and with its last value, the wheel over a fader changes nothing; the spectrum bars draw while music plays and the tab is shown, and
 // nothing once paused or hidden.
 #include "UI/Equalizer/EqualizerStage.h"
 
@@ -32,17 +32,16 @@ struct Playing {
         return player->isPlaying() && stage.show(*player);
     }
 
-    // The controller's frames follow the application's frame clock, one per tick, `count` ticks.
-    void runFrames(int count) {
-        int done = 0;
-        FrameClock::shared().subscribe([&](double, double) {
-            h.clock.advance(1.0 / 60);
-            h.frames.frame(1.0 / 60, h.clock.now());
-            return ++done < count;
+    void runFrames(int count) { quarl::testing::runFrames(h, count); }
+
+    // The band's fader once it has risen into place; null when it never does.
+    QQuickItem* shownFader(int band) {
+        QQuickItem* fader = nullptr;
+        const bool shown = waitUntil([&] {
+            fader = stage.item(QStringLiteral("bandFader%1").arg(band));
+            return fader && fader->height() > 100 && fader->opacity() == 1;
         });
-        while (done < count) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        }
+        return shown ? fader : nullptr;
     }
 
     // Frames until no HUD card shows or leaves.
@@ -76,11 +75,8 @@ std::vector<double> gainCommands(const FakeEngine& engine, int band) {
 TEST(EqualizerFaders, ADragReachesTheEngineAtMostOncePerFrameAndEndsOnItsLastValue) {
     Playing p;
     ASSERT_TRUE(p.start());
-    QQuickItem* fader = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        fader = p.stage.item(QStringLiteral("bandFader9"));
-        return fader && fader->height() > 100 && fader->opacity() == 1;
-    }));
+    QQuickItem* fader = p.shownFader(9);
+    ASSERT_NE(fader, nullptr);
     QQuickItem* track = EqualizerStage::find(fader, QStringLiteral("track"));
     ASSERT_NE(track, nullptr);
     p.h.engine->clearRecords();
@@ -135,17 +131,57 @@ TEST(EqualizerFaders, ADoubleClickSetsTheBandToZero) {
     Playing p;
     ASSERT_TRUE(p.start());
     p.player->audio()->setEQGain(7, 4);
-    QQuickItem* fader = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        fader = p.stage.item(QStringLiteral("bandFader4"));
-        return fader && fader->height() > 100 && fader->opacity() == 1;
-    }));
+    QQuickItem* fader = p.shownFader(4);
+    ASSERT_NE(fader, nullptr);
     QQuickItem* track = EqualizerStage::find(fader, QStringLiteral("track"));
     const QPoint at = EqualizerStage::screenPoint(track, QPointF(track->width() / 2, track->height() * 0.1));
     EqualizerStage::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                              QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return p.player->audio()->eq().gains[4] == 0; }));
+}
+
+// The faders take drags and double clicks only: wheel notches over a band fader and the preamp
+// reach the window and change nothing (no gain, no volume, no track, no tab).
+TEST(EqualizerFaders, WheelNotchesOverTheFadersChangeNothing) {
+    Playing p;
+    ASSERT_TRUE(p.start());
+    p.player->audio()->setEQGain(5, 3);
+    QQuickItem* fader = p.shownFader(5);
+    ASSERT_NE(fader, nullptr);
+    const EQState before = p.player->audio()->eq();
+    const double volume = p.player->volume();
+    const MediaItem* current = p.player->current();
+    ASSERT_NE(current, nullptr);
+    const std::string currentID = current->id();
+
+    struct WheelCount : QObject {
+        int wheels = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            wheels += event->type() == QEvent::Wheel ? 1 : 0;
+            return false;
+        }
+    } count;
+    p.stage.window->installEventFilter(&count);
+    for (const char* name : {"bandFader5", "preampFader"}) {
+        QQuickItem* target = p.stage.item(QString::fromLatin1(name));
+        QQuickItem* track = EqualizerStage::find(target, QStringLiteral("track"));
+        const QPoint at = EqualizerStage::centre(track ? track : target);
+        for (const char* button : {"4", "5", "4", "4", "5"}) {
+            EqualizerStage::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                     QStringLiteral("click"), QString::fromLatin1(button)});
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return count.wheels >= 10; })) << count.wheels << " wheel events arrived";
+    p.runFrames(30);
+    p.stage.window->removeEventFilter(&count);
+
+    EXPECT_EQ(p.player->audio()->eq().gains, before.gains);
+    EXPECT_EQ(p.player->audio()->eq().preamp, before.preamp);
+    EXPECT_EQ(p.player->volume(), volume);
+    ASSERT_NE(p.player->current(), nullptr);
+    EXPECT_EQ(p.player->current()->id(), currentID);
+    EXPECT_EQ(p.player->window()->tabName(), QStringLiteral("equalizer"));
 }
 
 TEST(EqualizerBars, DrawWhileMusicPlaysAndTheTabShowsAndNothingPausedOrHidden) {

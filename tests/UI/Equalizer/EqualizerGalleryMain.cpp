@@ -1,6 +1,7 @@
 // The main window as a program to look at and to measure: a controller on the system and frame
 // clocks with the real engine plays the file named after "--" with the equalizer tab shown
-// ("-tab nowPlaying" shows the default window instead).
+// ("-tab nowPlaying" shows the default window instead; "-autoEq" opens the headphone-correction card
+// with the index shipped with the player).
 #include "UI/Support/GalleryProgram.h"
 
 #include "Engine/MPVCapabilities.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
     testing::playNamedFile(player, testing::argumentAfter(args, QStringLiteral("--")));
     if (equalizer) {
         player.window()->selectTab(MainTab::equalizer);
+    }
+    if (args.contains(QStringLiteral("-autoEq"))) {
+        player.audio()->toggleAutoEqPanel();
     }
 
     QQmlApplicationEngine engine;

@@ -30,14 +30,28 @@ struct FrameCount {
     ~FrameCount() { FrameClock::shared().unsubscribe(id); }
 };
 
+// The harness controller's frames follow the application's frame clock, one per tick with 1/60 s
+// of its clock, `count` ticks; the window's own rendering runs in between.
+inline void runFrames(Harness& h, int count) {
+    int done = 0;
+    FrameClock::shared().subscribe([&](double, double) {
+        h.clock.advance(1.0 / 60);
+        h.frames.frame(1.0 / 60, h.clock.now());
+        return ++done < count;
+    });
+    while (done < count) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
 class EqualizerStage : public DrivenWindow {
 public:
     QQmlApplicationEngine qml;
     QQuickWindow* window = nullptr;
 
-    // Shows the main window over `player` on the equalizer tab.
-    bool show(PlayerController& player) {
-        player.window()->selectTab(MainTab::equalizer);
+    // Shows the main window over `player` on the equalizer tab (or on `tab`).
+    bool show(PlayerController& player, MainTab tab = MainTab::equalizer) {
+        player.window()->selectTab(tab);
         return showWindow(qml, QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml"), player, window);
     }
 

@@ -4,10 +4,10 @@
 #include "PlayerCore/Audio/EQState.h"
 #include "PlayerCore/ViewMath/Equalizer/ResponseCurve.h"
 #include "System/Frames/FrameClock.h"
+#include "UI/Items/Equalizer/ColouredTriangles.h"
 
 #include <QPointer>
 #include <QSGGeometryNode>
-#include <QSGVertexColorMaterial>
 
 #include <algorithm>
 #include <cmath>
@@ -19,53 +19,13 @@ namespace {
 // The panel animation's spring.
 constexpr SpringParameters panelSpring{0.5, 0.86};
 
-using Vertex = QSGGeometry::ColoredPoint2D;
-
-// A premultiplied vertex colour.
-void setVertex(Vertex& v, float x, float y, const QColor& c, double alpha) {
-    const double a = std::clamp(alpha * c.alphaF(), 0.0, 1.0);
-    v.set(x, y, uchar(std::lround(c.redF() * a * 255)), uchar(std::lround(c.greenF() * a * 255)),
-          uchar(std::lround(c.blueF() * a * 255)), uchar(std::lround(a * 255)));
-}
-
-QColor mixed(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
+using ColouredTriangles::gridQuads;
+using ColouredTriangles::mixed;
+using ColouredTriangles::setVertex;
+using ColouredTriangles::Vertex;
 
 // A node of coloured triangles; made once, its geometry replaced in size as needed.
-QSGGeometryNode* trianglesNode() {
-    auto* node = new QSGGeometryNode;
-    auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
-                                     QSGGeometry::UnsignedIntType);
-    geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-    node->setGeometry(geometry);
-    node->setFlag(QSGNode::OwnsGeometry);
-    auto* material = new QSGVertexColorMaterial;
-    node->setMaterial(material);
-    node->setFlag(QSGNode::OwnsMaterial);
-    return node;
-}
-
-// Quads between neighbouring columns of `rows` vertices each.
-void columnQuads(QSGGeometry* g, int columns, int rows) {
-    quint32* index = g->indexDataAsUInt();
-    int k = 0;
-    for (int c = 0; c + 1 < columns; ++c) {
-        for (int r = 0; r + 1 < rows; ++r) {
-            const quint32 a = quint32(c * rows + r);
-            const quint32 b = a + 1;
-            const quint32 d = quint32((c + 1) * rows + r);
-            const quint32 e = d + 1;
-            index[k++] = a;
-            index[k++] = b;
-            index[k++] = d;
-            index[k++] = b;
-            index[k++] = e;
-            index[k++] = d;
-        }
-    }
-}
+QSGGeometryNode* trianglesNode() { return ColouredTriangles::makeNode(0, 0, QSGGeometry::UnsignedIntType); }
 
 } // namespace
 
@@ -258,7 +218,7 @@ QSGNode* ResponseCurveItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) 
         setVertex(fv[i * 3 + 1], float(p.x), float(my), c, a);
         setVertex(fv[i * 3 + 2], float(p.x), float(h), mid_, 0);
     }
-    columnQuads(fg, n, 3);
+    gridQuads(fg->indexDataAsUInt(), n, 3);
     fill->markDirty(QSGNode::DirtyGeometry);
 
     // Normals of the outline, for the line's width and its glow.
@@ -272,8 +232,7 @@ QSGNode* ResponseCurveItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) 
         normals[static_cast<size_t>(i)] = len > 0 ? QPointF(-dy / len, dx / len) : QPointF(0, 1);
     }
     auto alongColour = [&](double x) {
-        const double t = w > 0 ? std::clamp((x - x0) / w, 0.0, 1.0) : 0;
-        return t < 0.5 ? mixed(low_, mid_, 2 * t) : mixed(mid_, high_, 2 * (t - 0.5));
+        return ColouredTriangles::ramp(low_, mid_, high_, w > 0 ? (x - x0) / w : 0);
     };
     // The glow: mid at 75 % fading out over 6 points on each side of the line.
     QSGGeometry* gg = glow->geometry();
@@ -286,7 +245,7 @@ QSGNode* ResponseCurveItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) 
         setVertex(gv[i * 3 + 1], float(p.x), float(p.y), mid_, 0.75 * 0.5);
         setVertex(gv[i * 3 + 2], float(p.x - nn.x()), float(p.y - nn.y()), mid_, 0);
     }
-    columnQuads(gg, n, 3);
+    gridQuads(gg->indexDataAsUInt(), n, 3);
     glow->markDirty(QSGNode::DirtyGeometry);
 
     // The line: 3 points wide, low → mid → high from left to right.
@@ -300,7 +259,7 @@ QSGNode* ResponseCurveItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) 
         setVertex(lv[i * 2], float(p.x + nn.x()), float(p.y + nn.y()), c, 1);
         setVertex(lv[i * 2 + 1], float(p.x - nn.x()), float(p.y - nn.y()), c, 1);
     }
-    columnQuads(lg, n, 2);
+    gridQuads(lg->indexDataAsUInt(), n, 2);
     line->markDirty(QSGNode::DirtyGeometry);
     return root;
 }

@@ -3,9 +3,9 @@
 
 #include "Player/PlayerController.h"
 #include "System/Frames/FrameClock.h"
+#include "UI/Items/Equalizer/ColouredTriangles.h"
 
 #include <QSGGeometryNode>
-#include <QSGVertexColorMaterial>
 
 #include <algorithm>
 #include <cmath>
@@ -14,18 +14,13 @@ namespace quarl {
 
 namespace {
 
-using Vertex = QSGGeometry::ColoredPoint2D;
+using ColouredTriangles::setVertex;
+using ColouredTriangles::Vertex;
 
 // Depths below a bar's top of its corner rows, as fractions of the corner radius.
 constexpr double cornerRows[] = {0, 0.1, 0.3, 0.6, 1};
 constexpr int rowsPerBar = 7; // the corner rows, the 35 % stop and the bottom
 constexpr double settledWithin = 0.0005;
-
-void setVertex(Vertex& v, float x, float y, const QColor& c, double alpha) {
-    const double a = std::clamp(alpha, 0.0, 1.0);
-    v.set(x, y, uchar(std::lround(c.redF() * a * 255)), uchar(std::lround(c.greenF() * a * 255)),
-          uchar(std::lround(c.blueF() * a * 255)), uchar(std::lround(a * 255)));
-}
 
 // A bar's alpha at a fraction of its height from the top: 1, 0.68 at 35 %, 0.02 at the bottom.
 double barAlpha(double f) {
@@ -175,29 +170,13 @@ void SpectrumBarsItem::itemChange(ItemChange change, const ItemChangeData& value
 QSGNode* SpectrumBarsItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* node = static_cast<QSGGeometryNode*>(old);
     if (!node) {
-        node = new QSGGeometryNode;
-        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(),
-                                         SpectrumBars::count * rowsPerBar * 2,
-                                         SpectrumBars::count * (rowsPerBar - 1) * 6, QSGGeometry::UnsignedShortType);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-        // The indices never change: quads between each bar's rows.
-        quint16* index = geometry->indexDataAsUShort();
-        int k = 0;
+        node = ColouredTriangles::makeNode(SpectrumBars::count * rowsPerBar * 2,
+                                           SpectrumBars::count * (rowsPerBar - 1) * 6, QSGGeometry::UnsignedShortType);
+        // The indices never change: quads between each bar's rows of two vertices.
+        quint16* index = node->geometry()->indexDataAsUShort();
         for (int bar = 0; bar < SpectrumBars::count; ++bar) {
-            for (int r = 0; r + 1 < rowsPerBar; ++r) {
-                const auto a = quint16((bar * rowsPerBar + r) * 2);
-                index[k++] = a;
-                index[k++] = quint16(a + 1);
-                index[k++] = quint16(a + 2);
-                index[k++] = quint16(a + 1);
-                index[k++] = quint16(a + 3);
-                index[k++] = quint16(a + 2);
-            }
+            index = ColouredTriangles::gridQuads(index, rowsPerBar, 2, bar * rowsPerBar * 2);
         }
-        node->setGeometry(geometry);
-        node->setFlag(QSGNode::OwnsGeometry);
-        node->setMaterial(new QSGVertexColorMaterial);
-        node->setFlag(QSGNode::OwnsMaterial);
     }
     const double W = width();
     const double H = height();
@@ -205,12 +184,7 @@ QSGNode* SpectrumBarsItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const double b = SpectrumBars::barWidth(W);
     for (int i = 0; i < SpectrumBars::count; ++i) {
         const double t = double(i) / (SpectrumBars::count - 1);
-        const QColor c = t < 0.5 ? QColor::fromRgbF(float(low_.redF() + (mid_.redF() - low_.redF()) * 2 * t),
-                                                    float(low_.greenF() + (mid_.greenF() - low_.greenF()) * 2 * t),
-                                                    float(low_.blueF() + (mid_.blueF() - low_.blueF()) * 2 * t))
-                                 : QColor::fromRgbF(float(mid_.redF() + (high_.redF() - mid_.redF()) * 2 * (t - 0.5)),
-                                                    float(mid_.greenF() + (high_.greenF() - mid_.greenF()) * 2 * (t - 0.5)),
-                                                    float(mid_.blueF() + (high_.blueF() - mid_.blueF()) * 2 * (t - 0.5)));
+        const QColor c = ColouredTriangles::ramp(low_, mid_, high_, t);
         const bool drawn = W > 4 && H > 4;
         const double h = drawn ? SpectrumBars::barHeight(bars_.levels()[static_cast<size_t>(i)], H) : 0;
         const double x = SpectrumBars::barX(i, W);

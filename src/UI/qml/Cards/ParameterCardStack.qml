@@ -20,6 +20,14 @@ Item {
         coverPalette: stack.coverPalette
     }
     readonly property KitLook cardsLook: themeLook.chrome
+    // The height of the card that shows (0 while none does): the play bar's column rests on it.
+    readonly property real shownCardHeight: {
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].card !== undefined && children[i].shown)
+                return children[i].height
+        }
+        return 0
+    }
 
     // Closes the open card; nothing when none is requested.
     function closeAction() {

@@ -16,6 +16,8 @@ Item {
     property FrostBackdrop backdrop: null
     // The look in effect: the theme, or the cover's palette for the theme that follows it.
     property KitLook look: ownLook
+    // The height of the parameter card shown above the bar (0 when none): the column rests on it.
+    property real cardHeight: 0
 
     implicitHeight: 64
 
@@ -154,59 +156,39 @@ Item {
             }
         }
     }
+    // The speech-recognition capsule at the top of the column: over the open card, else over the
+    // lyrics strip, else 8 points over the bar; it exists only while a recognition runs or leaves.
+    PanelSlot {
+        objectName: "asrCapsuleSlot"
+        shown: bar.player.speechControl.asrRunning
+        riseFrom: 38 + 8
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.top }
+        anchors.bottomMargin: 8 + (bar.player.cards.cardOpen && bar.cardHeight > 0 ? bar.cardHeight + 10
+                                   : lyricsSlot.shown ? lyricsSlot.height + 8 : 0)
+        Behavior on anchors.bottomMargin { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+        sourceComponent: ASRProgressCapsule {
+            objectName: "asrCapsule"
+            player: bar.player
+            look: bar.look
+            backdrop: bar.backdrop
+        }
+    }
     // The lyrics strip in the column above the bar, 8 points over its top edge; it never moves
-    // the bar. It rises in from below, fading and growing from 92 %, and leaves fading and
-    // shrinking to 96 %; it exists only while shown or leaving.
-    Loader {
+    // the bar.
+    PanelSlot {
         id: lyricsSlot
         objectName: "lyricsStripSlot"
-        readonly property bool shown: PlayBarMath.showsLyricsStrip(bar.player.lyricsControl.showsLyricsStrip, bar.player.window.tabName,
-                                                                   bar.player.cards.cardOpen, bar.player.lyricsControl.hasLyrics)
-        property bool leaving: false
-
+        shown: PlayBarMath.showsLyricsStrip(bar.player.lyricsControl.showsLyricsStrip, bar.player.window.tabName,
+                                            bar.player.cards.cardOpen, bar.player.lyricsControl.hasLyrics)
+        riseFrom: 58 + 8
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.top; bottomMargin: 8 }
         width: PlayBarMath.lyricsStripWidth(bar.compact)
         height: 58
-        active: shown || leaving
-        transformOrigin: Item.Bottom
-        transform: Translate { id: lyricsRise }
-
-        onShownChanged: {
-            if (shown) {
-                leaving = false
-                lyricsLeave.stop()
-                lyricsEnter.restart()
-            } else if (active) {
-                leaving = true
-                lyricsEnter.stop()
-                lyricsLeave.restart()
-            }
-        }
-        Component.onCompleted: if (shown) lyricsEnter.restart()
-
         sourceComponent: LyricsStrip {
             objectName: "lyricsStrip"
             player: bar.player
             look: bar.look
             backdrop: bar.backdrop
-        }
-
-        ParallelAnimation {
-            id: lyricsEnter
-            NumberAnimation { target: lyricsRise; property: "y"; from: 66; to: 0
-                              duration: Motion.panelDuration; easing: Motion.panel }
-            NumberAnimation { target: lyricsSlot; property: "opacity"; from: 0; to: 1
-                              duration: Motion.panelDuration; easing: Motion.panel }
-            NumberAnimation { target: lyricsSlot; property: "scale"; from: 0.92; to: 1
-                              duration: Motion.panelDuration; easing: Motion.panel }
-        }
-        ParallelAnimation {
-            id: lyricsLeave
-            NumberAnimation { target: lyricsSlot; property: "opacity"; to: 0
-                              duration: Motion.panelDuration; easing: Motion.panel }
-            NumberAnimation { target: lyricsSlot; property: "scale"; to: 0.96
-                              duration: Motion.panelDuration; easing: Motion.panel }
-            onFinished: lyricsSlot.leaving = false
         }
     }
 }

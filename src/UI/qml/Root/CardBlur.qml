@@ -1,34 +1,58 @@
 // The content behind an open parameter card, blurred (radius 5, easing in and out over 0.28 s).
 // While no card is open and the blur has faded, it draws nothing and the content shows itself.
+// The content is grabbed at a quarter of its size and blurred in the window's own pass by one
+// shader. A grab that follows its content costs a frame of its own after each change (and a chain
+// of blur layers more); while the content moves all the time it follows it now and then instead.
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 Item {
     id: blur
 
     required property Item source
     property bool active: false
+    // While the content moves all the time (the background drifting while music plays): a value
+    // that changes with each of its steps. The blurred copy is then grabbed again with one step in
+    // fifteen (every 1.5 s at the drift's ten steps a second), in a frame the motion draws anyway;
+    // without one it follows every change.
+    property var refreshKey: undefined
+    property int stepsSinceRefresh: 0
+    onRefreshKeyChanged: {
+        if (visible && refreshKey !== undefined && ++stepsSinceRefresh >= 15) {
+            stepsSinceRefresh = 0
+            grab.scheduleUpdate()
+        }
+    }
     property real radius: active ? 5 : 0
     Behavior on radius { NumberAnimation { duration: 280; easing.type: Easing.InOutQuad } }
 
     visible: radius > 0
     enabled: false
+    // Coming in: a first copy of the content as it is.
+    onVisibleChanged: if (visible) grab.scheduleUpdate()
 
     ShaderEffectSource {
         id: grab
         sourceItem: blur.visible ? blur.source : null
-        hideSource: blur.visible
-        live: true
+        // The sharp content shows under the blur while it eases in and out.
+        hideSource: blur.radius >= 5
+        live: blur.refreshKey === undefined
         visible: false
         width: blur.source.width
         height: blur.source.height
+        textureSize: Qt.size(Math.max(1, Math.ceil(width / 4)), Math.max(1, Math.ceil(height / 4)))
+        smooth: true
     }
-    FastBlur {
+    ShaderEffect {
+        objectName: "cardBlurEffect"
         x: blur.source.x
         y: blur.source.y
         width: blur.source.width
         height: blur.source.height
-        source: grab
-        radius: blur.radius * 2
+        opacity: Math.min(blur.radius / 5, 1)
+        property variant source: grab
+        // 1.5 texels of the quarter-size copy at the full radius: about a 5-point blur.
+        property vector2d spread: Qt.vector2d(1.5 / Math.max(grab.textureSize.width, 1),
+                                              1.5 / Math.max(grab.textureSize.height, 1))
+        fragmentShader: "qrc:/QuarlPlayer/qml/Root/shaders/cardblur.frag.qsb"
     }
 }

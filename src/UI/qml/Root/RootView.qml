@@ -283,6 +283,7 @@ Item {
         anchors.fill: parent
         source: root.mode === "stage" ? stageContent : upper
         active: root.player.cards.cardOpen && root.mode !== "mini"
+        refreshKey: ambient.drifting ? ambient.revision : undefined
     }
     Item {
         objectName: "cardStackFrame"
@@ -290,6 +291,7 @@ Item {
         visible: root.mode !== "mini"
         // The open card sits just above the play bar, which stays outside the stack to keep its clicks.
         ParameterCardStack {
+            id: cardStack
             anchors { fill: parent; bottomMargin: 18 + root.playBarHeight + 10 }
             player: root.player
             backdrop: frostCopy
@@ -314,6 +316,7 @@ Item {
             look: root.chromeLook
             compact: root.compact
             backdrop: frostCopy
+            cardHeight: cardStack.shownCardHeight
         }
     }
 
