@@ -59,7 +59,7 @@ std::vector<MenuNode> lyricsArea(PlayerController& c) {
     std::vector<MenuNode> nodes;
     const std::optional<std::string>& source = c.lyricsControl()->lyricsSource();
     nodes.push_back(MenuNode::header(source      ? "当前歌词来自 " + *source
-                                     : c.hasLyrics() ? std::string("当前歌词来自本地文件")
+                                     : c.lyricsControl()->hasLyrics() ? std::string("当前歌词来自本地文件")
                                                      : std::string("当前没有歌词")));
     nodes.push_back(lyricsItem(c));
     nodes.push_back(subtitleToolsMenu(c));

@@ -178,8 +178,8 @@ MenuNode subtitleToolsMenu(PlayerController& c) {
 
 MenuNode lyricsItem(PlayerController& c) {
     return MenuNode::item("自动搜索歌词（LRCLIB）", "quote.bubble",
-                          on(c, [](PlayerController& p) { p.setLyricsEnabled(!p.lyricsEnabled(), false); }))
-        .withChecked(c.lyricsEnabled());
+                          on(c, [](PlayerController& p) { p.lyricsControl()->toggleLyrics(); }))
+        .withChecked(c.lyricsControl()->lyricsEnabled());
 }
 
 } // namespace quarl::MenuCatalog

@@ -1,6 +1,6 @@
-// The settings window's side of the controller: the lyrics switch, its pickers' values and choices
-// (read from the preference rows), opening the window and its way to the shortcuts panel in the
-// main window (clearing the online caches is with the covers).
+// The settings window's side of the controller: its pickers' values and choices (read from the
+// preference rows), opening the window and its way to the shortcuts panel in the main window (the
+// lyrics switch is the lyrics concern's, clearing the online caches is with the covers).
 #include "Player/PlayerController.h"
 
 #include "PlayerCore/Media/RepeatMode.h"
@@ -33,17 +33,6 @@ template <typename E> QVariantList optionsOf(const PrefKey& key) {
 }
 
 } // namespace
-
-void PlayerController::setLyricsEnabled(bool on, bool quiet) {
-    assign(lyricsEnabled_, on, &PlayerController::lyricsEnabledChanged);
-    prefs_.setFlag(prefkeys::lyricsAutoSearch.name, on);
-    if (!quiet) {
-        hud_->show("quote.bubble", on ? "歌词：开（找不到就不显示）" : "歌词：关");
-    }
-    if (on) {
-        lyricsControl_->lookupOnlineLyricsIfNeeded();
-    }
-}
 
 QString PlayerController::startupModeName() const {
     return qText(toString(startupMode_));

@@ -96,7 +96,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     runtime_ = Runtime(env_.runtimeRootSetting,
                        // Self-test output stays in the test output folder (a private one without "testOut").
                        env_.selfTest ? std::optional<std::filesystem::path>(TestHooks::outDir()) : std::nullopt);
-    lyricsControl_ = std::make_unique<LyricsControl>(*this, [this](QObject* parent) -> std::unique_ptr<LyricsService> {
+    lyricsControl_ = std::make_unique<LyricsControl>(*this, prefs_, *hud_, [this](QObject* parent) -> std::unique_ptr<LyricsService> {
         if (env_.makeLyricsService) {
             return env_.makeLyricsService(parent);
         }
@@ -224,17 +224,18 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     lastRemainingText_ = remainingText();
 
     // Lyrics strip: follows the switch, the current item and its details.
-    for (auto signal : {&PlayerController::lyricsEnabledChanged, &PlayerController::queueChanged}) {
-        connect(this, signal, this, &PlayerController::lyricsStripChanged);
-    }
-    connect(covers_.get(), &CoverControl::detailsChanged, this, &PlayerController::lyricsStripChanged);
+    connect(lyricsControl_.get(), &LyricsControl::lyricsEnabledChanged, lyricsControl_.get(),
+            &LyricsControl::lyricsStripChanged);
+    connect(this, &PlayerController::queueChanged, lyricsControl_.get(), &LyricsControl::lyricsStripChanged);
+    connect(covers_.get(), &CoverControl::detailsChanged, lyricsControl_.get(), &LyricsControl::lyricsStripChanged);
     // Shown lyrics: taken again when the current item or its details change; the online lookup
     // waits for a known length.
     for (auto signal : {&PlayerController::queueChanged, &PlayerController::durationChanged}) {
         connect(this, signal, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
     }
     connect(covers_.get(), &CoverControl::detailsChanged, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
-    connect(lyricsControl_.get(), &LyricsControl::lyricsChanged, this, &PlayerController::lyricsStripChanged);
+    connect(lyricsControl_.get(), &LyricsControl::lyricsChanged, lyricsControl_.get(),
+            &LyricsControl::lyricsStripChanged);
     // Cover palette: taken again when the system's dark setting changes.
     connect(theme_.get(), &ThemeControl::systemDarkChanged, covers_.get(),
             &CoverControl::updatePaletteForCurrent);
@@ -258,7 +259,6 @@ PlayerController::~PlayerController() {
 }
 
 void PlayerController::readPreferences() {
-    lyricsEnabled_ = prefs_.flag(prefkeys::lyricsAutoSearch);
     // The rows' choices are the enums' texts, so the text read (a choice or the default) names a value.
     if (const auto mode = fromString<StartupMode>(prefs_.text(prefkeys::startupMode))) {
         startupMode_ = *mode;
@@ -277,6 +277,10 @@ const MediaItem* PlayerController::current() const {
         return nullptr;
     }
     return &queue_.items()[static_cast<size_t>(*index)];
+}
+
+std::optional<Lyrics> PlayerController::lyrics() const {
+    return lyricsControl_ ? lyricsControl_->lyrics() : std::nullopt;
 }
 
 bool PlayerController::isVideo() const {

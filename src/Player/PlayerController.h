@@ -4,7 +4,7 @@
 
 #include "Player/Audio/AudioControl.h"
 #include "Player/CommandState.h" // command set A
-#include "Player/PanelPort.h"    // command set A
+#include "Player/PlayerEnvironment.h"
 #include "Player/Covers/CoverControl.h" // Covers
 #include "Player/Online/LyricsControl.h"
 #include "Player/Online/SubtitleControl.h"
@@ -26,7 +26,6 @@
 #include "System/Prefs/StartupMode.h"
 #include "Player/Library/LibraryControl.h"
 #include "System/Prefs/WindowCloseAction.h"
-#include "Player/AnalysisServices.h"
 #include "Player/ExitState.h"
 // Window modes and shell
 #include "Player/Window/WindowControl.h"
@@ -34,7 +33,6 @@
 #include "Player/Viewer/ViewerControl.h"
 #include "Player/Shared/AssignNotify.h"
 
-#include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Media/PlayQueue.h"
 #include "PlayerCore/Documents/PlaylistLibrary.h"
@@ -64,48 +62,6 @@ namespace quarl {
 class CustomTags;
 class DisplayAwake;
 class SpeechControl;
-
-// What the controller is built from. The running application passes the real engine, frame
-// clock, Now Playing bridge and preferences; the tests pass recording fakes.
-struct PlayerEnvironment {
-    Clock* clock = nullptr;
-    FrameTicker* frames = nullptr;
-    PreferenceStore* prefs = nullptr;
-    // Makes the engine with its initial audio filter chain (and attaches the video layer).
-    std::function<std::unique_ptr<PlaybackEngine>(const std::string& initialAudioFilter)> makeEngine;
-    // Makes the Now Playing bridge with the remote-command handlers; may be empty (no bridge).
-    std::function<std::unique_ptr<NowPlayingPort>(NowPlayingHandlers)> makeNowPlaying;
-    std::unique_ptr<DisplayAwake> displayAwake;
-    // The video picture item shown by the windows (none in headless runs).
-    QQuickItem* videoSurface = nullptr;
-    DocumentPlaces::Inputs places;
-    std::function<bool()> readSystemDark;
-    bool selfTest = false;
-    // Covers: makes the online cover lookup (none: built from the preferences over the process's
-    // network gate); tests pass one aimed at a loopback server.
-    std::function<std::unique_ptr<CoverService>(QObject* parent)> makeCoverService;
-    // Online lyrics and headphone correction: the LRCLIB lookup and the AutoEq service (none: built
-    // from the preferences over the process's network gate), and the "runtimeRoot" user default.
-    std::function<std::unique_ptr<LyricsService>(QObject* parent)> makeLyricsService;
-    std::function<std::unique_ptr<AutoEqService>(QObject* parent)> makeAutoEqService;
-    std::function<std::optional<std::string>()> runtimeRootSetting;
-    // Online subtitles: the subtitle service (none: built from the preferences over the process's
-    // network gate).
-    std::function<std::unique_ptr<SubtitleService>(QObject* parent)> makeSubtitleService;
-    // The equalizer graph form the running libmpv can change live (one labelled filter per stage
-    // on libmpv 0.35).
-    MPVEqualizerGraph::Form equalizerForm = MPVEqualizerGraph::Form::singleGraph;
-    // Command set A: the modal panels and prompt (none: panel commands do nothing), the video
-    // layer's off-screen render of the current frame, and the "screenshotDir" user default.
-    std::unique_ptr<PanelPort> panels;
-    std::function<std::optional<QImage>(int width, int height)> snapshotVideo;
-    std::function<std::optional<std::string>()> screenshotDirSetting;
-    // Loop seams, sections and spectrum: the blocking analyses and their worker; empty members
-    // are the real ones.
-    AnalysisServices analysis;
-    // Window modes: the main window (none: the window commands do nothing).
-    std::unique_ptr<WindowPort> window;
-};
 
 // The one observable object that holds the player's state and carries its commands. Lives on
 // the main thread. Every observable value has a change signal that fires only when an assigned
@@ -149,10 +105,6 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY queueChanged)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingTextChanged)
     Q_PROPERTY(double seekStep READ seekStepSeconds NOTIFY seekStepSecondsChanged)
-    // Lyrics strip and lyrics button: the switch, whether the strip has lines to show.
-    Q_PROPERTY(bool lyricsEnabled READ lyricsEnabled NOTIFY lyricsEnabledChanged)
-    Q_PROPERTY(bool showsLyricsStrip READ showsLyricsStrip NOTIFY lyricsStripChanged)
-    Q_PROPERTY(bool hasLyrics READ hasLyrics NOTIFY lyricsStripChanged)
     // Settings window (PlayerController+Settings.cpp): the settings it shows that have no property
     // above, and the choices of its pickers, read from the preference rows.
     Q_PROPERTY(QString startupModeName READ startupModeName NOTIFY startupModeChanged)
@@ -210,8 +162,6 @@ public:
     // The runtime folder of the online and speech-to-text features.
     const Runtime& runtime() const { return runtime_; }
     bool isScrubbing() const { return isScrubbing_; }
-
-    bool lyricsEnabled() const { return lyricsEnabled_; }
 
     StartupMode startupMode() const { return startupMode_; }
     WindowCloseAction closeAction() const { return closeAction_; }
@@ -318,8 +268,6 @@ public:
     // The repeat mode (+Transport).
     void setRepeat(RepeatMode mode);
     // Settings window (PlayerController+Settings.cpp).
-    // Online lyrics search on or off, stored under "lyricsAutoSearch"; unless quiet the HUD says so.
-    Q_INVOKABLE void setLyricsEnabled(bool on, bool quiet);
     QString startupModeName() const;
     QString closeActionName() const;
     static QVariantList startupModeOptions();
@@ -351,14 +299,6 @@ public:
     Q_INVOKABLE QVariantList trackMenuTracks(const QString& kind) const;
     Q_INVOKABLE void chooseSubtitle(int id);
     Q_INVOKABLE void chooseAudioTrack(int id);
-    // ---- Lyrics strip and lyrics button (+LyricsStrip) ----
-    // The strip has something to show: the switch is on, the current item is no video and its
-    // lyrics have at least one line.
-    bool showsLyricsStrip() const;
-    // The current item has lyrics (maybe without lines).
-    bool hasLyrics() const;
-    // The lyrics button: the switch flipped, with its HUD message.
-    Q_INVOKABLE void toggleLyrics();
     // ---- Values for the views ----
     Q_INVOKABLE bool hasItemWithID(const QString& id) const;
     QString currentArtist() const;
@@ -394,10 +334,7 @@ signals:
     void seekStepSecondsChanged();
     // The file manager should show this file (the application does it outside the self-test).
     void revealRequested(const QString& path);
-    // Settings window: the lyrics switch, and the windows the application should show.
-    void lyricsEnabledChanged();
-    // Lyrics strip: `showsLyricsStrip` or `hasLyrics` may have changed.
-    void lyricsStripChanged();
+    // Settings window: the windows the application should show.
     void settingsWindowRequested();
     void mainWindowFrontRequested();
 
@@ -497,7 +434,6 @@ private:
     std::optional<double> scrubOrigin_;
 
     // Library and preferences.
-    bool lyricsEnabled_ = false;
     StartupMode startupMode_ = StartupMode::fresh;
     WindowCloseAction closeAction_ = WindowCloseAction::quit;
     double seekStepSeconds_ = 15;

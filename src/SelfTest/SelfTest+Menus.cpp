@@ -378,8 +378,8 @@ Task<> SelfTest::closeOverlays(bool keepLoopEditor) {
     p.cards()->cardFlag(ParamCard::subtitle, false);
     p.cards()->cardFlag(ParamCard::autoEq, false);
     p.cards()->cardFlag(ParamCard::speedPitch, false);
-    if (p.lyricsEnabled()) {
-        p.setLyricsEnabled(false, true);
+    if (p.lyricsControl()->lyricsEnabled()) {
+        p.lyricsControl()->setLyricsEnabled(false, true);
         Prefs::store().set(PrefValue(false), "lyricsAutoSearch");
     }
     if (!p.covers()->onlineCoversEnabled()) {

@@ -315,7 +315,7 @@ Task<> SelfTest::sequencer() {
     }
 
     // The defaults as the run found them, for the lyrics and cover checks.
-    lyricsDefaultAtStart = p.lyricsEnabled();
+    lyricsDefaultAtStart = p.lyricsControl()->lyricsEnabled();
     realLyricsPref = realPref("lyricsAutoSearch");
     coversDefaultAtStart = p.covers()->onlineCoversEnabled();
     const auto iTunes = Prefs::store().object("onlineCoversITunes");

@@ -643,7 +643,7 @@ TEST(MenuCatalogLyricsArea, HeaderSwitchAndToolsFollowTheItem) {
         openAndWait(c, {file}, true);
         h.send(fileLoaded(file.path()));
         if (k.withLyrics) {
-            settle([&] { return c.hasLyrics(); });
+            settle([&] { return c.lyricsControl()->hasLyrics(); });
         }
         const auto menu = MenuCatalog::lyricsArea(c);
         ASSERT_EQ(menu.size(), 3u);
@@ -655,7 +655,7 @@ TEST(MenuCatalogLyricsArea, HeaderSwitchAndToolsFollowTheItem) {
         EXPECT_EQ(menu[2].kind, MenuNode::Kind::submenu);
         EXPECT_TRUE(menu[2].enabled) << "media is loaded";
         menu[1].action();
-        EXPECT_TRUE(c.lyricsEnabled());
+        EXPECT_TRUE(c.lyricsControl()->lyricsEnabled());
         EXPECT_EQ(MenuCatalog::lyricsArea(c)[1].checked, std::optional<bool>(true));
     }
 }

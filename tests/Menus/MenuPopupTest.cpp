@@ -231,7 +231,7 @@ TEST(MenuPopup, RightClickOnTheLyricsButtonOpensTheLyricsMenu) {
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("当前没有歌词"));
     shot(QStringLiteral("lyrics"), menu);
     choose(menu, QStringLiteral("自动搜索歌词（LRCLIB）"));
-    EXPECT_TRUE(w.player->lyricsEnabled());
+    EXPECT_TRUE(w.player->lyricsControl()->lyricsEnabled());
 }
 
 TEST(MenuPopup, RightClickOnTheCaptionsButtonOpensTheTrackMenuOfTheCatalogue) {

@@ -69,13 +69,13 @@ struct Online {
 TEST(ControllerOnlineLyrics, FoundLyricsAreShownRememberedAndLogged) {
     Online o;
     auto& c = o.make();
-    c.setLyricsEnabled(true, true);
+    c.lyricsControl()->setLyricsEnabled(true, true);
     o.open(c, flac(o.h, "music/sky.flac", "Blue Sky", "Nova"));
     waitFor([&] { return c.lyricsControl()->lyricsSource() == std::optional<std::string>("LRCLIB"); });
     ASSERT_TRUE(c.lyrics());
     EXPECT_TRUE(c.lyrics()->isSynced);
     EXPECT_EQ(c.lyrics()->lines.size(), 2u);
-    EXPECT_TRUE(c.showsLyricsStrip());
+    EXPECT_TRUE(c.lyricsControl()->showsLyricsStrip());
     EXPECT_FALSE(c.lyricsControl()->lyricsSearching());
     const std::string path = c.current()->id();
     EXPECT_EQ(c.lyricsControl()->onlineLyrics().count(path), 1u);
@@ -100,7 +100,7 @@ TEST(ControllerOnlineLyrics, NothingIsAskedWhileTheSwitchIsOff) {
     EXPECT_TRUE(o.server.requests().empty());
     EXPECT_FALSE(c.lyricsControl()->lyricsSearching());
     // Turning it on asks at once, and says so unless quiet.
-    c.setLyricsEnabled(true, false);
+    c.lyricsControl()->setLyricsEnabled(true, false);
     EXPECT_TRUE(c.lyricsControl()->lyricsSearching());
     ASSERT_TRUE(c.hud()->message().has_value());
     EXPECT_EQ(c.hud()->message()->text, "歌词：开（找不到就不显示）");
@@ -112,7 +112,7 @@ TEST(ControllerOnlineLyrics, MissIsNotAskedAgainAndFailureIs) {
     Online o;
     o.server.answer = [](const Request&) { return Reply{404, ""}; };
     auto& c = o.make();
-    c.setLyricsEnabled(true, true);
+    c.lyricsControl()->setLyricsEnabled(true, true);
     o.open(c, flac(o.h, "music/sky.flac", "Blue Sky", "Nova"));
     o.settle(c);
     EXPECT_EQ(o.server.requests().size(), 2u); // get, then search
@@ -127,7 +127,7 @@ TEST(ControllerOnlineLyrics, MissIsNotAskedAgainAndFailureIs) {
     Online f;
     f.server.answer = [](const Request&) { return Reply{500, "boom"}; };
     auto& d = f.make();
-    d.setLyricsEnabled(true, true);
+    d.lyricsControl()->setLyricsEnabled(true, true);
     f.open(d, flac(f.h, "music/sky.flac", "Blue Sky", "Nova"));
     f.settle(d);
     ASSERT_EQ(f.log.size(), 1u);
@@ -143,7 +143,7 @@ TEST(ControllerOnlineLyrics, MissIsNotAskedAgainAndFailureIs) {
 TEST(ControllerOnlineLyrics, AnswerForAnItemNoLongerCurrentIsKeptButNotShown) {
     Online o;
     auto& c = o.make();
-    c.setLyricsEnabled(true, true);
+    c.lyricsControl()->setLyricsEnabled(true, true);
     const Url sky = flac(o.h, "music/sky.flac", "Blue Sky", "Nova");
     const Url rain = flac(o.h, "music/rain.flac", "Rain", "Nova");
     testing::openAndWait(c, {sky, rain}, true);

@@ -46,7 +46,7 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
     EXPECT_EQ(read("seekStep").toDouble(), 15);
     EXPECT_TRUE(read("covers.onlineCoversEnabled").toBool());
     EXPECT_FALSE(read("covers.iTunesCoversEnabled").toBool());
-    EXPECT_FALSE(read("lyricsEnabled").toBool());
+    EXPECT_FALSE(read("lyricsControl.lyricsEnabled").toBool());
 }
 
 TEST(ControllerSettings, PickerChoicesAreThePreferenceRowsChoices) {
@@ -111,29 +111,29 @@ TEST(ControllerSettings, TheRepeatCommandSetsTheNamedModeAndIgnoresOtherTexts) {
 TEST(ControllerSettings, LyricsSwitchStoresItsPreferenceAndSpeaksOnlyWhenNotQuiet) {
     Harness h;
     auto& c = h.make();
-    QSignalSpy changed(&c, &PlayerController::lyricsEnabledChanged);
-    EXPECT_FALSE(c.lyricsEnabled());
+    QSignalSpy changed(c.lyricsControl(), &LyricsControl::lyricsEnabledChanged);
+    EXPECT_FALSE(c.lyricsControl()->lyricsEnabled());
 
-    c.setLyricsEnabled(true, true);
-    EXPECT_TRUE(c.lyricsEnabled());
+    c.lyricsControl()->setLyricsEnabled(true, true);
+    EXPECT_TRUE(c.lyricsControl()->lyricsEnabled());
     EXPECT_EQ(h.prefs.flag(prefkeys::lyricsAutoSearch.name), std::optional<bool>(true));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(c.hud()->message().has_value()) << "quiet: no HUD";
 
-    c.setLyricsEnabled(true, true);
+    c.lyricsControl()->setLyricsEnabled(true, true);
     EXPECT_EQ(changed.count(), 1) << "the same value notifies nobody";
 
-    c.setLyricsEnabled(false, false);
+    c.lyricsControl()->setLyricsEnabled(false, false);
     EXPECT_EQ(h.prefs.flag(prefkeys::lyricsAutoSearch.name), std::optional<bool>(false));
     ASSERT_TRUE(c.hud()->message().has_value());
     EXPECT_EQ(c.hud()->message()->symbol, "quote.bubble");
     EXPECT_EQ(c.hud()->message()->text, "歌词：关");
-    c.setLyricsEnabled(true, false);
+    c.lyricsControl()->setLyricsEnabled(true, false);
     EXPECT_EQ(c.hud()->message()->text, "歌词：开（找不到就不显示）");
 
     // A new controller reads the stored switch.
     h.controller.reset();
-    EXPECT_TRUE(h.make().lyricsEnabled());
+    EXPECT_TRUE(h.make().lyricsControl()->lyricsEnabled());
 }
 
 TEST(ControllerSettings, ClearingTheOnlineCachesEmptiesBothFoldersAndTheRecords) {

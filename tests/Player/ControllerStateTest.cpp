@@ -33,7 +33,7 @@ TEST(ControllerState, InitialValues) {
     EXPECT_TRUE(c.loop()->loopSeamAlign());
     EXPECT_TRUE(c.covers()->onlineCoversEnabled());
     EXPECT_FALSE(c.covers()->iTunesCoversEnabled());
-    EXPECT_FALSE(c.lyricsEnabled());
+    EXPECT_FALSE(c.lyricsControl()->lyricsEnabled());
     EXPECT_DOUBLE_EQ(c.audio()->autoEqStrength(), 1.0);
 }
 

@@ -3,6 +3,7 @@
 #include "Online/Runtime/Runtime.h"
 
 #include "PlayerCore/Foundation/Fnv1a64.h"
+#include "System/Desktop/XdgBaseFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,15 +25,7 @@ fs::path Runtime::root() const {
     if (selfTestOut_) {
         return *selfTestOut_ / "runtime";
     }
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (dataHome && *dataHome && fs::path(dataHome).is_absolute()) {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : "/tmp") / ".local" / "share";
-    }
-    return base / "com.kelmo.quarlplayer" / "runtime";
+    return xdgBaseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "com.kelmo.quarlplayer" / "runtime";
 }
 
 fs::path Runtime::dir(std::string_view name) const {

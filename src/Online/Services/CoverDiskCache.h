@@ -1,6 +1,7 @@
 #pragma once
 // CoverDiskCache: the folder of cover search results, one set of files per cache key.
 
+#include "Online/Services/CacheFolder.h"
 #include "PlayerCore/CoverSearch/CoverFound.h"
 
 #include <QByteArray>
@@ -58,12 +59,8 @@ public:
     // Every file of the folder.
     void clearAll() const;
 
-    static bool isKey(const std::string& key);
-
 private:
-    std::filesystem::path file(const std::string& key, const char* extension) const;
-
-    std::filesystem::path folder_;
+    CacheFolder files_;
 };
 
 } // namespace quarl

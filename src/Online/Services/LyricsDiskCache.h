@@ -1,8 +1,9 @@
 #pragma once
 // LyricsDiskCache: the folder of online lyrics answers, one file per cache key.
 
+#include "Online/Services/CacheFolder.h"
+
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ class LyricsDiskCache {
 public:
     static constexpr std::chrono::seconds missLifetime{259'200};
     // Larger ".lrc" files are no lyrics of one song and read as absent.
-    static constexpr std::uintmax_t maxLyricsBytes = 4'000'000;
+    static constexpr qint64 maxLyricsBytes = 4'000'000;
 
     struct Entry {
         enum class Kind { nothing, found, miss };
@@ -42,12 +43,8 @@ public:
     // Every file of the folder.
     void clearAll() const;
 
-    static bool isKey(const std::string& key);
-
 private:
-    std::filesystem::path file(const std::string& key, const char* extension) const;
-
-    std::filesystem::path folder_;
+    CacheFolder files_;
 };
 
 } // namespace quarl

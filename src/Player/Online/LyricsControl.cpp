@@ -1,8 +1,11 @@
-// LyricsControl: the lyrics shown for the current item, and the automatic online lyrics lookup.
+// LyricsControl: the lyrics shown for the current item, the lyrics switch and strip, and the
+// automatic online lyrics lookup.
 #include "Player/Online/LyricsControl.h"
 
 #include "Player/PlayerController.h"
 #include "Player/Online/SpeechControl.h"
+#include "Player/Shared/AssignNotify.h"
+#include "System/Prefs/PrefKeys.h"
 #include "System/TestHooks/TestHooks.h"
 
 #include <QPointer>
@@ -22,9 +25,11 @@ std::string wholeNumber(double value) {
 
 } // namespace
 
-LyricsControl::LyricsControl(PlayerController& player, MakeService makeService, QObject* parent)
-    : QObject(parent), player_(player), makeService_(std::move(makeService)),
-      log_([](const std::string& line) { TestHooks::log(line); }) {}
+LyricsControl::LyricsControl(PlayerController& player, PreferenceStore& prefs, HudControl& hud,
+                             MakeService makeService, QObject* parent)
+    : QObject(parent), player_(player), prefs_(prefs), hud_(hud), makeService_(std::move(makeService)),
+      log_([](const std::string& line) { TestHooks::log(line); }),
+      lyricsEnabled_(prefs_.flag(prefkeys::lyricsAutoSearch)) {}
 
 LyricsControl::~LyricsControl() = default;
 
@@ -67,8 +72,31 @@ void LyricsControl::refreshForCurrent() {
     lookupOnlineLyricsIfNeeded();
 }
 
+void LyricsControl::setLyricsEnabled(bool on, bool quiet) {
+    assignNotify(*this, lyricsEnabled_, on, &LyricsControl::lyricsEnabledChanged);
+    prefs_.setFlag(prefkeys::lyricsAutoSearch.name, on);
+    if (!quiet) {
+        hud_.show("quote.bubble", on ? "歌词：开（找不到就不显示）" : "歌词：关");
+    }
+    if (on) {
+        lookupOnlineLyricsIfNeeded();
+    }
+}
+
+void LyricsControl::toggleLyrics() {
+    setLyricsEnabled(!lyricsEnabled_, false);
+}
+
+bool LyricsControl::showsLyricsStrip() const {
+    if (!lyricsEnabled_ || !player_.current() || player_.isVideo()) {
+        return false;
+    }
+    // The strip scrolls with time: plain lyrics have no place in it.
+    return lyrics_ && lyrics_->isSynced && !lyrics_->lines.empty();
+}
+
 void LyricsControl::lookupOnlineLyricsIfNeeded() {
-    if (!player_.lyricsEnabled()) {
+    if (!lyricsEnabled_) {
         return;
     }
     const MediaItem* item = player_.current();

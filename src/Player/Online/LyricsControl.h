@@ -1,5 +1,6 @@
 #pragma once
-// LyricsControl: the lyrics shown for the current item, and the automatic online lyrics lookup.
+// LyricsControl: the lyrics shown for the current item, the lyrics switch and strip, and the
+// automatic online lyrics lookup.
 
 #include "Online/Services/LyricsService.h"
 #include "PlayerCore/Lyrics/Lyrics.h"
@@ -18,22 +19,30 @@ namespace quarl {
 
 class HudControl;
 class PlayerController;
+class PreferenceStore;
 
 // The lyrics shown for the current item: those of its tags or sidecar file, else its saved
 // recognised lyrics, else online lyrics found earlier in this run; and, while automatic lyrics are on, the LRCLIB lookup for an audio item
 // without synced lyrics. Online answers are remembered per file for the run (`onlineLyrics`); one
 // that arrives after the user moved on is kept but not shown. Online lyrics never report in the
-// HUD; the self-test log gets one line per answer.
+// HUD; the self-test log gets one line per answer. The lyrics switch (the lyrics button, the
+// settings window and the menu row) turns the lookup and the play bar's lyrics strip on and off.
 class LyricsControl : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString lyricsSource READ lyricsSourceText NOTIFY lyricsChanged)
     Q_PROPERTY(bool lyricsSearching READ lyricsSearching NOTIFY lyricsSearchingChanged)
+    // Lyrics strip and lyrics button: the switch, whether the strip has lines to show.
+    Q_PROPERTY(bool lyricsEnabled READ lyricsEnabled NOTIFY lyricsEnabledChanged)
+    Q_PROPERTY(bool showsLyricsStrip READ showsLyricsStrip NOTIFY lyricsStripChanged)
+    Q_PROPERTY(bool hasLyrics READ hasLyrics NOTIFY lyricsStripChanged)
 
 public:
     using MakeService = std::function<std::unique_ptr<LyricsService>(QObject* parent)>;
 
-    // `makeService` makes the lookup on first use (tests aim it at a loopback server).
-    LyricsControl(PlayerController& player, MakeService makeService, QObject* parent = nullptr);
+    // `makeService` makes the lookup on first use (tests aim it at a loopback server). The switch
+    // is read from "lyricsAutoSearch".
+    LyricsControl(PlayerController& player, PreferenceStore& prefs, HudControl& hud, MakeService makeService,
+                  QObject* parent = nullptr);
     ~LyricsControl() override;
 
     const std::optional<Lyrics>& lyrics() const { return lyrics_; }
@@ -43,6 +52,17 @@ public:
     bool lyricsSearching() const { return lyricsSearching_; }
     const std::map<std::string, Lyrics>& onlineLyrics() const { return onlineLyrics_; }
     const std::set<std::string>& lyricsTried() const { return lyricsTried_; }
+
+    bool lyricsEnabled() const { return lyricsEnabled_; }
+    // Online lyrics search on or off, stored under "lyricsAutoSearch"; unless quiet the HUD says so.
+    Q_INVOKABLE void setLyricsEnabled(bool on, bool quiet);
+    // The lyrics button: the switch flipped, with its HUD message.
+    Q_INVOKABLE void toggleLyrics();
+    // The strip has something to show: the switch is on, the current item is no video and its
+    // lyrics are synced and have at least one line.
+    bool showsLyricsStrip() const;
+    // The current item has lyrics (maybe without lines).
+    bool hasLyrics() const { return lyrics_.has_value(); }
 
     // Shows lyrics from elsewhere (a subtitle or speech-to-text result): no online source.
     void setLyrics(std::optional<Lyrics> lyrics);
@@ -63,6 +83,9 @@ public:
 signals:
     void lyricsChanged();
     void lyricsSearchingChanged();
+    void lyricsEnabledChanged();
+    // Lyrics strip: `showsLyricsStrip` or `hasLyrics` may have changed.
+    void lyricsStripChanged();
 
 private:
     void assignLyrics(std::optional<Lyrics> lyrics, std::optional<std::string> source);
@@ -70,12 +93,15 @@ private:
                       const LyricsOutcome& outcome);
 
     PlayerController& player_;
+    PreferenceStore& prefs_;
+    HudControl& hud_;
     MakeService makeService_;
     std::function<void(const std::string&)> log_;
     std::unique_ptr<LyricsService> service_;
     std::optional<Lyrics> lyrics_;
     std::optional<std::string> lyricsSource_;
     bool lyricsSearching_ = false;
+    bool lyricsEnabled_ = false;
     std::map<std::string, Lyrics> onlineLyrics_;
     std::set<std::string> lyricsTried_;
 };

@@ -1,12 +1,12 @@
 // CoverLookup: the matching rules of the online cover search and the cache key of a search.
 #include "PlayerCore/CoverSearch/CoverLookup.h"
 
+#include "PlayerCore/Foundation/BracketedText.h"
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Lyrics/LyricsLookup.h"
 
 #include <unicode/translit.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -21,38 +21,12 @@ namespace quarl {
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string_view, std::string_view>>;
-
-const Pairs& foldPairs() {
-    static const Pairs pairs{{"(", ")"}, {"（", "）"}, {"[", "]"}, {"【", "】"}};
-    return pairs;
-}
-
-const Pairs& editionPairs() {
-    static const Pairs pairs{{"(", ")"}, {"（", "）"}, {"[", "]"}};
-    return pairs;
-}
+// The brackets of an edition note ("(Deluxe)", "[2019 Remaster]"); "【…】" belongs to the title.
+constexpr std::array<text::BracketPair, 3> editionPairs{{{"(", ")"}, {"（", "）"}, {"[", "]"}}};
 
 constexpr std::array<std::string_view, 19> versionKeywords{
     "live", "remix", "mix)",   "demo",   "acoustic", "instrumental", "karaoke", "inst.", "cover",   "伴奏",
     "现场", "現場",  "演唱会", "演唱會", "钢琴",     "鋼琴",         "版)",     "版）",  "remaster"};
-
-std::string removeBrackets(std::string text, const Pairs& pairs) {
-    for (const auto& [open, close] : pairs) {
-        for (;;) {
-            const size_t start = text.find(open);
-            if (start == std::string::npos) {
-                break;
-            }
-            const size_t end = text.find(close, start + open.size());
-            if (end == std::string::npos) {
-                break;
-            }
-            text.erase(start, end + close.size() - start);
-        }
-    }
-    return text;
-}
 
 void removeAll(std::string& text, std::string_view part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
@@ -104,18 +78,9 @@ std::string CoverLookup::fold(std::string_view input) {
     s = transliterate("Fullwidth-Halfwidth", s);
     removeAll(s, " - Single");
     removeAll(s, " - EP");
-    s = text::lowercased(s);
-    s = removeBrackets(std::move(s), foldPairs());
-    if (const size_t feat = s.find(" feat"); feat != std::string::npos) {
-        s.erase(feat);
-    }
-    std::u32string kept;
-    for (char32_t c : text::toUtf32(s)) {
-        if (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) {
-            kept.push_back(c);
-        }
-    }
-    std::string result = text::nfc(text::fromUtf32(kept));
+    // Then the lyrics lookup's key: lower-cased, brackets and " feat…" dropped, letters, marks and
+    // numbers only.
+    std::string result = text::nfc(LyricsLookup::normalize(s));
     if (startsWith(result, "the") && text::graphemeCount(result) > 6) {
         result.erase(0, 3);
     }
@@ -193,7 +158,7 @@ int CoverLookup::score(const std::optional<std::string>& primaryType,
 }
 
 std::string CoverLookup::stripEdition(std::string_view title) {
-    return removeBrackets(std::string(title), editionPairs());
+    return text::withoutBracketed(std::string(title), editionPairs);
 }
 
 std::string CoverLookup::largeArtwork(std::string_view address) {

@@ -1,6 +1,7 @@
 // LyricsLookup: the rules that turn a track into a lyrics query, a cache key and a chosen record.
 #include "PlayerCore/Lyrics/LyricsLookup.h"
 
+#include "PlayerCore/Foundation/BracketedText.h"
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 
@@ -16,7 +17,7 @@ namespace quarl {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> bracketPairs{
+constexpr std::array<text::BracketPair, 4> bracketPairs{
     {{"(", ")"}, {"（", "）"}, {"[", "]"}, {"【", "】"}}};
 
 bool contains(std::string_view text, std::string_view part) {
@@ -37,20 +38,7 @@ long long wholeSeconds(std::optional<double> duration) {
 } // namespace
 
 std::string LyricsLookup::normalize(std::string_view input) {
-    std::string s = text::lowercased(input);
-    for (const auto& [open, close] : bracketPairs) {
-        for (;;) {
-            const size_t start = s.find(open);
-            if (start == std::string::npos) {
-                break;
-            }
-            const size_t end = s.find(close, start + open.size());
-            if (end == std::string::npos) {
-                break;
-            }
-            s.erase(start, end + close.size() - start);
-        }
-    }
+    std::string s = text::withoutBracketed(text::lowercased(input), bracketPairs);
     if (const size_t feat = s.find(" feat"); feat != std::string::npos) {
         s.erase(feat);
     }

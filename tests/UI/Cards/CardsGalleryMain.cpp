@@ -1,10 +1,7 @@
 // The card stage as a program to look at and to measure: a real controller and engine play the
 // file named after "--" with the speed and pitch card open ("-card loop" opens the loop card,
 // "-card autoEq" the headphone-correction card, "-card none" none).
-#include "Support/ControllerHarness.h"
-#include "Support/Opening.h"
-
-#include "Engine/MPVEngine.h"
+#include "UI/Support/GalleryProgram.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -22,27 +19,11 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = app.arguments();
-    const qsizetype dashes = args.indexOf(QStringLiteral("--"));
-    const QString file = dashes >= 0 && dashes + 1 < args.size() ? args[dashes + 1] : QString();
-    const qsizetype cardAt = args.indexOf(QStringLiteral("-card"));
-    const QString card =
-        cardAt >= 0 && cardAt + 1 < args.size() ? args[cardAt + 1] : QStringLiteral("speedPitch");
+    const QString card = testing::argumentAfter(args, QStringLiteral("-card"), QStringLiteral("speedPitch"));
 
     testing::Harness h;
-    PlayerEnvironment env;
-    env.clock = &h.clock;
-    env.frames = &h.frames;
-    env.prefs = &h.prefs;
-    env.places = h.places;
-    env.makeEngine = [](const std::string& af) {
-        MPVEngine::Settings settings;
-        settings.initialAudioFilter = af;
-        return std::make_unique<MPVEngine>(settings);
-    };
-    PlayerController player(std::move(env));
-    if (!file.isEmpty()) {
-        quarl::testing::openAndWait(player, {Url::fromFilePath(file.toStdString())}, true);
-    }
+    PlayerController player(testing::realEngineEnvironment(h, h.clock, h.frames));
+    testing::playNamedFile(player, testing::argumentAfter(args, QStringLiteral("--")));
     if (card == QStringLiteral("autoEq")) {
         // The headphone-correction card with the index shipped with the player.
         player.audio()->toggleAutoEqPanel();
@@ -51,10 +32,7 @@ int main(int argc, char** argv) {
     }
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
-    engine.load(QUrl(QStringLiteral("qrc:/cardsstage/CardsStage.qml")));
-    if (engine.rootObjects().isEmpty()) {
+    if (!testing::loadProgramWindow(engine, QStringLiteral("qrc:/cardsstage/CardsStage.qml"), player)) {
         return 1;
     }
     return app.exec();

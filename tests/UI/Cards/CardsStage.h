@@ -2,19 +2,15 @@
 // CardsStage: the card test window over a real controller and engine playing a generated 200 s
 // file, with helpers that send real pointer and keyboard input through xdotool.
 
-#include "UI/Kit/KitGallery.h"
+#include "UI/Support/DrivenWindow.h"
 
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
 #include "Engine/MPVEngine.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QQmlApplicationEngine>
-#include <QQmlProperty>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
@@ -23,21 +19,7 @@
 
 namespace quarl::testing {
 
-// Runs the event loop until `done` holds; false only when it never does (a failure guard far
-// beyond any normal wait, not a time budget).
-template <typename Done> bool waitUntil(Done done, int guardMs = 30000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > guardMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-class CardsStage {
+class CardsStage : public DrivenWindow {
 public:
     Harness h;
     MPVEngine* mpv = nullptr;
@@ -49,11 +31,7 @@ public:
     // generated file and shows the window once the item's duration is known.
     bool start(bool withMedia = true) {
         const QString song = QString::fromStdString(h.path("song.flac").string());
-        const int rc = QProcess::execute(
-            QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-             QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=200:sample_rate=8000"), song});
-        if (rc != 0) {
+        if (!makeTone(h.path("song.flac"), 440, 200, 8000)) {
             return false;
         }
         PlayerEnvironment env;
@@ -75,18 +53,7 @@ public:
         if (withMedia && !play()) {
             return false;
         }
-        qml.addImportPath(QStringLiteral("qrc:/"));
-        qml.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player)}});
-        qml.load(QUrl(QStringLiteral("qrc:/cardsstage/CardsStage.qml")));
-        if (qml.rootObjects().isEmpty()) {
-            return false;
-        }
-        window = qobject_cast<QQuickWindow*>(qml.rootObjects().front());
-        if (!window || !QTest::qWaitForWindowExposed(window)) {
-            return false;
-        }
-        window->requestActivate();
-        return QTest::qWaitForWindowActive(window);
+        return showWindow(qml, QStringLiteral("qrc:/cardsstage/CardsStage.qml"), *player, window);
     }
 
     // Opens and plays the generated file; true once its duration is known.
@@ -97,19 +64,6 @@ public:
 
     QQuickItem* item(const char* name) const { return findItem(window, name); }
 
-    // The screen point at the centre of an item, or at a point given in its own coordinates.
-    QPoint screenPoint(QQuickItem* target) const {
-        return target->mapToGlobal(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    }
-
-    static void xdotool(const QStringList& args) { QProcess::execute(QStringLiteral("xdotool"), args); }
-    static void movePointer(QPoint at) {
-        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    }
-    static void click(QPoint at, int button = 1) {
-        movePointer(at);
-        xdotool({QStringLiteral("click"), QString::number(button)});
-    }
     // Wheel notches: 4 turns away from the user (up), 5 toward (down).
     static void wheel(int button, int notches = 1) {
         xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches),
@@ -148,18 +102,8 @@ public:
         return false;
     }
 
-    static QVariant property(QObject* object, const char* name) {
-        return QQmlProperty::read(object, QString::fromUtf8(name));
-    }
-
     // Keeps a picture of the window for a person to look at when CARDS_SHOT_DIR names a folder.
-    void keepShot(const QString& name) {
-        const QByteArray dir = qgetenv("CARDS_SHOT_DIR");
-        if (!dir.isEmpty()) {
-            drawnFrame(window).save(
-                QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
-        }
-    }
+    void keepShot(const QString& name) { keepWindowShot(window, "CARDS_SHOT_DIR", name); }
 
 private:
     QString song_;

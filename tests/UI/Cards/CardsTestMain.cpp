@@ -1,36 +1,12 @@
 // Entry of the card tests: one application on a private X server (OpenGL), or none while the test
 // list is only being read.
-#include "UI/Support/PrivateDisplay.h"
+#include "UI/Support/PrivateDisplayMain.h"
 
 #include <QGuiApplication>
-#include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
-
-#include <gtest/gtest.h>
-
-#include <clocale>
-#include <cstdio>
-#include <cstring>
 
 Q_IMPORT_QML_PLUGIN(QuarlPlayerPlugin)
 
 int main(int argc, char** argv) {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i) {
-        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
-    }
-    testing::InitGoogleTest(&argc, argv);
-    if (listing) {
-        return RUN_ALL_TESTS();
-    }
-    quarl::testing::PrivateDisplay display;
-    if (!display.ok()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    // libmpv reads numbers in the C locale.
-    std::setlocale(LC_NUMERIC, "C");
-    return RUN_ALL_TESTS();
+    return quarl::testing::runOnPrivateDisplay<QGuiApplication>(argc, argv);
 }

@@ -90,7 +90,7 @@ TEST(ASRCapsule, ShowsTheRunningJobsProgressAndItsCancelStopsTheJob) {
     for (pid_t pid : pids) {
         EXPECT_TRUE(test::waitUntilEnded(pid)) << "process " << pid << " outlived the cancel";
     }
-    EXPECT_FALSE(r.player->hasLyrics());
+    EXPECT_FALSE(r.player->lyricsControl()->hasLyrics());
     ASSERT_TRUE(waitUntil([&] { return r.capsule() == nullptr; })) << "the capsule left";
     EXPECT_FALSE(r.slot()->property("active").toBool());
 }
@@ -121,6 +121,6 @@ TEST(ASRCapsule, SitsOverAnOpenCardAndLeavesWhenTheJobIsDone) {
     // The recognizer finishes: the lyrics arrive and the capsule leaves.
     r.recognizer.go();
     ASSERT_TRUE(waitUntil([&] { return !r.speech().asrJob(); }, 60000));
-    EXPECT_TRUE(r.player->hasLyrics());
+    EXPECT_TRUE(r.player->lyricsControl()->hasLyrics());
     ASSERT_TRUE(waitUntil([&] { return r.capsule() == nullptr; })) << "the capsule left";
 }

@@ -2,7 +2,7 @@
 // EqualizerStage: the main window on the equalizer tab over a controller, with helpers that send
 // real pointer input through xdotool and count the window's frames.
 
-#include "UI/Kit/KitGallery.h"
+#include "UI/Support/DrivenWindow.h"
 
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
@@ -10,31 +10,12 @@
 #include "Engine/MPVEngine.h"
 #include "System/Frames/FrameClock.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QQmlApplicationEngine>
-#include <QQmlProperty>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
 namespace quarl::testing {
-
-// Runs the event loop until `done` holds; false only when it never does (a failure guard far
-// beyond any normal wait, not a time budget).
-template <typename Done> bool waitUntil(Done done, int guardMs = 30000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > guardMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // Ticks of the application's frame clock from now on.
 struct FrameCount {
@@ -63,7 +44,7 @@ inline void runFrames(Harness& h, int count) {
     }
 }
 
-class EqualizerStage {
+class EqualizerStage : public DrivenWindow {
 public:
     QQmlApplicationEngine qml;
     QQuickWindow* window = nullptr;
@@ -71,34 +52,13 @@ public:
     // Shows the main window over `player` on the equalizer tab (or on `tab`).
     bool show(PlayerController& player, MainTab tab = MainTab::equalizer) {
         player.window()->selectTab(tab);
-        qml.addImportPath(QStringLiteral("qrc:/"));
-        qml.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
-        qml.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
-        if (qml.rootObjects().isEmpty()) {
-            return false;
-        }
-        window = qobject_cast<QQuickWindow*>(qml.rootObjects().front());
-        if (!window || !QTest::qWaitForWindowExposed(window)) {
-            return false;
-        }
-        window->requestActivate();
-        return QTest::qWaitForWindowActive(window);
+        return showWindow(qml, QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml"), player, window);
     }
 
     QQuickItem* item(const QString& name) const { return findItemUnder(window->contentItem(), name); }
     static QQuickItem* find(QQuickItem* from, const QString& name) { return findItemUnder(from, name); }
 
-    // A point of an item, in its own coordinates, on the screen.
-    static QPoint screenPoint(QQuickItem* target, QPointF at) { return target->mapToGlobal(at).toPoint(); }
-    static QPoint centre(QQuickItem* target) {
-        return screenPoint(target, QPointF(target->width() / 2, target->height() / 2));
-    }
-
-    static void xdotool(const QStringList& args) { QProcess::execute(QStringLiteral("xdotool"), args); }
-    static void click(QPoint at, int button = 1) {
-        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("click"), QString::number(button)});
-    }
+    static QPoint centre(QQuickItem* target) { return screenPoint(target); }
     // A press at `from`, moves through `path` (a pause of `pauseSeconds` before each) and the release,
     // all from one xdotool run.
     static void drag(QPoint from, const std::vector<QPoint>& path, double pauseSeconds) {
@@ -112,26 +72,8 @@ public:
         xdotool(args);
     }
 
-    static QVariant property(QObject* object, const char* name) {
-        return QQmlProperty::read(object, QString::fromUtf8(name));
-    }
-
     // Keeps a picture of the window for a person to look at when EQ_SHOT_DIR names a folder.
-    void keepShot(const QString& name) {
-        const QByteArray dir = qgetenv("EQ_SHOT_DIR");
-        if (!dir.isEmpty()) {
-            drawnFrame(window).save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
-        }
-    }
+    void keepShot(const QString& name) { keepWindowShot(window, "EQ_SHOT_DIR", name); }
 };
-
-// Writes a sine file with ffmpeg; true when it was made.
-inline bool makeTone(const std::filesystem::path& path, double hz, int seconds, int rate) {
-    return QProcess::execute(QStringLiteral("ffmpeg"),
-                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                              QStringLiteral("-i"),
-                              QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=%3").arg(hz).arg(seconds).arg(rate),
-                              QString::fromStdString(path.string())}) == 0;
-}
 
 } // namespace quarl::testing

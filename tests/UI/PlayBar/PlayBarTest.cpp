@@ -869,19 +869,19 @@ TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClic
     pointerAway();
     openAndWait(*s.player, {Url::fromFilePath(song.toStdString())}, true);
     ASSERT_TRUE(waitFor([&] {
-        return s.player->hasLyrics() && s.player->isPlaying() && s.player->duration() && *s.player->duration() > 199;
+        return s.player->lyricsControl()->hasLyrics() && s.player->isPlaying() && s.player->duration() && *s.player->duration() > 199;
     }));
     QQuickItem* slot = s.item("lyricsStripSlot");
     QQuickItem* toggle = s.item("lyricsToggle");
-    EXPECT_FALSE(s.player->lyricsEnabled());
-    EXPECT_FALSE(s.player->showsLyricsStrip());
+    EXPECT_FALSE(s.player->lyricsControl()->lyricsEnabled());
+    EXPECT_FALSE(s.player->lyricsControl()->showsLyricsStrip());
     EXPECT_FALSE(slot->property("active").toBool()) << "no strip while lyrics are off";
     EXPECT_EQ(toggle->property("symbol").toString(), QStringLiteral("quote.bubble"));
     EXPECT_EQ(toggle->property("help").toString(), QStringLiteral("歌词：关（点一下自动搜索歌词）"));
 
     // The button switches lyrics on: the strip rises above the bar, 440 × 58, 8 points over it.
     click(BarStage::at(toggle, 0.5, 0.5));
-    ASSERT_TRUE(waitFor([&] { return s.player->lyricsEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return s.player->lyricsControl()->lyricsEnabled(); }));
     EXPECT_EQ(s.player->hud()->text(), QStringLiteral("歌词：开（找不到就不显示）"));
     EXPECT_EQ(toggle->property("symbol").toString(), QStringLiteral("quote.bubble.fill"));
     EXPECT_TRUE(toggle->property("active").toBool());
@@ -935,6 +935,6 @@ TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClic
 
     // Switched off again with the button: the strip leaves.
     click(BarStage::at(toggle, 0.5, 0.5));
-    ASSERT_TRUE(waitFor([&] { return !s.player->lyricsEnabled() && !slot->property("active").toBool(); }));
+    ASSERT_TRUE(waitFor([&] { return !s.player->lyricsControl()->lyricsEnabled() && !slot->property("active").toBool(); }));
     EXPECT_EQ(s.player->hud()->text(), QStringLiteral("歌词：关"));
 }

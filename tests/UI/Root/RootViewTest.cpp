@@ -70,9 +70,9 @@ TEST(RootView, NormalLayoutPlacesThePlayBarAndTheTabFrames) {
     const QRectF toggle = inWindow(lyrics);
     EXPECT_EQ(toggle.right(), carousel.right() - 96);
     EXPECT_EQ(toggle.bottom(), carousel.bottom() - 4);
-    const bool lyricsWereOn = player.lyricsEnabled();
+    const bool lyricsWereOn = player.lyricsControl()->lyricsEnabled();
     QMetaObject::invokeMethod(lyrics, "clicked");
-    EXPECT_NE(player.lyricsEnabled(), lyricsWereOn);
+    EXPECT_NE(player.lyricsControl()->lyricsEnabled(), lyricsWereOn);
 
     player.window()->setTab(MainTab::playlist);
     w.settle();

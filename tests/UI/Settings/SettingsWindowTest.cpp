@@ -122,7 +122,7 @@ TEST_F(SettingsWindowTest, ClickedRowsAreStoredAndARestartShowsThem) {
     click(named(window, "iTunesCoversSwitch"));
     EXPECT_TRUE(c.covers()->iTunesCoversEnabled());
     click(named(window, "lyricsSwitch"));
-    EXPECT_TRUE(c.lyricsEnabled());
+    EXPECT_TRUE(c.lyricsControl()->lyricsEnabled());
     click(named(window, "onlineCoversSwitch"));
     EXPECT_FALSE(c.covers()->onlineCoversEnabled());
     // The theme from the pop-up menu.
@@ -187,7 +187,7 @@ TEST_F(SettingsWindowTest, TheLyricsSwitchIsQuietAndStored) {
     open();
     PlayerController& c = *player.controller;
     click(named(window, "lyricsSwitch"));
-    EXPECT_TRUE(c.lyricsEnabled());
+    EXPECT_TRUE(c.lyricsControl()->lyricsEnabled());
     EXPECT_TRUE(isOn("lyricsSwitch"));
     EXPECT_FALSE(c.hud()->message().has_value());
     EXPECT_EQ(player.stored().value("lyricsAutoSearch").toBool(), true);

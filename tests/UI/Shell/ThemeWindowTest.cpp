@@ -172,10 +172,12 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
     openAndWait(player, {first, sung, last}, false);
     player.play(1, std::nullopt);
     w.h.send(fileLoaded(sung.path()));
-    if (!player.lyricsEnabled()) {
-        player.toggleLyrics();
+    if (!player.lyricsControl()->lyricsEnabled()) {
+        player.lyricsControl()->toggleLyrics();
     }
-    ASSERT_TRUE(waitUntil([&] { return player.showsLyricsStrip() && player.hasLyrics(); })) << "no lyrics strip";
+    ASSERT_TRUE(waitUntil([&] {
+        return player.lyricsControl()->showsLyricsStrip() && player.lyricsControl()->hasLyrics();
+    })) << "no lyrics strip";
     QQuickItem* strip = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (strip = w.item("lyricsStrip")) != nullptr && strip->opacity() == 1; }))
         << "the lyrics strip never faded fully in";

@@ -32,48 +32,33 @@ QVariantMap labelled(const std::string& label, const std::string& value) {
 PlaylistRowsModel::PlaylistRowsModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void PlaylistRowsModel::setPlayer(PlayerController* player) {
-    if (player_ == player) {
+    if (!player_.rebind(player)) {
         return;
     }
-    for (const QMetaObject::Connection& connection : connections_) {
-        disconnect(connection);
-    }
-    connections_.clear();
-    player_ = player;
     if (player_) {
         CoverImageProvider::installFor(this, player_);
-        connections_ << connect(player_, &PlayerController::queueChanged, this, &PlaylistRowsModel::sync);
-        connections_ << connect(player_->library(), &LibraryControl::libraryChanged, this, &PlaylistRowsModel::sync);
-        connections_ << connect(player_->library(), &LibraryControl::libraryChanged, this,
-                                &PlaylistRowsModel::playlistsChanged);
-        connections_ << connect(player_->covers(), &CoverControl::detailsChanged, this, [this](const QString& path) {
+        player_ << connect(player_, &PlayerController::queueChanged, this, &PlaylistRowsModel::sync);
+        player_ << connect(player_->library(), &LibraryControl::libraryChanged, this, &PlaylistRowsModel::sync);
+        player_ << connect(player_->library(), &LibraryControl::libraryChanged, this,
+                            &PlaylistRowsModel::playlistsChanged);
+        player_ << connect(player_->covers(), &CoverControl::detailsChanged, this, [this](const QString& path) {
             const int row = rowOf(path);
             if (row >= 0) {
                 refreshRoles(row, row);
             }
             refreshDerived();
         });
-        connections_ << connect(player_->covers(), &CoverControl::coverVersionChanged, this, [this] {
+        player_ << connect(player_->covers(), &CoverControl::coverVersionChanged, this, [this] {
             if (!ids_.empty()) {
                 emit dataChanged(index(0), index(count() - 1), {CoverSourceRole});
             }
         });
-        connections_ << connect(player_->covers(), &CoverControl::filePropertiesChanged, this,
-                                &PlaylistRowsModel::propertiesChanged);
-        connections_ << connect(player_->covers(), &CoverControl::flippedRowIDChanged, this,
-                                &PlaylistRowsModel::flippedRowIDChanged);
+        player_ << connect(player_->covers(), &CoverControl::filePropertiesChanged, this,
+                            &PlaylistRowsModel::propertiesChanged);
+        player_ << connect(player_->covers(), &CoverControl::flippedRowIDChanged, this,
+                            &PlaylistRowsModel::flippedRowIDChanged);
     }
-    beginResetModel();
-    items_ = sourceItems();
-    ids_.clear();
-    rowByID_.clear();
-    for (size_t i = 0; i < items_.size(); ++i) {
-        ids_.push_back(items_[i].id());
-        rowByID_[ids_.back()] = static_cast<int>(i);
-    }
-    endResetModel();
-    refreshDerived();
-    emit listChanged();
+    reloadRows();
     emit flippedRowIDChanged();
     emit playlistsChanged();
     emit playerChanged();
@@ -85,6 +70,11 @@ void PlaylistRowsModel::setPlaylistID(const QString& id) {
     }
     playlistID_ = id;
     // Another list altogether: its rows replace the old ones.
+    reloadRows();
+    emit playlistIDChanged();
+}
+
+void PlaylistRowsModel::reloadRows() {
     beginResetModel();
     items_ = sourceItems();
     ids_.clear();
@@ -96,7 +86,6 @@ void PlaylistRowsModel::setPlaylistID(const QString& id) {
     endResetModel();
     refreshDerived();
     emit listChanged();
-    emit playlistIDChanged();
 }
 
 std::vector<MediaItem> PlaylistRowsModel::sourceItems() const {
@@ -365,7 +354,7 @@ void PlaylistRowsModel::dropFiles(const QList<QUrl>& urls, int row) {
     }
     // Folders are listed on a worker; the items go to the playlist that was on show at the drop.
     const std::string id = playlistID_.toStdString();
-    QPointer<PlayerController> player = player_;
+    QPointer<PlayerController> player(player_);
     QThreadPool::globalInstance()->start([files = std::move(files), id, player] {
         std::vector<Url> expanded = QueueControl::expand(files);
         QMetaObject::invokeMethod(

@@ -4,6 +4,7 @@
 // layout, never a reset.
 
 #include "Player/PlayerController.h"
+#include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -114,6 +115,8 @@ signals:
 private:
     // The items of the list on show, as stored.
     std::vector<MediaItem> sourceItems() const;
+    // Another list altogether (or another controller): its rows replace the old ones.
+    void reloadRows();
     // Brings the rows to the list on show with the smallest change that gets there.
     void sync();
     void refreshRoles(int first, int last);
@@ -121,8 +124,7 @@ private:
     // The item shown on a row: the details' record when read, else the stored one.
     MediaItem shownItem(int row) const;
 
-    QPointer<PlayerController> player_;
-    QList<QMetaObject::Connection> connections_;
+    PlayerBinding player_;
     QString playlistID_;
     bool showsPlaylist_ = false;
     std::vector<MediaItem> items_;

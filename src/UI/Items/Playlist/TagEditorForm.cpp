@@ -126,26 +126,21 @@ TagEditorForm::TagEditorForm(QObject* parent) : QObject(parent) {}
 TagEditorForm::~TagEditorForm() { ++showing_; }
 
 void TagEditorForm::setPlayer(PlayerController* player) {
-    if (player_ == player) {
+    if (!player_.rebind(player)) {
         return;
     }
-    for (const QMetaObject::Connection& connection : connections_) {
-        disconnect(connection);
-    }
-    connections_.clear();
-    player_ = player;
     if (player_) {
         CoverImageProvider::installFor(this, player_);
-        connections_ << connect(player_->covers(), &CoverControl::filePropertiesChanged, this, [this] {
+        player_ << connect(player_->covers(), &CoverControl::filePropertiesChanged, this, [this] {
             if (loaded_) {
                 mergeProbed();
             }
         });
-        connections_ << connect(player_->covers(), &CoverControl::coverVersionChanged, this,
-                                &TagEditorForm::currentCoverChanged);
-        connections_ << connect(player_->library(), &LibraryControl::tagSavingChanged, this, &TagEditorForm::noteChanged);
+        player_ << connect(player_->covers(), &CoverControl::coverVersionChanged, this,
+                            &TagEditorForm::currentCoverChanged);
+        player_ << connect(player_->library(), &LibraryControl::tagSavingChanged, this, &TagEditorForm::noteChanged);
         // The showing ends when the editor closes or turns to another item.
-        connections_ << connect(player_->library(), &LibraryControl::tagEditorItemIDChanged, this, [this] {
+        player_ << connect(player_->library(), &LibraryControl::tagEditorItemIDChanged, this, [this] {
             if (player_->library()->tagEditorItemIDText() != itemID_) {
                 ++showing_;
                 if (generating_) {

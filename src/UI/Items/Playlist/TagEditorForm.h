@@ -3,6 +3,7 @@
 // ones, the cover choice and its preview, the random cover being rendered, and the save.
 
 #include "Player/PlayerController.h"
+#include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QImage>
 #include <QPointer>
@@ -83,8 +84,7 @@ private:
     void mergeProbed();
     void setPreview(QImage image);
 
-    QPointer<PlayerController> player_;
-    QList<QMetaObject::Connection> connections_;
+    PlayerBinding player_;
     QString itemID_;
     QVariantMap fields_;
     QVariantMap original_;

@@ -10,11 +10,11 @@ QuarlIconButton {
 
     size: 26
     prominent: false
-    active: player.lyricsEnabled
+    active: player.lyricsControl.lyricsEnabled
     accent: look.accent
-    symbol: player.lyricsEnabled ? "quote.bubble.fill" : "quote.bubble"
-    help: PlayBarMath.lyricsToggleHelp(player.lyricsEnabled)
-    onClicked: player.toggleLyrics()
+    symbol: player.lyricsControl.lyricsEnabled ? "quote.bubble.fill" : "quote.bubble"
+    help: PlayBarMath.lyricsToggleHelp(player.lyricsControl.lyricsEnabled)
+    onClicked: player.lyricsControl.toggleLyrics()
 
     ContextMenus {
         id: lyricsMenus

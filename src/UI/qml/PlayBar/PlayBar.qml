@@ -178,8 +178,8 @@ Item {
     PanelSlot {
         id: lyricsSlot
         objectName: "lyricsStripSlot"
-        shown: PlayBarMath.showsLyricsStrip(bar.player.showsLyricsStrip, bar.player.window.tabName,
-                                            bar.player.cards.cardOpen, bar.player.hasLyrics)
+        shown: PlayBarMath.showsLyricsStrip(bar.player.lyricsControl.showsLyricsStrip, bar.player.window.tabName,
+                                            bar.player.cards.cardOpen, bar.player.lyricsControl.hasLyrics)
         riseFrom: 58 + 8
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.top; bottomMargin: 8 }
         width: PlayBarMath.lyricsStripWidth(bar.compact)

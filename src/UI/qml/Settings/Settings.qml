@@ -263,8 +263,8 @@ Window {
                     QuarlSwitch {
                         objectName: "lyricsSwitch"
                         look: window.chrome
-                        isOn: window.player.lyricsEnabled
-                        onToggled: (requested) => window.player.setLyricsEnabled(requested, true)
+                        isOn: window.player.lyricsControl.lyricsEnabled
+                        onToggled: (requested) => window.player.lyricsControl.setLyricsEnabled(requested, true)
                     }
                 }
                 SettingsRow {
