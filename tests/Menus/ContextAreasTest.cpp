@@ -202,7 +202,7 @@ std::vector<Area> areas() {
     all.push_back({"歌词条", "",
                    [](AreaWindow& w) {
                        w.play({"one.mp3"});
-                       w.player->setLyricsEnabled(true, true);
+                       w.player->lyricsControl()->setLyricsEnabled(true, true);
                        // The item's own details (without lyrics) are read first; they would
                        // replace lyrics given before them.
                        waitUntil(

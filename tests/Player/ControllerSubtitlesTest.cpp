@@ -285,7 +285,7 @@ TEST(ControllerSubtitles, ForASongTheCardOpensAndADownloadBecomesItsLyrics) {
         o.h.file("music/The Film.lrc", "[00:00.00]sidecar lyrics");
         o.open(c, "music/The Film.mp3");
         ASSERT_FALSE(c.isVideo());
-        waitFor([&] { return c.hasLyrics(); });
+        waitFor([&] { return c.lyricsControl()->hasLyrics(); });
         const Lyrics shown = *c.lyricsControl()->lyrics();
         ASSERT_EQ(shown.lines, (std::vector<Lyrics::Line>{{0.0, "sidecar lyrics"}}));
         SubtitleControl& s = *c.subtitleControl();

@@ -379,7 +379,7 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
     PlayerController& player = *s.w.player;
     s.open("music/The Film 2001.mp3");
     ASSERT_FALSE(player.isVideo());
-    ASSERT_FALSE(player.hasLyrics());
+    ASSERT_FALSE(player.lyricsControl()->hasLyrics());
 
     // The lyrics button's menu offers the search for a song too.
     ASSERT_NO_FATAL_FAILURE(
@@ -404,9 +404,9 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
     // Closed, with the lyrics switched on (a click on the lyrics button), the lyrics strip shows
     // the first line; the downloaded lyrics stay, no lookup replaces them.
     ASSERT_NO_FATAL_FAILURE(s.escapeCloses());
-    if (!player.lyricsEnabled()) {
+    if (!player.lyricsControl()->lyricsEnabled()) {
         clickOn(s.w.window, s.waitShown("lyricsToggle"));
-        waitUntil([&] { return player.lyricsEnabled(); });
+        waitUntil([&] { return player.lyricsControl()->lyricsEnabled(); });
     }
     QQuickItem* strip = s.waitShown("lyricsStrip");
     waitUntil([&] { return s.item("lyricsStripSlot")->opacity() == 1 && s.item("lyricsStripSlot")->scale() == 1; });
