@@ -7,6 +7,7 @@
 #include "Menus/MenuCatalog.h"
 #include "Menus/QMenuBuilder.h"
 
+#include "MenuTestSupport.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
@@ -30,16 +31,6 @@ namespace {
 struct MenuHarness : Harness {
     MenuHarness() { window = std::make_shared<FakeWindow>(); }
 };
-
-// Every menu of the menu bar and of the catalogue of context menus, with its name.
-std::vector<std::pair<std::string, std::vector<MenuNode>>> everyMenu(PlayerController& c) {
-    auto all = MenuCatalog::menuBar(c);
-    all.emplace_back("丹霓", MenuCatalog::app(c));
-    for (auto& context : MenuCatalog::allContexts(c)) {
-        all.push_back(std::move(context));
-    }
-    return all;
-}
 
 // The shortcut column QMenu draws for an entry: the part of its text after a tab, or else its
 // key sequence in the native (translated) form, when shortcuts show in the menu at all.
