@@ -136,6 +136,21 @@ icons = {
  'minus.magnifyingglass': circ(10.5, 10.5, 6.5) + st('M15.5 15.5L21 21') + st('M7.5 10.5h6'),
  'waveform.badge.magnifyingglass': st('M3 10v4') + st('M6.5 7v10') + st('M10 4v16') + circ(16.5, 10.5, 3.5) + st('M19 13l2.5 2.5'),
  'gearshape': circ(12, 12, 3) + st('M12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1') + circ(12, 12, 6.5),
+ 'aspectratio': rect(2.5, 5, 19, 14, 2) + st('M6 11V8.5h3') + st('M18 13v2.5h-3'),
+ 'camera': st('M9 4h6l1.5 2.5H20a1.5 1.5 0 0 1 1.5 1.5v10.5A1.5 1.5 0 0 1 20 20H4a1.5 1.5 0 0 1-1.5-1.5V8A1.5 1.5 0 0 1 4 6.5h3.5z') + circ(12, 13, 3.5),
+ 'chevron.left': st('M15 6l-6 6 6 6'),
+ 'chevron.right': st('M9 6l6 6-6 6'),
+ 'doc': st('M13 3H6.5A1.5 1.5 0 0 0 5 4.5v15A1.5 1.5 0 0 0 6.5 21h11a1.5 1.5 0 0 0 1.5-1.5V9') + st('M13 3l6 6') + st('M13 3v6h6'),
+ 'doc.text.magnifyingglass': st('M13 3H6.5A1.5 1.5 0 0 0 5 4.5v15A1.5 1.5 0 0 0 6.5 21H11') + st('M13 3l6 6v2') + st('M13 3v6h6') + st('M8 9h2') + st('M8 13h3') + circ(15.5, 15.5, 3) + st('M17.8 17.8L21 21'),
+ 'hare': st('M5 18.5c0-4 3-7 7-7h1l1.2-5.2a1.6 1.6 0 0 1 3.1.4l-.6 5.5A4 4 0 0 1 20 16v1a1.5 1.5 0 0 1-1.5 1.5z') + circ(3.8, 14.5, 1.3, True) + circ(17, 14.5, 0.9, True),
+ 'info.square': rect(3, 3, 18, 18, 3) + st('M12 11v6') + circ(12, 7.5, 1.2, True),
+ 'plus.rectangle.on.rectangle': st('M7 4.5A1.5 1.5 0 0 1 8.5 3h11A1.5 1.5 0 0 1 21 4.5v9a1.5 1.5 0 0 1-1.5 1.5H18') + rect(3, 8, 14, 13, 1.5) + st('M10 11v7') + st('M6.5 14.5h7'),
+ 'power': st('M12 3v9') + st('M7 5.8a8 8 0 1 0 10 0'),
+ 'speaker.wave.1': fl(speaker) + st('M15.5 9a4 4 0 0 1 0 6'),
+ 'speaker.wave.3': fl(speaker) + st('M15 9.5a3.2 3.2 0 0 1 0 5') + st('M17.3 7.3a6.5 6.5 0 0 1 0 9.4') + st('M19.6 5a9.8 9.8 0 0 1 0 14'),
+ 'stop.fill': rect(5.5, 5.5, 13, 13, 2, True),
+ 'tortoise': st('M3.5 16a7.5 7 0 0 1 15 0z') + st('M8 10l1.5 3h3l1.5-3') + st('M9.5 13L8 16M12.5 13l1.5 3') + st('M18.5 16h1a2 2 0 0 0 2-2v-.5a1.8 1.8 0 0 0-3.6 0') + st('M6.5 16v3M15.5 16v3'),
+ 'waveform.path.ecg': st('M2 12h4l2-4 3 9 3-13 2.5 8H22'),
 }
 os.makedirs(out, exist_ok=True)
 for name, body in icons.items():

@@ -23,7 +23,10 @@ void bindCommand(QAction& action, const std::function<void()>& command) {
 
 // The look of an action entry; true when anything shown changed.
 bool applyAction(QAction& action, const MenuNode& node, const SymbolIcons& icons) {
-    const QString title = plainTitle(node.title);
+    // The key is written after a tab, as the shortcuts panel and the tooltips write it: QMenu
+    // shows that part as the entry's shortcut instead of the sequence's translated key names.
+    const QString title =
+        plainTitle(node.key ? node.title + "\t" + shortcutGlyphs(node.key, node.mods) : node.title);
     const QString symbol = node.symbol ? QString::fromStdString(*node.symbol) : QString();
     const bool checked = node.checked.value_or(false);
     const QKeySequence keys = node.key ? QKeySequence::fromString(QString::fromStdString(shortcutText(node.key, node.mods)),
@@ -145,6 +148,11 @@ bool update(QMenu& menu, const std::vector<MenuNode>& nodes, const SymbolIcons& 
 }
 
 } // namespace
+
+QString titleOf(const QAction& action) {
+    const QString text = action.text();
+    return text.left(text.indexOf(QLatin1Char('\t')));
+}
 
 QString plainTitle(const std::string& title) {
     QString text = QString::fromStdString(title);

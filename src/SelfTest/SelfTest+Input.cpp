@@ -391,7 +391,7 @@ std::optional<SelfTest::Located> SelfTest::find(const std::string& path, QMenu* 
 }
 
 std::string SelfTest::titleOf(const QAction* action) {
-    QString text = action->menu() ? action->menu()->title() : action->text();
+    QString text = action->menu() ? action->menu()->title() : QMenuBuilder::titleOf(*action);
     return text.replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString();
 }
 

@@ -34,16 +34,6 @@ QKeyCombination sequence(const std::string& text) {
     return QKeySequence::fromString(QString::fromStdString(text), QKeySequence::PortableText)[0];
 }
 
-// Every menu of the menu bar and of the catalogue of context menus, with its name.
-std::vector<std::pair<std::string, std::vector<MenuNode>>> everyMenu(PlayerController& c) {
-    auto all = MenuCatalog::menuBar(c);
-    all.emplace_back("丹霓", MenuCatalog::app(c));
-    for (auto& context : MenuCatalog::allContexts(c)) {
-        all.push_back(std::move(context));
-    }
-    return all;
-}
-
 } // namespace
 
 TEST(ActionTable, EveryKeyOfThePanelIsServedByTheCommandItNames) {

@@ -3,6 +3,7 @@
 // reads the menu that pops up, entry by entry and submenu by submenu (titles, check marks, symbols,
 // enabled states), against the catalogue's nodes for that area built at that moment. With
 // QUARL_MENU_SHOTS set to a folder, each open menu is photographed there.
+#include "Menus/QMenuBuilder.h"
 #include "MenuPopupSupport.h"
 
 #include "Media/CoverArt.h"
@@ -36,7 +37,7 @@ void menuLines(const QMenu& menu, const std::string& indent, std::vector<std::st
             continue;
         }
         const std::string title =
-            action->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString();
+            QMenuBuilder::titleOf(*action).replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString();
         if (action->property("menuHeader").toBool()) {
             out.push_back(indent + "# " + title);
             continue;

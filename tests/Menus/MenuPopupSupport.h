@@ -3,6 +3,7 @@
 // next (once it shows and has painted), its titles against the catalogue's nodes, and screenshots
 // into $QUARL_MENU_SHOTS.
 
+#include "Menus/QMenuBuilder.h"
 #include "UI/Shell/MainWindowStage.h"
 #include "UI/Shell/ShellDisplay.h"
 #include "UI/Shell/ShellInput.h"
@@ -101,7 +102,7 @@ inline std::vector<std::string> topTitles(const QMenu& menu) {
     for (QAction* action : menu.actions()) {
         all.push_back(action->isSeparator()
                           ? "—"
-                          : action->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString());
+                          : QMenuBuilder::titleOf(*action).replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString());
     }
     return all;
 }
@@ -118,7 +119,7 @@ inline std::vector<std::string> nodeTitles(const std::vector<MenuNode>& nodes) {
 inline void choose(QMenu* menu, const QString& title) {
     QAction* chosen = nullptr;
     for (QAction* action : menu->actions()) {
-        if (action->text() == title) {
+        if (QMenuBuilder::titleOf(*action) == title) {
             chosen = action;
         }
     }

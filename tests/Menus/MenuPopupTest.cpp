@@ -4,6 +4,7 @@
 // and captions button open their own menus; an open menu-bar menu is drawn again only when what it
 // shows changes. With QUARL_MENU_SHOTS set to a folder, each
 // open menu is also photographed there (ffmpeg x11grab) to be looked at.
+#include "Menus/QMenuBuilder.h"
 #include "MenuPopupSupport.h"
 
 #include "App/KeyMonitor.h"
@@ -75,7 +76,7 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     clickAt(w.global(QPoint(226, 40)), 3);
     menu = nextMenu(w.paints);
     ASSERT_FALSE(menu->actions().isEmpty());
-    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("退出迷你窗"));
+    EXPECT_EQ(QMenuBuilder::titleOf(*menu->actions()[0]), QStringLiteral("退出迷你窗"));
     shot(QStringLiteral("blank-mini"), menu);
     choose(menu, QStringLiteral("退出迷你窗"));
     EXPECT_FALSE(w.player->window()->isPinnedMini());
@@ -108,7 +109,7 @@ TEST(MenuPopup, RightClickOnACardOpensThatCardsMenu) {
     clickAt(w.global(centre.toPoint()), 3);
     QMenu* menu = nextMenu(w.paints);
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::card(*w.player, 0)));
-    EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("暂停")) << "the playing card";
+    EXPECT_EQ(QMenuBuilder::titleOf(*menu->actions()[3]), QStringLiteral("暂停")) << "the playing card";
     shot(QStringLiteral("card"), menu);
     choose(menu, QStringLiteral("暂停"));
     EXPECT_EQ(w.h.engine->lastWrite("pause"), std::optional<FakeEngine::Written>(true));
@@ -228,7 +229,7 @@ TEST(MenuPopup, RightClickOnTheLyricsButtonOpensTheLyricsMenu) {
     clickAt(centreOf(w, toggle), 3);
     QMenu* menu = nextMenu(w.paints);
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::lyricsArea(*w.player)));
-    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("当前没有歌词"));
+    EXPECT_EQ(QMenuBuilder::titleOf(*menu->actions()[0]), QStringLiteral("当前没有歌词"));
     shot(QStringLiteral("lyrics"), menu);
     choose(menu, QStringLiteral("自动搜索歌词（LRCLIB）"));
     EXPECT_TRUE(w.player->lyricsControl()->lyricsEnabled());
@@ -653,9 +654,9 @@ TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
     QAction* first = menu->actions()[0];
     auto repeatEntry = [&](const char* name) -> QAction* {
         for (QAction* action : menu->actions()) {
-            if (action->menu() && action->text() == QStringLiteral("循环与随机")) {
+            if (action->menu() && QMenuBuilder::titleOf(*action) == QStringLiteral("循环与随机")) {
                 for (QAction* inner : action->menu()->actions()) {
-                    if (inner->text() == QString::fromUtf8(name)) {
+                    if (QMenuBuilder::titleOf(*inner) == QString::fromUtf8(name)) {
                         return inner;
                     }
                 }
@@ -670,8 +671,8 @@ TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
     since.start();
     w.h.send(flagProperty("pause", true));
     w.player->cycleRepeat();
-    EXPECT_EQ(first->text(), QStringLiteral("暂停")) << "not at once: after the refresh's wait";
-    EXPECT_TRUE(eventually([&] { return first->text() == QStringLiteral("播放"); }));
+    EXPECT_EQ(QMenuBuilder::titleOf(*first), QStringLiteral("暂停")) << "not at once: after the refresh's wait";
+    EXPECT_TRUE(eventually([&] { return QMenuBuilder::titleOf(*first) == QStringLiteral("播放"); }));
     EXPECT_GE(since.elapsed(), 800) << "the refresh waits its 0.8 s";
     EXPECT_EQ(QApplication::activePopupWidget(), menu) << "the same menu stays open";
     EXPECT_TRUE(repeatEntry("单曲循环")->isChecked());
@@ -726,7 +727,7 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     waitUntil([&] { return refresher.tick() > tick; });
     waitUntil([&] { return w.paints.paints(menu) > paints; });
     EXPECT_EQ(host->refreshes(), refreshes + 1);
-    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("播放"));
+    EXPECT_EQ(QMenuBuilder::titleOf(*menu->actions()[0]), QStringLiteral("播放"));
 }
 
 TEST(MenuBarWindow, TheTitlesReadOnTheLightTheme) {

@@ -148,11 +148,11 @@ TEST(MenuRefresh, ABuiltMenuTakesTheNewStateInPlaceAndIsRemadeWhenItsShapeChange
         for (QAction* action : menu->actions()) {
             if (action->menu()) {
                 for (QAction* inner : action->menu()->actions()) {
-                    if (inner->text() == title) {
+                    if (QMenuBuilder::titleOf(*inner) == title) {
                         return inner;
                     }
                 }
-            } else if (action->text() == title) {
+            } else if (QMenuBuilder::titleOf(*action) == title) {
                 return action;
             }
         }
@@ -177,7 +177,7 @@ TEST(MenuRefresh, ABuiltMenuTakesTheNewStateInPlaceAndIsRemadeWhenItsShapeChange
     other.push_back(MenuNode::item("A & B", std::nullopt, [&] { ran = true; }));
     EXPECT_TRUE(QMenuBuilder::refresh(*menu, other));
     ASSERT_EQ(menu->actions().size(), 3);
-    EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("A && B"));
+    EXPECT_EQ(QMenuBuilder::titleOf(*menu->actions()[2]), QStringLiteral("A && B"));
     menu->actions()[2]->trigger();
     EXPECT_TRUE(ran);
 }

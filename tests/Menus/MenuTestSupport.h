@@ -1,6 +1,7 @@
 #pragma once
 // MenuTestSupport: reading menu node trees in tests (titles, lookup by title).
 
+#include "Menus/MenuCatalog.h"
 #include "Menus/MenuNode.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,16 @@ inline void fire(const std::vector<MenuNode>& nodes, const std::string& title) {
     ASSERT_EQ(n.kind, MenuNode::Kind::action) << title;
     ASSERT_TRUE(n.action) << title;
     n.action();
+}
+
+// Every menu of the menu bar and of the catalogue of context menus, with its name.
+inline std::vector<std::pair<std::string, std::vector<MenuNode>>> everyMenu(PlayerController& c) {
+    auto all = MenuCatalog::menuBar(c);
+    all.emplace_back("丹霓", MenuCatalog::app(c));
+    for (auto& context : MenuCatalog::allContexts(c)) {
+        all.push_back(std::move(context));
+    }
+    return all;
 }
 
 } // namespace quarl::testing

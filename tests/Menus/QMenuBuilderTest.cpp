@@ -37,7 +37,8 @@ std::vector<QString> lines(const QMenu& menu) {
             line += QStringLiteral("▸");
         }
         line += action->text();
-        if (!action->shortcut().isEmpty()) {
+        // As QMenu draws it: a key written after a tab in the text stands for the sequence.
+        if (!action->text().contains(QLatin1Char('\t')) && !action->shortcut().isEmpty()) {
             line += QStringLiteral("\t") + action->shortcut().toString(QKeySequence::NativeText);
         }
         all.push_back(line);

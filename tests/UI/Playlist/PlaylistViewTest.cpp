@@ -5,6 +5,7 @@
 // field with the typed name in the playlists document after a restart, MP3, FLAC and M4A files
 // edited through the tag editor sheet and read back with mutagen, a history row played again, and
 // the disc mark the command line chose on the empty library view.
+#include "Menus/QMenuBuilder.h"
 #include "Menus/MenuCatalog.h"
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
@@ -250,7 +251,7 @@ TEST_F(PlaylistView, TheHeadersMenuSortsTheQueueAndTheRowsFollowInPlace) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 20000));
     QAction* sort = nullptr;
     for (QAction* action : menu->actions()) {
-        if (action->text() == QStringLiteral("排序")) {
+        if (QMenuBuilder::titleOf(*action) == QStringLiteral("排序")) {
             sort = action;
         }
     }
@@ -265,7 +266,7 @@ TEST_F(PlaylistView, TheHeadersMenuSortsTheQueueAndTheRowsFollowInPlace) {
     QMenu* keys = sort->menu();
     ASSERT_TRUE(QTest::qWaitFor([&] { return keys->isVisible(); }, 20000));
     QAction* byTitle = keys->actions().value(0);
-    ASSERT_TRUE(byTitle && byTitle->text() == QStringLiteral("按标题"));
+    ASSERT_TRUE(byTitle && QMenuBuilder::titleOf(*byTitle) == QStringLiteral("按标题"));
     // Along the entry into the submenu, then onto its first entry.
     const QPoint into = keys->mapToGlobal(keys->actionGeometry(byTitle).center());
     const QPoint edge = menu->mapToGlobal(QPoint(menu->width() - 4, menu->actionGeometry(sort).center().y()));
@@ -301,7 +302,7 @@ TEST_F(PlaylistView, RightClicksOnARowAndOnThePanelOpenTheirCatalogueMenus) {
     auto titlesOf = [](const QMenu& menu) {
         std::vector<std::string> all;
         for (QAction* action : menu.actions()) {
-            all.push_back(action->isSeparator() ? "—" : action->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString());
+            all.push_back(action->isSeparator() ? "—" : QMenuBuilder::titleOf(*action).replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString());
         }
         return all;
     };

@@ -2,6 +2,7 @@
 // clicks (xdotool): it shows only while the speed or pitch is changed, with their short text and
 // beside the reset; a click opens the speed and pitch card, takes another card's place and closes
 // it again; a secondary click opens the speed and pitch menu.
+#include "Menus/QMenuBuilder.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -80,7 +81,7 @@ TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QStringList titles;
     for (QAction* action : menu->actions()) {
-        titles << action->text();
+        titles << QMenuBuilder::titleOf(*action);
     }
     EXPECT_EQ(titles, QStringList{QStringLiteral("变速与变调")});
     menu->close();
