@@ -3,6 +3,7 @@
 // video surface kept (never re-created) across the mini window and back, and the pointer hiding
 // with the chrome over a playing video; Ctrl+Shift+M typed with xdotool and the window manager's
 // maximize request in the mini window; the keys of an open context menu.
+#include "Menus/QMenuBuilder.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -375,7 +376,7 @@ TEST(ShellWindow, AContextMenuEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHand
     QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QAction* add = nullptr;
     for (QAction* action : menu->actions()) {
-        add = action->text() == QStringLiteral("添加歌曲…") ? action : add;
+        add = QMenuBuilder::titleOf(*action) == QStringLiteral("添加歌曲…") ? action : add;
     }
     ASSERT_NE(add, nullptr) << "no 添加歌曲… in the window's menu";
 

@@ -5,6 +5,7 @@
 // the engine for a video, as the lyrics for a song), the status line tells of no results and of a
 // failed search, the web-site menu lists the four sites, Escape closes the card, and the closed
 // card draws nothing.
+#include "Menus/QMenuBuilder.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -133,8 +134,8 @@ struct SubtitleStage {
         QAction* tools = nullptr;
         QStringList titles;
         for (QAction* action : menu->actions()) {
-            titles << action->text();
-            if (action->text() == group) {
+            titles << QMenuBuilder::titleOf(*action);
+            if (QMenuBuilder::titleOf(*action) == group) {
                 tools = action;
             }
         }
@@ -146,7 +147,7 @@ struct SubtitleStage {
         waitUntil([&] { return sub->isVisible(); });
         QAction* search = nullptr;
         for (QAction* action : sub->actions()) {
-            if (action->text() == QStringLiteral("在线搜索字幕…")) {
+            if (QMenuBuilder::titleOf(*action) == QStringLiteral("在线搜索字幕…")) {
                 search = action;
             }
         }
