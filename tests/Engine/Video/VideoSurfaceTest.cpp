@@ -557,11 +557,12 @@ TEST_F(VideoSurface, ThePictureKeepsUpWithTheAudioClock) {
     EXPECT_GT(drawn.load(), 60) << "frames were drawn at the video's own rate, not dropped wholesale";
 }
 
+// (The cue file has a name of its own: one beside the clip would be loaded as an outside track.)
 // An embedded subtitle track with no language and no default flag plays without a cue until the user
 // chooses it, as the menus do (by "sid") after a seek or resume into the middle of a cue that began
 // long before: the cue is drawn in the picture.
 TEST_F(VideoSurface, AChosenEmbeddedCueThatBeganLongAgoIsDrawn) {
-    const std::string cues = scratchPath("long-cue.srt");
+    const std::string cues = scratchPath("track-source.srt");
     {
         QFile file(QString::fromStdString(cues));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
