@@ -114,6 +114,9 @@ const std::vector<MPVEngine::FixedOption>& MPVEngine::fixedOptions() {
         {mpv::option::subShadowColor, "#80000000", {}},
         {mpv::option::subMarginY, "48", {}},
         {mpv::option::subAssOverride, "no", {}},
+        // After a seek, or a track chosen mid-play, the Matroska index is searched this far back for a
+        // cue still on screen; mpv's 10 s loses long cues (a title card, a sign held for minutes).
+        {mpv::option::mkvSubtitlePrerollSecsIndex, "600", {}},
         {mpv::option::audioChannels, "stereo,5.1,7.1", {}},
         {mpv::option::audioFormat, "float", {}},
     };

@@ -177,6 +177,7 @@ inline constexpr const char* subShadowOffset = "sub-shadow-offset";
 inline constexpr const char* subShadowColor = "sub-shadow-color";
 inline constexpr const char* subMarginY = "sub-margin-y";
 inline constexpr const char* subAssOverride = "sub-ass-override";
+inline constexpr const char* mkvSubtitlePrerollSecsIndex = "demuxer-mkv-subtitle-preroll-secs-index";
 inline constexpr const char* audioChannels = "audio-channels";
 // Offline analysis renders (sections, spectrum)
 inline constexpr const char* audioSamplerate = "audio-samplerate";

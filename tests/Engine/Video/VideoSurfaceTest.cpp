@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QMenu>
 #include <QOffscreenSurface>
@@ -554,4 +555,43 @@ TEST_F(VideoSurface, ThePictureKeepsUpWithTheAudioClock) {
     EXPECT_LT(std::abs(avsync), 0.1) << "the shown picture trails the audio by " << avsync << " s";
     // 300 frames were due; the quality scalers managed 19 on the software renderer.
     EXPECT_GT(drawn.load(), 60) << "frames were drawn at the video's own rate, not dropped wholesale";
+}
+
+// (The cue file has a name of its own: one beside the clip would be loaded as an outside track.)
+// An embedded subtitle track with no language and no default flag plays without a cue until the user
+// chooses it, as the menus do (by "sid") after a seek or resume into the middle of a cue that began
+// long before: the cue is drawn in the picture.
+TEST_F(VideoSurface, AChosenEmbeddedCueThatBeganLongAgoIsDrawn) {
+    const std::string cues = scratchPath("track-source.srt");
+    {
+        QFile file(QString::fromStdString(cues));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:00,023 --> 00:05:00,000\n自测字幕 WWWW\n");
+    }
+    const std::string clip =
+        media("long-cue.mkv", {"-f", "lavfi", "-i", "color=c=blue:size=640x360:rate=10:duration=40", "-i",
+                               QString::fromStdString(cues), "-map", "0", "-map", "1", "-c:v", "ffv1",
+                               "-pix_fmt", "yuv444p", "-c:s", "srt", "-disposition:s:0", "0"});
+    MPVEngine& engine = startEngine();
+    engine.load(Url::fromFilePath(clip), 25.0, "replace");
+    ASSERT_TRUE(waitFor([&] { return loaded_; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) > 25.2; }, 10000));
+    EXPECT_EQ(engine.getString("sid").value_or(""), "no"); // not chosen by itself
+    engine.setString("sid", "1");
+
+    // White text on a clip that is only blue: count light pixels in the lower half of the window.
+    auto lightPixels = [&] {
+        const QImage image = grab();
+        int light = 0;
+        for (int y = image.height() / 2; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2) {
+                const QRgb c = image.pixel(x, y);
+                light += qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+            }
+        }
+        return light;
+    };
+    EXPECT_TRUE(waitFor([&] { return lightPixels() > 40; }, 15000))
+        << "no cue drawn; sid=" << engine.getString("sid").value_or("?")
+        << " sub-text=" << engine.getString("sub-text").value_or("?");
 }
