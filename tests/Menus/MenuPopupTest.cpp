@@ -765,3 +765,30 @@ TEST(MenuBarWindow, TheTitlesReadOnTheLightTheme) {
         EXPECT_GE((lightest + 0.05) / (darkest + 0.05), 4.5) << "darkest " << darkest << ", lightest " << lightest;
     }
 }
+
+// The menu bar's "添加歌曲…" runs a modal panel inside the menu's own event handler: the menu must
+// live through the panel's loop, and the chosen song is added once the panel answers.
+TEST(MenuBarWindow, AnEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerReturns) {
+    NEEDS_DISPLAY();
+    KeyWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    QQuickItem* title = w.item("menuTitle1");
+    ASSERT_NE(title, nullptr);
+    clickAt(title->mapToGlobal(QPointF(title->width() / 2, title->height() / 2)).toPoint(), 1);
+    QPointer<QMenu> menu = nextMenu(w.paints);
+    ASSERT_FALSE(menu.isNull()) << "the 文件 title opened no menu";
+
+    const Url song = w.h.file("picked.mp3");
+    const int before = w.player->queue().count();
+    bool menuAliveInThePanel = false;
+    w.h.panels->openAnswers.push_back(std::vector<Url>{song});
+    w.h.panels->whileChoosing = [&] {
+        QTest::qWait(300);
+        menuAliveInThePanel = !menu.isNull();
+    };
+    choose(menu, QStringLiteral("添加歌曲…"));
+    ASSERT_TRUE(eventually([&] { return w.h.panels->opens.size() == 1; })) << "the entry opened no panel";
+    EXPECT_TRUE(menuAliveInThePanel) << "the menu was deleted inside the panel's loop while its handler ran";
+    EXPECT_TRUE(eventually([&] { return w.player->queue().count() > before; })) << "the chosen song was not added";
+    EXPECT_TRUE(eventually([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
+}
