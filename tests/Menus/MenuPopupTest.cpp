@@ -641,14 +641,23 @@ TEST(MenuBarWindow, RightClickOnAPlayingVideoOpensItsMenu) {
     EXPECT_TRUE(w.player->window()->videoStageDismissed());
 }
 
+// Clicks the menu bar title `index` and gives the menu it opened, or none.
+QMenu* openTitle(KeyWindow& w, int index) {
+    const std::string name = "menuTitle" + std::to_string(index);
+    QQuickItem* title = w.item(name.c_str());
+    if (!title) {
+        return nullptr;
+    }
+    clickAt(title->mapToGlobal(QPointF(title->width() / 2, title->height() / 2)).toPoint(), 1);
+    return nextMenu(w.paints);
+}
+
 TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
     NEEDS_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
-    QQuickItem* title = w.item("menuTitle3");
-    ASSERT_NE(title, nullptr);
-    clickAt(title->mapToGlobal(QPointF(title->width() / 2, title->height() / 2)).toPoint(), 1);
-    QMenu* menu = nextMenu(w.paints);
+    QMenu* menu = openTitle(w, 3);
+    ASSERT_NE(menu, nullptr);
     ASSERT_EQ(topTitles(*menu)[0], "暂停");
     QAction* first = menu->actions()[0];
     auto repeatEntry = [&](const char* name) -> QAction* {
@@ -772,10 +781,7 @@ TEST(MenuBarWindow, AnEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerRetur
     NEEDS_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
-    QQuickItem* title = w.item("menuTitle1");
-    ASSERT_NE(title, nullptr);
-    clickAt(title->mapToGlobal(QPointF(title->width() / 2, title->height() / 2)).toPoint(), 1);
-    QPointer<QMenu> menu = nextMenu(w.paints);
+    QPointer<QMenu> menu = openTitle(w, 1);
     ASSERT_FALSE(menu.isNull()) << "the 文件 title opened no menu";
 
     const Url song = w.h.file("picked.mp3");
