@@ -642,14 +642,23 @@ TEST(MenuBarWindow, RightClickOnAPlayingVideoOpensItsMenu) {
     EXPECT_TRUE(w.player->window()->videoStageDismissed());
 }
 
+// Clicks the menu bar title `index` and gives the menu it opened, or none.
+QMenu* openTitle(KeyWindow& w, int index) {
+    const std::string name = "menuTitle" + std::to_string(index);
+    QQuickItem* title = w.item(name.c_str());
+    if (!title) {
+        return nullptr;
+    }
+    clickAt(title->mapToGlobal(QPointF(title->width() / 2, title->height() / 2)).toPoint(), 1);
+    return nextMenu(w.paints);
+}
+
 TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
     NEEDS_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
-    QQuickItem* title = w.item("menuTitle3");
-    ASSERT_NE(title, nullptr);
-    clickAt(title->mapToGlobal(QPointF(title->width() / 2, title->height() / 2)).toPoint(), 1);
-    QMenu* menu = nextMenu(w.paints);
+    QMenu* menu = openTitle(w, 3);
+    ASSERT_NE(menu, nullptr);
     ASSERT_EQ(topTitles(*menu)[0], "暂停");
     QAction* first = menu->actions()[0];
     auto repeatEntry = [&](const char* name) -> QAction* {
@@ -765,4 +774,28 @@ TEST(MenuBarWindow, TheTitlesReadOnTheLightTheme) {
         }
         EXPECT_GE((lightest + 0.05) / (darkest + 0.05), 4.5) << "darkest " << darkest << ", lightest " << lightest;
     }
+}
+
+// The menu bar's "添加歌曲…" runs a modal panel inside the menu's own event handler: the menu must
+// live through the panel's loop, and the chosen song is added once the panel answers.
+TEST(MenuBarWindow, AnEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerReturns) {
+    NEEDS_DISPLAY();
+    KeyWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    QPointer<QMenu> menu = openTitle(w, 1);
+    ASSERT_FALSE(menu.isNull()) << "the 文件 title opened no menu";
+
+    const Url song = w.h.file("picked.mp3");
+    const int before = w.player->queue().count();
+    bool menuAliveInThePanel = false;
+    w.h.panels->openAnswers.push_back(std::vector<Url>{song});
+    w.h.panels->whileChoosing = [&] {
+        QTest::qWait(300);
+        menuAliveInThePanel = !menu.isNull();
+    };
+    choose(menu, QStringLiteral("添加歌曲…"));
+    ASSERT_TRUE(eventually([&] { return w.h.panels->opens.size() == 1; })) << "the entry opened no panel";
+    EXPECT_TRUE(menuAliveInThePanel) << "the menu was deleted inside the panel's loop while its handler ran";
+    EXPECT_TRUE(eventually([&] { return w.player->queue().count() > before; })) << "the chosen song was not added";
+    EXPECT_TRUE(eventually([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
 }

@@ -26,6 +26,8 @@ public:
         std::vector<std::vector<std::string>> prompts;
         // Run while an open panel is up, as a real panel runs its own event loop.
         std::function<void()> whileChoosing;
+        // Run while a prompt is up, the same way.
+        std::function<void()> whilePrompting;
     };
 
     explicit FakePanels(std::shared_ptr<Log> log) : log_(std::move(log)) {}
@@ -44,6 +46,9 @@ public:
     std::optional<std::string> text(const std::string& key, const std::string& title, const std::string& message,
                                     const std::string& placeholder) override {
         log_->prompts.push_back({key, title, message, placeholder});
+        if (log_->whilePrompting) {
+            log_->whilePrompting();
+        }
         return take(log_->textAnswers);
     }
 

@@ -23,14 +23,12 @@ QColor toColor(const RGB& c) { return QColor::fromRgbF(float(c.r), float(c.g), f
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-// Shows a built menu at the pointer and deletes it once it closes (a chosen command runs first).
+// Shows a built menu at the pointer.
 void showMenu(const std::vector<MenuNode>& nodes) {
     if (nodes.empty() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;
     }
-    QMenu* menu = QMenuBuilder::build(nodes, QString(), menuSymbolIcon).release();
-    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(QCursor::pos());
+    popupKept(QMenuBuilder::build(nodes, QString(), menuSymbolIcon), QCursor::pos());
 }
 
 } // namespace

@@ -36,10 +36,30 @@ QIcon menuSymbolIcon(const QString& name) {
     return icon;
 }
 
-ContextMenus::~ContextMenus() {
-    if (open_) {
-        open_->deleteLater();
+namespace {
+
+// The menu popupKept showed last.
+QPointer<QMenu>& keptMenu() {
+    static QPointer<QMenu> kept;
+    return kept;
+}
+
+} // namespace
+
+QMenu* popupKept(std::unique_ptr<QMenu> menu, QPoint where) {
+    static const bool cleanedAtExit = [] {
+        qAddPostRoutine([] { delete keptMenu().data(); });
+        return true;
+    }();
+    Q_UNUSED(cleanedAtExit);
+    if (QPointer<QMenu>& kept = keptMenu()) {
+        kept->close();
+        kept->deleteLater();
     }
+    QMenu* shown = menu.release();
+    keptMenu() = shown;
+    shown->popup(where);
+    return shown;
 }
 
 void ContextMenus::setPlayer(PlayerController* player) {
@@ -145,16 +165,7 @@ void ContextMenus::show(const std::vector<MenuNode>& nodes, std::optional<QPoint
     if (nodes.empty() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;
     }
-    // The menu shown before goes now, not as it hides: a chosen entry's command may run a modal
-    // panel's loop from inside the menu's own event handler, and a delete deferred at the hide
-    // would be carried out in that loop while the handler still runs.
-    if (open_) {
-        open_->close();
-        open_->deleteLater();
-    }
-    QMenu* menu = QMenuBuilder::build(nodes, QString(), menuSymbolIcon).release();
-    open_ = menu;
-    menu->popup(where.value_or(QCursor::pos()));
+    open_ = popupKept(QMenuBuilder::build(nodes, QString(), menuSymbolIcon), where.value_or(QCursor::pos()));
     emit opened();
 }
 

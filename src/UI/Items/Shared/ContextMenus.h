@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,8 +21,14 @@ namespace quarl {
 // The bundled symbol of that name drawn in the menus' text colour; none for an unknown name.
 QIcon menuSymbolIcon(const QString& name);
 
+// Shows `menu` at `where` (global) and keeps it until the next menu shown this way, which closes
+// and deletes it (the last one goes with the application). Not deleted at its hide: a chosen
+// entry's command may run a modal panel's loop inside the menu's own event handler, and a delete
+// deferred to the hide would be carried out in that loop while the handler still runs.
+QMenu* popupKept(std::unique_ptr<QMenu> menu, QPoint where);
+
 // One per view that has context menus. Each call builds the menu from the controller's state of
-// that moment and shows it at the pointer; the menu is deleted once it closes. Nothing is shown
+// that moment and shows it at the pointer with popupKept. Nothing is shown
 // without a controller, without a QApplication (menus are widgets), or for an empty menu.
 class ContextMenus : public QObject {
     Q_OBJECT
@@ -30,7 +37,6 @@ class ContextMenus : public QObject {
 
 public:
     explicit ContextMenus(QObject* parent = nullptr) : QObject(parent) {}
-    ~ContextMenus() override;
 
     PlayerController* player() const { return player_; }
     void setPlayer(PlayerController* player);

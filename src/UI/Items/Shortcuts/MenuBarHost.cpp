@@ -115,12 +115,11 @@ void MenuBarHost::open(int index, QQuickItem* anchor) {
                 refresher_->menuClosed();
             }
         }
-        menu->deleteLater();
     });
     open_ = menu;
     setOpenIndex(index);
     const QPointF below = anchor->mapToGlobal(QPointF(0, anchor->height()));
-    menu->popup(below.toPoint());
+    popupKept(std::unique_ptr<QMenu>(menu), below.toPoint());
     if (refresher_) {
         refresher_->menuShown();
     }

@@ -556,9 +556,7 @@ void CoverViewerView::popupMenu() {
     if (phase_ != Phase::open || !player_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;
     }
-    QMenu* menu = QMenuBuilder::build(MenuCatalog::viewer(*player_), QString(), menuSymbolIcon).release();
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(QCursor::pos());
+    popupKept(QMenuBuilder::build(MenuCatalog::viewer(*player_), QString(), menuSymbolIcon), QCursor::pos());
 }
 
 bool CoverViewerView::step(double dt, double now) {
