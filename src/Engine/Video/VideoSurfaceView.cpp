@@ -151,9 +151,11 @@ void VideoSurfaceView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         lastLeftPress_.reset();
         if (std::unique_ptr<QMenu> menu = menuProvider ? menuProvider() : nullptr) {
-            QMenu* shown = menu.release();
-            connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
-            shown->popup(event->globalPosition().toPoint());
+            if (shownMenu_) {
+                shownMenu_->close();
+            }
+            shownMenu_ = std::move(menu);
+            shownMenu_->popup(event->globalPosition().toPoint());
             event->accept();
             return;
         }

@@ -44,7 +44,8 @@ public:
 
     // Called on a double click.
     std::function<void()> onDoubleClick;
-    // Asked for the right-click menu; the surface shows and then deletes it. No menu: nothing shown.
+    // Asked for the right-click menu; the surface shows it and keeps it until the next one opens or
+    // the surface goes. No menu: nothing shown.
     std::function<std::unique_ptr<QMenu>()> menuProvider;
 
     // Sets the corner radius (logical pixels), with the corner spring when animated.
@@ -90,6 +91,9 @@ private:
     bool blurFilter_ = false;
     std::optional<Press> lastLeftPress_;
     std::unique_ptr<ThreadWakeup> frameWakeup_; // new frames from the render thread
+    // The last menu shown. An entry may open a panel with its own event loop inside the menu's
+    // handler, so the menu must outlive its hiding: a delete on hide would run inside that loop.
+    std::unique_ptr<QMenu> shownMenu_;
 };
 
 } // namespace quarl

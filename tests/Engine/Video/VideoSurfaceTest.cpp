@@ -381,10 +381,22 @@ TEST_F(VideoSurface, DoubleClickAndContextMenu) {
         titles << action->text();
     }
     EXPECT_EQ(titles, entries);
+    // An entry's handler may run an event loop of its own (a panel): the hidden menu lives on
+    // through it, and goes when the next menu opens.
+    QObject::connect(menu->actions().at(1), &QAction::triggered, menu, [&] {
+        menu->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(50);
+        EXPECT_FALSE(menu.isNull()) << "the menu was deleted inside its own handler";
+    });
     menu->actions().at(1)->trigger();
-    menu->hide();
     EXPECT_EQ(chosen, std::vector<QString>{"画面比例"});
-    ASSERT_TRUE(waitFor([&] { return menu.isNull(); }, 3000)); // deleted once closed
+    ASSERT_FALSE(menu.isNull());
+    QTest::mouseClick(window_, Qt::RightButton, {}, QPoint(300, 100));
+    ASSERT_TRUE(waitFor([&] { return menu.isNull(); }, 3000)); // the next menu takes its place
+    ASSERT_TRUE(
+        waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
+    QApplication::activePopupWidget()->close();
 }
 
 TEST_F(VideoSurface, OneSurfaceMovesBetweenSlots) {
