@@ -282,9 +282,12 @@ std::vector<Area> areas() {
              w.player->audio()->toggleSpeedPitchPanel();
          },
          [](AreaWindow& w) { return w.at(restingSlot(w, "speedPitchCardSlot"), 0, 0) + QPoint(8, 8); }});
-    all.push_back({"参数卡片·字幕搜索",
-                   "the online subtitle search card is not built: the card stack has no slot for it and its "
-                   "menu entries are greyed, so no state of the window shows it"});
+    all.push_back({"参数卡片·字幕搜索", "",
+                   [](AreaWindow& w) {
+                       w.play({"one.mp3"});
+                       w.player->subtitleControl()->togglePanel();
+                   },
+                   [](AreaWindow& w) { return w.at(restingSlot(w, "subtitleCardSlot"), 0, 0) + QPoint(8, 8); }});
     all.push_back(
         {"参数卡片·耳机校正", "",
          [](AreaWindow& w) {
