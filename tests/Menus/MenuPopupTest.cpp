@@ -682,7 +682,8 @@ TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
     w.player->cycleRepeat();
     EXPECT_EQ(QMenuBuilder::titleOf(*first), QStringLiteral("暂停")) << "not at once: after the refresh's wait";
     EXPECT_TRUE(eventually([&] { return QMenuBuilder::titleOf(*first) == QStringLiteral("播放"); }));
-    EXPECT_GE(since.elapsed(), 800) << "the refresh waits its 0.8 s";
+    // The wait is a coarse timer, which may fire up to 5 % early.
+    EXPECT_GE(since.elapsed(), 760) << "the refresh waits its 0.8 s";
     EXPECT_EQ(QApplication::activePopupWidget(), menu) << "the same menu stays open";
     EXPECT_TRUE(repeatEntry("单曲循环")->isChecked());
     EXPECT_FALSE(repeatEntry("列表循环")->isChecked());
@@ -708,34 +709,43 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     ASSERT_NE(title, nullptr);
     clickAt(title->mapToGlobal(QPointF(title->width() / 2, title->height() / 2)).toPoint(), 1);
     QMenu* menu = nextMenu(w.paints);
-    ASSERT_TRUE(refresher.watching());
+    // A refresh still pending from loading the song is let run first; the refresher watches after it.
+    ASSERT_TRUE(eventually([&] { return refresher.watching() && !refresher.pending(); }));
     QTest::qWait(300); // the first paints settle
-    const int paints = w.paints.paints(menu);
-    const int refreshes = host->refreshes();
-    // Playback moving on is not a change the menus show: no refresh is even scheduled.
-    const double position = w.player->position();
-    for (int step = 1; step <= 20; ++step) {
-        w.h.clock.advance(0.05);
-        w.h.frames.frame(0.05, w.h.clock.now());
-        QTest::qWait(20);
+    // Playback moving on is not a change the menus show: no refresh is even scheduled. On a busy
+    // machine the song's details may still arrive meanwhile (a real change), so a second of
+    // playback is tried again, up to three times; the position alone would schedule one each time.
+    bool quiet = false;
+    for (int attempt = 1; attempt <= 3 && !quiet; ++attempt) {
+        ASSERT_TRUE(eventually([&] { return refresher.watching() && !refresher.pending(); }));
+        const double position = w.player->position();
+        for (int step = 1; step <= 20; ++step) {
+            w.h.clock.advance(0.05);
+            w.h.frames.frame(0.05, w.h.clock.now());
+            QTest::qWait(20);
+        }
+        EXPECT_GT(w.player->position(), position + 0.5) << "playback did not move on";
+        quiet = refresher.watching() && !refresher.pending();
     }
-    EXPECT_GT(w.player->position(), position + 0.5) << "playback did not move on";
-    EXPECT_TRUE(refresher.watching());
-    EXPECT_FALSE(refresher.pending()) << "the position alone scheduled a refresh";
+    EXPECT_TRUE(quiet) << "the position alone scheduled a refresh";
+    QTest::qWait(300);
+    ASSERT_TRUE(eventually([&] { return refresher.watching() && !refresher.pending(); }));
+    const int quietPaints = w.paints.paints(menu);
+    const int quietRefreshes = host->refreshes();
     for (int round = 1; round <= 2; ++round) {
         const int tick = refresher.tick();
         w.player->setVolume(40 + round, false);
         waitUntil([&] { return refresher.tick() > tick; });
         QTest::qWait(100);
-        EXPECT_EQ(host->refreshes(), refreshes) << "round " << round << ": the refresh changed an entry";
-        EXPECT_EQ(w.paints.paints(menu), paints) << "round " << round << ": the menu was drawn again";
+        EXPECT_EQ(host->refreshes(), quietRefreshes) << "round " << round << ": the refresh changed an entry";
+        EXPECT_EQ(w.paints.paints(menu), quietPaints) << "round " << round << ": the menu was drawn again";
     }
     // What the menu shows changes: the refreshed entry is drawn.
     const int tick = refresher.tick();
     w.h.send(flagProperty("pause", true));
     waitUntil([&] { return refresher.tick() > tick; });
-    waitUntil([&] { return w.paints.paints(menu) > paints; });
-    EXPECT_EQ(host->refreshes(), refreshes + 1);
+    waitUntil([&] { return w.paints.paints(menu) > quietPaints; });
+    EXPECT_EQ(host->refreshes(), quietRefreshes + 1);
     EXPECT_EQ(QMenuBuilder::titleOf(*menu->actions()[0]), QStringLiteral("播放"));
 }
 

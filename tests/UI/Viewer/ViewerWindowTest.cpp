@@ -63,6 +63,17 @@ struct ViewerWindow : MainWindowStage {
         }
         openAndWait(c(), files, true);
         h.send(fileLoaded(files[0].path()));
+        // The files hold no picture: their generated covers are made first, so none lands later
+        // over the covers the tests give them.
+        for (const MediaItem& item : c().queue().items()) {
+            if (!waitUntil([&] {
+                    const std::optional<CoverArt> held = c().covers()->art(item);
+                    return held && held->isGenerated;
+                })) {
+                ADD_FAILURE() << "no generated cover for " << item.url.path();
+                return false;
+            }
+        }
         const QColor colours[][2] = {{QColor(30, 90, 200), QColor(200, 40, 120)}, {QColor(20, 160, 90), QColor(10, 30, 60)}};
         for (size_t i = 0; i < files.size(); ++i) {
             CoverArt art;
