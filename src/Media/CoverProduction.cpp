@@ -538,6 +538,55 @@ int64_t CoverProduction::generatedBytes(const DefaultCoverSpec& spec, DefaultCov
     return std::max(ending, painting);
 }
 
+QImage CoverProduction::generatedPicture(const MediaItem& item, const std::string& coverSeed, DefaultCoverStyle style,
+                                         int n, const RowExecutor& rows) {
+    const DefaultCoverSpec spec = DefaultCoverSpec::make(coverSeed);
+    const std::string albumText = item.album && !item.album->empty() ? *item.album : item.title;
+    const std::string artistText = item.displayArtist();
+    auto* pixels = new CoverBytes(
+        DefaultCoverRenderer::render(spec, style, n, rows, static_cast<double>(n) / generatedSide));
+    QImage canvas;
+    if (pixels->size() == static_cast<size_t>(n) * n * 4) {
+        // The picture owns the rendered buffer; no copy of it is made.
+        canvas = QImage(
+            pixels->data(), n, n, n * 4, QImage::Format_RGBA8888_Premultiplied,
+            [](void* buffer) { delete static_cast<CoverBytes*>(buffer); }, pixels);
+    } else {
+        delete pixels;
+    }
+    if (canvas.isNull()) {
+        canvas = QImage(n, n, QImage::Format_RGBA8888_Premultiplied);
+        canvas.fill(QColor::fromRgb(spec.palette().base));
+    }
+    if (CoverRowPool::stopped()) {
+        return {};
+    }
+    const bool light = coverstyle::isLight(style, spec);
+    const double w = light ? 0.08 : 1.0;
+    {
+        QPainter painter(&canvas);
+        if (painter.isActive()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            if (style == DefaultCoverStyle::monogram) {
+                drawMonogram(painter, albumText, n, light);
+            }
+            const QColor shadow = light ? grey(1, 0.3) : grey(0, 0.34);
+            drawTextLine(painter, artistText, coverFont(0.033 * n, QFont::Medium), 1.2672,
+                         QPointF(0.075 * n, n - 0.068 * n), 0.82 * n, grey(w, 0.72), shadow, n);
+            drawTextLine(painter, albumText, coverFont(0.056 * n, QFont::Bold), 2.1504,
+                         QPointF(0.075 * n, n - 0.124 * n), 0.82 * n, grey(w, 0.96), shadow, n);
+            painter.setPen(QPen(grey(w, 0.38), n / 520.0));
+            painter.setBrush(Qt::NoBrush);
+            const double side = 0.036 * n;
+            painter.drawEllipse(QRectF(0.897 * n, n - 0.897 * n - side, side, side));
+        }
+    }
+    // Every pixel stays opaque, so the premultiplied bytes are the plain ones.
+    canvas.reinterpretAsFormat(QImage::Format_RGBA8888);
+    return canvas;
+}
+
 CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const MediaItem& item,
                                   const std::string& coverSeed, DefaultCoverStyle style,
                                   const std::string& origin, const RowExecutor& rows, RenderBudget* budget) {
@@ -572,50 +621,8 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
     if (CoverRowPool::stopped()) {
         return art;
     }
-    const std::string albumText = item.album && !item.album->empty() ? *item.album : item.title;
-    const std::string artistText = item.displayArtist();
-    auto* pixels = new CoverBytes(
-        DefaultCoverRenderer::render(spec, style, n, rows, static_cast<double>(n) / generatedSide));
-    QImage canvas;
-    if (pixels->size() == static_cast<size_t>(n) * n * 4) {
-        // The picture owns the rendered buffer; no copy of it is made.
-        canvas = QImage(
-            pixels->data(), n, n, n * 4, QImage::Format_RGBA8888_Premultiplied,
-            [](void* buffer) { delete static_cast<CoverBytes*>(buffer); }, pixels);
-    } else {
-        delete pixels;
-    }
-    if (canvas.isNull()) {
-        canvas = QImage(n, n, QImage::Format_RGBA8888_Premultiplied);
-        canvas.fill(QColor::fromRgb(spec.palette().base));
-    }
-    if (CoverRowPool::stopped()) {
-        return art;
-    }
-    const bool light = coverstyle::isLight(style, spec);
-    const double w = light ? 0.08 : 1.0;
-    {
-        QPainter painter(&canvas);
-        if (painter.isActive()) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::TextAntialiasing);
-            if (style == DefaultCoverStyle::monogram) {
-                drawMonogram(painter, albumText, n, light);
-            }
-            const QColor shadow = light ? grey(1, 0.3) : grey(0, 0.34);
-            drawTextLine(painter, artistText, coverFont(0.033 * n, QFont::Medium), 1.2672,
-                         QPointF(0.075 * n, n - 0.068 * n), 0.82 * n, grey(w, 0.72), shadow, n);
-            drawTextLine(painter, albumText, coverFont(0.056 * n, QFont::Bold), 2.1504,
-                         QPointF(0.075 * n, n - 0.124 * n), 0.82 * n, grey(w, 0.96), shadow, n);
-            painter.setPen(QPen(grey(w, 0.38), n / 520.0));
-            painter.setBrush(Qt::NoBrush);
-            const double side = 0.036 * n;
-            painter.drawEllipse(QRectF(0.897 * n, n - 0.897 * n - side, side, side));
-        }
-    }
-    // Every pixel stays opaque, so the premultiplied bytes are the plain ones.
-    canvas.reinterpretAsFormat(QImage::Format_RGBA8888);
-    if (CoverRowPool::stopped()) {
+    const QImage canvas = generatedPicture(item, coverSeed, style, n, rows);
+    if (canvas.isNull() || CoverRowPool::stopped()) {
         return art;
     }
     art.thumbnail = lanczosScale(canvas, shownSide(), rows);

@@ -64,6 +64,11 @@ struct CoverProduction {
     static CoverArt makeArt(const std::optional<QImage>& cover, const MediaItem& item,
                             const std::string& coverSeed, DefaultCoverStyle style, const std::string& origin,
                             const RowExecutor& rows = serialExecutor(), RenderBudget* budget = nullptr);
+    // The generated cover of `coverSeed` in `style` with its text block, ring and monogram, as
+    // `makeArt` makes it, at side `n` (the cover viewer renders it at `generatedSide`); a null image
+    // once the application is ending (`CoverRowPool::stopAll`).
+    static QImage generatedPicture(const MediaItem& item, const std::string& coverSeed, DefaultCoverStyle style, int n,
+                                   const RowExecutor& rows = serialExecutor());
     // The bytes of the thumbnail and the two variants made from a picture of this size.
     static int64_t pictureBytes(QSize picture);
 

@@ -2,7 +2,10 @@
 // a change of the current item.
 #include "Player/Viewer/ViewerControl.h"
 
+#include "Media/CoverProduction.h"
+#include "Media/CoverRowPool.h"
 #include "Media/FullCover.h"
+#include "Media/RenderBudget.h"
 #include "Player/PlayerController.h"
 #include "System/TestHooks/TestHooks.h"
 
@@ -10,6 +13,7 @@
 #include <QMetaObject>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 
 namespace quarl {
@@ -17,34 +21,58 @@ namespace quarl {
 namespace {
 constexpr int artPollAttempts = 40;
 constexpr double artPollInterval = 0.05;
+
+// Hands the rows to `rows` until `cancelled` is set; the rows left are skipped, so a rendering
+// nobody will see ends early (its unfinished picture is thrown away).
+class CancellableRows final : public RowExecutor {
+public:
+    CancellableRows(const RowExecutor& rows, std::shared_ptr<const std::atomic<bool>> cancelled)
+        : rows_(rows), cancelled_(std::move(cancelled)) {}
+    void forEach(int count, const std::function<void(int)>& body) const override {
+        rows_.forEach(count, [this, &body](int row) {
+            if (!cancelled_->load(std::memory_order_relaxed)) {
+                body(row);
+            }
+        });
+    }
+
+private:
+    const RowExecutor& rows_;
+    std::shared_ptr<const std::atomic<bool>> cancelled_;
+};
+
+// The viewer's full-size renderings: one runs at a time, so one the user skipped past never holds
+// its picture beside the next one's.
+RenderBudget& fullRenderBudget() {
+    static RenderBudget budget(1);
+    return budget;
+}
 } // namespace
 
+void ViewerControl::cancelFullCover() {
+    if (fullCancel_) {
+        fullCancel_->store(true);
+        fullCancel_.reset();
+    }
+}
+
 void ViewerControl::loadFullCover(const MediaItem& item, const CoverArt& art) {
-    // Only a cover from the file itself has a larger original to read (a generated or online cover
-    // is kept as the card shows it).
-    if (art.origin == "online" || art.origin == "generated" || art.isGenerated) {
-        return;
+    cancelFullCover();
+    if (art.origin == "online") {
+        return; // an online cover is kept at the size it was fetched at
     }
     const MediaDetails* details = player_.covers()->details(item);
-    const Url url = details ? details->item.url : item.url;
     const std::string path = item.url.path();
     const QSize shown = art.image.size();
-    std::shared_ptr<CustomTags> tags = player_.sharedCustomTags();
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    fullCancel_ = cancelled;
     QPointer<ViewerControl> self(this);
-    QThreadPool::globalInstance()->start([self, url, path, shown, tags] {
-        std::optional<QImage> image;
-        if (std::optional<std::string> bytes = FullCover::fileCoverData(url, tags.get())) {
-            image = FullCover::decodeFull(*bytes);
-        }
-        if (!image) {
-            return;
-        }
-        QImage picture = std::move(*image);
+    auto arrive = [self, path, shown, cancelled](QImage picture) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, path, shown, picture] {
+            [self, path, shown, cancelled, picture] {
                 // Still open on this item, and not smaller than what the card shows.
-                if (!self || !self->isOpen_ || self->closing_ || self->itemID_ != path ||
+                if (!self || cancelled->load() || !self->isOpen_ || self->closing_ || self->itemID_ != path ||
                     picture.width() < shown.width()) {
                     return;
                 }
@@ -56,6 +84,45 @@ void ViewerControl::loadFullCover(const MediaItem& item, const CoverArt& art) {
                                "×" + std::to_string(shown.height()) + "）");
             },
             Qt::QueuedConnection);
+    };
+    if (art.origin == "generated" || art.isGenerated) {
+        // A generated cover is kept at the size the cards show it: the viewer renders its own at the
+        // design size, held only while it shows it.
+        if (!art.style) {
+            return;
+        }
+        const MediaItem tagged = details ? details->item : item;
+        const std::string seed = tagged.coverSeed(player_.covers()->coverRerolls());
+        const DefaultCoverStyle style = *art.style;
+        if (!fullRows_) {
+            fullRows_ = std::make_shared<CoverRowPool>();
+        }
+        std::shared_ptr<const CoverRowPool> rows = fullRows_;
+        QThreadPool::globalInstance()->start([tagged, seed, style, rows, cancelled, arrive] {
+            constexpr int side = CoverProduction::generatedSide;
+            const RenderBudget::Charge charge = fullRenderBudget().take(4LL * side * side);
+            if (cancelled->load()) {
+                return;
+            }
+            const CancellableRows cancellable(*rows, cancelled);
+            QImage picture = CoverProduction::generatedPicture(tagged, seed, style, side, cancellable);
+            if (!cancelled->load()) {
+                arrive(std::move(picture));
+            }
+        });
+        return;
+    }
+    const Url url = details ? details->item.url : item.url;
+    std::shared_ptr<CustomTags> tags = player_.sharedCustomTags();
+    QThreadPool::globalInstance()->start([url, tags, cancelled, arrive] {
+        if (cancelled->load()) {
+            return;
+        }
+        if (std::optional<std::string> bytes = FullCover::fileCoverData(url, tags.get())) {
+            if (std::optional<QImage> image = FullCover::decodeFull(*bytes); image && !cancelled->load()) {
+                arrive(std::move(*image));
+            }
+        }
     });
 }
 
@@ -76,6 +143,7 @@ void ViewerControl::viewerTrackChanged() {
         return;
     }
     itemID_ = path;
+    cancelFullCover();
     player_.covers()->ensureDetails(*current);
     if (const std::optional<CoverArt> art = player_.covers()->art(*current); art && !art->image.isNull()) {
         swapTo(*current, *art);

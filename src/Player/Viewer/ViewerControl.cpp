@@ -34,6 +34,7 @@ ViewerControl::ViewerControl(PlayerController& player, Clock& clock, FrameTicker
 }
 
 ViewerControl::~ViewerControl() {
+    cancelFullCover();
     cancelTask(chromeWork_);
     cancelTask(miniOpen_);
     cancelTask(closeRetry_);
@@ -230,6 +231,7 @@ bool ViewerControl::carouselOnScreen() const {
 }
 
 void ViewerControl::resetClosed() {
+    cancelFullCover();
     cancelTask(chromeWork_);
     fullscreenByViewer_ = false;
     opening_ = false;
@@ -243,6 +245,7 @@ void ViewerControl::closeCoverViewer() {
     if (!isOpen_ || closing_) {
         return;
     }
+    cancelFullCover();
     ViewerViewPort* v = view();
     if (!v) {
         // Without its view the viewer cannot fly out: it is closed at once, never left open unseen.

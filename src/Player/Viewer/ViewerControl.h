@@ -14,11 +14,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace quarl {
 
+class CoverRowPool;
 class PlayerController;
 struct CoverArt;
 struct MediaItem;
@@ -78,8 +81,9 @@ public:
     void windowFullScreenChanged(bool fullScreen);
     // The viewer follows a change of the current item (a video closes it).
     void viewerTrackChanged();
-    // The full-resolution picture of the item's cover, read off the GUI thread and swapped in while
-    // the viewer still shows that item.
+    // The full-resolution picture of the item's cover (a file's original picture, or a generated
+    // cover rendered at its design size), made off the GUI thread and swapped in while the viewer
+    // still shows that item; a new call, a close or a change of item cancels the one running.
     void loadFullCover(const MediaItem& item, const CoverArt& art);
 
     // ---- From the view ----
@@ -107,6 +111,7 @@ private:
     bool carouselOnScreen() const;
     void swapTo(const MediaItem& item, const CoverArt& art);
     void pollArt(std::string path, int attempt);
+    void cancelFullCover();
 
     PlayerController& player_;
     Clock& clock_;
@@ -127,6 +132,9 @@ private:
     DelayTask miniOpen_;
     DelayTask closeRetry_;
     DelayTask artPoll_;
+    // The running full-resolution load's cancel flag, and the rows a generated one is rendered on.
+    std::shared_ptr<std::atomic<bool>> fullCancel_;
+    std::shared_ptr<CoverRowPool> fullRows_;
     // The current item's path as last seen, to tell a track change from other queue changes.
     std::optional<std::string> lastCurrentPath_;
 };

@@ -8,9 +8,11 @@
 
 #include "App/KeyMonitor.h"
 #include "Media/CoverArt.h"
+#include "Media/CoverProduction.h"
 #include "PlayerCore/ViewMath/Viewer/ViewerZoom.h"
 #include "Support/Opening.h"
 #include "UI/Items/Viewer/CoverViewerView.h"
+#include "UI/Items/Viewer/ViewerPictures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -305,11 +307,18 @@ TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
         QQuickItem* backdrop = w.find("viewerBackdrop");
         ASSERT_TRUE(picture && backdrop);
         // The pictures load through the engine (an event each), never half-way.
+        if (generated) {
+            // The viewer swaps its own full-size rendering in for the kept copy.
+            ASSERT_TRUE(waitUntil([&] { return w.view->isFullRes(); }));
+            w.framesUntilStill();
+        }
         ASSERT_TRUE(waitUntil([&] { return imageStatus(picture) != 2 && imageStatus(backdrop) != 2; }));
         EXPECT_EQ(imageStatus(picture), 1) << "the cover's picture loads";
         EXPECT_EQ(imageStatus(backdrop), 1) << "the backdrop loads";
         QTest::qWait(200);
         w.shot(generated ? "viewer-open-generated.png" : "viewer-open-file.png");
+        const QImage shown = generated ? ViewerPictures::shared().find(w.view->imageSource()) : art.image;
+        ASSERT_FALSE(shown.isNull());
         const QImage shot = w.window->grabWindow();
         const double ratio = shot.width() / std::max(w.window->width(), 1);
 
@@ -324,9 +333,11 @@ TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
         EXPECT_NEAR(drawn.width(), box.width, 0.5);
         EXPECT_NEAR(drawn.height(), box.height, 0.5);
         const auto pixel = [&](double x, double y) { return shot.pixelColor(qRound(x * ratio), qRound(y * ratio)); };
-        // The cover's pixels at its place: the yellow middle and the gradient near a corner.
-        EXPECT_LE(colourDistance(pixel(box.x + box.width / 2, box.y + box.height / 2), QColor(240, 200, 40)), 14);
-        const QColor corner = art.image.pixelColor(art.image.width() * 3 / 16, art.image.height() * 3 / 16);
+        // The cover's pixels at its place: the middle (the file cover's yellow) and near a corner.
+        EXPECT_LE(colourDistance(pixel(box.x + box.width / 2, box.y + box.height / 2),
+                                 shown.pixelColor(shown.width() / 2, shown.height() / 2)),
+                  14);
+        const QColor corner = shown.pixelColor(shown.width() * 3 / 16, shown.height() * 3 / 16);
         EXPECT_LE(colourDistance(pixel(box.x + box.width * 3 / 16, box.y + box.height * 3 / 16), corner), 24);
 
         // The backdrop covers the window: across the carousel card's and the play bar's edges
@@ -351,4 +362,65 @@ TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
         EXPECT_DOUBLE_EQ(shownOpacity(title), 1.0);
         EXPECT_DOUBLE_EQ(shownOpacity(w.view), 1.0);
     }
+}
+
+// A generated cover is kept at the size the cards show it; the viewer opened on it with Ctrl+Y
+// renders the same cover at its full design size on a worker and swaps it in (the kept copy shows
+// meanwhile), and closing the viewer lets the full picture go: the store never keeps it.
+TEST(ViewerWindow, AGeneratedCoverIsShownAtItsFullSizeWhileTheViewerShowsIt) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+    }
+    ViewerWindow w;
+    ASSERT_TRUE(w.prepare());
+    const std::string path = w.files[0].path();
+    const MediaItem item = *w.c().covers()->item(path);
+    const CoverArt art = CoverProduction::makeArt(std::nullopt, item, item.coverSeed(w.c().covers()->coverRerolls()),
+                                                  DefaultCoverStyle::monogram, "generated");
+    ASSERT_LE(art.image.width(), CoverProduction::thumbnailSide);
+    w.c().covers()->applyCover(art, path);
+    w.h.send(flagProperty("pause", true));
+    QTest::qWait(300);
+
+    w.key("ctrl+y");
+    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+    w.framesUntilStill();
+    ASSERT_TRUE(waitUntil([&] { return w.view->isFullRes(); })) << "the full-size rendering is swapped in";
+    w.framesUntilStill();
+    QQuickItem* picture = w.find("viewerPicture");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return imageStatus(picture) != 2; }));
+    ASSERT_EQ(imageStatus(picture), 1);
+    QTest::qWait(200);
+    w.shot("viewer-generated-full.png");
+
+    // What the provider gives the picture is the cover at its design size, and it is the same
+    // cover as the kept copy.
+    const QString url = w.view->imageSource();
+    const QImage full = ViewerPictures::shared().find(url);
+    constexpr int side = CoverProduction::generatedSide;
+    EXPECT_EQ(full.size(), QSize(side, side));
+    EXPECT_EQ(w.view->pixelSizeQt(), QSize(side, side));
+    QObject* image = picture->property("source").value<QObject*>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->property("sourceSize").toSize(), QSize(side, side)) << "the picture is drawn from the full size";
+    const QImage small = CoverProduction::lanczosScale(full, art.image.width());
+    ASSERT_EQ(small.size(), art.image.size());
+    for (const QPointF& at : {QPointF(0.5, 0.5), QPointF(0.2, 0.2), QPointF(0.8, 0.3), QPointF(0.1, 0.88)}) {
+        const QPoint p(qRound(at.x() * (small.width() - 1)), qRound(at.y() * (small.height() - 1)));
+        EXPECT_LE(colourDistance(small.pixelColor(p), art.image.pixelColor(p)), 12) << "at " << at.x() << "," << at.y();
+    }
+    // The store keeps its own size only.
+    EXPECT_EQ(w.c().covers()->art(item)->image.size(), art.image.size());
+
+    // Closing lets the full picture go.
+    w.key("Escape");
+    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+    w.framesUntilStill();
+    EXPECT_FALSE(w.c().viewer()->isOpen());
+    EXPECT_EQ(w.view->phaseName(), QStringLiteral("idle"));
+    EXPECT_TRUE(w.view->imageSource().isEmpty());
+    EXPECT_TRUE(ViewerPictures::shared().find(url).isNull()) << "the provider no longer holds it";
+    EXPECT_EQ(ViewerPictures::shared().count(), 0);
+    EXPECT_EQ(w.c().covers()->art(item)->image.size(), art.image.size());
 }
