@@ -208,7 +208,7 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
 }
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {
-    return player().closeAction() == WindowCloseAction::quit;
+    return player().settings()->closeAction() == WindowCloseAction::quit;
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -24,7 +24,7 @@ bool MainWindowDelegate::windowShouldClose(QWindow* window) {
     if (!player_) {
         return true;
     }
-    if (player_->closeAction() == WindowCloseAction::quit) {
+    if (player_->settings()->closeAction() == WindowCloseAction::quit) {
         if (app_) {
             app_->terminate();
         }

@@ -1,5 +1,5 @@
-// The controller's start-up (preferences, documents, engine, remote commands), its shared state
-// setters and the preference-backed settings; each feature has its own PlayerController+Feature file.
+// The controller's start-up (preferences, documents, engine, remote commands) and its shared state
+// setters; each feature has its own PlayerController+Feature file.
 #include "Player/PlayerController.h"
 #include "System/TestHooks/TestHooks.h"
 
@@ -53,9 +53,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
       theme_(std::make_unique<ThemeControl>(prefs_, env_.readSystemDark ? env_.readSystemDark() : false)),
       cards_(std::make_unique<CardControl>(*this, env_.window.get())),
       carousel_(std::make_unique<CarouselControl>(*this, clock_, frames_)),
-      customTags_(std::make_shared<CustomTags>()) {
-    // Initial values: the preferences, the objects the controller owns.
-    readPreferences();
+      settings_(std::make_unique<SettingsControl>(prefs_)), customTags_(std::make_shared<CustomTags>()) {
+    // Initial values: the objects the controller owns.
     videoSurface_ = env_.videoSurface;
     displayAwake_ = std::move(env_.displayAwake);
     analysisServices_ = env_.analysis.completed();
@@ -69,7 +68,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     Loaded<SessionState> loadedSession = SessionStore::load(places_.session);
     sessionMayOverwrite_ = keepsExisting(loadedSession, "session", places_.session);
     const SessionState& loaded = loadedSession.value;
-    const bool resumeQueue = env_.places.sessionPath.has_value() || startupMode_ == StartupMode::resume;
+    const bool resumeQueue = env_.places.sessionPath.has_value() || settings_->startupMode() == StartupMode::resume;
     if (!resumeQueue && !loaded.queue.items().empty()) {
         savedQueueSnapshot_ = loaded.queue;
     }
@@ -258,17 +257,6 @@ PlayerController::~PlayerController() {
     }
 }
 
-void PlayerController::readPreferences() {
-    // The rows' choices are the enums' texts, so the text read (a choice or the default) names a value.
-    if (const auto mode = fromString<StartupMode>(prefs_.text(prefkeys::startupMode))) {
-        startupMode_ = *mode;
-    }
-    if (const auto action = fromString<WindowCloseAction>(prefs_.text(prefkeys::windowCloseAction))) {
-        closeAction_ = *action;
-    }
-    seekStepSeconds_ = prefs_.number(prefkeys::seekStepSeconds);
-}
-
 // ---- Computed values ----
 
 const MediaItem* PlayerController::current() const {
@@ -362,23 +350,6 @@ void PlayerController::learnDuration(std::optional<double> seconds) {
     if (!duration_ && seconds) {
         setDuration(seconds);
     }
-}
-
-// ---- Settings with their own preference ----
-
-void PlayerController::setStartupMode(StartupMode mode) {
-    assign(startupMode_, mode, &PlayerController::startupModeChanged);
-    prefs_.setText(prefkeys::startupMode.name, std::string(toString(startupMode_)));
-}
-
-void PlayerController::setCloseAction(WindowCloseAction action) {
-    assign(closeAction_, action, &PlayerController::closeActionChanged);
-    prefs_.setText(prefkeys::windowCloseAction.name, std::string(toString(closeAction_)));
-}
-
-void PlayerController::setSeekStepSeconds(double seconds) {
-    assign(seekStepSeconds_, seconds, &PlayerController::seekStepSecondsChanged);
-    prefs_.setNumber(prefkeys::seekStepSeconds.name, seekStepSeconds_);
 }
 
 void PlayerController::cancelAnalyses() {

@@ -23,9 +23,8 @@
 #include "Player/Carousel/CarouselControl.h"
 #include "Engine/PlaybackEngine.h"
 #include "System/Prefs/PreferenceStore.h"
-#include "System/Prefs/StartupMode.h"
 #include "Player/Library/LibraryControl.h"
-#include "System/Prefs/WindowCloseAction.h"
+#include "Player/Settings/SettingsControl.h"
 #include "Player/ExitState.h"
 // Window modes and shell
 #include "Player/Window/WindowControl.h"
@@ -96,6 +95,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(quarl::LyricsControl* lyricsControl READ lyricsControl CONSTANT)
     Q_PROPERTY(quarl::SpeechControl* speechControl READ speechControl CONSTANT)
     Q_PROPERTY(quarl::SubtitleControl* subtitleControl READ subtitleControl CONSTANT)
+    Q_PROPERTY(quarl::SettingsControl* settings READ settings CONSTANT)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
     Q_PROPERTY(QQuickItem* videoSurface READ videoSurface CONSTANT)
     // Play bar: modes and the pill's second line.
@@ -104,16 +104,6 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString currentSubtitle READ currentSubtitle NOTIFY queueChanged)
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY queueChanged)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingTextChanged)
-    Q_PROPERTY(double seekStep READ seekStepSeconds NOTIFY seekStepSecondsChanged)
-    // Settings window (PlayerController+Settings.cpp): the settings it shows that have no property
-    // above, and the choices of its pickers, read from the preference rows.
-    Q_PROPERTY(QString startupModeName READ startupModeName NOTIFY startupModeChanged)
-    Q_PROPERTY(QString closeActionName READ closeActionName NOTIFY closeActionChanged)
-    // Each choice as {value, title}, in the preference row's order.
-    Q_PROPERTY(QVariantList startupModeOptions READ startupModeOptions CONSTANT)
-    Q_PROPERTY(QVariantList closeActionOptions READ closeActionOptions CONSTANT)
-    // The whole seconds an arrow-key step may take.
-    Q_PROPERTY(QVariantList seekSteps READ seekSteps CONSTANT)
 
 public:
     explicit PlayerController(PlayerEnvironment environment, QObject* parent = nullptr);
@@ -159,13 +149,10 @@ public:
     LyricsControl* lyricsControl() const { return lyricsControl_.get(); }
     SpeechControl* speechControl() const { return speechControl_.get(); }
     SubtitleControl* subtitleControl() const { return subtitleControl_.get(); }
+    SettingsControl* settings() const { return settings_.get(); }
     // The runtime folder of the online and speech-to-text features.
     const Runtime& runtime() const { return runtime_; }
     bool isScrubbing() const { return isScrubbing_; }
-
-    StartupMode startupMode() const { return startupMode_; }
-    WindowCloseAction closeAction() const { return closeAction_; }
-    double seekStepSeconds() const { return seekStepSeconds_; }
 
     const SessionState& session() const { return session_; }
     const DocumentPlaces& places() const { return places_; }
@@ -178,10 +165,7 @@ public:
     std::shared_ptr<CustomTags> sharedCustomTags() const { return customTags_; }
     QQuickItem* videoSurface() const { return videoSurface_; }
 
-    // ---- Settings with their own preference (every write stores it) ----
-    void setStartupMode(StartupMode mode);
-    void setCloseAction(WindowCloseAction action);
-    Q_INVOKABLE void setSeekStepSeconds(double seconds);
+    // ---- What file reads tell the controller ----
     // What a file's read tells the queue and the transport (the cover concern calls these): the
     // queued item with this item's id takes its record (only a change is announced), and the
     // current item's duration is taken while none is known.
@@ -268,14 +252,6 @@ public:
     // The repeat mode (+Transport).
     void setRepeat(RepeatMode mode);
     // Settings window (PlayerController+Settings.cpp).
-    QString startupModeName() const;
-    QString closeActionName() const;
-    static QVariantList startupModeOptions();
-    static QVariantList closeActionOptions();
-    static QVariantList seekSteps();
-    // The setting whose text is `name`; any other text is ignored.
-    Q_INVOKABLE void chooseStartupMode(const QString& name);
-    Q_INVOKABLE void chooseCloseAction(const QString& name);
     // The repeat mode whose text is `name` goes to setRepeat (which ignores the mode in use); any
     // other text is ignored.
     Q_INVOKABLE void chooseRepeatMode(const QString& name);
@@ -329,9 +305,6 @@ signals:
     void tracksChanged();
     void isBufferingChanged();
     void isScrubbingChanged();
-    void startupModeChanged();
-    void closeActionChanged();
-    void seekStepSecondsChanged();
     // The file manager should show this file (the application does it outside the self-test).
     void revealRequested(const QString& path);
     // Settings window: the windows the application should show.
@@ -343,7 +316,6 @@ private:
         return assignNotify(*this, field, std::move(value), signal);
     }
 
-    void readPreferences();
     void setPosition(double seconds);
     void setDuration(std::optional<double> seconds);
     void setIsPlaying(bool playing);
@@ -430,13 +402,9 @@ private:
     std::unique_ptr<QueueControl> queueing_;
     std::unique_ptr<WindowControl> window_;
     std::unique_ptr<ViewerControl> viewer_;
+    std::unique_ptr<SettingsControl> settings_;
     bool isScrubbing_ = false;
     std::optional<double> scrubOrigin_;
-
-    // Library and preferences.
-    StartupMode startupMode_ = StartupMode::fresh;
-    WindowCloseAction closeAction_ = WindowCloseAction::quit;
-    double seekStepSeconds_ = 15;
 
     // Documents and saving.
     DocumentPlaces places_;

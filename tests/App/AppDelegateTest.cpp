@@ -167,7 +167,7 @@ TEST(AppDelegate, TheLaunchFilesMessageIsShownOnceTheWindowIsOnScreen) {
 TEST(AppDelegate, CloseQuitsOnlyWhenTheSettingSaysQuit) {
     Delegate d;
     EXPECT_TRUE(d.app->applicationShouldTerminateAfterLastWindowClosed());
-    d.player().setCloseAction(WindowCloseAction::minimize);
+    d.player().settings()->setCloseAction(WindowCloseAction::minimize);
     EXPECT_FALSE(d.app->applicationShouldTerminateAfterLastWindowClosed());
 }
 
@@ -182,7 +182,7 @@ TEST(AppDelegate, TheWindowsCloseEventMinimizesOrQuitsBySetting) {
     QSignalSpy quits(d.app.get(), &AppDelegate::quitRequested);
 
     // The close button sends the window a close event; with "minimize" it only minimizes.
-    d.player().setCloseAction(WindowCloseAction::minimize);
+    d.player().settings()->setCloseAction(WindowCloseAction::minimize);
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.windowStates() & Qt::WindowMinimized);
@@ -191,7 +191,7 @@ TEST(AppDelegate, TheWindowsCloseEventMinimizesOrQuitsBySetting) {
 
     // With "quit" the window closes and the application terminates, saving first.
     window.showNormal();
-    d.player().setCloseAction(WindowCloseAction::quit);
+    d.player().settings()->setCloseAction(WindowCloseAction::quit);
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(quits.count(), 1);

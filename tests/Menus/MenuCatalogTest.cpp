@@ -603,7 +603,7 @@ TEST(MenuCatalogProgressBar, SeekEntriesFollowMediaWhateverTheLoopEntriesSay) {
         }
         if (k.seekable) {
             // A fixed step, whatever the arrow keys' step setting says.
-            c.setSeekStepSeconds(5);
+            c.settings()->setSeekStepSeconds(5);
             fire(MenuCatalog::progressBar(c), "快进 15 秒");
             ASSERT_FALSE(h.engine->asyncCommands.empty());
             EXPECT_EQ(h.engine->asyncCommands.back(), (std::vector<std::string>{"seek", "45", "absolute+exact"}));

@@ -33,8 +33,8 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
         EXPECT_TRUE(value.isValid()) << name << " is no property";
         return value;
     };
-    EXPECT_EQ(read("startupModeName").toString(), "fresh");
-    EXPECT_EQ(read("closeActionName").toString(), "quit");
+    EXPECT_EQ(read("settings.startupModeName").toString(), "fresh");
+    EXPECT_EQ(read("settings.closeActionName").toString(), "quit");
     EXPECT_FALSE(read("window.isFloating").toBool());
     EXPECT_EQ(c.theme()->property("themeName").toString(), "system");
     EXPECT_EQ(c.theme()->property("themeOrderNames").toStringList().size(), 19);
@@ -43,7 +43,7 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
     EXPECT_FALSE(read("shuffle").toBool());
     EXPECT_FALSE(read("audio.eqEnabled").toBool());
     EXPECT_TRUE(read("loop.loopSeamAlign").toBool());
-    EXPECT_EQ(read("seekStep").toDouble(), 15);
+    EXPECT_EQ(read("settings.seekStep").toDouble(), 15);
     EXPECT_TRUE(read("covers.onlineCoversEnabled").toBool());
     EXPECT_FALSE(read("covers.iTunesCoversEnabled").toBool());
     EXPECT_FALSE(read("lyricsControl.lyricsEnabled").toBool());
@@ -52,7 +52,7 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
 TEST(ControllerSettings, PickerChoicesAreThePreferenceRowsChoices) {
     Harness h;
     auto& c = h.make();
-    EXPECT_EQ(c.property("seekSteps").toList(), (QVariantList{5, 10, 15, 30}));
+    EXPECT_EQ(c.settings()->property("seekSteps").toList(), (QVariantList{5, 10, 15, 30}));
     const auto options = [](const QVariantList& list) {
         std::vector<std::pair<QString, QString>> pairs;
         for (const QVariant& option : list) {
@@ -62,34 +62,34 @@ TEST(ControllerSettings, PickerChoicesAreThePreferenceRowsChoices) {
         return pairs;
     };
     using Options = std::vector<std::pair<QString, QString>>;
-    EXPECT_EQ(options(c.property("startupModeOptions").toList()),
+    EXPECT_EQ(options(c.settings()->property("startupModeOptions").toList()),
               (Options{{"fresh", "全新空白"}, {"resume", "延续上次"}}));
-    EXPECT_EQ(options(c.property("closeActionOptions").toList()),
+    EXPECT_EQ(options(c.settings()->property("closeActionOptions").toList()),
               (Options{{"minimize", "最小化"}, {"quit", "彻底退出"}}));
 }
 
 TEST(ControllerSettings, TextCommandsSetTheNamedChoiceAndIgnoreOtherTexts) {
     Harness h;
     auto& c = h.make();
-    QSignalSpy startup(&c, &PlayerController::startupModeChanged);
-    c.chooseStartupMode("resume");
-    EXPECT_EQ(c.startupMode(), StartupMode::resume);
+    QSignalSpy startup(c.settings(), &SettingsControl::startupModeChanged);
+    c.settings()->chooseStartupMode("resume");
+    EXPECT_EQ(c.settings()->startupMode(), StartupMode::resume);
     EXPECT_EQ(startup.count(), 1);
-    c.chooseStartupMode("resume");
+    c.settings()->chooseStartupMode("resume");
     EXPECT_EQ(startup.count(), 1) << "an equal value notifies nobody";
     EXPECT_EQ(h.prefs.writeCount("startupMode"), 2) << "but is stored each time";
     for (const char* text : {"Resume", "fresh ", "", "quit"}) {
-        c.chooseStartupMode(text);
-        EXPECT_EQ(c.startupMode(), StartupMode::resume) << text;
+        c.settings()->chooseStartupMode(text);
+        EXPECT_EQ(c.settings()->startupMode(), StartupMode::resume) << text;
     }
     EXPECT_EQ(h.prefs.writeCount("startupMode"), 2);
 
-    c.chooseCloseAction("minimize");
-    EXPECT_EQ(c.closeAction(), WindowCloseAction::minimize);
-    EXPECT_EQ(c.property("closeActionName").toString(), "minimize");
+    c.settings()->chooseCloseAction("minimize");
+    EXPECT_EQ(c.settings()->closeAction(), WindowCloseAction::minimize);
+    EXPECT_EQ(c.settings()->property("closeActionName").toString(), "minimize");
     EXPECT_EQ(h.prefs.text("windowCloseAction"), std::optional<std::string>("minimize"));
-    c.chooseCloseAction("close");
-    EXPECT_EQ(c.closeAction(), WindowCloseAction::minimize);
+    c.settings()->chooseCloseAction("close");
+    EXPECT_EQ(c.settings()->closeAction(), WindowCloseAction::minimize);
 }
 
 TEST(ControllerSettings, TheRepeatCommandSetsTheNamedModeAndIgnoresOtherTexts) {

@@ -27,9 +27,9 @@ TEST(ControllerState, InitialValues) {
     EXPECT_EQ(c.audio()->eq().gains.size(), 16u);
     EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>("flat"));
     EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
-    EXPECT_EQ(c.startupMode(), StartupMode::fresh);
-    EXPECT_EQ(c.closeAction(), WindowCloseAction::quit);
-    EXPECT_DOUBLE_EQ(c.seekStepSeconds(), 15);
+    EXPECT_EQ(c.settings()->startupMode(), StartupMode::fresh);
+    EXPECT_EQ(c.settings()->closeAction(), WindowCloseAction::quit);
+    EXPECT_DOUBLE_EQ(c.settings()->seekStepSeconds(), 15);
     EXPECT_TRUE(c.loop()->loopSeamAlign());
     EXPECT_TRUE(c.covers()->onlineCoversEnabled());
     EXPECT_FALSE(c.covers()->iTunesCoversEnabled());
@@ -46,31 +46,31 @@ TEST(ControllerState, PreferencesAreTakenOnlyWithTheirExpectedTypeAndValues) {
     h.prefs.setFlag("loopSeamAlign", false);
     h.prefs.setFlag("autoEqStrength", true);
     auto& c = h.make();
-    EXPECT_DOUBLE_EQ(c.seekStepSeconds(), 15);
-    EXPECT_EQ(c.startupMode(), StartupMode::fresh);
-    EXPECT_EQ(c.closeAction(), WindowCloseAction::minimize);
+    EXPECT_DOUBLE_EQ(c.settings()->seekStepSeconds(), 15);
+    EXPECT_EQ(c.settings()->startupMode(), StartupMode::fresh);
+    EXPECT_EQ(c.settings()->closeAction(), WindowCloseAction::minimize);
     EXPECT_TRUE(c.covers()->onlineCoversEnabled());
     EXPECT_FALSE(c.loop()->loopSeamAlign());
     EXPECT_DOUBLE_EQ(c.audio()->autoEqStrength(), 1.0);
 
     Harness thirty;
     thirty.prefs.setNumber("seekStepSeconds", 30);
-    EXPECT_DOUBLE_EQ(thirty.make().seekStepSeconds(), 30);
+    EXPECT_DOUBLE_EQ(thirty.make().settings()->seekStepSeconds(), 30);
 }
 
 TEST(ControllerState, SettingsStoreTheirPreferenceOnEveryWrite) {
     Harness h;
     auto& c = h.make();
-    QSignalSpy spy(&c, &PlayerController::startupModeChanged);
-    c.setStartupMode(StartupMode::fresh);
-    c.setStartupMode(StartupMode::fresh);
+    QSignalSpy spy(c.settings(), &SettingsControl::startupModeChanged);
+    c.settings()->setStartupMode(StartupMode::fresh);
+    c.settings()->setStartupMode(StartupMode::fresh);
     EXPECT_EQ(spy.count(), 0) << "an equal value notifies nobody";
     EXPECT_EQ(h.prefs.writeCount("startupMode"), 2) << "but is stored each time";
     EXPECT_EQ(h.prefs.text("startupMode"), std::optional<std::string>("fresh"));
-    c.setCloseAction(WindowCloseAction::minimize);
+    c.settings()->setCloseAction(WindowCloseAction::minimize);
     EXPECT_EQ(h.prefs.text("windowCloseAction"), std::optional<std::string>("minimize"));
-    c.setSeekStepSeconds(20);
-    EXPECT_DOUBLE_EQ(c.seekStepSeconds(), 20) << "checked only at the next launch";
+    c.settings()->setSeekStepSeconds(20);
+    EXPECT_DOUBLE_EQ(c.settings()->seekStepSeconds(), 20) << "checked only at the next launch";
     EXPECT_EQ(h.prefs.number("seekStepSeconds"), std::optional<double>(20));
     c.loop()->setLoopSeamAlign(true);
     c.loop()->setLoopSeamAlign(true);

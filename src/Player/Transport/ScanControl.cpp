@@ -40,7 +40,7 @@ void ScanControl::arrowKeyDown(int direction, bool isRepeat) {
     // First key-down: note the key and take one step.
     if (!isRepeat) {
         scan_.keyDown = ScanState::KeyDown{direction, clock_.now()};
-        player_.seekBy(player_.seekStepSeconds() * direction);
+        player_.seekBy(player_.settings()->seekStepSeconds() * direction);
         return;
     }
     // Auto-repeat of the held key: a scan once the key has been down long enough, never a step.

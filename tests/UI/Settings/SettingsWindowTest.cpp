@@ -112,11 +112,11 @@ TEST_F(SettingsWindowTest, ClickedRowsAreStoredAndARestartShowsThem) {
     open();
     PlayerController& c = *player.controller;
     click(option("startupModePicker", "resume"));
-    EXPECT_EQ(c.startupMode(), StartupMode::resume);
+    EXPECT_EQ(c.settings()->startupMode(), StartupMode::resume);
     click(option("closeActionPicker", "minimize"));
-    EXPECT_EQ(c.closeAction(), WindowCloseAction::minimize);
+    EXPECT_EQ(c.settings()->closeAction(), WindowCloseAction::minimize);
     click(option("seekStepPicker", "30"));
-    EXPECT_EQ(c.seekStepSeconds(), 30);
+    EXPECT_EQ(c.settings()->seekStepSeconds(), 30);
     click(named(window, "loopSeamSwitch"));
     EXPECT_FALSE(c.loop()->loopSeamAlign());
     click(named(window, "iTunesCoversSwitch"));
@@ -203,11 +203,11 @@ TEST_F(SettingsWindowTest, PickersOfferThePreferenceChoicesAndShowControllerChan
     EXPECT_EQ(selection("closeActionPicker"), "quit");
     EXPECT_EQ(selection("seekStepPicker"), "15");
     // Controller changes made elsewhere reach the rows.
-    c.setSeekStepSeconds(30);
+    c.settings()->setSeekStepSeconds(30);
     EXPECT_EQ(selection("seekStepPicker"), "30");
-    c.setStartupMode(StartupMode::resume);
+    c.settings()->setStartupMode(StartupMode::resume);
     EXPECT_EQ(selection("startupModePicker"), "resume");
-    c.setCloseAction(WindowCloseAction::minimize);
+    c.settings()->setCloseAction(WindowCloseAction::minimize);
     EXPECT_EQ(selection("closeActionPicker"), "minimize");
 }
 
@@ -216,11 +216,11 @@ TEST_F(SettingsWindowTest, TheSeekStepRowSetsOnlyTheStepsItOffers) {
     PlayerController& c = *player.controller;
     for (const char* seconds : {"0", "7", "-5", "60", "ten"}) {
         selected("seekStepPicker", seconds);
-        EXPECT_EQ(c.seekStepSeconds(), 15) << seconds;
+        EXPECT_EQ(c.settings()->seekStepSeconds(), 15) << seconds;
     }
     EXPECT_FALSE(player.stored().contains("seekStepSeconds"));
     selected("seekStepPicker", "5");
-    EXPECT_EQ(c.seekStepSeconds(), 5);
+    EXPECT_EQ(c.settings()->seekStepSeconds(), 5);
 }
 
 TEST_F(SettingsWindowTest, SwitchesOverToggleCommandsRunThemOnlyForTheOtherValue) {

@@ -1,7 +1,8 @@
 // The mini window's seek bars in the real main window under openbox, with real clicks (xdotool):
 // in the music layout it lies under the titles and above the transport, rises while the pointer
 // is over the window and seeks where clicked; in the video layout it sits in the capsule of
-// controls at the picture's bottom, between the skip and the leave buttons, and seeks where clicked.
+// controls at the picture's bottom, between the skip and the leave buttons, and seeks where clicked;
+// its skip forward button steps by the seek step setting.
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -138,6 +139,13 @@ TEST(MiniWindow, TheVideoLayoutHasASeekBarInItsControlsThatSeeks) {
     EXPECT_TRUE(bar->property("expanded").toBool());
 
     ASSERT_NO_FATAL_FAILURE(w.expectSeeksWhereClicked(bar));
+
+    // The skip forward button steps by the seek step setting.
+    w.player->settings()->setSeekStepSeconds(5);
+    const double before = w.player->position();
+    ASSERT_TRUE(clickUntil(w.window, w.item("miniVideoForward"),
+                           [&] { return std::abs(w.player->position() - (before + 5)) < 0.01; }))
+        << "the skip forward button left the position at " << w.player->position() << " from " << before;
     keepShot(w.window, QStringLiteral("mini-video.png"));
 }
 

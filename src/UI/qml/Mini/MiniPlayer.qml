@@ -290,7 +290,7 @@ Item {
                 QuarlIconButton {
                     anchors.verticalCenter: parent.verticalCenter
                     look: miniView.chrome; symbol: "gobackward.15"; size: 30; accent: "white"
-                    onClicked: miniView.player.seekBy(-miniView.player.seekStep)
+                    onClicked: miniView.player.seekBy(-miniView.player.settings.seekStep)
                 }
                 QuarlIconButton {
                     anchors.verticalCenter: parent.verticalCenter
@@ -302,7 +302,7 @@ Item {
                     objectName: "miniVideoForward"
                     anchors.verticalCenter: parent.verticalCenter
                     look: miniView.chrome; symbol: "goforward.15"; size: 30; accent: "white"
-                    onClicked: miniView.player.seekBy(miniView.player.seekStep)
+                    onClicked: miniView.player.seekBy(miniView.player.settings.seekStep)
                 }
                 ProgressScrubber {
                     objectName: "miniVideoSeekBar"

@@ -85,9 +85,9 @@ Window {
                             look: window.chrome
                             backdrop: frost
                             compact: true
-                            selection: window.player.startupModeName
-                            options: window.optionsOf(startupModePicker, window.player.startupModeOptions)
-                            onOptionSelected: (value) => window.player.chooseStartupMode(value)
+                            selection: window.player.settings.startupModeName
+                            options: window.optionsOf(startupModePicker, window.player.settings.startupModeOptions)
+                            onOptionSelected: (value) => window.player.settings.chooseStartupMode(value)
                         }
                     }
                 }
@@ -102,9 +102,9 @@ Window {
                             look: window.chrome
                             backdrop: frost
                             compact: true
-                            selection: window.player.closeActionName
-                            options: window.optionsOf(closeActionPicker, window.player.closeActionOptions)
-                            onOptionSelected: (value) => window.player.chooseCloseAction(value)
+                            selection: window.player.settings.closeActionName
+                            options: window.optionsOf(closeActionPicker, window.player.settings.closeActionOptions)
+                            onOptionSelected: (value) => window.player.settings.chooseCloseAction(value)
                         }
                     }
                 }
@@ -210,14 +210,14 @@ Window {
                             look: window.chrome
                             backdrop: frost
                             compact: true
-                            selection: String(Math.round(window.player.seekStep))
-                            options: window.optionsOf(seekStepPicker, window.player.seekSteps.map(
+                            selection: String(Math.round(window.player.settings.seekStep))
+                            options: window.optionsOf(seekStepPicker, window.player.settings.seekSteps.map(
                                 (seconds) => ({ value: String(seconds), title: seconds + " 秒" })))
                             // The row sets only the steps it offers (the setter itself takes any number).
                             onOptionSelected: (value) => {
                                 const seconds = Number(value)
-                                if (window.player.seekSteps.indexOf(seconds) >= 0)
-                                    window.player.setSeekStepSeconds(seconds)
+                                if (window.player.settings.seekSteps.indexOf(seconds) >= 0)
+                                    window.player.settings.setSeekStepSeconds(seconds)
                             }
                         }
                     }

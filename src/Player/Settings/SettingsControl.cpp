@@ -1,0 +1,100 @@
+// The settings concern: the start-up mode, the close action and the seek step read from and
+// stored in their preferences, and the pickers' choices taken from the preference rows.
+#include "Player/Settings/SettingsControl.h"
+
+#include "Player/Shared/AssignNotify.h"
+#include "System/Prefs/PrefKeys.h"
+#include "System/Prefs/PreferenceStore.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace quarl {
+
+namespace {
+
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The choices of a text row whose values are an enum's, each as {value, title}.
+template <typename E> QVariantList optionsOf(const PrefKey& key) {
+    QVariantList options;
+    for (const PrefDefault& choice : key.choices) {
+        const std::string_view text = std::get<std::string_view>(choice);
+        if (const auto value = fromString<E>(text)) {
+            options.append(QVariantMap{{QStringLiteral("value"), qText(text)},
+                                       {QStringLiteral("title"), qText(title(*value))}});
+        }
+    }
+    return options;
+}
+
+} // namespace
+
+SettingsControl::SettingsControl(PreferenceStore& prefs, QObject* parent)
+    : QObject(parent), prefs_(prefs), seekStepSeconds_(prefs_.number(prefkeys::seekStepSeconds)) {
+    // The rows' choices are the enums' texts, so the text read (a choice or the default) names a value.
+    if (const auto mode = fromString<StartupMode>(prefs_.text(prefkeys::startupMode))) {
+        startupMode_ = *mode;
+    }
+    if (const auto action = fromString<WindowCloseAction>(prefs_.text(prefkeys::windowCloseAction))) {
+        closeAction_ = *action;
+    }
+}
+
+void SettingsControl::setStartupMode(StartupMode mode) {
+    assignNotify(*this, startupMode_, mode, &SettingsControl::startupModeChanged);
+    prefs_.setText(prefkeys::startupMode.name, std::string(toString(startupMode_)));
+}
+
+void SettingsControl::setCloseAction(WindowCloseAction action) {
+    assignNotify(*this, closeAction_, action, &SettingsControl::closeActionChanged);
+    prefs_.setText(prefkeys::windowCloseAction.name, std::string(toString(closeAction_)));
+}
+
+void SettingsControl::setSeekStepSeconds(double seconds) {
+    assignNotify(*this, seekStepSeconds_, seconds, &SettingsControl::seekStepSecondsChanged);
+    prefs_.setNumber(prefkeys::seekStepSeconds.name, seekStepSeconds_);
+}
+
+QString SettingsControl::startupModeName() const {
+    return qText(toString(startupMode_));
+}
+
+QString SettingsControl::closeActionName() const {
+    return qText(toString(closeAction_));
+}
+
+QVariantList SettingsControl::startupModeOptions() {
+    return optionsOf<StartupMode>(prefkeys::startupMode);
+}
+
+QVariantList SettingsControl::closeActionOptions() {
+    return optionsOf<WindowCloseAction>(prefkeys::windowCloseAction);
+}
+
+QVariantList SettingsControl::seekSteps() {
+    QVariantList steps;
+    for (const PrefDefault& choice : prefkeys::seekStepSeconds.choices) {
+        steps.append(static_cast<int>(std::lround(std::get<double>(choice))));
+    }
+    return steps;
+}
+
+void SettingsControl::chooseStartupMode(const QString& name) {
+    if (const auto mode = fromString<StartupMode>(name.toStdString())) {
+        setStartupMode(*mode);
+    }
+}
+
+void SettingsControl::chooseCloseAction(const QString& name) {
+    if (const auto action = fromString<WindowCloseAction>(name.toStdString())) {
+        setCloseAction(*action);
+    }
+}
+
+} // namespace quarl
