@@ -397,8 +397,10 @@ Item {
             visible: false
         }
 
-        // The pointer's glow on the centre card.
+        // The pointer's glow on the centre card: white fading to clear 0.6 × side from the pointer
+        // (a radial gradient's position 1 lies at its radius).
         Loader {
+            objectName: "pointerGlow"
             anchors.fill: parent
             active: card.isCenter && card.hovering
             sourceComponent: RadialGradient {
@@ -409,7 +411,7 @@ Item {
                 verticalRadius: 0.6 * card.side
                 gradient: Gradient {
                     GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.14) }
-                    GradientStop { position: 0.5; color: "transparent" }
+                    GradientStop { position: 1; color: "transparent" }
                 }
             }
         }
