@@ -7,6 +7,7 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
+#include "Media/CoverArt.h"
 #include "PlayerCore/ViewMath/Carousel/CarouselLayout.h"
 #include "System/Desktop/NowPlayingBridge.h"
 
@@ -668,5 +669,64 @@ TEST_F(CarouselOneSong, ThePlayingCardsGlowTintsTheWindowAroundItUntilThePause) 
     for (size_t i = 0; i < around.size(); ++i) {
         EXPECT_LT(playing[i], paused[i] - 3) << "no glow of the ring's colour at (" << around[i].x() << ", "
                                              << around[i].y() << "): " << playing[i] << " against " << paused[i];
+    }
+}
+
+// The pointer's glow on the centre card: with the pointer resting on the middle of a dark cover,
+// the card brightens near the pointer and still 0.4 × side away (the glow fades out at 0.6 × side).
+TEST_F(CarouselOneSong, ThePointersGlowReachesMostOfTheWayToTheCardsEdges) {
+    h.send(flagProperty("pause", true));
+    QQuickItem* card = item(QStringLiteral("card0"));
+    ASSERT_NE(card, nullptr);
+    QQuickItem* cover = findUnder(card, QStringLiteral("coverImage"));
+    ASSERT_NE(cover, nullptr);
+    // The file's generated cover comes first, so it does not land over the one given here.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<CoverArt> held = c().covers()->art(c().queue().items()[0]);
+            return held && held->isGenerated && cover->property("status").toInt() == 1;
+        },
+        240000));
+    const QString before = cover->property("source").toString();
+    CoverArt art;
+    art.image = QImage(600, 600, QImage::Format_RGB32);
+    art.image.fill(QColor(40, 40, 60));
+    art.origin = "file";
+    c().covers()->applyCover(art, files[0].path());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return cover->property("source").toString() != before && cover->property("status").toInt() == 1; },
+        60000))
+        << "the card shows the dark cover";
+    QQuickItem* glow = findUnder(card, QStringLiteral("pointerGlow"));
+    ASSERT_NE(glow, nullptr);
+    const double side = card->property("side").toDouble();
+    ASSERT_GT(side, 100);
+    const double dpr = window->effectiveDevicePixelRatio();
+    const QPointF middle(card->width() / 2, card->height() / 2);
+    const QPoint pointer = card->mapToScene(middle).toPoint();
+    // Points on the cover to the left of the pointer, near it and 0.4 × side away.
+    const std::vector<QPoint> points = {(card->mapToScene(middle - QPointF(0.2 * side, 0)) * dpr).toPoint(),
+                                        (card->mapToScene(middle - QPointF(0.4 * side, 0)) * dpr).toPoint()};
+    const auto levels = [&] {
+        const QImage shot = window->grabWindow();
+        std::vector<int> sums;
+        for (const QPoint p : points) {
+            const QColor colour = shot.pixelColor(p);
+            sums.push_back(colour.red() + colour.green() + colour.blue());
+        }
+        return sums;
+    };
+    QTest::mouseMove(window, QPoint(8, 8));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !glow->property("active").toBool(); }, 20000));
+    QTest::qWait(300);
+    const std::vector<int> away = levels();
+    QTest::mouseMove(window, pointer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return glow->property("active").toBool(); }, 20000)) << "the card takes the hover";
+    QTest::qWait(300);
+    const std::vector<int> over = levels();
+    keepShot("carousel-pointer-glow.png");
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_GE(over[i] - away[i], 6) << "no pointer glow at (" << points[i].x() << ", " << points[i].y()
+                                        << "): " << over[i] << " against " << away[i];
     }
 }

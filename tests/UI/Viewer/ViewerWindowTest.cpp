@@ -424,3 +424,59 @@ TEST(ViewerWindow, AGeneratedCoverIsShownAtItsFullSizeWhileTheViewerShowsIt) {
     EXPECT_EQ(ViewerPictures::shared().count(), 0);
     EXPECT_EQ(w.c().covers()->art(item)->image.size(), art.image.size());
 }
+
+// The viewer's soft lights fade out inside their boxes: across every edge of a light's box that
+// lies in the open viewer's frame (away from the cover and the chrome), the frame shows no seam.
+TEST(ViewerWindow, TheSoftLightsShowNoEdgeOfTheirBoxes) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+    }
+    ViewerWindow w;
+    ASSERT_TRUE(w.prepare());
+    w.h.send(flagProperty("pause", true));
+    QTest::qWait(300);
+    w.key("ctrl+y");
+    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+    w.framesUntilStill();
+    ASSERT_TRUE(waitUntil([&] { return imageStatus(w.find("viewerBackdrop")) != 2; }));
+    QTest::qWait(200);
+    w.shot("viewer-lights.png");
+    const QImage shot = w.window->grabWindow();
+    const double ratio = shot.width() / std::max(w.window->width(), 1);
+    const auto pixel = [&](QPointF p) { return shot.pixelColor(qRound(p.x() * ratio), qRound(p.y() * ratio)); };
+    ViewerZoom::Frame f;
+    f.width = w.view->width();
+    f.height = w.view->height();
+    const ViewerFrost::Rect box = ViewerZoom::coverBox(f);
+    const QRectF cover = QRectF(box.x, box.y, box.width, box.height).adjusted(-90, -90, 90, 90);
+    const QRectF open = QRectF(0, 0, w.window->width(), w.window->height() - 220).adjusted(4, 4, -4, -4);
+
+    int edges = 0;
+    QList<QQuickItem*> pending{w.window->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        pending.append(item->childItems());
+        if (item->objectName() != QLatin1String("viewerLight") || !item->isVisible() || item->opacity() < 0.05) {
+            continue;
+        }
+        const QRectF r = item->mapRectToScene(item->boundingRect());
+        // Each edge's midpoint with the way out of the box.
+        const std::pair<QPointF, QPointF> sides[] = {
+            {QPointF(r.left(), r.center().y()), QPointF(-1, 0)},
+            {QPointF(r.right(), r.center().y()), QPointF(1, 0)},
+            {QPointF(r.center().x(), r.top()), QPointF(0, -1)},
+            {QPointF(r.center().x(), r.bottom()), QPointF(0, 1)},
+        };
+        for (const auto& [at, out] : sides) {
+            const QPointF inside = at - 3 * out;
+            const QPointF outside = at + 3 * out;
+            if (!open.contains(inside) || !open.contains(outside) || cover.contains(inside) || cover.contains(outside)) {
+                continue;
+            }
+            ++edges;
+            EXPECT_LE(colourDistance(pixel(inside), pixel(outside)), 3)
+                << "across the edge of a light's box at " << at.x() << "," << at.y();
+        }
+    }
+    EXPECT_GT(edges, 0) << "some light's box edge lies in the open frame";
+}

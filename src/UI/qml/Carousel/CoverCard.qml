@@ -271,8 +271,20 @@ Item {
                     property real shadowSpread: composite.shadowSpread
                     property real radius: composite.radius
                     property rect reflectionRect: composite.reflectionRect
+                    // The shadow alone: every layer above it is given and turned off.
+                    property real reflectionRadius: 0
                     property real reflectionOpacity: 0
                     property real faceOpacity: 0
+                    property real captionOpacity: 0
+                    property real faceLod: 0
+                    property vector3d sheenStops: Qt.vector3d(0, 0, 0)
+                    property real sheenPeak: 0
+                    property real dim: 0
+                    property rect ringInnerRect: composite.ringInnerRect
+                    property rect ringOuterRect: composite.ringOuterRect
+                    property vector4d ringFalloff: composite.ringFalloff
+                    property color ringColor: composite.ringColor
+                    property point ringOpacity: Qt.point(0, 0)
                     property variant face: pictureTexture
                     property variant captions: captionTexture
                     property variant reflectionTexture: reflection.texture
@@ -385,8 +397,10 @@ Item {
             visible: false
         }
 
-        // The pointer's glow on the centre card.
+        // The pointer's glow on the centre card: white fading to clear 0.6 × side from the pointer
+        // (a radial gradient's position 1 lies at its radius).
         Loader {
+            objectName: "pointerGlow"
             anchors.fill: parent
             active: card.isCenter && card.hovering
             sourceComponent: RadialGradient {
@@ -397,7 +411,7 @@ Item {
                 verticalRadius: 0.6 * card.side
                 gradient: Gradient {
                     GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.14) }
-                    GradientStop { position: 0.5; color: "transparent" }
+                    GradientStop { position: 1; color: "transparent" }
                 }
             }
         }

@@ -46,11 +46,15 @@ Item {
             cache: false
         }
 
-        // Three soft lights in the cover's colours.
+        // Three soft lights in the cover's colours, each an ellipse inscribed in its box, so it
+        // has faded out at the box's edges.
         Repeater {
             model: 3
             RadialGradient {
                 required property int index
+                objectName: "viewerLight"
+                horizontalRadius: width / 2
+                verticalRadius: height / 2
                 readonly property var light: view.lights.length > index ? view.lights[index] : null
                 x: light ? light.x : 0
                 y: light ? light.y : 0
