@@ -3,6 +3,7 @@
 
 #include "Media/ArtGate.h"
 
+#include <QCoreApplication>
 #include <QSemaphore>
 
 #include <sys/resource.h>
@@ -40,14 +41,22 @@ void lowerThisThreadOnce() {
     }
 }
 
-// The threads whole renderings run on: one for each rendering the gate lets run at once.
+// The threads whole renderings run on: one for each rendering the gate lets run at once. The
+// application's end waits for them, as it does for its global pool, while the libraries they paint
+// with are still there: the renderings running skip their remaining rows, the others are dropped.
+// The pool itself is never destroyed (its idle threads end with the process).
 QThreadPool& renderings() {
-    struct Threads {
-        QThreadPool pool;
-        Threads() { pool.setMaxThreadCount(ArtGate::defaultPermits); }
-    };
-    static Threads threads;
-    return threads.pool;
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(ArtGate::defaultPermits);
+        qAddPostRoutine([] {
+            stopping.store(true, std::memory_order_relaxed);
+            renderings().clear();
+            renderings().waitForDone();
+        });
+        return made;
+    }();
+    return *pool;
 }
 
 } // namespace
