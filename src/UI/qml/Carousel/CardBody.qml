@@ -12,10 +12,11 @@ ShaderEffect {
     // The card it belongs to (its measures, colours and flags).
     required property Item card
 
-    // The textures the pass reads; neither is drawn itself.
+    // The textures the pass reads; neither is drawn itself (at opacity 0 they stay in the scene,
+    // where an image hands its texture on once it has loaded).
     Image {
         id: frostedPicture
-        visible: false
+        opacity: 0
         source: body.card.hasArt ? body.card.frostedSource : ""
         sourceSize: Qt.size(160, 188)
         fillMode: Image.PreserveAspectCrop
@@ -24,7 +25,7 @@ ShaderEffect {
     }
     Image {
         id: grainTile
-        visible: false
+        opacity: 0
         source: KitAssets.grain
         smooth: false
         cache: true

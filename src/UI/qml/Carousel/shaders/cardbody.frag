@@ -36,10 +36,10 @@ void main() {
     float t = dot(p, size) / dot(size, size);
     float gloss = t < 0.35 ? mix(0.12, 0.03, t / 0.35) : mix(0.03, 0.0, clamp((t - 0.35) / 0.25, 0.0, 1.0));
     color = over(vec4(gloss), color);
-    // The grain tile repeats every 512 points, one texel per half point, unfiltered.
+    // The grain tile (white or black at the strength of its alpha) repeats every 512 points, one
+    // texel per half point, unfiltered.
     vec2 texel = mod(floor(2.0 * p), grainTexels);
-    float g = texture(grain, (texel + 0.5) / grainTexels).r;
-    color = over(vec4(vec3(g), 1.0) * 0.05, color);
+    color = over(texture(grain, (texel + 0.5) / grainTexels) * 0.05, color);
     // The rounded rectangle, with a soft one-pixel edge.
     vec2 h = size * 0.5;
     vec2 q = abs(p - h) - (h - vec2(radius));
