@@ -1,6 +1,9 @@
 // CoverRowPool: the thread pool the default-cover renderers hand their rows to.
 #include "Media/CoverRowPool.h"
 
+#include "Media/ArtGate.h"
+
+#include <QCoreApplication>
 #include <QSemaphore>
 
 #include <sys/resource.h>
@@ -17,9 +20,11 @@ namespace {
 
 std::atomic<bool> stopping{false};
 
-// Raises the calling thread's nice value once; the pool's threads keep it for their whole life, as
-// an ordinary user may lower a priority but never raise it again. On Linux the nice value of
-// PRIO_PROCESS with a thread id belongs to that thread alone.
+// Raises the calling thread's nice value once, to the main thread's plus the increment; the pool's
+// threads keep it for their whole life, as an ordinary user may lower a priority but never raise it
+// again. A thread starts with the nice value of the thread that made it, so a row thread made by a
+// lowered rendering thread is lowered already and goes no lower. On Linux the nice value of
+// PRIO_PROCESS with a thread id belongs to that thread alone (with the process id, to the main thread).
 void lowerThisThreadOnce() {
     thread_local bool lowered = false;
     if (lowered) {
@@ -29,18 +34,49 @@ void lowerThisThreadOnce() {
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
     errno = 0;
     const int now = ::getpriority(PRIO_PROCESS, tid);
-    if (errno == 0) {
-        ::setpriority(PRIO_PROCESS, tid, std::min(19, now + CoverRowPool::niceIncrement));
+    const int main = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+    const int wanted = std::min(19, main + CoverRowPool::niceIncrement);
+    if (errno == 0 && wanted > now) {
+        ::setpriority(PRIO_PROCESS, tid, wanted);
     }
 }
 
+// The threads whole renderings run on: one for each rendering the gate lets run at once. The
+// application's end waits for them, as it does for its global pool, while the libraries they paint
+// with are still there: the renderings running skip their remaining rows, the others are dropped.
+// The pool itself is never destroyed (its idle threads end with the process).
+QThreadPool& renderings() {
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(ArtGate::defaultPermits);
+        qAddPostRoutine([] {
+            stopping.store(true, std::memory_order_relaxed);
+            renderings().clear();
+            renderings().waitForDone();
+        });
+        return made;
+    }();
+    return *pool;
+}
+
 } // namespace
+
+void CoverRowPool::startRendering(std::function<void()> rendering) {
+    renderings().start([rendering = std::move(rendering)] {
+        lowerThisThreadOnce();
+        rendering();
+    });
+}
 
 CoverRowPool::CoverRowPool(int threads) {
     pool_.setMaxThreadCount(std::max(1, threads));
 }
 
-void CoverRowPool::stopAll() { stopping.store(true, std::memory_order_relaxed); }
+void CoverRowPool::stopAll() {
+    stopping.store(true, std::memory_order_relaxed);
+    renderings().clear();
+    renderings().waitForDone(3000);
+}
 
 bool CoverRowPool::stopped() { return stopping.load(std::memory_order_relaxed); }
 

@@ -5,6 +5,8 @@
 
 #include <QThreadPool>
 
+#include <functional>
+
 namespace quarl {
 
 // Runs the rows of a cover rendering on its own pool, with the calling thread taking rows too, so a
@@ -17,8 +19,14 @@ public:
 
     void forEach(int count, const std::function<void(int)>& body) const override;
 
+    // Runs a whole cover rendering (its own share of the rows included) on the renderings' threads,
+    // as many as ArtGate lets run at once, lowered like the pool's: a burst of covers being made
+    // never takes the cores the window draws with, whichever thread a row lands on.
+    static void startRendering(std::function<void()> rendering);
+
     // The application is ending: renderings still running skip the rows they have not begun, so
-    // the end waits for no cover that nobody will see. Their images are left unfinished.
+    // the end waits for no cover that nobody will see. Their images are left unfinished. Renderings
+    // not begun are dropped, and the call returns once those running have ended (at most 3 s).
     static void stopAll();
     // Whether `stopAll` was called: a rendering that has not begun a step leaves it out.
     static bool stopped();

@@ -11,7 +11,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -383,6 +385,38 @@ TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
             // Rendered at twice the size kept, several fit at once.
             EXPECT_LT(4 * bytes, RenderBudget::defaultBytes) << coverstyle::name(style);
         }
+    }
+}
+
+// A whole rendering runs below the priority of the thread that asked for it, its own share of the
+// rows included, and the rows its helpers take run no lower than that.
+TEST(CoverRowPool, ARenderingRunsBelowTheRequestersPriorityWithItsRows) {
+    const CoverRowPool rows(2);
+    const auto niceOfThisThread = [] {
+        return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    };
+    const int lowered = std::min(19, niceOfThisThread() + CoverRowPool::niceIncrement);
+    std::mutex m;
+    std::vector<int> seen; // the nice value of each thread that took a row, the rendering's first
+    std::promise<void> ended;
+    CoverRowPool::startRendering([&] {
+        {
+            const std::lock_guard lock(m);
+            seen.push_back(niceOfThisThread());
+        }
+        // Both rows wait for each other, so the rendering's thread and a helper each take one.
+        std::latch bothStarted(2);
+        rows.forEach(2, [&](int) {
+            bothStarted.arrive_and_wait();
+            const std::lock_guard lock(m);
+            seen.push_back(niceOfThisThread());
+        });
+        ended.set_value();
+    });
+    ASSERT_EQ(ended.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    ASSERT_EQ(seen.size(), 3u);
+    for (const int nice : seen) {
+        EXPECT_EQ(nice, lowered);
     }
 }
 

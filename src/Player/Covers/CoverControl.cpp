@@ -415,9 +415,8 @@ void CoverControl::renderArt(const MediaItem& item,
         if (alive.expired()) {
             return;
         }
-        QThreadPool::globalInstance()->start([self, alive, item, picture = std::move(picture), style, origin,
-                                              rows, budget, seed, done = std::move(done),
-                                              permit = std::move(permit)]() mutable {
+        CoverRowPool::startRendering([self, alive, item, picture = std::move(picture), style, origin, rows,
+                                      budget, seed, done = std::move(done), permit = std::move(permit)]() mutable {
             if (alive.expired()) {
                 return;
             }

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     QCommandLineParser options;
     options.addOption({"count", "Queue length.", "n", "200"});
     options.addOption({"glide", "Step across the queue and print frame times."});
+    options.addOption({"shot", "With --glide: save the window half way through the glide.", "png"});
     options.process(app);
     const int count = std::max(1, options.value("count").toInt());
 
@@ -151,6 +152,10 @@ int main(int argc, char** argv) {
         }
         player->carousel()->carouselStep(1);
         window->update();
+        if (options.isSet("shot") && player->carousel()->physics().target() == count / 2) {
+            // Half way, while the row moves (the frame it costs is one of the glide's).
+            window->grabWindow().save(options.value("shot"));
+        }
     });
     QTimer wait;
     wait.setInterval(200);

@@ -2,6 +2,7 @@
 // and the playing badge on the centre card. The picture and the captions are kept apart, so the
 // card can cache each as a texture while the badge stays live.
 import QtQuick
+import QtQuick.Window
 import Qt5Compat.GraphicalEffects
 import QuarlPlayer
 
@@ -52,7 +53,10 @@ Item {
                 y: front.card.margin
                 width: front.card.coverSide
                 height: front.card.coverSide
-                layer.enabled: true
+                // The placeholder is cut to the rounded corners in a layer of its own; the cover
+                // picture is cut in the one pass that draws it (a layer and its mask would be three
+                // passes of the cover's size each time a card comes into view).
+                layer.enabled: !coverImage.shown
                 layer.effect: OpacityMask {
                     maskSource: Rectangle {
                         width: cover.width
@@ -67,6 +71,8 @@ Item {
                     readonly property bool shown: front.card.hasArt && status === Image.Ready
                     anchors.fill: parent
                     visible: shown
+                    // The picture the pass below reads; it is not drawn itself.
+                    opacity: 0
                     source: front.card.coverSource
                     sourceSize: Qt.size(512, 512)
                     fillMode: Image.PreserveAspectCrop
@@ -75,6 +81,21 @@ Item {
                     // Read off the GUI thread; drawn once into the card's texture, at about
                     // three quarters of its size, so it needs no mipmaps.
                     asynchronous: true
+                }
+
+                ShaderEffect {
+                    anchors.fill: parent
+                    visible: coverImage.shown
+                    readonly property real aspect: coverImage.implicitWidth / Math.max(coverImage.implicitHeight, 1)
+                    readonly property real boxAspect: width / Math.max(height, 0.0001)
+                    property vector4d crop: aspect > boxAspect
+                        ? Qt.vector4d((1 - boxAspect / aspect) / 2, 0, boxAspect / aspect, 1)
+                        : Qt.vector4d(0, (1 - aspect / boxAspect) / 2, 1, aspect / boxAspect)
+                    property size size: Qt.size(width, height)
+                    property real radius: front.card.coverRadius
+                    property real pixel: 1 / Math.max(Screen.devicePixelRatio, 1)
+                    property variant source: coverImage
+                    fragmentShader: "qrc:/QuarlPlayer/qml/Viewer/shaders/viewerpicture.frag.qsb"
                 }
 
                 LinearGradient {
