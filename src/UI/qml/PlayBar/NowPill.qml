@@ -5,7 +5,7 @@ import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import QuarlPlayer
 
-Rectangle {
+Item {
     id: pill
 
     required property PlayerController player
@@ -18,9 +18,13 @@ Rectangle {
 
     implicitWidth: compact ? 220 : 360
     implicitHeight: 50
-    radius: 14
-    color: Qt.rgba(0, 0, 0, hover ? 0.2 : 0.13)
-    Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
+
+    RoundedFill {
+        anchors.fill: parent
+        radius: 14
+        color: Qt.rgba(0, 0, 0, pill.hover ? 0.2 : 0.13)
+        Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
+    }
 
     HoverHandler { id: pillHover }
 
