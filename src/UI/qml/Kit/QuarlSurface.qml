@@ -20,6 +20,12 @@ Item {
     property bool capsule: false
     // The shared blurred copy of the layers behind; without one the material is its colour alone.
     property FrostBackdrop backdrop: null
+    // A rounded well of one colour inside the surface (the play bar's pill), drawn in the surface's
+    // own pass rather than as a fill of its own over it: its rectangle in the surface's
+    // coordinates, its corner radius and its colour (clear: none).
+    property rect wellRect: Qt.rect(0, 0, 0, 0)
+    property real wellRadius: 0
+    property color wellColor: "transparent"
     default property alias content: contentLayer.data
 
     readonly property real cornerRadius: capsule ? Math.min(width, height) / 2 : Math.min(radius, Math.min(width, height) / 2)
@@ -151,6 +157,12 @@ Item {
             readonly property bool brand: surface.look.varel && !obsidian && !surface.look.reduceTransparency
             property real varelBody: brand ? recipe.varelBody : 0
             property real glint: brand ? (surface.glinting ? 0.16 : 0.11) : 0
+            property vector4d well: Qt.vector4d(surface.wellRect.x, surface.wellRect.y,
+                                                surface.wellRect.width, surface.wellRect.height)
+            property real wellRadius: Math.max(0, Math.min(surface.wellRadius, surface.wellRect.width / 2,
+                                                           surface.wellRect.height / 2))
+            property vector4d wellColor: Qt.vector4d(surface.wellColor.r, surface.wellColor.g, surface.wellColor.b,
+                                                     surface.wellColor.a)
 
             fragmentShader: "qrc:/QuarlPlayer/qml/Kit/shaders/frost.frag.qsb"
         }
