@@ -172,12 +172,8 @@ Window {
 }
 )";
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(stage, QUrl(QStringLiteral("qrc:/kitgallery/FieldStage.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const std::unique_ptr<QQuickWindow> window = stageWindow(engine, stage, "FieldStage.qml");
+    ASSERT_NE(window, nullptr);
     auto* field = window->property("field").value<QQuickItem*>();
     ASSERT_NE(field, nullptr);
 
@@ -241,12 +237,8 @@ Window {
 }
 )";
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(stage, QUrl(QStringLiteral("qrc:/kitgallery/FieldMathsStage.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const std::unique_ptr<QQuickWindow> window = stageWindow(engine, stage, "FieldMathsStage.qml");
+    ASSERT_NE(window, nullptr);
     const QImage frame = drawnFrame(window.get()).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(frame.size(), QSize(700, 331));
 

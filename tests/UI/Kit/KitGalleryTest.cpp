@@ -195,12 +195,8 @@ Window {
 }
 )";
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(stage, QUrl(QStringLiteral("qrc:/kitgallery/ShadowStage.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const std::unique_ptr<QQuickWindow> window = stageWindow(engine, stage, "ShadowStage.qml");
+    ASSERT_NE(window, nullptr);
     const QImage frame = drawnFrame(window.get()).convertToFormat(QImage::Format_ARGB32);
     const qreal dpr = frame.devicePixelRatio();
     keepShot(frame, "surface-shadow");
