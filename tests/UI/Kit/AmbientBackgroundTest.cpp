@@ -2,10 +2,14 @@
 // the white theme, pure black in midnight, and the cross-fade to a new palette.
 #include "KitGallery.h"
 
+#include "PlayerCore/ViewMath/Kit/AmbientField.h"
 #include "UI/Items/Kit/KitImageProvider.h"
 #include "UI/Items/Kit/KitLook.h"
 
 #include <QQmlComponent>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -168,12 +172,8 @@ Window {
 }
 )";
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(stage, QUrl(QStringLiteral("qrc:/kitgallery/FieldStage.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const std::unique_ptr<QQuickWindow> window = stageWindow(engine, stage, "FieldStage.qml");
+    ASSERT_NE(window, nullptr);
     auto* field = window->property("field").value<QQuickItem*>();
     ASSERT_NE(field, nullptr);
 
@@ -212,4 +212,68 @@ Window {
     field->setProperty("paintsPrimary", false);
     const QImage over = drawnFrame(window.get()).convertToFormat(QImage::Format_ARGB32);
     EXPECT_GT(qRed(over.pixel(5, 5)), 0x60);
+}
+
+// Drawn in one pass from its colours at grid points, the field is the field's own maths to within
+// two colour levels almost everywhere (a little more only at the blobs' centres and the bends of
+// their fall-off, which blending between grid points rounds), across blobs, shade and vignette
+// (no grain, so every pixel shows the field alone), with strong colours and a height that is no
+// multiple of the grid.
+TEST(AmbientFieldGrain, EveryPixelIsTheFieldsMaths) {
+    const char* stage = R"(
+import QtQuick
+import QtQuick.Window
+import QuarlPlayer
+Window {
+    width: 700; height: 331; visible: true; color: "#FF0000"
+    property alias field: field
+    AmbientField {
+        id: field
+        anchors.fill: parent
+        primary: "#1A2A44"; secondary: "#E05A8A"; tertiary: "#40C0B0"; accent: "#F0C040"
+        grainOpacity: 0
+        time: 7.5
+    }
+}
+)";
+    QQmlEngine engine;
+    const std::unique_ptr<QQuickWindow> window = stageWindow(engine, stage, "FieldMathsStage.qml");
+    ASSERT_NE(window, nullptr);
+    const QImage frame = drawnFrame(window.get()).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(frame.size(), QSize(700, 331));
+
+    const auto rgb = [](const char* name) {
+        const QColor c(QString::fromLatin1(name));
+        return AmbientField::Rgb{c.redF(), c.greenF(), c.blueF()};
+    };
+    AmbientField::Field field;
+    field.width = 700;
+    field.height = 331;
+    field.primary = rgb("#1A2A44");
+    field.blobs = {rgb("#E05A8A"), rgb("#40C0B0"), rgb("#F0C040")};
+    field.time = 7.5;
+    const AmbientField::Placement placement = AmbientField::place(field);
+    int off = 0;
+    int worst = 0;
+    int spread = 0; // how far apart the field's colours lie, so the check is not of a flat fill
+    int lowest = 255;
+    int highest = 0;
+    for (int y = 0; y < 331; y += 3) {
+        for (int x = 0; x < 700; x += 3) {
+            const AmbientField::Rgba want = AmbientField::colourAt(field, placement, {x + 0.5, y + 0.5});
+            const QRgb got = frame.pixel(x, y);
+            const int d = std::max({std::abs(qRed(got) - int(std::lround(want.r * 255))),
+                                    std::abs(qGreen(got) - int(std::lround(want.g * 255))),
+                                    std::abs(qBlue(got) - int(std::lround(want.b * 255)))});
+            worst = std::max(worst, d);
+            off += d > 2 ? 1 : 0;
+            lowest = std::min(lowest, qRed(got));
+            highest = std::max(highest, qRed(got));
+        }
+    }
+    spread = highest - lowest;
+    const int samples = 234 * 111;
+    EXPECT_LT(off, samples / 50) << "samples more than two levels from the maths, of " << samples;
+    EXPECT_LE(worst, 8);
+    EXPECT_GT(spread, 60) << "the blobs show";
 }

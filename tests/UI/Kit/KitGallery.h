@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -26,6 +27,22 @@ inline QQuickWindow* loadGalleryWindow(QQmlApplicationEngine& engine, const QStr
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front());
     if (window && !QTest::qWaitForWindowExposed(window)) {
         return nullptr;
+    }
+    return window;
+}
+
+// A window made from QML text (importing the kit), shown and exposed; with the component's errors
+// as a test failure, and nothing, when it is not.
+inline std::unique_ptr<QQuickWindow> stageWindow(QQmlEngine& engine, const char* qml, const char* name) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/kitgallery/") + QString::fromUtf8(name)));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    if (!window) {
+        ADD_FAILURE() << component.errorString().toStdString();
+    } else if (!QTest::qWaitForWindowExposed(window.get())) {
+        ADD_FAILURE() << "the window was not exposed";
+        window.reset();
     }
     return window;
 }

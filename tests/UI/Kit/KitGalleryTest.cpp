@@ -4,6 +4,11 @@
 
 #include <QDir>
 #include <QImage>
+#include <QQmlComponent>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -165,4 +170,51 @@ TEST_F(KitGalleryTest, IconButtonsAndChipsReportClicksOnTheirShape) {
     EXPECT_EQ(playClicks.count(), 1);
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(chip));
     EXPECT_EQ(chipClicks.count(), 1);
+}
+
+// An elevated surface's shadow fades out before the edge of the texture it is drawn in: across
+// a row out from the surface's side the light background darkens smoothly towards the surface,
+// with no step of more than two levels between neighbouring pixels (the soft shadow used to end
+// at that texture's rectangle in a visible edge of several levels).
+TEST(SurfaceShadow, FadesOutWithoutAnEdge) {
+    const char* stage = R"(
+import QtQuick
+import QtQuick.Window
+import QuarlPlayer
+Window {
+    width: 480; height: 200; visible: true; color: "#E8E8EC"
+    KitLook { id: stageLook; theme: "celadon" }
+    QuarlSurface {
+        objectName: "surface"
+        x: 140; y: 60; width: 200; height: 40
+        look: stageLook.chrome
+        capsule: true
+        elevated: true
+        variant: "clear"
+    }
+}
+)";
+    QQmlEngine engine;
+    const std::unique_ptr<QQuickWindow> window = stageWindow(engine, stage, "ShadowStage.qml");
+    ASSERT_NE(window, nullptr);
+    const QImage frame = drawnFrame(window.get()).convertToFormat(QImage::Format_ARGB32);
+    const qreal dpr = frame.devicePixelRatio();
+    keepShot(frame, "surface-shadow");
+
+    // Mean grey of a column of pixels at x, through the middle of the surface's height.
+    const auto grey = [&](int x) {
+        double sum = 0;
+        for (int y = int(70 * dpr); y < int(90 * dpr); ++y) {
+            const QRgb p = frame.pixel(x, y);
+            sum += (qRed(p) + qGreen(p) + qBlue(p)) / 3.0;
+        }
+        return sum / (int(90 * dpr) - int(70 * dpr));
+    };
+    const double background = grey(int(60 * dpr));
+    double steepest = 0;
+    for (int x = int(60 * dpr); x < int(138 * dpr); ++x) {
+        steepest = std::max(steepest, std::abs(grey(x + 1) - grey(x)));
+    }
+    EXPECT_LE(steepest, 2.0) << "the shadow ends in an edge";
+    EXPECT_GE(background - grey(int(137 * dpr)), 6.0) << "the shadow shows beside the surface";
 }

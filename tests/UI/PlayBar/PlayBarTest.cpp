@@ -446,6 +446,55 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
     EXPECT_EQ(swaps, 0);
 }
 
+// The pill's rounded fill is drawn in the capsule's own pass, over the capsule's rectangle of
+// the pill: black at 0.13 over the frost, at 0.2 under the pointer, and no fill of its own.
+TEST(PlayBar, ThePillIsTheCapsulesWellDarkerUnderThePointer) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    pointerAway();
+    QQuickItem* capsule = s.item("playBarCapsule");
+    QQuickItem* pill = s.item("nowPill");
+    ASSERT_TRUE(waitFor([&] { return pill->width() > 100; }));
+    const QRectF pillRect = pill->mapRectToItem(capsule, QRectF(0, 0, pill->width(), pill->height()));
+    EXPECT_EQ(capsule->property("wellRect").toRectF(), pillRect);
+    EXPECT_DOUBLE_EQ(capsule->property("wellRadius").toDouble(), 14);
+    EXPECT_EQ(pill->flags() & QQuickItem::ItemHasContents, 0) << "the pill draws no fill of its own";
+
+    // The mean of a channel over a patch of the bar at (x, y) of the capsule, 6 x 16 points.
+    const auto mean = [&](const QImage& shot, double x, double y) {
+        const double dpr = shot.devicePixelRatio();
+        const QPointF at = capsule->mapToScene(QPointF(x, y)) * dpr;
+        double sum = 0;
+        int n = 0;
+        for (int py = 0; py < int(16 * dpr); ++py) {
+            for (int px = 0; px < int(6 * dpr); ++px) {
+                const QColor c = shot.pixelColor(int(at.x()) + px, int(at.y()) + py);
+                sum += c.redF() + c.greenF() + c.blueF();
+                ++n;
+            }
+        }
+        return sum / (3 * n);
+    };
+    // Left of the pill's thumbnail inside the pill, and left of the pill on the bare capsule.
+    const double top = pillRect.center().y() - 8;
+    const auto darkening = [&](const QImage& shot) {
+        const double outside = mean(shot, pillRect.left() - 8, top);
+        const double inside = mean(shot, pillRect.left() + 4, top);
+        return outside > 0 ? 1 - inside / outside : 0.0;
+    };
+    QTest::qWait(400);
+    EXPECT_NEAR(darkening(s.window->grabWindow()), 0.13, 0.03);
+
+    move(BarStage::at(pill, 0.5, 0.1));
+    ASSERT_TRUE(waitFor([&] { return pill->property("hover").toBool(); }));
+    QTest::qWait(600);
+    EXPECT_NEAR(darkening(s.window->grabWindow()), 0.2, 0.03);
+    pointerAway();
+}
+
 TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
     if (needsTools()) {
         GTEST_SKIP() << "needs xdotool and ffmpeg";

@@ -1,4 +1,4 @@
-// AmbientFieldItem: the field's grid of vertex colours.
+// AmbientFieldItem: the field's grid of colours, drawn as one quad.
 #include "UI/Items/Kit/AmbientFieldItem.h"
 
 #include "PlayerCore/ViewMath/Kit/AmbientField.h"
@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include <QQuickWindow>
+#include <QImage>
 #include <QSGGeometryNode>
 #include <QSGTexture>
 
@@ -25,21 +25,9 @@ uchar channel(double v) {
     return static_cast<uchar>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
 }
 
-// Grid lines across a length, `cell` apart, with the extra lines given (kinks of the field's maths).
-std::vector<float> lines(double length, double cell, std::initializer_list<double> extra) {
-    std::vector<float> at;
-    const int count = std::max(1, static_cast<int>(std::ceil(length / cell)));
-    for (int i = 0; i <= count; ++i) {
-        at.push_back(static_cast<float>(length * i / count));
-    }
-    for (double e : extra) {
-        if (e > 0 && e < length) {
-            at.push_back(static_cast<float>(e));
-        }
-    }
-    std::sort(at.begin(), at.end());
-    at.erase(std::unique(at.begin(), at.end()), at.end());
-    return at;
+// How many cells of at most `cell` span a length, a multiple of `multiple` of them.
+int cellsAcross(double length, double cell, int multiple) {
+    return multiple * std::max(1, static_cast<int>(std::ceil(length / multiple / cell)));
 }
 
 } // namespace
@@ -116,24 +104,37 @@ QSGNode* AmbientFieldItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     field.light = light_;
     field.time = time_;
 
-    // The shade bends at 60 % of the height; a grid line there keeps it exact.
-    const std::vector<float> xs = lines(w, kCell, {});
-    const std::vector<float> ys = lines(h, kCell, {0.6 * h});
-    const int columns = static_cast<int>(xs.size());
-    const int rows = static_cast<int>(ys.size());
-    const int vertices = columns * rows;
-    const int indices = (columns - 1) * (rows - 1) * 6;
-
+    // The grid's cells are even, and the shade bends at 60 % of the height: with the rows a
+    // multiple of five, a grid line lies there and keeps the bend exact.
+    const int columns = cellsAcross(w, kCell, 1) + 1;
+    const int rows = cellsAcross(h, kCell, 5) + 1;
+    QImage colours(columns, rows, QImage::Format_RGBA8888_Premultiplied);
+    const AmbientField::Placement placement = AmbientField::place(field);
+    for (int r = 0; r < rows; ++r) {
+        uchar* line = colours.scanLine(r);
+        const double y = h * r / (rows - 1);
+        for (int c = 0; c < columns; ++c) {
+            const AmbientField::Rgba colour = AmbientField::colourAt(field, placement, {w * c / (columns - 1), y});
+            uchar* texel = line + 4 * c;
+            texel[0] = channel(colour.r);
+            texel[1] = channel(colour.g);
+            texel[2] = channel(colour.b);
+            texel[3] = channel(colour.a);
+        }
+    }
     auto* node = static_cast<QSGGeometryNode*>(old);
+    std::unique_ptr<QSGTexture> texture(window()->createTextureFromImage(colours));
+    if (!texture) {
+        return node;
+    }
     if (node == nullptr) {
         std::unique_ptr<QSGTexture> grain(window()->createTextureFromImage(KitImageProvider::grainImage()));
         if (!grain) {
             return nullptr;
         }
         node = new QSGGeometryNode;
-        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), vertices, indices,
-                                         QSGGeometry::UnsignedIntType);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 4);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangleStrip);
         node->setGeometry(geometry);
         node->setFlag(QSGNode::OwnsGeometry);
         node->setMaterial(new AmbientFieldMaterial(std::move(grain)));
@@ -143,32 +144,15 @@ QSGNode* AmbientFieldItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* material = static_cast<AmbientFieldMaterial*>(node->material());
     material->setBlending(!paintsPrimary_);
     material->setGrain(static_cast<float>(grainOpacity_), QSizeF(kGrainTile, kGrainTile));
-    QSGGeometry* geometry = node->geometry();
-    if (geometry->vertexCount() != vertices || geometry->indexCount() != indices) {
-        geometry->allocate(vertices, indices);
-    }
-    const AmbientField::Placement placement = AmbientField::place(field);
-    QSGGeometry::ColoredPoint2D* v = geometry->vertexDataAsColoredPoint2D();
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const AmbientField::Rgba colour = AmbientField::colourAt(field, placement, {xs[c], ys[r]});
-            v[r * columns + c].set(xs[c], ys[r], channel(colour.r), channel(colour.g), channel(colour.b),
-                                   channel(colour.a));
-        }
-    }
-    quint32* index = geometry->indexDataAsUInt();
-    for (int r = 0; r + 1 < rows; ++r) {
-        for (int c = 0; c + 1 < columns; ++c) {
-            const quint32 topLeft = static_cast<quint32>(r * columns + c);
-            const quint32 bottomLeft = topLeft + static_cast<quint32>(columns);
-            *index++ = topLeft;
-            *index++ = topLeft + 1;
-            *index++ = bottomLeft;
-            *index++ = topLeft + 1;
-            *index++ = bottomLeft + 1;
-            *index++ = bottomLeft;
-        }
-    }
+    material->setField(std::move(texture));
+    // One quad, so each pixel is shaded once (the software renderer shades the pixel blocks along
+    // every edge between two triangles twice, which for a mesh of cells is a fifth of the field).
+    // Texel centres lie on the grid points, so the filtering blends exactly between them.
+    const float u0 = 0.5f / columns;
+    const float u1 = (columns - 0.5f) / columns;
+    const float v0 = 0.5f / rows;
+    const float v1 = (rows - 0.5f) / rows;
+    QSGGeometry::updateTexturedRectGeometry(node->geometry(), QRectF(0, 0, w, h), QRectF(u0, v0, u1 - u0, v1 - v0));
     node->markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
     return node;
 }

@@ -8,11 +8,12 @@
 namespace quarl {
 
 // The ambient background's field (primary colour, drifting blobs, shade, vignette) drawn as one
-// mesh of vertex colours: the field is soft everywhere, so colours computed at grid points and
-// blended across each cell look the same as per-pixel maths, at a fraction of a software
-// renderer's cost per frame. The film grain lies over it in the same pass, and while the field
-// paints the primary colour it is opaque, so a frame draws the whole backdrop in one pass without
-// blending. The mesh is rebuilt only when an input changes; it takes no input.
+// quad over a small texture of its colours at grid points: the field is soft everywhere, so
+// colours computed at grid points and blended across each cell (by the texture's filtering) look
+// the same as per-pixel maths, at a fraction of a software renderer's cost per frame. The film
+// grain lies over it in the same pass, and while the field paints the primary colour it is
+// opaque, so a frame draws the whole backdrop in one pass without blending, each pixel once. The
+// colours are computed again only when an input changes; it takes no input.
 class AmbientFieldItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(AmbientField)
@@ -43,7 +44,7 @@ public:
     // How far the farthest blob of a field this size moves between two times, in points.
     Q_INVOKABLE double largestMove(double from, double to) const;
 
-    // Grid spacing of the mesh, in points.
+    // The largest grid spacing of the field's colours, in points.
     static constexpr double kCell = 48;
     // The grain tile's side in points (the 1024-pixel tile at two pixels per point).
     static constexpr double kGrainTile = 512;

@@ -47,18 +47,21 @@ public:
 
     void updateSampledImage(RenderState& state, int binding, QSGTexture** texture, QSGMaterial* newMaterial,
                             QSGMaterial*) override {
-        if (binding != 1) {
+        auto* material = static_cast<AmbientFieldMaterial*>(newMaterial);
+        QSGTexture* shown = binding == 1 ? material->grain() : binding == 2 ? material->field() : nullptr;
+        if (shown == nullptr) {
             return;
         }
-        QSGTexture* grain = static_cast<AmbientFieldMaterial*>(newMaterial)->grain();
-        grain->commitTextureOperations(state.rhi(), state.resourceUpdateBatch());
-        *texture = grain;
+        shown->commitTextureOperations(state.rhi(), state.resourceUpdateBatch());
+        *texture = shown;
     }
 };
 
 } // namespace
 
 AmbientFieldMaterial::AmbientFieldMaterial(std::unique_ptr<QSGTexture> grain) : grain_(std::move(grain)) {
+    // One quad of its own: merging it with others would need a batchable variant of the shader.
+    setFlag(NoBatching);
     grain_->setHorizontalWrapMode(QSGTexture::Repeat);
     grain_->setVerticalWrapMode(QSGTexture::Repeat);
     grain_->setFiltering(QSGTexture::Nearest);
@@ -81,6 +84,11 @@ int AmbientFieldMaterial::compare(const QSGMaterial* other) const {
     if (grain_->comparisonKey() != o->grain_->comparisonKey()) {
         return grain_->comparisonKey() < o->grain_->comparisonKey() ? -1 : 1;
     }
+    const qint64 field = field_ ? field_->comparisonKey() : 0;
+    const qint64 otherField = o->field_ ? o->field_->comparisonKey() : 0;
+    if (field != otherField) {
+        return field < otherField ? -1 : 1;
+    }
     if (grainOpacity_ != o->grainOpacity_) {
         return grainOpacity_ < o->grainOpacity_ ? -1 : 1;
     }
@@ -89,6 +97,14 @@ int AmbientFieldMaterial::compare(const QSGMaterial* other) const {
 
 void AmbientFieldMaterial::setBlending(bool blending) {
     setFlag(Blending, blending);
+}
+
+void AmbientFieldMaterial::setField(std::unique_ptr<QSGTexture> field) {
+    field_ = std::move(field);
+    field_->setHorizontalWrapMode(QSGTexture::ClampToEdge);
+    field_->setVerticalWrapMode(QSGTexture::ClampToEdge);
+    field_->setFiltering(QSGTexture::Linear);
+    field_->setMipmapFiltering(QSGTexture::None);
 }
 
 void AmbientFieldMaterial::setGrain(float opacity, QSizeF tile) {

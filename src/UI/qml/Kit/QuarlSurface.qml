@@ -20,6 +20,12 @@ Item {
     property bool capsule: false
     // The shared blurred copy of the layers behind; without one the material is its colour alone.
     property FrostBackdrop backdrop: null
+    // A rounded well of one colour inside the surface (the play bar's pill), drawn in the surface's
+    // own pass rather than as a fill of its own over it: its rectangle in the surface's
+    // coordinates, its corner radius and its colour (clear: none).
+    property rect wellRect: Qt.rect(0, 0, 0, 0)
+    property real wellRadius: 0
+    property color wellColor: "transparent"
     default property alias content: contentLayer.data
 
     readonly property real cornerRadius: capsule ? Math.min(width, height) / 2 : Math.min(radius, Math.min(width, height) / 2)
@@ -76,9 +82,9 @@ Item {
 
     // The shadow, the glow and the fill drawn together into one texture, again only when an input
     // changes (the backdrop's blur, the pointer's glint, a press, the size), not on every frame of
-    // the window. The texture reaches only as far as the shadow does (the shadow's own texture has
-    // a wide clear border), so each frame of the window blends one rectangle barely larger than
-    // the surface instead of the shadow's and the fill's rectangles one over the other.
+    // the window. The texture reaches a little beyond the surface (the glow's own rectangle is far
+    // larger and mostly clear), so each frame of the window blends one rectangle barely larger
+    // than the surface instead of the shadow's and the fill's rectangles one over the other.
     Item {
         id: body
         // How far the shadow and the glow reach beyond the surface, in whole points.
@@ -90,30 +96,43 @@ Item {
         height: surface.height + 2 * margin + Math.max(0, recipe.shadowOpacity > 0 ? Math.ceil(recipe.shadowOffset) : 0)
         layer.enabled: true
 
-        // The drop shadow and, in midnight, the white glow of an elevated surface.
-        RectangularGlow {
-            visible: recipe.shadowOpacity > 0
-            x: body.margin
-            y: body.margin + recipe.shadowOffset
-            width: surface.width
-            height: surface.height
-            glowRadius: recipe.shadowRadius / 2
-            spread: 0.1
-            cornerRadius: surface.cornerRadius + glowRadius
-            color: Qt.rgba(0, 0, 0, recipe.shadowOpacity)
-            cached: true
-        }
-        RectangularGlow {
-            visible: recipe.glowOpacity > 0
-            x: body.margin
-            y: body.margin
-            width: surface.width
-            height: surface.height
-            glowRadius: 6
-            spread: 0.1
-            cornerRadius: surface.cornerRadius + glowRadius
-            color: Qt.rgba(1, 1, 1, recipe.glowOpacity)
-            cached: true
+        // The drop shadow and, in midnight, the white glow of an elevated surface, drawn once into a
+        // texture of their own. The glow's soft edge reaches further than the body does, so it fades
+        // out over the body's outer points instead of ending at its rectangle in a visible edge.
+        Item {
+            id: shadows
+            width: body.width
+            height: body.height
+            visible: recipe.shadowOpacity > 0 || recipe.glowOpacity > 0
+            layer.enabled: visible
+            layer.effect: ShaderEffect {
+                property size size: Qt.size(width, height)
+                property real fade: Math.max(1, body.margin / 2)
+                fragmentShader: "qrc:/QuarlPlayer/qml/Kit/shaders/edgefade.frag.qsb"
+            }
+
+            RectangularGlow {
+                visible: recipe.shadowOpacity > 0
+                x: body.margin
+                y: body.margin + recipe.shadowOffset
+                width: surface.width
+                height: surface.height
+                glowRadius: recipe.shadowRadius / 2
+                spread: 0.1
+                cornerRadius: surface.cornerRadius + glowRadius
+                color: Qt.rgba(0, 0, 0, recipe.shadowOpacity)
+            }
+            RectangularGlow {
+                visible: recipe.glowOpacity > 0
+                x: body.margin
+                y: body.margin
+                width: surface.width
+                height: surface.height
+                glowRadius: 6
+                spread: 0.1
+                cornerRadius: surface.cornerRadius + glowRadius
+                color: Qt.rgba(1, 1, 1, recipe.glowOpacity)
+            }
         }
 
         ShaderEffect {
@@ -151,6 +170,12 @@ Item {
             readonly property bool brand: surface.look.varel && !obsidian && !surface.look.reduceTransparency
             property real varelBody: brand ? recipe.varelBody : 0
             property real glint: brand ? (surface.glinting ? 0.16 : 0.11) : 0
+            property vector4d well: Qt.vector4d(surface.wellRect.x, surface.wellRect.y,
+                                                surface.wellRect.width, surface.wellRect.height)
+            property real wellRadius: Math.max(0, Math.min(surface.wellRadius, surface.wellRect.width / 2,
+                                                           surface.wellRect.height / 2))
+            property vector4d wellColor: Qt.vector4d(surface.wellColor.r, surface.wellColor.g, surface.wellColor.b,
+                                                     surface.wellColor.a)
 
             fragmentShader: "qrc:/QuarlPlayer/qml/Kit/shaders/frost.frag.qsb"
         }

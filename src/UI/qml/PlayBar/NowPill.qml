@@ -5,7 +5,7 @@ import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import QuarlPlayer
 
-Rectangle {
+Item {
     id: pill
 
     required property PlayerController player
@@ -18,9 +18,11 @@ Rectangle {
 
     implicitWidth: compact ? 220 : 360
     implicitHeight: 50
-    radius: 14
-    color: Qt.rgba(0, 0, 0, hover ? 0.2 : 0.13)
-    Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
+    // The pill's rounded fill, darker under the pointer: the surface it lies on draws it in its
+    // own pass (a fill of its own would shade the pill's area a second time each frame).
+    readonly property real fillRadius: 14
+    property color fillColor: Qt.rgba(0, 0, 0, hover ? 0.2 : 0.13)
+    Behavior on fillColor { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
 
     HoverHandler { id: pillHover }
 

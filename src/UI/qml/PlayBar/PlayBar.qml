@@ -46,6 +46,13 @@ Item {
         variant: "clear"
         tracksPointer: true
         backdrop: bar.backdrop
+        // The pill's fill, in the capsule's own pass.
+        wellRect: {
+            void (nowPill.x + nowPill.y + nowPill.width + nowPill.height + nowPill.parent.x + nowPill.parent.y)
+            return nowPill.mapToItem(capsule, 0, 0, nowPill.width, nowPill.height)
+        }
+        wellRadius: nowPill.fillRadius
+        wellColor: nowPill.fillColor
 
         // A secondary click on the capsule anywhere no control of its own takes it: the bar's menu.
         MouseArea {
@@ -105,6 +112,7 @@ Item {
             }
 
             NowPill {
+                id: nowPill
                 objectName: "nowPill"
                 Layout.fillWidth: true
                 Layout.minimumWidth: implicitWidth

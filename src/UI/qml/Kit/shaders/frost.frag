@@ -1,5 +1,6 @@
 // The frosted surface in one pass: blurred backdrop as material, tint, wash, highlight, the brand
-// body and glint of the varel theme, grain, all clipped to a rounded rectangle (premultiplied).
+// body and glint of the varel theme, grain and a rounded well over them, all clipped to a rounded
+// rectangle (premultiplied).
 #version 440
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -19,12 +20,22 @@ layout(std140, binding = 0) uniform buf {
     float grainOpacity;
     float varelBody;
     float glint;         // opacity of the varel radial highlight; 0 without the varel theme
+    vec4 well;           // the well's rectangle in points (x, y, width, height)
+    float wellRadius;
+    vec4 wellColor;      // straight rgba; clear without a well
 };
 layout(binding = 1) uniform sampler2D backdrop;
 layout(binding = 2) uniform sampler2D grain;
 
 vec4 over(vec4 src, vec4 dst) { return src + dst * (1.0 - src.a); }
 vec4 premul(vec3 c, float a) { return vec4(c * a, a); }
+
+// The coverage of a rounded rectangle (centre, half size, radius) at a point, smoothed over a pixel.
+float roundedCover(vec2 p, vec2 centre, vec2 halfSize, float r) {
+    vec2 q = abs(p - centre) - (halfSize - vec2(r));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    return clamp(0.5 - d, 0.0, 1.0);
+}
 
 vec4 brandBody(float t, float k) {
     // yuebai 0.1k at 0, jingtai 0.14k at 0.45, tiantan blue 0.26k at 1
@@ -37,10 +48,7 @@ vec4 brandBody(float t, float k) {
 
 void main() {
     vec2 p = qt_TexCoord0 * size;
-    vec2 half_ = size * 0.5;
-    vec2 q = abs(p - half_) - (half_ - vec2(radius));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-    float mask = clamp(0.5 - d, 0.0, 1.0);
+    float mask = roundedCover(p, size * 0.5, size * 0.5, radius);
 
     vec4 acc = vec4(0.0);
     if (materialOpacity > 0.0) {
@@ -68,6 +76,10 @@ void main() {
     float signedLight = 2.0 * g.r - g.a;
     vec3 toward = signedLight > 0.0 ? (vec3(acc.a) - acc.rgb) : acc.rgb;
     acc.rgb = clamp(acc.rgb + grainOpacity * signedLight * toward, 0.0, 1.0);
+    if (wellColor.a > 0.0) {
+        float cover = roundedCover(p, well.xy + 0.5 * well.zw, 0.5 * well.zw, wellRadius);
+        acc = over(premul(wellColor.rgb, wellColor.a * cover), acc);
+    }
 
     fragColor = acc * mask * qt_Opacity;
 }
