@@ -191,8 +191,9 @@ Item {
             mipmap: true
         }
 
-        // Shadow, the playing ring's glow, reflection and front in one pass, over a rectangle that
-        // holds them all.
+        // The shadow with the playing ring's glow over a rectangle that holds them all; the reflection
+        // and the front above it each over their own rectangle, so that the costlier passes (the
+        // front's mipmapped reads) cover only the pixels they draw.
         ShaderEffect {
             id: composite
             objectName: "cardComposite"
@@ -208,7 +209,6 @@ Item {
             visible: card.poseOpacity > 0.001
 
             property rect quad: Qt.rect(x, y, width, height)
-            property rect cardRect: Qt.rect(0, 0, card.width, card.height)
             property rect shadowRect: Qt.rect(-shadowMargin, body.shadowY - shadowMargin, card.width + 2 * shadowMargin,
                                               card.height + 2 * shadowMargin)
             property color shadowColor: body.breathing ? "transparent" : Qt.rgba(0, 0, 0, body.shadowOpacity)
@@ -217,23 +217,6 @@ Item {
                 return Qt.point(relativeX, relativeX * shadowRect.width / shadowRect.height)
             }
             property real shadowSpread: 0.05
-            property real radius: card.radius
-            property rect reflectionRect: Qt.rect(reflection.x, reflection.y, reflection.width, reflection.height)
-            property real reflectionRadius: card.coverRadius
-            property real reflectionOpacity: card.hasArt && card.poseOpacity > 0.05
-                                             ? (0.35 + 0.65 * card.lift) * (1 - card.liftLevel) : 0
-            property real faceOpacity: body.composed ? 1 : 0
-            property real captionOpacity: 0.35 + 0.65 * card.lift
-            // The side cards' blur: their front read from a level that is smaller by 1 + 0.45 × radius.
-            property real faceLod: Math.log(1 + 0.45 * Math.round(card.blur)) / Math.LN2
-            // The sheen travels across the card as it moves sideways.
-            readonly property real sheenShift: Math.max(-0.6, Math.min(0.6, -0.32 * card.poseX))
-            property vector3d sheenStops: Qt.vector3d(Math.max(0, Math.min(1, Math.max(sheenShift + 0.18, 0))),
-                                                      Math.max(0, Math.min(1, sheenShift + 0.28)),
-                                                      Math.max(0, Math.min(1, sheenShift + 0.38)))
-            property real sheenPeak: card.poseOpacity > 0.05 ? 0.08 : 0
-            // Darkens the cards away from the centre.
-            property real dim: card.dim > 0.001 ? card.dim : 0
             // The breathing ring's two glows (see PlayingBreathRing), over the shadow.
             property rect ringInnerRect: ring.glowRect(ring.innerGlowRadius)
             property rect ringOuterRect: ring.glowRect(ring.outerGlowRadius)
@@ -243,15 +226,55 @@ Item {
                 return Qt.vector4d(inner.x, inner.y, outer.x, outer.y)
             }
             property color ringColor: ring.glowColor
-            property point ringOpacity: body.breathing ? Qt.point(0, 0) : Qt.point(ring.innerOpacity, ring.outerOpacity)
-            property variant face: pictureTexture
-            property variant captions: captionTexture
-            property variant reflectionTexture: reflection.texture
-            fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardface.frag.qsb"
+            property point ringOpacity: body.breathing || !ring.visible ? Qt.point(0, 0)
+                                                                        : Qt.point(ring.innerOpacity, ring.outerOpacity)
+            fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadow.frag.qsb"
+
+            ShaderEffect {
+                id: reflectionPass
+                objectName: "cardReflectionPass"
+                x: reflection.x - composite.x
+                y: reflection.y - composite.y
+                width: reflection.width
+                height: reflection.height
+                visible: reflectionOpacity > 0
+                property rect quad: Qt.rect(reflection.x, reflection.y, reflection.width, reflection.height)
+                property real reflectionRadius: card.coverRadius
+                property real reflectionOpacity: card.hasArt && card.poseOpacity > 0.05
+                                                 ? (0.35 + 0.65 * card.lift) * (1 - card.liftLevel) : 0
+                property variant reflectionTexture: reflection.texture
+                fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardreflection.frag.qsb"
+            }
+
+            ShaderEffect {
+                id: frontPass
+                objectName: "cardFrontPass"
+                x: -composite.x
+                y: -composite.y
+                width: card.width
+                height: card.height
+                visible: body.composed
+                property rect quad: Qt.rect(0, 0, card.width, card.height)
+                property real radius: card.radius
+                property real captionOpacity: 0.35 + 0.65 * card.lift
+                // The side cards' blur: their front read from a level that is smaller by 1 + 0.45 × radius.
+                property real faceLod: Math.log(1 + 0.45 * Math.round(card.blur)) / Math.LN2
+                // The sheen travels across the card as it moves sideways.
+                readonly property real sheenShift: Math.max(-0.6, Math.min(0.6, -0.32 * card.poseX))
+                property vector3d sheenStops: Qt.vector3d(Math.max(0, Math.min(1, Math.max(sheenShift + 0.18, 0))),
+                                                          Math.max(0, Math.min(1, sheenShift + 0.28)),
+                                                          Math.max(0, Math.min(1, sheenShift + 0.38)))
+                property real sheenPeak: card.poseOpacity > 0.05 ? 0.08 : 0
+                // Darkens the cards away from the centre.
+                property real dim: card.dim > 0.001 ? card.dim : 0
+                property variant face: pictureTexture
+                property variant captions: captionTexture
+                fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardfront.frag.qsb"
+            }
         }
 
-        // The breathing card: the shadow alone in the card's pass and the pass above without it
-        // (its front), each kept as a texture, with the ring's glows drawn between them.
+        // The breathing card: the shadow alone and the passes above it without it (reflection and
+        // front), each kept as a texture, with the ring's glows drawn between them.
         Loader {
             x: composite.x
             y: composite.y
@@ -264,31 +287,17 @@ Item {
                     width: composite.width
                     height: composite.height
                     property rect quad: composite.quad
-                    property rect cardRect: composite.cardRect
                     property rect shadowRect: composite.shadowRect
                     property color shadowColor: Qt.rgba(0, 0, 0, body.shadowOpacity)
                     property point shadowFalloff: composite.shadowFalloff
                     property real shadowSpread: composite.shadowSpread
-                    property real radius: composite.radius
-                    property rect reflectionRect: composite.reflectionRect
-                    // The shadow alone: every layer above it is given and turned off.
-                    property real reflectionRadius: 0
-                    property real reflectionOpacity: 0
-                    property real faceOpacity: 0
-                    property real captionOpacity: 0
-                    property real faceLod: 0
-                    property vector3d sheenStops: Qt.vector3d(0, 0, 0)
-                    property real sheenPeak: 0
-                    property real dim: 0
+                    // The shadow alone: the ring's glows are drawn over it on every step.
                     property rect ringInnerRect: composite.ringInnerRect
                     property rect ringOuterRect: composite.ringOuterRect
                     property vector4d ringFalloff: composite.ringFalloff
                     property color ringColor: composite.ringColor
                     property point ringOpacity: Qt.point(0, 0)
-                    property variant face: pictureTexture
-                    property variant captions: captionTexture
-                    property variant reflectionTexture: reflection.texture
-                    fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardface.frag.qsb"
+                    fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadow.frag.qsb"
                 }
                 ShaderEffectSource {
                     id: shadowTexture
@@ -383,9 +392,9 @@ Item {
                 start: Qt.point(0, 0)
                 end: Qt.point(width, height)
                 gradient: Gradient {
-                    GradientStop { position: composite.sheenStops.x; color: "transparent" }
-                    GradientStop { position: composite.sheenStops.y; color: Qt.rgba(1, 1, 1, 0.08) }
-                    GradientStop { position: composite.sheenStops.z; color: "transparent" }
+                    GradientStop { position: frontPass.sheenStops.x; color: "transparent" }
+                    GradientStop { position: frontPass.sheenStops.y; color: Qt.rgba(1, 1, 1, 0.08) }
+                    GradientStop { position: frontPass.sheenStops.z; color: "transparent" }
                 }
             }
         }
