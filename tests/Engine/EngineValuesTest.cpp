@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMatrix4x4>
+
 #include "Engine/MPVEngine.h"
 #include "Engine/MPVObservedProperty.h"
 #include "Engine/Video/MPVGLLayer.h"
@@ -248,4 +250,44 @@ TEST(VideoSurfaceRenderer, BlurKernelIsNormalised) {
     }
     const auto none = VideoSurfaceRenderer::blurKernel(0, VideoSurfaceRenderer::kMaxBlurTaps);
     EXPECT_EQ(none.weights, std::vector<float>{1});
+}
+
+TEST(VideoSurfaceRenderer, PointWiseReadsOnlyWhereATexelLandsOnEachWholePixel) {
+    // A 1540 x 660 window; the item is 640 x 360 points, the texture as given.
+    struct Case {
+        const char* name;
+        double dpr;
+        QPointF at;
+        double turn; // degrees about the vertical axis
+        QSize texture;
+        bool flipped; // a layer's target, upside down
+        bool pointWise;
+    };
+    const Case cases[] = {
+        {"on whole pixels", 1, {100, 50}, 0, {640, 360}, false, true},
+        {"in a layer, upside down", 1, {100, 50}, 0, {640, 360}, true, true},
+        {"at twice the density", 2, {100, 50}, 0, {1280, 720}, false, true},
+        {"half a pixel over", 1, {100.5, 50}, 0, {640, 360}, false, false},
+        {"a texture of another size", 1, {100, 50}, 0, {1280, 720}, false, false},
+        {"a point per texel at twice the density", 2, {100, 50}, 0, {640, 360}, false, false},
+        {"turned", 1, {100, 50}, 10, {640, 360}, false, false},
+        {"no texture yet", 1, {100, 50}, 0, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        const int width = static_cast<int>(1540 * c.dpr);
+        const int height = static_cast<int>(660 * c.dpr);
+        QMatrix4x4 projection;
+        if (c.flipped) {
+            projection.ortho(0, 1540, 0, 660, 1, -1);
+        } else {
+            projection.ortho(0, 1540, 660, 0, 1, -1);
+        }
+        QMatrix4x4 item;
+        item.translate(static_cast<float>(c.at.x()), static_cast<float>(c.at.y()));
+        item.rotate(static_cast<float>(c.turn), 0, 1, 0);
+        EXPECT_EQ(VideoSurfaceRenderer::coversPixelForPixel(projection * item, QSizeF(640, 360), c.texture, width,
+                                                            height),
+                  c.pointWise)
+            << c.name;
+    }
 }

@@ -85,6 +85,15 @@ void main() {
 }
 )";
 
+// A square picture at full opacity: a plain copy, without the corners' coverage or blending.
+const char* kPlainFragment = R"(
+VARYING vec2 uv;
+uniform sampler2D source;
+void main() {
+    fragColor = vec4(TEXTURE(source, uv).rgb, 1.0);
+}
+)";
+
 std::unique_ptr<QOpenGLShaderProgram> makeProgram(const ShaderDialect& dialect, const char* fragment) {
     auto program = std::make_unique<QOpenGLShaderProgram>();
     const bool ok =
@@ -170,6 +179,11 @@ void VideoSurfaceRenderer::deleteResources() {
     }
     blurProgram_.reset();
     finalProgram_.reset();
+    plainProgram_.reset();
+    if (nearestSampler_ != 0) {
+        QOpenGLContext::currentContext()->extraFunctions()->glDeleteSamplers(1, &nearestSampler_);
+        nearestSampler_ = 0;
+    }
     unitQuad_.destroy();
     itemQuad_.destroy();
     itemQuadSize_ = {};
@@ -200,11 +214,27 @@ bool VideoSurfaceRenderer::ensureResources() {
     const ShaderDialect shaders = dialect();
     blurProgram_ = makeProgram(shaders, kBlurFragment);
     finalProgram_ = makeProgram(shaders, kFinalFragment);
-    if (!blurProgram_ || !finalProgram_) {
+    plainProgram_ = makeProgram(shaders, kPlainFragment);
+    if (!blurProgram_ || !finalProgram_ || !plainProgram_) {
         failed_ = true;
         blurProgram_.reset();
         finalProgram_.reset();
+        plainProgram_.reset();
         return false;
+    }
+    // Sampler objects (OpenGL 3.3, OpenGL ES 3.0) read the layer's texture point-wise without
+    // touching the texture's own filtering, which the blur passes need.
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    const QSurfaceFormat format = context->format();
+    const bool samplers = context->isOpenGLES() ? format.majorVersion() >= 3
+                                                : format.version() >= qMakePair(3, 3);
+    if (samplers) {
+        auto* f = context->extraFunctions();
+        f->glGenSamplers(1, &nearestSampler_);
+        f->glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        f->glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        f->glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        f->glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     setQuad(unitQuad_, 1, 1);
     return true;
@@ -327,25 +357,42 @@ void VideoSurfaceRenderer::render(const RenderState* state) {
         const float opacity = static_cast<float>(opacity_);
         const float radius =
             static_cast<float>(std::min(cornerRadius_, std::min(size_.width(), size_.height()) / 2.0));
-        // A square, opaque picture covers what lies beneath; only corners and fades blend.
-        if (radius > 0.01f || opacity < 0.999f) {
-            f->glEnable(GL_BLEND);
-            f->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        } else {
-            f->glDisable(GL_BLEND);
-        }
-        finalProgram_->bind();
-        finalProgram_->setUniformValue("matrix", *state->projectionMatrix() * itemMatrix_);
-        finalProgram_->setUniformValue("size", static_cast<float>(size_.width()),
-                                       static_cast<float>(size_.height()));
+        const QMatrix4x4 matrix = *state->projectionMatrix() * itemMatrix_;
         f->glActiveTexture(GL_TEXTURE0);
         f->glBindTexture(GL_TEXTURE_2D, source);
-        finalProgram_->setUniformValue("source", 0);
-        finalProgram_->setUniformValue("hasSource", source != 0 ? 1.0f : 0.0f);
-        finalProgram_->setUniformValue("radius", radius);
-        finalProgram_->setUniformValue("opacity", opacity);
-        drawQuad(*finalProgram_, itemQuad_);
-        finalProgram_->release();
+        if (source != 0 && radius <= 0.01f && opacity >= 0.999f) {
+            // A square, opaque picture covers what lies beneath: copied without blending, and texel
+            // for pixel where the layer drew it at the size and place it is shown.
+            f->glDisable(GL_BLEND);
+            const bool pointWise = nearestSampler_ != 0 && source == frame.texture &&
+                                   coversPixelForPixel(matrix, size_, frame.size, viewport[2], viewport[3]);
+            if (pointWise) {
+                f->glBindSampler(0, nearestSampler_);
+            }
+            plainProgram_->bind();
+            plainProgram_->setUniformValue("matrix", matrix);
+            plainProgram_->setUniformValue("size", static_cast<float>(size_.width()),
+                                           static_cast<float>(size_.height()));
+            plainProgram_->setUniformValue("source", 0);
+            drawQuad(*plainProgram_, itemQuad_);
+            plainProgram_->release();
+            if (pointWise) {
+                f->glBindSampler(0, 0);
+            }
+        } else {
+            f->glEnable(GL_BLEND);
+            f->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            finalProgram_->bind();
+            finalProgram_->setUniformValue("matrix", matrix);
+            finalProgram_->setUniformValue("size", static_cast<float>(size_.width()),
+                                           static_cast<float>(size_.height()));
+            finalProgram_->setUniformValue("source", 0);
+            finalProgram_->setUniformValue("hasSource", source != 0 ? 1.0f : 0.0f);
+            finalProgram_->setUniformValue("radius", radius);
+            finalProgram_->setUniformValue("opacity", opacity);
+            drawQuad(*finalProgram_, itemQuad_);
+            finalProgram_->release();
+        }
         f->glBindTexture(GL_TEXTURE_2D, 0);
         if (frame.texture == 0) {
             return nullptr;
@@ -357,6 +404,31 @@ void VideoSurfaceRenderer::render(const RenderState* state) {
     if (replaced != nullptr) {
         f->glDeleteSync(replaced);
     }
+}
+
+bool VideoSurfaceRenderer::coversPixelForPixel(const QMatrix4x4& matrix, QSizeF size, QSize texture,
+                                               int targetWidth, int targetHeight) {
+    if (texture.isEmpty() || targetWidth <= 0 || targetHeight <= 0) {
+        return false;
+    }
+    // Where the item's corners land in the target's pixels.
+    const auto pixel = [&](double x, double y) {
+        const QVector4D clip = matrix * QVector4D(static_cast<float>(x), static_cast<float>(y), 0, 1);
+        if (std::abs(clip.w()) < 1e-6f) {
+            return QPointF(qQNaN(), qQNaN());
+        }
+        return QPointF((clip.x() / clip.w() + 1) * 0.5 * targetWidth, (clip.y() / clip.w() + 1) * 0.5 * targetHeight);
+    };
+    const QPointF topLeft = pixel(0, 0);
+    const QPointF topRight = pixel(size.width(), 0);
+    const QPointF bottomLeft = pixel(0, size.height());
+    constexpr double tolerance = 0.01;
+    const auto whole = [&](double v) { return std::abs(v - std::round(v)) < tolerance; };
+    const auto near = [&](double a, double b) { return std::abs(a - b) < tolerance; };
+    // Upright and unturned, one texel per pixel on whole pixels (either way up).
+    return whole(topLeft.x()) && whole(topLeft.y()) && near(topRight.y(), topLeft.y()) &&
+           near(bottomLeft.x(), topLeft.x()) && near(std::abs(topRight.x() - topLeft.x()), texture.width()) &&
+           near(std::abs(bottomLeft.y() - topLeft.y()), texture.height());
 }
 
 VideoSurfaceRenderer::BlurKernel VideoSurfaceRenderer::blurKernel(double sigma, int maxTaps) {

@@ -53,6 +53,11 @@ public:
 
     static constexpr int kMaxBlurTaps = 40;
 
+    // Whether the item of `size` (its own units), drawn with `matrix` (to clip space) into a target
+    // of the given pixels, lays a texture of `texture` texels one texel on each whole pixel.
+    static bool coversPixelForPixel(const QMatrix4x4& matrix, QSizeF size, QSize texture, int targetWidth,
+                                    int targetHeight);
+
 private:
     bool ensureResources();
     void ensurePassBuffers(QSize size);
@@ -68,6 +73,8 @@ private:
     bool failed_ = false;
     std::unique_ptr<QOpenGLShaderProgram> blurProgram_;
     std::unique_ptr<QOpenGLShaderProgram> finalProgram_;
+    std::unique_ptr<QOpenGLShaderProgram> plainProgram_;
+    unsigned nearestSampler_ = 0; // 0: the context has no sampler objects
     QOpenGLBuffer unitQuad_; // the corners of the unit square, for the blur passes
     QOpenGLBuffer itemQuad_; // the item's rectangle, for the pass into the window
     QSizeF itemQuadSize_;

@@ -549,6 +549,30 @@ TEST_F(VideoSurface, TheScaledPictureMatchesTheSourceWithoutAGrid) {
     }
 }
 
+TEST_F(VideoSurface, OnePixelColumnsShownAtTheirSizeStayApart) {
+    // Black and white columns one pixel wide, in a slot of the clip's own size: each pixel of the
+    // window shows one column, neither shifted nor softened into grey.
+    startEngine();
+    play(media("columns.mkv",
+               {"-f", "lavfi", "-i",
+                "color=c=black:size=640x360:rate=25:duration=4,format=yuv444p,"
+                "geq=lum='16+219*mod(X\\,2)':cb=128:cr=128",
+                "-c:v", "ffv1", "-pix_fmt", "yuv444p"}));
+    const auto columnsApart = [](const QImage& image) {
+        for (const int y : {20, 180, 340}) {
+            for (int x = 8; x < 632; ++x) {
+                const int level = qGray(image.pixel(x, y));
+                const bool white = x % 2 == 1;
+                if (white ? level < 230 : level > 25) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitFor([&] { return columnsApart(grab()); }, 10000));
+}
+
 TEST_F(VideoSurface, ThePictureKeepsUpWithTheAudioClock) {
     window_->resize(1540, 660);
     slot_->setSize(QSizeF(1540, 660));
