@@ -241,7 +241,17 @@ void MPVEngine::pump() {
             }
             break;
         case MPV_EVENT_END_FILE:
+            settleSeeks(nullptr);
             deliver(Event::endFile(endFileReason(static_cast<mpv_event_end_file*>(event->data))));
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            // The seek has landed: its position is the first report after it.
+            settleSeeks(handle);
+            break;
+        case MPV_EVENT_COMMAND_REPLY:
+            if (event->reply_userdata == kSeekReply && event->error < 0) {
+                settleSeeks(nullptr); // refused: the old position stands
+            }
             break;
         case MPV_EVENT_FILE_LOADED: {
             MPVText path(mpv_get_property_string(handle, mpv::property::path));
@@ -254,7 +264,12 @@ void MPVEngine::pump() {
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto* property = static_cast<mpv_event_property*>(event->data);
             if (property != nullptr && property->name != nullptr) {
-                deliver(Event::property(property->name, convertProperty(*property)));
+                Event report = Event::property(property->name, convertProperty(*property));
+                if (std::string_view(property->name) == mpv::property::timePos) {
+                    deliverPosition(std::move(report));
+                } else {
+                    deliver(std::move(report));
+                }
             }
             break;
         }
@@ -320,11 +335,14 @@ void MPVEngine::command(const std::vector<std::string>& args) {
     if (handle == nullptr) {
         return;
     }
-    if (!args.empty() && args.front() == mpv::command::seek) {
+    const bool seek = !args.empty() && args.front() == mpv::command::seek;
+    if (seek) {
         dropQueuedPositions();
     }
     auto array = argumentArray(args);
-    mpv_command(handle, array.data());
+    if (mpv_command(handle, array.data()) < 0 && seek) {
+        settleSeeks(nullptr);
+    }
 }
 
 void MPVEngine::commandAsync(const std::vector<std::string>& args) {
@@ -332,11 +350,14 @@ void MPVEngine::commandAsync(const std::vector<std::string>& args) {
     if (handle == nullptr) {
         return;
     }
-    if (!args.empty() && args.front() == mpv::command::seek) {
+    const bool seek = !args.empty() && args.front() == mpv::command::seek;
+    if (seek) {
         dropQueuedPositions();
     }
     auto array = argumentArray(args);
-    mpv_command_async(handle, 0, array.data());
+    if (mpv_command_async(handle, seek ? kSeekReply : 0, array.data()) < 0 && seek) {
+        settleSeeks(nullptr);
+    }
 }
 
 void MPVEngine::dropQueuedPositions() {
@@ -344,6 +365,33 @@ void MPVEngine::dropQueuedPositions() {
     std::erase_if(outbox_, [](const Event& event) {
         return event.kind == Event::Kind::property && event.name() == mpv::property::timePos;
     });
+    seekUnsettled_ = true;
+}
+
+void MPVEngine::deliverPosition(Event event) {
+    {
+        // Checked and queued under one lock: a seek sent in between drops it either way.
+        std::lock_guard lock(outboxMutex_);
+        if (seekUnsettled_) {
+            return; // from before the seek, or on its way
+        }
+        outbox_.push_back(std::move(event));
+    }
+    wakeup_->wake();
+}
+
+void MPVEngine::settleSeeks(mpv_handle* handle) {
+    {
+        std::lock_guard lock(outboxMutex_);
+        if (!std::exchange(seekUnsettled_, false)) {
+            return;
+        }
+    }
+    // The reports held back while the seek was on its way: the position it landed on, at once.
+    double position = 0;
+    if (handle != nullptr && mpv_get_property(handle, mpv::property::timePos, MPV_FORMAT_DOUBLE, &position) >= 0) {
+        deliver(Event::property(mpv::property::timePos, MPVPropertyValue::ofDouble(position)));
+    }
 }
 
 std::optional<std::string> MPVEngine::getString(const std::string& name) const {

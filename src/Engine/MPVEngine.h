@@ -171,9 +171,14 @@ private:
     void deliver(Event event);
     // A seek makes the position reports still waiting for the GUI thread stale:
     // handled after the command, they would move the shown position back to before it (and a
-    // quit in between would remember that old position). They are dropped; the engine reports
-    // the new position once it has one.
+    // quit in between would remember that old position). They are dropped, and so are those libmpv
+    // sends until the seek has landed (or is refused, or the file ends): libmpv may report the old
+    // position once more before it takes the command. The position it landed on follows at once.
     void dropQueuedPositions();
+    void deliverPosition(Event event);
+    // The seek landed (with the handle: its position is reported) or will not.
+    void settleSeeks(mpv_handle* handle);
+    static constexpr uint64_t kSeekReply = 1; // reply_userdata of an asynchronous seek
     void deliverNext();
     void writeLog(const mpv_event_log_message& message);
     void applyOptions(mpv_handle* handle, const Settings& settings);
@@ -189,6 +194,7 @@ private:
 
     std::mutex outboxMutex_;
     std::deque<Event> outbox_;
+    bool seekUnsettled_ = false; // a seek was sent and has not landed: positions are held back
 };
 
 } // namespace quarl

@@ -310,3 +310,55 @@ TEST(EngineHeadless, WithoutAHandleEverythingIsSkipped) {
     QTest::qWait(200);
     EXPECT_TRUE(recorder.events.empty());
 }
+
+TEST(EngineHeadless, AfterASeekOnlyPositionsFromWhereItLandedArrive) {
+    const std::string file = tone(60, 8000, 1);
+    struct Case {
+        const char* name;
+        bool paused;
+        bool async;
+        std::vector<std::string> seek;
+        double lowest; // every position delivered after the seek is at least this
+    };
+    const Case cases[] = {
+        {"playing", false, true, {"seek", "40", "absolute+exact"}, 39},
+        {"paused", true, true, {"seek", "40", "absolute+exact"}, 39},
+        {"paused, waiting for the command", true, false, {"seek", "40", "absolute+exact"}, 39},
+        // A refused seek holds nothing back: the positions go on from where they were.
+        {"refused", false, true, {"seek", "forty"}, 0},
+    };
+    for (const Case& c : cases) {
+        MPVEngine engine(headless());
+        Recorder recorder(engine);
+        engine.load(Url::fromFilePath(file), std::nullopt, "replace");
+        ASSERT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) > 0.3; }, 10000)) << c.name;
+        if (c.paused) {
+            engine.setFlag("pause", true);
+        }
+        const size_t before = recorder.events.size();
+        if (c.async) {
+            engine.commandAsync(c.seek);
+        } else {
+            engine.command(c.seek);
+        }
+        const auto after = [&] {
+            std::vector<double> positions;
+            for (size_t i = before; i < recorder.events.size(); ++i) {
+                const MPVEvent& event = recorder.events[i];
+                if (event.kind == MPVEvent::Kind::property && event.name() == "time-pos" && event.value.asDouble()) {
+                    positions.push_back(*event.value.asDouble());
+                }
+            }
+            return positions;
+        };
+        // The position it landed on is reported, paused too.
+        ASSERT_TRUE(waitFor([&] { return !after().empty(); }, 10000)) << c.name;
+        QTest::qWait(300);
+        for (const double position : after()) {
+            EXPECT_GE(position, c.lowest) << c.name;
+        }
+        if (c.lowest > 0) {
+            EXPECT_NEAR(after().front(), 40, 0.5) << c.name;
+        }
+    }
+}
