@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quarl {
 
@@ -63,7 +64,8 @@ void PlayerController::handleFileLoaded(const std::string& path) {
             makeCurrent(index, CurrentLoad::advance, std::nullopt);
         }
     }
-    // Duration and position: the engine's, else the item's duration and 0 s.
+    // Duration and position: the engine's, else the item's duration and 0 s (or the position of a
+    // seek asked for since the load, which the engine may not have taken yet).
     pendingStart_.reset();
     loadPending_ = false;
     failedOpenId_.reset();
@@ -76,11 +78,13 @@ void PlayerController::handleFileLoaded(const std::string& path) {
         const MediaItem* item = current();
         setDuration(item ? item->duration : std::nullopt);
     }
-    std::optional<double> enginePosition =
-        engine_ ? engine_->getDouble(mpv::property::timePos) : std::nullopt;
-    setPosition(enginePosition && std::isfinite(*enginePosition) ? *enginePosition : 0.0);
-    basePos_ = position_;
-    baseTime_ = clock_.now();
+    if (!std::exchange(soughtWhileLoading_, false)) {
+        std::optional<double> enginePosition =
+            engine_ ? engine_->getDouble(mpv::property::timePos) : std::nullopt;
+        setPosition(enginePosition && std::isfinite(*enginePosition) ? *enginePosition : 0.0);
+        basePos_ = position_;
+        baseTime_ = clock_.now();
+    }
     // Tracks, and a network item with a real picture becomes a video.
     refreshTracks();
     promoteToVideoIfNeeded();

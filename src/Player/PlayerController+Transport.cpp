@@ -63,6 +63,7 @@ void PlayerController::makeCurrent(int index, CurrentLoad load, std::optional<do
         } else if (engine_) {
             engine_->load(item.url, start, mpv::loadMode::replace);
             loadPending_ = true;
+            soughtWhileLoading_ = false;
             lookaheadId_.reset();
             engine_->setFlag(mpv::property::pause, !plays);
         }
@@ -181,6 +182,7 @@ void PlayerController::seekTo(double seconds) {
     setPosition(target);
     basePos_ = target;
     baseTime_ = clock_.now();
+    soughtWhileLoading_ = loadPending_;
     pushNowPlaying();
 }
 

@@ -366,6 +366,9 @@ private:
     std::optional<double> pendingStart_;
     // A file was loaded with "replace" and its file-loaded event has not come yet.
     bool loadPending_ = false;
+    // A seek was asked for while that event was on its way: the loaded file's position is the
+    // one sought, not the one the engine had before it took the seek.
+    bool soughtWhileLoading_ = false;
     // The item appended as the engine's look-ahead, if any.
     std::optional<std::string> lookaheadId_;
     // The item whose open failed, waiting for the engine to go idle.

@@ -204,11 +204,18 @@ TEST(ControllerRealEngine, ReportsFromBeforeASeekDoNotUndoIt) {
     std::vector<double> shown;
     QObject::connect(&c, &PlayerController::positionChanged, [&] { shown.push_back(c.position()); });
     // The engine pauses and lands on the new position; every report still queued is handled, with
-    // the frame clock running in between as it does in the application.
+    // the frame clock running in between as it does in the application: at the pace of real time
+    // (a clock racing ahead would carry the position on while the pause is on its way).
+    QElapsedTimer real;
+    real.start();
+    double lastTurn = 0;
     const auto turn = [&] {
-        r.h.clock.advance(1.0 / 60);
-        r.h.frames.frame(1.0 / 60, r.h.clock.now());
+        const double now = static_cast<double>(real.nsecsElapsed()) / 1e9;
+        r.h.clock.advance(now - lastTurn);
+        r.h.frames.frame(now - lastTurn, r.h.clock.now());
+        lastTurn = now;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     while (!(r.mpv->getFlag("pause").value_or(false) && std::abs(reportedBefore() - 42) < 0.5)) {
         turn();

@@ -137,6 +137,26 @@ TEST(ControllerTransport, SeekKeepsInsideTheTrack) {
     }
 }
 
+TEST(ControllerTransport, ASeekBeforeTheFileLoadedEventKeepsItsPosition) {
+    // The engine still answers the position it had before it took the seek when the loaded
+    // event, queued behind it, is handled; without a seek its position stands.
+    for (const bool seek : {true, false}) {
+        Harness h;
+        auto& c = h.make();
+        openAndWait(c, {h.file("a.flac")}, true);
+        h.engine->doubles["duration"] = 200;
+        h.engine->doubles["time-pos"] = 9.2;
+        if (seek) {
+            c.seekTo(42);
+        }
+        h.send(fileLoaded(h.file("a.flac").path()));
+        EXPECT_DOUBLE_EQ(c.position(), seek ? 42 : 9.2) << seek;
+        h.clock.advance(0.5);
+        h.frames.frame(0.5, h.clock.now());
+        EXPECT_NEAR(c.position(), seek ? 42.5 : 9.7, 1e-9) << seek;
+    }
+}
+
 TEST(ControllerTransport, HUDTextsOfTheTransportCommands) {
     Queue3 q;
     auto& c = q.c();
