@@ -5,6 +5,7 @@
 #include "UI/Support/DrivenWindow.h"
 
 #include "Support/ControllerHarness.h"
+#include "Support/FrameTurns.h"
 #include "Support/Opening.h"
 
 #include "Engine/MPVEngine.h"
@@ -29,20 +30,6 @@ struct FrameCount {
     }
     ~FrameCount() { FrameClock::shared().unsubscribe(id); }
 };
-
-// The harness controller's frames follow the application's frame clock, one per tick with 1/60 s
-// of its clock, `count` ticks; the window's own rendering runs in between.
-inline void runFrames(Harness& h, int count) {
-    int done = 0;
-    FrameClock::shared().subscribe([&](double, double) {
-        h.clock.advance(1.0 / 60);
-        h.frames.frame(1.0 / 60, h.clock.now());
-        return ++done < count;
-    });
-    while (done < count) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-}
 
 class EqualizerStage : public DrivenWindow {
 public:

@@ -5,6 +5,7 @@
 // once per step of the drift clock.
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
+#include "Support/FrameTurns.h"
 #include "Support/Opening.h"
 
 #include "PlayerCore/ViewMath/PlayBar/PlayBarText.h"
@@ -31,21 +32,6 @@ QQuickWindow* loadMain(QQmlApplicationEngine& engine, PlayerController& player) 
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
     return engine.rootObjects().size() == 1 ? qobject_cast<QQuickWindow*>(engine.rootObjects().first()) : nullptr;
-}
-
-// Drives the controller's frames from the application's frame clock (which the window's anchor
-// ties to this window), one per tick with 1/60 s of the controller's clock, until `count` ticks
-// have gone by; the window's own rendering runs in between.
-void runFrames(Harness& h, int count) {
-    int done = 0;
-    FrameClock::shared().subscribe([&](double, double) {
-        h.clock.advance(1.0 / 60);
-        h.frames.frame(1.0 / 60, h.clock.now());
-        return ++done < count;
-    });
-    while (done < count) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
 }
 
 // Runs frames until what the window shows has settled: no HUD card on screen (nor one leaving), the
