@@ -17,10 +17,16 @@ Window {
     flags: Qt.Window | Qt.FramelessWindowHint
 
     required property PlayerController player
+    // The application maps the window first and builds its view right after, before the first
+    // frame: the window manager takes the window while the view is made.
+    property bool viewDeferred: false
 
-    RootView {
-        objectName: "rootView"
+    Loader {
         anchors.fill: parent
-        player: mainWindow.player
+        active: !mainWindow.viewDeferred
+        sourceComponent: RootView {
+            objectName: "rootView"
+            player: mainWindow.player
+        }
     }
 }
