@@ -162,6 +162,8 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     r.h.prefs.setText("startupMode", "resume");
     auto& c = r.make("lavfi=[arealtime]");
     ASSERT_EQ(c.queue().items().size(), 1u);
+    QElapsedTimer played;
+    played.start();
     c.play(0, std::nullopt);
     // The engine has loaded the file and is at a position: the file's tags can give the
     // controller a duration before the engine has loaded it.
@@ -173,7 +175,9 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
         10000));
     auto pos = r.mpv->getDouble("time-pos");
     ASSERT_TRUE(pos);
-    EXPECT_NEAR(*pos, 62, 1.0);
+    // From 62 s on, in real time (a busy machine may take seconds to get here).
+    EXPECT_GE(*pos, 61.5);
+    EXPECT_LE(*pos, 62 + static_cast<double>(played.elapsed()) / 1000 + 1.0);
     EXPECT_GE(c.position(), 61.5);
     r.mpv->shutdown();
 }
