@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QSemaphore>
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -66,10 +65,6 @@ void CoverRowPool::startRendering(std::function<void()> rendering) {
     renderings().start([rendering = std::move(rendering)] {
         lowerThisThreadOnce();
         rendering();
-        // A rendering's pictures are megabytes each, freed into this thread's heap once shown or
-        // dropped; the heaps give their free pages back, or a queue of covers holds about 100 MiB
-        // more than it shows.
-        malloc_trim(0);
     });
 }
 
