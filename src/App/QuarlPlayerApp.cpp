@@ -5,7 +5,6 @@
 #include "App/BundleInfo.h"
 #include "App/InstanceChannel.h"
 #include "App/LocalOnlyInterceptor.h"
-#include "App/MainWindow.h"
 #include "Player/PlayerController.h"
 #include "App/PlayerRuntime.h"
 #include "App/QtTexts.h"
@@ -197,17 +196,9 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     // through the event loop, once the windows exist. The windows' style follows the launch
     // handler in the event loop too.
     delegate.applicationDidFinishLaunching();
-    engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)},
-                                 {QStringLiteral("viewDeferred"), true}});
-    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
-    // The window's map request goes out now, and its view is built while the window manager takes
-    // it; the first frame comes once the event loop runs, with the whole view.
-    QGuiApplication::sync();
-    if (QWindow* window = MainWindow::find()) {
-        window->setProperty("viewDeferred", false);
-    }
-    // Settings window: it reads and changes the same controller.
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
+    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
+    // Settings window: it reads and changes the same controller.
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml")));
     const int status = app.exec();
     TerminationSignals::logStep("event loop ended");

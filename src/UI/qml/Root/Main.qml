@@ -17,16 +17,10 @@ Window {
     flags: Qt.Window | Qt.FramelessWindowHint
 
     required property PlayerController player
-    // The application maps the window first and builds its view right after, before the first
-    // frame: the window manager takes the window while the view is made.
-    property bool viewDeferred: false
 
-    Loader {
+    RootView {
+        objectName: "rootView"
         anchors.fill: parent
-        active: !mainWindow.viewDeferred
-        sourceComponent: RootView {
-            objectName: "rootView"
-            player: mainWindow.player
-        }
+        player: mainWindow.player
     }
 }
