@@ -337,7 +337,7 @@ void MPVEngine::command(const std::vector<std::string>& args) {
     }
     const bool seek = !args.empty() && args.front() == mpv::command::seek;
     if (seek) {
-        dropQueuedPositions();
+        holdPositionsForSeek();
     }
     auto array = argumentArray(args);
     if (mpv_command(handle, array.data()) < 0 && seek) {
@@ -352,7 +352,7 @@ void MPVEngine::commandAsync(const std::vector<std::string>& args) {
     }
     const bool seek = !args.empty() && args.front() == mpv::command::seek;
     if (seek) {
-        dropQueuedPositions();
+        holdPositionsForSeek();
     }
     auto array = argumentArray(args);
     if (mpv_command_async(handle, seek ? kSeekReply : 0, array.data()) < 0 && seek) {
@@ -360,7 +360,7 @@ void MPVEngine::commandAsync(const std::vector<std::string>& args) {
     }
 }
 
-void MPVEngine::dropQueuedPositions() {
+void MPVEngine::holdPositionsForSeek() {
     std::lock_guard lock(outboxMutex_);
     std::erase_if(outbox_, [](const Event& event) {
         return event.kind == Event::Kind::property && event.name() == mpv::property::timePos;

@@ -174,7 +174,7 @@ private:
     // quit in between would remember that old position). They are dropped, and so are those libmpv
     // sends until the seek has landed (or is refused, or the file ends): libmpv may report the old
     // position once more before it takes the command. The position it landed on follows at once.
-    void dropQueuedPositions();
+    void holdPositionsForSeek();
     void deliverPosition(Event event);
     // The seek landed (with the handle: its position is reported) or will not.
     void settleSeeks(mpv_handle* handle);
