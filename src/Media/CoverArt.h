@@ -26,6 +26,9 @@ struct CoverArt {
     std::optional<DefaultCoverStyle> style; // only for a generated cover
     std::string origin;                     // "file", "online" or "generated"
     uint64_t seedHash = 0;                  // the DefaultCoverSpec hash of a generated cover; 0 for a picture
+    // The encoded picture the art was made from, for art that other items showing the same bytes
+    // may share (CoverStore::madeFrom); empty when nothing else may take it.
+    std::string pictureKey;
 
     // The identity of the cover's look: origin, "-" and the style's case name when there is a
     // style, then "-" and the seed hash in decimal ("file-0", "generated-mesh-123…").

@@ -55,12 +55,36 @@ std::optional<CoverArt> CoverStore::art(const std::string& key) {
     return it->second;
 }
 
+const CoverArt* CoverStore::madeFrom(const std::string& pictureKey) const {
+    if (pictureKey.empty()) {
+        return nullptr;
+    }
+    const auto holders = byPicture_.find(pictureKey);
+    return holders == byPicture_.end() ? nullptr : peek(*holders->second.begin());
+}
+
+void CoverStore::forget(std::unordered_map<std::string, CoverArt>::iterator entry) {
+    bytes_ -= cost(entry->second);
+    if (const std::string& picture = entry->second.pictureKey; !picture.empty()) {
+        if (const auto holders = byPicture_.find(picture); holders != byPicture_.end()) {
+            holders->second.erase(entry->first);
+            if (holders->second.empty()) {
+                byPicture_.erase(holders);
+            }
+        }
+    }
+    cache_.erase(entry);
+}
+
 void CoverStore::store(const CoverArt& art, const std::string& key) {
     if (const auto old = cache_.find(key); old != cache_.end()) {
-        bytes_ -= cost(old->second);
+        forget(old);
     }
     cache_[key] = art;
     bytes_ += cost(art);
+    if (!art.pictureKey.empty()) {
+        byPicture_[art.pictureKey].insert(key);
+    }
     lastUse_[key] = ++tick_;
     evicted_.erase(key);
     while (bytes_ > budget_) {
@@ -83,8 +107,7 @@ void CoverStore::store(const CoverArt& art, const std::string& key) {
         if (entry == cache_.end()) {
             return;
         }
-        bytes_ -= cost(entry->second);
-        cache_.erase(entry);
+        forget(entry);
         lastUse_.erase(name);
         evicted_.insert(name);
     }
@@ -92,8 +115,7 @@ void CoverStore::store(const CoverArt& art, const std::string& key) {
 
 void CoverStore::remove(const std::string& key) {
     if (const auto it = cache_.find(key); it != cache_.end()) {
-        bytes_ -= cost(it->second);
-        cache_.erase(it);
+        forget(it);
     }
     lastUse_.erase(key);
     evicted_.erase(key);

@@ -42,6 +42,9 @@ public:
     void store(const CoverArt& art, const std::string& key);
     // Drops the key's cover, its use entry and its eviction mark.
     void remove(const std::string& key);
+    // A held cover made from the picture of `pictureKey` (CoverArt::pictureKey), under any key;
+    // no use is counted. Items showing the same picture share its art instead of making it again.
+    const CoverArt* madeFrom(const std::string& pictureKey) const;
 
     // 4 bytes per pixel of every distinct image of the cover (identity by shared image data).
     static int64_t cost(const CoverArt& art);
@@ -57,7 +60,11 @@ public:
     uint64_t tick() const { return tick_; }
 
 private:
+    void forget(std::unordered_map<std::string, CoverArt>::iterator entry);
+
     std::unordered_map<std::string, CoverArt> cache_;
+    // The keys holding art of each picture key.
+    std::unordered_map<std::string, std::set<std::string>> byPicture_;
     std::unordered_map<std::string, uint64_t> lastUse_;
     uint64_t tick_ = 0;
     int64_t bytes_ = 0;

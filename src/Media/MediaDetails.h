@@ -20,6 +20,9 @@ struct MediaDetails {
     // their type told by the bytes ("image/jpeg", "image/png"); absent for a video frame.
     std::optional<std::string> coverData;
     std::optional<std::string> coverType;
+    // The SHA-256 of coverData in hex: files carrying the same picture (an album's tracks) have
+    // the same digest.
+    std::optional<std::string> coverDigest;
     std::optional<Lyrics> lyrics;
     std::optional<FileProperties> properties;
 };

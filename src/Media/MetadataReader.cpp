@@ -10,6 +10,7 @@
 #include "PlayerCore/Media/TagNumber.h"
 #include "PlayerCore/Tags/CustomTags.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -99,10 +100,15 @@ std::optional<FolderPicture> decodeFile(const fs::path& path) {
 void setCover(MediaDetails& details, QImage image, std::optional<std::string> bytes) {
     details.coverImage = std::move(image);
     details.coverType.reset();
+    details.coverDigest.reset();
     if (bytes) {
         if (const auto type = sniffImageType(*bytes)) {
             details.coverType = std::string(*type);
         }
+        details.coverDigest = QCryptographicHash::hash(QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())),
+                                                       QCryptographicHash::Sha256)
+                                  .toHex()
+                                  .toStdString();
     }
     details.coverData = std::move(bytes);
 }
@@ -111,6 +117,7 @@ void clearCover(MediaDetails& details) {
     details.coverImage.reset();
     details.coverData.reset();
     details.coverType.reset();
+    details.coverDigest.reset();
 }
 
 // The probe's facts written into the item.

@@ -108,6 +108,40 @@ TEST(CoverStore, EvictsLeastRecentlyUsedUnpinned) {
     EXPECT_EQ(small.bytes(), before);
 }
 
+TEST(CoverStore, MadeFromFindsAHolderOfThePictureWhileOneIsHeld) {
+    CoverArt shared = plain(10);
+    shared.pictureKey = "file/600/ab12";
+    CoverArt other = plain(10);
+    other.pictureKey = "file/600/cd34";
+    CoverStore store(200); // five covers of 40 bytes
+
+    EXPECT_EQ(store.madeFrom(""), nullptr);
+    EXPECT_EQ(store.madeFrom(shared.pictureKey), nullptr);
+    store.store(shared, "A");
+    store.store(shared, "B");
+    store.store(other, "C");
+    store.store(plain(10), "D"); // made otherwise: no picture key
+    ASSERT_NE(store.madeFrom(shared.pictureKey), nullptr);
+    EXPECT_EQ(store.madeFrom(shared.pictureKey)->image.cacheKey(), shared.image.cacheKey());
+    EXPECT_EQ(store.madeFrom(other.pictureKey)->image.cacheKey(), other.image.cacheKey());
+    EXPECT_EQ(store.madeFrom(""), nullptr);
+
+    // Each way a holder goes: removed, replaced by other art, evicted. The last one takes the key with it.
+    store.remove("A");
+    ASSERT_NE(store.madeFrom(shared.pictureKey), nullptr);
+    store.store(other, "B");
+    EXPECT_EQ(store.madeFrom(shared.pictureKey), nullptr);
+    store.store(shared, "A");
+    store.setPinned({"B", "C", "D"});
+    store.store(plain(20), "E"); // 80 bytes more than fit: A, the only one unpinned, is evicted
+    EXPECT_EQ(store.evicted(), (std::set<std::string>{"A"}));
+    EXPECT_EQ(store.madeFrom(shared.pictureKey), nullptr);
+    // C and B hold the other picture; with C gone, B still does.
+    store.remove("C");
+    ASSERT_NE(store.madeFrom(other.pictureKey), nullptr);
+    EXPECT_EQ(store.madeFrom(other.pictureKey)->image.cacheKey(), other.image.cacheKey());
+}
+
 TEST(CoverArt, FadeID) {
     CoverArt art = plain(1);
     EXPECT_EQ(art.fadeID(), "file-0");

@@ -133,6 +133,56 @@ TEST(ControllerDetails, AFilesOwnCoverIsStoredAndAFileWithoutOneGetsAGeneratedCo
     EXPECT_TRUE(c.covers()->art(without)->isGenerated);
 }
 
+// Files carrying the same picture (the tracks of one album) share one rendering of its art, asked
+// for at once or after it is held; a file with another picture gets its own.
+TEST(ControllerDetails, SongsCarryingOnePictureShareItsArt) {
+    Harness h;
+    auto& c = h.make();
+    std::filesystem::create_directories(h.path("music"));
+    ASSERT_TRUE(test::makePicture(h.path("one.png"), 64, 48));
+    ASSERT_TRUE(test::makePicture(h.path("two.png"), 48, 64));
+    const auto withPicture = [&](const std::string& name, const std::string& picture) {
+        const auto made = h.path("music/" + name + ".mp3");
+        EXPECT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=duration=0.5", "-i", h.path(picture).string(),
+                                     "-map", "0:a", "-map", "1:v", "-c:a", "libmp3lame", "-c:v", "copy",
+                                     "-disposition:v", "attached_pic", "-id3v2_version", "3", "-metadata",
+                                     "title=" + name, made.string()}));
+        return Url::fromFilePath(made.string());
+    };
+    const Url first = withPicture("first", "one.png");
+    const Url second = withPicture("second", "one.png");
+    const Url other = withPicture("other", "two.png");
+    const Url later = withPicture("later", "one.png");
+    testing::openAndWait(c, {first, second, other}, false);
+    const std::vector<MediaItem> items = c.queue().items();
+    for (const MediaItem& item : items) {
+        c.covers()->ensureDetails(item);
+    }
+    const auto held = [&](const MediaItem& item) { return c.covers()->state().store.peek(item.id()); };
+    waitFor([&] { return held(items[0]) && held(items[1]) && held(items[2]); });
+
+    // The digest is the SHA-256 of the picture's bytes as the file carries them.
+    const test::ChildResult sum = test::runChild({"sha256sum", h.path("one.png").string()});
+    ASSERT_TRUE(sum.ok());
+    ASSERT_NE(c.covers()->details(items[0]), nullptr);
+    EXPECT_EQ(c.covers()->details(items[0])->coverDigest, sum.output.substr(0, 64));
+
+    EXPECT_EQ(held(items[1])->image.cacheKey(), held(items[0])->image.cacheKey());
+    EXPECT_EQ(held(items[1])->backdrop.cacheKey(), held(items[0])->backdrop.cacheKey());
+    EXPECT_NE(held(items[2])->image.cacheKey(), held(items[0])->image.cacheKey());
+    EXPECT_EQ(held(items[2])->image.size(), QSize(48, 64));
+    EXPECT_EQ(held(items[0])->origin, "file");
+
+    // A file queued once the art is held takes it as it is.
+    testing::openAndWait(c, {later}, false);
+    ASSERT_EQ(c.queue().items().size(), 4u);
+    const MediaItem last = c.queue().items().back();
+    c.covers()->ensureDetails(last);
+    waitFor([&] { return held(last) != nullptr; });
+    EXPECT_EQ(held(last)->image.cacheKey(), held(items[0])->image.cacheKey());
+    EXPECT_EQ(held(last)->frosted.cacheKey(), held(items[0])->frosted.cacheKey());
+}
+
 TEST(ControllerDetails, OneReadPerPath) {
     Harness h;
     auto& c = h.make();

@@ -203,12 +203,8 @@ void CoverControl::reloadArt(const MediaItem& item) {
                         return;
                     }
                     if (read.coverData) {
-                        self->renderArt(
-                            base,
-                            [bytes = *read.coverData]() -> std::optional<std::optional<QImage>> {
-                                return MetadataReader::decodeImage(bytes);
-                            },
-                            style, "file", stored);
+                        self->renderPicture(base, QByteArray::fromStdString(*read.coverData),
+                                            read.coverDigest.value_or(""), style, "file", stored);
                     } else {
                         self->renderCoverImage(base, read.coverImage, style, "file", stored);
                     }
@@ -359,8 +355,8 @@ void CoverControl::coverArrived(const MediaItem& item, const MediaDetails& detai
     if (ownCover && details.coverData) {
         // A rendering waiting for its turn holds the encoded bytes, not the decoded picture: a
         // folder of covers read at once would otherwise wait with every picture in full size.
-        renderCover(item, QByteArray::fromStdString(*details.coverData), defaultStyle(item), "file",
-                    std::move(apply));
+        renderPicture(item, QByteArray::fromStdString(*details.coverData), details.coverDigest.value_or(""),
+                      defaultStyle(item), "file", std::move(apply));
     } else {
         renderCoverImage(item, details.coverImage, defaultStyle(item), "file", std::move(apply));
     }
@@ -384,6 +380,43 @@ void CoverControl::renderCover(const MediaItem& item, std::optional<QByteArray> 
             return std::nullopt; // bytes that are no picture make no art
         },
         style, origin, std::move(done));
+}
+
+void CoverControl::renderPicture(const MediaItem& item, QByteArray bytes, const std::string& digest,
+                                 DefaultCoverStyle style, const std::string& origin,
+                                 std::function<void(std::optional<CoverArt>)> done) {
+    if (digest.empty()) {
+        renderCover(item, std::move(bytes), style, origin, std::move(done));
+        return;
+    }
+    // Art of a picture depends on its bytes and the size it is shown at, nothing else of the item.
+    const std::string key = origin + "/" + std::to_string(CoverProduction::shownSide()) + "/" + digest;
+    if (const CoverArt* held = covers_.store.madeFrom(key)) {
+        QMetaObject::invokeMethod(
+            this, [art = *held, done = std::move(done)] { done(art); }, Qt::QueuedConnection);
+        return;
+    }
+    auto& waiting = covers_.pictureRenderings[key];
+    waiting.push_back(std::move(done));
+    if (waiting.size() > 1) {
+        return;
+    }
+    QPointer<CoverControl> self(this);
+    renderCover(item, std::move(bytes), style, origin, [self, key](std::optional<CoverArt> art) {
+        if (!self) {
+            return;
+        }
+        auto waiting = self->covers_.pictureRenderings.extract(key);
+        if (waiting.empty()) {
+            return;
+        }
+        if (art) {
+            art->pictureKey = key;
+        }
+        for (const auto& done : waiting.mapped()) {
+            done(art);
+        }
+    });
 }
 
 void CoverControl::renderCoverImage(const MediaItem& item, std::optional<QImage> picture,

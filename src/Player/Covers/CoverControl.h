@@ -163,6 +163,11 @@ private:
     // prefetch window's covers (rows low … high and the current item) in the store.
     void reloadArt(const MediaItem& item);
     void prefetchCovers(int low, int high);
+    // renderCover for a file's own picture whose bytes have `digest`: art another item holds for
+    // the same bytes is shared, and one rendering serves every item asking while it runs. Without
+    // a digest the item's art is made for it alone.
+    void renderPicture(const MediaItem& item, QByteArray bytes, const std::string& digest, DefaultCoverStyle style,
+                       const std::string& origin, std::function<void(std::optional<CoverArt>)> done);
     // Renders under the gate on a worker: `picture` gives the cover (none: generated), or nothing
     // when there is no art to make.
     void renderArt(const MediaItem& item, std::function<std::optional<std::optional<QImage>>()> picture,

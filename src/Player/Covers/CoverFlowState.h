@@ -10,12 +10,14 @@
 #include "PlayerCore/Style/AmbientPalette.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quarl {
 
@@ -34,6 +36,8 @@ struct CoverFlowState {
     // The queue's items revision and the reroll book's revision the styles were made for.
     std::optional<std::pair<uint64_t, uint64_t>> stylesFor;
     std::set<std::string> restyling;       // generated covers being made again in a new style
+    // Renderings of pictures in flight, by picture key, with everyone waiting for their art.
+    std::map<std::string, std::vector<std::function<void(std::optional<CoverArt>)>>> pictureRenderings;
     std::unique_ptr<CoverService> service; // made on first use
     // The row threads of generated covers; renders in flight share it, so it outlives the concern.
     std::shared_ptr<CoverRowPool> rows;
