@@ -11,12 +11,21 @@
 
 namespace quarl {
 
+namespace {
+
+// Marks the place of a URL naming art by its picture key instead of an item path (which is
+// absolute, or an address with a scheme: never starts with it).
+constexpr char pictureMark = '@';
+
+} // namespace
+
 QString CoverImageProvider::source(const char* kind, const CoverArt& art, const std::string& path) {
     const qint64 key = QString::fromLatin1(kind) == QLatin1String("frosted") ? art.frosted.cacheKey()
                                                                               : art.image.cacheKey();
+    const std::string where = art.pictureKey.empty() ? path : pictureMark + art.pictureKey;
     return QStringLiteral("image://%1/%2/%3/%4")
         .arg(QLatin1String(name), QLatin1String(kind), QString::number(key),
-             QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(path))));
+             QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(where))));
 }
 
 void CoverImageProvider::installFor(QObject* object, PlayerController* player) {
@@ -99,7 +108,10 @@ CoverImageProvider::Found CoverImageProvider::find(PlayerController* player, con
         return found;
     }
     const QString kind = id.section(QLatin1Char('/'), 0, 0);
-    const CoverArt* art = player->covers()->state().store.peek(pathOf(id));
+    const std::string where = pathOf(id);
+    const CoverStore& store = player->covers()->state().store;
+    const CoverArt* art = !where.empty() && where.front() == pictureMark ? store.madeFrom(where.substr(1))
+                                                                       : store.peek(where);
     if (!art) {
         return found;
     }

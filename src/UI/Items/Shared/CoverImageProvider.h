@@ -14,8 +14,10 @@ namespace quarl {
 
 // "image/<key>/<path>": the cover of the item with that (percent-encoded) path; "frosted/<key>/<path>":
 // its frosted rendering. `key` names the picture (it changes when the cover does), so each URL
-// stands for one picture and every view showing it shares one texture. A requested size scales the
-// picture down once, here, never per frame. Unknown paths give an empty image.
+// stands for one picture and every view showing it shares one texture. Art that items showing the
+// same picture share (CoverArt::pictureKey) is named by "@<picture key>" in place of the path, so
+// those items share the texture too. A requested size scales the picture down once, here, never
+// per frame. Unknown paths give an empty image.
 class CoverImageProvider : public QQuickImageProvider {
 public:
     static constexpr const char* name = "quarlcover";
