@@ -28,6 +28,15 @@ void PlayerController::saveNow() {
         userModifiedQueueInSession_ = true;
         savedQueueSnapshot_.reset();
     }
+    // User playlists: an edit still waiting for its delayed save is written now, so a quit right
+    // after it keeps it.
+    if (library_->isLibrarySavePending()) {
+        library_->saveLibraryNow();
+    }
+    if (!sessionMayOverwrite_) { // logged once, when it was loaded
+        history_->saveHistoryNow();
+        return;
+    }
     if (!userModifiedQueueInSession_ && queue_.items().empty() && savedQueueSnapshot_) {
         // A fresh start left untouched writes the previous run's queue back.
         PlayQueue snapshot = *savedQueueSnapshot_;
@@ -42,17 +51,12 @@ void PlayerController::saveNow() {
     session_.eq = audio_->eq();
     session_.customPresets = audio_->customPresets();
     session_.lastPosition = std::isfinite(position_) ? position_ : 0.0;
-    // User playlists: an edit still waiting for its delayed save is written now, so a quit right
-    // after it keeps it.
-    if (library_->isLibrarySavePending()) {
-        library_->saveLibraryNow();
-    }
-    if (!sessionMayOverwrite_) { // logged once, when it was loaded
-        history_->saveHistoryNow();
-        return;
-    }
     // A failed write is reported in the log; the next change saves again.
-    if (auto error = SessionStore::save(session_, places_.session); error != WriteError::none) {
+    const WriteError error = SessionStore::save(session_, places_.session);
+    // The queue itself lives in queue_: the copy made for the write is not kept (megabytes for a
+    // long queue).
+    session_.queue = PlayQueue();
+    if (error != WriteError::none) {
         qWarning().noquote() << "session save failed:" << QString::fromStdString(places_.session.string())
                              << describe(error);
     }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quarl {
 
@@ -79,8 +80,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         launchPosition_ = {item->id(), loaded.lastPosition};
     }
 
-    // Queue: taken from the session.
-    queue_ = session_.queue;
+    // Queue: taken from the session (which holds it again only while it is written).
+    queue_ = std::exchange(session_.queue, PlayQueue());
     // User playlists (a damaged file is moved aside by the store).
     Loaded<PlaylistLibrary> loadedLibrary = PlaylistLibraryStore::load(places_.library);
     const bool libraryMayOverwrite = keepsExisting(loadedLibrary, "user playlists", places_.library);

@@ -411,7 +411,7 @@ private:
 
     // Documents and saving.
     DocumentPlaces places_;
-    SessionState session_;
+    SessionState session_; // what the session file holds; its queue only while it is written
     DelayTask saveWork_;
     std::optional<PlayQueue> savedQueueSnapshot_;
     // False when an existing document could not be read, or a damaged one could not be moved aside:
