@@ -352,13 +352,18 @@ void CoverControl::coverArrived(const MediaItem& item, const MediaDetails& detai
             self->applyCover(*art, path);
         }
     };
+    // Only a generated cover takes its style: the assignment over the whole queue is made again
+    // whenever the queue's tags changed, as each read applied here changes them, so a file's own
+    // picture goes with the item's own first choice and never walks a long queue.
+    const DefaultCoverStyle style =
+        ownCover ? coverstyle::preference(item.coverSeed(coverRerolls_)).front() : defaultStyle(item);
     if (ownCover && details.coverData) {
         // A rendering waiting for its turn holds the encoded bytes, not the decoded picture: a
         // folder of covers read at once would otherwise wait with every picture in full size.
         renderPicture(item, QByteArray::fromStdString(*details.coverData), details.coverDigest.value_or(""),
-                      defaultStyle(item), "file", std::move(apply));
+                      style, "file", std::move(apply));
     } else {
-        renderCoverImage(item, details.coverImage, defaultStyle(item), "file", std::move(apply));
+        renderCoverImage(item, details.coverImage, style, "file", std::move(apply));
     }
     if (!ownCover) {
         lookupOnlineCoverIfNeeded(item);
