@@ -4,6 +4,7 @@
 #include "System/Desktop/UserPrivateFolder.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +15,8 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace quarl {
 
@@ -89,7 +92,7 @@ std::optional<QStringList> InstanceChannel::decode(const QByteArray& message) {
     return paths;
 }
 
-bool InstanceChannel::forward(const QString& socketPath, const QStringList& paths, int timeoutMs) {
+bool InstanceChannel::forward(const QString& socketPath, const QStringList& paths, int timeoutMs, int answerMs) {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs)) {
@@ -102,9 +105,12 @@ bool InstanceChannel::forward(const QString& socketPath, const QStringList& path
     if (!socket.waitForBytesWritten(timeoutMs)) {
         return false;
     }
-    // The running instance answers once it has taken the files.
+    // The running instance answers once its event loop has taken the files. It is alive (it took
+    // the connection), so a busy one is waited for: giving up early would start a second player.
+    QDeadlineTimer answer(answerMs);
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs)) {
+        if (socket.state() != QLocalSocket::ConnectedState || answer.hasExpired() ||
+            !socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, answer.remainingTime())))) {
             return false;
         }
     }

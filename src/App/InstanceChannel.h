@@ -34,8 +34,10 @@ public:
     static std::optional<QString> socketPath(const Scope& scope);
 
     // Hands the absolute file paths to the instance listening at `socketPath`. True when that
-    // instance took them (the caller then exits); false when none is running.
-    static bool forward(const QString& socketPath, const QStringList& paths, int timeoutMs = 3000);
+    // instance took them (the caller then exits); false when none is running, or the one running
+    // took the connection but gave no answer within `answerMs`.
+    static bool forward(const QString& socketPath, const QStringList& paths, int timeoutMs = 3000,
+                        int answerMs = 30000);
 
     // Starts listening (removing a stale socket left by a crashed instance). False when another
     // instance owns the socket or it cannot be created.

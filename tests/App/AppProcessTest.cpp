@@ -667,8 +667,14 @@ TEST_F(PlayerProcessTest, RunScriptOpensRelativeNamesFromTheCallersFolder) {
 
     // A second launch with a name that is not there hands it over as the caller's path.
     QProcess& second = runScript(QStringLiteral("music/Gone.flac"));
-    ASSERT_TRUE(second.waitForFinished(-1));
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    // It ends once the running player has the file; one that opens the file itself has become a
+    // second player, which never ends on its own.
+    QByteArray secondSaid;
+    while (!second.waitForFinished(100)) {
+        secondSaid += second.readAllStandardError();
+        ASSERT_FALSE(secondSaid.contains("QuarlPlayer open: ")) << "the second launch became a player itself";
+    }
+    EXPECT_EQ(second.exitCode(), 0) << (secondSaid + second.readAllStandardError()).constData();
     ASSERT_EQ(opened(player).toStdString(),
               ("QuarlPlayer open: " + dir.filePath(QStringLiteral("music/Gone.flac"))).toStdString());
     ASSERT_TRUE(quit(player));

@@ -2,7 +2,6 @@
 #include "App/InstanceChannel.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,35 +39,44 @@ TEST(InstanceChannel, SandboxedRunsGetTheirOwnSocket) {
     EXPECT_FALSE(InstanceChannel::socketPath(lone));
 }
 
+// A later launch hands its files over, also to a running player too busy to answer at once:
+// one that took the connection is alive, and giving up on it would start a second player.
 TEST(InstanceChannel, ASecondLaunchHandsItsFilesToTheFirst) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QString path = dir.filePath(QStringLiteral("i.sock"));
-    InstanceChannel first;
-    ASSERT_TRUE(first.listen(path));
-    InstanceChannel rival;
-    EXPECT_FALSE(rival.listen(path));
+    for (const int busyMs : {0, 3500}) {
+        SCOPED_TRACE(busyMs);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QString path = dir.filePath(QStringLiteral("i.sock"));
+        InstanceChannel first;
+        ASSERT_TRUE(first.listen(path));
+        InstanceChannel rival;
+        EXPECT_FALSE(rival.listen(path));
 
-    QStringList got;
-    bool received = false;
-    QObject::connect(&first, &InstanceChannel::received, [&](const QStringList& paths) {
-        got = paths;
-        received = true;
-    });
-    // The second launch blocks while it forwards, so it runs on a thread of its own here.
-    std::atomic<bool> forwarded{false};
-    QThread* sender =
-        QThread::create([&] { forwarded = InstanceChannel::forward(path, {QStringLiteral("/m/c.flac")}); });
-    sender->start();
-    QElapsedTimer timer;
-    timer.start();
-    while ((!received || !sender->isFinished()) && timer.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QStringList got;
+        bool received = false;
+        QObject::connect(&first, &InstanceChannel::received, [&](const QStringList& paths) {
+            got = paths;
+            received = true;
+        });
+        // The second launch blocks while it forwards (with the product's waits), so it runs on
+        // a thread of its own here.
+        std::atomic<bool> forwarded{false};
+        QThread* sender =
+            QThread::create([&] { forwarded = InstanceChannel::forward(path, {QStringLiteral("/m/c.flac")}); });
+        sender->start();
+        // The first instance's event loop is held up, as by a long open, before it turns.
+        QThread::msleep(static_cast<unsigned long>(busyMs));
+        // The answer and the signal come from one turn of the loop: once the sender has its
+        // answer (or gave up), nothing more is on its way.
+        while (!sender->isFinished()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        sender->wait();
+        delete sender;
+        EXPECT_TRUE(forwarded);
+        EXPECT_TRUE(received);
+        EXPECT_EQ(got, QStringList{QStringLiteral("/m/c.flac")});
     }
-    sender->wait();
-    delete sender;
-    EXPECT_TRUE(forwarded);
-    EXPECT_EQ(got, QStringList{QStringLiteral("/m/c.flac")});
 }
 
 TEST(InstanceChannel, StaleSocketIsTakenOverAndNobodyAnswersAnEmptyOne) {
