@@ -8,6 +8,7 @@
 #include <QtDebug>
 
 #include <chrono>
+#include <utility>
 #include <sys/stat.h>
 
 namespace quarl {
@@ -42,7 +43,7 @@ void PlayerController::saveNow() {
         PlayQueue snapshot = *savedQueueSnapshot_;
         snapshot.setRepeatMode(queue_.repeatMode());
         snapshot.setShuffle(queue_.shuffle());
-        session_.queue = snapshot;
+        session_.queue = std::move(snapshot);
     } else {
         session_.queue = queue_;
     }
