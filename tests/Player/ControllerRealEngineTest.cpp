@@ -160,7 +160,9 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     ASSERT_EQ(SessionStore::save(session, r.h.path("support/session.json")), WriteError::none);
 
     r.h.prefs.setText("startupMode", "resume");
-    auto& c = r.make("lavfi=[arealtime]");
+    // The null output keeps real time from the stored position on (a pcm file, even throttled by a
+    // filter, may run seconds ahead after the start-up seek).
+    auto& c = r.make("", true);
     ASSERT_EQ(c.queue().items().size(), 1u);
     QElapsedTimer played;
     played.start();
