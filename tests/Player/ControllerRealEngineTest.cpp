@@ -55,7 +55,8 @@ struct RealEngine {
         env.places = h.places;
         env.makeEngine = [this, afSuffix, realTime](const std::string& af) {
             MPVEngine::Settings settings;
-            settings.initialAudioFilter = afSuffix.empty() ? af : af + "," + afSuffix;
+            // mpv refuses a chain with an empty entry (",lavfi=…"), and then runs with none.
+            settings.initialAudioFilter = af.empty() || afSuffix.empty() ? af + afSuffix : af + "," + afSuffix;
             settings.extraOptions = {{"vo", "null"},
                                      {"video", "no"},
                                      {"ao", "pcm"},
