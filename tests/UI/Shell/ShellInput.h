@@ -3,12 +3,15 @@
 // xdotool clicks at an item, the shown item of a name, screenshots kept for a person to look at.
 
 #include "ShellDisplay.h"
+#include "UI/Support/ItemAim.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace quarl::testing {
 
@@ -30,22 +33,73 @@ inline void xdotool(const QStringList& args) {
     ShellDisplay::run(QStringLiteral("xdotool"), args);
 }
 
-inline QRectF sceneRect(const QQuickItem* item) {
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+// The item's rectangle in the window; empty, with a failure at the caller's line, when the item
+// was not found.
+inline QRectF sceneRect(const QQuickItem* item, const Where& where = Where::current()) {
+    return sceneRectOf(item, where);
+}
+
+// Waits until an item holds still in its window, so that input aimed at it lands on it: its place
+// is the same over two frames the window swapped (a motion that moves it draws a frame per step), or
+// the window swapped no frame while it was looked at three times (no motion runs). False when it
+// never settled.
+inline bool waitStill(QQuickWindow* window, const QQuickItem* item) {
+    int swaps = 0;
+    QObject context;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &context, [&swaps] { ++swaps; });
+    QRectF last = sceneRectOf(item, Where::current());
+    int sameFrames = 0;
+    int quietLooks = 0;
+    return waitUntil([&] {
+        const int before = swaps;
+        QTest::qWait(30);
+        const QRectF now = sceneRectOf(item, Where::current());
+        if (now != last) {
+            last = now;
+            sameFrames = 0;
+            quietLooks = 0;
+            return false;
+        }
+        if (swaps > before) {
+            sameFrames += swaps - before;
+            quietLooks = 0;
+        } else {
+            ++quietLooks;
+        }
+        return sameFrames >= 2 || quietLooks >= 3;
+    });
 }
 
 // The pointer, and a real click, at a point of an item (a fraction of its width and height; the centre by default)
 // through the X server. The point is given relative to the window as the server has it: the window
-// manager may still be moving the window when Qt's own idea of its place is read.
-inline void moveOnto(QQuickWindow* window, const QQuickItem* item, QPointF at = {0.5, 0.5}) {
+// manager may still be moving the window when Qt's own idea of its place is read. An item not
+// found fails the test and nothing is sent.
+inline bool moveOnto(QQuickWindow* window, const QQuickItem* item, QPointF at = {0.5, 0.5},
+                     const Where& where = Where::current()) {
+    if (!aimable(item, where)) {
+        return false;
+    }
+    if (!waitStill(window, item)) {
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            << "the item \"" << item->objectName().toStdString() << "\" never held still";
+        return false;
+    }
     const QRectF r = sceneRect(item);
     const QPoint p = QPointF(r.x() + r.width() * at.x(), r.y() + r.height() * at.y()).toPoint();
+    if (qEnvironmentVariableIsSet("QUARL_TRACE_AIM")) {
+        qInfo("aim at %s: %d,%d", qPrintable(item->objectName()), p.x(), p.y());
+    }
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
              QString::number(p.x()), QString::number(p.y())});
+    return true;
 }
-inline void clickOn(QQuickWindow* window, const QQuickItem* item, int button = 1, QPointF at = {0.5, 0.5}) {
-    moveOnto(window, item, at);
+inline bool clickOn(QQuickWindow* window, const QQuickItem* item, int button = 1, QPointF at = {0.5, 0.5},
+                    const Where& where = Where::current()) {
+    if (!moveOnto(window, item, at, where)) {
+        return false;
+    }
     xdotool({QStringLiteral("click"), QString::number(button)});
+    return true;
 }
 
 // A real click at an item, aimed again until the product has taken it (`taken` holds). On a loaded
@@ -53,12 +107,16 @@ inline void clickOn(QQuickWindow* window, const QQuickItem* item, int button = 1
 // still settles, and the item never sees it. The condition is read again before every new aim, so
 // a click that was taken late is not repeated.
 template <typename Taken>
-bool clickUntil(QQuickWindow* window, const QQuickItem* item, Taken taken, int button = 1, QPointF at = {0.5, 0.5}) {
+bool clickUntil(QQuickWindow* window, const QQuickItem* item, Taken taken, int button = 1, QPointF at = {0.5, 0.5},
+                const Where& where = Where::current()) {
+    if (!aimable(item, where)) {
+        return false;
+    }
     for (int attempt = 0; attempt < 6; ++attempt) {
         if (attempt > 0) {
             qInfo("the click on %s was not taken: aimed again", qPrintable(item->objectName()));
         }
-        clickOn(window, item, button, at);
+        clickOn(window, item, button, at, where);
         if (waitUntil(taken, 5000)) {
             return true;
         }
@@ -83,6 +141,24 @@ inline QQuickItem* shownItem(QQuickItem* from, const QString& name) {
         }
     }
     return nullptr;
+}
+
+// A property of an item the test looked up; an invalid value, with a failure at the caller's line,
+// when the item was not found.
+inline QVariant readOf(const QQuickItem* item, const char* property, const Where& where = Where::current()) {
+    return aimable(item, where) ? item->property(property) : QVariant();
+}
+
+// Waits until an item of that name shows below `from` with a size, and returns it; when it never
+// does, the test fails with the item's name at the caller's line and the result is null.
+inline QQuickItem* waitShown(QQuickItem* from, const QString& name, const Where& where = Where::current()) {
+    QQuickItem* found = nullptr;
+    if (!waitUntil([&] { return (found = shownItem(from, name)) != nullptr && found->width() > 0; })) {
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            << "the item \"" << name.toStdString() << "\" did not show";
+        return nullptr;
+    }
+    return found;
 }
 
 } // namespace quarl::testing

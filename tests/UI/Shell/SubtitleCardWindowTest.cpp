@@ -27,9 +27,11 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace quarl;
@@ -59,6 +61,15 @@ QByteArray records(const QByteArray& base, int count) {
 // Two cues, the first from the very start, so the song's first lyrics line shows at once.
 const QByteArray subtitle = "1\r\n00:00:00,000 --> 00:00:02,000\r\n<i>你好</i>\r\n\r\n"
                             "2\r\n00:00:02,500 --> 00:00:04,000\r\n世界\r\n";
+
+// The item that has the keys, with its ancestors: "class(name) < parent(name) < …".
+QString focusPath(QQuickWindow* window) {
+    QStringList path;
+    for (QQuickItem* item = window->activeFocusItem(); item; item = item->parentItem()) {
+        path << QString::fromLatin1(item->metaObject()->className()) + "(" + item->objectName() + ")";
+    }
+    return path.isEmpty() ? QStringLiteral("none") : path.join(QStringLiteral(" < "));
+}
 
 struct SubtitleStage {
     SubtitleServer server;
@@ -95,10 +106,8 @@ struct SubtitleStage {
     }
 
     QQuickItem* item(const char* name) const { return shownItem(w.window->contentItem(), QString::fromLatin1(name)); }
-    QQuickItem* waitShown(const char* name) const {
-        QQuickItem* found = nullptr;
-        waitUntil([&] { return (found = item(name)) != nullptr && found->width() > 0; });
-        return found;
+    QQuickItem* waitShown(const char* name, const Where& where = Where::current()) const {
+        return quarl::testing::waitShown(w.window->contentItem(), QString::fromLatin1(name), where);
     }
     SubtitleControl& subtitles() const { return *w.player->subtitleControl(); }
     QString message() const { return subtitles().messageText(); }
@@ -125,12 +134,14 @@ struct SubtitleStage {
 
     // A secondary click on `area`, then the menu's entry `group` ▸ "在线搜索字幕…", with the pointer.
     void openCardFromMenu(QQuickItem* area, const QString& group) {
+        ASSERT_NE(area, nullptr);
         // Once a control that came with the item has grown in, its row has placed it.
         waitUntil([&] { return area->opacity() == 1 && area->scale() == 1; });
         QCoreApplication::processEvents();
-        clickOn(w.window, area, 3);
         QMenu* menu = nullptr;
-        waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+        ASSERT_TRUE(clickUntil(
+            w.window, area, [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 3))
+            << "a secondary click on " << area->objectName().toStdString() << " opened no menu";
         QAction* tools = nullptr;
         QStringList titles;
         for (QAction* action : menu->actions()) {
@@ -176,7 +187,12 @@ struct SubtitleStage {
         });
         return slot;
     }
-    std::vector<QQuickItem*> rows() const { return shownItems(item("subtitleResults"), QStringLiteral("subtitleRow")); }
+    // The list's shown rows from top to bottom (the list makes its delegates in no fixed order).
+    std::vector<QQuickItem*> rows() const {
+        std::vector<QQuickItem*> found = shownItems(item("subtitleResults"), QStringLiteral("subtitleRow"));
+        std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        return found;
+    }
     // Every shown item of that name below `from` (the visual tree: delegates and pop-ups too).
     static std::vector<QQuickItem*> shownItems(QQuickItem* from, const QString& name) {
         std::vector<QQuickItem*> found;
@@ -197,16 +213,20 @@ struct SubtitleStage {
     // Types into the search field and presses Return.
     void search(const QString& words) {
         QQuickItem* input = waitShown("searchInput");
-        clickOn(w.window, input);
-        waitUntil([&] { return input->hasActiveFocus(); });
+        ASSERT_TRUE(clickUntil(w.window, input, [&] { return input->hasActiveFocus(); }))
+            << "a click on the search field gave it no focus";
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-        waitUntil([&] { return subtitles().query().empty(); });
+        ASSERT_TRUE(waitUntil([&] { return subtitles().query().empty(); }))
+            << "the field kept \"" << subtitles().query() << "\"; focus: " << focusPath(w.window).toStdString();
         xdotool({QStringLiteral("type"), words});
-        waitUntil([&] { return subtitles().queryText() == words; });
+        ASSERT_TRUE(waitUntil([&] { return subtitles().queryText() == words; }))
+            << "the field holds \"" << subtitles().query() << "\"";
         const size_t asked = server.requests().size();
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         // The four languages asked, and every answer in.
-        waitUntil([&] { return server.requests().size() >= asked + 4 && !subtitles().searching(); });
+        ASSERT_TRUE(waitUntil([&] { return server.requests().size() >= asked + 4 && !subtitles().searching(); }))
+            << "asked " << server.requests().size() - asked << " of 4; card "
+            << (w.player->cards()->activeCard() ? "open" : "closed");
     }
     // Escape closes the card; waits until it has faded out.
     void escapeCloses() {
@@ -217,6 +237,21 @@ struct SubtitleStage {
         waitUntil([&] { return slot->opacity() == 0; });
     }
 };
+
+// The one-shot QML timers of the window still running, by the object name of the item they serve
+// (a frosted surface's delayed refresh, a layer's removal): each draws once when it fires.
+QStringList pendingTimers(QQuickWindow* window) {
+    QStringList pending;
+    for (QObject* object : window->findChildren<QObject*>()) {
+        if (qstrcmp(object->metaObject()->className(), "QQmlTimer") == 0 && object->property("running").toBool() &&
+            !object->property("repeat").toBool()) {
+            QObject* owner = object->parent();
+            pending << (owner ? owner->objectName() + QStringLiteral("(") + owner->metaObject()->className() + ")"
+                              : QStringLiteral("?"));
+        }
+    }
+    return pending;
+}
 
 bool hasShownText(QQuickItem* from, const QString& text) {
     if (!from || !from->isVisible()) {
@@ -263,7 +298,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     EXPECT_EQ(s.subtitles().query(), "The Film 2001");
     waitUntil([&] { return s.item("subtitleSpinner") != nullptr; });
     EXPECT_EQ(s.message(), QStringLiteral("正在搜索…"));
-    EXPECT_EQ(s.item("subtitleMessage")->property("text").toString(), QStringLiteral("正在搜索…"));
+    EXPECT_EQ(readOf(s.waitShown("subtitleMessage"), "text").toString(), QStringLiteral("正在搜索…"));
     waitUntil([&] { return s.server.held() == 1; });
     hold = false;
     s.server.release(answer(Request{"/search/query-the%20film%202001/sublanguageid-chi", {}}));
@@ -272,9 +307,10 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     QQuickItem* slot = s.settledCard(220);
     EXPECT_EQ(s.item("subtitleSpinner"), nullptr);
     EXPECT_EQ(s.message(), QStringLiteral("找到 12 条（按指纹匹配、下载量排序）"));
-    QQuickItem* card = s.item("subtitleResults")->parentItem()->parentItem();
+    QQuickItem* list = s.waitShown("subtitleResults");
+    ASSERT_NE(list, nullptr);
+    QQuickItem* card = list->parentItem()->parentItem();
     EXPECT_EQ(card->width(), 560);
-    auto* list = s.item("subtitleResults");
     EXPECT_GT(list->property("contentHeight").toReal(), list->height()) << "from nine records on the list scrolls";
     std::vector<QQuickItem*> rows = s.rows();
     ASSERT_GE(rows.size(), 8u);
@@ -287,15 +323,15 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     EXPECT_NE(shownItem(rows[0], QStringLiteral("subtitleRowBadge")), nullptr);
     EXPECT_EQ(shownItem(rows[1], QStringLiteral("subtitleRowBadge")), nullptr);
     QQuickItem* name = shownItem(rows[0], QStringLiteral("subtitleRowName"));
-    EXPECT_TRUE(name->property("truncated").toBool());
-    EXPECT_EQ(shownItem(rows[0], QStringLiteral("subtitleRowLanguage"))->width(), 64);
-    EXPECT_EQ(shownItem(rows[0], QStringLiteral("subtitleRowFormat"))->property("text").toString(), QStringLiteral("SRT"));
-    EXPECT_EQ(shownItem(rows[0], QStringLiteral("subtitleRowDownloads"))->property("text").toString(), QStringLiteral("900"));
+    EXPECT_TRUE(readOf(name, "truncated").toBool());
+    EXPECT_EQ(sceneRect(shownItem(rows[0], QStringLiteral("subtitleRowLanguage"))).width(), 64);
+    EXPECT_EQ(readOf(shownItem(rows[0], QStringLiteral("subtitleRowFormat")), "text").toString(), QStringLiteral("SRT"));
+    EXPECT_EQ(readOf(shownItem(rows[0], QStringLiteral("subtitleRowDownloads")), "text").toString(), QStringLiteral("900"));
     EXPECT_LE(sceneRect(name).right() + 4, sceneRect(shownItem(rows[0], QStringLiteral("subtitleRowBadge"))).left());
     keepShot(s.w.window, QStringLiteral("subtitle-card-video.png"));
 
-    // The web-site menu: the four sites.
-    clickOn(s.w.window, s.waitShown("subtitleSites"));
+    // The web-site menu: the four sites. A click that lands while the loaded machine still settles
+    // the card is aimed again.
     const auto sites = [&] {
         QStringList labels;
         for (QQuickItem* site : SubtitleStage::shownItems(s.w.window->contentItem(), QStringLiteral("subtitleSite"))) {
@@ -303,19 +339,21 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
         }
         return labels;
     };
-    waitUntil([&] { return sites().size() == 4; });
+    ASSERT_TRUE(clickUntil(s.w.window, s.waitShown("subtitleSites"), [&] { return sites().size() == 4; }))
+        << "a click on the web-site symbol opened no menu";
     EXPECT_EQ(sites(), (QStringList{QStringLiteral("OpenSubtitles"), QStringLiteral("SubHD"), QString::fromUtf8("字幕库 zimuku"),
                                     QString::fromUtf8("伪射手 assrt")}));
     keepShot(s.w.window, QStringLiteral("subtitle-card-sites.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    waitUntil([&] { return sites().isEmpty(); });
+    ASSERT_TRUE(waitUntil([&] { return sites().isEmpty(); })) << "Escape left the web-site menu open";
     EXPECT_EQ(player.cards()->activeCard(), std::optional(ParamCard::subtitle)) << "Escape closed the menu, not the card";
 
     // A click on the first row downloads it and attaches it to the engine, selected.
     s.w.h.engine->clearRecords();
-    clickOn(s.w.window, rows[0]);
-    waitUntil([&] { return s.message().startsWith(QStringLiteral("已加载：")); });
-    EXPECT_EQ(s.message(), QStringLiteral("已加载：The.Film.2001.1080p.BluRay.x264-A.Very.Long.Release.Group.Name.chs.srt"));
+    const QString firstLoaded = QStringLiteral("已加载：The.Film.2001.1080p.BluRay.x264-A.Very.Long.Release.Group.Name.chs.srt");
+    ASSERT_TRUE(clickUntil(s.w.window, s.rows().front(), [&] { return s.message().startsWith(QStringLiteral("已加载：")); }))
+        << "a click on the first row downloaded nothing";
+    EXPECT_EQ(s.message(), firstLoaded);
     const fs::path saved = s.folder / (Runtime::key(film.path()) + ".chi.srt");
     bool added = false;
     for (const auto& command : s.w.h.engine->commands) {
@@ -332,19 +370,19 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     s.hudLeaves();
 
     // Three records: 78 points; the search words typed and Return.
-    s.search(QStringLiteral("three"));
+    ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("three")));
     s.settledCard(78);
     waitUntil([&] { return s.rows().size() == 3; });
     // Nothing found: the list has no height, the status line says so.
-    s.search(QStringLiteral("nothing"));
+    ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("nothing")));
     s.settledCard(0);
     EXPECT_EQ(s.item("subtitleResults"), nullptr);
-    EXPECT_EQ(s.item("subtitleMessage")->property("text").toString(),
+    EXPECT_EQ(readOf(s.waitShown("subtitleMessage"), "text").toString(),
               QString::fromUtf8("没有找到字幕，可以换个关键词或去字幕网站找"));
     keepShot(s.w.window, QStringLiteral("subtitle-card-none.png"));
     // The service fails: the status line names the failure.
-    s.search(QStringLiteral("broken"));
-    EXPECT_EQ(s.item("subtitleMessage")->property("text").toString(), QString::fromUtf8("搜索失败：HTTP 503"));
+    ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("broken")));
+    EXPECT_EQ(readOf(s.waitShown("subtitleMessage"), "text").toString(), QString::fromUtf8("搜索失败：HTTP 503"));
     keepShot(s.w.window, QStringLiteral("subtitle-card-failed.png"));
 
     // Escape from the field closes the card; it stays mounted, invisible, and keeps its state.
@@ -367,9 +405,17 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
         });
         waitUntil([&] { return done >= count; });
     };
-    // The HUD leaves and what it moved settles first.
+    // The HUD leaves and what it moved settles first: the video's cover has come from its worker (on
+    // a loaded machine that takes a while, and its arrival rightly draws), the frame clock's motions
+    // run out, and the delayed refreshes of the frosted surfaces (at most one every 2 s of real time)
+    // have come.
+    ASSERT_NE(s.waitShown("pillThumbPicture"), nullptr) << "the video's cover never came";
     s.hudLeaves();
-    runFrames(60);
+    ASSERT_TRUE(waitUntil([&] {
+        swaps = 0;
+        runFrames(60);
+        return swaps == 0 && pendingTimers(s.w.window).isEmpty() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+    })) << "the window never settled; pending: " << pendingTimers(s.w.window).join(", ").toStdString();
     swaps = 0;
     runFrames(180);
     EXPECT_EQ(swaps, 0) << "the closed card (or anything else) drew while nothing changed";
@@ -389,8 +435,8 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
     keepShot(s.w.window, QStringLiteral("subtitle-card-song.png"));
     std::vector<QQuickItem*> rows = s.rows();
     ASSERT_GE(rows.size(), 2u);
-    clickOn(s.w.window, rows[1]);
-    waitUntil([&] { return s.message().startsWith(QStringLiteral("已加载：")); });
+    ASSERT_TRUE(clickUntil(s.w.window, rows[1], [&] { return s.message().startsWith(QStringLiteral("已加载：")); }))
+        << "a click on the second row downloaded nothing";
     EXPECT_EQ(s.message(), QStringLiteral("已加载：The.Film.2001.1.srt"));
     // The cues' start times are the lyrics' times; markup is gone; no online source is named.
     ASSERT_TRUE(player.lyricsControl()->lyrics());
@@ -406,11 +452,13 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
     // the first line; the downloaded lyrics stay, no lookup replaces them.
     ASSERT_NO_FATAL_FAILURE(s.escapeCloses());
     if (!player.lyricsControl()->lyricsEnabled()) {
-        clickOn(s.w.window, s.waitShown("lyricsToggle"));
-        waitUntil([&] { return player.lyricsControl()->lyricsEnabled(); });
+        ASSERT_TRUE(clickUntil(s.w.window, s.waitShown("lyricsToggle"), [&] { return player.lyricsControl()->lyricsEnabled(); }))
+            << "a click on the lyrics button switched no lyrics on";
     }
     QQuickItem* strip = s.waitShown("lyricsStrip");
-    waitUntil([&] { return s.item("lyricsStripSlot")->opacity() == 1 && s.item("lyricsStripSlot")->scale() == 1; });
+    QQuickItem* stripSlot = s.waitShown("lyricsStripSlot");
+    ASSERT_NE(stripSlot, nullptr);
+    waitUntil([&] { return stripSlot->opacity() == 1 && stripSlot->scale() == 1; });
     EXPECT_EQ(player.lyricsControl()->lyrics()->lines, (std::vector<Lyrics::Line>{{0.0, "你好"}, {2.5, "世界"}}));
     waitUntil([&] { return hasShownText(strip, QStringLiteral("你好")); });
     s.hudLeaves();
