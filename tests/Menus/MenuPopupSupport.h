@@ -31,6 +31,9 @@
 namespace quarl::testing {
 
 inline void clickAt(QPoint global, int button) {
+    if (global == unaimed) {
+        return;
+    }
     xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
     xdotool({QStringLiteral("click"), QString::number(button)});
 }
@@ -173,18 +176,28 @@ struct MenuWindow : MainWindowStage {
     }
 };
 
-// Waits until the named item is shown at its full size and opacity, and returns it.
-inline QQuickItem* settledItem(const MenuWindow& w, const char* name) {
+// Waits until the named item is shown at its full size and opacity, and returns it; when it never
+// is, the test fails with the item's name at the caller's line and the result is null.
+inline QQuickItem* settledItem(const MenuWindow& w, const char* name, const Where& where = Where::current()) {
     QQuickItem* found = nullptr;
-    waitUntil([&] {
+    const bool settled = waitUntil([&] {
         found = w.item(name);
         return found && found->isVisible() && found->width() > 0 && found->opacity() == 1 &&
                found->scale() == 1;
     });
+    if (!settled) {
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "the item \"" << name << "\" never settled";
+        return nullptr;
+    }
     return found;
 }
 
-inline QPoint centreOf(const MenuWindow& w, QQuickItem* item) {
+// The item's centre on the screen; `unaimed` (where `clickAt` sends nothing), with a failure, for an
+// item not found.
+inline QPoint centreOf(const MenuWindow& w, QQuickItem* item, const Where& where = Where::current()) {
+    if (!aimable(item, where)) {
+        return unaimed;
+    }
     return w.global(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The kit gallery window loaded for a test, with helpers to reach its items and grab its pixels.
 
+#include "UI/Support/ItemAim.h"
+
 #include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -72,7 +74,11 @@ inline QQuickItem* findItem(QQuickWindow* window, const char* name) {
     return findItemUnder(window->contentItem(), QString::fromUtf8(name));
 }
 
-inline QPoint centreOf(QQuickItem* item) {
+// The item's centre in its window; `unaimed` (no window has it), with a failure, for an item not found.
+inline QPoint centreOf(QQuickItem* item, const Where& where = Where::current()) {
+    if (!aimable(item, where)) {
+        return unaimed;
+    }
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 

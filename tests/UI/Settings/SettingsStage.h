@@ -3,6 +3,7 @@
 // preferences live in a real preferences file, the views' windows and ways to reach their items.
 
 #include "Support/ControllerHarness.h"
+#include "UI/Support/ItemAim.h"
 #include "Support/FileBackedPlayer.h"
 
 #include "System/Prefs/UserDefaults.h"
@@ -99,7 +100,11 @@ inline QQuickItem* named(QQuickWindow* window, const QString& name) {
     return findUnder(window->contentItem(), [&](QQuickItem* item) { return item->objectName() == name; });
 }
 
-inline QPoint centreOf(QQuickItem* item) {
+// The item's centre in its window; `unaimed` (no window has it), with a failure, for an item not found.
+inline QPoint centreOf(QQuickItem* item, const Where& where = Where::current()) {
+    if (!aimable(item, where)) {
+        return unaimed;
+    }
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 

@@ -86,9 +86,6 @@ inline bool moveOnto(QQuickWindow* window, const QQuickItem* item, QPointF at = 
     }
     const QRectF r = sceneRect(item);
     const QPoint p = QPointF(r.x() + r.width() * at.x(), r.y() + r.height() * at.y()).toPoint();
-    if (qEnvironmentVariableIsSet("QUARL_TRACE_AIM")) {
-        qInfo("aim at %s: %d,%d", qPrintable(item->objectName()), p.x(), p.y());
-    }
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
              QString::number(p.x()), QString::number(p.y())});
     return true;

@@ -51,7 +51,7 @@ TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
     QQuickItem* reset = item("speedPitchReset");
     ASSERT_NE(chip, nullptr);
     ASSERT_NE(reset, nullptr);
-    EXPECT_EQ(item("speedPitchChipText")->property("text").toString(), QStringLiteral("125%"));
+    EXPECT_EQ(readOf(item("speedPitchChipText"), "text").toString(), QStringLiteral("125%"));
     // In the pill's title row: the chip, then the reset, both before the time.
     const QRectF chipRect = sceneRect(chip);
     EXPECT_TRUE(sceneRect(pill).contains(chipRect));
@@ -61,8 +61,11 @@ TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
     EXPECT_GE(chipRect.left(), sceneRect(item("pillThumb")).right());
     player.audio()->setPitch(3, 50, false);
     const QString both = QString::fromUtf8("125% +3\u00B7+50\u00A2");
-    ASSERT_TRUE(waitUntil([&] { return item("speedPitchChipText")->property("text").toString() == both; }))
-        << item("speedPitchChipText")->property("text").toString().toStdString();
+    const auto chipText = [&] {
+        QQuickItem* text = item("speedPitchChipText");
+        return text ? text->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return chipText() == both; })) << chipText().toStdString();
     keepShot(w.window, QStringLiteral("speed-pitch-chip.png"));
 
     // A click opens the card; over another open card it takes that card's place; again, it closes.

@@ -28,7 +28,7 @@ QColor toColor(const RGB& c) { return QColor::fromRgbF(float(c.r), float(c.g), f
 
 // Every Text item below `from` that shows, with its text.
 void texts(QQuickItem* from, std::vector<QQuickItem*>& out) {
-    if (!from->isVisible()) {
+    if (!from || !from->isVisible()) {
         return;
     }
     if (from->inherits("QQuickText") && !from->property("text").toString().isEmpty()) {
@@ -195,7 +195,7 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
         EXPECT_TRUE(look->property("obsidian").toBool()) << name;
         EXPECT_FALSE(look->property("light").toBool()) << name;
     }
-    auto* buttonLook = w.item("themeButton")->property("look").value<QObject*>();
+    auto* buttonLook = readOf(w.item("themeButton"), "look").value<QObject*>();
     ASSERT_NE(buttonLook, nullptr);
     EXPECT_TRUE(buttonLook->property("obsidian").toBool());
     EXPECT_EQ(buttonLook->property("ink").value<QColor>(), chromeInk);

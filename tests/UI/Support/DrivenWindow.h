@@ -3,6 +3,7 @@
 // input through xdotool, waiting on the event loop, tone files and pictures kept for a person.
 
 #include "UI/Kit/KitGallery.h"
+#include "UI/Support/ItemAim.h"
 #include "UI/Support/ViewChecks.h"
 
 #include "Player/PlayerController.h"
@@ -55,16 +56,28 @@ struct DrivenWindow {
     }
 
     // A point of an item, in its own coordinates, on the screen; without one, the item's centre.
-    static QPoint screenPoint(QQuickItem* target, QPointF at) { return target->mapToGlobal(at).toPoint(); }
-    static QPoint screenPoint(QQuickItem* target) {
-        return screenPoint(target, QPointF(target->width() / 2, target->height() / 2));
+    // An item not found fails the test there, and the point is `unaimed`, where no input goes.
+    static QPoint screenPoint(QQuickItem* target, QPointF at, const Where& where = Where::current()) {
+        return aimable(target, where) ? target->mapToGlobal(at).toPoint() : unaimed;
+    }
+    static QPoint screenPoint(QQuickItem* target, const Where& where = Where::current()) {
+        if (!aimable(target, where)) {
+            return unaimed;
+        }
+        return screenPoint(target, QPointF(target->width() / 2, target->height() / 2), where);
     }
 
     static void xdotool(const QStringList& args) { QProcess::execute(QStringLiteral("xdotool"), args); }
     static void movePointer(QPoint at) {
+        if (at == unaimed) {
+            return;
+        }
         xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
     }
     static void click(QPoint at, int button = 1) {
+        if (at == unaimed) {
+            return;
+        }
         movePointer(at);
         xdotool({QStringLiteral("click"), QString::number(button)});
     }

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 
+#include "UI/Support/ItemAim.h"
+
 namespace quarl::testing {
 
 // Whether an item shows: it and all its ancestors are visible.
@@ -13,9 +15,9 @@ inline bool shown(const QQuickItem* item) {
     return item && item->isVisible() && item->opacity() > 0;
 }
 
-// The item's rectangle in its window.
-inline QRectF inWindow(const QQuickItem* item) {
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+// The item's rectangle in its window; empty, with a failure, for an item not found.
+inline QRectF inWindow(const QQuickItem* item, const Where& where = Where::current()) {
+    return sceneRectOf(item, where);
 }
 
 // Runs the event loop (deferred deletes included) until `done` holds; the limit only ends a test
