@@ -263,7 +263,7 @@ QVariant CarouselModel::data(const QModelIndex& modelIndex, int role) const {
     const double p = player_->carousel()->physics().position();
     const auto pose = [&] { return CardPose::pose(i - p, CarouselLayout::visibleSide); };
     const auto center = [&] { return CarouselLayout::isCenter(i, p, player_->carousel()->physics().centeredIndex()); };
-    const auto art = [&] { return player_->covers()->state().store.peek(item.id()); };
+    const auto art = [&] { return player_->covers()->store().peek(item.id()); };
     const auto app = [&] { return appPalette(); };
     switch (role) {
     case IndexRole:

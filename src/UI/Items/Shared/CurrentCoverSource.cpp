@@ -38,7 +38,7 @@ void CurrentCoverSource::refresh() {
     QString image;
     QString frosted;
     if (const MediaItem* item = player_ ? player_->current() : nullptr) {
-        if (const CoverArt* art = player_->covers()->state().store.peek(item->id())) {
+        if (const CoverArt* art = player_->covers()->store().peek(item->id())) {
             image = CoverImageProvider::source("image", *art, item->id());
             frosted = CoverImageProvider::source("frosted", *art, item->id());
         }
