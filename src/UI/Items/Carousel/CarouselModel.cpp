@@ -128,12 +128,6 @@ void CarouselModel::emptyTap() {
     }
 }
 
-void CarouselModel::dropLift() {
-    if (player_) {
-        player_->window()->exitLift();
-    }
-}
-
 void CarouselModel::queueEdited() {
     if (!complete_) {
         return;

@@ -78,8 +78,6 @@ public:
 
     // A tap on empty space: a lifted card is put down.
     Q_INVOKABLE void emptyTap();
-    // The card's back was asked to close.
-    Q_INVOKABLE void dropLift();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
