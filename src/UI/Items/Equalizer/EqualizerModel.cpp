@@ -6,6 +6,7 @@
 #include "Player/PlayerController.h"
 #include "PlayerCore/ViewMath/Equalizer/EQFaderLaw.h"
 #include "System/Frames/FrameClock.h"
+#include "System/Text/QtText.h"
 #include "UI/Items/Shared/ContextMenus.h"
 
 #include <QApplication>
@@ -20,8 +21,6 @@ namespace quarl {
 namespace {
 
 QColor toColor(const RGB& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)); }
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
 
 // Shows a built menu at the pointer.
 void showMenu(const std::vector<MenuNode>& nodes) {
@@ -137,7 +136,7 @@ QStringList EqualizerModel::captions() const {
     QStringList out;
     if (player_) {
         for (double f : player_->audio()->eq().frequencies()) {
-            out << text(EQBandCount::label(f));
+            out << toQString(EQBandCount::label(f));
         }
     }
     return out;
@@ -152,7 +151,8 @@ QString EqualizerModel::preampText() const {
 }
 
 QString EqualizerModel::presetID() const {
-    return player_ && player_->audio()->eq().presetID ? text(*player_->audio()->eq().presetID) : QString();
+    return player_ && player_->audio()->eq().presetID ? toQString(*player_->audio()->eq().presetID)
+                                                      : QString();
 }
 
 QString EqualizerModel::statusText() const {
@@ -162,8 +162,8 @@ QString EqualizerModel::statusText() const {
 QVariantList EqualizerModel::presets() const {
     QVariantList out;
     auto add = [&](const EQPreset& p) {
-        out << QVariantMap{{QStringLiteral("id"), text(p.id)},
-                           {QStringLiteral("name"), text(p.name)},
+        out << QVariantMap{{QStringLiteral("id"), toQString(p.id)},
+                           {QStringLiteral("name"), toQString(p.name)},
                            {QStringLiteral("builtIn"), p.isBuiltIn}};
     };
     for (const EQPreset& p : EQPreset::builtIns()) {
@@ -181,7 +181,7 @@ bool EqualizerModel::autoEqEnabled() const { return player_ && player_->audio()-
 
 QString EqualizerModel::autoEqTitle() const {
     if (autoEqEnabled() && player_->audio()->autoEqEntry()) {
-        return text(player_->audio()->autoEqEntry()->name);
+        return toQString(player_->audio()->autoEqEntry()->name);
     }
     return QStringLiteral("耳机校正");
 }
@@ -321,7 +321,7 @@ QString EqualizerModel::pillText(int band) const {
     if (i >= eq.gains.size() || i >= eq.frequencies().size()) {
         return {};
     }
-    return text(EQFaderLaw::pillText(eq.gains[i], eq.frequencies()[i]));
+    return toQString(EQFaderLaw::pillText(eq.gains[i], eq.frequencies()[i]));
 }
 
 void EqualizerModel::popupMenu() {
