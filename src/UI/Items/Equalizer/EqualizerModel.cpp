@@ -42,7 +42,7 @@ void EqualizerModel::setPlayer(PlayerController* player) {
     }
     // A fader move still waiting belongs to the old controller.
     sendWaiting();
-    player_ = player;
+    player_.rebind(player);
     connectPlayer();
     emit playerChanged();
     emit eqChanged();
@@ -51,20 +51,18 @@ void EqualizerModel::setPlayer(PlayerController* player) {
 }
 
 void EqualizerModel::connectPlayer() {
-    for (const auto& c : connections_) {
-        disconnect(c);
-    }
-    connections_.clear();
     if (!player_) {
         return;
     }
     AudioControl* audio = player_->audio();
-    connections_ << connect(audio, &AudioControl::eqChanged, this, &EqualizerModel::eqChanged);
-    connections_ << connect(audio, &AudioControl::customPresetsChanged, this, &EqualizerModel::presetsChanged);
-    connections_ << connect(audio, &AudioControl::autoEqChanged, this, &EqualizerModel::autoEqChanged);
-    connections_ << connect(player_->theme(), &ThemeControl::lookChanged, this, &EqualizerModel::updatePalette);
-    connections_ << connect(player_->covers(), &CoverControl::coverPaletteChanged, this, &EqualizerModel::updatePalette);
-    connections_ << connect(player_, &PlayerController::queueChanged, this, &EqualizerModel::currentMayHaveChanged);
+    player_ << connect(audio, &AudioControl::eqChanged, this, &EqualizerModel::eqChanged);
+    player_ << connect(audio, &AudioControl::customPresetsChanged, this, &EqualizerModel::presetsChanged);
+    player_ << connect(audio, &AudioControl::autoEqChanged, this, &EqualizerModel::autoEqChanged);
+    player_ << connect(player_->theme(), &ThemeControl::lookChanged, this, &EqualizerModel::updatePalette);
+    player_ << connect(player_->covers(), &CoverControl::coverPaletteChanged, this,
+                       &EqualizerModel::updatePalette);
+    player_ << connect(player_, &PlayerController::queueChanged, this,
+                       &EqualizerModel::currentMayHaveChanged);
     updatePalette();
 }
 

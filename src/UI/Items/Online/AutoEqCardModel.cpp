@@ -22,13 +22,11 @@ constexpr size_t recentShown = 3;
 AutoEqCardModel::AutoEqCardModel(QObject* parent) : QObject(parent) {}
 
 void AutoEqCardModel::setPlayer(PlayerController* player) {
-    if (player == player_) {
+    if (!player_.rebind(player)) {
         return;
     }
-    QObject::disconnect(connection_);
-    player_ = player;
     if (player_) {
-        connection_ = connect(player_->audio(), &AudioControl::autoEqChanged, this, &AutoEqCardModel::refresh);
+        player_ << connect(player_->audio(), &AudioControl::autoEqChanged, this, &AutoEqCardModel::refresh);
     }
     emit playerChanged();
     refresh();
