@@ -5,6 +5,7 @@
 #include "Online/Runtime/Runtime.h"
 #include "PlayerCore/Audio/AutoEq.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
+#include "System/Text/QtText.h"
 
 #include <QFile>
 #include <QNetworkRequest>
@@ -31,12 +32,8 @@ std::optional<std::string> readText(const QString& path, qint64 cap) {
     return text;
 }
 
-QString qpath(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
-
 void writeAtomically(const fs::path& path, const QByteArray& bytes) {
-    QSaveFile file(qpath(path));
+    QSaveFile file(pathToQString(path));
     if (!file.open(QIODevice::WriteOnly)) {
         return;
     }
@@ -101,7 +98,7 @@ void AutoEqService::get(const QUrl& url, qint64 maxBytes, NetGate::Callback done
 
 void AutoEqService::loadIndex(bool refresh, std::function<void(IndexResult)> done) {
     if (!refresh) {
-        std::vector<QString> candidates{qpath(indexFile())};
+        std::vector<QString> candidates{pathToQString(indexFile())};
         if (settings_.bundledIndex) {
             candidates.push_back(*settings_.bundledIndex);
         }
@@ -144,7 +141,7 @@ void AutoEqService::loadIndex(bool refresh, std::function<void(IndexResult)> don
 
 void AutoEqService::curve(const AutoEq::Entry& entry, std::function<void(CurveResult)> done) {
     const fs::path cacheFile = curveFile(entry);
-    if (const auto text = readText(qpath(cacheFile), maxCurveBytes)) {
+    if (const auto text = readText(pathToQString(cacheFile), maxCurveBytes)) {
         if (auto parsed = AutoEq::Curve::parse(*text)) {
             done(CurveResult{std::move(parsed), std::nullopt});
             return;

@@ -5,6 +5,7 @@
 #include "PlayerCore/Lyrics/LyricsLookup.h"
 #include "PlayerCore/CoverSearch/ITunesReply.h"
 #include "PlayerCore/CoverSearch/MusicBrainzReply.h"
+#include "System/Text/QtText.h"
 #include "System/Time/Clock.h"
 
 #include <QHostAddress>
@@ -21,13 +22,9 @@ constexpr double retryDelays[] = {2, 4};
 const char* const mbSource = "MusicBrainz / Cover Art Archive";
 const char* const undecodable = "the answer could not be decoded";
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // Backslashes and double quotation marks never reach a MusicBrainz query text.
 QString cleaned(const std::string& text) {
-    QString value = qs(text);
+    QString value = toQString(text);
     value.remove(QLatin1Char('\\'));
     value.remove(QLatin1Char('"'));
     return value;
@@ -354,7 +351,8 @@ void CoverService::images(std::shared_ptr<std::vector<Candidate>> candidates, si
     }
     const Candidate& candidate = (*candidates)[index];
     const QString name = path == 0 ? QStringLiteral("front") : QStringLiteral("front-1200");
-    const QUrl url = settings_.coverArtArchiveBase.resolved(QUrl(qs(candidate.id) + QLatin1Char('/') + name));
+    const QUrl url =
+        settings_.coverArtArchiveBase.resolved(QUrl(toQString(candidate.id) + QLatin1Char('/') + name));
     fetch(url, imageTimeout, imageMaxBytes,
           [this, candidates, index, path, repeated, troubled,
            done = std::move(done)](const NetResult& result) mutable {
@@ -408,9 +406,9 @@ void CoverService::iTunesCountry(std::shared_ptr<const CoverQuery> query,
                                 : std::nullopt});
         return;
     }
-    const QString country = qs((*countries)[index]);
-    const QString term =
-        qs(query->artist.value_or("")) + QLatin1Char(' ') + qs(LyricsLookup::cleanTitle(query->title));
+    const QString country = toQString((*countries)[index]);
+    const QString term = toQString(query->artist.value_or("")) + QLatin1Char(' ') +
+                         toQString(LyricsLookup::cleanTitle(query->title));
     const QUrl url = withQuery(settings_.iTunesSearch, {{QStringLiteral("term"), term},
                                                         {QStringLiteral("entity"), QStringLiteral("song")},
                                                         {QStringLiteral("limit"), QStringLiteral("25")},
@@ -435,7 +433,7 @@ void CoverService::iTunesCountry(std::shared_ptr<const CoverQuery> query,
                   CoverLookup::pickITunes(reply->results.value_or(std::vector<ITunesTrack>{}), *query);
               const QUrl artwork =
                   track && track->artworkUrl100
-                      ? QUrl(qs(CoverLookup::largeArtwork(*track->artworkUrl100)), QUrl::StrictMode)
+                      ? QUrl(toQString(CoverLookup::largeArtwork(*track->artworkUrl100)), QUrl::StrictMode)
                       : QUrl();
               if (!artworkAllowed(artwork)) {
                   iTunesCountry(query, countries, index + 1, troubled, std::move(done));

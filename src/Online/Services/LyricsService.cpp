@@ -2,6 +2,7 @@
 #include "Online/Services/LyricsService.h"
 
 #include "PlayerCore/Lyrics/LyricsLookup.h"
+#include "System/Text/QtText.h"
 
 #include <QNetworkRequest>
 
@@ -11,10 +12,6 @@
 namespace quarl {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Whole seconds, halves away from zero, as the service's "duration" value.
 QString secondsText(double seconds) {
@@ -59,7 +56,7 @@ void LyricsService::lookup(const LyricsQuery& query, Done done) {
     };
     // Unknown artist: the free-text search alone.
     if (LyricsLookup::isUnknownArtist(query.artist)) {
-        request(QStringLiteral("search"), {{QStringLiteral("q"), qs(title)}}, false,
+        request(QStringLiteral("search"), {{QStringLiteral("q"), toQString(title)}}, false,
                 [this, key, query, done, fail](Answer answer) {
                     if (answer.failure) {
                         fail(*answer.failure);
@@ -70,10 +67,10 @@ void LyricsService::lookup(const LyricsQuery& query, Done done) {
         return;
     }
     // Known artist: "get" with what is known, then the search when "get" gave nothing usable.
-    std::vector<std::pair<QString, QString>> items{{QStringLiteral("track_name"), qs(title)},
-                                                   {QStringLiteral("artist_name"), qs(*query.artist)}};
+    std::vector<std::pair<QString, QString>> items{{QStringLiteral("track_name"), toQString(title)},
+                                                   {QStringLiteral("artist_name"), toQString(*query.artist)}};
     if (query.album && !query.album->empty()) {
-        items.emplace_back(QStringLiteral("album_name"), qs(*query.album));
+        items.emplace_back(QStringLiteral("album_name"), toQString(*query.album));
     }
     if (query.duration && std::isfinite(*query.duration) && *query.duration > 0) {
         items.emplace_back(QStringLiteral("duration"), secondsText(*query.duration));
@@ -88,7 +85,8 @@ void LyricsService::lookup(const LyricsQuery& query, Done done) {
             return;
         }
         request(QStringLiteral("search"),
-                {{QStringLiteral("track_name"), qs(title)}, {QStringLiteral("artist_name"), qs(*query.artist)}},
+                {{QStringLiteral("track_name"), toQString(title)},
+                 {QStringLiteral("artist_name"), toQString(*query.artist)}},
                 false, [this, key, query, done, fail, held = std::move(got.records)](Answer found) mutable {
                     if (found.failure) {
                         fail(*found.failure);

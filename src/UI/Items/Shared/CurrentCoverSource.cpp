@@ -9,17 +9,13 @@ namespace quarl {
 CurrentCoverSource::CurrentCoverSource(QObject* parent) : QObject(parent) {}
 
 void CurrentCoverSource::setPlayer(PlayerController* player) {
-    if (player_ == player) {
+    if (!player_.rebind(player)) {
         return;
     }
     if (player_) {
-        disconnect(player_, nullptr, this, nullptr);
-        disconnect(player_->covers(), nullptr, this, nullptr);
-    }
-    player_ = player;
-    if (player_) {
-        connect(player_, &PlayerController::queueChanged, this, &CurrentCoverSource::refresh);
-        connect(player_->covers(), &CoverControl::coverVersionChanged, this, &CurrentCoverSource::refresh);
+        player_ << connect(player_, &PlayerController::queueChanged, this, &CurrentCoverSource::refresh);
+        player_ << connect(player_->covers(), &CoverControl::coverVersionChanged, this,
+                           &CurrentCoverSource::refresh);
     }
     emit playerChanged();
     if (complete_) {

@@ -3,16 +3,13 @@
 
 #include "Menus/ActionTable.h"
 #include "Menus/ShortcutsPanel.h"
+#include "System/Text/QtText.h"
 
 #include <QVariantMap>
 
 namespace quarl {
 
 namespace {
-
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
-}
 
 } // namespace
 
@@ -21,16 +18,17 @@ QVariantList ShortcutsCatalog::groups() const {
     for (const ShortcutsPanel::ShownGroup& group : ShortcutsPanel::shown()) {
         QVariantList rows;
         for (const ShortcutsPanel::Row& row : group.rows) {
-            rows << QVariantMap{{QStringLiteral("keys"), text(row.keys)},
-                                {QStringLiteral("description"), text(row.description)}};
+            rows << QVariantMap{{QStringLiteral("keys"), toQString(row.keys)},
+                                {QStringLiteral("description"), toQString(row.description)}};
         }
-        groups << QVariantMap{{QStringLiteral("title"), text(group.title)}, {QStringLiteral("rows"), rows}};
+        groups << QVariantMap{{QStringLiteral("title"), toQString(group.title)},
+                              {QStringLiteral("rows"), rows}};
     }
     return groups;
 }
 
 QString ShortcutsCatalog::keys(const QString& command) const {
-    return text(ActionTable::keyGlyphs(command.toStdString()));
+    return toQString(ActionTable::keyGlyphs(command.toStdString()));
 }
 
 QString ShortcutsCatalog::withKeys(const QString& title, const QString& command) const {
