@@ -2,8 +2,8 @@
 // and kept in the runtime folder.
 #include "Online/Services/AutoEqService.h"
 
-#include "Online/Runtime/Runtime.h"
 #include "PlayerCore/Audio/AutoEq.h"
+#include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 
 #include <QFile>
@@ -70,7 +70,7 @@ fs::path AutoEqService::indexFile() const {
 }
 
 fs::path AutoEqService::curveFile(const AutoEq::Entry& entry) const {
-    return settings_.folder() / (Runtime::hashHex(entry.path) + ".txt");
+    return settings_.folder() / (fnv1a64Hex(entry.path) + ".txt");
 }
 
 QString AutoEqService::indexOrigin() const {
