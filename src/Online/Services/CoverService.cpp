@@ -9,7 +9,6 @@
 #include "System/Time/Clock.h"
 
 #include <QHostAddress>
-#include <QNetworkRequest>
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +51,8 @@ QByteArray CoverServiceSettings::userAgentFor(const std::optional<std::string>& 
 
 CoverService::CoverService(CoverServiceSettings settings, NetGate& gate, Clock& clock, CoverDiskCache cache,
                            CoverImageProbe probe, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), gate_(gate), clock_(clock), cache_(std::move(cache)),
+    : QObject(parent), settings_(std::move(settings)),
+      requests_(gate, this, {{"User-Agent", settings_.userAgent}}), clock_(clock), cache_(std::move(cache)),
       probe_(std::move(probe)) {}
 
 CoverService::~CoverService() {
@@ -102,19 +102,7 @@ QUrl CoverService::withQuery(QUrl base, const std::vector<std::pair<QString, QSt
 // --- Request layer -------------------------------------------------------------------------------
 
 void CoverService::fetch(const QUrl& url, double timeoutSeconds, qint64 maxBytes, NetGate::Callback done) {
-    QNetworkRequest request(url);
-    request.setRawHeader("User-Agent", settings_.userAgent);
-    request.setTransferTimeout(static_cast<int>(std::lround(timeoutSeconds * 1000)));
-    NetGate::Options options;
-    options.maxBytes = maxBytes;
-    ++inFlight_;
-    gate_.data(
-        std::move(request), this,
-        [this, done = std::move(done)](const NetResult& result) {
-            --inFlight_;
-            done(result);
-        },
-        std::move(options));
+    requests_.get(url, static_cast<int>(std::lround(timeoutSeconds * 1000)), maxBytes, std::move(done));
 }
 
 void CoverService::mbGet(const QString& path, const QString& queryText, int limit,
@@ -140,7 +128,7 @@ void CoverService::attempt(QUrl url, int retry, std::function<void(SearchAnswer)
           [this, url, retry, done = std::move(done)](const NetResult& result) mutable {
               const int status = result.ok() ? result.response.statusCode : 0;
               const bool acceptable = result.ok() && status != 0 && status != 429 && status < 500;
-              if (!acceptable && retry < 2 && !gate_.isOffline()) {
+              if (!acceptable && retry < 2 && !requests_.offline()) {
                   later(retryDelays[retry], [this, url, retry, done = std::move(done)]() mutable {
                       attempt(url, retry + 1, std::move(done));
                   });

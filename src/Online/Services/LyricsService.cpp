@@ -4,8 +4,6 @@
 #include "PlayerCore/Lyrics/LyricsLookup.h"
 #include "System/Text/QtText.h"
 
-#include <QNetworkRequest>
-
 #include <algorithm>
 #include <cmath>
 
@@ -21,7 +19,8 @@ QString secondsText(double seconds) {
 } // namespace
 
 LyricsService::LyricsService(Settings settings, NetGate& gate, LyricsDiskCache cache, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), gate_(gate), cache_(std::move(cache)) {}
+    : QObject(parent), settings_(std::move(settings)),
+      requests_(gate, this, {{"User-Agent", settings_.userAgent}}), cache_(std::move(cache)) {}
 
 QUrl LyricsService::endpointURL(const QUrl& base, const QString& endpoint,
                                 const std::vector<std::pair<QString, QString>>& items) {
@@ -114,21 +113,12 @@ void LyricsService::finish(const std::string& key, const LyricsQuery& query,
 
 void LyricsService::request(const QString& endpoint, const std::vector<std::pair<QString, QString>>& items,
                             bool single, std::function<void(Answer)> done) {
-    QNetworkRequest request(endpointURL(settings_.base, endpoint, items));
-    request.setRawHeader("User-Agent", settings_.userAgent);
-    request.setTransferTimeout(timeoutMs);
-    NetGate::Options options;
-    options.maxBytes = maxAnswerBytes;
-    ++inFlight_;
-    gate_.data(
-        std::move(request), this,
-        [this, single, done = std::move(done)](const NetResult& result) {
-            --inFlight_;
+    requests_.get(
+        endpointURL(settings_.base, endpoint, items), timeoutMs, maxAnswerBytes,
+        [single, done = std::move(done)](const NetResult& result) {
             Answer answer;
             if (!result.ok()) {
-                const NetError& error = *result.error;
-                answer.failure = error.message.isEmpty() ? std::string(describe(error.code))
-                                                         : error.message.toStdString();
+                answer.failure = result.error->text();
             } else if (result.response.statusCode == 404) {
                 // Nothing known under this query: no candidates.
             } else if (result.response.statusCode != 200) {
@@ -150,8 +140,7 @@ void LyricsService::request(const QString& endpoint, const std::vector<std::pair
                 }
             }
             done(std::move(answer));
-        },
-        std::move(options));
+        });
 }
 
 } // namespace quarl
