@@ -7,6 +7,7 @@
 // the disc mark the command line chose on the empty library view.
 #include "Menus/QMenuBuilder.h"
 #include "Menus/MenuCatalog.h"
+#include "UI/Support/ItemAim.h"
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
@@ -125,17 +126,33 @@ protected:
         return view ? view->findChild<PlaylistRowsModel*>() : nullptr;
     }
 
-    // A point of an item in window coordinates.
-    static QPoint at(QQuickItem* of, double fx, double fy) {
+    // A point of an item in window coordinates, once the item holds still (a click aimed while a
+    // row still turns over or a sheet still slides in lands beside it). An item not found, or one
+    // that never settles, fails the test at the caller's line and gives `unaimed`, where no click goes.
+    QPoint at(QQuickItem* of, double fx, double fy, const Where& where = Where::current()) {
+        if (!aimable(of, where)) {
+            return unaimed;
+        }
+        if (!waitStill(window, of)) {
+            ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+                << "the item \"" << of->objectName().toStdString() << "\" never held still";
+            return unaimed;
+        }
         return of->mapToScene(QPointF(of->width() * fx, of->height() * fy)).toPoint();
     }
 
     static void xdotool(const QStringList& args) { QProcess::execute(QStringLiteral("xdotool"), args); }
     void pointTo(QPoint inWindow) {
+        if (inWindow == unaimed) {
+            return;
+        }
         const QPoint global = window->mapToGlobal(inWindow);
         xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
     }
     void clickAt(QPoint inWindow) {
+        if (inWindow == unaimed) {
+            return;
+        }
         const int released = input.releases;
         pointTo(inWindow);
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
@@ -530,8 +547,13 @@ TEST_F(PlaylistView, TagsEditedThroughTheSheetAreWrittenIntoMp3FlacAndM4aFiles) 
             (void)QTest::qWaitFor([&] { return front && front->opacity() == 0; }, 20000);
             keepShot("flipped-row.png");
         }
-        clickAt(at(pencil, 0.5, 0.5));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c().library()->tagEditorItemIDText() == path; }, 20000));
+        // A click taken while the loaded machine still lays the row out is aimed again.
+        const auto sheetOpen = [&] { return c().library()->tagEditorItemIDText() == path; };
+        for (int attempt = 0; attempt < 4 && !sheetOpen(); ++attempt) {
+            clickAt(at(pencil, 0.5, 0.5));
+            (void)QTest::qWaitFor(sheetOpen, 5000);
+        }
+        ASSERT_TRUE(sheetOpen()) << "a click on the pencil opened no tag sheet";
         QQuickItem* title = waitItem(QStringLiteral("field_title"));
         ASSERT_NE(title, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return title->property("text").toString() == QStringLiteral("Before"); }, 20000));

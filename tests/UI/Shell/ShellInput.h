@@ -39,37 +39,6 @@ inline QRectF sceneRect(const QQuickItem* item, const Where& where = Where::curr
     return sceneRectOf(item, where);
 }
 
-// Waits until an item holds still in its window, so that input aimed at it lands on it: its place
-// is the same over two frames the window swapped (a motion that moves it draws a frame per step), or
-// the window swapped no frame while it was looked at three times (no motion runs). False when it
-// never settled.
-inline bool waitStill(QQuickWindow* window, const QQuickItem* item) {
-    int swaps = 0;
-    QObject context;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &context, [&swaps] { ++swaps; });
-    QRectF last = sceneRectOf(item, Where::current());
-    int sameFrames = 0;
-    int quietLooks = 0;
-    return waitUntil([&] {
-        const int before = swaps;
-        QTest::qWait(30);
-        const QRectF now = sceneRectOf(item, Where::current());
-        if (now != last) {
-            last = now;
-            sameFrames = 0;
-            quietLooks = 0;
-            return false;
-        }
-        if (swaps > before) {
-            sameFrames += swaps - before;
-            quietLooks = 0;
-        } else {
-            ++quietLooks;
-        }
-        return sameFrames >= 2 || quietLooks >= 3;
-    });
-}
-
 // The pointer, and a real click, at a point of an item (a fraction of its width and height; the centre by default)
 // through the X server. The point is given relative to the window as the server has it: the window
 // manager may still be moving the window when Qt's own idea of its place is read. An item not

@@ -3,9 +3,12 @@
 // test at the caller's line and the input goes nowhere, instead of a dereference of null that ends
 // the whole test program.
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRectF>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,45 @@ inline QRectF sceneRectOf(const QQuickItem* item, const Where& where) {
         return {};
     }
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Waits until an item holds still in its window, so that input aimed at it lands on it: its place
+// is the same over two frames the window swapped (a motion that moves it draws a frame per step), or
+// the window swapped no frame while it was looked at three times (no motion runs). False when it
+// never settled (a guard far beyond any motion, not a time budget).
+inline bool waitStill(QQuickWindow* window, const QQuickItem* item) {
+    int swaps = 0;
+    QObject context;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &context, [&swaps] { ++swaps; });
+    QRectF last = sceneRectOf(item, Where::current());
+    int sameFrames = 0;
+    int quietLooks = 0;
+    QElapsedTimer waited;
+    waited.start();
+    const auto still = [&] {
+        const int before = swaps;
+        QTest::qWait(30);
+        const QRectF now = sceneRectOf(item, Where::current());
+        if (now != last) {
+            last = now;
+            sameFrames = 0;
+            quietLooks = 0;
+            return false;
+        }
+        if (swaps > before) {
+            sameFrames += swaps - before;
+            quietLooks = 0;
+        } else {
+            ++quietLooks;
+        }
+        return sameFrames >= 2 || quietLooks >= 3;
+    };
+    while (!still()) {
+        if (waited.elapsed() > 30000) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace quarl::testing
