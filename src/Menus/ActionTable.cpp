@@ -361,15 +361,17 @@ bool fire(PlayerController& c, std::string_view name) {
     return true;
 }
 
+Appearance appearance(const ActionRow& row, const PlayerController& c, bool altTitle) {
+    if (row.look) {
+        auto [shown, picture] = row.look(c);
+        return {std::move(shown), std::move(picture)};
+    }
+    return {altTitle && !row.altTitle.empty() ? row.altTitle : row.title, row.symbol};
+}
+
 MenuNode node(PlayerController& c, std::string_view name, Placement placement) {
     const ActionRow& r = row(name);
-    std::string title = placement.altTitle && !r.altTitle.empty() ? r.altTitle : r.title;
-    std::optional<std::string> symbol = r.symbol;
-    if (r.look) {
-        auto [shown, picture] = r.look(c);
-        title = std::move(shown);
-        symbol = std::move(picture);
-    }
+    auto [title, symbol] = appearance(r, c, placement.altTitle);
     const bool enabled = r.built && placement.enabled.value_or(!r.enabled || r.enabled(c));
     MenuNode item = MenuNode::item(std::move(title), std::move(symbol),
                                    MenuActions::on(c, [command = r.name](PlayerController& p) { fire(p, command); }),

@@ -1,0 +1,84 @@
+// TableAction: reads its row on every state change the row's rules may follow, and fires it.
+#include "UI/Items/Shared/TableAction.h"
+
+#include "Menus/ActionTable.h"
+#include "Menus/ActionWatch.h"
+
+#include <QDebug>
+
+#include <utility>
+
+namespace quarl {
+
+void TableAction::setPlayer(PlayerController* player) {
+    if (player_ == player) {
+        return;
+    }
+    player_ = player;
+    watch();
+    emit playerChanged();
+    refresh();
+}
+
+void TableAction::setCommand(const QString& command) {
+    if (command_ == command) {
+        return;
+    }
+    command_ = command;
+    if (!ActionTable::find(command_.toStdString())) {
+        qWarning("TableAction: no action-table row named %s", qPrintable(command_));
+    }
+    keys_ = QString::fromStdString(ActionTable::keyGlyphs(command_.toStdString()));
+    emit commandChanged();
+    refresh();
+}
+
+bool TableAction::checkable() const {
+    const ActionRow* row = ActionTable::find(command_.toStdString());
+    return row && row->checked;
+}
+
+QString TableAction::withKeys(const QString& text) const {
+    return keys_.isEmpty() ? text : text + QStringLiteral("（") + keys_ + QStringLiteral("）");
+}
+
+bool TableAction::trigger() {
+    return player_ && ActionTable::fire(*player_, command_.toStdString());
+}
+
+void TableAction::watch() {
+    QObject::disconnect(watching_);
+    if (player_) {
+        watching_ = connect(&ActionWatch::of(*player_), &ActionWatch::changed, this, &TableAction::refresh);
+    }
+}
+
+void TableAction::refresh() {
+    const ActionRow* row = ActionTable::find(command_.toStdString());
+    QString title;
+    QString symbol;
+    bool enabled = false;
+    bool checked = false;
+    if (row) {
+        if (player_) {
+            const ActionTable::Appearance look = ActionTable::appearance(*row, *player_);
+            title = QString::fromStdString(look.title);
+            symbol = QString::fromStdString(look.symbol.value_or(std::string()));
+        } else {
+            title = QString::fromStdString(row->title);
+            symbol = QString::fromStdString(row->symbol.value_or(std::string()));
+        }
+        enabled = player_ && ActionTable::available(*row, *player_);
+        checked = player_ && row->checked && row->checked(*player_);
+    }
+    if (title == title_ && symbol == symbol_ && enabled == enabled_ && checked == checked_) {
+        return;
+    }
+    title_ = std::move(title);
+    symbol_ = std::move(symbol);
+    enabled_ = enabled;
+    checked_ = checked;
+    emit stateChanged();
+}
+
+} // namespace quarl
