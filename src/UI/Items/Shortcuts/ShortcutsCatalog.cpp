@@ -1,7 +1,6 @@
-// The keyboard-shortcuts panel's groups and the tooltips' key texts as QML values.
+// The keyboard-shortcuts panel's groups as QML values.
 #include "UI/Items/Shortcuts/ShortcutsCatalog.h"
 
-#include "Menus/ActionTable.h"
 #include "Menus/ShortcutsPanel.h"
 
 #include <QVariantMap>
@@ -27,15 +26,6 @@ QVariantList ShortcutsCatalog::groups() const {
         groups << QVariantMap{{QStringLiteral("title"), text(group.title)}, {QStringLiteral("rows"), rows}};
     }
     return groups;
-}
-
-QString ShortcutsCatalog::keys(const QString& command) const {
-    return text(ActionTable::keyGlyphs(command.toStdString()));
-}
-
-QString ShortcutsCatalog::withKeys(const QString& title, const QString& command) const {
-    const QString shown = keys(command);
-    return shown.isEmpty() ? title : title + QStringLiteral("（") + shown + QStringLiteral("）");
 }
 
 } // namespace quarl
