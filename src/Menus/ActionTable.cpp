@@ -189,6 +189,12 @@ std::vector<ActionRow> buildRows() {
                                             [](P& p) { p.audio()->setEQEnabled(!p.audio()->eqEnabled(), true); }),
                                        [](const P& c) { return c.audio()->eqEnabled(); }),
                            "开启均衡器"));
+    r.push_back(lookOf(make("autoEqPanel", "选择耳机…", "magnifyingglass", std::nullopt, ctrl,
+                            [](P& p) { p.audio()->toggleAutoEqPanel(); }),
+                       [](const P& c) {
+                           return c.cards()->activeCard() == ParamCard::autoEq ? Look{"收起耳机校正", "magnifyingglass"}
+                                                                               : Look{"选择耳机…", "magnifyingglass"};
+                       }));
     // ---- Video ----
     r.push_back(lookOf(make("fullScreen", "全屏", "arrow.up.left.and.arrow.down.right", ch("f"), none,
                             [](P& p) { p.window()->toggleFullScreen(); }),
@@ -216,6 +222,14 @@ std::vector<ActionRow> buildRows() {
     r.push_back(enabledWhen(make("loadSubtitle", "加载外挂字幕…", "doc.badge.plus", ch("u"), ctrlShift,
                                  [](P& p) { p.queueing()->presentSubtitlePanel(); }),
                             videoAvailable));
+    r.push_back(lookOf(enabledWhen(make("subtitlePanel", "在线搜索字幕…", "magnifyingglass", std::nullopt, ctrl,
+                                        [](P& p) { p.subtitleControl()->togglePanel(); }),
+                                   [](const P& c) { return c.hasMedia(); }),
+                       [](const P& c) {
+                           return c.cards()->activeCard() == ParamCard::subtitle
+                                      ? Look{"收起在线字幕", "magnifyingglass"}
+                                      : Look{"在线搜索字幕…", "magnifyingglass"};
+                       }));
     // ---- File ----
     r.push_back(make("openFile", "打开文件…", "doc", ch("o"), ctrl, [](P& p) { p.queueing()->presentOpenPanel(false); }));
     r.push_back(make("openFolder", "打开文件夹…", "folder", ch("o"), ctrlShift,
