@@ -11,11 +11,12 @@
 namespace quarl {
 
 void TableAction::setPlayer(PlayerController* player) {
-    if (player_ == player) {
+    if (!player_.rebind(player)) {
         return;
     }
-    player_ = player;
-    watch();
+    if (player) {
+        player_ << connect(&ActionWatch::of(*player), &ActionWatch::changed, this, &TableAction::refresh);
+    }
     emit playerChanged();
     refresh();
 }
@@ -43,33 +44,28 @@ QString TableAction::withKeys(const QString& text) const {
 }
 
 bool TableAction::trigger() {
-    return player_ && ActionTable::fire(*player_, command_.toStdString());
-}
-
-void TableAction::watch() {
-    QObject::disconnect(watching_);
-    if (player_) {
-        watching_ = connect(&ActionWatch::of(*player_), &ActionWatch::changed, this, &TableAction::refresh);
-    }
+    PlayerController* player = player_;
+    return player && ActionTable::fire(*player, command_.toStdString());
 }
 
 void TableAction::refresh() {
+    const PlayerController* player = player_;
     const ActionRow* row = ActionTable::find(command_.toStdString());
     QString title;
     QString symbol;
     bool enabled = false;
     bool checked = false;
     if (row) {
-        if (player_) {
-            const ActionTable::Appearance look = ActionTable::appearance(*row, *player_);
+        if (player) {
+            const ActionTable::Appearance look = ActionTable::appearance(*row, *player);
             title = QString::fromStdString(look.title);
             symbol = QString::fromStdString(look.symbol.value_or(std::string()));
         } else {
             title = QString::fromStdString(row->title);
             symbol = QString::fromStdString(row->symbol.value_or(std::string()));
         }
-        enabled = player_ && ActionTable::available(*row, *player_);
-        checked = player_ && row->checked && row->checked(*player_);
+        enabled = player && ActionTable::available(*row, *player);
+        checked = player && row->checked && row->checked(*player);
     }
     if (title == title_ && symbol == symbol_ && enabled == enabled_ && checked == checked_) {
         return;

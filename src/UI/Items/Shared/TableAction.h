@@ -3,10 +3,9 @@
 // and checked state as the controller stands, and running its command.
 
 #include "Player/PlayerController.h"
+#include "UI/Items/Shared/PlayerBinding.h"
 
-#include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -64,11 +63,9 @@ signals:
 private:
     // Reads the row again and announces a change of what it shows.
     void refresh();
-    void watch();
 
-    QPointer<PlayerController> player_;
+    PlayerBinding player_;
     QString command_;
-    QMetaObject::Connection watching_;
     QString title_;
     QString symbol_;
     QString keys_;
