@@ -6,14 +6,13 @@
 
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
+#include "System/Text/QtText.h"
 
 namespace quarl::MenuCatalog {
 
 namespace {
 
 using MenuActions::on;
-
-QString text(const std::string& id) { return QString::fromStdString(id); }
 
 // The row of the item with this path in the user playlist, or none.
 std::optional<int> playlistRowOf(const PlayerController& p, const std::string& listID, const std::string& itemID) {
@@ -48,7 +47,7 @@ std::vector<MenuNode> playlistRow(PlayerController& c, int index) {
         return {};
     }
     const MediaItem item = queue.items()[static_cast<size_t>(index)];
-    const QString id = text(item.id());
+    const QString id = toQString(item.id());
     const int count = queue.count();
     const bool current = queue.currentIndex() == std::optional<int>(index);
     const bool file = item.url.isFileUrl();
@@ -124,7 +123,7 @@ std::vector<MenuNode> playlistBlank(PlayerController& c) {
 std::vector<MenuNode> userPlaylistBlank(PlayerController& c, const std::string& id) {
     const std::optional<UserPlaylist> list = c.library()->library().list(id);
     const bool hasItems = list && !list->items.empty();
-    const QString listID = text(id);
+    const QString listID = toQString(id);
     std::vector<MenuNode> nodes = addToViewedItems(c);
     nodes.push_back(MenuNode::item("播放这个歌单", "play.fill",
                                    on(c, [listID](PlayerController& p) { p.library()->playUserPlaylist(listID, 0); }),
@@ -148,7 +147,7 @@ std::vector<MenuNode> userPlaylistRow(PlayerController& c, const std::string& id
     }
     const MediaItem item = list->items[static_cast<size_t>(row)];
     const std::string itemID = item.id();
-    const QString listID = text(id);
+    const QString listID = toQString(id);
     const int count = static_cast<int>(list->items.size());
     const bool file = item.url.isFileUrl();
 
@@ -159,11 +158,11 @@ std::vector<MenuNode> userPlaylistRow(PlayerController& c, const std::string& id
                                        }
                                    })));
     nodes.push_back(MenuNode::item("属性", "info.square", on(c, [itemID](PlayerController& p) {
-                                       p.covers()->toggleProperties(text(itemID));
+                                       p.covers()->toggleProperties(toQString(itemID));
                                    })));
     nodes.push_back(MenuNode::item(
         "编辑标签与封面…", "pencil",
-        on(c, [itemID](PlayerController& p) { p.library()->openTagEditor(text(itemID)); }),
+        on(c, [itemID](PlayerController& p) { p.library()->openTagEditor(toQString(itemID)); }),
         file && item.kind == MediaKind::audio));
     auto moveBy = [id, itemID, listID](int offset) {
         return [id, itemID, listID, offset](PlayerController& p) {

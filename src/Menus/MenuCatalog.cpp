@@ -236,7 +236,7 @@ std::vector<MenuNode> coverItems(PlayerController& c, int index) {
     const std::string path = item.id();
     const bool audio = item.kind == MediaKind::audio;
     const bool fileCover = c.covers()->fileCoverIDs().count(path) != 0;
-    const bool found = c.covers()->state().info.count(path) != 0;
+    const bool found = c.covers()->foundOnline(path);
 
     std::vector<MenuNode> nodes;
     nodes.push_back(

@@ -4,6 +4,7 @@
 
 #include "Online/Runtime/Runtime.h"
 #include "Online/Services/AutoEqService.h"
+#include "PlayerCore/Foundation/Fnv1a64.h"
 
 #include "Support/TempFolder.h"
 
@@ -144,7 +145,7 @@ TEST(AutoEqService, CurveDownloadedOnceThenFromItsHashedCacheFile) {
     const auto first = h.curve(sony);
     ASSERT_TRUE(first.curve) << first.error.value_or("");
     EXPECT_EQ(first.curve->points.size(), 10u);
-    const fs::path cacheFile = h.temp.path() / "autoeq" / (Runtime::hashHex(sony.path) + ".txt");
+    const fs::path cacheFile = h.temp.path() / "autoeq" / (fnv1a64Hex(sony.path) + ".txt");
     EXPECT_EQ(h.service->curveFile(sony), cacheFile);
     EXPECT_EQ(readAll(cacheFile), graphicEQ().toStdString());
     // The same path under another name shares the file; no second request.

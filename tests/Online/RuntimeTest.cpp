@@ -74,7 +74,6 @@ TEST(Runtime, MediaKeys) {
         EXPECT_EQ(hex.size(), 8u) << key;
         EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos) << key;
     }
-    EXPECT_EQ(Runtime::hashHex(""), "cbf29ce484222325");
 }
 
 } // namespace

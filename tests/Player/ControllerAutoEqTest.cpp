@@ -4,6 +4,7 @@
 #include "Online/CoverServer.h"
 
 #include "PlayerCore/Audio/AutoEq.h"
+#include "PlayerCore/Foundation/Fnv1a64.h"
 #include "Support/ControllerHarness.h"
 
 #include <QCoreApplication>
@@ -138,7 +139,7 @@ TEST(ControllerAutoEq, OnlyTheNewestOfOverlappingSelectionsIsApplied) {
     auto& c = o.h.make();
     // The AKG curve is in the cache already, so its selection ends first.
     std::filesystem::create_directories(o.h.path("runtime/autoeq"));
-    std::ofstream(o.h.path("runtime/autoeq") / (Runtime::hashHex(akg.path) + ".txt")) << graphicEQ(2).toStdString();
+    std::ofstream(o.h.path("runtime/autoeq") / (fnv1a64Hex(akg.path) + ".txt")) << graphicEQ(2).toStdString();
     c.audio()->selectAutoEq(sony);
     c.audio()->selectAutoEq(akg);
     EXPECT_EQ(c.audio()->autoEqEntry(), akg);

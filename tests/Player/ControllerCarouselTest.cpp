@@ -230,7 +230,7 @@ TEST(ControllerCardClicks, IndexesOutsideTheQueueAreIgnored) {
 
 TEST(ControllerCardClicks, DoubleClickOnASideCardOpensFromItsEstimatedRectAndPlaysIt) {
     Carousel q;
-    q.c().carousel()->sourceRects().setCarouselFrame({0, 50, 1000, 600});
+    q.c().carousel()->setCarouselFrame({0, 50, 1000, 600});
     QSignalSpy requested(q.c().carousel(), &CarouselControl::coverViewerRequested);
     q.c().carousel()->cardClicked(2);
     q.h.clock.advance(0.05);
@@ -258,7 +258,7 @@ TEST(ControllerCardClicks, DoubleClickOnASideCardOpensFromItsEstimatedRectAndPla
 TEST(ControllerCardClicks, DoubleClickOnTheCentredCardOpensFromItsProbeOrTheLiftedCard) {
     Carousel q;
     const std::string key = "card:" + q.files[0].path();
-    q.c().carousel()->sourceRects().publish(key, {{400, 100, 292, 292}, 16.74});
+    q.c().carousel()->publishSourceRect(key, {{400, 100, 292, 292}, 16.74});
     q.c().carousel()->cardClicked(0);
     EXPECT_TRUE(q.c().carousel()->cardDoubleClicked());
     EXPECT_EQ(q.c().carousel()->coverViewerRequest()->source, ViewerSource::carousel);

@@ -62,8 +62,6 @@ TEST(ControllerQueueEdit, ActionsFindTheirRowByTheItemWhenTheyRun) {
     c.queueing()->insert({h.file("new.mp3")}, 0);
     c.queueing()->playNextItem(c3);
     EXPECT_EQ(names(c), (std::vector<std::string>{"new.mp3", "a.mp3", "c.mp3", "b.mp3"}));
-    c.queueing()->moveItemById(c3, 4);
-    EXPECT_EQ(names(c), (std::vector<std::string>{"new.mp3", "a.mp3", "b.mp3", "c.mp3"}));
     c.queueing()->removeItem(c3);
     EXPECT_EQ(names(c), (std::vector<std::string>{"new.mp3", "a.mp3", "b.mp3"}));
     // An item that has left the queue meanwhile: the action does nothing.

@@ -53,7 +53,7 @@ struct Viewer {
 TEST(ControllerViewer, OpensFromTheCentredCardAndFliesBackToIt) {
     Viewer q;
     const std::string key = "card:" + q.files[0].path();
-    q.c().carousel()->sourceRects().publish(key, {{400, 100, 292, 292}, 16.74});
+    q.c().carousel()->publishSourceRect(key, {{400, 100, 292, 292}, 16.74});
     QSignalSpy opened(&q.v(), &ViewerControl::isOpenChanged);
     q.v().openCoverViewer(ViewerSource::carousel, std::nullopt, std::nullopt, false);
     ASSERT_EQ(q.view.opens.size(), 1u);
@@ -71,7 +71,7 @@ TEST(ControllerViewer, OpensFromTheCentredCardAndFliesBackToIt) {
     EXPECT_FALSE(q.v().opening());
 
     // The card has moved meanwhile: the fly-out goes where it is now.
-    q.c().carousel()->sourceRects().publish(key, {{420, 120, 280, 280}, 15});
+    q.c().carousel()->publishSourceRect(key, {{420, 120, 280, 280}, 15});
     q.v().closeCoverViewer();
     ASSERT_EQ(q.view.closes.size(), 1u);
     EXPECT_EQ(q.view.closes[0].to, (ViewerFrost::Rect{420, 120, 280, 280}));
@@ -86,8 +86,8 @@ TEST(ControllerViewer, OpensFromTheCentredCardAndFliesBackToIt) {
 
 TEST(ControllerViewer, EachSourceTakesItsOwnRectAndKey) {
     Viewer q;
-    SourceRects& rects = q.c().carousel()->sourceRects();
-    rects.publish("playbar", {{30, 700, 38, 38}, 8});
+    CarouselControl& rects = *q.c().carousel();
+    rects.publishSourceRect("playbar", {{30, 700, 38, 38}, 8});
     q.v().openCoverViewer(ViewerSource::playbar, std::nullopt, std::nullopt, false);
     EXPECT_EQ(q.view.opens.back().from, (ViewerFrost::Rect{30, 700, 38, 38}));
     EXPECT_EQ(q.hidden(), "playbar");

@@ -50,6 +50,10 @@ bool NetError::isOffline() const {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
+std::string NetError::text() const {
+    return message.isEmpty() ? std::string(describe(code)) : message.toStdString();
+}
+
 NetErrorCode NetError::codeFor(QNetworkReply::NetworkError error) {
     using E = QNetworkReply::NetworkError;
     switch (error) {

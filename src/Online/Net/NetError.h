@@ -4,6 +4,8 @@
 #include <QNetworkReply>
 #include <QString>
 
+#include <string>
+
 namespace quarl {
 
 // Why a request through the network gate failed. The first nine are the connectivity failures that
@@ -35,6 +37,8 @@ struct NetError {
 
     // One of the nine connectivity failures.
     bool isOffline() const;
+    // The message, else the code's own description, as the services word a failure.
+    std::string text() const;
 
     // The failure a network reply error stands for (transport errors only; HTTP statuses are answers).
     static NetErrorCode codeFor(QNetworkReply::NetworkError error);

@@ -60,10 +60,4 @@ std::string Runtime::key(const fs::path& mediaFile) {
     return mediaFile.stem().string() + "-" + digits;
 }
 
-std::string Runtime::hashHex(std::string_view text) {
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(fnv1a64(text)));
-    return digits;
-}
-
 } // namespace quarl

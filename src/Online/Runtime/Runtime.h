@@ -33,8 +33,6 @@ public:
     // The file name without its last extension, "-", and the low 32 bits of the FNV-1a 64 hash of
     // the full path as 8 lower-case hexadecimal digits: "/tmp/a.mp3" gives "a-9d5f78cf".
     static std::string key(const std::filesystem::path& mediaFile);
-    // The FNV-1a 64 hash of a text as 16 lower-case hexadecimal digits.
-    static std::string hashHex(std::string_view text);
 
 private:
     std::optional<std::filesystem::path> firstModel(std::initializer_list<std::string_view> names) const;

@@ -2,12 +2,12 @@
 // and kept in the runtime folder.
 #include "Online/Services/AutoEqService.h"
 
-#include "Online/Runtime/Runtime.h"
 #include "PlayerCore/Audio/AutoEq.h"
+#include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
+#include "System/Text/QtText.h"
 
 #include <QFile>
-#include <QNetworkRequest>
 #include <QSaveFile>
 
 namespace quarl {
@@ -31,12 +31,8 @@ std::optional<std::string> readText(const QString& path, qint64 cap) {
     return text;
 }
 
-QString qpath(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
-
 void writeAtomically(const fs::path& path, const QByteArray& bytes) {
-    QSaveFile file(qpath(path));
+    QSaveFile file(pathToQString(path));
     if (!file.open(QIODevice::WriteOnly)) {
         return;
     }
@@ -45,11 +41,6 @@ void writeAtomically(const fs::path& path, const QByteArray& bytes) {
         return;
     }
     file.commit();
-}
-
-std::string failureText(const NetResult& result) {
-    const NetError& error = *result.error;
-    return error.message.isEmpty() ? std::string(describe(error.code)) : error.message.toStdString();
 }
 
 // The body of an HTTP 200 answer as UTF-8 text; nothing for anything else.
@@ -64,7 +55,7 @@ std::optional<std::string> okText(const NetResult& result) {
 } // namespace
 
 AutoEqService::AutoEqService(Settings settings, NetGate& gate, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), gate_(gate) {}
+    : QObject(parent), settings_(std::move(settings)), requests_(gate, this) {}
 
 std::optional<QString> AutoEqService::bundledIndexFile() {
     const QString resource = QStringLiteral(":/QuarlPlayer/AutoEq/INDEX.md");
@@ -76,7 +67,7 @@ fs::path AutoEqService::indexFile() const {
 }
 
 fs::path AutoEqService::curveFile(const AutoEq::Entry& entry) const {
-    return settings_.folder() / (Runtime::hashHex(entry.path) + ".txt");
+    return settings_.folder() / (fnv1a64Hex(entry.path) + ".txt");
 }
 
 QString AutoEqService::indexOrigin() const {
@@ -84,24 +75,9 @@ QString AutoEqService::indexOrigin() const {
     return fs::exists(indexFile(), error) ? QStringLiteral("本机缓存") : QStringLiteral("App 自带");
 }
 
-void AutoEqService::get(const QUrl& url, qint64 maxBytes, NetGate::Callback done) {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    NetGate::Options options;
-    options.maxBytes = maxBytes;
-    ++inFlight_;
-    gate_.data(
-        std::move(request), this,
-        [this, done = std::move(done)](const NetResult& result) {
-            --inFlight_;
-            done(result);
-        },
-        std::move(options));
-}
-
 void AutoEqService::loadIndex(bool refresh, std::function<void(IndexResult)> done) {
     if (!refresh) {
-        std::vector<QString> candidates{qpath(indexFile())};
+        std::vector<QString> candidates{pathToQString(indexFile())};
         if (settings_.bundledIndex) {
             candidates.push_back(*settings_.bundledIndex);
         }
@@ -121,30 +97,30 @@ void AutoEqService::loadIndex(bool refresh, std::function<void(IndexResult)> don
         done(IndexResult{{}, std::string("bad URL")});
         return;
     }
-    get(QUrl(QString::fromStdString(url->absoluteString())), maxIndexBytes,
-        [this, done = std::move(done)](const NetResult& result) {
-            if (!result.ok()) {
-                done(IndexResult{{}, failureText(result)});
-                return;
-            }
-            const auto text = okText(result);
-            if (!text) {
-                done(IndexResult{{}, std::string(badServerResponse)});
-                return;
-            }
-            auto entries = AutoEq::parseIndex(*text);
-            if (entries.empty()) {
-                done(IndexResult{{}, std::string("cannot parse response")});
-                return;
-            }
-            writeAtomically(indexFile(), result.response.body);
-            done(IndexResult{std::move(entries), std::nullopt});
-        });
+    requests_.get(QUrl(QString::fromStdString(url->absoluteString())), timeoutMs, maxIndexBytes,
+                  [this, done = std::move(done)](const NetResult& result) {
+                      if (!result.ok()) {
+                          done(IndexResult{{}, result.error->text()});
+                          return;
+                      }
+                      const auto text = okText(result);
+                      if (!text) {
+                          done(IndexResult{{}, std::string(badServerResponse)});
+                          return;
+                      }
+                      auto entries = AutoEq::parseIndex(*text);
+                      if (entries.empty()) {
+                          done(IndexResult{{}, std::string("cannot parse response")});
+                          return;
+                      }
+                      writeAtomically(indexFile(), result.response.body);
+                      done(IndexResult{std::move(entries), std::nullopt});
+                  });
 }
 
 void AutoEqService::curve(const AutoEq::Entry& entry, std::function<void(CurveResult)> done) {
     const fs::path cacheFile = curveFile(entry);
-    if (const auto text = readText(qpath(cacheFile), maxCurveBytes)) {
+    if (const auto text = readText(pathToQString(cacheFile), maxCurveBytes)) {
         if (auto parsed = AutoEq::Curve::parse(*text)) {
             done(CurveResult{std::move(parsed), std::nullopt});
             return;
@@ -155,21 +131,21 @@ void AutoEqService::curve(const AutoEq::Entry& entry, std::function<void(CurveRe
         done(CurveResult{std::nullopt, std::string("bad URL")});
         return;
     }
-    get(QUrl(QString::fromStdString(url->absoluteString())), maxCurveBytes,
-        [cacheFile, done = std::move(done)](const NetResult& result) {
-            if (!result.ok()) {
-                done(CurveResult{std::nullopt, failureText(result)});
-                return;
-            }
-            const auto text = okText(result);
-            auto parsed = text ? AutoEq::Curve::parse(*text) : std::nullopt;
-            if (!parsed) {
-                done(CurveResult{std::nullopt, std::string(badServerResponse)});
-                return;
-            }
-            writeAtomically(cacheFile, result.response.body);
-            done(CurveResult{std::move(parsed), std::nullopt});
-        });
+    requests_.get(QUrl(QString::fromStdString(url->absoluteString())), timeoutMs, maxCurveBytes,
+                  [cacheFile, done = std::move(done)](const NetResult& result) {
+                      if (!result.ok()) {
+                          done(CurveResult{std::nullopt, result.error->text()});
+                          return;
+                      }
+                      const auto text = okText(result);
+                      auto parsed = text ? AutoEq::Curve::parse(*text) : std::nullopt;
+                      if (!parsed) {
+                          done(CurveResult{std::nullopt, std::string(badServerResponse)});
+                          return;
+                      }
+                      writeAtomically(cacheFile, result.response.body);
+                      done(CurveResult{std::move(parsed), std::nullopt});
+                  });
 }
 
 } // namespace quarl

@@ -2,7 +2,7 @@
 // AutoEqService: the headphone index and the correction curves of the AutoEq results, downloaded
 // and kept in the runtime folder.
 
-#include "Online/Net/NetGate.h"
+#include "Online/Net/ServiceRequests.h"
 #include "PlayerCore/Audio/AutoEqCurve.h"
 #include "PlayerCore/Audio/AutoEqEntry.h"
 
@@ -56,18 +56,15 @@ public:
     // "本机缓存" when the runtime copy of the index exists, else "App 自带".
     QString indexOrigin() const;
     // The gate's offline window is open (read after a failure to word it).
-    bool offline() const { return gate_.isOffline(); }
+    bool offline() const { return requests_.offline(); }
     std::filesystem::path indexFile() const;
     std::filesystem::path curveFile(const AutoEq::Entry& entry) const;
     // Requests sent and not yet answered.
-    int requestsInFlight() const { return inFlight_; }
+    int requestsInFlight() const { return requests_.inFlight(); }
 
 private:
-    void get(const QUrl& url, qint64 maxBytes, NetGate::Callback done);
-
     Settings settings_;
-    NetGate& gate_;
-    int inFlight_ = 0;
+    ServiceRequests requests_;
 };
 
 } // namespace quarl

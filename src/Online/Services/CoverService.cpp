@@ -5,10 +5,10 @@
 #include "PlayerCore/Lyrics/LyricsLookup.h"
 #include "PlayerCore/CoverSearch/ITunesReply.h"
 #include "PlayerCore/CoverSearch/MusicBrainzReply.h"
+#include "System/Text/QtText.h"
 #include "System/Time/Clock.h"
 
 #include <QHostAddress>
-#include <QNetworkRequest>
 
 #include <algorithm>
 #include <cmath>
@@ -21,13 +21,9 @@ constexpr double retryDelays[] = {2, 4};
 const char* const mbSource = "MusicBrainz / Cover Art Archive";
 const char* const undecodable = "the answer could not be decoded";
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // Backslashes and double quotation marks never reach a MusicBrainz query text.
 QString cleaned(const std::string& text) {
-    QString value = qs(text);
+    QString value = toQString(text);
     value.remove(QLatin1Char('\\'));
     value.remove(QLatin1Char('"'));
     return value;
@@ -55,7 +51,8 @@ QByteArray CoverServiceSettings::userAgentFor(const std::optional<std::string>& 
 
 CoverService::CoverService(CoverServiceSettings settings, NetGate& gate, Clock& clock, CoverDiskCache cache,
                            CoverImageProbe probe, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), gate_(gate), clock_(clock), cache_(std::move(cache)),
+    : QObject(parent), settings_(std::move(settings)),
+      requests_(gate, this, {{"User-Agent", settings_.userAgent}}), clock_(clock), cache_(std::move(cache)),
       probe_(std::move(probe)) {}
 
 CoverService::~CoverService() {
@@ -105,19 +102,7 @@ QUrl CoverService::withQuery(QUrl base, const std::vector<std::pair<QString, QSt
 // --- Request layer -------------------------------------------------------------------------------
 
 void CoverService::fetch(const QUrl& url, double timeoutSeconds, qint64 maxBytes, NetGate::Callback done) {
-    QNetworkRequest request(url);
-    request.setRawHeader("User-Agent", settings_.userAgent);
-    request.setTransferTimeout(static_cast<int>(std::lround(timeoutSeconds * 1000)));
-    NetGate::Options options;
-    options.maxBytes = maxBytes;
-    ++inFlight_;
-    gate_.data(
-        std::move(request), this,
-        [this, done = std::move(done)](const NetResult& result) {
-            --inFlight_;
-            done(result);
-        },
-        std::move(options));
+    requests_.get(url, static_cast<int>(std::lround(timeoutSeconds * 1000)), maxBytes, std::move(done));
 }
 
 void CoverService::mbGet(const QString& path, const QString& queryText, int limit,
@@ -143,7 +128,7 @@ void CoverService::attempt(QUrl url, int retry, std::function<void(SearchAnswer)
           [this, url, retry, done = std::move(done)](const NetResult& result) mutable {
               const int status = result.ok() ? result.response.statusCode : 0;
               const bool acceptable = result.ok() && status != 0 && status != 429 && status < 500;
-              if (!acceptable && retry < 2 && !gate_.isOffline()) {
+              if (!acceptable && retry < 2 && !requests_.offline()) {
                   later(retryDelays[retry], [this, url, retry, done = std::move(done)]() mutable {
                       attempt(url, retry + 1, std::move(done));
                   });
@@ -354,7 +339,8 @@ void CoverService::images(std::shared_ptr<std::vector<Candidate>> candidates, si
     }
     const Candidate& candidate = (*candidates)[index];
     const QString name = path == 0 ? QStringLiteral("front") : QStringLiteral("front-1200");
-    const QUrl url = settings_.coverArtArchiveBase.resolved(QUrl(qs(candidate.id) + QLatin1Char('/') + name));
+    const QUrl url =
+        settings_.coverArtArchiveBase.resolved(QUrl(toQString(candidate.id) + QLatin1Char('/') + name));
     fetch(url, imageTimeout, imageMaxBytes,
           [this, candidates, index, path, repeated, troubled,
            done = std::move(done)](const NetResult& result) mutable {
@@ -408,9 +394,9 @@ void CoverService::iTunesCountry(std::shared_ptr<const CoverQuery> query,
                                 : std::nullopt});
         return;
     }
-    const QString country = qs((*countries)[index]);
-    const QString term =
-        qs(query->artist.value_or("")) + QLatin1Char(' ') + qs(LyricsLookup::cleanTitle(query->title));
+    const QString country = toQString((*countries)[index]);
+    const QString term = toQString(query->artist.value_or("")) + QLatin1Char(' ') +
+                         toQString(LyricsLookup::cleanTitle(query->title));
     const QUrl url = withQuery(settings_.iTunesSearch, {{QStringLiteral("term"), term},
                                                         {QStringLiteral("entity"), QStringLiteral("song")},
                                                         {QStringLiteral("limit"), QStringLiteral("25")},
@@ -435,7 +421,7 @@ void CoverService::iTunesCountry(std::shared_ptr<const CoverQuery> query,
                   CoverLookup::pickITunes(reply->results.value_or(std::vector<ITunesTrack>{}), *query);
               const QUrl artwork =
                   track && track->artworkUrl100
-                      ? QUrl(qs(CoverLookup::largeArtwork(*track->artworkUrl100)), QUrl::StrictMode)
+                      ? QUrl(toQString(CoverLookup::largeArtwork(*track->artworkUrl100)), QUrl::StrictMode)
                       : QUrl();
               if (!artworkAllowed(artwork)) {
                   iTunesCountry(query, countries, index + 1, troubled, std::move(done));

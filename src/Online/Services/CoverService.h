@@ -1,7 +1,7 @@
 #pragma once
 // CoverService: the online cover lookup: disk cache, MusicBrainz with Cover Art Archive, iTunes.
 
-#include "Online/Net/NetGate.h"
+#include "Online/Net/ServiceRequests.h"
 #include "Online/Services/CoverDiskCache.h"
 #include "Online/Services/CoverOutcome.h"
 #include "Online/Services/CoverServiceSettings.h"
@@ -50,7 +50,7 @@ public:
 
     const CoverDiskCache& cache() const { return cache_; }
     // Requests sent and not yet answered.
-    int requestsInFlight() const { return inFlight_; }
+    int requestsInFlight() const { return requests_.inFlight(); }
 
     // The request layer. One GET with the user agent and a transfer time-out.
     void fetch(const QUrl& url, double timeoutSeconds, qint64 maxBytes, NetGate::Callback done);
@@ -98,11 +98,10 @@ private:
     bool decodes(const QByteArray& bytes) const;
 
     CoverServiceSettings settings_;
-    NetGate& gate_;
+    ServiceRequests requests_;
     Clock& clock_;
     CoverDiskCache cache_;
     CoverImageProbe probe_;
-    int inFlight_ = 0;
     double lastMB_ = -1e300; // the slot of the latest MusicBrainz search, monotonic seconds
     std::map<std::string, std::vector<Done>> inflight_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

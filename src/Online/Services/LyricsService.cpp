@@ -2,8 +2,7 @@
 #include "Online/Services/LyricsService.h"
 
 #include "PlayerCore/Lyrics/LyricsLookup.h"
-
-#include <QNetworkRequest>
+#include "System/Text/QtText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +10,6 @@
 namespace quarl {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Whole seconds, halves away from zero, as the service's "duration" value.
 QString secondsText(double seconds) {
@@ -24,7 +19,8 @@ QString secondsText(double seconds) {
 } // namespace
 
 LyricsService::LyricsService(Settings settings, NetGate& gate, LyricsDiskCache cache, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), gate_(gate), cache_(std::move(cache)) {}
+    : QObject(parent), settings_(std::move(settings)),
+      requests_(gate, this, {{"User-Agent", settings_.userAgent}}), cache_(std::move(cache)) {}
 
 QUrl LyricsService::endpointURL(const QUrl& base, const QString& endpoint,
                                 const std::vector<std::pair<QString, QString>>& items) {
@@ -59,7 +55,7 @@ void LyricsService::lookup(const LyricsQuery& query, Done done) {
     };
     // Unknown artist: the free-text search alone.
     if (LyricsLookup::isUnknownArtist(query.artist)) {
-        request(QStringLiteral("search"), {{QStringLiteral("q"), qs(title)}}, false,
+        request(QStringLiteral("search"), {{QStringLiteral("q"), toQString(title)}}, false,
                 [this, key, query, done, fail](Answer answer) {
                     if (answer.failure) {
                         fail(*answer.failure);
@@ -70,10 +66,10 @@ void LyricsService::lookup(const LyricsQuery& query, Done done) {
         return;
     }
     // Known artist: "get" with what is known, then the search when "get" gave nothing usable.
-    std::vector<std::pair<QString, QString>> items{{QStringLiteral("track_name"), qs(title)},
-                                                   {QStringLiteral("artist_name"), qs(*query.artist)}};
+    std::vector<std::pair<QString, QString>> items{{QStringLiteral("track_name"), toQString(title)},
+                                                   {QStringLiteral("artist_name"), toQString(*query.artist)}};
     if (query.album && !query.album->empty()) {
-        items.emplace_back(QStringLiteral("album_name"), qs(*query.album));
+        items.emplace_back(QStringLiteral("album_name"), toQString(*query.album));
     }
     if (query.duration && std::isfinite(*query.duration) && *query.duration > 0) {
         items.emplace_back(QStringLiteral("duration"), secondsText(*query.duration));
@@ -88,7 +84,8 @@ void LyricsService::lookup(const LyricsQuery& query, Done done) {
             return;
         }
         request(QStringLiteral("search"),
-                {{QStringLiteral("track_name"), qs(title)}, {QStringLiteral("artist_name"), qs(*query.artist)}},
+                {{QStringLiteral("track_name"), toQString(title)},
+                 {QStringLiteral("artist_name"), toQString(*query.artist)}},
                 false, [this, key, query, done, fail, held = std::move(got.records)](Answer found) mutable {
                     if (found.failure) {
                         fail(*found.failure);
@@ -116,21 +113,12 @@ void LyricsService::finish(const std::string& key, const LyricsQuery& query,
 
 void LyricsService::request(const QString& endpoint, const std::vector<std::pair<QString, QString>>& items,
                             bool single, std::function<void(Answer)> done) {
-    QNetworkRequest request(endpointURL(settings_.base, endpoint, items));
-    request.setRawHeader("User-Agent", settings_.userAgent);
-    request.setTransferTimeout(timeoutMs);
-    NetGate::Options options;
-    options.maxBytes = maxAnswerBytes;
-    ++inFlight_;
-    gate_.data(
-        std::move(request), this,
-        [this, single, done = std::move(done)](const NetResult& result) {
-            --inFlight_;
+    requests_.get(
+        endpointURL(settings_.base, endpoint, items), timeoutMs, maxAnswerBytes,
+        [single, done = std::move(done)](const NetResult& result) {
             Answer answer;
             if (!result.ok()) {
-                const NetError& error = *result.error;
-                answer.failure = error.message.isEmpty() ? std::string(describe(error.code))
-                                                         : error.message.toStdString();
+                answer.failure = result.error->text();
             } else if (result.response.statusCode == 404) {
                 // Nothing known under this query: no candidates.
             } else if (result.response.statusCode != 200) {
@@ -152,8 +140,7 @@ void LyricsService::request(const QString& endpoint, const std::vector<std::pair
                 }
             }
             done(std::move(answer));
-        },
-        std::move(options));
+        });
 }
 
 } // namespace quarl

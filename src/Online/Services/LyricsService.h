@@ -1,7 +1,7 @@
 #pragma once
 // LyricsService: timed lyrics of one track from the LRCLIB lyrics service, with a disk cache.
 
-#include "Online/Net/NetGate.h"
+#include "Online/Net/ServiceRequests.h"
 #include "Online/Services/LyricsDiskCache.h"
 #include "Online/Services/LyricsOutcome.h"
 #include "Online/Services/LyricsQuery.h"
@@ -44,7 +44,7 @@ public:
 
     const LyricsDiskCache& cache() const { return cache_; }
     // Requests sent and not yet answered.
-    int requestsInFlight() const { return inFlight_; }
+    int requestsInFlight() const { return requests_.inFlight(); }
 
     // base + "api/" + endpoint, with the query items percent-encoded in full, in their order.
     static QUrl endpointURL(const QUrl& base, const QString& endpoint,
@@ -62,9 +62,8 @@ private:
                 const Done& done);
 
     Settings settings_;
-    NetGate& gate_;
+    ServiceRequests requests_;
     LyricsDiskCache cache_;
-    int inFlight_ = 0;
 };
 
 } // namespace quarl

@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string failureText(const NetError& error) {
-    return error.message.isEmpty() ? std::string(describe(error.code)) : error.message.toStdString();
-}
-
 // The final path stays inside the folder: no part of the name may climb out of it.
 bool inside(const fs::path& folder, const fs::path& target) {
     return target.lexically_normal().parent_path() == (folder / "x").lexically_normal().parent_path();
@@ -35,17 +31,12 @@ bool inside(const fs::path& folder, const fs::path& target) {
 } // namespace
 
 SubtitleService::SubtitleService(Settings settings, NetGate& gate, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), gate_(gate) {}
-
-QNetworkRequest SubtitleService::request(const QUrl& url) const {
-    QNetworkRequest request(url);
-    request.setRawHeader(QByteArray(SubtitleSearch::userAgentHeader.data(),
-                                    static_cast<qsizetype>(SubtitleSearch::userAgentHeader.size())),
-                         settings_.userAgent);
-    request.setRawHeader("User-Agent", settings_.userAgent);
-    request.setTransferTimeout(timeoutMs);
-    return request;
-}
+    : QObject(parent), settings_(std::move(settings)),
+      requests_(gate, this,
+                {{QByteArray(SubtitleSearch::userAgentHeader.data(),
+                             static_cast<qsizetype>(SubtitleSearch::userAgentHeader.size())),
+                  settings_.userAgent},
+                 {"User-Agent", settings_.userAgent}}) {}
 
 bool SubtitleService::downloadAllowed(const QUrl& url) const {
     if (!url.isValid() || url.host().isEmpty()) {
@@ -140,17 +131,12 @@ void SubtitleService::runJobs(std::vector<Job> jobs, const std::vector<std::stri
     gather->wanted = std::set<std::string>(languages.begin(), languages.end());
     gather->done = std::move(done);
     for (const Job& job : jobs) {
-        NetGate::Options options;
-        options.maxBytes = maxAnswerBytes;
-        ++inFlight_;
-        gate_.data(
-            request(job.url), this,
-            [this, gather, byHash = job.byHash](const NetResult& result) {
-                --inFlight_;
+        requests_.get(
+            job.url, timeoutMs, maxAnswerBytes, [gather, byHash = job.byHash](const NetResult& result) {
                 Outcome outcome;
                 outcome.byHash = byHash;
                 if (!result.ok()) {
-                    outcome.error = failureText(*result.error);
+                    outcome.error = result.error->text();
                 } else if (result.response.statusCode != 200) {
                     outcome.error = "HTTP " + std::to_string(result.response.statusCode);
                 } else {
@@ -183,8 +169,7 @@ void SubtitleService::runJobs(std::vector<Job> jobs, const std::vector<std::stri
                     }
                 }
                 gather->done(std::move(answer));
-            },
-            std::move(options));
+            });
     }
 }
 
@@ -205,24 +190,18 @@ void SubtitleService::download(const SubtitleResult& result, const Url& media,
         failLater("the download address is not https");
         return;
     }
-    NetGate::Options options;
-    options.maxBytes = maxDownloadBytes;
-    ++inFlight_;
-    gate_.data(
-        request(url), this,
-        [this, result, media, done = std::move(done)](const NetResult& answer) {
-            --inFlight_;
-            if (!answer.ok()) {
-                done(DownloadAnswer{std::nullopt, failureText(*answer.error)});
-                return;
-            }
-            if (answer.response.statusCode != 200 || answer.response.body.isEmpty()) {
-                done(DownloadAnswer{std::nullopt, describe(NetErrorCode::badServerResponse)});
-                return;
-            }
-            done(save(result, media, answer.response.body));
-        },
-        std::move(options));
+    requests_.get(url, timeoutMs, maxDownloadBytes,
+                  [this, result, media, done = std::move(done)](const NetResult& answer) {
+                      if (!answer.ok()) {
+                          done(DownloadAnswer{std::nullopt, answer.error->text()});
+                          return;
+                      }
+                      if (answer.response.statusCode != 200 || answer.response.body.isEmpty()) {
+                          done(DownloadAnswer{std::nullopt, describe(NetErrorCode::badServerResponse)});
+                          return;
+                      }
+                      done(save(result, media, answer.response.body));
+                  });
 }
 
 SubtitleService::DownloadAnswer SubtitleService::save(const SubtitleResult& result, const Url& media,

@@ -2,12 +2,11 @@
 // SubtitleService: the online subtitle search and the download of one subtitle into the runtime
 // folder's "subtitles".
 
-#include "Online/Net/NetGate.h"
+#include "Online/Net/ServiceRequests.h"
 #include "PlayerCore/Foundation/Url.h"
 #include "PlayerCore/Lyrics/SubtitleResult.h"
 
 #include <QByteArray>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QUrl>
 
@@ -61,12 +60,11 @@ public:
     // Downloads one record and saves it for the media file.
     void download(const SubtitleResult& result, const Url& media, std::function<void(DownloadAnswer)> done);
 
-    QNetworkRequest request(const QUrl& url) const;
     // https, or (tests) plain http to the loopback address.
     bool downloadAllowed(const QUrl& url) const;
-    bool offline() const { return gate_.isOffline(); }
+    bool offline() const { return requests_.offline(); }
     // Requests sent and not yet answered.
-    int requestsInFlight() const { return inFlight_; }
+    int requestsInFlight() const { return requests_.inFlight(); }
 
 private:
     struct Job {
@@ -78,8 +76,7 @@ private:
     DownloadAnswer save(const SubtitleResult& result, const Url& media, const QByteArray& body) const;
 
     Settings settings_;
-    NetGate& gate_;
-    int inFlight_ = 0;
+    ServiceRequests requests_;
 };
 
 } // namespace quarl

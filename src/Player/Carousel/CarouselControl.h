@@ -74,8 +74,13 @@ public:
     const std::optional<CoverViewerRequest>& coverViewerRequest() const { return drive_.viewerRequest; }
     // Forgets a single card click still waiting for a double click.
     void dropPendingCardClick();
-    SourceRects& sourceRects() { return drive_.rects; }
+    // Where the views show the covers the viewer flies from and back to. The views report their
+    // frames through the commands below; everyone else reads them.
     const SourceRects& sourceRects() const { return drive_.rects; }
+    void setCarouselFrame(const ViewerFrost::Rect& frame) { drive_.rects.setCarouselFrame(frame); }
+    void publishSourceRect(const std::string& key, const SourceRect& entry) { drive_.rects.publish(key, entry); }
+    // Forgets `key`'s frame if it is still `rect` (another view may have published it since).
+    void withdrawSourceRect(const std::string& key, const ViewerFrost::Rect& rect) { drive_.rects.withdraw(key, rect); }
     void setSourceHiddenKey(std::optional<std::string> key);
     double lastCardClickDelay() const { return drive_.lastCardClickDelay; }
     double doubleClickInterval() const { return drive_.doubleClickInterval; }

@@ -81,6 +81,10 @@ public:
     // The same for a picture already decoded (none: a generated cover).
     void renderCoverImage(const MediaItem& item, std::optional<QImage> picture, DefaultCoverStyle style,
                           const std::string& origin, std::function<void(std::optional<CoverArt>)> done);
+    // The art held for the queue's items, as the views read it.
+    const CoverStore& store() const { return covers_.store; }
+    // Whether the online lookup found the cover shown for `path`.
+    bool foundOnline(const std::string& path) const { return covers_.info.count(path) != 0; }
     const CoverFlowState& state() const { return covers_; }
     CoverFlowState& state() { return covers_; }
     const AmbientPalette& coverPalette() const { return covers_.palette; }

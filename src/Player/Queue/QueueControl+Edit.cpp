@@ -228,12 +228,6 @@ void QueueControl::moveItem(int from, int to) {
     move({from}, std::clamp(to, 0, queue().count()));
 }
 
-void QueueControl::moveItemById(const QString& itemId, int to) {
-    if (auto row = rowOf(itemId)) {
-        moveItem(*row, to);
-    }
-}
-
 void QueueControl::loadFileURLs(std::vector<URLProvider> providers, QObject* context,
                                 std::function<void(std::vector<Url>)> done) {
     struct Loads {

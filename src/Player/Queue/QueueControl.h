@@ -88,7 +88,6 @@ public:
     Q_INVOKABLE void removeCurrent();
     void move(const std::vector<int>& indexes, int to);
     void moveItem(int from, int to);
-    Q_INVOKABLE void moveItemById(const QString& itemId, int to);
     void playNext(int index);
     Q_INVOKABLE void playNextItem(const QString& itemId);
     void insert(const std::vector<Url>& urls, int row);

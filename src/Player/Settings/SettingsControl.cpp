@@ -5,6 +5,7 @@
 #include "Player/Shared/AssignNotify.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/Prefs/PreferenceStore.h"
+#include "System/Text/QtText.h"
 
 #include <QVariantMap>
 
@@ -16,18 +17,14 @@ namespace quarl {
 
 namespace {
 
-QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The choices of a text row whose values are an enum's, each as {value, title}.
 template <typename E> QVariantList optionsOf(const PrefKey& key) {
     QVariantList options;
     for (const PrefDefault& choice : key.choices) {
         const std::string_view text = std::get<std::string_view>(choice);
         if (const auto value = fromString<E>(text)) {
-            options.append(QVariantMap{{QStringLiteral("value"), qText(text)},
-                                       {QStringLiteral("title"), qText(title(*value))}});
+            options.append(QVariantMap{{QStringLiteral("value"), toQString(text)},
+                                       {QStringLiteral("title"), toQString(title(*value))}});
         }
     }
     return options;
@@ -62,11 +59,11 @@ void SettingsControl::setSeekStepSeconds(double seconds) {
 }
 
 QString SettingsControl::startupModeName() const {
-    return qText(toString(startupMode_));
+    return toQString(toString(startupMode_));
 }
 
 QString SettingsControl::closeActionName() const {
-    return qText(toString(closeAction_));
+    return toQString(toString(closeAction_));
 }
 
 QVariantList SettingsControl::startupModeOptions() {

@@ -4,14 +4,12 @@
 #include "PlayerCore/Style/ThemeOrder.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/Prefs/PreferenceStore.h"
+#include "System/Text/QtText.h"
 
 namespace quarl {
 
 namespace {
-QString rawText(AppTheme theme) {
-    const std::string_view raw = theme.rawValue();
-    return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-}
+QString rawText(AppTheme theme) { return toQString(theme.rawValue()); }
 } // namespace
 
 ThemeControl::ThemeControl(PreferenceStore& prefs, bool systemDark, QObject* parent)

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <utility>
@@ -348,10 +347,7 @@ std::string CoverLookup::cacheKeyText(const CoverQuery& query) {
 }
 
 std::string CoverLookup::cacheKey(const CoverQuery& query) {
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx",
-                  static_cast<unsigned long long>(fnv1a64(cacheKeyText(query))));
-    return digits;
+    return fnv1a64Hex(cacheKeyText(query));
 }
 
 } // namespace quarl

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace quarl {
@@ -144,10 +143,7 @@ std::string LyricsLookup::cacheKeyText(std::string_view title, const std::option
 
 std::string LyricsLookup::cacheKey(std::string_view title, const std::optional<std::string>& artist,
                                    std::optional<double> duration) {
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx",
-                  static_cast<unsigned long long>(fnv1a64(cacheKeyText(title, artist, duration))));
-    return digits;
+    return fnv1a64Hex(cacheKeyText(title, artist, duration));
 }
 
 } // namespace quarl

@@ -6,6 +6,7 @@
 #include "PlayerCore/Foundation/Numbers.h"
 #include "System/Prefs/Prefs.h"
 #include "System/TestHooks/TestHooks.h"
+#include "System/Text/QtText.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -32,10 +33,6 @@ constexpr double seekedThreshold = 1.0; // seconds off the expected position tha
 
 qlonglong toMicroseconds(double seconds) {
     return roundToInt<qlonglong>(seconds * 1e6);
-}
-
-QString fromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 fs::path privateRoot() {
@@ -166,12 +163,12 @@ void NowPlayingBridge::update(const NowPlayingInfo& nowPlaying) {
 
     QVariantMap info;
     info.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId_));
-    info.insert(QStringLiteral("xesam:title"), fromUtf8(title));
+    info.insert(QStringLiteral("xesam:title"), toQString(title));
     if (artist && !artist->empty()) {
-        info.insert(QStringLiteral("xesam:artist"), QStringList{fromUtf8(*artist)});
+        info.insert(QStringLiteral("xesam:artist"), QStringList{toQString(*artist)});
     }
     if (album && !album->empty()) {
-        info.insert(QStringLiteral("xesam:album"), fromUtf8(*album));
+        info.insert(QStringLiteral("xesam:album"), toQString(*album));
     }
     if (duration_) {
         info.insert(QStringLiteral("mpris:length"), toMicroseconds(*duration_));

@@ -14,6 +14,7 @@ TEST(Fnv1a64, KnownHashes) {
     EXPECT_EQ(DefaultCoverSpec::fnv1a64("foobar"), 0x85944171f73967e8ULL);
     // UTF-8 bytes, not code points or UTF-16 units.
     EXPECT_EQ(fnv1a64("丹"), fnv1a64("\xE4\xB8\xB9"));
+    EXPECT_EQ(fnv1a64Hex(""), "cbf29ce484222325");
 }
 
 TEST(SplitMix64, StandardSequence) {

@@ -6,6 +6,7 @@
 #include "PlayerCore/ViewMath/Cards/LoopTimeField.h"
 #include "PlayerCore/ViewMath/Cards/SpeedPitchCard.h"
 #include "PlayerCore/ViewMath/Shared/ValueFieldText.h"
+#include "System/Text/QtText.h"
 
 #include <cmath>
 #include <limits>
@@ -20,22 +21,18 @@ std::optional<double> present(double value) {
     return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 QString CardMath::speedText(double speed) const {
-    return qt(SpeedPitch::speedText(speed));
+    return toQString(SpeedPitch::speedText(speed));
 }
 
 QString CardMath::signedText(int value) const {
-    return qt(ValueFieldText::signedText(value));
+    return toQString(ValueFieldText::signedText(value));
 }
 
 QString CardMath::chipText(double speed, int semitones, int cents) const {
-    return qt(SpeedPitchCard::chipText(speed, semitones, cents));
+    return toQString(SpeedPitchCard::chipText(speed, semitones, cents));
 }
 
 double CardMath::parseSpeed(const QString& text) const {
@@ -67,7 +64,7 @@ QList<qreal> CardMath::sliderTicks() const {
 }
 
 QString CardMath::editText(const QString& display) const {
-    return qt(ValueFieldText::editText(display.toStdString()));
+    return toQString(ValueFieldText::editText(display.toStdString()));
 }
 
 double CardMath::shakeOffset(double amount) const {
@@ -79,7 +76,8 @@ QString CardMath::loopTimeText(bool start, double a, double b, double previewA, 
     if (!std::isnan(previewA) && !std::isnan(previewB)) {
         preview = std::make_pair(previewA, previewB);
     }
-    return qt(LoopTimeField::displayText(LoopTimeField::shownValue(start, present(a), present(b), preview)));
+    return toQString(
+        LoopTimeField::displayText(LoopTimeField::shownValue(start, present(a), present(b), preview)));
 }
 
 double CardMath::loopTime(const QString& text, double duration) const {

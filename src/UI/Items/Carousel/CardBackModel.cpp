@@ -6,22 +6,17 @@
 namespace quarl {
 
 void CardBackModel::setPlayer(PlayerController* player) {
-    if (player_ == player) {
+    if (!player_.rebind(player)) {
         return;
     }
-    for (const auto& connection : connections_) {
-        disconnect(connection);
-    }
-    connections_.clear();
-    player_ = player;
     if (player_) {
-        connections_ << connect(player_->covers(), &CoverControl::filePropertiesChanged, this,
-                                &CardBackModel::factsChanged);
-        connections_ << connect(player_, &PlayerController::queueChanged, this, &CardBackModel::factsChanged);
-        connections_ << connect(player_->covers(), &CoverControl::detailsChanged, this,
-                                &CardBackModel::factsChanged);
-        connections_ << connect(player_->lyricsControl(), &LyricsControl::lyricsChanged, this,
-                                &CardBackModel::factsChanged);
+        player_ << connect(player_->covers(), &CoverControl::filePropertiesChanged, this,
+                           &CardBackModel::factsChanged);
+        player_ << connect(player_, &PlayerController::queueChanged, this, &CardBackModel::factsChanged);
+        player_ << connect(player_->covers(), &CoverControl::detailsChanged, this,
+                           &CardBackModel::factsChanged);
+        player_ << connect(player_->lyricsControl(), &LyricsControl::lyricsChanged, this,
+                           &CardBackModel::factsChanged);
     }
     emit inputsChanged();
     emit factsChanged();

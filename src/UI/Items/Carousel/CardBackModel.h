@@ -2,9 +2,9 @@
 // CardBackModel: what the back of a lifted carousel card shows about its item.
 
 #include "Player/PlayerController.h"
+#include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -54,8 +54,7 @@ signals:
 private:
     std::optional<MediaItem> item() const;
 
-    QPointer<PlayerController> player_;
-    QList<QMetaObject::Connection> connections_;
+    PlayerBinding player_;
     QString path_;
 };
 

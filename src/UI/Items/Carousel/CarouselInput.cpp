@@ -274,7 +274,7 @@ void CarouselInput::publishFrame() {
         return;
     }
     const QRectF frame = mapRectToScene(boundingRect());
-    player_->carousel()->sourceRects().setCarouselFrame({frame.x(), frame.y(), frame.width(), frame.height()});
+    player_->carousel()->setCarouselFrame({frame.x(), frame.y(), frame.width(), frame.height()});
 }
 
 } // namespace quarl

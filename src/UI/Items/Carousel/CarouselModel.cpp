@@ -22,14 +22,9 @@ QColor toColor(const RGB& rgb) {
 CarouselModel::CarouselModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void CarouselModel::setPlayer(PlayerController* player) {
-    if (player_ == player) {
+    if (!player_.rebind(player)) {
         return;
     }
-    for (const auto& connection : connections_) {
-        disconnect(connection);
-    }
-    connections_.clear();
-    player_ = player;
     connectPlayer();
     emit playerChanged();
     emit liftedChanged();
@@ -46,7 +41,7 @@ void CarouselModel::connectPlayer() {
         return;
     }
     PlayerController* p = player_;
-    connections_ << connect(p->carousel(), &CarouselControl::carouselChanged, this, [this] {
+    player_ << connect(p->carousel(), &CarouselControl::carouselChanged, this, [this] {
         syncRows(false);
         refreshPoses();
         const int centred = centeredIndex();
@@ -59,22 +54,21 @@ void CarouselModel::connectPlayer() {
             emit centeredIndexChanged();
         }
     });
-    connections_ << connect(p, &PlayerController::queueChanged, this, [this] { queueEdited(); });
-    connections_ << connect(p->covers(), &CoverControl::coverVersionChanged, this,
-                            [this] { refreshLooks(); });
-    connections_ << connect(p->covers(), &CoverControl::coverPaletteChanged, this, [this] {
+    player_ << connect(p, &PlayerController::queueChanged, this, [this] { queueEdited(); });
+    player_ << connect(p->covers(), &CoverControl::coverVersionChanged, this, [this] { refreshLooks(); });
+    player_ << connect(p->covers(), &CoverControl::coverPaletteChanged, this, [this] {
         refreshLooks();
         emit colorsChanged();
     });
-    connections_ << connect(p->theme(), &ThemeControl::lookChanged, this, [this] {
+    player_ << connect(p->theme(), &ThemeControl::lookChanged, this, [this] {
         refreshLooks();
         emit colorsChanged();
     });
-    connections_ << connect(p->window(), &WindowControl::isLiftedChanged, this, [this] {
+    player_ << connect(p->window(), &WindowControl::isLiftedChanged, this, [this] {
         refreshPoses();
         emit liftedChanged();
     });
-    connections_ << connect(p, &PlayerController::isPlayingChanged, this, [this] { emit playingChanged(); });
+    player_ << connect(p, &PlayerController::isPlayingChanged, this, [this] { emit playingChanged(); });
 }
 
 void CarouselModel::componentComplete() {
@@ -125,12 +119,6 @@ QColor CarouselModel::appAccent() const { return toColor(appPalette().accent); }
 void CarouselModel::emptyTap() {
     if (player_ && player_->window()->isLifted()) {
         player_->window()->setLifted(false);
-    }
-}
-
-void CarouselModel::dropLift() {
-    if (player_) {
-        player_->window()->exitLift();
     }
 }
 
@@ -263,7 +251,7 @@ QVariant CarouselModel::data(const QModelIndex& modelIndex, int role) const {
     const double p = player_->carousel()->physics().position();
     const auto pose = [&] { return CardPose::pose(i - p, CarouselLayout::visibleSide); };
     const auto center = [&] { return CarouselLayout::isCenter(i, p, player_->carousel()->physics().centeredIndex()); };
-    const auto art = [&] { return player_->covers()->state().store.peek(item.id()); };
+    const auto art = [&] { return player_->covers()->store().peek(item.id()); };
     const auto app = [&] { return appPalette(); };
     switch (role) {
     case IndexRole:

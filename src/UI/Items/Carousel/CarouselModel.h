@@ -3,10 +3,10 @@
 // each with its item, cover, colours and pose.
 
 #include "Player/PlayerController.h"
+#include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QAbstractListModel>
 #include <QColor>
-#include <QPointer>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
@@ -78,8 +78,6 @@ public:
 
     // A tap on empty space: a lifted card is put down.
     Q_INVOKABLE void emptyTap();
-    // The card's back was asked to close.
-    Q_INVOKABLE void dropLift();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -108,8 +106,7 @@ private:
     void refreshLooks();
     AmbientPalette appPalette() const;
 
-    QPointer<PlayerController> player_;
-    QList<QMetaObject::Connection> connections_;
+    PlayerBinding player_;
     std::vector<int> rows_; // queue index of each row, ascending and contiguous
     std::vector<std::string> rowIDs_; // the id of each row's item when the rows were last synced
     double width_ = 0;

@@ -6,21 +6,15 @@
 namespace quarl {
 
 void LyricsLinesModel::setPlayer(PlayerController* player) {
-    if (player_ == player) {
+    if (!player_.rebind(player)) {
         return;
     }
-    for (const auto& connection : connections_) {
-        disconnect(connection);
-    }
-    connections_.clear();
-    player_ = player;
     if (player_) {
-        connections_ << connect(player_, &PlayerController::queueChanged, this, &LyricsLinesModel::reload);
-        connections_ << connect(player_->covers(), &CoverControl::detailsChanged, this,
-                                &LyricsLinesModel::reload);
-        connections_ << connect(player_->lyricsControl(), &LyricsControl::lyricsChanged, this,
-                                &LyricsLinesModel::reload);
-        connections_ << connect(player_, &PlayerController::positionChanged, this, &LyricsLinesModel::follow);
+        player_ << connect(player_, &PlayerController::queueChanged, this, &LyricsLinesModel::reload);
+        player_ << connect(player_->covers(), &CoverControl::detailsChanged, this, &LyricsLinesModel::reload);
+        player_ << connect(player_->lyricsControl(), &LyricsControl::lyricsChanged, this,
+                           &LyricsLinesModel::reload);
+        player_ << connect(player_, &PlayerController::positionChanged, this, &LyricsLinesModel::follow);
     }
     emit playerChanged();
     reload();

@@ -2,9 +2,9 @@
 // LyricsLinesModel: the lines of the playing item's lyrics for the lyrics list, with the current line.
 
 #include "Player/PlayerController.h"
+#include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QAbstractListModel>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace quarl {
@@ -49,8 +49,7 @@ private:
     void reload();
     void follow();
 
-    QPointer<PlayerController> player_;
-    QList<QMetaObject::Connection> connections_;
+    PlayerBinding player_;
     Lyrics lyrics_;
     int current_ = -1;
 };

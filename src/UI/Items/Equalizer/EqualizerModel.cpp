@@ -6,6 +6,7 @@
 #include "Player/PlayerController.h"
 #include "PlayerCore/ViewMath/Equalizer/EQFaderLaw.h"
 #include "System/Frames/FrameClock.h"
+#include "System/Text/QtText.h"
 #include "UI/Items/Shared/ContextMenus.h"
 
 #include <QApplication>
@@ -20,8 +21,6 @@ namespace quarl {
 namespace {
 
 QColor toColor(const RGB& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)); }
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
 
 // Shows a built menu at the pointer.
 void showMenu(const std::vector<MenuNode>& nodes) {
@@ -43,7 +42,7 @@ void EqualizerModel::setPlayer(PlayerController* player) {
     }
     // A fader move still waiting belongs to the old controller.
     sendWaiting();
-    player_ = player;
+    player_.rebind(player);
     connectPlayer();
     emit playerChanged();
     emit eqChanged();
@@ -52,20 +51,18 @@ void EqualizerModel::setPlayer(PlayerController* player) {
 }
 
 void EqualizerModel::connectPlayer() {
-    for (const auto& c : connections_) {
-        disconnect(c);
-    }
-    connections_.clear();
     if (!player_) {
         return;
     }
     AudioControl* audio = player_->audio();
-    connections_ << connect(audio, &AudioControl::eqChanged, this, &EqualizerModel::eqChanged);
-    connections_ << connect(audio, &AudioControl::customPresetsChanged, this, &EqualizerModel::presetsChanged);
-    connections_ << connect(audio, &AudioControl::autoEqChanged, this, &EqualizerModel::autoEqChanged);
-    connections_ << connect(player_->theme(), &ThemeControl::lookChanged, this, &EqualizerModel::updatePalette);
-    connections_ << connect(player_->covers(), &CoverControl::coverPaletteChanged, this, &EqualizerModel::updatePalette);
-    connections_ << connect(player_, &PlayerController::queueChanged, this, &EqualizerModel::currentMayHaveChanged);
+    player_ << connect(audio, &AudioControl::eqChanged, this, &EqualizerModel::eqChanged);
+    player_ << connect(audio, &AudioControl::customPresetsChanged, this, &EqualizerModel::presetsChanged);
+    player_ << connect(audio, &AudioControl::autoEqChanged, this, &EqualizerModel::autoEqChanged);
+    player_ << connect(player_->theme(), &ThemeControl::lookChanged, this, &EqualizerModel::updatePalette);
+    player_ << connect(player_->covers(), &CoverControl::coverPaletteChanged, this,
+                       &EqualizerModel::updatePalette);
+    player_ << connect(player_, &PlayerController::queueChanged, this,
+                       &EqualizerModel::currentMayHaveChanged);
     updatePalette();
 }
 
@@ -137,7 +134,7 @@ QStringList EqualizerModel::captions() const {
     QStringList out;
     if (player_) {
         for (double f : player_->audio()->eq().frequencies()) {
-            out << text(EQBandCount::label(f));
+            out << toQString(EQBandCount::label(f));
         }
     }
     return out;
@@ -152,7 +149,8 @@ QString EqualizerModel::preampText() const {
 }
 
 QString EqualizerModel::presetID() const {
-    return player_ && player_->audio()->eq().presetID ? text(*player_->audio()->eq().presetID) : QString();
+    return player_ && player_->audio()->eq().presetID ? toQString(*player_->audio()->eq().presetID)
+                                                      : QString();
 }
 
 QString EqualizerModel::statusText() const {
@@ -162,8 +160,8 @@ QString EqualizerModel::statusText() const {
 QVariantList EqualizerModel::presets() const {
     QVariantList out;
     auto add = [&](const EQPreset& p) {
-        out << QVariantMap{{QStringLiteral("id"), text(p.id)},
-                           {QStringLiteral("name"), text(p.name)},
+        out << QVariantMap{{QStringLiteral("id"), toQString(p.id)},
+                           {QStringLiteral("name"), toQString(p.name)},
                            {QStringLiteral("builtIn"), p.isBuiltIn}};
     };
     for (const EQPreset& p : EQPreset::builtIns()) {
@@ -181,7 +179,7 @@ bool EqualizerModel::autoEqEnabled() const { return player_ && player_->audio()-
 
 QString EqualizerModel::autoEqTitle() const {
     if (autoEqEnabled() && player_->audio()->autoEqEntry()) {
-        return text(player_->audio()->autoEqEntry()->name);
+        return toQString(player_->audio()->autoEqEntry()->name);
     }
     return QStringLiteral("耳机校正");
 }
@@ -321,7 +319,7 @@ QString EqualizerModel::pillText(int band) const {
     if (i >= eq.gains.size() || i >= eq.frequencies().size()) {
         return {};
     }
-    return text(EQFaderLaw::pillText(eq.gains[i], eq.frequencies()[i]));
+    return toQString(EQFaderLaw::pillText(eq.gains[i], eq.frequencies()[i]));
 }
 
 void EqualizerModel::popupMenu() {

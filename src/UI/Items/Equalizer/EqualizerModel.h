@@ -3,10 +3,10 @@
 
 #include "PlayerCore/ViewMath/Equalizer/EQChangeGate.h"
 #include "PlayerCore/ViewMath/Equalizer/EQThemePalette.h"
+#include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QColor>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -15,8 +15,6 @@
 #include <string>
 
 namespace quarl {
-
-class PlayerController;
 
 // The equalizer state (switch, band count, gains, preamp, preset), the preset chips, the AutoEq
 // chip and the card's palette, read from the controller; it keeps no equalizer state of its own.
@@ -120,8 +118,7 @@ private:
     void send(const EQChangeGate::Change& change);
     void stopFrames();
 
-    QPointer<PlayerController> player_;
-    QList<QMetaObject::Connection> connections_;
+    PlayerBinding player_;
     bool shown_ = false;
     EQThemePalette palette_;
     QColor tint_;

@@ -37,22 +37,17 @@ SpectrumBarsItem::SpectrumBarsItem(QQuickItem* parent) : QQuickItem(parent) {
 SpectrumBarsItem::~SpectrumBarsItem() { stop(); }
 
 void SpectrumBarsItem::setPlayer(PlayerController* player) {
-    if (player_ == player) {
+    if (!player_.rebind(player)) {
         return;
     }
-    for (const auto& c : connections_) {
-        disconnect(c);
-    }
-    connections_.clear();
-    player_ = player;
     if (player_) {
         // The music starting again, or the sound coming back, wakes the bars.
-        connections_ << connect(player_, &PlayerController::isPlayingChanged, this, &SpectrumBarsItem::reconsider);
-        connections_ << connect(player_->audio(), &AudioControl::eqChanged, this, &SpectrumBarsItem::reconsider);
-        connections_ << connect(player_->audio(), &AudioControl::trackSpectrumChanged, this,
-                                &SpectrumBarsItem::reconsider);
-        connections_ << connect(player_, &PlayerController::mutedChanged, this, &SpectrumBarsItem::reconsider);
-        connections_ << connect(player_, &PlayerController::volumeChanged, this, &SpectrumBarsItem::reconsider);
+        player_ << connect(player_, &PlayerController::isPlayingChanged, this, &SpectrumBarsItem::reconsider);
+        player_ << connect(player_->audio(), &AudioControl::eqChanged, this, &SpectrumBarsItem::reconsider);
+        player_ << connect(player_->audio(), &AudioControl::trackSpectrumChanged, this,
+                           &SpectrumBarsItem::reconsider);
+        player_ << connect(player_, &PlayerController::mutedChanged, this, &SpectrumBarsItem::reconsider);
+        player_ << connect(player_, &PlayerController::volumeChanged, this, &SpectrumBarsItem::reconsider);
     }
     emit playerChanged();
     reconsider();

@@ -2,9 +2,9 @@
 // SpectrumBarsItem: the equalizer's 32 live spectrum bars, drawn as one geometry node.
 
 #include "PlayerCore/ViewMath/Equalizer/SpectrumBars.h"
+#include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,8 +12,6 @@
 #include <string>
 
 namespace quarl {
-
-class PlayerController;
 
 // Moves the bars on the frame clock from the controller's state (the track's spectrum at the
 // playback position, the equalizer, play state, mute and volume). It draws only while `running`
@@ -69,8 +67,7 @@ private:
     void stop();
     bool frame(double dt, double now);
 
-    QPointer<PlayerController> player_;
-    QList<QMetaObject::Connection> connections_;
+    PlayerBinding player_;
     bool running_ = false;
     QColor low_{Qt::white};
     QColor mid_{Qt::white};

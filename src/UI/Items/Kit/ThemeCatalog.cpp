@@ -2,6 +2,7 @@
 #include "UI/Items/Kit/ThemeCatalog.h"
 
 #include "PlayerCore/Style/AppTheme.h"
+#include "System/Text/QtText.h"
 
 #include <QVariantMap>
 
@@ -10,7 +11,6 @@ namespace quarl {
 namespace {
 
 QColor toColor(const RGB& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)); }
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 std::optional<AppTheme> themeOf(const QString& raw) { return AppTheme::fromRawValue(raw.toStdString()); }
 
@@ -19,19 +19,19 @@ std::optional<AppTheme> themeOf(const QString& raw) { return AppTheme::fromRawVa
 QStringList ThemeCatalog::allThemes() const {
     QStringList out;
     for (AppTheme theme : AppTheme::allCases()) {
-        out << text(theme.rawValue());
+        out << toQString(theme.rawValue());
     }
     return out;
 }
 
 QString ThemeCatalog::name(const QString& theme) const {
     const auto t = themeOf(theme);
-    return t ? text(t->name()) : QString();
+    return t ? toQString(t->name()) : QString();
 }
 
 QString ThemeCatalog::subtitle(const QString& theme) const {
     const auto t = themeOf(theme);
-    return t ? text(t->subtitle()) : QString();
+    return t ? toQString(t->subtitle()) : QString();
 }
 
 QVariantList ThemeCatalog::swatchStops(const QString& theme, const QList<QColor>& coverPalette) const {

@@ -2,6 +2,7 @@
 
 #include "PlayerCore/Audio/AutoEq.h"
 #include "PlayerCore/Audio/AutoEqCurvePlot.h"
+#include "System/Text/QtText.h"
 
 #include <QVariantMap>
 
@@ -16,22 +17,16 @@ constexpr size_t searchLimit = 60;
 // The recent list shows the newest three.
 constexpr size_t recentShown = 3;
 
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
-}
-
 } // namespace
 
 AutoEqCardModel::AutoEqCardModel(QObject* parent) : QObject(parent) {}
 
 void AutoEqCardModel::setPlayer(PlayerController* player) {
-    if (player == player_) {
+    if (!player_.rebind(player)) {
         return;
     }
-    QObject::disconnect(connection_);
-    player_ = player;
     if (player_) {
-        connection_ = connect(player_->audio(), &AudioControl::autoEqChanged, this, &AutoEqCardModel::refresh);
+        player_ << connect(player_->audio(), &AudioControl::autoEqChanged, this, &AutoEqCardModel::refresh);
     }
     emit playerChanged();
     refresh();
@@ -49,8 +44,9 @@ void AutoEqCardModel::setQuery(const QString& query) {
 
 QString AutoEqCardModel::rowKey(const AutoEq::Entry& entry) {
     const QChar gap(0x1f);
-    return text(entry.name) + gap + text(entry.source) + gap +
-           (entry.rig ? QStringLiteral("1") + text(*entry.rig) : QStringLiteral("0")) + gap + text(entry.path);
+    return toQString(entry.name) + gap + toQString(entry.source) + gap +
+           (entry.rig ? QStringLiteral("1") + toQString(*entry.rig) : QStringLiteral("0")) + gap +
+           toQString(entry.path);
 }
 
 QVariantList AutoEqCardModel::rowsOf(const std::vector<AutoEq::Entry>& entries,
@@ -60,8 +56,9 @@ QVariantList AutoEqCardModel::rowsOf(const std::vector<AutoEq::Entry>& entries,
     for (const AutoEq::Entry& entry : entries) {
         QVariantMap row;
         row.insert(QStringLiteral("key"), rowKey(entry));
-        row.insert(QStringLiteral("name"), text(trimBrand ? AutoEq::modelName(entry, *trimBrand) : entry.name));
-        row.insert(QStringLiteral("source"), text(entry.displaySource()));
+        row.insert(QStringLiteral("name"),
+                   toQString(trimBrand ? AutoEq::modelName(entry, *trimBrand) : entry.name));
+        row.insert(QStringLiteral("source"), toQString(entry.displaySource()));
         rows.push_back(row);
     }
     return rows;
@@ -73,12 +70,12 @@ void AutoEqCardModel::refresh() {
     }
     const AudioControl& audio = *player_->audio();
 
-    const QString query = text(audio.autoEqQuery());
+    const QString query = toQString(audio.autoEqQuery());
     if (query != query_) {
         query_ = query;
         emit queryChanged();
     }
-    const QString brand = audio.autoEqBrand() ? text(*audio.autoEqBrand()) : QString();
+    const QString brand = audio.autoEqBrand() ? toQString(*audio.autoEqBrand()) : QString();
     if (brand != brand_) {
         brand_ = brand;
         emit brandChanged();
@@ -129,7 +126,7 @@ void AutoEqCardModel::refresh() {
             auto add = [this](const QString& section, const AutoEq::BrandIndex::Brand& b) {
                 QVariantMap row;
                 row.insert(QStringLiteral("section"), section);
-                row.insert(QStringLiteral("name"), text(b.name));
+                row.insert(QStringLiteral("name"), toQString(b.name));
                 row.insert(QStringLiteral("count"), static_cast<qlonglong>(b.count));
                 brandValues_.push_back(row);
             };
@@ -138,11 +135,11 @@ void AutoEqCardModel::refresh() {
             }
             for (const auto& section : brandIndex_->sections) {
                 for (const auto& b : section.brands) {
-                    add(text(section.letter), b);
+                    add(toQString(section.letter), b);
                 }
             }
             for (const std::string& letter : brandIndex_->letters()) {
-                letters_.push_back(text(letter));
+                letters_.push_back(toQString(letter));
             }
         }
         emit brandIndexChanged();
@@ -152,8 +149,8 @@ void AutoEqCardModel::refresh() {
     const QString key = entry ? rowKey(*entry) : QString();
     const bool selection = entry && audio.autoEqCurve();
     const bool curveSet = audio.autoEqCurve().has_value();
-    const QString name = entry ? text(entry->name) : QString();
-    const QString source = entry ? text(entry->displaySource()) : QString();
+    const QString name = entry ? toQString(entry->name) : QString();
+    const QString source = entry ? toQString(entry->displaySource()) : QString();
     const bool newCurve = audio.autoEqCurve() != curve_;
     if (key != selectedKey_ || selection != hasSelection_ || curveSet != hasCurve_ || name != entryName_ ||
         source != entrySource_ || newCurve) {
@@ -218,7 +215,7 @@ QList<qreal> AutoEqCardModel::curveLevels(double strength) const {
 }
 
 QString AutoEqCardModel::strengthText(double strength) const {
-    return text(AutoEq::strengthPercentText(strength)) + QLatin1Char('%');
+    return toQString(AutoEq::strengthPercentText(strength)) + QLatin1Char('%');
 }
 
 double AutoEqCardModel::sliderStrength(double position) const {

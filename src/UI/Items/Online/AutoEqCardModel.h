@@ -6,10 +6,10 @@
 #include "Player/PlayerController.h"
 #include "PlayerCore/Audio/AutoEqBrandIndex.h"
 #include "PlayerCore/Audio/AutoEqEntry.h"
+#include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -105,8 +105,7 @@ private:
     void refresh();
     static QVariantList rowsOf(const std::vector<AutoEq::Entry>& entries, const std::optional<std::string>& trimBrand);
 
-    QPointer<PlayerController> player_;
-    QMetaObject::Connection connection_;
+    PlayerBinding player_;
     QString query_;
     QString brand_;
     QString listForm_ = QStringLiteral("browse");

@@ -8,13 +8,12 @@ namespace quarl {
 PlayHistoryRowsModel::PlayHistoryRowsModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void PlayHistoryRowsModel::setPlayer(PlayerController* player) {
-    if (player_ == player) {
+    if (!player_.rebind(player)) {
         return;
     }
-    disconnect(connection_);
-    player_ = player;
     if (player_) {
-        connection_ = connect(player_->history(), &HistoryControl::playHistoryChanged, this, &PlayHistoryRowsModel::reload);
+        player_ << connect(player_->history(), &HistoryControl::playHistoryChanged, this,
+                           &PlayHistoryRowsModel::reload);
     }
     reload();
     emit playerChanged();

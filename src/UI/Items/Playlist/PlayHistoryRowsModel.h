@@ -3,9 +3,9 @@
 // entry's file is still there, asked on a worker thread rather than while the rows are drawn.
 
 #include "Player/PlayerController.h"
+#include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QAbstractListModel>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -55,8 +55,7 @@ private:
     void reload();
     void applyExistence(uint64_t generation, const std::map<std::string, bool>& exists);
 
-    QPointer<PlayerController> player_;
-    QMetaObject::Connection connection_;
+    PlayerBinding player_;
     std::vector<PlayHistoryItem> entries_;
     std::map<std::string, bool> exists_;
     uint64_t generation_ = 0;

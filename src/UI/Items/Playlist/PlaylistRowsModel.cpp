@@ -1,6 +1,7 @@
 #include "UI/Items/Playlist/PlaylistRowsModel.h"
 
 #include "PlayerCore/Foundation/TimeFormat.h"
+#include "System/Text/QtText.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
 
 #include <QCoreApplication>
@@ -15,8 +16,6 @@ namespace quarl {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
 // The tag rows of a flipped row: these keys, in this order, when they hold a value.
 constexpr std::pair<const char*, const char*> tagRows[] = {
     {"标题", "title"}, {"歌手", "artist"}, {"专辑", "album"}, {"专辑艺术家", "album_artist"},
@@ -24,7 +23,7 @@ constexpr std::pair<const char*, const char*> tagRows[] = {
 };
 
 QVariantMap labelled(const std::string& label, const std::string& value) {
-    return {{QStringLiteral("label"), qs(label)}, {QStringLiteral("value"), qs(value)}};
+    return {{QStringLiteral("label"), toQString(label)}, {QStringLiteral("value"), toQString(value)}};
 }
 
 } // namespace
@@ -212,7 +211,7 @@ void PlaylistRowsModel::refreshDerived() {
     int current = -1;
     if (player_) {
         if (const MediaItem* playing = player_->current()) {
-            current = rowOf(qs(playing->id()));
+            current = rowOf(toQString(playing->id()));
         }
     }
     if (current != currentRow_) {
@@ -233,18 +232,19 @@ QString PlaylistRowsModel::summaryOf(const std::vector<MediaItem>& items, const 
             total += *seconds;
         }
     }
-    return QString::number(items.size()) + QStringLiteral(" 项 · ") + qs(TimeFormat::clock(total));
+    return QString::number(items.size()) + QStringLiteral(" 项 · ") + toQString(TimeFormat::clock(total));
 }
 
 QString PlaylistRowsModel::flippedRowID() const {
-    return player_ ? qs(player_->covers()->flippedRowID().value_or("")) : QString();
+    return player_ ? toQString(player_->covers()->flippedRowID().value_or("")) : QString();
 }
 
 QVariantList PlaylistRowsModel::playlists() const {
     QVariantList lists;
     if (player_) {
         for (const UserPlaylist& list : player_->library()->library().lists) {
-            lists << QVariantMap{{QStringLiteral("id"), qs(list.id)}, {QStringLiteral("name"), qs(list.name)}};
+            lists << QVariantMap{{QStringLiteral("id"), toQString(list.id)},
+                                 {QStringLiteral("name"), toQString(list.name)}};
         }
     }
     return lists;
@@ -253,7 +253,7 @@ QVariantList PlaylistRowsModel::playlists() const {
 QString PlaylistRowsModel::playlistName(const QString& id) const {
     if (player_) {
         if (const std::optional<UserPlaylist> list = player_->library()->library().list(id.toStdString())) {
-            return qs(list->name);
+            return toQString(list->name);
         }
     }
     return {};
@@ -417,23 +417,23 @@ QVariant PlaylistRowsModel::data(const QModelIndex& index, int role) const {
     const MediaItem item = shownItem(index.row());
     switch (role) {
     case PathRole:
-        return qs(item.id());
+        return toQString(item.id());
     case TitleRole:
-        return qs(item.title);
+        return toQString(item.title);
     case SecondaryRole: {
         QStringList parts;
         if (const std::optional<std::string> artist = item.knownArtist(); artist && !artist->empty()) {
-            parts << qs(*artist);
+            parts << toQString(*artist);
         }
         if (item.album && !item.album->empty()) {
-            parts << qs(*item.album);
+            parts << toQString(*item.album);
         }
         return parts.join(QStringLiteral(" — "));
     }
     case DurationRole:
-        return item.duration ? qs(TimeFormat::clock(*item.duration)) : QStringLiteral("--:--");
+        return item.duration ? toQString(TimeFormat::clock(*item.duration)) : QStringLiteral("--:--");
     case FormatLineRole:
-        return item.formatLine ? qs(*item.formatLine) : QString();
+        return item.formatLine ? toQString(*item.formatLine) : QString();
     case IsVideoRole:
         return item.kind == MediaKind::video;
     case IsRemoteRole:

@@ -6,6 +6,7 @@
 #include "PlayerCore/Covers/DefaultCoverSpec.h"
 #include "PlayerCore/Covers/DefaultCoverStyle.h"
 #include "System/TestHooks/TestHooks.h"
+#include "System/Text/QtText.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
 
 #include <QBuffer>
@@ -48,8 +49,6 @@ std::optional<std::string> tagValue(const std::map<std::string, std::string>& ta
     }
     return std::nullopt;
 }
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QByteArray jpegBytes(const QImage& image) {
     QByteArray bytes;
@@ -175,7 +174,7 @@ std::optional<MediaItem> TagEditorForm::item() const {
 
 QString TagEditorForm::fileName() const {
     const std::optional<MediaItem> found = item();
-    return found ? qs(found->url.lastPathComponent()) : QString();
+    return found ? toQString(found->url.lastPathComponent()) : QString();
 }
 
 QString TagEditorForm::note() const {
@@ -230,7 +229,7 @@ void TagEditorForm::load() {
                 value = std::to_string(*found->trackNumber);
             }
         }
-        values.insert(QString::fromLatin1(key.key), qs(value.value_or("")));
+        values.insert(QString::fromLatin1(key.key), toQString(value.value_or("")));
     }
     fields_ = values;
     original_ = values;
@@ -255,8 +254,8 @@ void TagEditorForm::mergeProbed() {
         if (!value || value->empty()) {
             continue;
         }
-        fields_.insert(name, qs(*value));
-        original_.insert(name, qs(*value));
+        fields_.insert(name, toQString(*value));
+        original_.insert(name, toQString(*value));
         changed = true;
     }
     if (changed) {
@@ -313,7 +312,7 @@ void TagEditorForm::pickCover() {
         if (answered->empty()) {
             return;
         }
-        path = qs(answered->front().path());
+        path = toQString(answered->front().path());
     } else {
         QFileDialog dialog;
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -369,9 +368,11 @@ void TagEditorForm::generateRandomCover() {
     const std::string seed = found->baseCoverSeed() + "|edit:" + std::to_string(draw);
     const QString album = fields_.value(QStringLiteral("album")).toString();
     const QString titleField = fields_.value(QStringLiteral("title")).toString();
-    const QString title = !album.isEmpty() ? album : !titleField.isEmpty() ? titleField : qs(found->title);
+    const QString title = !album.isEmpty()        ? album
+                          : !titleField.isEmpty() ? titleField
+                                                  : toQString(found->title);
     const QString artistField = fields_.value(QStringLiteral("artist")).toString();
-    const QString artist = !artistField.isEmpty() ? artistField : qs(found->displayArtist());
+    const QString artist = !artistField.isEmpty() ? artistField : toQString(found->displayArtist());
     std::vector<DefaultCoverStyle> styles;
     for (DefaultCoverStyle style : coverstyle::allCases()) {
         if (style != lastStyle_) {

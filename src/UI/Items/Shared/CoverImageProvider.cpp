@@ -109,7 +109,7 @@ CoverImageProvider::Found CoverImageProvider::find(PlayerController* player, con
     }
     const QString kind = id.section(QLatin1Char('/'), 0, 0);
     const std::string where = pathOf(id);
-    const CoverStore& store = player->covers()->state().store;
+    const CoverStore& store = player->covers()->store();
     const CoverArt* art = !where.empty() && where.front() == pictureMark ? store.madeFrom(where.substr(1))
                                                                        : store.peek(where);
     if (!art) {

@@ -9,17 +9,13 @@ namespace quarl {
 CurrentCoverSource::CurrentCoverSource(QObject* parent) : QObject(parent) {}
 
 void CurrentCoverSource::setPlayer(PlayerController* player) {
-    if (player_ == player) {
+    if (!player_.rebind(player)) {
         return;
     }
     if (player_) {
-        disconnect(player_, nullptr, this, nullptr);
-        disconnect(player_->covers(), nullptr, this, nullptr);
-    }
-    player_ = player;
-    if (player_) {
-        connect(player_, &PlayerController::queueChanged, this, &CurrentCoverSource::refresh);
-        connect(player_->covers(), &CoverControl::coverVersionChanged, this, &CurrentCoverSource::refresh);
+        player_ << connect(player_, &PlayerController::queueChanged, this, &CurrentCoverSource::refresh);
+        player_ << connect(player_->covers(), &CoverControl::coverVersionChanged, this,
+                           &CurrentCoverSource::refresh);
     }
     emit playerChanged();
     if (complete_) {
@@ -38,7 +34,7 @@ void CurrentCoverSource::refresh() {
     QString image;
     QString frosted;
     if (const MediaItem* item = player_ ? player_->current() : nullptr) {
-        if (const CoverArt* art = player_->covers()->state().store.peek(item->id())) {
+        if (const CoverArt* art = player_->covers()->store().peek(item->id())) {
             image = CoverImageProvider::source("image", *art, item->id());
             frosted = CoverImageProvider::source("frosted", *art, item->id());
         }

@@ -1,15 +1,14 @@
 #pragma once
 // CurrentCoverSource: the picture URLs of the current item's cover, for views outside the carousel.
 
+#include "UI/Items/Shared/PlayerBinding.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace quarl {
-
-class PlayerController;
 
 // `source` ("image://quarlcover/image/…") and `frostedSource` of the current item's cover, empty
 // while it has none; they change only when the picture does, so every view showing the cover shares
@@ -40,7 +39,7 @@ signals:
 private:
     void refresh();
 
-    QPointer<PlayerController> player_;
+    PlayerBinding player_;
     bool complete_ = false;
     QString source_;
     QString frostedSource_;

@@ -1,4 +1,4 @@
-// PlayerBinding: the controller a view's model reads, with the connections the model holds to it.
+// PlayerBinding: the controller a view's item or model reads, with the connections it holds to it.
 #include "UI/Items/Shared/PlayerBinding.h"
 
 namespace quarl {

@@ -1,5 +1,5 @@
 #pragma once
-// PlayerBinding: the controller a view's model reads, with the connections the model holds to it.
+// PlayerBinding: the controller a view's item or model reads, with the connections it holds to it.
 
 #include "Player/PlayerController.h"
 
@@ -10,7 +10,7 @@
 namespace quarl {
 
 // Reads as the controller (none once it is gone). Turning to another controller, or to none, cuts
-// every connection kept for the one before, so a model never hears two controllers.
+// every connection kept for the one before, so its holder never hears two controllers.
 class PlayerBinding {
 public:
     operator PlayerController*() const { return player_; }

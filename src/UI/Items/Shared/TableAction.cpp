@@ -3,6 +3,7 @@
 
 #include "Menus/ActionTable.h"
 #include "Menus/ActionWatch.h"
+#include "System/Text/QtText.h"
 
 #include <QDebug>
 
@@ -29,7 +30,7 @@ void TableAction::setCommand(const QString& command) {
     if (!ActionTable::find(command_.toStdString())) {
         qWarning("TableAction: no action-table row named %s", qPrintable(command_));
     }
-    keys_ = QString::fromStdString(ActionTable::keyGlyphs(command_.toStdString()));
+    keys_ = toQString(ActionTable::keyGlyphs(command_.toStdString()));
     emit commandChanged();
     refresh();
 }
@@ -58,11 +59,11 @@ void TableAction::refresh() {
     if (row) {
         if (player) {
             const ActionTable::Appearance look = ActionTable::appearance(*row, *player);
-            title = QString::fromStdString(look.title);
-            symbol = QString::fromStdString(look.symbol.value_or(std::string()));
+            title = toQString(look.title);
+            symbol = toQString(look.symbol.value_or(std::string()));
         } else {
-            title = QString::fromStdString(row->title);
-            symbol = QString::fromStdString(row->symbol.value_or(std::string()));
+            title = toQString(row->title);
+            symbol = toQString(row->symbol.value_or(std::string()));
         }
         enabled = player && ActionTable::available(*row, *player);
         checked = player && row->checked && row->checked(*player);

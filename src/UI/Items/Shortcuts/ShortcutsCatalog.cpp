@@ -2,28 +2,22 @@
 #include "UI/Items/Shortcuts/ShortcutsCatalog.h"
 
 #include "Menus/ShortcutsPanel.h"
+#include "System/Text/QtText.h"
 
 #include <QVariantMap>
 
 namespace quarl {
-
-namespace {
-
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
-}
-
-} // namespace
 
 QVariantList ShortcutsCatalog::groups() const {
     QVariantList groups;
     for (const ShortcutsPanel::ShownGroup& group : ShortcutsPanel::shown()) {
         QVariantList rows;
         for (const ShortcutsPanel::Row& row : group.rows) {
-            rows << QVariantMap{{QStringLiteral("keys"), text(row.keys)},
-                                {QStringLiteral("description"), text(row.description)}};
+            rows << QVariantMap{{QStringLiteral("keys"), toQString(row.keys)},
+                                {QStringLiteral("description"), toQString(row.description)}};
         }
-        groups << QVariantMap{{QStringLiteral("title"), text(group.title)}, {QStringLiteral("rows"), rows}};
+        groups << QVariantMap{{QStringLiteral("title"), toQString(group.title)},
+                              {QStringLiteral("rows"), rows}};
     }
     return groups;
 }

@@ -4,13 +4,12 @@
 namespace quarl {
 
 void ViewerHide::setPlayer(PlayerController* player) {
-    if (player_ == player) {
+    if (!player_.rebind(player)) {
         return;
     }
-    disconnect(watch_);
-    player_ = player;
     if (player_) {
-        watch_ = connect(player_->carousel(), &CarouselControl::sourceHiddenKeyChanged, this, &ViewerHide::changed);
+        player_ << connect(player_->carousel(), &CarouselControl::sourceHiddenKeyChanged, this,
+                           &ViewerHide::changed);
     }
     emit changed();
 }

@@ -2,9 +2,9 @@
 // ViewerHide: tells a cover to vanish while the cover viewer flies or shows it.
 
 #include "Player/PlayerController.h"
+#include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace quarl {
@@ -31,8 +31,7 @@ signals:
     void changed();
 
 private:
-    QPointer<PlayerController> player_;
-    QMetaObject::Connection watch_;
+    PlayerBinding player_;
     QString key_;
 };
 

@@ -65,14 +65,14 @@ void ViewerRectProbe::publish() {
     if (published_ && *published_ == entry && publishedKey_ == key && player_->carousel()->sourceRects().find(key) == entry) {
         return;
     }
-    player_->carousel()->sourceRects().publish(key, entry);
+    player_->carousel()->publishSourceRect(key, entry);
     published_ = entry;
     publishedKey_ = key;
 }
 
 void ViewerRectProbe::withdraw() {
     if (player_ && published_) {
-        player_->carousel()->sourceRects().withdraw(publishedKey_, published_->rect);
+        player_->carousel()->withdrawSourceRect(publishedKey_, published_->rect);
     }
     published_.reset();
 }

@@ -1,5 +1,5 @@
-// The controller binding of the playlist panel's models: connections kept for one controller are
-// cut when the model turns to another (or none), and a controller that goes reads as none.
+// The controller binding of the views' items and models: connections kept for one controller are
+// cut when the holder turns to another (or none), and a controller that goes reads as none.
 #include "Support/ControllerHarness.h"
 
 #include "UI/Items/Shared/PlayerBinding.h"
