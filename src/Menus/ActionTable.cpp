@@ -189,6 +189,12 @@ std::vector<ActionRow> buildRows() {
                                             [](P& p) { p.audio()->setEQEnabled(!p.audio()->eqEnabled(), true); }),
                                        [](const P& c) { return c.audio()->eqEnabled(); }),
                            "开启均衡器"));
+    r.push_back(lookOf(make("autoEqPanel", "选择耳机…", "magnifyingglass", std::nullopt, ctrl,
+                            [](P& p) { p.audio()->toggleAutoEqPanel(); }),
+                       [](const P& c) {
+                           return c.cards()->activeCard() == ParamCard::autoEq ? Look{"收起耳机校正", "magnifyingglass"}
+                                                                               : Look{"选择耳机…", "magnifyingglass"};
+                       }));
     // ---- Video ----
     r.push_back(lookOf(make("fullScreen", "全屏", "arrow.up.left.and.arrow.down.right", ch("f"), none,
                             [](P& p) { p.window()->toggleFullScreen(); }),
@@ -216,6 +222,14 @@ std::vector<ActionRow> buildRows() {
     r.push_back(enabledWhen(make("loadSubtitle", "加载外挂字幕…", "doc.badge.plus", ch("u"), ctrlShift,
                                  [](P& p) { p.queueing()->presentSubtitlePanel(); }),
                             videoAvailable));
+    r.push_back(lookOf(enabledWhen(make("subtitlePanel", "在线搜索字幕…", "magnifyingglass", std::nullopt, ctrl,
+                                        [](P& p) { p.subtitleControl()->togglePanel(); }),
+                                   [](const P& c) { return c.hasMedia(); }),
+                       [](const P& c) {
+                           return c.cards()->activeCard() == ParamCard::subtitle
+                                      ? Look{"收起在线字幕", "magnifyingglass"}
+                                      : Look{"在线搜索字幕…", "magnifyingglass"};
+                       }));
     // ---- File ----
     r.push_back(make("openFile", "打开文件…", "doc", ch("o"), ctrl, [](P& p) { p.queueing()->presentOpenPanel(false); }));
     r.push_back(make("openFolder", "打开文件夹…", "folder", ch("o"), ctrlShift,
@@ -361,15 +375,17 @@ bool fire(PlayerController& c, std::string_view name) {
     return true;
 }
 
+Appearance appearance(const ActionRow& row, const PlayerController& c, bool altTitle) {
+    if (row.look) {
+        auto [shown, picture] = row.look(c);
+        return {std::move(shown), std::move(picture)};
+    }
+    return {altTitle && !row.altTitle.empty() ? row.altTitle : row.title, row.symbol};
+}
+
 MenuNode node(PlayerController& c, std::string_view name, Placement placement) {
     const ActionRow& r = row(name);
-    std::string title = placement.altTitle && !r.altTitle.empty() ? r.altTitle : r.title;
-    std::optional<std::string> symbol = r.symbol;
-    if (r.look) {
-        auto [shown, picture] = r.look(c);
-        title = std::move(shown);
-        symbol = std::move(picture);
-    }
+    auto [title, symbol] = appearance(r, c, placement.altTitle);
     const bool enabled = r.built && placement.enabled.value_or(!r.enabled || r.enabled(c));
     MenuNode item = MenuNode::item(std::move(title), std::move(symbol),
                                    MenuActions::on(c, [command = r.name](PlayerController& p) { fire(p, command); }),

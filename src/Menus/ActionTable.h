@@ -48,6 +48,14 @@ const ActionRow* find(std::string_view name);
 // The row with this name; a name that is not in the table is a programming error (aborts).
 const ActionRow& row(std::string_view name);
 
+// The title and symbol a row shows now: its look's while it has one, else its fixed ones (the
+// second title with `altTitle`, when the row has one).
+struct Appearance {
+    std::string title;
+    std::optional<std::string> symbol;
+};
+Appearance appearance(const ActionRow& row, const PlayerController& c, bool altTitle = false);
+
 // Whether the command may run now: built, and its enabled rule holds.
 bool available(const ActionRow& row, const PlayerController& c);
 // Runs the command when it is available now; true when it ran. Every way a command is given goes

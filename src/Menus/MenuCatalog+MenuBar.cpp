@@ -260,8 +260,8 @@ std::vector<std::pair<std::string, std::vector<MenuNode>>> allContexts(PlayerCon
     all.emplace_back("空白处", blank(c));
     all.emplace_back("迷你窗", mini(c));
     all.emplace_back("封面观赏", viewer(c));
-    for (ParamCard which : {ParamCard::loop, ParamCard::speedPitch, ParamCard::subtitle, ParamCard::autoEq}) {
-        all.emplace_back("参数卡片·" + std::string(title(which)), paramCard(c, which));
+    for (const ParamCardRow& card : paramCards) {
+        all.emplace_back("参数卡片·" + std::string(card.title), paramCard(c, card.card));
     }
     return all;
 }

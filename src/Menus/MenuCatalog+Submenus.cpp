@@ -91,12 +91,10 @@ MenuNode presetMenu(PlayerController& c) {
 MenuNode autoEqMenu(PlayerController& c) {
     // Each node keeps the strength or headphone entry it was built with; the commands look at the
     // correction's state again when they run.
-    const bool open = c.cards()->activeCard() == ParamCard::autoEq;
     const auto& entry = c.audio()->autoEqEntry();
     const bool hasCurve = c.audio()->autoEqCurve().has_value();
     std::vector<MenuNode> children;
-    children.push_back(MenuNode::item(open ? "收起耳机校正" : "选择耳机…", "magnifyingglass",
-                                      on(c, [](PlayerController& p) { p.audio()->toggleAutoEqPanel(); })));
+    children.push_back(ActionTable::node(c, "autoEqPanel"));
     children.push_back(MenuNode::item(entry ? "校正：" + entry->name : "校正（未选耳机）", "headphones",
                                       on(c,
                                          [](PlayerController& p) {
@@ -168,10 +166,7 @@ MenuNode subtitleToolsMenu(PlayerController& c) {
                                       on(c, [](PlayerController& p) { p.speechControl()->cancelRecognition(); }),
                                       progress.has_value()));
     children.push_back(MenuNode::divider());
-    const bool open = c.cards()->activeCard() == ParamCard::subtitle;
-    children.push_back(MenuNode::item(open ? "收起在线字幕" : "在线搜索字幕…", "magnifyingglass",
-                                      on(c, [](PlayerController& p) { p.subtitleControl()->togglePanel(); }),
-                                      c.hasMedia()));
+    children.push_back(ActionTable::node(c, "subtitlePanel"));
     return MenuNode::submenu("自动" + kind + "与在线字幕", "captions.bubble.fill", std::move(children),
                              c.hasMedia());
 }

@@ -26,10 +26,6 @@ MenuNode plain(PlayerController& c, std::string_view name, std::optional<bool> e
     return ActionTable::node(c, name, Placement().noKey().enabledAs(enabled));
 }
 
-bool startsWith(const std::string& text, std::string_view prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 std::string withoutAll(std::string text, std::string_view part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
         text.erase(at, part.size());
@@ -382,32 +378,54 @@ MenuNode loopMenu(PlayerController& c, bool shortcuts) {
     return MenuNode::submenu("区间循环（A-B）", "repeat.circle", std::move(children));
 }
 
+namespace {
+
+// `nodes` without the item of the action-table row `command`.
+std::vector<MenuNode> without(std::vector<MenuNode> nodes, std::string_view command) {
+    std::erase_if(nodes, [command](const MenuNode& node) { return node.command == command; });
+    return nodes;
+}
+
+// The parameter cards' menus, one row per card of the card table, in its order: what each card's
+// menu holds above the closing pair. A card's own open-and-close item is left out where the card
+// shows its submenu's items.
+struct CardMenu {
+    ParamCard card;
+    std::vector<MenuNode> (*items)(PlayerController&);
+};
+
+constexpr std::array<CardMenu, paramCards.size()> cardMenus{{
+    {ParamCard::loop, [](PlayerController& c) { return loopMenu(c, false).children; }},
+    {ParamCard::speedPitch, [](PlayerController& c) { return without(speedMenu(c).children, "speedPanel"); }},
+    {ParamCard::subtitle,
+     [](PlayerController& c) { return std::vector<MenuNode>{subtitleAllMenu(c), subtitleToolsMenu(c)}; }},
+    {ParamCard::autoEq,
+     [](PlayerController& c) {
+         std::vector<MenuNode> nodes = without(autoEqMenu(c).children, "autoEqPanel");
+         nodes.push_back(MenuNode::divider());
+         nodes.push_back(ActionTable::node(c, "equalizer", Placement().noKey().second()));
+         return nodes;
+     }},
+}};
+
+constexpr bool everyCardHasItsMenu() {
+    for (size_t i = 0; i < paramCards.size(); ++i) {
+        if (cardMenus[i].card != paramCards[i].card || !cardMenus[i].items) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(everyCardHasItsMenu(), "one menu row per card, in the card table's order");
+
+} // namespace
+
 std::vector<MenuNode> paramCard(PlayerController& c, ParamCard which) {
     std::vector<MenuNode> nodes;
-    switch (which) {
-    case ParamCard::loop:
-        nodes = loopMenu(c, false).children;
-        break;
-    case ParamCard::speedPitch:
-        for (MenuNode& node : speedMenu(c).children) {
-            if (!startsWith(node.title, "打开变速变调面板") && !startsWith(node.title, "收起变速变调面板")) {
-                nodes.push_back(std::move(node));
-            }
+    for (const CardMenu& menu : cardMenus) {
+        if (menu.card == which) {
+            nodes = menu.items(c);
         }
-        break;
-    case ParamCard::subtitle:
-        nodes.push_back(subtitleAllMenu(c));
-        nodes.push_back(subtitleToolsMenu(c));
-        break;
-    case ParamCard::autoEq:
-        for (MenuNode& node : autoEqMenu(c).children) {
-            if (!startsWith(node.title, "收起耳机校正") && !startsWith(node.title, "选择耳机")) {
-                nodes.push_back(std::move(node));
-            }
-        }
-        nodes.push_back(MenuNode::divider());
-        nodes.push_back(ActionTable::node(c, "equalizer", Placement().noKey().second()));
-        break;
     }
     appendCloseCard(c, nodes);
     return nodes;

@@ -1,6 +1,7 @@
 // MenuRefresher: the one-shot watch of the controller's signals, the 0.8 s wait and the card hold.
 #include "Menus/MenuRefresher.h"
 
+#include "Menus/StateSignals.h"
 #include "Player/PlayerController.h"
 #include "System/Time/Clock.h"
 #include "System/Time/SystemClock.h"
@@ -8,52 +9,8 @@
 #include <QCoreApplication>
 #include <QMetaMethod>
 #include <QMouseEvent>
-#include <QQuickItem>
-
-#include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace quarl {
-
-namespace {
-
-// Signals no menu reads: the ones that fire with every frame or position step, requests to the
-// views, the HUD, drag feedback, and the open card itself (the menus follow `menuCardVersion`).
-constexpr std::array<std::string_view, 27> ignored{
-    "positionChanged",     "timeTextChanged",        "remainingTextChanged",   "isScrubbingChanged",
-    "isBufferingChanged",  "trackSpectrumChanged",   "carouselChanged",        "sourceHiddenKeyChanged",
-    "coverVersionChanged", "loopPreviewChanged",     "scanChanged",            "lyricsStripChanged",
-    "changed",             "activeCardChanged",      "visibleCardChanged",     "cardOpenChanged",
-    "chromeVisibleChanged", "dropInsertIndexChanged", "isDropTargetedChanged", "videoDropTargetedChanged",
-    "revealRequested",     "settingsWindowRequested", "mainWindowFrontRequested", "openPanelRequested",
-    "subtitlePanelRequested", "coverViewerRequested", "fullScreenToggleRequested",
-};
-
-bool isIgnored(const QMetaMethod& signal) {
-    const QByteArray name = signal.name();
-    const std::string_view text(name.constData(), static_cast<size_t>(name.size()));
-    return text == "windowAboveRequested" || std::find(ignored.begin(), ignored.end(), text) != ignored.end();
-}
-
-// The controller and its concern objects (its constant QObject properties that are not views).
-QList<QObject*> sources(PlayerController& player) {
-    QList<QObject*> all{&player};
-    const QMetaObject* meta = player.metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (!property.isConstant() || !(property.metaType().flags() & QMetaType::PointerToQObject)) {
-            continue;
-        }
-        QObject* concern = property.read(&player).value<QObject*>();
-        if (concern && !qobject_cast<QQuickItem*>(concern) && !all.contains(concern)) {
-            all << concern;
-        }
-    }
-    return all;
-}
-
-} // namespace
 
 MenuRefresher& MenuRefresher::of(PlayerController& player, Clock* clock) {
     if (auto* existing = player.findChild<MenuRefresher*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -140,15 +97,8 @@ void MenuRefresher::track() {
     const int slot = metaObject()->indexOfSlot("changed()");
     const QMetaMethod changedSlot = metaObject()->method(slot);
     connections_ << connect(this, &MenuRefresher::menuCardVersionChanged, this, &MenuRefresher::changed);
-    for (QObject* source : sources(*player_)) {
-        const QMetaObject* meta = source->metaObject();
-        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.methodType() == QMetaMethod::Signal && !isIgnored(method)) {
-                connections_ << connect(source, method, this, changedSlot);
-            }
-        }
-    }
+    // The open card reaches the menus through `menuCardVersion`, not its own signals.
+    connections_ << StateSignals::connectAll(*player_, this, changedSlot, StateSignals::Cards::left);
 }
 
 void MenuRefresher::untrack() {

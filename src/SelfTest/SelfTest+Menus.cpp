@@ -375,9 +375,11 @@ Task<> SelfTest::sweepContext(std::string label) {
 }
 
 Task<> SelfTest::closeOverlays(bool keepLoopEditor) {
-    p.cards()->cardFlag(ParamCard::subtitle, false);
-    p.cards()->cardFlag(ParamCard::autoEq, false);
-    p.cards()->cardFlag(ParamCard::speedPitch, false);
+    for (const ParamCardRow& card : paramCards) {
+        if (card.card != ParamCard::loop || !keepLoopEditor) {
+            p.cards()->cardFlag(card.card, false);
+        }
+    }
     if (p.lyricsControl()->lyricsEnabled()) {
         p.lyricsControl()->setLyricsEnabled(false, true);
         Prefs::store().set(PrefValue(false), "lyricsAutoSearch");
@@ -391,9 +393,6 @@ Task<> SelfTest::closeOverlays(bool keepLoopEditor) {
     if (const auto iTunes = Prefs::store().object("onlineCoversITunes");
         iTunes && std::holds_alternative<bool>(*iTunes) && std::get<bool>(*iTunes)) {
         p.covers()->setITunesCovers(false, true);
-    }
-    if (!keepLoopEditor) {
-        p.cards()->cardFlag(ParamCard::loop, false);
     }
     co_await sleep(0.5);
 }

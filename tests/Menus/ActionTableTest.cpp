@@ -148,51 +148,60 @@ TEST(ActionTable, CommandsNotInThePlayerShowNoKeyAndAreGreyed) {
     }
 }
 
-// The tooltips name keys in their texts ("全屏（F）", "上一首（Ctrl+←）"): each named key must be one
-// the registry serves.
-TEST(ActionTable, EveryKeyATooltipNamesIsServed) {
+// The tooltips name keys in their texts ("全屏（F）", "上一首（Ctrl+←）"), always from the row of
+// their command: no view spells a key by hand, every row a view names is in the table, and each
+// such row's key is one the registry serves with that command.
+TEST(ActionTable, EveryKeyATooltipNamesIsTheTablesAndServed) {
     MenuHarness h;
     auto& c = h.make();
     ShortcutRegistry& registry = ShortcutRegistry::of(c);
-    std::set<std::string> served;
+    std::map<std::string, std::string> served; // key glyphs -> command
     for (const auto& entry : registry.entries()) {
         if (!entry.command.empty()) {
-            served.insert(ActionTable::keyGlyphs(entry.command));
+            served.emplace(ActionTable::keyGlyphs(entry.command), entry.command);
         }
     }
     // Key texts inside the quoted texts of the views: chords, and single keys in full-width brackets.
     const QRegularExpression chord(QStringLiteral("((?:Ctrl|Alt|Shift|Meta)\\+)+[^\\s）)；;，,、或\"]+"));
-    const QRegularExpression single(QStringLiteral("（([A-Z]|空格|↑↓|← →)）"));
-    int found = 0;
+    const QRegularExpression single(QStringLiteral("（([A-Z]|空格|↑↓|← →|[\\[\\]\\\\=-]|\\\\\\\\)）"));
+    // The rows the views' buttons read.
+    const QRegularExpression command(QStringLiteral("TableAction \\{[^}]*command: \"([A-Za-z]+)\""));
+    std::set<std::string> named;
     QDirIterator files(QStringLiteral(QUARL_SOURCE_DIR "/src/UI/qml"), {QStringLiteral("*.qml")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = command.globalMatch(text); match.hasNext();) {
+            named.insert(match.next().captured(1).toStdString());
+        }
         for (const QString& line : text.split(QLatin1Char('\n'))) {
             if (!line.contains(QLatin1Char('"')) || line.trimmed().startsWith(QStringLiteral("//"))) {
                 continue;
             }
             for (auto match = chord.globalMatch(line); match.hasNext();) {
-                // The QML source writes a backslash doubled.
-                const std::string keys =
-                    match.next().captured(0).replace(QStringLiteral("\\\\"), QStringLiteral("\\")).toStdString();
-                ++found;
-                EXPECT_TRUE(served.count(keys)) << file.fileName().toStdString() << ": " << keys;
+                ADD_FAILURE() << file.fileName().toStdString() << " spells a key: " << match.next().captured(0).toStdString();
             }
             for (auto match = single.globalMatch(line); match.hasNext();) {
-                std::string keys = match.next().captured(1).toStdString();
-                ++found;
-                if (keys == "↑↓") {
-                    EXPECT_TRUE(served.count("↑") && served.count("↓"));
-                    continue;
-                }
-                EXPECT_TRUE(served.count(keys)) << file.fileName().toStdString() << ": " << keys;
+                ADD_FAILURE() << file.fileName().toStdString() << " spells a key: " << match.next().captured(1).toStdString();
             }
         }
     }
-    EXPECT_GT(found, 5) << "the tooltips were not read";
+    EXPECT_GT(named.size(), 20u) << "the views' actions were not read";
+    int keyed = 0;
+    for (const std::string& name : named) {
+        ASSERT_NE(ActionTable::find(name), nullptr) << name << " is not a row of the table";
+        const std::string keys = ActionTable::keyGlyphs(name);
+        if (keys.empty()) {
+            continue;
+        }
+        ++keyed;
+        const auto found = served.find(keys);
+        ASSERT_NE(found, served.end()) << name << ": " << keys << " is not served";
+        EXPECT_EQ(found->second, name) << keys << " runs another command";
+    }
+    EXPECT_GT(keyed, 15);
 }
 
 TEST(ActionTable, ACommandFromAStaleMenuLooksAgain) {

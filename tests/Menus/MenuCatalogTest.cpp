@@ -379,6 +379,32 @@ TEST(MenuCatalogMini, SevenNodesWithTwoChecks) {
     EXPECT_EQ(node(MenuCatalog::mini(c), "静音").checked, std::optional<bool>(true));
 }
 
+// A card's menu leaves out the command that opens and closes the card in either of its titles:
+// while the card is open the command reads "收起…", and it is still the one left out.
+TEST(MenuCatalogParamCard, AnOpenCardsMenuLeavesOutItsOwnToggleToo) {
+    PlayingQueue q;
+    PlayerController& c = *q.c;
+    const auto lacks = [](const std::vector<MenuNode>& menu, const std::string& command) {
+        for (const auto& [path, item] : flatten(menu, "")) {
+            if (item->command == command) {
+                return false;
+            }
+        }
+        return true;
+    };
+    c.audio()->toggleSpeedPitchPanel();
+    ASSERT_EQ(c.cards()->activeCard(), std::optional(ParamCard::speedPitch));
+    EXPECT_EQ(node(MenuCatalog::speedMenu(c).children, "收起变速变调面板").command, "speedPanel");
+    EXPECT_TRUE(lacks(MenuCatalog::paramCard(c, ParamCard::speedPitch), "speedPanel"));
+
+    c.audio()->toggleAutoEqPanel();
+    ASSERT_EQ(c.cards()->activeCard(), std::optional(ParamCard::autoEq));
+    EXPECT_EQ(node(MenuCatalog::autoEqMenu(c).children, "收起耳机校正").command, "autoEqPanel");
+    EXPECT_TRUE(lacks(MenuCatalog::paramCard(c, ParamCard::autoEq), "autoEqPanel"));
+    fire(MenuCatalog::autoEqMenu(c).children, "收起耳机校正");
+    EXPECT_EQ(c.cards()->activeCard(), std::nullopt);
+}
+
 TEST(MenuCatalogParamCard, SpeedCardLeavesOutItsOwnToggle) {
     PlayingQueue q;
     PlayerController& c = *q.c;

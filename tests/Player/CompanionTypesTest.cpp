@@ -17,6 +17,15 @@ TEST(CompanionTypes, RawValuesAndTitlesRoundTripExactly) {
     }
     EXPECT_EQ(title(MainTab::equalizer), "均衡器");
     EXPECT_EQ(title(ParamCard::speedPitch), "变速与变调");
+    // The cards' raw values are stored in session documents: they never change.
+    EXPECT_EQ(toString(ParamCard::loop), "loop");
+    EXPECT_EQ(toString(ParamCard::speedPitch), "speedPitch");
+    EXPECT_EQ(toString(ParamCard::subtitle), "subtitle");
+    EXPECT_EQ(toString(ParamCard::autoEq), "autoEq");
+    EXPECT_EQ(fromString<ParamCard>("Loop"), std::nullopt);
+    EXPECT_EQ(title(ParamCard::loop), "区间循环");
+    EXPECT_EQ(title(ParamCard::subtitle), "字幕搜索");
+    EXPECT_EQ(title(ParamCard::autoEq), "耳机校正");
     EXPECT_EQ(fromString<MainTab>("Equalizer"), std::nullopt);
 }
 

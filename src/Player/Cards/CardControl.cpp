@@ -26,7 +26,7 @@ CardControl::CardControl(PlayerController& player, WindowPort* window, QObject* 
 
 std::optional<ParamCard> CardControl::visibleCard() const {
     const auto& card = activeCard_;
-    if (!card || !CardStackRules::shows(true, player_.hasMedia(), *card != ParamCard::autoEq)) {
+    if (!card || !CardStackRules::shows(true, player_.hasMedia(), paramCardRow(*card).needsMedia)) {
         return std::nullopt;
     }
     return card;

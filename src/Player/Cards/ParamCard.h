@@ -1,9 +1,11 @@
 #pragma once
-// ParamCard: the parameter cards that open above the play bar, their raw values and titles.
+// ParamCard: the parameter cards that open above the play bar, one row each: raw value, title and
+// whether the card waits for media.
 
 #include "PlayerCore/Foundation/EnumText.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -12,16 +14,49 @@ namespace quarl {
 // The parameter cards that open above the play bar.
 enum class ParamCard { loop, speedPitch, subtitle, autoEq };
 
-inline constexpr std::array<ParamCard, 4> allParamCards{ParamCard::loop, ParamCard::speedPitch,
-                                                        ParamCard::subtitle, ParamCard::autoEq};
+// One card. Its menu is a row of the menus' card table, its panel a view of the card stack.
+struct ParamCardRow {
+    ParamCard card;
+    // The raw value, stored in session documents and read by the views ("speedPitch").
+    std::string_view text;
+    std::string_view title;
+    // The card counts as none until media was started.
+    bool needsMedia;
+};
 
-// The raw value of each card: the case name.
-inline constexpr std::array<EnumText<ParamCard>, 4> paramCardTexts{{
-    {ParamCard::loop, "loop"},
-    {ParamCard::speedPitch, "speedPitch"},
-    {ParamCard::subtitle, "subtitle"},
-    {ParamCard::autoEq, "autoEq"},
+// Every card, in the order of the menus.
+inline constexpr std::array<ParamCardRow, 4> paramCards{{
+    {ParamCard::loop, "loop", "区间循环", true},
+    {ParamCard::speedPitch, "speedPitch", "变速与变调", true},
+    {ParamCard::subtitle, "subtitle", "字幕搜索", true},
+    {ParamCard::autoEq, "autoEq", "耳机校正", false},
 }};
+
+inline constexpr std::array<ParamCard, paramCards.size()> allParamCards = [] {
+    std::array<ParamCard, paramCards.size()> cards{};
+    for (std::size_t i = 0; i < paramCards.size(); ++i) {
+        cards[i] = paramCards[i].card;
+    }
+    return cards;
+}();
+
+inline constexpr std::array<EnumText<ParamCard>, paramCards.size()> paramCardTexts = [] {
+    std::array<EnumText<ParamCard>, paramCards.size()> texts{};
+    for (std::size_t i = 0; i < paramCards.size(); ++i) {
+        texts[i] = {paramCards[i].card, paramCards[i].text};
+    }
+    return texts;
+}();
+
+// The row of a card.
+constexpr const ParamCardRow& paramCardRow(ParamCard card) {
+    for (const ParamCardRow& r : paramCards) {
+        if (r.card == card) {
+            return r;
+        }
+    }
+    return paramCards.front();
+}
 
 constexpr std::string_view toString(ParamCard card) {
     return textIn(paramCardTexts, card, "loop");
@@ -32,17 +67,7 @@ template <> constexpr std::optional<ParamCard> fromString<ParamCard>(std::string
 }
 
 constexpr std::string_view title(ParamCard card) {
-    switch (card) {
-    case ParamCard::loop:
-        return "区间循环";
-    case ParamCard::speedPitch:
-        return "变速与变调";
-    case ParamCard::subtitle:
-        return "字幕搜索";
-    case ParamCard::autoEq:
-        return "耳机校正";
-    }
-    return "区间循环";
+    return paramCardRow(card).title;
 }
 
 } // namespace quarl

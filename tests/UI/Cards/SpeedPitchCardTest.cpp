@@ -118,3 +118,31 @@ TEST_F(SpeedPitchCard, TheSliderSetsTheSpeedWherePressedAndFollowsTheDrag) {
     EXPECT_EQ(CardsStage::property(s.item("speedField"), "display").toString(),
               QString::number(std::lround(s.player->speed() * 100)) + QStringLiteral("%"));
 }
+
+// The card's buttons name the keys of the commands they run, as the key monitor serves them, and
+// run those commands: "reset all" stays greyed while nothing differs from normal.
+TEST_F(SpeedPitchCard, TheButtonsNameTheirCommandsKeysAndRunThem) {
+    open();
+    const auto help = [&](const char* name) { return CardsStage::property(s.item(name), "help").toString(); };
+    EXPECT_EQ(help("speedDown"), QStringLiteral("减慢 1%（[）"));
+    EXPECT_EQ(help("speedUp"), QStringLiteral("加快 1%（]）"));
+    EXPECT_EQ(help("speedReset"), QStringLiteral("恢复 100% 速度（\\）"));
+    EXPECT_EQ(help("semitoneDown"), QStringLiteral("降低 1 半音（Alt+-）"));
+    EXPECT_EQ(help("semitoneUp"), QStringLiteral("升高 1 半音（Alt+=）"));
+    EXPECT_EQ(help("centDown"), QStringLiteral("降低 10 音分（Alt+Meta+-）"));
+    EXPECT_EQ(help("centUp"), QStringLiteral("升高 10 音分（Alt+Meta+=）"));
+    EXPECT_EQ(help("pitchReset"), QStringLiteral("恢复原调（Alt+0）"));
+    EXPECT_EQ(help("resetAll"), QStringLiteral("速度和音调一起恢复（Alt+\\）"));
+    EXPECT_EQ(help("speedPitchCollapse"), QStringLiteral("收起（Ctrl+Alt+K）"));
+
+    QQuickItem* resetAll = s.item("resetAll");
+    ASSERT_NE(resetAll, nullptr);
+    EXPECT_FALSE(resetAll->isEnabled()) << "nothing to reset";
+    CardsStage::click(s.screenPoint(s.item("semitoneUp")));
+    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->pitchSemitones() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return resetAll->isEnabled(); }));
+    CardsStage::click(s.screenPoint(resetAll));
+    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->pitchSemitones() == 0; }));
+    EXPECT_EQ(s.player->speed(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return !resetAll->isEnabled(); }));
+}

@@ -250,6 +250,31 @@ TEST(PlayBar, ThePlayButtonWithNothingQueuedAsksForSongs) {
     EXPECT_EQ(playPause->property("help").toString(), QStringLiteral("播放 / 暂停（空格）"));
 }
 
+// The bar's buttons name the keys of their commands as the key monitor serves them, and the shuffle
+// chip shows the shuffle command's state and switches it off.
+TEST(PlayBar, TheButtonsNameTheirCommandsKeysAndTheShuffleChipFollowsItsCommand) {
+    if (needsTools()) {
+        GTEST_SKIP() << "needs xdotool and ffmpeg";
+    }
+    BarStage s;
+    ASSERT_NE(s.window, nullptr);
+    s.playFirst();
+    const auto help = [&](const char* name) { return s.item(name)->property("help").toString(); };
+    EXPECT_EQ(help("previousButton"), QStringLiteral("轻点：上一首（Ctrl+←）；长按：快退，按得越久越快，松手恢复播放"));
+    EXPECT_EQ(help("nextButton"), QStringLiteral("轻点：下一首（Ctrl+→）；长按：快进，按得越久越快，松手恢复播放"));
+    EXPECT_EQ(help("playPauseButton"), QStringLiteral("播放 / 暂停（空格）"));
+    EXPECT_EQ(help("speakerButton"), QStringLiteral("音量（↑↓），点击静音（M）；右键选输出设备"));
+    EXPECT_EQ(help("equalizerButton"), QStringLiteral("均衡器（E）"));
+
+    QQuickItem* chip = s.item("shuffleChip");
+    EXPECT_FALSE(chip->property("shown").toBool());
+    s.player->toggleShuffle();
+    ASSERT_TRUE(waitFor([&] { return chip->property("shown").toBool() && chip->opacity() == 1 && chip->scale() == 1; }));
+    click(BarStage::at(chip, 0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return !s.player->queue().shuffle(); })) << "the click did not switch shuffle off";
+    EXPECT_FALSE(chip->property("shown").toBool());
+}
+
 TEST(PlayBar, AHoldOnNextScansWithARisingRateAndTheReleaseDoesNotSkip) {
     if (needsTools()) {
         GTEST_SKIP() << "needs xdotool and ffmpeg";

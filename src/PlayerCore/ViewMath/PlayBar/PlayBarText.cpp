@@ -33,8 +33,13 @@ std::string loopChip(bool hasB) {
     return hasB ? "A-B" : "A-";
 }
 
-std::string repeatHelp(RepeatMode mode) {
-    return std::string(label(mode)) + "（点一下切换：不循环 → 列表循环 → 单曲循环；Ctrl+R）";
+std::string repeatHelp(RepeatMode mode, std::string_view keys) {
+    std::string text = std::string(label(mode)) + "（点一下切换：不循环 → 列表循环 → 单曲循环";
+    if (!keys.empty()) {
+        text += "；";
+        text += keys;
+    }
+    return text + "）";
 }
 
 bool showsSpeedPitch(double speed, int semitones, int cents) {

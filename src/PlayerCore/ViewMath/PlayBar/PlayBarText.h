@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quarl::PlayBarText {
 
@@ -20,8 +21,9 @@ std::string subtitle(const std::optional<std::string>& artist, const std::option
 // The A-B chip's text: "A-" while only A is set, "A-B" once B is set too.
 std::string loopChip(bool hasB);
 
-// The repeat button's help: the mode's name, then how the click steps through the modes.
-std::string repeatHelp(RepeatMode mode);
+// The repeat button's help: the mode's name, then how the click steps through the modes and the
+// command's key (`keys`, as the tooltips write it; left out when empty).
+std::string repeatHelp(RepeatMode mode, std::string_view keys);
 
 // The speed group (chip and reset button) shows while speed or pitch differ from normal.
 bool showsSpeedPitch(double speed, int semitones, int cents);

@@ -19,9 +19,9 @@ QString PlayBarMath::loopChip(bool hasB) const {
     return QString::fromStdString(PlayBarText::loopChip(hasB));
 }
 
-QString PlayBarMath::repeatHelp(const QString& mode) const {
+QString PlayBarMath::repeatHelp(const QString& mode, const QString& keys) const {
     const auto parsed = fromString<RepeatMode>(mode.toStdString());
-    return QString::fromStdString(PlayBarText::repeatHelp(parsed.value_or(RepeatMode::off)));
+    return QString::fromStdString(PlayBarText::repeatHelp(parsed.value_or(RepeatMode::off), keys.toStdString()));
 }
 
 bool PlayBarMath::showsSpeedPitch(double speed, int semitones, int cents) const {

@@ -20,8 +20,8 @@ public:
 
     Q_INVOKABLE QString scanBadge(int direction, double rate) const;
     Q_INVOKABLE QString loopChip(bool hasB) const;
-    // `mode` is the repeat mode's raw value ("off", "all", "one").
-    Q_INVOKABLE QString repeatHelp(const QString& mode) const;
+    // `mode` is the repeat mode's raw value ("off", "all", "one"); `keys` the repeat command's key.
+    Q_INVOKABLE QString repeatHelp(const QString& mode, const QString& keys) const;
     Q_INVOKABLE bool showsSpeedPitch(double speed, int semitones, int cents) const;
     Q_INVOKABLE QString speakerSymbol(bool muted, double volume) const;
     // The track menu's speed choices: {value, title} each.

@@ -1,6 +1,6 @@
 #pragma once
-// ShortcutsCatalog: the QML singleton with the keyboard-shortcuts panel's groups and the key texts
-// the tooltips show, both read from the action table.
+// ShortcutsCatalog: the QML singleton with the keyboard-shortcuts panel's groups, read from the
+// action table (the buttons' key texts come from TableAction).
 
 #include <QObject>
 #include <QVariantList>
@@ -19,11 +19,6 @@ public:
     explicit ShortcutsCatalog(QObject* parent = nullptr) : QObject(parent) {}
 
     QVariantList groups() const;
-    // The keys of a command as the panel writes them ("Ctrl+←"); empty for a command without a
-    // working key.
-    Q_INVOKABLE QString keys(const QString& command) const;
-    // "title（keys）", or the bare title when the command has no working key.
-    Q_INVOKABLE QString withKeys(const QString& title, const QString& command) const;
 };
 
 } // namespace quarl

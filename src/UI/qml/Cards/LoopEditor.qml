@@ -22,6 +22,11 @@ QuarlSurface {
     implicitWidth: content.implicitWidth + 24
     implicitHeight: 40
 
+    TableAction { id: seamAction; player: card.player; command: "loopSeam" }
+    TableAction { id: chorusAction; player: card.player; command: "findChorus" }
+    TableAction { id: clearLoopAction; player: card.player; command: "clearLoop" }
+    TableAction { id: loopEditorAction; player: card.player; command: "loopEditor" }
+
     Row {
         id: content
         x: 12
@@ -71,11 +76,11 @@ QuarlSurface {
             anchors.verticalCenter: parent.verticalCenter
             look: card.cardLook
             text: card.player.loop.loopSeamAlign ? "无缝接缝" : "硬切"
-            selected: card.player.loop.loopSeamAlign
+            selected: seamAction.checked
             accent: card.cardLook.accent
             fontSize: 12.5
             help: card.player.loop.loopSeamHelp
-            onClicked: card.player.loop.toggleLoopSeamAlign()
+            onClicked: seamAction.trigger()
         }
         QuarlChip {
             objectName: "chorusChip"
@@ -83,12 +88,12 @@ QuarlSurface {
             look: card.cardLook
             text: card.player.loop.analyzingSections ? "分析中" : "副歌"
             selected: card.player.loop.chorusLooped
-            enabled: card.player.loop.canFindChorus
+            enabled: chorusAction.enabled
             opacity: enabled ? 1 : 0.45
             accent: card.cardLook.accent
             fontSize: 12.5
-            help: "自动找副歌并循环（Ctrl+Alt+G）；分析整首的重复结构和响度，不用 AI"
-            onClicked: card.player.loop.findChorusAndLoop()
+            help: chorusAction.withKeys("自动找副歌并循环") + "；分析整首的重复结构和响度，不用 AI"
+            onClicked: chorusAction.trigger()
         }
         QuarlIconButton {
             objectName: "loopClear"
@@ -97,10 +102,10 @@ QuarlSurface {
             symbol: "xmark.circle"
             size: 26
             accent: "white"
-            enabled: !isNaN(card.player.loop.abA)
+            enabled: clearLoopAction.enabled
             opacity: enabled ? 1 : 0.45
-            help: "取消区间循环"
-            onClicked: card.player.loop.clearABLoop()
+            help: clearLoopAction.help
+            onClicked: clearLoopAction.trigger()
         }
         QuarlIconButton {
             objectName: "loopCollapse"
@@ -109,7 +114,8 @@ QuarlSurface {
             symbol: "chevron.down"
             size: 26
             accent: "white"
-            help: "收起（Ctrl+Alt+L）"
+            help: loopEditorAction.withKeys("收起")
+            // Closes the open card whatever the loop's state, so not through the row's rule.
             onClicked: card.player.loop.toggleLoopEditor()
         }
     }

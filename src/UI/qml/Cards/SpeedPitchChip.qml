@@ -15,7 +15,7 @@ Item {
     implicitHeight: 16
     Accessible.role: Accessible.Button
     Accessible.name: label.text
-    ToolTip.text: "变速 / 变调：点一下打开面板（Ctrl+Alt+K）"
+    ToolTip.text: "变速 / 变调：点一下打开面板（" + panelAction.keys + "）"
     ToolTip.visible: hover.hovered
     ToolTip.delay: 700
 
@@ -49,8 +49,9 @@ Item {
     HoverHandler { id: hover }
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
-        onTapped: chip.player.audio.toggleSpeedPitchPanel()
+        onTapped: panelAction.trigger()
     }
+    TableAction { id: panelAction; player: chip.player; command: "speedPanel" }
     ContextMenus {
         id: menus
         player: chip.player

@@ -27,6 +27,18 @@ QuarlSurface {
     implicitWidth: rows.implicitWidth + 24
     implicitHeight: rows.implicitHeight + 16
 
+    // The card's commands, as the action table has them.
+    TableAction { id: speedDownAction; player: card.player; command: "speedDown" }
+    TableAction { id: speedUpAction; player: card.player; command: "speedUp" }
+    TableAction { id: speedNormalAction; player: card.player; command: "speedNormal" }
+    TableAction { id: pitchDownAction; player: card.player; command: "pitchDown" }
+    TableAction { id: pitchUpAction; player: card.player; command: "pitchUp" }
+    TableAction { id: centsDownAction; player: card.player; command: "centsDown" }
+    TableAction { id: centsUpAction; player: card.player; command: "centsUp" }
+    TableAction { id: resetPitchAction; player: card.player; command: "resetPitch" }
+    TableAction { id: resetAllAction; player: card.player; command: "resetSpeedPitch" }
+    TableAction { id: panelAction; player: card.player; command: "speedPanel" }
+
     component RowIcon: Row {
         required property string symbol
         required property string label
@@ -86,8 +98,8 @@ QuarlSurface {
             StepButton {
                 objectName: "speedDown"
                 symbol: "minus"
-                help: "减慢 1%（[）"
-                onClicked: card.player.setSpeed(card.player.speed - 0.01, true)
+                help: speedDownAction.withKeys("减慢 1%")
+                onClicked: speedDownAction.trigger()
             }
             ValueField {
                 objectName: "speedField"
@@ -105,8 +117,8 @@ QuarlSurface {
             StepButton {
                 objectName: "speedUp"
                 symbol: "plus"
-                help: "加快 1%（]）"
-                onClicked: card.player.setSpeed(card.player.speed + 0.01, true)
+                help: speedUpAction.withKeys("加快 1%")
+                onClicked: speedUpAction.trigger()
             }
             QuarlLinearSlider {
                 objectName: "speedSlider"
@@ -126,8 +138,8 @@ QuarlSurface {
             ResetButton {
                 objectName: "speedReset"
                 enabled: card.speedActive
-                help: "恢复 100% 速度（\\）"
-                onClicked: card.player.setSpeed(1.0, true)
+                help: speedNormalAction.withKeys("恢复 100% 速度")
+                onClicked: speedNormalAction.trigger()
             }
         }
 
@@ -137,8 +149,8 @@ QuarlSurface {
             StepButton {
                 objectName: "semitoneDown"
                 symbol: "minus"
-                help: "降低 1 半音（Alt+-）"
-                onClicked: card.player.audio.setPitch(card.player.audio.pitchSemitones - 1, card.player.audio.pitchCents, true)
+                help: pitchDownAction.withKeys(pitchDownAction.title)
+                onClicked: pitchDownAction.trigger()
             }
             ValueField {
                 objectName: "semitoneField"
@@ -157,8 +169,8 @@ QuarlSurface {
             StepButton {
                 objectName: "semitoneUp"
                 symbol: "plus"
-                help: "升高 1 半音（Alt+=）"
-                onClicked: card.player.audio.setPitch(card.player.audio.pitchSemitones + 1, card.player.audio.pitchCents, true)
+                help: pitchUpAction.withKeys(pitchUpAction.title)
+                onClicked: pitchUpAction.trigger()
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
@@ -170,8 +182,8 @@ QuarlSurface {
             StepButton {
                 objectName: "centDown"
                 symbol: "minus"
-                help: ShortcutsCatalog.withKeys("降低 10 音分", "centsDown")
-                onClicked: card.player.audio.pitchStepCents(-10)
+                help: centsDownAction.help
+                onClicked: centsDownAction.trigger()
             }
             ValueField {
                 objectName: "centField"
@@ -190,14 +202,14 @@ QuarlSurface {
             StepButton {
                 objectName: "centUp"
                 symbol: "plus"
-                help: ShortcutsCatalog.withKeys("升高 10 音分", "centsUp")
-                onClicked: card.player.audio.pitchStepCents(10)
+                help: centsUpAction.help
+                onClicked: centsUpAction.trigger()
             }
             ResetButton {
                 objectName: "pitchReset"
                 enabled: card.pitchActive
-                help: "恢复原调（Alt+0）"
-                onClicked: card.player.audio.setPitch(0, 0, true)
+                help: resetPitchAction.help
+                onClicked: resetPitchAction.trigger()
             }
             Item { width: 0; height: 1 }
             QuarlChip {
@@ -207,16 +219,16 @@ QuarlSurface {
                 text: "全部恢复"
                 accent: card.cardLook.accent
                 fontSize: 12.5
-                enabled: card.speedActive || card.pitchActive
+                enabled: resetAllAction.enabled
                 opacity: enabled ? 1 : 0.45
-                help: "速度和音调一起恢复（Alt+\\）"
-                onClicked: card.player.audio.resetSpeedPitch()
+                help: resetAllAction.withKeys("速度和音调一起恢复")
+                onClicked: resetAllAction.trigger()
             }
             StepButton {
                 objectName: "speedPitchCollapse"
                 symbol: "chevron.down"
-                help: "收起（Ctrl+Alt+K）"
-                onClicked: card.player.audio.toggleSpeedPitchPanel()
+                help: panelAction.withKeys("收起")
+                onClicked: panelAction.trigger()
             }
         }
     }

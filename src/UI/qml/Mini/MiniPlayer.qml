@@ -23,6 +23,12 @@ Item {
 
     HoverHandler { id: hover }
 
+    // The mini window's commands, as the action table has them.
+    TableAction { id: previousAction; player: miniView.player; command: "previous" }
+    TableAction { id: playPauseAction; player: miniView.player; command: "playPause" }
+    TableAction { id: nextAction; player: miniView.player; command: "next" }
+    TableAction { id: miniWindowAction; player: miniView.player; command: "miniWindow" }
+
     // The window moves with a drag on its background.
     MouseArea {
         anchors.fill: parent
@@ -141,7 +147,7 @@ Item {
                     id: coverArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: miniView.player.window.togglePinnedMini()
+                    onClicked: miniWindowAction.trigger()
                     // A double click also opens the cover viewer, which returns to the mini window.
                     onDoubleClicked: miniView.player.viewer.openFrom("mini")
                     ToolTip.visible: containsMouse
@@ -204,19 +210,19 @@ Item {
                     QuarlIconButton {
                         anchors.bottom: parent.bottom
                         look: miniView.chrome; symbol: "backward.fill"; size: 32; accent: "white"
-                        onClicked: miniView.player.previous()
+                        onClicked: previousAction.trigger()
                     }
                     QuarlIconButton {
                         objectName: "miniPlayButton"
                         anchors.bottom: parent.bottom
                         look: miniView.chrome; size: 38; prominent: true; accent: "white"
-                        symbol: miniView.player.isPlaying ? "pause.fill" : "play.fill"
-                        onClicked: miniView.player.togglePlay()
+                        symbol: playPauseAction.symbol
+                        onClicked: playPauseAction.trigger()
                     }
                     QuarlIconButton {
                         anchors.bottom: parent.bottom
                         look: miniView.chrome; symbol: "forward.fill"; size: 32; accent: "white"
-                        onClicked: miniView.player.next()
+                        onClicked: nextAction.trigger()
                     }
                     Item {
                         width: transport.width - 32 - 38 - 32 - 28 - remaining.width - 5 * transport.spacing
@@ -240,8 +246,8 @@ Item {
                         anchors.bottomMargin: 1
                         look: miniView.chrome; symbol: "arrow.up.backward.and.arrow.down.forward"; size: 28
                         accent: "white"
-                        help: "退出迷你窗（Ctrl+Shift+M）"
-                        onClicked: miniView.player.window.togglePinnedMini()
+                        help: miniWindowAction.withKeys("退出迷你窗")
+                        onClicked: miniWindowAction.trigger()
                     }
                 }
             }
@@ -295,8 +301,8 @@ Item {
                 QuarlIconButton {
                     anchors.verticalCenter: parent.verticalCenter
                     look: miniView.chrome; size: 36; prominent: true; accent: "white"
-                    symbol: miniView.player.isPlaying ? "pause.fill" : "play.fill"
-                    onClicked: miniView.player.togglePlay()
+                    symbol: playPauseAction.symbol
+                    onClicked: playPauseAction.trigger()
                 }
                 QuarlIconButton {
                     objectName: "miniVideoForward"
@@ -318,7 +324,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     look: miniView.chrome; symbol: "arrow.up.backward.and.arrow.down.forward"; size: 28
                     accent: "white"
-                    onClicked: miniView.player.window.togglePinnedMini()
+                    onClicked: miniWindowAction.trigger()
                 }
             }
         }

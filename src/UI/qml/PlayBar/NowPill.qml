@@ -198,7 +198,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 16
                         height: 16
-                        ToolTip.text: "恢复 100% 速度、原调（Alt+\\ 或 Esc）"
+                        ToolTip.text: "恢复 100% 速度、原调（" + resetSpeedPitchAction.keys + " 或 Esc）"
                         ToolTip.visible: resetHover.hovered
                         ToolTip.delay: 700
                         Accessible.role: Accessible.Button
@@ -210,7 +210,8 @@ Item {
                             color: Qt.rgba(pill.look.accent.r, pill.look.accent.g, pill.look.accent.b, 0.85)
                         }
                         HoverHandler { id: resetHover }
-                        TapHandler { onTapped: pill.player.audio.resetSpeedPitch() }
+                        TapHandler { onTapped: resetSpeedPitchAction.trigger() }
+                        TableAction { id: resetSpeedPitchAction; player: pill.player; command: "resetSpeedPitch" }
                     }
                 }
 

@@ -26,6 +26,13 @@ Item {
         player: bar.player
     }
 
+    // The bar's commands, as the action table has them.
+    TableAction { id: previousAction; player: bar.player; command: "previous" }
+    TableAction { id: playPauseAction; player: bar.player; command: "playPause" }
+    TableAction { id: addSongsAction; player: bar.player; command: "addSongs" }
+    TableAction { id: nextAction; player: bar.player; command: "next" }
+    TableAction { id: fullScreenAction; player: bar.player; command: "fullScreen" }
+
     KitLook {
         id: ownLook
         theme: bar.player.theme.lookName
@@ -83,13 +90,13 @@ Item {
                     look: bar.look
                     direction: -1
                     symbol: "backward.fill"
-                    help: "轻点：上一首（Ctrl+←）；长按：快退，按得越久越快，松手恢复播放"
+                    help: "轻点：" + previousAction.withKeys(previousAction.title) + "；长按：快退，按得越久越快，松手恢复播放"
                 }
                 QuarlIconButton {
                     objectName: "playPauseButton"
                     anchors.verticalCenter: parent.verticalCenter
                     look: bar.look
-                    symbol: bar.player.isPlaying ? "pause.fill" : "play.fill"
+                    symbol: playPauseAction.symbol
                     // The play triangle's weight sits left of its box: nudged right while paused.
                     symbolOffset: bar.player.isPlaying ? 0 : 1.5
                     size: 44
@@ -97,8 +104,8 @@ Item {
                     accent: "white"
                     // With nothing queued the button asks for songs instead of doing nothing.
                     readonly property bool asksForSongs: bar.player.queueCount === 0
-                    help: asksForSongs ? "添加歌曲…" : "播放 / 暂停（空格）"
-                    onClicked: asksForSongs ? bar.player.queueing.addSongs(false) : bar.player.togglePlay()
+                    help: asksForSongs ? addSongsAction.title : playPauseAction.withKeys("播放 / 暂停")
+                    onClicked: asksForSongs ? addSongsAction.trigger() : playPauseAction.trigger()
                 }
                 ScanButton {
                     objectName: "nextButton"
@@ -107,7 +114,7 @@ Item {
                     look: bar.look
                     direction: 1
                     symbol: "forward.fill"
-                    help: "轻点：下一首（Ctrl+→）；长按：快进，按得越久越快，松手恢复播放"
+                    help: "轻点：" + nextAction.withKeys(nextAction.title) + "；长按：快进，按得越久越快，松手恢复播放"
                 }
             }
 
@@ -154,12 +161,11 @@ Item {
                     Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
                     Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
                     look: bar.look
-                    symbol: bar.player.window.windowFullScreen ? "arrow.down.right.and.arrow.up.left"
-                                                        : "arrow.up.left.and.arrow.down.right"
+                    symbol: fullScreenAction.symbol
                     size: 32
                     accent: "white"
-                    help: bar.player.window.windowFullScreen ? "退出全屏（F）" : "全屏（F）"
-                    onClicked: bar.player.window.toggleFullScreen()
+                    help: fullScreenAction.help
+                    onClicked: fullScreenAction.trigger()
                 }
             }
         }

@@ -12,6 +12,11 @@ Row {
 
     spacing: 2
 
+    TableAction { id: clearLoopAction; player: root.player; command: "clearLoop" }
+    // The loop chip's tooltip names the loop key, which also clears a set loop.
+    TableAction { id: abLoopAction; player: root.player; command: "abLoop" }
+    TableAction { id: shuffleAction; player: root.player; command: "shuffle" }
+
     Item {
         id: loopChip
         objectName: "loopChip"
@@ -25,11 +30,11 @@ Row {
         height: 16
         anchors.verticalCenter: parent.verticalCenter
 
-        ToolTip.text: "区间循环：开（点一下取消，Ctrl+Alt+B 或 Esc 也行）"
+        ToolTip.text: "区间循环：开（点一下取消，" + abLoopAction.keys + " 或 Esc 也行）"
         ToolTip.visible: loopHover.hovered
         ToolTip.delay: 700
         Accessible.role: Accessible.Button
-        Accessible.name: "取消区间循环"
+        Accessible.name: clearLoopAction.title
 
         Rectangle {
             anchors.fill: parent
@@ -58,13 +63,13 @@ Row {
             }
         }
         HoverHandler { id: loopHover }
-        TapHandler { onTapped: root.player.loop.clearABLoop() }
+        TapHandler { onTapped: clearLoopAction.trigger() }
     }
 
     Item {
         id: shuffleChip
         objectName: "shuffleChip"
-        readonly property bool shown: root.player.shuffle
+        readonly property bool shown: shuffleAction.checked
         visible: shown || opacity > 0
         opacity: shown ? 1 : 0
         scale: shown ? 1 : 0.4
@@ -74,7 +79,7 @@ Row {
         height: 16
         anchors.verticalCenter: parent.verticalCenter
 
-        ToolTip.text: "随机播放：开（点一下关闭；Ctrl+Alt+S）"
+        ToolTip.text: "随机播放：开（点一下关闭；" + shuffleAction.keys + "）"
         ToolTip.visible: shuffleHover.hovered
         ToolTip.delay: 700
 
@@ -86,6 +91,6 @@ Row {
             opacity: 0.85
         }
         HoverHandler { id: shuffleHover }
-        TapHandler { onTapped: root.player.toggleShuffle() }
+        TapHandler { onTapped: shuffleAction.trigger() }
     }
 }

@@ -17,7 +17,9 @@ Item {
     scale: tap.pressed ? 0.9 : 1
     Behavior on scale { NumberAnimation { duration: Motion.pressDuration; easing: Motion.press } }
 
-    ToolTip.text: PlayBarMath.repeatHelp(mode)
+    TableAction { id: repeatAction; player: root.player; command: "cycleRepeat" }
+
+    ToolTip.text: PlayBarMath.repeatHelp(mode, repeatAction.keys)
     ToolTip.visible: hover.hovered
     ToolTip.delay: 700
     Accessible.role: Accessible.Button
@@ -63,6 +65,6 @@ Item {
     TapHandler {
         id: tap
         gesturePolicy: TapHandler.ReleaseWithinBounds
-        onTapped: root.player.cycleRepeat()
+        onTapped: repeatAction.trigger()
     }
 }

@@ -20,6 +20,12 @@ Item {
 
     HoverHandler { id: hover }
 
+    TableAction { id: equalizerTabAction; player: root.player; command: "toggleEqualizerTab" }
+    // The speaker's tooltip names the volume and mute keys.
+    TableAction { id: volumeUpAction; player: root.player; command: "volumeUp" }
+    TableAction { id: volumeDownAction; player: root.player; command: "volumeDown" }
+    TableAction { id: muteAction; player: root.player; command: "mute" }
+
     Row {
         id: row
         anchors.verticalCenter: parent.verticalCenter
@@ -33,8 +39,8 @@ Item {
             size: 30
             active: root.onEqualizer
             accent: root.look.accent
-            help: ShortcutsCatalog.withKeys(root.onEqualizer ? "回到卡片模式" : "均衡器", "toggleEqualizerTab")
-            onClicked: root.player.toggleEqualizerTab()
+            help: equalizerTabAction.withKeys(root.onEqualizer ? "回到卡片模式" : equalizerTabAction.title)
+            onClicked: equalizerTabAction.trigger()
         }
 
         Item {
@@ -67,7 +73,8 @@ Item {
             symbol: PlayBarMath.speakerSymbol(root.player.muted, root.player.volume)
             size: 32
             accent: "white"
-            help: "音量（↑↓），点击静音（M）；右键选输出设备"
+            help: "音量（" + volumeUpAction.keys + volumeDownAction.keys + "），点击静音（" + muteAction.keys + "）；右键选输出设备"
+            // A click mutes without the HUD the mute command shows.
             onClicked: root.player.setMuted(!root.player.muted)
         }
     }

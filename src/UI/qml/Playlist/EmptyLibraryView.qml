@@ -10,6 +10,9 @@ Item {
     required property KitLook look
     property bool compact: false
 
+    TableAction { id: addSongsAction; player: view.player; command: "addSongs" }
+    TableAction { id: addFolderAction; player: view.player; command: "addFolder" }
+
     Column {
         anchors.centerIn: parent
         spacing: view.compact ? 24 : 32
@@ -33,7 +36,7 @@ Item {
                 accent: "white"
                 fontSize: view.compact ? 12 : 13
                 Accessible.name: "添加文件"
-                onClicked: view.player.queueing.addSongs(false)
+                onClicked: addSongsAction.trigger()
             }
             QuarlChip {
                 objectName: "emptyAddFolders"
@@ -42,7 +45,7 @@ Item {
                 accent: "white"
                 fontSize: view.compact ? 12 : 13
                 Accessible.name: "添加文件夹"
-                onClicked: view.player.queueing.addSongs(true)
+                onClicked: addFolderAction.trigger()
             }
         }
     }

@@ -114,12 +114,13 @@ Window {
                     QuarlSwitch {
                         objectName: "floatingSwitch"
                         look: window.chrome
-                        isOn: window.player.window.isFloating
+                        isOn: floatingAction.checked
                         // The command toggles: it runs only when the switch asks for the other value.
                         onToggled: (requested) => {
-                            if (requested !== window.player.window.isFloating)
-                                window.player.window.toggleFloating()
+                            if (requested !== floatingAction.checked)
+                                floatingAction.trigger()
                         }
+                        TableAction { id: floatingAction; player: window.player; command: "floating" }
                     }
                 }
                 SettingsRow {

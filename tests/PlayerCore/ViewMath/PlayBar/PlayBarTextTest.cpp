@@ -45,9 +45,11 @@ TEST(PlayBarText, TheSubtitleJoinsThePresentArtistAndAlbum) {
 TEST(PlayBarText, ChipsAndHelpTextsFollowTheModes) {
     EXPECT_EQ(PlayBarText::loopChip(false), "A-");
     EXPECT_EQ(PlayBarText::loopChip(true), "A-B");
-    EXPECT_EQ(PlayBarText::repeatHelp(RepeatMode::off), "不循环（点一下切换：不循环 → 列表循环 → 单曲循环；Ctrl+R）");
-    EXPECT_EQ(PlayBarText::repeatHelp(RepeatMode::all).rfind("列表循环（", 0), 0u);
-    EXPECT_EQ(PlayBarText::repeatHelp(RepeatMode::one).rfind("单曲循环（", 0), 0u);
+    EXPECT_EQ(PlayBarText::repeatHelp(RepeatMode::off, "Ctrl+R"), "不循环（点一下切换：不循环 → 列表循环 → 单曲循环；Ctrl+R）");
+    EXPECT_EQ(PlayBarText::repeatHelp(RepeatMode::all, "Ctrl+R").rfind("列表循环（", 0), 0u);
+    EXPECT_EQ(PlayBarText::repeatHelp(RepeatMode::one, "Ctrl+R").rfind("单曲循环（", 0), 0u);
+    // Without a key the text names none.
+    EXPECT_EQ(PlayBarText::repeatHelp(RepeatMode::one, ""), "单曲循环（点一下切换：不循环 → 列表循环 → 单曲循环）");
 
     EXPECT_FALSE(PlayBarText::showsSpeedPitch(1.0, 0, 0));
     EXPECT_TRUE(PlayBarText::showsSpeedPitch(1.25, 0, 0));
