@@ -155,8 +155,7 @@ void QueueControl::loadPlaylist(const Url& url) {
     if (engine_) {
         engine_->command({mpv::command::stop});
     }
-    queue().replace(items, 0);
-    emit player_.queueChanged();
+    model_.replace(items, 0);
     player_.carousel()->syncCarouselCount();
     for (size_t i = 0; i < items.size() && i < 24; ++i) {
         player_.covers()->ensureDetails(items[i]);
@@ -249,11 +248,7 @@ void QueueControl::openRemote(const Url& url, bool playNow) {
         title = url.absoluteString();
     }
     MediaItem item(url, std::nullopt, title);
-    const size_t before = queue().items().size();
-    std::optional<int> start = queue().append({item});
-    if (queue().items().size() != before) {
-        emit player_.queueChanged();
-    }
+    std::optional<int> start = model_.append({item}).position;
     player_.carousel()->syncCarouselCount();
     history_.noteRecent({url});
     if (playNow && start) {
