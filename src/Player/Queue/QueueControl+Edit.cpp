@@ -1,5 +1,5 @@
-// Queue edits: remove, move, clear, play a list as the queue, play next, insert at a row, the drop
-// marker, sort, locate, and the parallel loading of dropped items.
+// Queue edits: remove, move, clear, play a list as the queue, play next, insert at a row, what
+// follows new items, the drop marker, sort, locate, and the parallel loading of dropped items.
 #include "Player/Queue/QueueControl.h"
 
 #include "Engine/MPVNames.h"
@@ -70,11 +70,23 @@ void QueueControl::playAsQueue(const std::vector<MediaItem>& items, int row) {
         engine_->command({mpv::command::stop});
     }
     model_.replace(items, row);
+    settleNewItems(items, row, 0.0, false);
+}
+
+void QueueControl::settleNewItems(const std::vector<MediaItem>& items, std::optional<int> start,
+                                  std::optional<double> from, bool steers) {
     player_.carousel()->syncCarouselCount();
-    for (size_t i = 0; i < items.size() && i < 24; ++i) {
+    if (steers) {
+        player_.carousel()->steerToCurrent();
+    }
+    for (size_t i = 0; i < items.size() && i < detailsAhead; ++i) {
         player_.covers()->ensureDetails(items[i]);
     }
-    player_.play(row, 0.0);
+    if (start) {
+        player_.play(*start, from);
+    } else {
+        player_.refreshLookahead();
+    }
 }
 
 void QueueControl::playNext(int index) {
@@ -116,21 +128,12 @@ void QueueControl::insertExpanded(const std::vector<Url>& urls, std::vector<Medi
         hud_.show("exclamationmark.circle", "没有可播放的文件");
         return;
     }
+    // Into an empty queue the first inserted item plays; otherwise the carousel glides back to the
+    // current card.
     const bool wasEmpty = queue().isEmpty();
     std::optional<int> at = model_.insert(items, row);
-    player_.carousel()->syncCarouselCount();
-    if (!wasEmpty) {
-        player_.carousel()->steerToCurrent();
-    }
-    for (size_t i = 0; i < items.size() && i < 24; ++i) {
-        player_.covers()->ensureDetails(items[i]);
-    }
     history_.noteRecent(urls);
-    if (wasEmpty && at) {
-        player_.play(*at, 0.0);
-    } else {
-        player_.refreshLookahead();
-    }
+    settleNewItems(items, wasEmpty ? at : std::nullopt, 0.0, !wasEmpty);
     hud_.show("text.insert", "已插入 " + numtext::integer(static_cast<long long>(items.size())) + " 项到第 " +
                                  numtext::integer(at ? *at + 1 : 1) + " 位");
     player_.scheduleSave();

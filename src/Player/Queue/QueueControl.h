@@ -19,6 +19,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,6 +133,10 @@ private:
     // A large batch on its way into the queue, a chunk per turn of the event loop.
     struct ChunkedAppend;
 
+    // New items whose details are read as they come in; the playlist reads the others' as their
+    // rows are shown.
+    static constexpr size_t detailsAhead = 24;
+
     void addSubtitleFile(const Url& url);
     void openExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, bool playNow);
     void insertExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, int row);
@@ -144,6 +149,12 @@ private:
     void appendInChunks(std::vector<MediaItem> items, std::function<void(std::optional<int>, size_t)> done);
     void appendNextChunk();
     void setDropInsertIndex(std::optional<int> row);
+    // After new items came into the queue (the model has announced them): the carousel takes the
+    // new count, and glides back to the current card when `steers`; the first `detailsAhead` of
+    // `items` have their details read; then `start` plays from `from`, or without a start the
+    // look-ahead follows the queue.
+    void settleNewItems(const std::vector<MediaItem>& items, std::optional<int> start,
+                        std::optional<double> from, bool steers);
     const PlayQueue& queue() const { return model_.queue(); }
 
     PlayerController& player_;
