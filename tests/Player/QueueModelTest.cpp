@@ -1,11 +1,13 @@
 // The queue model: each edit changes the queue it owns and is announced by the rule it states.
 #include "Player/Queue/QueueModel.h"
+#include "Support/QueueNames.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 using namespace quarl;
+using namespace quarl::testing;
 
 namespace {
 
@@ -19,14 +21,6 @@ std::vector<MediaItem> songs(const std::vector<std::string>& names) {
         items.push_back(song(name));
     }
     return items;
-}
-
-std::vector<std::string> names(const QueueModel& model) {
-    std::vector<std::string> list;
-    for (const auto& item : model.queue().items()) {
-        list.push_back(item.url.lastPathComponent());
-    }
-    return list;
 }
 
 } // namespace
@@ -48,7 +42,7 @@ TEST(QueueModel, ReplaceRestoreAndInsertAreAlwaysAnnounced) {
 
     EXPECT_EQ(model.insert(songs({"y.mp3"}), 0), std::optional<int>(0));
     EXPECT_EQ(model.insert(songs({"y.mp3"}), 0), std::optional<int>(0));
-    EXPECT_EQ(names(model), (std::vector<std::string>{"y.mp3", "x.mp3"}));
+    EXPECT_EQ(names(model.queue()), (std::vector<std::string>{"y.mp3", "x.mp3"}));
     EXPECT_EQ(changes.count(), 5) << "an insert where the items were already is announced too";
 }
 
@@ -78,7 +72,7 @@ TEST(QueueModel, WhatAnAppendSaysIsTakenBeforeItsFollowersEditTheQueue) {
         }
     });
     const QueueModel::Appended appended = model.append(songs({"b.mp3", "c.mp3"}));
-    EXPECT_EQ(names(model), (std::vector<std::string>{"b.mp3", "c.mp3"}));
+    EXPECT_EQ(names(model.queue()), (std::vector<std::string>{"b.mp3", "c.mp3"}));
     EXPECT_EQ(appended.added, 2u);
     EXPECT_EQ(appended.firstAddedId, std::optional<std::string>(song("b.mp3").id()));
 }
@@ -95,10 +89,10 @@ TEST(QueueModel, RemoveAndMoveAreAnnouncedOnlyWhenTheQueueChanged) {
     EXPECT_EQ(changes.count(), 0);
 
     model.move(0, 3);
-    EXPECT_EQ(names(model), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3"}));
+    EXPECT_EQ(names(model.queue()), (std::vector<std::string>{"b.mp3", "c.mp3", "a.mp3"}));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_TRUE(model.remove(0));
-    EXPECT_EQ(names(model), (std::vector<std::string>{"c.mp3", "a.mp3"}));
+    EXPECT_EQ(names(model.queue()), (std::vector<std::string>{"c.mp3", "a.mp3"}));
     EXPECT_EQ(changes.count(), 2);
 }
 
@@ -112,9 +106,9 @@ TEST(QueueModel, MoveAfterCurrentRunsForAnyOtherRowAndIsAnnouncedEachTime) {
     EXPECT_EQ(changes.count(), 0);
 
     EXPECT_TRUE(model.moveAfterCurrent(3));
-    EXPECT_EQ(names(model), (std::vector<std::string>{"a.mp3", "b.mp3", "d.mp3", "c.mp3"}));
+    EXPECT_EQ(names(model.queue()), (std::vector<std::string>{"a.mp3", "b.mp3", "d.mp3", "c.mp3"}));
     EXPECT_TRUE(model.moveAfterCurrent(2)) << "already next";
-    EXPECT_EQ(names(model), (std::vector<std::string>{"a.mp3", "b.mp3", "d.mp3", "c.mp3"}));
+    EXPECT_EQ(names(model.queue()), (std::vector<std::string>{"a.mp3", "b.mp3", "d.mp3", "c.mp3"}));
     EXPECT_EQ(changes.count(), 2);
 
     QueueModel empty;
@@ -126,9 +120,9 @@ TEST(QueueModel, OrderingsKeepTheCurrentItemAndAreAnnounced) {
     model.replace(songs({"b.mp3", "c.mp3", "a.mp3"}), 0);
     QSignalSpy changes(&model, &QueueModel::changed);
     model.sort(QueueSortKey::filename);
-    EXPECT_EQ(names(model), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(names(model.queue()), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
     model.reverse();
-    EXPECT_EQ(names(model), (std::vector<std::string>{"c.mp3", "b.mp3", "a.mp3"}));
+    EXPECT_EQ(names(model.queue()), (std::vector<std::string>{"c.mp3", "b.mp3", "a.mp3"}));
     model.scramble(7);
     EXPECT_EQ(changes.count(), 3);
     EXPECT_EQ(model.queue().current()->url.lastPathComponent(), "b.mp3");
