@@ -55,12 +55,12 @@ void PlayerController::handle(const PlaybackEngine::Event& event) {
 void PlayerController::handleFileLoaded(const std::string& path) {
     // Gapless advance: a loaded file found elsewhere in the queue is the appended next item, so
     // the queue, carousel and details catch up with it.
-    const auto& items = queue_.items();
+    const auto& items = queue().items();
     auto found = std::find_if(items.begin(), items.end(),
                               [&](const MediaItem& item) { return item.url.path() == path; });
     if (found != items.end()) {
         int index = static_cast<int>(found - items.begin());
-        if (queue_.currentIndex() != index) {
+        if (queue().currentIndex() != index) {
             makeCurrent(index, CurrentLoad::advance, std::nullopt);
         }
     }
@@ -210,10 +210,10 @@ void PlayerController::handleIdle() {
         continueAfterFailure(failed);
         return;
     }
-    if (std::optional<int> next = queue_.nextIndex(false)) {
+    if (std::optional<int> next = queue().nextIndex(false)) {
         // A file shorter than the trip of its loaded event to this thread ends before its
         // look-ahead is appended; the engine then idles with that look-ahead unplayed.
-        if (reachedEnd_ && !loadPending_ && queue_.currentIndex() != next) {
+        if (reachedEnd_ && !loadPending_ && queue().currentIndex() != next) {
             reachedEnd_ = false;
             makeCurrent(*next, CurrentLoad::play, 0.0);
         }
@@ -248,13 +248,13 @@ void PlayerController::noteOpenFailure() {
 
 void PlayerController::continueAfterFailure(const std::string& failedId) {
     // The play order is walked from the failed item, as if it had played.
-    const auto& items = queue_.items();
+    const auto& items = queue().items();
     auto found = std::find_if(items.begin(), items.end(),
                               [&](const MediaItem& item) { return item.id() == failedId; });
     std::optional<int> next;
     if (found != items.end()) {
         int failedIndex = static_cast<int>(found - items.begin());
-        PlayQueue walk = queue_;
+        PlayQueue walk = queue();
         walk.select(failedIndex);
         // Items already known not to play are passed over (two broken files side by side under
         // repeat-all); once round the whole queue without a playable item, nothing plays.
@@ -296,14 +296,14 @@ void PlayerController::refreshLookahead() {
     }
     engine_->command({mpv::command::playlistClear});
     lookaheadId_.reset();
-    if (queue_.repeatMode() == RepeatMode::one) {
+    if (queue().repeatMode() == RepeatMode::one) {
         engine_->setString(mpv::property::loopFile, "inf");
         return;
     }
     engine_->setString(mpv::property::loopFile, "no");
-    std::optional<int> next = queue_.nextIndex(false);
-    if (next && queue_.currentIndex() != next) {
-        const MediaItem& item = queue_.items()[static_cast<size_t>(*next)];
+    std::optional<int> next = queue().nextIndex(false);
+    if (next && queue().currentIndex() != next) {
+        const MediaItem& item = queue().items()[static_cast<size_t>(*next)];
         // A FIFO or device is not appended: the idle engine hands it to `makeCurrent`, which
         // refuses it.
         if (item.url.isFileUrl() && !opensWithoutBlocking(item.url.path())) {
@@ -313,7 +313,7 @@ void PlayerController::refreshLookahead() {
         lookaheadId_ = item.id();
         return;
     }
-    if (next && queue_.items().size() == 1 && queue_.repeatMode() == RepeatMode::all) {
+    if (next && queue().items().size() == 1 && queue().repeatMode() == RepeatMode::all) {
         engine_->setString(mpv::property::loopFile, "inf");
     }
 }
@@ -442,8 +442,7 @@ void PlayerController::promoteToVideoIfNeeded() {
     }
     MediaItem video = *item;
     video.kind = MediaKind::video;
-    queue_.update(video);
-    emit queueChanged();
+    queueModel_.update(video);
     window_->setTab(MainTab::nowPlaying);
 }
 

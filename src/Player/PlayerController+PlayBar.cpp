@@ -8,11 +8,11 @@
 namespace quarl {
 
 QString PlayerController::repeatModeName() const {
-    return QString::fromUtf8(toString(queue_.repeatMode()).data());
+    return QString::fromUtf8(toString(queue().repeatMode()).data());
 }
 
 bool PlayerController::shuffleOn() const {
-    return queue_.shuffle();
+    return queue().shuffle();
 }
 
 QString PlayerController::currentSubtitle() const {

@@ -25,7 +25,7 @@ void PlayerController::scheduleSave() {
 
 void PlayerController::saveNow() {
     cancelTask(saveWork_);
-    if (!queue_.items().empty()) {
+    if (!queue().items().empty()) {
         userModifiedQueueInSession_ = true;
         savedQueueSnapshot_.reset();
     }
@@ -38,14 +38,14 @@ void PlayerController::saveNow() {
         history_->saveHistoryNow();
         return;
     }
-    if (!userModifiedQueueInSession_ && queue_.items().empty() && savedQueueSnapshot_) {
+    if (!userModifiedQueueInSession_ && queue().items().empty() && savedQueueSnapshot_) {
         // A fresh start left untouched writes the previous run's queue back.
         PlayQueue snapshot = *savedQueueSnapshot_;
-        snapshot.setRepeatMode(queue_.repeatMode());
-        snapshot.setShuffle(queue_.shuffle());
+        snapshot.setRepeatMode(queue().repeatMode());
+        snapshot.setShuffle(queue().shuffle());
         session_.queue = std::move(snapshot);
     } else {
-        session_.queue = queue_;
+        session_.queue = queue();
     }
     session_.volume = volume_;
     session_.muted = muted_;
@@ -54,8 +54,8 @@ void PlayerController::saveNow() {
     session_.lastPosition = std::isfinite(position_) ? position_ : 0.0;
     // A failed write is reported in the log; the next change saves again.
     const WriteError error = SessionStore::save(session_, places_.session);
-    // The queue itself lives in queue_: the copy made for the write is not kept (megabytes for a
-    // long queue).
+    // The queue itself lives in the queue model: the copy made for the write is not kept (megabytes
+    // for a long queue).
     session_.queue = PlayQueue();
     if (error != WriteError::none) {
         qWarning().noquote() << "session save failed:" << QString::fromStdString(places_.session.string())
@@ -72,7 +72,7 @@ void PlayerController::saveResumeForCurrent() {
     // item as it was started.
     const MediaItem* item = &*positionItem_;
     const std::string id = positionItem_->id();
-    for (const MediaItem& queued : queue_.items()) {
+    for (const MediaItem& queued : queue().items()) {
         if (queued.id() == id) {
             item = &queued;
             break;

@@ -11,7 +11,7 @@
 namespace quarl {
 
 void PlayerController::copyInfo(const std::optional<MediaItem>& given) {
-    std::optional<MediaItem> item = given ? given : queue_.current();
+    std::optional<MediaItem> item = given ? given : queue().current();
     if (!item) {
         return;
     }
@@ -35,12 +35,12 @@ void PlayerController::copyInfo(const std::optional<MediaItem>& given) {
 
 void PlayerController::showInfo(std::optional<int> index) {
     if (!index) {
-        index = queue_.currentIndex();
+        index = queue().currentIndex();
     }
-    if (!index || *index < 0 || *index >= queue_.count()) {
+    if (!index || *index < 0 || *index >= queue().count()) {
         return;
     }
-    const MediaItem item = queue_.items()[static_cast<size_t>(*index)];
+    const MediaItem item = queue().items()[static_cast<size_t>(*index)];
     window_->setTab(MainTab::nowPlaying);
     if (item.kind == MediaKind::video) {
         hud_->show("info.circle", item.formatLine && !item.formatLine->empty() ? *item.formatLine : item.title);

@@ -17,10 +17,9 @@ void PlayerController::makeCurrent(int index, CurrentLoad load, std::optional<do
     // The item left keeps its resume position; the new one becomes current.
     saveResumeForCurrent();
     launchPosition_.reset();
-    queue_.select(index);
-    const MediaItem item = queue_.items()[static_cast<size_t>(index)];
+    const MediaItem item = queue().items()[static_cast<size_t>(index)];
     positionItem_ = item;
-    emit queueChanged();
+    queueModel_.select(index);
     setHasMedia(true);
     if (load != CurrentLoad::advance) {
         // Chosen by the user: an earlier failure of this item is forgotten, and a failure waiting
@@ -92,13 +91,13 @@ void PlayerController::makeCurrent(int index, CurrentLoad load, std::optional<do
 
 void PlayerController::play(int index, std::optional<double> from) {
     // An index outside the queue starts nothing and leaves every state as it was.
-    if (index < 0 || index >= static_cast<int>(queue_.items().size())) {
+    if (index < 0 || index >= static_cast<int>(queue().items().size())) {
         return;
     }
     makeCurrent(index, CurrentLoad::play, from);
     // A started item: a video's stage comes back and its tab shows, the neighbours' covers are
     // fetched and the history notes it.
-    const MediaItem item = queue_.items()[static_cast<size_t>(index)];
+    const MediaItem item = queue().items()[static_cast<size_t>(index)];
     if (item.kind == MediaKind::video) {
         window_->showVideoStage();
     }
@@ -120,11 +119,12 @@ void PlayerController::play() {
             return;
         }
     }
-    if (!queue_.items().empty()) {
+    if (!queue().items().empty()) {
         // The first start after a resumed launch continues at the saved position; a restart after
         // the queue ended begins at 0 s.
-        const int index = queue_.currentIndex().value_or(0);
-        const bool continues = launchPosition_ && launchPosition_->first == queue_.items()[static_cast<size_t>(index)].id();
+        const int index = queue().currentIndex().value_or(0);
+        const bool continues =
+            launchPosition_ && launchPosition_->first == queue().items()[static_cast<size_t>(index)].id();
         play(index, continues ? launchPosition_->second : 0.0);
     }
 }
@@ -150,7 +150,7 @@ void PlayerController::shutdownEngine() {
 }
 
 void PlayerController::next() {
-    if (auto n = queue_.nextIndex(true)) {
+    if (auto n = queue().nextIndex(true)) {
         play(*n, 0.0);
         return;
     }
@@ -162,8 +162,8 @@ void PlayerController::previous() {
         seekTo(0);
         return;
     }
-    auto p = queue_.previousIndex();
-    if (p && queue_.currentIndex() != p) {
+    auto p = queue().previousIndex();
+    if (p && queue().currentIndex() != p) {
         play(*p, 0.0);
         return;
     }
@@ -291,22 +291,20 @@ void PlayerController::setSpeed(double speed, bool hud) {
 }
 
 void PlayerController::cycleRepeat() {
-    queue_.setRepeatMode(quarl::next(queue_.repeatMode()));
-    emit queueChanged();
+    queueModel_.setRepeatMode(quarl::next(queue().repeatMode()));
     refreshLookahead();
-    hud_->show(queue_.repeatMode() == RepeatMode::one ? "repeat.1" : "repeat",
-            std::string(label(queue_.repeatMode())));
+    hud_->show(queue().repeatMode() == RepeatMode::one ? "repeat.1" : "repeat",
+            std::string(label(queue().repeatMode())));
     scheduleSave();
 }
 
 void PlayerController::setRepeat(RepeatMode mode) {
-    if (queue_.repeatMode() == mode) {
+    if (queue().repeatMode() == mode) {
         return;
     }
     // Stepped through the cycle, each step a change observers see.
-    while (queue_.repeatMode() != mode) {
-        queue_.setRepeatMode(quarl::next(queue_.repeatMode()));
-        emit queueChanged();
+    while (queue().repeatMode() != mode) {
+        queueModel_.setRepeatMode(quarl::next(queue().repeatMode()));
     }
     refreshLookahead();
     hud_->show(mode == RepeatMode::one ? "repeat.1" : mode == RepeatMode::all ? "repeat" : "arrow.right",
@@ -315,10 +313,9 @@ void PlayerController::setRepeat(RepeatMode mode) {
 }
 
 void PlayerController::toggleShuffle() {
-    queue_.setShuffle(!queue_.shuffle());
-    emit queueChanged();
+    queueModel_.setShuffle(!queue().shuffle());
     refreshLookahead();
-    hud_->show("shuffle", queue_.shuffle() ? "随机播放" : "顺序播放");
+    hud_->show("shuffle", queue().shuffle() ? "随机播放" : "顺序播放");
     scheduleSave();
 }
 

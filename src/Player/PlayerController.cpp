@@ -80,8 +80,10 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         launchPosition_ = {item->id(), loaded.lastPosition};
     }
 
-    // Queue: taken from the session (which holds it again only while it is written).
-    queue_ = std::exchange(session_.queue, PlayQueue());
+    // Queue: taken from the session (which holds it again only while it is written). From here on
+    // every edit the queue model announces is the controller's `queueChanged`, and only that.
+    queueModel_.restore(std::exchange(session_.queue, PlayQueue()));
+    connect(&queueModel_, &QueueModel::changed, this, &PlayerController::queueChanged);
     // User playlists (a damaged file is moved aside by the store).
     Loaded<PlaylistLibrary> loadedLibrary = PlaylistLibraryStore::load(places_.library);
     const bool libraryMayOverwrite = keepsExisting(loadedLibrary, "user playlists", places_.library);
@@ -137,9 +139,10 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
                                               std::move(env_.screenshotDirSetting));
     // Cover viewer: its flags and commands over the one viewer view.
     viewer_ = std::make_unique<ViewerControl>(*this, clock_, frames_);
-    // Queue and opening: edits the queue over the engine, the panels and the recent list.
-    queueing_ = std::make_unique<QueueControl>(*this, *hud_, *history_, *library_, engine_.get(), env_.panels.get(),
-                                               env_.selfTest);
+    // Queue and opening: edits the queue through its model, over the engine, the panels and the
+    // recent list.
+    queueing_ = std::make_unique<QueueControl>(*this, queueModel_, *hud_, *history_, *library_, engine_.get(),
+                                               env_.panels.get(), env_.selfTest);
     // Online subtitles: the service is made on first use.
     subtitleControl_ = std::make_unique<SubtitleControl>(
         *this, *hud_, engine_.get(),
@@ -261,11 +264,11 @@ PlayerController::~PlayerController() {
 // ---- Computed values ----
 
 const MediaItem* PlayerController::current() const {
-    auto index = queue_.currentIndex();
-    if (!index || *index < 0 || *index >= static_cast<int>(queue_.items().size())) {
+    auto index = queue().currentIndex();
+    if (!index || *index < 0 || *index >= static_cast<int>(queue().items().size())) {
         return nullptr;
     }
-    return &queue_.items()[static_cast<size_t>(*index)];
+    return &queue().items()[static_cast<size_t>(*index)];
 }
 
 std::optional<Lyrics> PlayerController::lyrics() const {
@@ -301,7 +304,7 @@ QString PlayerController::timeText() const {
 }
 
 int PlayerController::queueCount() const {
-    return static_cast<int>(queue_.items().size());
+    return static_cast<int>(queue().items().size());
 }
 
 void PlayerController::emitTimeText() {
@@ -338,13 +341,7 @@ void PlayerController::setHasMedia(bool hasMedia) {
 }
 
 void PlayerController::updateQueuedItem(const MediaItem& item) {
-    const auto& items = queue_.items();
-    const auto queued = std::find_if(items.begin(), items.end(),
-                                     [&](const MediaItem& listed) { return listed.id() == item.id(); });
-    if (queued != items.end() && !(*queued == item)) {
-        queue_.update(item);
-        emit queueChanged();
-    }
+    queueModel_.update(item);
 }
 
 void PlayerController::learnDuration(std::optional<double> seconds) {

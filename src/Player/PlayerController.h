@@ -16,6 +16,7 @@
 #include "Player/Hud/HudControl.h"
 #include "Player/Loop/LoopControl.h"
 #include "Player/Queue/QueueControl.h"
+#include "Player/Queue/QueueModel.h"
 #include "Player/Theme/ThemeControl.h"
 #include "Player/Transport/ScanControl.h"
 #include "System/Desktop/NowPlayingPort.h"
@@ -113,9 +114,8 @@ public:
     PlayerController& operator=(const PlayerController&) = delete;
 
     // ---- State (read) ----
-    const PlayQueue& queue() const { return queue_; }
-    // The queue concern's way to edit the queue; it announces its edits with `queueChanged`.
-    PlayQueue& editableQueue() { return queue_; }
+    // The queue, read; its edits go through the queue model, whose announcements are `queueChanged`.
+    const PlayQueue& queue() const { return queueModel_.queue(); }
     const MediaItem* current() const;
     bool isVideo() const;
     bool isPlaying() const { return isPlaying_; }
@@ -349,8 +349,9 @@ private:
     std::unique_ptr<DisplayAwake> displayAwake_;
     QQuickItem* videoSurface_ = nullptr;
 
+    // The queue, made before the concerns that read it and kept until they are gone.
+    QueueModel queueModel_;
     // Transport and engine mirror.
-    PlayQueue queue_;
     bool isPlaying_ = false;
     bool hasMedia_ = false;
     double position_ = 0;

@@ -1,5 +1,5 @@
-// Queue edits: remove, move, clear, play a list as the queue, play next, insert at a row, the drop
-// marker, sort, locate, and the parallel loading of dropped items.
+// Queue edits: remove, move, clear, play a list as the queue, play next, insert at a row, what
+// follows new items, the drop marker, sort, locate, and the parallel loading of dropped items.
 #include "Player/Queue/QueueControl.h"
 
 #include "Engine/MPVNames.h"
@@ -18,7 +18,7 @@ namespace quarl {
 
 std::optional<int> QueueControl::rowOf(const QString& itemId) const {
     const std::string id = itemId.toStdString();
-    const auto& items = player_.queue().items();
+    const auto& items = queue().items();
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].id() == id) {
             return static_cast<int>(i);
@@ -29,15 +29,11 @@ std::optional<int> QueueControl::rowOf(const QString& itemId) const {
 
 void QueueControl::remove(int index) {
     std::optional<int> before = queue().currentIndex();
-    size_t count = queue().items().size();
-    queue().remove(index);
-    if (queue().items().size() != count) {
-        emit player_.queueChanged();
-    }
+    const bool removed = model_.remove(index);
     player_.carousel()->syncCarouselCount();
     if (!before || *before != index) {
         player_.refreshLookahead();
-    } else if (queue().items().size() != count) {
+    } else if (removed) {
         if (!queue().items().empty()) {
             player_.play(queue().currentIndex().value_or(0), 0.0);
         } else {
@@ -52,11 +48,7 @@ void QueueControl::move(const std::vector<int>& indexes, int to) {
         return;
     }
     // The indexes are a set: its first member is the smallest, whatever order the list has.
-    PlayQueue before = queue();
-    queue().move(*std::min_element(indexes.begin(), indexes.end()), to);
-    if (!(queue() == before)) {
-        emit player_.queueChanged();
-    }
+    model_.move(*std::min_element(indexes.begin(), indexes.end()), to);
     player_.carousel()->syncCarouselCount();
     player_.carousel()->steerToCurrent();
     player_.refreshLookahead();
@@ -64,8 +56,7 @@ void QueueControl::move(const std::vector<int>& indexes, int to) {
 }
 
 void QueueControl::clearQueue(bool showsHUD) {
-    queue().replace({}, 0);
-    emit player_.queueChanged();
+    model_.replace({}, 0);
     player_.stopForEmptyQueue(true);
     player_.carousel()->syncCarouselCount();
     player_.scheduleSave();
@@ -78,24 +69,34 @@ void QueueControl::playAsQueue(const std::vector<MediaItem>& items, int row) {
     if (engine_) {
         engine_->command({mpv::command::stop});
     }
-    queue().replace(items, row);
-    emit player_.queueChanged();
+    model_.replace(items, row);
+    settleNewItems(items, row, 0.0, false);
+}
+
+void QueueControl::settleNewItems(const std::vector<MediaItem>& items, std::optional<int> start,
+                                  std::optional<double> from, bool steers) {
     player_.carousel()->syncCarouselCount();
-    for (size_t i = 0; i < items.size() && i < 24; ++i) {
+    if (steers) {
+        player_.carousel()->steerToCurrent();
+    }
+    for (size_t i = 0; i < items.size() && i < detailsAhead; ++i) {
         player_.covers()->ensureDetails(items[i]);
     }
-    player_.play(row, 0.0);
+    if (start) {
+        player_.play(*start, from);
+    } else {
+        player_.refreshLookahead();
+    }
 }
 
 void QueueControl::playNext(int index) {
-    const auto current = queue().currentIndex();
-    if (index < 0 || index >= queue().count() || !current || index == *current) {
+    if (index < 0 || index >= queue().count()) {
         return;
     }
     const std::string title = queue().items()[static_cast<size_t>(index)].title;
-    // The destination is a gap before the move: the item lands right after the current one.
-    queue().move(index, *current + 1);
-    emit player_.queueChanged();
+    if (!model_.moveAfterCurrent(index)) {
+        return;
+    }
     player_.carousel()->syncCarouselCount();
     player_.carousel()->steerToCurrent();
     player_.refreshLookahead();
@@ -127,22 +128,12 @@ void QueueControl::insertExpanded(const std::vector<Url>& urls, std::vector<Medi
         hud_.show("exclamationmark.circle", "没有可播放的文件");
         return;
     }
+    // Into an empty queue the first inserted item plays; otherwise the carousel glides back to the
+    // current card.
     const bool wasEmpty = queue().isEmpty();
-    std::optional<int> at = queue().insert(items, row);
-    emit player_.queueChanged();
-    player_.carousel()->syncCarouselCount();
-    if (!wasEmpty) {
-        player_.carousel()->steerToCurrent();
-    }
-    for (size_t i = 0; i < items.size() && i < 24; ++i) {
-        player_.covers()->ensureDetails(items[i]);
-    }
+    std::optional<int> at = model_.insert(items, row);
     history_.noteRecent(urls);
-    if (wasEmpty && at) {
-        player_.play(*at, 0.0);
-    } else {
-        player_.refreshLookahead();
-    }
+    settleNewItems(items, wasEmpty ? at : std::nullopt, 0.0, !wasEmpty);
     hud_.show("text.insert", "已插入 " + numtext::integer(static_cast<long long>(items.size())) + " 项到第 " +
                                  numtext::integer(at ? *at + 1 : 1) + " 位");
     player_.scheduleSave();
@@ -186,19 +177,18 @@ void QueueControl::removeItem(const QString& itemId) {
 void QueueControl::sortQueue(SortKey key) {
     switch (key) {
     case SortKey::reverse:
-        queue().reverse();
+        model_.reverse();
         break;
     case SortKey::scramble: {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::system_clock::now().time_since_epoch());
-        queue().scramble(static_cast<uint64_t>(ms.count()));
+        model_.scramble(static_cast<uint64_t>(ms.count()));
         break;
     }
     default:
-        queue().sort([key](const MediaItem& a, const MediaItem& b) { return sortsBefore(key, a, b); });
+        model_.sort(key);
         break;
     }
-    emit player_.queueChanged();
     player_.carousel()->syncCarouselCount();
     player_.carousel()->steerToCurrent();
     player_.refreshLookahead();

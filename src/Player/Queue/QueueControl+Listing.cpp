@@ -2,7 +2,6 @@
 // worker and applied on the GUI thread in the order they were made, a large batch in chunks.
 #include "Player/Queue/QueueControl.h"
 
-#include "Player/PlayerController.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Media/MediaFormats.h"
 
@@ -174,13 +173,8 @@ void QueueControl::applyReadyListings() {
 void QueueControl::appendInChunks(std::vector<MediaItem> items,
                                   std::function<void(std::optional<int>, size_t)> done) {
     if (items.size() <= appendChunk) {
-        const size_t before = queue().items().size();
-        const std::optional<int> start = queue().append(items);
-        const size_t added = queue().items().size() - before;
-        if (added != 0) {
-            emit player_.queueChanged();
-        }
-        done(start, added);
+        const QueueModel::Appended appended = model_.append(items);
+        done(appended.position, appended.added);
         return;
     }
     const bool wasListing = isListingFiles();
@@ -205,16 +199,11 @@ void QueueControl::appendNextChunk() {
         std::make_move_iterator(batch->items.begin() + static_cast<std::ptrdiff_t>(batch->next)),
         std::make_move_iterator(batch->items.begin() + static_cast<std::ptrdiff_t>(end)));
     batch->next = end;
-    const size_t before = queue().items().size();
-    (void)queue().append(chunk);
-    const size_t added = queue().items().size() - before;
-    if (added != 0) {
-        if (!batch->firstAdded) {
-            batch->firstAdded = queue().items()[before].id();
-        }
-        batch->added += added;
-        emit player_.queueChanged();
+    const QueueModel::Appended appended = model_.append(chunk);
+    if (!batch->firstAdded) {
+        batch->firstAdded = appended.firstAddedId;
     }
+    batch->added += appended.added;
     if (batch->next < batch->items.size()) {
         // Input, paint and timers get their turn before the next chunk.
         QTimer::singleShot(0, this, &QueueControl::appendNextChunk);

@@ -74,24 +74,16 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
     // chunk per turn of the event loop, and the rest follows once it is all in.
     const size_t given = items.size();
     std::vector<MediaItem> firstItems(
-        items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(given, 24)));
+        items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(given, detailsAhead)));
     QPointer<QueueControl> self(this);
     appendInChunks(std::move(items), [self, given, firstItems, playNow](std::optional<int> start,
                                                                         size_t added) {
         if (!self) {
             return;
         }
-        // Carousel and details: the new count, and details for the first 24 items.
-        self->player_.carousel()->syncCarouselCount();
-        for (const MediaItem& item : firstItems) {
-            self->player_.covers()->ensureDetails(item);
-        }
-        // Playback: the first new item now, or else only the look-ahead refreshed.
-        if (playNow && start) {
-            self->player_.play(*start, std::nullopt);
-        } else {
-            self->player_.refreshLookahead();
-        }
+        // Carousel, details and playback: the first new item plays now (from its resume position),
+        // or else only the look-ahead is refreshed.
+        self->settleNewItems(firstItems, playNow ? start : std::nullopt, std::nullopt, false);
         // Message: how many were added, or that they were already there.
         if (added == 0) {
             self->hud_.show("checkmark.circle", given == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
@@ -152,16 +144,7 @@ void QueueControl::loadPlaylist(const Url& url) {
         hud_.show("exclamationmark.circle", "列表里没有能播放的文件");
         return;
     }
-    if (engine_) {
-        engine_->command({mpv::command::stop});
-    }
-    queue().replace(items, 0);
-    emit player_.queueChanged();
-    player_.carousel()->syncCarouselCount();
-    for (size_t i = 0; i < items.size() && i < 24; ++i) {
-        player_.covers()->ensureDetails(items[i]);
-    }
-    player_.play(0, 0.0);
+    playAsQueue(items, 0);
     hud_.show("music.note.list", "已载入 " + numtext::integer(static_cast<long long>(items.size())) + " 项");
     history_.noteRecent({url});
     player_.scheduleSave();
@@ -249,11 +232,7 @@ void QueueControl::openRemote(const Url& url, bool playNow) {
         title = url.absoluteString();
     }
     MediaItem item(url, std::nullopt, title);
-    const size_t before = queue().items().size();
-    std::optional<int> start = queue().append({item});
-    if (queue().items().size() != before) {
-        emit player_.queueChanged();
-    }
+    std::optional<int> start = model_.append({item}).position;
     player_.carousel()->syncCarouselCount();
     history_.noteRecent({url});
     if (playNow && start) {
@@ -293,7 +272,7 @@ void QueueControl::addSongsToViewedPlaylist(bool folders) {
         if (!after) {
             return;
         }
-        for (size_t i = before; i < after->items.size() && i < before + 24; ++i) {
+        for (size_t i = before; i < after->items.size() && i < before + detailsAhead; ++i) {
             self->player_.covers()->ensureDetails(after->items[i]);
         }
     });

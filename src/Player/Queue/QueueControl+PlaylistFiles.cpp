@@ -1,8 +1,6 @@
 // Playlist files through the panels: the queue saved as M3U8, a playlist file chosen and loaded.
 #include "Player/Queue/QueueControl.h"
 
-#include "Player/PlayerController.h"
-
 #include "PlayerCore/Documents/DocumentFile.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Media/PlaylistFile.h"
@@ -20,7 +18,7 @@ std::filesystem::path selfTestPlaylist() {
 } // namespace
 
 void QueueControl::savePlaylistPanel() {
-    if (player_.queue().isEmpty()) {
+    if (queue().isEmpty()) {
         hud_.show("exclamationmark.circle", "播放列表是空的");
         return;
     }
@@ -39,11 +37,11 @@ void QueueControl::savePlaylistPanel() {
         target = chosen->path();
     }
     // Written atomically as UTF-8, so an existing file is never left half written.
-    if (DocumentFile::write(target, PlaylistFile::m3u8(player_.queue().items())) != WriteError::none) {
+    if (DocumentFile::write(target, PlaylistFile::m3u8(queue().items())) != WriteError::none) {
         hud_.show("exclamationmark.triangle", "保存失败");
         return;
     }
-    hud_.show("square.and.arrow.down", "已保存 " + numtext::integer(player_.queue().count()) + " 项");
+    hud_.show("square.and.arrow.down", "已保存 " + numtext::integer(queue().count()) + " 项");
 }
 
 void QueueControl::loadPlaylistPanel() {

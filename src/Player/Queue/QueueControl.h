@@ -7,6 +7,7 @@
 #include "Player/Hud/HudControl.h"
 #include "Player/Library/LibraryControl.h"
 #include "Player/PanelPort.h"
+#include "Player/Queue/QueueModel.h"
 #include "PlayerCore/Foundation/Url.h"
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Media/PlayQueue.h"
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,10 +30,9 @@ namespace quarl {
 class PlayerController;
 
 // Owns the listing of folders off the GUI thread, the chunked append of large batches, the drop
-// marker and the locate token. The queue value itself stays with the controller, which every part
-// of the player reads; this concern edits it through `PlayerController::editableQueue` and
-// announces each edit with the controller's `queueChanged`. Making an item current, playing and
-// the look-ahead stay with the controller.
+// marker and the locate token. The queue itself is the queue model's, which every part of the
+// player reads; this concern edits it through the model's commands, and the model announces each
+// edit. Making an item current, playing and the look-ahead stay with the controller.
 class QueueControl : public QObject {
     Q_OBJECT
     // A listing or a large append is under way.
@@ -44,8 +45,9 @@ class QueueControl : public QObject {
 public:
     using SortKey = QueueSortKey;
 
-    QueueControl(PlayerController& player, HudControl& hud, HistoryControl& history, LibraryControl& library,
-                 PlaybackEngine* engine, PanelPort* panels, bool selfTest, QObject* parent = nullptr);
+    QueueControl(PlayerController& player, QueueModel& model, HudControl& hud, HistoryControl& history,
+                 LibraryControl& library, PlaybackEngine* engine, PanelPort* panels, bool selfTest,
+                 QObject* parent = nullptr);
     ~QueueControl() override;
 
     QueueControl(const QueueControl&) = delete;
@@ -130,6 +132,10 @@ private:
     // A large batch on its way into the queue, a chunk per turn of the event loop.
     struct ChunkedAppend;
 
+    // New items whose details are read as they come in; the playlist reads the others' as their
+    // rows are shown.
+    static constexpr size_t detailsAhead = 24;
+
     void addSubtitleFile(const Url& url);
     void openExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, bool playNow);
     void insertExpanded(const std::vector<Url>& urls, std::vector<MediaItem> items, int row);
@@ -142,10 +148,16 @@ private:
     void appendInChunks(std::vector<MediaItem> items, std::function<void(std::optional<int>, size_t)> done);
     void appendNextChunk();
     void setDropInsertIndex(std::optional<int> row);
-    // The controller's queue, edited.
-    PlayQueue& queue();
+    // After new items came into the queue (the model has announced them): the carousel takes the
+    // new count, and glides back to the current card when `steers`; the first `detailsAhead` of
+    // `items` have their details read; then `start` plays from `from`, or without a start the
+    // look-ahead follows the queue.
+    void settleNewItems(const std::vector<MediaItem>& items, std::optional<int> start,
+                        std::optional<double> from, bool steers);
+    const PlayQueue& queue() const { return model_.queue(); }
 
     PlayerController& player_;
+    QueueModel& model_;
     HudControl& hud_;
     HistoryControl& history_;
     LibraryControl& library_;
