@@ -226,22 +226,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     lastTimeText_ = timeText();
     lastRemainingText_ = remainingText();
 
-    // Lyrics strip: follows the switch, the current item and its details.
-    connect(lyricsControl_.get(), &LyricsControl::lyricsEnabledChanged, lyricsControl_.get(),
-            &LyricsControl::lyricsStripChanged);
-    connect(this, &PlayerController::queueChanged, lyricsControl_.get(), &LyricsControl::lyricsStripChanged);
-    connect(covers_.get(), &CoverControl::detailsChanged, lyricsControl_.get(), &LyricsControl::lyricsStripChanged);
-    // Shown lyrics: taken again when the current item or its details change; the online lookup
-    // waits for a known length.
-    for (auto signal : {&PlayerController::queueChanged, &PlayerController::durationChanged}) {
-        connect(this, signal, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
-    }
-    connect(covers_.get(), &CoverControl::detailsChanged, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
-    connect(lyricsControl_.get(), &LyricsControl::lyricsChanged, lyricsControl_.get(),
-            &LyricsControl::lyricsStripChanged);
-    // Cover palette: taken again when the system's dark setting changes.
-    connect(theme_.get(), &ThemeControl::systemDarkChanged, covers_.get(),
-            &CoverControl::updatePaletteForCurrent);
+    // How the concerns meet: every signal -> slot between them is made in one place.
+    wireConcerns();
     // Quitting never waits for a long analysis: it is stopped as the event loop ends.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, &PlayerController::cancelAnalyses);
@@ -264,11 +250,7 @@ PlayerController::~PlayerController() {
 // ---- Computed values ----
 
 const MediaItem* PlayerController::current() const {
-    auto index = queue().currentIndex();
-    if (!index || *index < 0 || *index >= static_cast<int>(queue().items().size())) {
-        return nullptr;
-    }
-    return &queue().items()[static_cast<size_t>(*index)];
+    return queueModel_.current();
 }
 
 std::optional<Lyrics> PlayerController::lyrics() const {
@@ -276,8 +258,7 @@ std::optional<Lyrics> PlayerController::lyrics() const {
 }
 
 bool PlayerController::isVideo() const {
-    const MediaItem* item = current();
-    return item && item->kind == MediaKind::video;
+    return queueModel_.currentIsVideo();
 }
 
 std::vector<PlaybackEngine::Track> PlayerController::audioTracks() const {

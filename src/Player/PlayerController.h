@@ -337,6 +337,9 @@ private:
     void forgetEngineLoads();
     void emitTimeText();
 
+    // The signal -> slot connections between the concerns, made once at start-up (+Wiring).
+    void wireConcerns();
+
     // Attaches the subtitles saved for the current video (on every file-loaded event).
     void attachSavedSubtitles();
 

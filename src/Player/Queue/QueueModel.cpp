@@ -13,6 +13,19 @@ void QueueModel::restore(PlayQueue queue) {
     emit changed();
 }
 
+const MediaItem* QueueModel::current() const {
+    const std::optional<int> index = queue_.currentIndex();
+    if (!index || *index < 0 || *index >= static_cast<int>(queue_.items().size())) {
+        return nullptr;
+    }
+    return &queue_.items()[static_cast<size_t>(*index)];
+}
+
+bool QueueModel::currentIsVideo() const {
+    const MediaItem* item = current();
+    return item && item->kind == MediaKind::video;
+}
+
 void QueueModel::replace(std::vector<MediaItem> items, int startAt) {
     queue_.replace(std::move(items), startAt);
     emit changed();

@@ -30,6 +30,9 @@ public:
     QueueModel& operator=(const QueueModel&) = delete;
 
     const PlayQueue& queue() const { return queue_; }
+    // The current item, read in place (none without one), and whether it is a video.
+    const MediaItem* current() const;
+    bool currentIsVideo() const;
 
     // What an append did.
     struct Appended {

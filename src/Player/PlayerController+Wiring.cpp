@@ -1,0 +1,33 @@
+// How the concerns meet: the signal -> slot connections between the controller's concern objects,
+// all made here once at start-up, so this file shows who reacts to whom.
+#include "Player/PlayerController.h"
+
+namespace quarl {
+
+void PlayerController::wireConcerns() {
+    // ---- Transport: what follows the engine, the position and the current item ----
+
+    // ---- Covers, viewer, cards and library ----
+    // Cover palette: taken again when the system's dark setting changes.
+    connect(theme_.get(), &ThemeControl::systemDarkChanged, covers_.get(),
+            &CoverControl::updatePaletteForCurrent);
+
+    // ---- History and the online features ----
+    // Lyrics strip: follows the switch, the current item and its details.
+    connect(lyricsControl_.get(), &LyricsControl::lyricsEnabledChanged, lyricsControl_.get(),
+            &LyricsControl::lyricsStripChanged);
+    connect(this, &PlayerController::queueChanged, lyricsControl_.get(), &LyricsControl::lyricsStripChanged);
+    connect(covers_.get(), &CoverControl::detailsChanged, lyricsControl_.get(), &LyricsControl::lyricsStripChanged);
+    // Shown lyrics: taken again when the current item or its details change; the online lookup
+    // waits for a known length.
+    for (auto signal : {&PlayerController::queueChanged, &PlayerController::durationChanged}) {
+        connect(this, signal, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
+    }
+    connect(covers_.get(), &CoverControl::detailsChanged, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
+    connect(lyricsControl_.get(), &LyricsControl::lyricsChanged, lyricsControl_.get(),
+            &LyricsControl::lyricsStripChanged);
+
+    // ---- Carousel, window, queue, loop and audio ----
+}
+
+} // namespace quarl
