@@ -130,12 +130,7 @@ protected:
     // row still turns over or a sheet still slides in lands beside it). An item not found, or one
     // that never settles, fails the test at the caller's line and gives `unaimed`, where no click goes.
     QPoint at(QQuickItem* of, double fx, double fy, const Where& where = Where::current()) {
-        if (!aimable(of, where)) {
-            return unaimed;
-        }
-        if (!waitStill(window, of)) {
-            ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-                << "the item \"" << of->objectName().toStdString() << "\" never held still";
+        if (!steadyTarget(window, of, where)) {
             return unaimed;
         }
         return of->mapToScene(QPointF(of->width() * fx, of->height() * fy)).toPoint();

@@ -45,12 +45,7 @@ inline QRectF sceneRect(const QQuickItem* item, const Where& where = Where::curr
 // found fails the test and nothing is sent.
 inline bool moveOnto(QQuickWindow* window, const QQuickItem* item, QPointF at = {0.5, 0.5},
                      const Where& where = Where::current()) {
-    if (!aimable(item, where)) {
-        return false;
-    }
-    if (!waitStill(window, item)) {
-        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-            << "the item \"" << item->objectName().toStdString() << "\" never held still";
+    if (!steadyTarget(window, item, where)) {
         return false;
     }
     const QRectF r = sceneRect(item);

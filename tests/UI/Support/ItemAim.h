@@ -78,4 +78,18 @@ inline bool waitStill(QQuickWindow* window, const QQuickItem* item) {
     return true;
 }
 
+// Whether input may be aimed at `item` now: it was found and holds still. An item not found or one
+// that never settles fails the test at `where`.
+inline bool steadyTarget(QQuickWindow* window, const QQuickItem* item, const Where& where) {
+    if (!aimable(item, where)) {
+        return false;
+    }
+    if (!waitStill(window, item)) {
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            << "the item \"" << item->objectName().toStdString() << "\" never held still";
+        return false;
+    }
+    return true;
+}
+
 } // namespace quarl::testing
