@@ -13,6 +13,15 @@ void PlayerController::wireConcerns() {
             &CoverControl::updatePaletteForCurrent);
 
     // ---- History and the online features ----
+    // History: an entry is opened by the queue, replayed by the transport, its panel's tab shown by
+    // the window.
+    connect(history_.get(), &HistoryControl::openFilesRequested, queueing_.get(),
+            [this](const std::vector<Url>& urls) { queueing_->openListed(urls, true); });
+    connect(history_.get(), &HistoryControl::openRemoteRequested, queueing_.get(),
+            [this](const Url& url) { queueing_->openRemote(url, true); });
+    connect(history_.get(), &HistoryControl::playRequested, this,
+            [this](int index) { play(index, std::nullopt); });
+    connect(history_.get(), &HistoryControl::tabRequested, window_.get(), &WindowControl::setTab);
     // Lyrics strip: follows the switch, the current item and its details.
     connect(lyricsControl_.get(), &LyricsControl::lyricsEnabledChanged, lyricsControl_.get(),
             &LyricsControl::lyricsStripChanged);

@@ -63,7 +63,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Document places: where the documents live.
     places_ = DocumentPlaces::resolve(env_.places);
     // History: the recent files and the play history (read from its place, when it has one).
-    history_ = std::make_unique<HistoryControl>(clock_, prefs_, *hud_, places_.history, *this);
+    history_ = std::make_unique<HistoryControl>(clock_, prefs_, *hud_, queueModel_, places_.history);
 
     // Session: loaded and prepared for the start-up mode.
     Loaded<SessionState> loadedSession = SessionStore::load(places_.session);
