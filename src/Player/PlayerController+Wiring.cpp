@@ -1,6 +1,7 @@
 // How the concerns meet: the signal -> slot connections between the controller's concern objects,
 // all made here once at start-up, so this file shows who reacts to whom.
 #include "Player/PlayerController.h"
+#include "Player/Online/SpeechControl.h"
 
 namespace quarl {
 
@@ -28,13 +29,19 @@ void PlayerController::wireConcerns() {
     connect(this, &PlayerController::queueChanged, lyricsControl_.get(), &LyricsControl::lyricsStripChanged);
     connect(covers_.get(), &CoverControl::detailsChanged, lyricsControl_.get(), &LyricsControl::lyricsStripChanged);
     // Shown lyrics: taken again when the current item or its details change; the online lookup
-    // waits for a known length.
-    for (auto signal : {&PlayerController::queueChanged, &PlayerController::durationChanged}) {
-        connect(this, signal, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
-    }
+    // waits for a known length, which the engine's duration gives.
+    connect(this, &PlayerController::queueChanged, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
+    connect(this, &PlayerController::durationChanged, lyricsControl_.get(),
+            [this] { lyricsControl_->setEngineDuration(duration()); });
     connect(covers_.get(), &CoverControl::detailsChanged, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
     connect(lyricsControl_.get(), &LyricsControl::lyricsChanged, lyricsControl_.get(),
             &LyricsControl::lyricsStripChanged);
+    // Recognised and downloaded lyrics are shown; subtitles given to the engine show in its track list.
+    connect(speechControl_.get(), &SpeechControl::lyricsRecognised, lyricsControl_.get(), &LyricsControl::setLyrics);
+    connect(subtitleControl_.get(), &SubtitleControl::lyricsDownloaded, lyricsControl_.get(),
+            &LyricsControl::setLyrics);
+    connect(speechControl_.get(), &SpeechControl::subtitlesAttached, this, &PlayerController::refreshTracksSoon);
+    connect(subtitleControl_.get(), &SubtitleControl::subtitlesAttached, this, &PlayerController::refreshTracksSoon);
 
     // ---- Carousel, window, queue, loop and audio ----
 }
