@@ -73,7 +73,7 @@ public:
     void setQueryText(const QString& text) { setQuery(text.toStdString()); }
 
     // Attaches the saved subtitles of the current local video (the engine's "auto" flag), in name
-    // order, and re-reads the track list; nothing when the folder cannot be listed.
+    // order, and asks for the track list to be read again; nothing when the folder cannot be listed.
     void attachSaved();
 
     // Opens the card (filling an empty query from the file name; searching when there are no
