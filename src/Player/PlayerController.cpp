@@ -63,7 +63,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Document places: where the documents live.
     places_ = DocumentPlaces::resolve(env_.places);
     // History: the recent files and the play history (read from its place, when it has one).
-    history_ = std::make_unique<HistoryControl>(clock_, prefs_, *hud_, places_.history, *this);
+    history_ = std::make_unique<HistoryControl>(clock_, prefs_, *hud_, queueModel_, places_.history);
 
     // Session: loaded and prepared for the start-up mode.
     Loaded<SessionState> loadedSession = SessionStore::load(places_.session);
@@ -94,22 +94,10 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         std::make_unique<CoverControl>(*this, *library_, clock_, prefs_, *hud_, places_, analysisServices_,
                                        customTags_, env_.makeCoverService, env_.selfTest);
 
-    // Runtime folder and online lyrics: the lookup is made on first use.
+    // Runtime folder of the online features and speech to text.
     runtime_ = Runtime(env_.runtimeRootSetting,
                        // Self-test output stays in the test output folder (a private one without "testOut").
                        env_.selfTest ? std::optional<std::filesystem::path>(TestHooks::outDir()) : std::nullopt);
-    lyricsControl_ = std::make_unique<LyricsControl>(*this, prefs_, *hud_, [this](QObject* parent) -> std::unique_ptr<LyricsService> {
-        if (env_.makeLyricsService) {
-            return env_.makeLyricsService(parent);
-        }
-        LyricsService::Settings settings;
-        settings.base = QUrl(QString::fromStdString(prefs_.text(prefkeys::lyricsLRCLibBase)));
-        const QString version = QCoreApplication::applicationVersion();
-        settings.userAgent =
-            CoverServiceSettings::userAgentFor(version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
-        const LyricsDiskCache cache(LyricsDiskCache::defaultFolder(env_.selfTest, env_.selfTest ? std::optional(TestHooks::outDir().string()) : std::nullopt));
-        return std::make_unique<LyricsService>(std::move(settings), Net::gate(), cache, parent);
-    });
 
     // Custom tags: per-file tag overrides and their covers.
     Loaded<CustomTagBook> loadedTags = CustomTagBook::load(places_.customTags);
@@ -145,7 +133,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
                                                env_.panels.get(), env_.selfTest);
     // Online subtitles: the service is made on first use.
     subtitleControl_ = std::make_unique<SubtitleControl>(
-        *this, *hud_, engine_.get(),
+        queueModel_, *cards_, runtime_, *hud_, engine_.get(),
         [this](QObject* parent) -> std::unique_ptr<SubtitleService> {
             if (env_.makeSubtitleService) {
                 return env_.makeSubtitleService(parent);
@@ -165,10 +153,27 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Hold-to-scan: made before any engine event can ask it whether it holds the volume.
     scan_ = std::make_unique<ScanControl>(*this, clock_, engine_.get());
     // Speech to text: in self-test mode each extracted WAV is also kept in the test output folder.
-    speechControl_ = std::make_unique<SpeechControl>(*this, clock_, *hud_, engine_.get(), [this] {
+    speechControl_ = std::make_unique<SpeechControl>(queueModel_, runtime_, clock_, *hud_, engine_.get(), [this] {
         const std::string out = prefs_.text(prefkeys::testOut);
         return std::optional(out.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(out));
     });
+    // Online lyrics: over the item's details and its saved recognised lyrics; the lookup is made on
+    // first use.
+    lyricsControl_ = std::make_unique<LyricsControl>(
+        queueModel_, *covers_, *speechControl_, clock_, prefs_, *hud_,
+        [this](QObject* parent) -> std::unique_ptr<LyricsService> {
+            if (env_.makeLyricsService) {
+                return env_.makeLyricsService(parent);
+            }
+            LyricsService::Settings settings;
+            settings.base = QUrl(QString::fromStdString(prefs_.text(prefkeys::lyricsLRCLibBase)));
+            const QString version = QCoreApplication::applicationVersion();
+            settings.userAgent = CoverServiceSettings::userAgentFor(
+                version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
+            const LyricsDiskCache cache(LyricsDiskCache::defaultFolder(
+                env_.selfTest, env_.selfTest ? std::optional(TestHooks::outDir().string()) : std::nullopt));
+            return std::make_unique<LyricsService>(std::move(settings), Net::gate(), cache, parent);
+        });
 
     if (engine_) {
         QPointer<PlayerController> self(this);

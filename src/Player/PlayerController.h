@@ -430,8 +430,9 @@ private:
     std::unique_ptr<CoverControl> covers_;
     // Online lyrics, and the runtime folder of the online features.
     Runtime runtime_;
-    std::unique_ptr<LyricsControl> lyricsControl_;
+    // Speech before lyrics: the lyrics read the saved recognised lyrics through it, so they go first.
     std::unique_ptr<SpeechControl> speechControl_;
+    std::unique_ptr<LyricsControl> lyricsControl_;
     std::unique_ptr<SubtitleControl> subtitleControl_;
     QString lastTimeText_;
     QString lastRemainingText_;

@@ -140,6 +140,27 @@ TEST(ControllerOnlineLyrics, MissIsNotAskedAgainAndFailureIs) {
     EXPECT_EQ(f.server.requests().size(), 2u);
 }
 
+TEST(ControllerOnlineLyrics, LookupWaitsForALengthAndAsksWithTheEngines) {
+    Online o;
+    auto& c = o.make();
+    c.lyricsControl()->setLyricsEnabled(true, true);
+    // A file no reader understands: its item has no length of its own, so nothing is asked yet.
+    const Url song = o.h.file("music/Nova - Blue Sky.flac");
+    o.open(c, song);
+    ASSERT_FALSE(c.current()->duration);
+    EXPECT_FALSE(c.lyricsControl()->lyricsSearching());
+    EXPECT_TRUE(o.server.requests().empty());
+    // The engine reports the loaded file's length: the lookup starts with it.
+    o.h.engine->doubles["duration"] = 200;
+    o.h.send(testing::fileLoaded(song.path()));
+    ASSERT_EQ(c.duration(), std::optional<double>(200));
+    EXPECT_TRUE(c.lyricsControl()->lyricsSearching());
+    o.settle(c);
+    ASSERT_FALSE(o.server.requests().empty());
+    const std::string target = o.server.requests()[0].target.toStdString();
+    EXPECT_NE(target.find("&duration=200"), std::string::npos) << target;
+}
+
 TEST(ControllerOnlineLyrics, AnswerForAnItemNoLongerCurrentIsKeptButNotShown) {
     Online o;
     auto& c = o.make();

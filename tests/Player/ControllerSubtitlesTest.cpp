@@ -5,6 +5,7 @@
 #include "Online/SubtitleServer.h"
 
 #include "Player/Online/LyricsControl.h"
+#include "Player/Queue/QueueModel.h"
 #include "PlayerCore/Lyrics/Lyrics.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
@@ -364,7 +365,9 @@ TEST(ControllerSubtitles, WebSearchesInSelfTestOpenNoBrowser) {
     Online o;
     auto& c = o.make();
     SubtitleSites sites{"", "https://os.example", "https://hd.example", "https://zimuku.example", "https://as.example"};
-    SubtitleControl control(c, *c.hud(), nullptr, [](QObject*) { return nullptr; }, sites, true);
+    const QueueModel queue;
+    SubtitleControl control(queue, *c.cards(), c.runtime(), *c.hud(), nullptr, [](QObject*) { return nullptr; },
+                            sites, true);
     control.setLog([](const std::string&) {});
     control.setQuery("流浪地球");
     const QVariantList searches = control.webSearches();

@@ -1,8 +1,6 @@
 // Recent files: noting opened files, clearing the list and opening one of its entries.
 #include "Player/History/HistoryControl.h"
 
-#include "Player/PlayerController.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
@@ -48,12 +46,12 @@ void HistoryControl::clearRecent() {
 
 void HistoryControl::openRecent(const Url& url) {
     if (!url.isFileUrl()) {
-        player_.queueing()->openRemote(url, true);
+        emit openRemoteRequested(url);
         return;
     }
     std::error_code ec;
     if (std::filesystem::exists(url.path(), ec)) {
-        player_.queueing()->openListed({url}, true);
+        emit openFilesRequested({url});
         return;
     }
     // Moved or deleted: the entry leaves the list.

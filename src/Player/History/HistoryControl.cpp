@@ -2,7 +2,6 @@
 // a confirmation, and replaying an entry.
 #include "Player/History/HistoryControl.h"
 
-#include "Player/PlayerController.h"
 #include "Player/Shared/KeptDocument.h"
 #include "PlayerCore/Documents/PlayHistoryStore.h"
 
@@ -13,10 +12,9 @@
 
 namespace quarl {
 
-HistoryControl::HistoryControl(Clock& clock, PreferenceStore& prefs, HudControl& hud,
-                               std::optional<std::filesystem::path> place, PlayerController& player,
-                               QObject* parent)
-    : QObject(parent), clock_(clock), prefs_(prefs), hud_(hud), player_(player), place_(std::move(place)),
+HistoryControl::HistoryControl(Clock& clock, PreferenceStore& prefs, HudControl& hud, const QueueModel& queue,
+                               std::optional<std::filesystem::path> place, QObject* parent)
+    : QObject(parent), clock_(clock), prefs_(prefs), hud_(hud), queue_(queue), place_(std::move(place)),
       recent_(prefs_.recent()) {
     // Play history: loaded when it has a place. One that exists but could not be read (or a
     // damaged one that could not be moved aside) is kept as it is; the log says so once, here.
@@ -53,13 +51,13 @@ void HistoryControl::setAsksClearPlayHistory(bool asks) {
 
 void HistoryControl::openPlayHistory() {
     setShowPlayHistory(true);
-    player_.window()->setTab(MainTab::playlist);
+    emit tabRequested(MainTab::playlist);
 }
 
 void HistoryControl::closePlayHistory() {
     setShowPlayHistory(false);
-    if (player_.queue().isEmpty()) {
-        player_.window()->setTab(MainTab::nowPlaying);
+    if (queue_.queue().isEmpty()) {
+        emit tabRequested(MainTab::nowPlaying);
     }
 }
 
@@ -92,19 +90,19 @@ void HistoryControl::replayFromHistory(const PlayHistoryItem& entry) {
         return;
     }
     // The queue item with the entry's key: a file's path, else the whole address.
-    const auto& items = player_.queue().items();
+    const auto& items = queue_.queue().items();
     for (size_t i = 0; i < items.size(); ++i) {
         const Url& itemUrl = items[i].url;
         if ((itemUrl.isFileUrl() ? itemUrl.path() : itemUrl.absoluteString()) == entry.path) {
-            player_.play(static_cast<int>(i), std::nullopt);
+            emit playRequested(static_cast<int>(i));
             return;
         }
     }
     // Not queued: a file is opened like any other; an address becomes a network item again.
     if (url.isFileUrl()) {
-        player_.queueing()->openListed({url}, true);
+        emit openFilesRequested({url});
     } else {
-        player_.queueing()->openRemote(url, true);
+        emit openRemoteRequested(url);
     }
 }
 

@@ -2,6 +2,8 @@
 // HistoryControl: the play history with its panel and document, and the recent files.
 
 #include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Window/MainTab.h"
 #include "PlayerCore/Documents/PlayHistoryBook.h"
 #include "PlayerCore/Foundation/Url.h"
 #include "PlayerCore/Media/MediaItem.h"
@@ -16,11 +18,9 @@
 
 namespace quarl {
 
-class PlayerController;
-
 // Keeps what was played (saved 0.4 s after a change, when the history has a place) and the
-// twelve files opened last (a preference). Playing, opening and switching tabs stay the
-// controller's: this concern asks it for them.
+// twelve files opened last (a preference). Playing, opening and switching tabs belong to the
+// transport, the queue and the window: this concern asks for them with its signals.
 class HistoryControl : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showPlayHistory READ showPlayHistory NOTIFY showPlayHistoryChanged)
@@ -28,10 +28,9 @@ class HistoryControl : public QObject {
 
 public:
     // Reads the recent files from the preferences and the play history from `place` (none: the
-    // history is neither read nor written).
-    HistoryControl(Clock& clock, PreferenceStore& prefs, HudControl& hud,
-                   std::optional<std::filesystem::path> place, PlayerController& player,
-                   QObject* parent = nullptr);
+    // history is neither read nor written); `queue` is read to find an entry's queued item.
+    HistoryControl(Clock& clock, PreferenceStore& prefs, HudControl& hud, const QueueModel& queue,
+                   std::optional<std::filesystem::path> place, QObject* parent = nullptr);
     ~HistoryControl() override;
 
     HistoryControl(const HistoryControl&) = delete;
@@ -69,6 +68,12 @@ signals:
     void playHistoryChanged();
     void showPlayHistoryChanged();
     void asksClearPlayHistoryChanged();
+    // Requests to the other concerns: open local files (played at once), open a network address
+    // (played at once), play queue row `index` from its resume position, show a tab.
+    void openFilesRequested(const std::vector<Url>& urls);
+    void openRemoteRequested(const Url& url);
+    void playRequested(int index);
+    void tabRequested(MainTab tab);
 
 private:
     void setShowPlayHistory(bool shown);
@@ -77,7 +82,7 @@ private:
     Clock& clock_;
     PreferenceStore& prefs_;
     HudControl& hud_;
-    PlayerController& player_;
+    const QueueModel& queue_;
     std::optional<std::filesystem::path> place_;
     std::vector<Url> recent_;
     PlayHistoryBook playHistory_;

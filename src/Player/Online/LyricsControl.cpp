@@ -2,11 +2,14 @@
 // automatic online lyrics lookup.
 #include "Player/Online/LyricsControl.h"
 
-#include "Player/PlayerController.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
 #include "Player/Online/SpeechControl.h"
+#include "Player/Queue/QueueModel.h"
 #include "Player/Shared/AssignNotify.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/TestHooks/TestHooks.h"
+#include "System/Time/Clock.h"
 
 #include <QPointer>
 
@@ -25,9 +28,11 @@ std::string wholeNumber(double value) {
 
 } // namespace
 
-LyricsControl::LyricsControl(PlayerController& player, PreferenceStore& prefs, HudControl& hud,
-                             MakeService makeService, QObject* parent)
-    : QObject(parent), player_(player), prefs_(prefs), hud_(hud), makeService_(std::move(makeService)),
+LyricsControl::LyricsControl(const QueueModel& queue, const CoverControl& covers, const SpeechControl& speech,
+                             Clock& clock, PreferenceStore& prefs, HudControl& hud, MakeService makeService,
+                             QObject* parent)
+    : QObject(parent), queue_(queue), covers_(covers), speech_(speech), clock_(clock), prefs_(prefs), hud_(hud),
+      makeService_(std::move(makeService)),
       log_([](const std::string& line) { TestHooks::log(line); }),
       lyricsEnabled_(prefs_.flag(prefkeys::lyricsAutoSearch)) {}
 
@@ -54,15 +59,15 @@ void LyricsControl::setLyrics(std::optional<Lyrics> lyrics) {
 }
 
 void LyricsControl::refreshForCurrent() {
-    const MediaItem* item = player_.current();
+    const MediaItem* item = queue_.current();
     if (!item) {
         assignLyrics(std::nullopt, std::nullopt);
         return;
     }
-    const MediaDetails* details = player_.covers()->details(*item);
+    const MediaDetails* details = covers_.details(*item);
     if (details && details->lyrics) {
         assignLyrics(details->lyrics, std::nullopt);
-    } else if (std::optional<Lyrics> saved = player_.speechControl()->savedASRLyrics(*item)) {
+    } else if (std::optional<Lyrics> saved = speech_.savedASRLyrics(*item)) {
         assignLyrics(std::move(saved), std::nullopt);
     } else if (const auto found = onlineLyrics_.find(item->id()); found != onlineLyrics_.end()) {
         assignLyrics(found->second, onlineSource);
@@ -88,7 +93,7 @@ void LyricsControl::toggleLyrics() {
 }
 
 bool LyricsControl::showsLyricsStrip() const {
-    if (!lyricsEnabled_ || !player_.current() || player_.isVideo()) {
+    if (!lyricsEnabled_ || !queue_.current() || queue_.currentIsVideo()) {
         return false;
     }
     // The strip scrolls with time: plain lyrics have no place in it.
@@ -99,8 +104,8 @@ void LyricsControl::lookupOnlineLyricsIfNeeded() {
     if (!lyricsEnabled_) {
         return;
     }
-    const MediaItem* item = player_.current();
-    if (!item || item->kind != MediaKind::audio || player_.isVideo()) {
+    const MediaItem* item = queue_.current();
+    if (!item || item->kind != MediaKind::audio || queue_.currentIsVideo()) {
         return;
     }
     // Synced lyrics already shown are never replaced by online ones.
@@ -116,7 +121,7 @@ void LyricsControl::lookupOnlineLyricsIfNeeded() {
         return;
     }
     // The length: the engine's when it reports one, else the item's; unknown waits for a later call.
-    std::optional<double> seconds = player_.duration();
+    std::optional<double> seconds = engineDuration_;
     if (!seconds || !std::isfinite(*seconds) || *seconds <= 0) {
         seconds = item->duration;
     }
@@ -133,7 +138,7 @@ void LyricsControl::lookupOnlineLyricsIfNeeded() {
         lyricsSearching_ = true;
         emit lyricsSearchingChanged();
     }
-    const double started = player_.mediaTime();
+    const double started = clock_.now();
     QPointer<LyricsControl> self(this);
     const double length = *seconds;
     service().lookup(query, [self, path, query, length, started](const LyricsOutcome& outcome) {
@@ -149,7 +154,7 @@ void LyricsControl::handleAnswer(const std::string& path, const LyricsQuery& que
         lyricsSearching_ = false;
         emit lyricsSearchingChanged();
     }
-    const std::string elapsed = wholeNumber((player_.mediaTime() - started) * 1000);
+    const std::string elapsed = wholeNumber((clock_.now() - started) * 1000);
     const std::string who = "  歌词：「" + query.title + "」" + query.artist.value_or("-");
     switch (outcome.kind) {
     case LyricsOutcome::Kind::found: {
@@ -161,7 +166,7 @@ void LyricsControl::handleAnswer(const std::string& path, const LyricsQuery& que
         log_(who + " " + wholeNumber(seconds) + " 秒 → 找到 " + std::to_string(parsed.lines.size()) +
                        " 行（LRCLIB" + (outcome.cached ? "，本地缓存" : "") + "，" + elapsed + "ms）");
         // Shown only while the item is still current and shows no synced lyrics of its own.
-        const MediaItem* item = player_.current();
+        const MediaItem* item = queue_.current();
         if (item && item->id() == path && (!lyrics_ || !lyrics_->isSynced)) {
             assignLyrics(std::move(parsed), onlineSource);
         }
@@ -176,6 +181,11 @@ void LyricsControl::handleAnswer(const std::string& path, const LyricsQuery& que
         log_("  歌词：「" + query.title + "」查询失败（" + outcome.message + "），不显示");
         return;
     }
+}
+
+void LyricsControl::setEngineDuration(std::optional<double> seconds) {
+    engineDuration_ = seconds;
+    refreshForCurrent();
 }
 
 void LyricsControl::clearOnlineLyrics() {

@@ -17,9 +17,12 @@
 
 namespace quarl {
 
+class Clock;
+class CoverControl;
 class HudControl;
-class PlayerController;
 class PreferenceStore;
+class QueueModel;
+class SpeechControl;
 
 // The lyrics shown for the current item: those of its tags or sidecar file, else its saved
 // recognised lyrics, else online lyrics found earlier in this run; and, while automatic lyrics are on, the LRCLIB lookup for an audio item
@@ -40,9 +43,10 @@ public:
     using MakeService = std::function<std::unique_ptr<LyricsService>(QObject* parent)>;
 
     // `makeService` makes the lookup on first use (tests aim it at a loopback server). The switch
-    // is read from "lyricsAutoSearch".
-    LyricsControl(PlayerController& player, PreferenceStore& prefs, HudControl& hud, MakeService makeService,
-                  QObject* parent = nullptr);
+    // is read from "lyricsAutoSearch". The current item comes from `queue`, its details' lyrics from
+    // `covers`, its saved recognised lyrics from `speech`; `clock` times the answers.
+    LyricsControl(const QueueModel& queue, const CoverControl& covers, const SpeechControl& speech, Clock& clock,
+                  PreferenceStore& prefs, HudControl& hud, MakeService makeService, QObject* parent = nullptr);
     ~LyricsControl() override;
 
     const std::optional<Lyrics>& lyrics() const { return lyrics_; }
@@ -75,6 +79,9 @@ public:
     void lookupOnlineLyricsIfNeeded();
     // Empties the lyrics cache folder and forgets what the lookups found and tried.
     void clearOnlineLyrics();
+    // The engine's length of the current item (none while unknown), which the lookup prefers to the
+    // item's own; then the shown lyrics are taken again, as the lookup may have waited for it.
+    void setEngineDuration(std::optional<double> seconds);
 
     LyricsService& service();
     // Where the diagnostic lines go (the self-test log unless replaced).
@@ -92,7 +99,10 @@ private:
     void handleAnswer(const std::string& path, const LyricsQuery& query, double seconds, double started,
                       const LyricsOutcome& outcome);
 
-    PlayerController& player_;
+    const QueueModel& queue_;
+    const CoverControl& covers_;
+    const SpeechControl& speech_;
+    Clock& clock_;
     PreferenceStore& prefs_;
     HudControl& hud_;
     MakeService makeService_;
@@ -100,6 +110,7 @@ private:
     std::unique_ptr<LyricsService> service_;
     std::optional<Lyrics> lyrics_;
     std::optional<std::string> lyricsSource_;
+    std::optional<double> engineDuration_;
     bool lyricsSearching_ = false;
     bool lyricsEnabled_ = false;
     std::map<std::string, Lyrics> onlineLyrics_;

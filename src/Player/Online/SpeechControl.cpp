@@ -6,7 +6,7 @@
 #include "Engine/MPVNames.h"
 #include "Engine/Threads/CancelToken.h"
 #include "Player/Hud/HudControl.h"
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "System/TestHooks/TestHooks.h"
 #include "System/Time/Clock.h"
@@ -60,9 +60,11 @@ std::string tenths(double seconds) {
 
 } // namespace
 
-SpeechControl::SpeechControl(PlayerController& player, Clock& clock, HudControl& hud, PlaybackEngine* engine,
-                             std::function<std::optional<std::filesystem::path>()> debugDir, QObject* parent)
-    : QObject(parent), player_(player), clock_(clock), hud_(hud), engine_(engine), debugDir_(std::move(debugDir)),
+SpeechControl::SpeechControl(const QueueModel& queue, const Runtime& runtime, Clock& clock, HudControl& hud,
+                             PlaybackEngine* engine, std::function<std::optional<std::filesystem::path>()> debugDir,
+                             QObject* parent)
+    : QObject(parent), queue_(queue), runtime_(runtime), clock_(clock), hud_(hud), engine_(engine),
+      debugDir_(std::move(debugDir)),
       makeExtractor_(offlineRender), log_([](const std::string& line) { TestHooks::log(line); }) {
     worker_.setMaxThreadCount(1);
 }
@@ -76,7 +78,7 @@ SpeechControl::~SpeechControl() {
 }
 
 bool SpeechControl::isAvailable() const {
-    return WhisperJob::isAvailable(player_.runtime());
+    return WhisperJob::isAvailable(runtime_);
 }
 
 void SpeechControl::setProgress(std::optional<double> value, std::optional<std::string> status) {
@@ -92,7 +94,7 @@ void SpeechControl::setProgress(std::optional<double> value, std::optional<std::
 }
 
 void SpeechControl::generateSubtitles(WhisperJob::Language language) {
-    const MediaItem* item = player_.current();
+    const MediaItem* item = queue_.current();
     if (!item || !item->url.isFileUrl()) {
         hud_.show("captions.bubble", "只能识别本地文件");
         return;
@@ -105,8 +107,8 @@ void SpeechControl::generateSubtitles(WhisperJob::Language language) {
         hud_.show("exclamationmark.triangle", "自动生成字幕要另装识别组件（约 550 MB），这个版本还没有提供下载");
         return;
     }
-    const bool isVideo = player_.isVideo();
-    auto job = std::make_shared<WhisperJob>(player_.runtime(), std::filesystem::path(item->url.path()), isVideo,
+    const bool isVideo = queue_.currentIsVideo();
+    auto job = std::make_shared<WhisperJob>(runtime_, std::filesystem::path(item->url.path()), isVideo,
                                             language, makeExtractor_());
     asrJob_ = job;
     jobUrl_ = item->url;
@@ -164,22 +166,22 @@ void SpeechControl::finish(const std::shared_ptr<WhisperJob>& job, const Whisper
     const auto& result = std::get<WhisperJob::Result>(outcome);
     const double elapsed = clock_.now() - jobStart_;
     log_("  语音识别完成 " + tenths(elapsed) + " 秒 → " + result.file.filename().string() + "（清掉套话/重复 " +
-         std::to_string(result.removedJunk) + " 条；VAD " + (player_.runtime().vadModel() ? "开" : "关") + "）");
+         std::to_string(result.removedJunk) + " 条；VAD " + (runtime_.vadModel() ? "开" : "关") + "）");
 
     // Delivered only while the item is still the current one; otherwise it waits for its next play.
-    const MediaItem* item = player_.current();
+    const MediaItem* item = queue_.current();
     if (item && item->url == jobUrl_) {
         if (jobIsVideo_) {
             // Said to be loaded only when an engine took it.
             if (engine_ && engine_->hasHandle()) {
                 engine_->command({mpv::command::subAdd, result.file.string(), "select"});
-                player_.refreshTracksSoon();
+                emit subtitlesAttached();
                 hud_.show("captions.bubble.fill", "字幕已生成并加载（用时 " + wholeSeconds(elapsed) + " 秒）");
             } else {
                 hud_.show("captions.bubble.fill", "字幕已生成（用时 " + wholeSeconds(elapsed) + " 秒）");
             }
         } else if (const std::optional<std::string> text = readUtf8(result.file)) {
-            player_.lyricsControl()->setLyrics(Lyrics::parse(*text));
+            emit lyricsRecognised(Lyrics::parse(*text));
             hud_.show("captions.bubble.fill", "歌词已生成（用时 " + wholeSeconds(elapsed) + " 秒）");
         } else {
             hud_.show("exclamationmark.triangle", "歌词文件读取失败");
@@ -193,7 +195,7 @@ std::optional<Lyrics> SpeechControl::savedASRLyrics(const MediaItem& item) const
         return std::nullopt;
     }
     const std::filesystem::path file =
-            player_.runtime().root() / "lyrics" / (Runtime::key(std::filesystem::path(item.url.path())) + ".whisper.lrc");
+            runtime_.root() / "lyrics" / (Runtime::key(std::filesystem::path(item.url.path())) + ".whisper.lrc");
     const std::optional<std::string> text = readUtf8(file);
     if (!text) {
         return std::nullopt;

@@ -2,6 +2,7 @@
 // SpeechControl: the speech-to-text side of the controller: starting, following and cancelling a
 // recognition job, delivering its result, and reading saved recognised lyrics back.
 
+#include "Online/Runtime/Runtime.h"
 #include "Online/Speech/WhisperJob.h"
 #include "PlayerCore/Foundation/Url.h"
 #include "PlayerCore/Lyrics/Lyrics.h"
@@ -22,11 +23,12 @@ namespace quarl {
 class Clock;
 class HudControl;
 class PlaybackEngine;
-class PlayerController;
+class QueueModel;
 
 // At most one job runs at a time, on a worker thread of its own; its progress and its end come back
 // to the GUI thread, where progress of a job that is no longer the running one is dropped. A video's
-// result is added to the engine and shown at once; an audio file's result becomes its shown lyrics.
+// result is added to the engine and shown at once; an audio file's result becomes its shown lyrics
+// (handed on with `lyricsRecognised`).
 // When the user has moved on, the result stays under the media key in the runtime folder and is
 // picked up the next time the item plays.
 class SpeechControl : public QObject {
@@ -42,9 +44,12 @@ public:
     // Makes the audio extraction of one job (the engine's offline render unless a test replaces it).
     using MakeExtractor = std::function<WhisperJob::AudioExtractor()>;
 
-    // `debugDir` gives, in self-test mode, the folder for the copy of each extracted WAV.
-    SpeechControl(PlayerController& player, Clock& clock, HudControl& hud, PlaybackEngine* engine,
-                  std::function<std::optional<std::filesystem::path>()> debugDir, QObject* parent = nullptr);
+    // The item recognised is the current one of `queue`; the recogniser, its models and the saved
+    // results live in `runtime`. `debugDir` gives, in self-test mode, the folder for the copy of each
+    // extracted WAV.
+    SpeechControl(const QueueModel& queue, const Runtime& runtime, Clock& clock, HudControl& hud,
+                  PlaybackEngine* engine, std::function<std::optional<std::filesystem::path>()> debugDir,
+                  QObject* parent = nullptr);
     // A running job is cancelled and waited for; its result goes nowhere.
     ~SpeechControl() override;
 
@@ -76,12 +81,17 @@ signals:
     void asrChanged();
     // A job has ended (after its result was delivered or its failure shown).
     void asrFinished();
+    // A video's result was added to the engine: its track list is to be read again.
+    void subtitlesAttached();
+    // An audio item's result, to be shown as its lyrics.
+    void lyricsRecognised(const Lyrics& lyrics);
 
 private:
     void setProgress(std::optional<double> value, std::optional<std::string> status);
     void finish(const std::shared_ptr<WhisperJob>& job, const WhisperJob::Outcome& outcome);
 
-    PlayerController& player_;
+    const QueueModel& queue_;
+    const Runtime& runtime_;
     Clock& clock_;
     HudControl& hud_;
     PlaybackEngine* engine_;

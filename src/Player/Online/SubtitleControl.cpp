@@ -7,8 +7,7 @@
 #include "Online/Runtime/Runtime.h"
 #include "Player/Cards/CardControl.h"
 #include "Player/Hud/HudControl.h"
-#include "Player/PlayerController.h"
-#include "Player/Online/LyricsControl.h"
+#include "Player/Queue/QueueModel.h"
 #include "PlayerCore/Documents/DocumentFile.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Lyrics/Lyrics.h"
@@ -50,9 +49,11 @@ const std::vector<std::string>& SubtitleControl::languages() {
     return codes;
 }
 
-SubtitleControl::SubtitleControl(PlayerController& player, HudControl& hud, PlaybackEngine* engine,
-                                 MakeService makeService, SubtitleSites sites, bool selfTest, QObject* parent)
-    : QObject(parent), player_(player), hud_(hud), engine_(engine), makeService_(std::move(makeService)),
+SubtitleControl::SubtitleControl(const QueueModel& queue, CardControl& cards, const Runtime& runtime,
+                                 HudControl& hud, PlaybackEngine* engine, MakeService makeService,
+                                 SubtitleSites sites, bool selfTest, QObject* parent)
+    : QObject(parent), queue_(queue), cards_(cards), runtime_(runtime), hud_(hud), engine_(engine),
+      makeService_(std::move(makeService)),
       sites_(std::move(sites)), selfTest_(selfTest), log_([](const std::string& line) { TestHooks::log(line); }) {}
 
 SubtitleControl::~SubtitleControl() = default;
@@ -102,12 +103,12 @@ void SubtitleControl::setSearching(bool searching) {
 }
 
 void SubtitleControl::attachSaved() {
-    const MediaItem* item = player_.current();
-    if (!item || !player_.isVideo() || !item->url.isFileUrl()) {
+    const MediaItem* item = queue_.current();
+    if (!item || !queue_.currentIsVideo() || !item->url.isFileUrl()) {
         return;
     }
     const std::string key = Runtime::key(item->url.path());
-    const fs::path folder = player_.runtime().root() / "subtitles";
+    const fs::path folder = runtime_.root() / "subtitles";
     std::error_code error;
     fs::directory_iterator listing(folder, error);
     if (error) {
@@ -126,17 +127,16 @@ void SubtitleControl::attachSaved() {
             engine_->command({mpv::command::subAdd, (folder / name).string(), "auto"});
         }
     }
-    player_.refreshTracksSoon();
+    emit subtitlesAttached();
 }
 
 void SubtitleControl::togglePanel() {
-    CardControl& cards = *player_.cards();
-    const bool open = cards.activeCard() != std::optional<ParamCard>(ParamCard::subtitle);
-    cards.cardFlag(ParamCard::subtitle, open);
+    const bool open = cards_.activeCard() != std::optional<ParamCard>(ParamCard::subtitle);
+    cards_.cardFlag(ParamCard::subtitle, open);
     if (!open) {
         return;
     }
-    if (const MediaItem* item = player_.current(); item && query_.empty()) {
+    if (const MediaItem* item = queue_.current(); item && query_.empty()) {
         setQuery(SubtitleSearch::cleanQuery(item->url.lastPathComponent()));
     }
     if (results_.empty()) {
@@ -145,7 +145,7 @@ void SubtitleControl::togglePanel() {
 }
 
 void SubtitleControl::search() {
-    const MediaItem* current = player_.current();
+    const MediaItem* current = queue_.current();
     if (!current) {
         return;
     }
@@ -213,16 +213,16 @@ void SubtitleControl::downloaded(const MediaItem& item, const SubtitleResult& re
         return;
     }
     // Loaded only while that item is still current; a video's subtitle attaches at its next load.
-    const MediaItem* current = player_.current();
+    const MediaItem* current = queue_.current();
     if (current && current->id() == item.id()) {
-        if (player_.isVideo()) {
+        if (queue_.currentIsVideo()) {
             if (engine_) {
                 engine_->command({mpv::command::subAdd, answer.saved->string(), "select"});
             }
-            player_.refreshTracksSoon();
+            emit subtitlesAttached();
         } else if (std::optional<Lyrics> lyrics = lyricsFrom(*answer.saved)) {
             // A music item: the cues' start times become its synced lyrics.
-            player_.lyricsControl()->setLyrics(std::move(lyrics));
+            emit lyricsDownloaded(*lyrics);
         } else {
             // Not said to be loaded when nothing could be shown.
             setMessage("已下载，但无法作为歌词显示：" + result.fileName);

@@ -3,6 +3,7 @@
 // for a video attached whenever it loads.
 
 #include "Online/Services/SubtitleService.h"
+#include "PlayerCore/Lyrics/Lyrics.h"
 #include "PlayerCore/Lyrics/SubtitleResult.h"
 #include "PlayerCore/Lyrics/SubtitleSites.h"
 #include "PlayerCore/Media/MediaItem.h"
@@ -19,15 +20,17 @@
 
 namespace quarl {
 
+class CardControl;
 class HudControl;
 class PlaybackEngine;
-class PlayerController;
+class QueueModel;
+class Runtime;
 
 // The subtitle side of the player: on every load of a local video the files saved for it in the
 // runtime folder's "subtitles" (downloaded ones and the speech recogniser's) are attached; the
 // search card searches the subtitle service for the current item, lists the records and
 // downloads the one clicked, which is loaded at once while that item is still current: into the
-// engine for a video, as synced lyrics for music. The
+// engine for a video, as synced lyrics for music (handed on with `lyricsDownloaded`). The
 // records remember the item they were found for and a download is saved under that item; the
 // answer of a search that a newer one replaced is ignored. Reports go to the card's status line,
 // and a successful download also to the HUD.
@@ -45,10 +48,13 @@ public:
     // The languages of every search, in request order (the service's codes).
     static const std::vector<std::string>& languages();
 
-    // `makeService` makes the service on first use (tests aim it at a loopback server); `sites`
-    // gives the browser searches' addresses. In self-test mode no browser is opened.
-    SubtitleControl(PlayerController& player, HudControl& hud, PlaybackEngine* engine, MakeService makeService,
-                    SubtitleSites sites, bool selfTest, QObject* parent = nullptr);
+    // The item searched for is the current one of `queue`; `cards` opens and closes the search card;
+    // saved subtitles are read from `runtime`. `makeService` makes the service on first use (tests
+    // aim it at a loopback server); `sites` gives the browser searches' addresses. In self-test mode
+    // no browser is opened.
+    SubtitleControl(const QueueModel& queue, CardControl& cards, const Runtime& runtime, HudControl& hud,
+                    PlaybackEngine* engine, MakeService makeService, SubtitleSites sites, bool selfTest,
+                    QObject* parent = nullptr);
     ~SubtitleControl() override;
 
     const std::vector<SubtitleResult>& results() const { return results_; }
@@ -67,7 +73,7 @@ public:
     void setQueryText(const QString& text) { setQuery(text.toStdString()); }
 
     // Attaches the saved subtitles of the current local video (the engine's "auto" flag), in name
-    // order, and re-reads the track list; nothing when the folder cannot be listed.
+    // order, and asks for the track list to be read again; nothing when the folder cannot be listed.
     void attachSaved();
 
     // Opens the card (filling an empty query from the file name; searching when there are no
@@ -91,6 +97,11 @@ signals:
     void searchingChanged();
     void queryChanged();
     void messageChanged();
+    // Saved or downloaded subtitles went to the engine (maybe none were saved): its track list is
+    // to be read again.
+    void subtitlesAttached();
+    // A downloaded subtitle's cues, to be shown as the current music item's synced lyrics.
+    void lyricsDownloaded(const Lyrics& lyrics);
 
 private:
     void setMessage(std::string message);
@@ -99,7 +110,9 @@ private:
                         SubtitleService::SearchAnswer answer);
     void downloaded(const MediaItem& item, const SubtitleResult& result, SubtitleService::DownloadAnswer answer);
 
-    PlayerController& player_;
+    const QueueModel& queue_;
+    CardControl& cards_;
+    const Runtime& runtime_;
     HudControl& hud_;
     PlaybackEngine* engine_ = nullptr;
     MakeService makeService_;
