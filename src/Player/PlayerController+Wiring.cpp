@@ -11,6 +11,10 @@ void PlayerController::wireConcerns() {
     // Cover palette: taken again when the system's dark setting changes.
     connect(theme_.get(), &ThemeControl::systemDarkChanged, covers_.get(),
             &CoverControl::updatePaletteForCurrent);
+    // Cards: the ones needing media wait for it; the chrome stays up while a card is open.
+    connect(this, &PlayerController::hasMediaChanged, cards_.get(), [this] { cards_->setHasMedia(hasMedia()); });
+    connect(cards_.get(), &CardControl::showChromeRequested, window_.get(), &WindowControl::showChrome);
+    connect(cards_.get(), &CardControl::pokeChromeRequested, window_.get(), &WindowControl::pokeChrome);
 
     // ---- History and the online features ----
     // Lyrics strip: follows the switch, the current item and its details.

@@ -52,7 +52,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
       prefs_(*env_.prefs), hud_(std::make_unique<HudControl>(clock_)),
       theme_(std::make_unique<ThemeControl>(prefs_, env_.readSystemDark ? env_.readSystemDark() : false)),
-      cards_(std::make_unique<CardControl>(*this, env_.window.get())),
+      cards_(std::make_unique<CardControl>(queueModel_, env_.videoSurface, env_.window.get())),
       carousel_(std::make_unique<CarouselControl>(*this, clock_, frames_)),
       settings_(std::make_unique<SettingsControl>(prefs_)), customTags_(std::make_shared<CustomTags>()) {
     // Initial values: the objects the controller owns.
