@@ -15,6 +15,23 @@ void PlayerController::wireConcerns() {
     connect(this, &PlayerController::hasMediaChanged, cards_.get(), [this] { cards_->setHasMedia(hasMedia()); });
     connect(cards_.get(), &CardControl::showChromeRequested, window_.get(), &WindowControl::showChrome);
     connect(cards_.get(), &CardControl::pokeChromeRequested, window_.get(), &WindowControl::pokeChrome);
+    // Viewer: the cover it hides is the carousel's; the open viewer follows the current item; what
+    // covers the carousel closes as it opens, and as a song's full screen brings it.
+    connect(carousel_.get(), &CarouselControl::sourceHiddenKeyChanged, viewer_.get(),
+            &ViewerControl::hiddenKeyChanged);
+    connect(this, &PlayerController::queueChanged, viewer_.get(), &ViewerControl::followQueue);
+    connect(viewer_.get(), &ViewerControl::aboutToOpen, cards_.get(), &CardControl::closeOpenCard);
+    connect(viewer_.get(), &ViewerControl::takingFullScreen, history_.get(), [history = history_.get()] {
+        if (history->showPlayHistory()) {
+            history->closePlayHistory();
+        }
+    });
+    connect(viewer_.get(), &ViewerControl::takingFullScreen, cards_.get(), &CardControl::closeOpenCard);
+    connect(viewer_.get(), &ViewerControl::takingFullScreen, library_.get(), &LibraryControl::closeTagEditor);
+    // Cards: the ones needing media wait for it; the chrome stays up while a card is open.
+    connect(this, &PlayerController::hasMediaChanged, cards_.get(), [this] { cards_->setHasMedia(hasMedia()); });
+    connect(cards_.get(), &CardControl::showChromeRequested, window_.get(), &WindowControl::showChrome);
+    connect(cards_.get(), &CardControl::pokeChromeRequested, window_.get(), &WindowControl::pokeChrome);
 
     // ---- History and the online features ----
     // Lyrics strip: follows the switch, the current item and its details.

@@ -138,7 +138,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
                                               env_.window.get(), std::move(env_.snapshotVideo),
                                               std::move(env_.screenshotDirSetting));
     // Cover viewer: its flags and commands over the one viewer view.
-    viewer_ = std::make_unique<ViewerControl>(*this, clock_, frames_);
+    viewer_ = std::make_unique<ViewerControl>(queueModel_, *carousel_, *window_, *covers_, *hud_, clock_, frames_,
+                                              customTags_);
     // Queue and opening: edits the queue through its model, over the engine, the panels and the
     // recent list.
     queueing_ = std::make_unique<QueueControl>(*this, queueModel_, *hud_, *history_, *library_, engine_.get(),
