@@ -87,12 +87,17 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // User playlists (a damaged file is moved aside by the store).
     Loaded<PlaylistLibrary> loadedLibrary = PlaylistLibraryStore::load(places_.library);
     const bool libraryMayOverwrite = keepsExisting(loadedLibrary, "user playlists", places_.library);
-    library_ = std::make_unique<LibraryControl>(*this, clock_, *hud_, places_, std::move(loadedLibrary.value),
-                                                libraryMayOverwrite, customTags_);
+    userPlaylists_ = std::move(loadedLibrary.value);
+    // Custom tags: per-file tag overrides and their covers.
+    Loaded<CustomTagBook> loadedTags = CustomTagBook::load(places_.customTags);
+    customTagsMayOverwrite_ = keepsExisting(loadedTags, "custom tags", places_.customTags);
+    customTags_->configure(std::move(loadedTags.value), places_.customCovers);
     // Covers and item details: the switches and the reroll book are read here.
-    covers_ =
-        std::make_unique<CoverControl>(*this, *library_, clock_, prefs_, *hud_, places_, analysisServices_,
-                                       customTags_, env_.makeCoverService, env_.selfTest);
+    covers_ = std::make_unique<CoverControl>(queueModel_, userPlaylists_, clock_, prefs_, *hud_, places_,
+                                             analysisServices_, customTags_, env_.makeCoverService, env_.selfTest);
+    // User playlists and the tag editor, over the items' details.
+    library_ = std::make_unique<LibraryControl>(*covers_, queueModel_, clock_, *hud_, places_, userPlaylists_,
+                                                libraryMayOverwrite, customTags_, customTagsMayOverwrite_);
 
     // Runtime folder and online lyrics: the lookup is made on first use.
     runtime_ = Runtime(env_.runtimeRootSetting,
@@ -110,11 +115,6 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
         const LyricsDiskCache cache(LyricsDiskCache::defaultFolder(env_.selfTest, env_.selfTest ? std::optional(TestHooks::outDir().string()) : std::nullopt));
         return std::make_unique<LyricsService>(std::move(settings), Net::gate(), cache, parent);
     });
-
-    // Custom tags: per-file tag overrides and their covers.
-    Loaded<CustomTagBook> loadedTags = CustomTagBook::load(places_.customTags);
-    customTagsMayOverwrite_ = keepsExisting(loadedTags, "custom tags", places_.customTags);
-    customTags_->configure(std::move(loadedTags.value), places_.customCovers);
 
     // Volume, mute and equalizer: from the session.
     volume_ = std::clamp(finiteOr(session_.volume, 80.0), 0.0, 100.0);
