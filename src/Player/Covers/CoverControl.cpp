@@ -347,7 +347,7 @@ void CoverControl::coverArrived(const MediaItem& item, const MediaDetails& detai
     const std::string path = item.id();
     const bool ownCover = details.coverImage.has_value();
     if (ownCover) {
-        covers_.fileCoverIDs.insert(path);
+        markFileCover(path);
     }
     QPointer<CoverControl> self(this);
     auto apply = [self, path, ownCover](std::optional<CoverArt> art) {
@@ -550,9 +550,7 @@ void CoverControl::lookupOnlineCoverIfNeeded(const MediaItem& item) {
                                   self->covers_.fileCoverIDs.count(path)) {
                                   return;
                               }
-                              self->covers_.info[path] = record;
-                              emit self->coverInfoChanged();
-                              self->covers_.outcome[path] = "online";
+                              self->recordOnlineCover(path, record);
                               self->applyCover(*art, path);
                               TestHooks::log(title + about + " → " + record.source + "「" + record.album +
                                              "」" + (cached ? "（本地缓存）" : "") + "，" +
@@ -671,6 +669,25 @@ void CoverControl::revertToDefault(const std::string& path) {
             self->applyCover(*art, path);
         }
     });
+}
+
+void CoverControl::markFileCover(const std::string& path) {
+    covers_.fileCoverIDs.insert(path);
+}
+
+void CoverControl::recordOnlineCover(const std::string& path, const CoverFound& found) {
+    covers_.info[path] = found;
+    emit coverInfoChanged();
+    covers_.outcome[path] = "online";
+}
+
+void CoverControl::seedLookupRecord(const std::string& path, const std::string& outcome) {
+    covers_.tried.insert(path);
+    covers_.outcome[path] = outcome;
+}
+
+void CoverControl::seedEmptyStore(int64_t budget) {
+    covers_.store = CoverStore(budget);
 }
 
 std::string CoverControl::coverSourceText(const std::string& path) const {

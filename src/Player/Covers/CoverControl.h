@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,8 +87,23 @@ public:
     const CoverStore& store() const { return covers_.store; }
     // Whether the online lookup found the cover shown for `path`.
     bool foundOnline(const std::string& path) const { return covers_.info.count(path) != 0; }
-    const CoverFlowState& state() const { return covers_; }
-    CoverFlowState& state() { return covers_; }
+    // The online lookups: the paths looked up since launch (or since they may be asked again), the
+    // last result of each ("noinfo", "failed", "userDefault", "none", "online") and the provenance
+    // of every online cover shown.
+    const std::set<std::string>& triedLookups() const { return covers_.tried; }
+    const std::map<std::string, std::string>& lookupOutcomes() const { return covers_.outcome; }
+    const std::map<std::string, CoverFound>& onlineCovers() const { return covers_.info; }
+    // The generated covers being made again in their new style.
+    const std::set<std::string>& restyling() const { return covers_.restyling; }
+    // The file of `path` has a cover of its own: no online lookup is made for it.
+    void markFileCover(const std::string& path);
+    // An online cover found for `path` is shown: its provenance is kept and announced.
+    void recordOnlineCover(const std::string& path, const CoverFound& found);
+    // Seeding for tests: a lookup of `path` as made and ended with `outcome`, as one over the
+    // network would have left it.
+    void seedLookupRecord(const std::string& path, const std::string& outcome);
+    // Seeding for tests: a new, empty store of `budget` bytes (a small one makes evictions happen).
+    void seedEmptyStore(int64_t budget);
     const AmbientPalette& coverPalette() const { return covers_.palette; }
     const std::string& coverKey() const { return covers_.key; }
     int coverVersion() const { return covers_.version; }
