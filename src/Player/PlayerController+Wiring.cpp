@@ -12,6 +12,37 @@ void PlayerController::wireConcerns() {
     // Cover palette: taken again when the system's dark setting changes.
     connect(theme_.get(), &ThemeControl::systemDarkChanged, covers_.get(),
             &CoverControl::updatePaletteForCurrent);
+    // What a file's read tells the transport and the desktop: the current item's duration, and Now
+    // Playing again when the current item's record or cover changed.
+    connect(covers_.get(), &CoverControl::durationLearned, this, &PlayerController::learnDuration);
+    connect(covers_.get(), &CoverControl::nowPlayingChanged, this, &PlayerController::pushNowPlaying);
+    // Clearing the online caches forgets the lyrics found online too.
+    connect(covers_.get(), &CoverControl::onlineCacheCleared, lyricsControl_.get(),
+            &LyricsControl::clearOnlineLyrics);
+    // The properties of a row that is not queued are looked up in the playlist shown.
+    connect(library_.get(), &LibraryControl::viewingPlaylistIDChanged, covers_.get(),
+            [this] { covers_->setShownPlaylist(library_->viewingPlaylistID()); });
+    // Playing a user playlist makes the queue its copy; the library asks for the session's save
+    // after that and after a tag edit was read back.
+    connect(library_.get(), &LibraryControl::playRequested, queueing_.get(), &QueueControl::playAsQueue);
+    connect(library_.get(), &LibraryControl::saveRequested, this, &PlayerController::scheduleSave);
+    // Cards: the ones needing media wait for it; the chrome stays up while a card is open.
+    connect(this, &PlayerController::hasMediaChanged, cards_.get(), [this] { cards_->setHasMedia(hasMedia()); });
+    connect(cards_.get(), &CardControl::showChromeRequested, window_.get(), &WindowControl::showChrome);
+    connect(cards_.get(), &CardControl::pokeChromeRequested, window_.get(), &WindowControl::pokeChrome);
+    // Viewer: the cover it hides is the carousel's; the open viewer follows the current item; what
+    // covers the carousel closes as it opens, and as a song's full screen brings it.
+    connect(carousel_.get(), &CarouselControl::sourceHiddenKeyChanged, viewer_.get(),
+            &ViewerControl::hiddenKeyChanged);
+    connect(this, &PlayerController::queueChanged, viewer_.get(), &ViewerControl::followQueue);
+    connect(viewer_.get(), &ViewerControl::aboutToOpen, cards_.get(), &CardControl::closeOpenCard);
+    connect(viewer_.get(), &ViewerControl::takingFullScreen, history_.get(), [history = history_.get()] {
+        if (history->showPlayHistory()) {
+            history->closePlayHistory();
+        }
+    });
+    connect(viewer_.get(), &ViewerControl::takingFullScreen, cards_.get(), &CardControl::closeOpenCard);
+    connect(viewer_.get(), &ViewerControl::takingFullScreen, library_.get(), &LibraryControl::closeTagEditor);
 
     // ---- History and the online features ----
     // History: an entry is opened by the queue, replayed by the transport, its panel's tab shown by

@@ -52,7 +52,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
       prefs_(*env_.prefs), hud_(std::make_unique<HudControl>(clock_)),
       theme_(std::make_unique<ThemeControl>(prefs_, env_.readSystemDark ? env_.readSystemDark() : false)),
-      cards_(std::make_unique<CardControl>(*this, env_.window.get())),
+      cards_(std::make_unique<CardControl>(queueModel_, env_.videoSurface, env_.window.get())),
       carousel_(std::make_unique<CarouselControl>(*this, clock_, frames_)),
       settings_(std::make_unique<SettingsControl>(prefs_)), customTags_(std::make_shared<CustomTags>()) {
     // Initial values: the objects the controller owns.
@@ -87,22 +87,22 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // User playlists (a damaged file is moved aside by the store).
     Loaded<PlaylistLibrary> loadedLibrary = PlaylistLibraryStore::load(places_.library);
     const bool libraryMayOverwrite = keepsExisting(loadedLibrary, "user playlists", places_.library);
-    library_ = std::make_unique<LibraryControl>(*this, clock_, *hud_, places_, std::move(loadedLibrary.value),
-                                                libraryMayOverwrite, customTags_);
+    userPlaylists_ = std::move(loadedLibrary.value);
+    // Custom tags: per-file tag overrides and their covers.
+    Loaded<CustomTagBook> loadedTags = CustomTagBook::load(places_.customTags);
+    customTagsMayOverwrite_ = keepsExisting(loadedTags, "custom tags", places_.customTags);
+    customTags_->configure(std::move(loadedTags.value), places_.customCovers);
     // Covers and item details: the switches and the reroll book are read here.
-    covers_ =
-        std::make_unique<CoverControl>(*this, *library_, clock_, prefs_, *hud_, places_, analysisServices_,
-                                       customTags_, env_.makeCoverService, env_.selfTest);
+    covers_ = std::make_unique<CoverControl>(queueModel_, userPlaylists_, clock_, prefs_, *hud_, places_,
+                                             analysisServices_, customTags_, env_.makeCoverService, env_.selfTest);
+    // User playlists and the tag editor, over the items' details.
+    library_ = std::make_unique<LibraryControl>(*covers_, queueModel_, clock_, *hud_, places_, userPlaylists_,
+                                                libraryMayOverwrite, customTags_, customTagsMayOverwrite_);
 
     // Runtime folder of the online features and speech to text.
     runtime_ = Runtime(env_.runtimeRootSetting,
                        // Self-test output stays in the test output folder (a private one without "testOut").
                        env_.selfTest ? std::optional<std::filesystem::path>(TestHooks::outDir()) : std::nullopt);
-
-    // Custom tags: per-file tag overrides and their covers.
-    Loaded<CustomTagBook> loadedTags = CustomTagBook::load(places_.customTags);
-    customTagsMayOverwrite_ = keepsExisting(loadedTags, "custom tags", places_.customTags);
-    customTags_->configure(std::move(loadedTags.value), places_.customCovers);
 
     // Volume, mute and equalizer: from the session.
     volume_ = std::clamp(finiteOr(session_.volume, 80.0), 0.0, 100.0);
@@ -126,7 +126,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
                                               env_.window.get(), std::move(env_.snapshotVideo),
                                               std::move(env_.screenshotDirSetting));
     // Cover viewer: its flags and commands over the one viewer view.
-    viewer_ = std::make_unique<ViewerControl>(*this, clock_, frames_);
+    viewer_ = std::make_unique<ViewerControl>(queueModel_, *carousel_, *window_, *covers_, *hud_, clock_, frames_,
+                                              customTags_);
     // Queue and opening: edits the queue through its model, over the engine, the panels and the
     // recent list.
     queueing_ = std::make_unique<QueueControl>(*this, queueModel_, *hud_, *history_, *library_, engine_.get(),

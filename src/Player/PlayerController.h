@@ -354,6 +354,9 @@ private:
 
     // The queue, made before the concerns that read it and kept until they are gone.
     QueueModel queueModel_;
+    // The user playlists document: edited by the library concern, read by the cover concern, and
+    // kept until they are gone.
+    PlaylistLibrary userPlaylists_;
     // Transport and engine mirror.
     bool isPlaying_ = false;
     bool hasMedia_ = false;

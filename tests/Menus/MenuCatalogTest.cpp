@@ -352,7 +352,7 @@ TEST(MenuCatalogCover, EntriesFollowTheCoversSource) {
     EXPECT_TRUE(has(MenuCatalog::card(c, 1), "随机重新生成封面"));
 
     // A cover from the file.
-    c.covers()->state().fileCoverIDs.insert(c.queue().items()[1].id());
+    c.covers()->markFileCover(c.queue().items()[1].id());
     cover = MenuCatalog::coverItems(c, 1);
     EXPECT_EQ(cover[0].title, "专辑封面 · 文件自带封面");
     EXPECT_FALSE(node(cover, "联网查找封面").enabled);

@@ -117,7 +117,7 @@ TEST(ControllerCovers, TwoSongsOfOneAlbumShareOneSearch) {
     c.covers()->lookupOnlineCoverIfNeeded(a);
     c.covers()->lookupOnlineCoverIfNeeded(b);
     c.covers()->lookupOnlineCoverIfNeeded(a); // already tried: no second lookup
-    h.pump([&] { return c.covers()->state().info.size() == 2; });
+    h.pump([&] { return c.covers()->onlineCovers().size() == 2; });
     EXPECT_EQ(h.server.paths(), (std::vector<QString>{"/ws/2/release-group",
                                                       QString::fromStdString("/caa/" + group + "/front")}));
     const auto artA = c.covers()->art(a);
@@ -126,7 +126,7 @@ TEST(ControllerCovers, TwoSongsOfOneAlbumShareOneSearch) {
     EXPECT_EQ(artA->origin, "online");
     EXPECT_EQ(artA->fadeID(), "online-0");
     EXPECT_EQ(artA->image.size(), QSize(40, 30));
-    EXPECT_EQ(c.covers()->state().outcome.at(a.id()), "online");
+    EXPECT_EQ(c.covers()->lookupOutcomes().at(a.id()), "online");
     EXPECT_EQ(c.covers()->coverSourceText(a.id()), "当前：MusicBrainz「Night Roads」");
     // The current item's palette and key follow its cover, and Now Playing carries the picture.
     EXPECT_EQ(c.covers()->coverKey(), a.id() + "-online-0");
@@ -142,13 +142,13 @@ TEST(ControllerCovers, PlaceholderArtistsStayOffline) {
     openAndWait(c, {item.url}, false);
     c.covers()->lookupOnlineCoverIfNeeded(item);
     c.covers()->lookupOnlineCoverIfNeeded(item);
-    EXPECT_EQ(c.covers()->state().outcome.at(item.id()), "noinfo");
-    EXPECT_EQ(c.covers()->state().tried.count(item.id()), 0u);
+    EXPECT_EQ(c.covers()->lookupOutcomes().at(item.id()), "noinfo");
+    EXPECT_EQ(c.covers()->triedLookups().count(item.id()), 0u);
     // A file cover or a video never asks.
     MediaItem video = h.song("Clip");
     video.kind = MediaKind::video;
     c.covers()->lookupOnlineCoverIfNeeded(video);
-    EXPECT_EQ(c.covers()->state().tried.count(video.id()), 0u);
+    EXPECT_EQ(c.covers()->triedLookups().count(video.id()), 0u);
     QCoreApplication::processEvents();
     EXPECT_TRUE(h.server.requests().empty());
 }
@@ -159,17 +159,17 @@ TEST(ControllerCovers, SwitchesAndCommands) {
     const MediaItem a = h.song("The Lanterns - Paper Moon");
     openAndWait(c, {a.url}, true);
     c.covers()->lookupOnlineCoverIfNeeded(a);
-    h.pump([&] { return c.covers()->state().info.size() == 1; });
+    h.pump([&] { return c.covers()->onlineCovers().size() == 1; });
 
     // Online covers off: the online cover gives way to the generated one.
     c.covers()->setOnlineCoversEnabled(false, false);
     EXPECT_EQ(c.hud()->text(), "联网查找专辑封面：关（用默认封面）");
     EXPECT_FALSE(c.covers()->onlineCoversEnabled());
-    EXPECT_TRUE(c.covers()->state().info.empty());
+    EXPECT_TRUE(c.covers()->onlineCovers().empty());
     EXPECT_EQ(c.covers()->coverKey(), a.id() + "-cleared");
     EXPECT_EQ(h.prefs.flag(prefkeys::onlineCovers), false);
-    h.pump([&] { return c.covers()->state().store.peek(a.id()) != nullptr; });
-    EXPECT_TRUE(c.covers()->state().store.peek(a.id())->isGenerated);
+    h.pump([&] { return c.covers()->store().peek(a.id()) != nullptr; });
+    EXPECT_TRUE(c.covers()->store().peek(a.id())->isGenerated);
     EXPECT_EQ(c.covers()->coverSourceText(a.id()), "当前：默认封面");
 
     // Searching again switches online covers on quietly.
@@ -185,13 +185,15 @@ TEST(ControllerCovers, SwitchesAndCommands) {
     EXPECT_EQ(c.hud()->text(), "已改用默认封面");
     const std::string key = CoverLookup::cacheKey(c.covers()->coverQuery(queued));
     EXPECT_TRUE(fs::exists(h.path("covers") / (key + ".default")));
-    EXPECT_EQ(c.covers()->state().tried.count(queued.id()), 1u);
-    c.covers()->state().tried.erase(queued.id());
+    EXPECT_EQ(c.covers()->triedLookups().count(queued.id()), 1u);
     h.pump([&] { return c.covers()->coverService().requestsInFlight() == 0; });
     const size_t sent = h.server.requests().size();
-    c.covers()->lookupOnlineCoverIfNeeded(queued);
-    h.pump([&] { return c.covers()->state().outcome.count(queued.id()) > 0; });
-    EXPECT_EQ(c.covers()->state().outcome.at(queued.id()), "userDefault");
+    // Switching online covers on again lets every item be looked up again: the item around the
+    // current one is asked at once.
+    c.covers()->setOnlineCoversEnabled(true, true);
+    EXPECT_EQ(c.covers()->triedLookups().count(queued.id()), 1u);
+    h.pump([&] { return c.covers()->lookupOutcomes().count(queued.id()) > 0; });
+    EXPECT_EQ(c.covers()->lookupOutcomes().at(queued.id()), "userDefault");
     EXPECT_EQ(h.server.requests().size(), sent);
 
     // iTunes switch texts and the file-cover answer of a search again.
@@ -200,7 +202,7 @@ TEST(ControllerCovers, SwitchesAndCommands) {
     EXPECT_TRUE(c.covers()->iTunesCoversEnabled());
     c.covers()->setITunesCovers(false, false);
     EXPECT_EQ(c.hud()->text(), "也用 iTunes 补封面：关");
-    c.covers()->state().fileCoverIDs.insert(a.id());
+    c.covers()->markFileCover(a.id());
     c.covers()->refetchCover(0);
     EXPECT_EQ(c.hud()->text(), "这首用的是文件自带的封面");
     EXPECT_EQ(c.covers()->coverSourceText(a.id()), "当前：文件自带封面");
@@ -215,9 +217,9 @@ TEST(ControllerCovers, FailedLookupsAreTriedAgain) {
     const MediaItem a = h.song("Paper Moon");
     openAndWait(c, {a.url}, false);
     c.covers()->lookupOnlineCoverIfNeeded(a);
-    h.pump([&] { return c.covers()->state().outcome.count(a.id()) > 0; });
-    EXPECT_EQ(c.covers()->state().outcome.at(a.id()), "failed");
-    EXPECT_EQ(c.covers()->state().tried.count(a.id()), 0u);
+    h.pump([&] { return c.covers()->lookupOutcomes().count(a.id()) > 0; });
+    EXPECT_EQ(c.covers()->lookupOutcomes().at(a.id()), "failed");
+    EXPECT_EQ(c.covers()->triedLookups().count(a.id()), 0u);
     EXPECT_FALSE(fs::exists(h.path("covers") / (CoverLookup::cacheKey(c.covers()->coverQuery(a)) + ".none")));
 }
 
@@ -225,7 +227,7 @@ TEST(ControllerCovers, PrefetchPinsTheWindowAndTheCurrentItem) {
     CoversHarness h;
     PlayerController& c = h.make();
     c.covers()->prefetchAround(0); // an empty queue: nothing
-    EXPECT_TRUE(c.covers()->state().store.pinned().empty());
+    EXPECT_TRUE(c.covers()->store().pinned().empty());
     std::vector<Url> urls;
     for (int i = 0; i < 8; ++i) {
         urls.push_back(h.song("Song " + std::to_string(i)).url);
@@ -239,15 +241,15 @@ TEST(ControllerCovers, PrefetchPinsTheWindowAndTheCurrentItem) {
         const MediaItem& item = c.queue().items()[static_cast<size_t>(i)];
         EXPECT_TRUE(c.covers()->isLoadingDetails(item.id()) || c.covers()->details(item)) << i;
     }
-    EXPECT_EQ(c.covers()->state().store.pinned(), expected);
+    EXPECT_EQ(c.covers()->store().pinned(), expected);
     // The next window replaces the pins whole.
     c.covers()->prefetchAround(7);
     expected = {c.queue().items()[0].id()};
     for (int i = 2; i <= 7; ++i) {
         expected.insert(c.queue().items()[static_cast<size_t>(i)].id());
     }
-    EXPECT_EQ(c.covers()->state().store.pinned(), expected);
-    h.pump([&] { return c.covers()->state().store.count() == 8; });
+    EXPECT_EQ(c.covers()->store().pinned(), expected);
+    h.pump([&] { return c.covers()->store().count() == 8; });
 }
 
 TEST(ControllerCovers, AnEvictedCoverIsMadeAgainOnceAndAnOnlineOneComesBackOnline) {
@@ -259,36 +261,36 @@ TEST(ControllerCovers, AnEvictedCoverIsMadeAgainOnceAndAnOnlineOneComesBackOnlin
     openAndWait(c, {a.url, b.url}, false);
     h.pump([&] { return c.covers()->details(a) != nullptr; });
     c.covers()->lookupOnlineCoverIfNeeded(a);
-    h.pump([&] { return c.covers()->state().info.count(a.id()) == 1; });
+    h.pump([&] { return c.covers()->onlineCovers().count(a.id()) == 1; });
     h.pump([&] {
-        return c.covers()->coverService().requestsInFlight() == 0 && c.covers()->state().store.count() == 2;
+        return c.covers()->coverService().requestsInFlight() == 0 && c.covers()->store().count() == 2;
     });
     const size_t sent = h.server.requests().size();
 
     // A budget that holds one cover: storing b evicts a.
-    c.covers()->state().store = CoverStore(1);
+    c.covers()->seedEmptyStore(1);
     QImage big(100, 100, QImage::Format_RGBA8888);
     big.fill(Qt::red);
     CoverArt first;
     first.image = first.thumbnail = first.frosted = first.backdrop = big;
     first.origin = "online";
-    c.covers()->state().store.store(first, a.id());
-    c.covers()->state().store.store(first, b.id());
-    ASSERT_EQ(c.covers()->state().store.evicted().count(a.id()), 1u);
+    c.covers()->applyCover(first, a.id());
+    c.covers()->applyCover(first, b.id());
+    ASSERT_EQ(c.covers()->store().evicted().count(a.id()), 1u);
 
     // However often a view asks, one reload starts: it takes the key out of `evicted`.
     EXPECT_FALSE(c.covers()->art(a));
     EXPECT_FALSE(c.covers()->art(a));
     QCoreApplication::processEvents();
     EXPECT_FALSE(c.covers()->art(a));
-    EXPECT_EQ(c.covers()->state().store.evicted().count(a.id()), 0u);
+    EXPECT_EQ(c.covers()->store().evicted().count(a.id()), 0u);
     EXPECT_TRUE(c.covers()->isLoadingDetails(a.id()));
     const int version = c.covers()->coverVersion();
-    h.pump([&] { return c.covers()->state().store.peek(a.id()) != nullptr; });
+    h.pump([&] { return c.covers()->store().peek(a.id()) != nullptr; });
     EXPECT_FALSE(c.covers()->isLoadingDetails(a.id()));
     EXPECT_GT(c.covers()->coverVersion(), version);
     // It was online, so the lookup's disk cache gives it back without a request.
-    const CoverArt* again = c.covers()->state().store.peek(a.id());
+    const CoverArt* again = c.covers()->store().peek(a.id());
     EXPECT_EQ(again->origin, "online");
     EXPECT_EQ(again->image.size(), QSize(40, 30));
     EXPECT_EQ(h.server.requests().size(), sent);
@@ -300,25 +302,25 @@ TEST(ControllerCovers, AnEvictedCoverWithoutOneOnlineComesFromTheFile) {
     const MediaItem a = h.song("Paper Moon");
     c.covers()->setOnlineCoversEnabled(false, true);
     openAndWait(c, {a.url}, false);
-    h.pump([&] { return c.covers()->state().store.count() == 1; });
-    c.covers()->state().store = CoverStore(1);
+    h.pump([&] { return c.covers()->store().count() == 1; });
+    c.covers()->seedEmptyStore(1);
     QImage big(100, 100, QImage::Format_RGBA8888);
     big.fill(Qt::red);
     CoverArt other;
     other.image = other.thumbnail = other.frosted = other.backdrop = big;
-    c.covers()->state().store.store(other, a.id());
-    c.covers()->state().store.store(other, "/elsewhere.flac");
-    ASSERT_EQ(c.covers()->state().store.evicted().count(a.id()), 1u);
+    c.covers()->applyCover(other, a.id());
+    c.covers()->applyCover(other, "/elsewhere.flac");
+    ASSERT_EQ(c.covers()->store().evicted().count(a.id()), 1u);
     // The prefetch window reloads it (it is pinned now, so it stays).
     c.covers()->prefetchAround(0);
     h.pump([&] {
-        return c.covers()->state().store.peek(a.id()) != nullptr && !c.covers()->isLoadingDetails(a.id());
+        return c.covers()->store().peek(a.id()) != nullptr && !c.covers()->isLoadingDetails(a.id());
     });
-    const CoverArt* again = c.covers()->state().store.peek(a.id());
+    const CoverArt* again = c.covers()->store().peek(a.id());
     // The file has no picture of its own: the generated cover in the item's assigned style.
     EXPECT_TRUE(again->isGenerated);
     EXPECT_EQ(again->style, c.covers()->defaultStyle(c.queue().items()[0]));
-    EXPECT_EQ(c.covers()->state().store.pinned().count(a.id()), 1u);
+    EXPECT_EQ(c.covers()->store().pinned().count(a.id()), 1u);
 }
 
 TEST(ControllerCovers, ClearingTheOnlineCacheEmptiesTheFolderAndTheRecords) {
@@ -329,26 +331,26 @@ TEST(ControllerCovers, ClearingTheOnlineCacheEmptiesTheFolderAndTheRecords) {
     openAndWait(c, {a.url}, false);
     h.pump([&] { return c.covers()->details(a) != nullptr; });
     c.covers()->lookupOnlineCoverIfNeeded(a);
-    h.pump([&] { return c.covers()->state().info.count(a.id()) == 1; });
+    h.pump([&] { return c.covers()->onlineCovers().count(a.id()) == 1; });
     const fs::path folder = h.path("covers");
     ASSERT_FALSE(fs::is_empty(folder));
     c.covers()->clearOnlineCache();
     EXPECT_EQ(c.hud()->text(), "已清除缓存");
     EXPECT_TRUE(fs::is_empty(folder));
-    EXPECT_TRUE(c.covers()->state().tried.empty());
-    EXPECT_TRUE(c.covers()->state().outcome.empty());
-    EXPECT_TRUE(c.covers()->state().info.empty());
+    EXPECT_TRUE(c.covers()->triedLookups().empty());
+    EXPECT_TRUE(c.covers()->lookupOutcomes().empty());
+    EXPECT_TRUE(c.covers()->onlineCovers().empty());
     // The cover shown stays; the next lookup searches again.
-    EXPECT_TRUE(c.covers()->state().store.peek(a.id()));
+    EXPECT_TRUE(c.covers()->store().peek(a.id()));
     const size_t sent = h.server.requests().size();
     c.covers()->lookupOnlineCoverIfNeeded(a);
-    h.pump([&] { return c.covers()->state().info.count(a.id()) == 1; });
+    h.pump([&] { return c.covers()->onlineCovers().count(a.id()) == 1; });
     EXPECT_GT(h.server.requests().size(), sent);
     // Without the folder it still empties the records and says so.
     fs::remove_all(folder);
     c.covers()->clearOnlineCache();
     EXPECT_EQ(c.hud()->text(), "已清除缓存");
-    EXPECT_TRUE(c.covers()->state().info.empty());
+    EXPECT_TRUE(c.covers()->onlineCovers().empty());
 }
 
 TEST(ControllerCovers, AGeneratedCoverInAnOldStyleIsMadeAgainOnce) {
@@ -357,7 +359,7 @@ TEST(ControllerCovers, AGeneratedCoverInAnOldStyleIsMadeAgainOnce) {
     c.covers()->setOnlineCoversEnabled(false, true);
     const MediaItem a = h.song("Paper Moon");
     openAndWait(c, {a.url}, false);
-    h.pump([&] { return c.covers()->state().store.count() == 1 && ArtGate::shared().freePermits() == 4; });
+    h.pump([&] { return c.covers()->store().count() == 1 && ArtGate::shared().freePermits() == 4; });
     const MediaItem queued = c.queue().items()[0];
     const DefaultCoverStyle assigned = c.covers()->defaultStyle(queued);
     QImage small(8, 8, QImage::Format_RGBA8888);
@@ -367,7 +369,7 @@ TEST(ControllerCovers, AGeneratedCoverInAnOldStyleIsMadeAgainOnce) {
     old.isGenerated = true;
     old.style = assigned == DefaultCoverStyle::mesh ? DefaultCoverStyle::vinyl : DefaultCoverStyle::mesh;
     old.origin = "generated";
-    c.covers()->state().store.store(old, queued.id());
+    c.covers()->applyCover(old, queued.id());
     {
         // While every rendering permit is taken, the views' reads queue one rendering only.
         std::vector<ArtGate::PermitHandle> held;
@@ -378,11 +380,11 @@ TEST(ControllerCovers, AGeneratedCoverInAnOldStyleIsMadeAgainOnce) {
             EXPECT_TRUE(c.covers()->art(queued));
         }
         EXPECT_EQ(ArtGate::shared().waiting(), 1u);
-        EXPECT_EQ(c.covers()->state().restyling.count(queued.id()), 1u);
+        EXPECT_EQ(c.covers()->restyling().count(queued.id()), 1u);
     }
-    h.pump([&] { return c.covers()->state().restyling.empty(); });
-    EXPECT_EQ(c.covers()->state().store.peek(queued.id())->style, assigned);
-    EXPECT_EQ(c.covers()->state().store.peek(queued.id())->image.size(),
+    h.pump([&] { return c.covers()->restyling().empty(); });
+    EXPECT_EQ(c.covers()->store().peek(queued.id())->style, assigned);
+    EXPECT_EQ(c.covers()->store().peek(queued.id())->image.size(),
               QSize(CoverProduction::shownSide(), CoverProduction::shownSide()));
 }
 

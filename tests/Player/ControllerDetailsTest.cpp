@@ -158,7 +158,7 @@ TEST(ControllerDetails, SongsCarryingOnePictureShareItsArt) {
     for (const MediaItem& item : items) {
         c.covers()->ensureDetails(item);
     }
-    const auto held = [&](const MediaItem& item) { return c.covers()->state().store.peek(item.id()); };
+    const auto held = [&](const MediaItem& item) { return c.covers()->store().peek(item.id()); };
     waitFor([&] { return held(items[0]) && held(items[1]) && held(items[2]); });
 
     // The digest is the SHA-256 of the picture's bytes as the file carries them.

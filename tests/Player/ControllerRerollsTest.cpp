@@ -53,7 +53,7 @@ void openAndSettle(Harness& h, const std::vector<Url>& files) {
     }
     waitFor([&] {
         for (const MediaItem& item : c.queue().items()) {
-            if (!c.covers()->details(item) || !c.covers()->state().store.peek(item.id())) {
+            if (!c.covers()->details(item) || !c.covers()->store().peek(item.id())) {
                 return false;
             }
         }
@@ -63,7 +63,7 @@ void openAndSettle(Harness& h, const std::vector<Url>& files) {
 
 std::string fadeOf(PlayerController& c, int index) {
     const CoverArt* art =
-        c.covers()->state().store.peek(c.queue().items().at(static_cast<size_t>(index)).id());
+        c.covers()->store().peek(c.queue().items().at(static_cast<size_t>(index)).id());
     return art ? art->fadeID() : std::string();
 }
 
@@ -114,7 +114,7 @@ TEST(ControllerRerolls, RealCoversVideosAndUnknownRowsAreNotRerolled) {
     EXPECT_FALSE(c.covers()->isGeneratedCover(2));
     EXPECT_FALSE(c.covers()->isGeneratedCover(-1));
     // An online cover shown for the song.
-    c.covers()->state().info[c.queue().items()[1].id()] = CoverFound{};
+    c.covers()->recordOnlineCover(c.queue().items()[1].id(), CoverFound{});
     EXPECT_FALSE(c.covers()->isGeneratedCover(1));
     for (int index : {0, 1, 2}) {
         c.covers()->rerollCover(index);

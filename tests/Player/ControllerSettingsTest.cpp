@@ -149,9 +149,8 @@ TEST(ControllerSettings, ClearingTheOnlineCachesEmptiesBothFoldersAndTheRecords)
     std::ofstream(lyrics / "nested" / "old.lrc") << "x";
     // Files beside the cache folders are not the caches'.
     std::ofstream(covers.parent_path() / "keep.txt") << "mine";
-    c.covers()->state().tried.insert("/music/a.mp3");
-    c.covers()->state().outcome["/music/a.mp3"] = "none";
-    c.covers()->state().info["/music/b.mp3"] = CoverFound{};
+    c.covers()->seedLookupRecord("/music/a.mp3", "none");
+    c.covers()->recordOnlineCover("/music/b.mp3", CoverFound{});
     QSignalSpy info(c.covers(), &CoverControl::coverInfoChanged);
 
     c.covers()->clearOnlineCache();
@@ -159,9 +158,9 @@ TEST(ControllerSettings, ClearingTheOnlineCachesEmptiesBothFoldersAndTheRecords)
     EXPECT_TRUE(fs::is_empty(covers));
     EXPECT_TRUE(fs::is_empty(lyrics));
     EXPECT_TRUE(fs::exists(covers.parent_path() / "keep.txt"));
-    EXPECT_TRUE(c.covers()->state().tried.empty());
-    EXPECT_TRUE(c.covers()->state().outcome.empty());
-    EXPECT_TRUE(c.covers()->state().info.empty());
+    EXPECT_TRUE(c.covers()->triedLookups().empty());
+    EXPECT_TRUE(c.covers()->lookupOutcomes().empty());
+    EXPECT_TRUE(c.covers()->onlineCovers().empty());
     EXPECT_EQ(info.count(), 1);
     ASSERT_TRUE(c.hud()->message().has_value());
     EXPECT_EQ(c.hud()->message()->symbol, "trash");
@@ -174,9 +173,9 @@ TEST(ControllerSettings, ClearingWithoutCacheFoldersStillReports) {
     const fs::path covers = c.covers()->coverService().cache().folder();
     fs::remove_all(covers);
     ASSERT_FALSE(fs::exists(covers.parent_path() / "lyrics"));
-    c.covers()->state().tried.insert("/music/a.mp3");
+    c.covers()->seedLookupRecord("/music/a.mp3", "none");
     c.covers()->clearOnlineCache();
-    EXPECT_TRUE(c.covers()->state().tried.empty());
+    EXPECT_TRUE(c.covers()->triedLookups().empty());
     ASSERT_TRUE(c.hud()->message().has_value());
     EXPECT_EQ(c.hud()->message()->text, "已清除缓存");
 }

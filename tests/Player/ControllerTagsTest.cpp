@@ -302,9 +302,9 @@ TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHol
     c.library()->createPlaylist(std::nullopt);
     c.covers()->ensureDetails(c.queue().items().at(0));
     pumpUntil(
-        [&] { return c.covers()->details(c.queue().items().at(0)) && c.covers()->state().store.peek(id); });
+        [&] { return c.covers()->details(c.queue().items().at(0)) && c.covers()->store().peek(id); });
     ASSERT_EQ(c.queue().items()[0].artist, "Someone");
-    ASSERT_TRUE(c.covers()->state().store.peek(id)->isGenerated) << "no picture in the file yet";
+    ASSERT_TRUE(c.covers()->store().peek(id)->isGenerated) << "no picture in the file yet";
     ASSERT_EQ(c.covers()->fileProperties().count(id), 1u);
 
     // New title, the artist removed, a blue front cover.
@@ -321,7 +321,7 @@ TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHol
 
     // The old cache entry, properties and cover went at once; the new read brings them back.
     pumpUntil([&] {
-        const CoverArt* art = c.covers()->state().store.peek(id);
+        const CoverArt* art = c.covers()->store().peek(id);
         return c.covers()->details(c.queue().items().at(0)) && art && !art->isGenerated &&
                c.covers()->fileProperties().count(id);
     });
@@ -331,7 +331,7 @@ TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHol
     EXPECT_EQ(c.covers()->item(id)->title, "新标题");
     EXPECT_FALSE(c.covers()->item(id)->artist.has_value());
     EXPECT_EQ(c.covers()->fileCoverIDs().count(id), 1u);
-    const QImage shown = c.covers()->state().store.peek(id)->image;
+    const QImage shown = c.covers()->store().peek(id)->image;
     const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
     EXPECT_GT(centre.blue(), 180) << "the new cover is shown";
     EXPECT_LT(centre.red(), 80);

@@ -2,7 +2,7 @@
 #include "Player/Cards/CardControl.h"
 
 #include "Engine/Video/VideoSurfaceView.h"
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
 #include "Player/Window/WindowPort.h"
 #include "PlayerCore/ViewMath/Cards/CardStackRules.h"
 
@@ -17,16 +17,20 @@ QString cardName(std::optional<ParamCard> card) {
 
 } // namespace
 
-CardControl::CardControl(PlayerController& player, WindowPort* window, QObject* parent)
-    : QObject(parent), player_(player), window_(window) {
-    // The shown card follows the open card and whether media was started.
+CardControl::CardControl(const QueueModel& queue, QQuickItem* videoSurface, WindowPort* window, QObject* parent)
+    : QObject(parent), queue_(queue), videoSurface_(videoSurface), window_(window) {
+    // The shown card follows the open card (and whether media was started, in `setHasMedia`).
     connect(this, &CardControl::activeCardChanged, this, &CardControl::announceVisibleCard);
-    connect(&player_, &PlayerController::hasMediaChanged, this, &CardControl::announceVisibleCard);
+}
+
+void CardControl::setHasMedia(bool hasMedia) {
+    hasMedia_ = hasMedia;
+    announceVisibleCard();
 }
 
 std::optional<ParamCard> CardControl::visibleCard() const {
     const auto& card = activeCard_;
-    if (!card || !CardStackRules::shows(true, player_.hasMedia(), paramCardRow(*card).needsMedia)) {
+    if (!card || !CardStackRules::shows(true, hasMedia_, paramCardRow(*card).needsMedia)) {
         return std::nullopt;
     }
     return card;
@@ -64,9 +68,9 @@ void CardControl::setActiveCard(std::optional<ParamCard> card) {
     }
     // The chrome shows while a card is open and starts its hiding delay when none is.
     if (!card) {
-        player_.window()->pokeChrome();
+        emit pokeChromeRequested();
     } else {
-        player_.window()->showChrome();
+        emit showChromeRequested();
     }
 }
 
@@ -82,6 +86,12 @@ void CardControl::closeCard() {
     setActiveCard(std::nullopt);
 }
 
+void CardControl::closeOpenCard() {
+    if (activeCard_) {
+        setActiveCard(std::nullopt);
+    }
+}
+
 void CardControl::updateCardOpen() {
     const bool open = visibleCard().has_value();
     if (cardOpen_ != open) {
@@ -92,8 +102,8 @@ void CardControl::updateCardOpen() {
 
 void CardControl::applyCardBlur() {
     // The video behind an open card is blurred (radius 6 over 0.28 s), and unblurred when it closes.
-    if (auto* surface = qobject_cast<VideoSurfaceView*>(player_.videoSurface())) {
-        surface->setBlur(visibleCard() && player_.isVideo() ? 6 : 0, 0.28);
+    if (auto* surface = qobject_cast<VideoSurfaceView*>(videoSurface_)) {
+        surface->setBlur(visibleCard() && queue_.currentIsVideo() ? 6 : 0, 0.28);
     }
 }
 

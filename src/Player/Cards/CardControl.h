@@ -8,9 +8,11 @@
 
 #include <optional>
 
+class QQuickItem;
+
 namespace quarl {
 
-class PlayerController;
+class QueueModel;
 class WindowPort;
 
 // Holds the open parameter card (one at a time) and announces the card that shows: the cards
@@ -27,9 +29,10 @@ class CardControl : public QObject {
     Q_PROPERTY(bool cardOpen READ cardOpen NOTIFY cardOpenChanged)
 
 public:
-    // `player` gives whether media was started, the item kind and the video picture, and shows the
-    // chrome; `window` (may be none) holds the keyboard focus. Both outlive the cards.
-    CardControl(PlayerController& player, WindowPort* window, QObject* parent = nullptr);
+    // `queue` tells whether the current item is a video, whose picture is `videoSurface` (may be
+    // none); `window` (may be none) holds the keyboard focus. All outlive the cards. Whether media
+    // was started arrives through `setHasMedia`.
+    CardControl(const QueueModel& queue, QQuickItem* videoSurface, WindowPort* window, QObject* parent = nullptr);
 
     const std::optional<ParamCard>& activeCard() const { return activeCard_; }
     // The open card, except that the cards needing media count as none until media was started.
@@ -43,6 +46,10 @@ public:
     // Opens `card`, or closes it when it is the open one.
     void cardFlag(ParamCard card, bool on);
     Q_INVOKABLE void closeCard();
+    // Closes the open card; nothing happens (nothing is announced) when none is open.
+    void closeOpenCard();
+    // Whether media was started: the shown card follows.
+    void setHasMedia(bool hasMedia);
     // Whether media was started changed: the open-card mirror follows.
     void updateCardOpen();
 
@@ -50,14 +57,20 @@ signals:
     void activeCardChanged();
     void visibleCardChanged();
     void cardOpenChanged();
+    // After every assignment of the open card: a card is open, so the chrome shows; or none is, so
+    // the chrome starts its hiding delay.
+    void showChromeRequested();
+    void pokeChromeRequested();
 
 private:
     // Announces the visible card when it differs from the one announced last.
     void announceVisibleCard();
     void applyCardBlur();
 
-    PlayerController& player_;
+    const QueueModel& queue_;
+    QQuickItem* videoSurface_ = nullptr;
     WindowPort* window_ = nullptr;
+    bool hasMedia_ = false;
     std::optional<ParamCard> activeCard_;
     // The visible card last announced.
     std::optional<ParamCard> announcedVisible_;

@@ -3,8 +3,7 @@
 
 #include "Player/Covers/CoverControl.h"
 
-#include "Player/Library/LibraryControl.h"
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
 
 #include "Media/FFmpegProbe.h"
 #include "Media/MetadataReader.h"
@@ -63,13 +62,13 @@ void CoverControl::ensureDetails(const MediaItem& item) {
                         return;
                     }
                     const MediaItem& read = still->second.item;
-                    const MediaItem* current = player_.current();
+                    const MediaItem* current = queue_.current();
                     const bool currentChanges = current != nullptr && current->id() == path && !(*current == read);
                     // Only a change is applied and announced.
-                    player_.updateQueuedItem(read);
+                    queue_.update(read);
                     if (currentChanges) {
-                        player_.learnDuration(read.duration);
-                        player_.pushNowPlaying();
+                        emit durationLearned(read.duration);
+                        emit nowPlayingChanged();
                     }
                 },
                 Qt::QueuedConnection);
@@ -108,33 +107,33 @@ void CoverControl::applyDetails(const std::string& path, MediaDetails read) {
     if (read.properties) {
         storeProperties(path, *read.properties);
     }
-    const MediaItem* before = player_.current();
+    const MediaItem* before = queue_.current();
     const bool isCurrent = before != nullptr && before->id() == path;
     // The queued item takes the file's tags, kind and duration (only a change is announced).
-    player_.updateQueuedItem(read.item);
+    queue_.update(read.item);
     coverArrived(read.item, read);
     emit detailsChanged(QString::fromStdString(path));
-    if (isCurrent && player_.current() != nullptr && player_.current()->id() == path) {
-        player_.learnDuration(read.item.duration);
+    if (isCurrent && queue_.current() != nullptr && queue_.current()->id() == path) {
+        emit durationLearned(read.item.duration);
         updatePaletteForCurrent();
-        player_.pushNowPlaying();
+        emit nowPlayingChanged();
     }
 }
 
 void CoverControl::prefetchAround(int index) {
-    const auto window = PrefetchWindow::around(index, static_cast<int>(player_.queue().items().size()));
+    const auto window = PrefetchWindow::around(index, static_cast<int>(queue_.queue().items().size()));
     if (!window) {
         return;
     }
     prefetchCovers(window->low, window->high); // Covers: pin the window
     for (int i = window->low; i <= window->high; ++i) {
-        ensureDetails(player_.queue().items()[static_cast<size_t>(i)]);
-        reloadArt(player_.queue().items()[static_cast<size_t>(i)]); // Covers: only an evicted one
+        ensureDetails(queue_.queue().items()[static_cast<size_t>(i)]);
+        reloadArt(queue_.queue().items()[static_cast<size_t>(i)]); // Covers: only an evicted one
     }
 }
 
 void CoverControl::prefetchAroundCurrent() {
-    if (const std::optional<int> index = player_.queue().currentIndex()) {
+    if (const std::optional<int> index = queue_.queue().currentIndex()) {
         prefetchAround(*index);
     }
 }
@@ -177,10 +176,11 @@ void CoverControl::loadProperties(const QString& id) {
     // The item: the queue's first, else the shown user playlist's first (no other playlist).
     const auto byID = [&](const MediaItem& item) { return item.id() == key; };
     std::optional<MediaItem> found;
-    const auto& items = player_.queue().items();
+    const auto& items = queue_.queue().items();
     if (const auto queued = std::find_if(items.begin(), items.end(), byID); queued != items.end()) {
         found = *queued;
-    } else if (const std::optional<UserPlaylist> shown = library_.viewingPlaylist()) {
+    } else if (const std::optional<UserPlaylist> shown =
+                   shownPlaylistID_ ? playlists_.list(*shownPlaylistID_) : std::nullopt) {
         if (const auto listed = std::find_if(shown->items.begin(), shown->items.end(), byID);
             listed != shown->items.end()) {
             found = *listed;
@@ -210,12 +210,12 @@ std::optional<MediaItem> CoverControl::item(const std::string& id) const {
     if (const auto read = itemDetails_.details.find(id); read != itemDetails_.details.end()) {
         return read->second.item;
     }
-    for (const MediaItem& queued : player_.queue().items()) {
+    for (const MediaItem& queued : queue_.queue().items()) {
         if (queued.id() == id) {
             return queued;
         }
     }
-    for (const UserPlaylist& list : library_.library().lists) {
+    for (const UserPlaylist& list : playlists_.lists) {
         for (const MediaItem& listed : list.items) {
             if (listed.id() == id) {
                 return listed;

@@ -2,7 +2,7 @@
 // generated covers of every queue item sharing that seed drawn again behind the render gate.
 #include "Player/Covers/CoverControl.h"
 
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
 
 #include "PlayerCore/Covers/CoverRerollBook.h"
 
@@ -11,10 +11,10 @@
 namespace quarl {
 
 bool CoverControl::isGeneratedCover(int index) const {
-    if (index < 0 || index >= static_cast<int>(player_.queue().items().size())) {
+    if (index < 0 || index >= static_cast<int>(queue_.queue().items().size())) {
         return false;
     }
-    const MediaItem& item = player_.queue().items()[static_cast<size_t>(index)];
+    const MediaItem& item = queue_.queue().items()[static_cast<size_t>(index)];
     const std::string path = item.id();
     if (item.kind == MediaKind::video || covers_.fileCoverIDs.count(path) || covers_.info.count(path)) {
         return false;
@@ -30,14 +30,14 @@ void CoverControl::rerollCover(int index) {
         return;
     }
     // The seed comes from the file's tags once they are read, not from its name.
-    const MediaItem& queued = player_.queue().items()[static_cast<size_t>(index)];
+    const MediaItem& queued = queue_.queue().items()[static_cast<size_t>(index)];
     const std::string base = taggedItem(queued.id(), queued).baseCoverSeed();
     // A failure to store the book is ignored: the nonce still holds for this run.
     (void)CoverRerollBook::save(coverRerolls_.reroll(base), places_.rerolls);
 
     // Every queue item showing the same generated cover is drawn again, in queue order.
     QPointer<CoverControl> self(this);
-    for (const MediaItem& candidate : player_.queue().items()) {
+    for (const MediaItem& candidate : queue_.queue().items()) {
         const std::string path = candidate.id();
         const MediaItem item = taggedItem(path, candidate);
         if (item.baseCoverSeed() != base || covers_.fileCoverIDs.count(path) || covers_.info.count(path)) {

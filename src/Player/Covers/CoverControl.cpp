@@ -1,7 +1,7 @@
 // CoverControl: the covers: the store, online lookups, source switches and the cover commands.
 #include "Player/Covers/CoverControl.h"
 
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
 #include "PlayerCore/Lyrics/LyricsLookup.h"
 #include "PlayerCore/Covers/CoverRerollBook.h"
 
@@ -66,11 +66,11 @@ CoverImageProbe imageProbe() {
 
 } // namespace
 
-CoverControl::CoverControl(PlayerController& player, LibraryControl& library, Clock& clock,
+CoverControl::CoverControl(QueueModel& queue, const PlaylistLibrary& playlists, Clock& clock,
                            PreferenceStore& prefs, HudControl& hud, const DocumentPlaces& places,
                            const AnalysisServices& services, std::shared_ptr<CustomTags> tags,
                            MakeCoverService makeCoverService, bool selfTest, QObject* parent)
-    : QObject(parent), player_(player), library_(library), clock_(clock), prefs_(prefs), hud_(hud),
+    : QObject(parent), queue_(queue), playlists_(playlists), clock_(clock), prefs_(prefs), hud_(hud),
       places_(places), services_(services), customTags_(std::move(tags)),
       makeCoverService_(std::move(makeCoverService)), selfTest_(selfTest),
       onlineCoversEnabled_(prefs_.flag(prefkeys::onlineCovers)),
@@ -158,10 +158,10 @@ void CoverControl::applyCover(const CoverArt& art, const std::string& path) {
     covers_.store.store(art, path);
     ++covers_.version;
     emit coverVersionChanged();
-    const MediaItem* item = player_.current();
+    const MediaItem* item = queue_.current();
     if (item && item->id() == path) {
         updatePaletteForCurrent();
-        player_.pushNowPlaying();
+        emit nowPlayingChanged();
     }
 }
 
@@ -236,9 +236,9 @@ void CoverControl::reloadArt(const MediaItem& item) {
 void CoverControl::prefetchCovers(int low, int high) {
     std::set<std::string> pinned;
     for (int i = low; i <= high; ++i) {
-        pinned.insert(player_.queue().items()[static_cast<size_t>(i)].id());
+        pinned.insert(queue_.queue().items()[static_cast<size_t>(i)].id());
     }
-    if (const MediaItem* item = player_.current()) {
+    if (const MediaItem* item = queue_.current()) {
         pinned.insert(item->id());
     }
     covers_.store.setPinned(std::move(pinned));
@@ -249,7 +249,7 @@ void CoverControl::clearOnlineCache() {
     const std::filesystem::path covers = coverService().cache().folder();
     coverService().cache().clearAll();
     emptyFolder(covers.parent_path() / "lyrics");
-    player_.lyricsControl()->clearOnlineLyrics();
+    emit onlineCacheCleared();
     covers_.tried.clear();
     covers_.outcome.clear();
     if (!covers_.info.empty()) {
@@ -259,8 +259,12 @@ void CoverControl::clearOnlineCache() {
     hud_.show("trash", "已清除缓存");
 }
 
+void CoverControl::setShownPlaylist(std::optional<std::string> id) {
+    shownPlaylistID_ = std::move(id);
+}
+
 void CoverControl::updatePaletteForCurrent() {
-    const MediaItem* item = player_.current();
+    const MediaItem* item = queue_.current();
     if (!item) {
         return;
     }
@@ -278,7 +282,7 @@ void CoverControl::forgetDisplayedCover(const std::string& path) {
     covers_.store.remove(path);
     ++covers_.version;
     emit coverVersionChanged();
-    const MediaItem* item = player_.current();
+    const MediaItem* item = queue_.current();
     if (item && item->id() == path) {
         covers_.key = path + "-cleared";
         if (covers_.palette != AmbientPalette::fallback) {
@@ -299,7 +303,7 @@ QList<QColor> CoverControl::coverPaletteColors() const {
 }
 
 QImage CoverControl::nowPlayingArtwork() const {
-    const MediaItem* item = player_.current();
+    const MediaItem* item = queue_.current();
     if (!item) {
         return {};
     }
@@ -311,17 +315,17 @@ DefaultCoverStyle CoverControl::defaultStyle(const MediaItem& item) {
     const std::string path = item.id();
     // The styles are assigned over the whole queue at once; they hold until its items or the
     // rerolls change, so a cover arriving in a long queue does not walk it again.
-    const std::pair<uint64_t, uint64_t> inputs{player_.queue().itemsRevision(), coverRerolls_.revision()};
+    const std::pair<uint64_t, uint64_t> inputs{queue_.queue().itemsRevision(), coverRerolls_.revision()};
     if (covers_.stylesFor != inputs) {
         std::vector<std::string> seeds;
-        seeds.reserve(player_.queue().items().size());
-        for (const MediaItem& queued : player_.queue().items()) {
+        seeds.reserve(queue_.queue().items().size());
+        for (const MediaItem& queued : queue_.queue().items()) {
             seeds.push_back(queued.coverSeed(coverRerolls_));
         }
         covers_.styles.clear();
         const std::vector<DefaultCoverStyle> styles = coverstyle::assign(seeds);
         for (size_t i = 0; i < styles.size(); ++i) {
-            covers_.styles.try_emplace(player_.queue().items()[i].id(), styles[i]);
+            covers_.styles.try_emplace(queue_.queue().items()[i].id(), styles[i]);
         }
         covers_.stylesFor = inputs;
     }
@@ -343,7 +347,7 @@ void CoverControl::coverArrived(const MediaItem& item, const MediaDetails& detai
     const std::string path = item.id();
     const bool ownCover = details.coverImage.has_value();
     if (ownCover) {
-        covers_.fileCoverIDs.insert(path);
+        markFileCover(path);
     }
     QPointer<CoverControl> self(this);
     auto apply = [self, path, ownCover](std::optional<CoverArt> art) {
@@ -546,9 +550,7 @@ void CoverControl::lookupOnlineCoverIfNeeded(const MediaItem& item) {
                                   self->covers_.fileCoverIDs.count(path)) {
                                   return;
                               }
-                              self->covers_.info[path] = record;
-                              emit self->coverInfoChanged();
-                              self->covers_.outcome[path] = "online";
+                              self->recordOnlineCover(path, record);
                               self->applyCover(*art, path);
                               TestHooks::log(title + about + " → " + record.source + "「" + record.album +
                                              "」" + (cached ? "（本地缓存）" : "") + "，" +
@@ -565,11 +567,11 @@ void CoverControl::setOnlineCoversEnabled(bool on, bool quiet) {
     }
     if (on) {
         covers_.tried.clear();
-        if (const auto index = player_.queue().currentIndex()) {
+        if (const auto index = queue_.queue().currentIndex()) {
             if (const auto window =
-                    PrefetchWindow::around(*index, static_cast<int>(player_.queue().items().size()))) {
+                    PrefetchWindow::around(*index, static_cast<int>(queue_.queue().items().size()))) {
                 for (int i = window->low; i <= window->high; ++i) {
-                    lookupOnlineCoverIfNeeded(player_.queue().items()[static_cast<size_t>(i)]);
+                    lookupOnlineCoverIfNeeded(queue_.queue().items()[static_cast<size_t>(i)]);
                 }
             }
         }
@@ -579,7 +581,7 @@ void CoverControl::setOnlineCoversEnabled(bool on, bool quiet) {
     for (const auto& [path, found] : covers_.info) {
         paths.push_back(path);
     }
-    if (const MediaItem* item = player_.current()) {
+    if (const MediaItem* item = queue_.current()) {
         const auto it = std::find(paths.begin(), paths.end(), item->id());
         if (it != paths.end()) {
             std::rotate(paths.begin(), it, it + 1);
@@ -605,11 +607,11 @@ void CoverControl::setITunesCovers(bool on, bool quiet) {
         hud_.show("photo.on.rectangle", on ? "也用 iTunes 补封面：开" : "也用 iTunes 补封面：关");
     }
     if (on && onlineCoversEnabled_) {
-        if (const auto index = player_.queue().currentIndex()) {
+        if (const auto index = queue_.queue().currentIndex()) {
             if (const auto window =
-                    PrefetchWindow::around(*index, static_cast<int>(player_.queue().items().size()))) {
+                    PrefetchWindow::around(*index, static_cast<int>(queue_.queue().items().size()))) {
                 for (int i = window->low; i <= window->high; ++i) {
-                    lookupOnlineCoverIfNeeded(player_.queue().items()[static_cast<size_t>(i)]);
+                    lookupOnlineCoverIfNeeded(queue_.queue().items()[static_cast<size_t>(i)]);
                 }
             }
         }
@@ -617,10 +619,10 @@ void CoverControl::setITunesCovers(bool on, bool quiet) {
 }
 
 void CoverControl::refetchCover(int index) {
-    if (index < 0 || index >= static_cast<int>(player_.queue().items().size())) {
+    if (index < 0 || index >= static_cast<int>(queue_.queue().items().size())) {
         return;
     }
-    const MediaItem& queued = player_.queue().items()[static_cast<size_t>(index)];
+    const MediaItem& queued = queue_.queue().items()[static_cast<size_t>(index)];
     const std::string path = queued.id();
     const MediaItem tagged = taggedItem(path, queued);
     if (covers_.fileCoverIDs.count(path)) {
@@ -637,10 +639,10 @@ void CoverControl::refetchCover(int index) {
 }
 
 void CoverControl::useDefaultCover(int index) {
-    if (index < 0 || index >= static_cast<int>(player_.queue().items().size())) {
+    if (index < 0 || index >= static_cast<int>(queue_.queue().items().size())) {
         return;
     }
-    const MediaItem& queued = player_.queue().items()[static_cast<size_t>(index)];
+    const MediaItem& queued = queue_.queue().items()[static_cast<size_t>(index)];
     const std::string path = queued.id();
     coverService().cache().writeUserDefault(CoverLookup::cacheKey(coverQuery(taggedItem(path, queued))));
     covers_.tried.insert(path);
@@ -655,9 +657,9 @@ void CoverControl::revertToDefault(const std::string& path) {
         emit coverInfoChanged();
     }
     forgetDisplayedCover(path);
-    const auto queued = std::find_if(player_.queue().items().begin(), player_.queue().items().end(),
+    const auto queued = std::find_if(queue_.queue().items().begin(), queue_.queue().items().end(),
                                      [&](const MediaItem& item) { return item.id() == path; });
-    if (queued == player_.queue().items().end() || covers_.fileCoverIDs.count(path)) {
+    if (queued == queue_.queue().items().end() || covers_.fileCoverIDs.count(path)) {
         return;
     }
     const MediaItem item = taggedItem(path, *queued);
@@ -667,6 +669,25 @@ void CoverControl::revertToDefault(const std::string& path) {
             self->applyCover(*art, path);
         }
     });
+}
+
+void CoverControl::markFileCover(const std::string& path) {
+    covers_.fileCoverIDs.insert(path);
+}
+
+void CoverControl::recordOnlineCover(const std::string& path, const CoverFound& found) {
+    covers_.info[path] = found;
+    emit coverInfoChanged();
+    covers_.outcome[path] = "online";
+}
+
+void CoverControl::seedLookupRecord(const std::string& path, const std::string& outcome) {
+    covers_.tried.insert(path);
+    covers_.outcome[path] = outcome;
+}
+
+void CoverControl::seedEmptyStore(int64_t budget) {
+    covers_.store = CoverStore(budget);
 }
 
 std::string CoverControl::coverSourceText(const std::string& path) const {

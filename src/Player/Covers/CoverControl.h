@@ -10,6 +10,7 @@
 #include "PlayerCore/CoverSearch/CoverQuery.h"
 #include "PlayerCore/Covers/CoverRerolls.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
+#include "PlayerCore/Documents/PlaylistLibrary.h"
 #include "PlayerCore/Media/MediaItem.h"
 #include "System/Prefs/PreferenceStore.h"
 #include "System/Time/Clock.h"
@@ -21,6 +22,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,8 +33,7 @@
 namespace quarl {
 
 class CustomTags;
-class LibraryControl;
-class PlayerController;
+class QueueModel;
 
 // Reads each item's file once in the background and keeps its details; makes, stores and evicts
 // the display-ready cover art (the file's own, an online one, or a generated one in the item's
@@ -48,10 +49,11 @@ public:
     // Makes the online cover lookup (none: built from the preferences over the process's gate).
     using MakeCoverService = std::function<std::unique_ptr<CoverService>(QObject* parent)>;
 
-    // `player` gives the queue and the current item, takes a read's tags and duration and pushes
-    // Now Playing; `library` gives the user playlists. The switches and the reroll book are read
-    // here; `services` outlives the concern; `tags` is shared with the worker reads.
-    CoverControl(PlayerController& player, LibraryControl& library, Clock& clock, PreferenceStore& prefs,
+    // `queue` is read and takes each read's tags, kind and duration; `playlists` is the user
+    // playlists document, read (the playlist shown arrives through `setShownPlaylist`). The
+    // switches and the reroll book are read here; the references outlive the concern; `tags` is
+    // shared with the worker reads.
+    CoverControl(QueueModel& queue, const PlaylistLibrary& playlists, Clock& clock, PreferenceStore& prefs,
                  HudControl& hud, const DocumentPlaces& places, const AnalysisServices& services,
                  std::shared_ptr<CustomTags> tags, MakeCoverService makeCoverService, bool selfTest,
                  QObject* parent = nullptr);
@@ -85,8 +87,23 @@ public:
     const CoverStore& store() const { return covers_.store; }
     // Whether the online lookup found the cover shown for `path`.
     bool foundOnline(const std::string& path) const { return covers_.info.count(path) != 0; }
-    const CoverFlowState& state() const { return covers_; }
-    CoverFlowState& state() { return covers_; }
+    // The online lookups: the paths looked up since launch (or since they may be asked again), the
+    // last result of each ("noinfo", "failed", "userDefault", "none", "online") and the provenance
+    // of every online cover shown.
+    const std::set<std::string>& triedLookups() const { return covers_.tried; }
+    const std::map<std::string, std::string>& lookupOutcomes() const { return covers_.outcome; }
+    const std::map<std::string, CoverFound>& onlineCovers() const { return covers_.info; }
+    // The generated covers being made again in their new style.
+    const std::set<std::string>& restyling() const { return covers_.restyling; }
+    // The file of `path` has a cover of its own: no online lookup is made for it.
+    void markFileCover(const std::string& path);
+    // An online cover found for `path` is shown: its provenance is kept and announced.
+    void recordOnlineCover(const std::string& path, const CoverFound& found);
+    // Seeding for tests: a lookup of `path` as made and ended with `outcome`, as one over the
+    // network would have left it.
+    void seedLookupRecord(const std::string& path, const std::string& outcome);
+    // Seeding for tests: a new, empty store of `budget` bytes (a small one makes evictions happen).
+    void seedEmptyStore(int64_t budget);
     const AmbientPalette& coverPalette() const { return covers_.palette; }
     const std::string& coverKey() const { return covers_.key; }
     int coverVersion() const { return covers_.version; }
@@ -102,6 +119,9 @@ public:
     QImage nowPlayingArtwork() const;
     // Deletes the online cover and lyrics caches and forgets what the lookups found or tried.
     Q_INVOKABLE void clearOnlineCache();
+    // The user playlist the playlist panel shows (none: the queue), where the properties of a row
+    // that is not queued are looked up.
+    void setShownPlaylist(std::optional<std::string> id);
 
     // ---- Item details and file properties (+Details) ----
     // Reads the item's file once in the background (nothing when it was read or is being read).
@@ -146,6 +166,12 @@ signals:
     void detailsChanged(const QString& path);
     void filePropertiesChanged();
     void flippedRowIDChanged();
+    // A read of the current item's file gave its duration (taken while none is known).
+    void durationLearned(std::optional<double> seconds);
+    // What Now Playing shows of the current item changed: its record or its cover.
+    void nowPlayingChanged();
+    // The online caches were deleted: the lyrics found online go too.
+    void onlineCacheCleared();
 
 private:
     template <typename T, typename Signal> void assign(T& field, T value, Signal signal) {
@@ -178,8 +204,9 @@ private:
                    DefaultCoverStyle style, const std::string& origin,
                    std::function<void(std::optional<CoverArt>)> done);
 
-    PlayerController& player_;
-    LibraryControl& library_;
+    QueueModel& queue_;
+    const PlaylistLibrary& playlists_;
+    std::optional<std::string> shownPlaylistID_;
     Clock& clock_;
     PreferenceStore& prefs_;
     HudControl& hud_;

@@ -2,7 +2,7 @@
 // into the tag book.
 #include "Player/Library/LibraryControl.h"
 
-#include "Player/PlayerController.h"
+#include "Player/Covers/CoverControl.h"
 
 #include "Media/MP4TagWriter.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
@@ -136,8 +136,8 @@ bool LibraryControl::writesEmbeddedTags(const MediaItem& item) {
 void LibraryControl::openTagEditor(const QString& id) {
     assign(tagEditor_.itemID, std::optional<std::string>(id.toStdString()), &LibraryControl::tagEditorItemIDChanged);
     // The editor fills its fields from the file's properties.
-    if (player_.covers()->fileProperties().count(id.toStdString()) == 0) {
-        player_.covers()->loadProperties(id);
+    if (covers_.fileProperties().count(id.toStdString()) == 0) {
+        covers_.loadProperties(id);
     }
 }
 
@@ -152,7 +152,7 @@ void LibraryControl::dropTagEditor() {
 }
 
 void LibraryControl::saveTags(const std::string& id, const TagEdit& edit) {
-    const std::optional<MediaItem> found = player_.covers()->item(id);
+    const std::optional<MediaItem> found = covers_.item(id);
     if (!found || !found->url.isFileUrl() || found->kind == MediaKind::video || tagEditor_.saving) {
         return;
     }
@@ -165,7 +165,7 @@ void LibraryControl::saveTags(const std::string& id, const TagEdit& edit) {
     const Url url = found->url;
     const std::filesystem::path backupDir = places_.tagBackups;
     const std::filesystem::path bookPath = places_.customTags;
-    const bool bookMayOverwrite = player_.customTagsMayOverwrite();
+    const bool bookMayOverwrite = customTagsMayOverwrite_;
 
     // The result comes back through a watcher owned by this object: when it is gone, so is the
     // watcher, and nothing is reported.
@@ -212,11 +212,11 @@ void LibraryControl::saveTags(const std::string& id, const TagEdit& edit) {
 }
 
 void LibraryControl::reloadAfterTagEdit(const std::string& id) {
-    const std::optional<MediaItem> found = player_.covers()->item(id);
+    const std::optional<MediaItem> found = covers_.item(id);
     if (!found) {
         return;
     }
-    player_.covers()->rereadEditedFile(*found);
+    covers_.rereadEditedFile(*found);
     // The playlists' copies follow once the new read has arrived.
     QPointer<LibraryControl> self(this);
     const MediaItem edited = *found;
@@ -224,15 +224,15 @@ void LibraryControl::reloadAfterTagEdit(const std::string& id) {
         if (!self) {
             return;
         }
-        const MediaDetails* read = self->player_.covers()->details(edited);
+        const MediaDetails* read = self->covers_.details(edited);
         if (!read) {
             return;
         }
         self->library_.refresh(read->item);
         emit self->libraryChanged();
         self->scheduleLibrarySave();
-        self->player_.covers()->loadProperties(QString::fromStdString(edited.id()));
-        self->player_.scheduleSave();
+        self->covers_.loadProperties(QString::fromStdString(edited.id()));
+        emit self->saveRequested();
     });
 }
 

@@ -2,7 +2,8 @@
 // the debounced save of the playlist document.
 #include "Player/Library/LibraryControl.h"
 
-#include "Player/PlayerController.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Queue/QueueModel.h"
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "System/TestHooks/TestHooks.h"
@@ -34,11 +35,12 @@ bool refusesEdit(bool mayOverwrite, HudControl& hud) {
 
 } // namespace
 
-LibraryControl::LibraryControl(PlayerController& player, Clock& clock, HudControl& hud, DocumentPlaces places,
-                               PlaylistLibrary library, bool mayOverwrite, std::shared_ptr<CustomTags> customTags,
-                               QObject* parent)
-    : QObject(parent), player_(player), clock_(clock), hud_(hud), places_(std::move(places)),
-      library_(std::move(library)), mayOverwrite_(mayOverwrite), customTags_(std::move(customTags)) {}
+LibraryControl::LibraryControl(CoverControl& covers, const QueueModel& queue, Clock& clock, HudControl& hud,
+                               DocumentPlaces places, PlaylistLibrary& library, bool mayOverwrite,
+                               std::shared_ptr<CustomTags> customTags, bool customTagsMayOverwrite, QObject* parent)
+    : QObject(parent), covers_(covers), queue_(queue), clock_(clock), hud_(hud), places_(std::move(places)),
+      library_(library), mayOverwrite_(mayOverwrite), customTags_(std::move(customTags)),
+      customTagsMayOverwrite_(customTagsMayOverwrite) {}
 
 LibraryControl::~LibraryControl() {
     playlists_.saveWork.cancel();
@@ -79,11 +81,11 @@ void LibraryControl::viewPlaylist(const QString& text) {
         return;
     }
     assign(playlists_.renamingID, std::optional<std::string>(), &LibraryControl::renamingPlaylistIDChanged);
-    player_.covers()->closeProperties();
+    covers_.closeProperties();
     assign(playlists_.viewingID, id, &LibraryControl::viewingPlaylistIDChanged);
     if (const std::optional<UserPlaylist> shown = viewingPlaylist()) {
         for (size_t i = 0; i < shown->items.size() && i < 30; ++i) {
-            player_.covers()->ensureDetails(shown->items[i]);
+            covers_.ensureDetails(shown->items[i]);
         }
     }
 }
@@ -94,7 +96,7 @@ std::string LibraryControl::createPlaylist(const std::optional<std::vector<Media
     if (refusesEdit(mayOverwrite_, hud_)) {
         return {};
     }
-    const std::vector<MediaItem>& given = items ? *items : player_.queue().items();
+    const std::vector<MediaItem>& given = items ? *items : queue_.queue().items();
     const size_t givenCount = given.size();
     const std::string id = library_.create(std::nullopt, given, std::chrono::system_clock::now());
     emit libraryChanged();
@@ -215,9 +217,9 @@ void LibraryControl::playUserPlaylist(const QString& id, int row) {
         return;
     }
     // The queue becomes a copy of the playlist; repeat and shuffle stay as they are.
-    player_.queueing()->playAsQueue(list->items, row);
+    emit playRequested(list->items, row);
     hud_.show("music.note.list", "播放歌单「" + list->name + "」");
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 } // namespace quarl

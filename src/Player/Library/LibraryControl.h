@@ -21,13 +21,14 @@
 
 namespace quarl {
 
+class CoverControl;
 class CustomTags;
+class QueueModel;
 
-class PlayerController;
-
-// Owns the playlist document in memory and its debounced save, the playlist panel's state and the
-// tag editor's. Queue and playing stay with the controller, details with its cover concern, reached
-// through their public functions. Ids are QString for the views; an empty text means none.
+// Edits the playlist document in memory and owns its debounced save, the playlist panel's state and
+// the tag editor's. Reads the queue; the items' details come from the cover concern; playing a
+// playlist and saving the session are asked for by signals. Ids are QString for the views; an empty
+// text means none.
 class LibraryControl : public QObject {
     Q_OBJECT
     // Tag editor: the item being edited ("" when closed) and whether its save runs.
@@ -40,11 +41,14 @@ class LibraryControl : public QObject {
     Q_PROPERTY(QString asksDeletePlaylist READ asksDeletePlaylistText NOTIFY asksDeletePlaylistChanged)
 
 public:
-    // `library` is the loaded playlist document; `mayOverwrite` is false when its file was damaged
-    // and must be left alone. `customTags` is the tag book the saves write (worker tasks share it).
-    LibraryControl(PlayerController& player, Clock& clock, HudControl& hud, DocumentPlaces places,
-                   PlaylistLibrary library, bool mayOverwrite, std::shared_ptr<CustomTags> customTags,
-                   QObject* parent = nullptr);
+    // `library` is the loaded playlist document, which this concern edits (the cover concern reads
+    // it); `mayOverwrite` is false when its file was damaged and must be left alone. `customTags` is
+    // the tag book the saves write (worker tasks share it); `customTagsMayOverwrite` is false when
+    // its file was damaged. `covers` gives and rereads the items' details; `queue` is read. The
+    // references outlive the concern.
+    LibraryControl(CoverControl& covers, const QueueModel& queue, Clock& clock, HudControl& hud,
+                   DocumentPlaces places, PlaylistLibrary& library, bool mayOverwrite,
+                   std::shared_ptr<CustomTags> customTags, bool customTagsMayOverwrite, QObject* parent = nullptr);
     ~LibraryControl() override;
 
     // ---- Tag editor (LibraryControl+Tags.cpp) ----
@@ -107,6 +111,10 @@ signals:
     void asksDeletePlaylistChanged();
     // The playlists or their items changed.
     void libraryChanged();
+    // The queue should become a copy of these items, playing from `row`.
+    void playRequested(const std::vector<MediaItem>& items, int row);
+    // The session document should be saved (debounced).
+    void saveRequested();
 
 private:
     template <typename T, typename Signal> void assign(T& field, T value, Signal signal) {
@@ -117,13 +125,15 @@ private:
         (this->*signal)();
     }
 
-    PlayerController& player_;
+    CoverControl& covers_;
+    const QueueModel& queue_;
     Clock& clock_;
     HudControl& hud_;
     DocumentPlaces places_;
-    PlaylistLibrary library_;
+    PlaylistLibrary& library_;
     bool mayOverwrite_ = true;
     std::shared_ptr<CustomTags> customTags_;
+    bool customTagsMayOverwrite_ = true;
     TagEditorState tagEditor_;
     UserPlaylistState playlists_;
 };

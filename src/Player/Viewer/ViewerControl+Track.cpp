@@ -6,7 +6,8 @@
 #include "Media/CoverRowPool.h"
 #include "Media/FullCover.h"
 #include "Media/RenderBudget.h"
-#include "Player/PlayerController.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Queue/QueueModel.h"
 #include "System/TestHooks/TestHooks.h"
 
 #include <QCoreApplication>
@@ -61,7 +62,7 @@ void ViewerControl::loadFullCover(const MediaItem& item, const CoverArt& art) {
     if (art.origin == "online") {
         return; // an online cover is kept at the size it was fetched at
     }
-    const MediaDetails* details = player_.covers()->details(item);
+    const MediaDetails* details = covers_.details(item);
     const std::string path = item.url.path();
     const QSize shown = art.image.size();
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
@@ -92,7 +93,7 @@ void ViewerControl::loadFullCover(const MediaItem& item, const CoverArt& art) {
             return;
         }
         const MediaItem tagged = details ? details->item : item;
-        const std::string seed = tagged.coverSeed(player_.covers()->coverRerolls());
+        const std::string seed = tagged.coverSeed(covers_.coverRerolls());
         const DefaultCoverStyle style = *art.style;
         if (!fullRows_) {
             fullRows_ = std::make_shared<CoverRowPool>();
@@ -113,7 +114,7 @@ void ViewerControl::loadFullCover(const MediaItem& item, const CoverArt& art) {
         return;
     }
     const Url url = details ? details->item.url : item.url;
-    std::shared_ptr<CustomTags> tags = player_.sharedCustomTags();
+    std::shared_ptr<CustomTags> tags = customTags_;
     QThreadPool::globalInstance()->start([url, tags, cancelled, arrive] {
         if (cancelled->load()) {
             return;
@@ -130,7 +131,7 @@ void ViewerControl::viewerTrackChanged() {
     if (!isOpen_ || closing_) {
         return;
     }
-    const std::optional<MediaItem> current = player_.queue().current();
+    const std::optional<MediaItem> current = queue_.queue().current();
     if (!current) {
         return;
     }
@@ -144,8 +145,8 @@ void ViewerControl::viewerTrackChanged() {
     }
     itemID_ = path;
     cancelFullCover();
-    player_.covers()->ensureDetails(*current);
-    if (const std::optional<CoverArt> art = player_.covers()->art(*current); art && !art->image.isNull()) {
+    covers_.ensureDetails(*current);
+    if (const std::optional<CoverArt> art = covers_.art(*current); art && !art->image.isNull()) {
         swapTo(*current, *art);
         return;
     }
@@ -162,9 +163,9 @@ void ViewerControl::pollArt(std::string path, int attempt) {
         if (!self || !self->isOpen_ || self->itemID_ != path) {
             return;
         }
-        const std::optional<MediaItem> current = self->player_.queue().current();
+        const std::optional<MediaItem> current = self->queue_.queue().current();
         if (current && current->url.path() == path) {
-            if (const std::optional<CoverArt> art = self->player_.covers()->art(*current); art && !art->image.isNull()) {
+            if (const std::optional<CoverArt> art = self->covers_.art(*current); art && !art->image.isNull()) {
                 self->swapTo(*current, *art);
                 return;
             }

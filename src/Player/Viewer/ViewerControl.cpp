@@ -1,7 +1,11 @@
 // ViewerControl: the cover viewer's commands: open, close, Escape, keys and full screen.
 #include "Player/Viewer/ViewerControl.h"
 
-#include "Player/PlayerController.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Window/WindowControl.h"
 #include "PlayerCore/ViewMath/Viewer/ViewerZoom.h"
 #include "System/TestHooks/TestHooks.h"
 
@@ -17,20 +21,21 @@ constexpr double noRectRadius = 16;
 const char* flag(bool on) { return on ? "true" : "false"; }
 } // namespace
 
-ViewerControl::ViewerControl(PlayerController& player, Clock& clock, FrameTicker& frames, QObject* parent)
-    : QObject(parent), player_(player), clock_(clock), frames_(frames) {
-    connect(player_.carousel(), &CarouselControl::sourceHiddenKeyChanged, this, &ViewerControl::hiddenKeyChanged);
-    // The open viewer follows the current item.
-    connect(&player_, &PlayerController::queueChanged, this, [this] {
-        const MediaItem* current = player_.current();
-        std::optional<std::string> path = current ? std::optional<std::string>(current->url.path()) : std::nullopt;
-        if (path != lastCurrentPath_) {
-            lastCurrentPath_ = std::move(path);
-            if (isOpen_) {
-                viewerTrackChanged();
-            }
+ViewerControl::ViewerControl(const QueueModel& queue, CarouselControl& carousel, WindowControl& window,
+                             CoverControl& covers, HudControl& hud, Clock& clock, FrameTicker& frames,
+                             std::shared_ptr<CustomTags> tags, QObject* parent)
+    : QObject(parent), queue_(queue), carousel_(carousel), window_(window), covers_(covers), hud_(hud),
+      clock_(clock), frames_(frames), customTags_(std::move(tags)) {}
+
+void ViewerControl::followQueue() {
+    const MediaItem* current = queue_.current();
+    std::optional<std::string> path = current ? std::optional<std::string>(current->url.path()) : std::nullopt;
+    if (path != lastCurrentPath_) {
+        lastCurrentPath_ = std::move(path);
+        if (isOpen_) {
+            viewerTrackChanged();
         }
-    });
+    }
 }
 
 ViewerControl::~ViewerControl() {
@@ -42,7 +47,7 @@ ViewerControl::~ViewerControl() {
 }
 
 QString ViewerControl::hiddenKeyText() const {
-    return QString::fromStdString(player_.carousel()->sourceRects().hiddenKey().value_or(""));
+    return QString::fromStdString(carousel_.sourceRects().hiddenKey().value_or(""));
 }
 
 void ViewerControl::registerView(ViewerViewPort* view, QObject* object) {
@@ -71,7 +76,7 @@ void ViewerControl::setClosing(bool closing) {
     }
 }
 
-void ViewerControl::setHiddenKey(std::optional<std::string> key) { player_.carousel()->setSourceHiddenKey(std::move(key)); }
+void ViewerControl::setHiddenKey(std::optional<std::string> key) { carousel_.setSourceHiddenKey(std::move(key)); }
 
 void ViewerControl::poke() {
     setChromeVisible(true);
@@ -89,13 +94,12 @@ void ViewerControl::toggleCoverViewer() {
         closeCoverViewer();
         return;
     }
-    WindowControl& window = *player_.window();
     ViewerSource source = ViewerSource::carousel;
-    if (window.isPinnedMini()) {
+    if (window_.isPinnedMini()) {
         source = ViewerSource::mini;
-    } else if (window.tab() != MainTab::nowPlaying || (player_.isVideo() && !window.videoStageDismissed())) {
+    } else if (window_.tab() != MainTab::nowPlaying || (queue_.currentIsVideo() && !window_.videoStageDismissed())) {
         source = ViewerSource::playbar;
-    } else if (window.isLifted()) {
+    } else if (window_.isLifted()) {
         source = ViewerSource::lifted;
     }
     openCoverViewer(source, std::nullopt, std::nullopt, false);
@@ -118,10 +122,10 @@ void ViewerControl::openCoverViewer(ViewerSource source, std::optional<int> inde
         TestHooks::log(std::string("  观赏封面：没打开（已开着=") + flag(isOpen_) + " 正在打开=" + flag(opening_) + "）");
         return;
     }
-    const PlayQueue& queue = player_.queue();
+    const PlayQueue& queue = queue_.queue();
     if (!index) {
         if (source == ViewerSource::carousel || source == ViewerSource::lifted) {
-            index = player_.carousel()->physics().centeredIndex();
+            index = carousel_.physics().centeredIndex();
         } else {
             index = queue.currentIndex();
         }
@@ -131,23 +135,23 @@ void ViewerControl::openCoverViewer(ViewerSource source, std::optional<int> inde
     }
     const MediaItem item = queue.items()[static_cast<size_t>(*index)];
     if (item.kind == MediaKind::video) {
-        player_.hud()->show("film", "视频没有专辑封面");
+        hud_.show("film", "视频没有专辑封面");
         return;
     }
-    const std::optional<CoverArt> art = player_.covers()->art(item);
+    const std::optional<CoverArt> art = covers_.art(item);
     if (!art || art->image.isNull()) {
-        player_.hud()->show("photo", "封面还在加载，稍等一下");
+        hud_.show("photo", "封面还在加载，稍等一下");
         return;
     }
     // A card click still waiting is dropped.
-    player_.carousel()->dropPendingCardClick();
+    carousel_.dropPendingCardClick();
     const std::string path = item.url.path();
-    const SourceRects& rects = player_.carousel()->sourceRects();
+    const SourceRects& rects = carousel_.sourceRects();
     std::optional<SourceRect> rect;
     std::optional<std::string> key;
     switch (source) {
     case ViewerSource::carousel:
-        rect = fromRect ? fromRect : player_.carousel()->carouselCoverRect(*index);
+        rect = fromRect ? fromRect : carousel_.carouselCoverRect(*index);
         key = "card:" + path;
         break;
     case ViewerSource::lifted:
@@ -167,8 +171,8 @@ void ViewerControl::openCoverViewer(ViewerSource source, std::optional<int> inde
         restoreMini_ = true;
         opening_ = true;
         openingSince_ = now;
-        if (player_.window()->isPinnedMini()) {
-            player_.window()->togglePinnedMini();
+        if (window_.isPinnedMini()) {
+            window_.togglePinnedMini();
         }
         QPointer<ViewerControl> self(this);
         cancelTask(miniOpen_);
@@ -178,12 +182,12 @@ void ViewerControl::openCoverViewer(ViewerSource source, std::optional<int> inde
             }
             self->opening_ = false;
             // Another open may have landed meanwhile; the item must still be the current one.
-            const std::optional<MediaItem> current = self->player_.queue().current();
+            const std::optional<MediaItem> current = self->queue_.queue().current();
             if (self->isOpen_ || !self->view() || !current || current->url.path() != path) {
                 self->restoreMini_ = self->isOpen_ && self->restoreMini_;
                 return;
             }
-            const std::optional<CoverArt> late = self->player_.covers()->art(*current);
+            const std::optional<CoverArt> late = self->covers_.art(*current);
             if (!late || late->image.isNull()) {
                 self->restoreMini_ = false;
                 return;
@@ -201,18 +205,16 @@ void ViewerControl::openCoverViewer(ViewerSource source, std::optional<int> inde
 
 void ViewerControl::openNow(ViewerSource source, const MediaItem& item, const CoverArt& art,
                             std::optional<SourceRect> rect, std::optional<std::string> key, bool enterFullScreen) {
-    if (player_.cards()->activeCard()) {
-        player_.cards()->setActiveCard(std::nullopt);
-    }
-    if (player_.window()->showShortcuts()) {
-        player_.window()->toggleShortcutsHelp();
+    emit aboutToOpen();
+    if (window_.showShortcuts()) {
+        window_.toggleShortcutsHelp();
     }
     source_ = source;
     itemID_ = item.url.path();
     setClosing(false);
     opening_ = true;
     openingSince_ = clock_.now();
-    fullscreenByViewer_ = enterFullScreen || (player_.window()->hasWindow() && player_.window()->windowIsFullScreen());
+    fullscreenByViewer_ = enterFullScreen || (window_.hasWindow() && window_.windowIsFullScreen());
     setOpen(true);
     if (ViewerViewPort* v = view()) {
         v->open(art.image, rect ? std::optional<ViewerFrost::Rect>(rect->rect) : std::nullopt,
@@ -226,8 +228,7 @@ void ViewerControl::openNow(ViewerSource source, const MediaItem& item, const Co
 }
 
 bool ViewerControl::carouselOnScreen() const {
-    const WindowControl& window = *player_.window();
-    return window.tab() == MainTab::nowPlaying && !(player_.isVideo() && !window.videoStageDismissed());
+    return window_.tab() == MainTab::nowPlaying && !(queue_.currentIsVideo() && !window_.videoStageDismissed());
 }
 
 void ViewerControl::resetClosed() {
@@ -253,12 +254,11 @@ void ViewerControl::closeCoverViewer() {
         restoreMini_ = false;
         return;
     }
-    WindowControl& window = *player_.window();
-    if (fullscreenByViewer_ && window.hasWindow() && window.windowIsFullScreen()) {
+    if (fullscreenByViewer_ && window_.hasWindow() && window_.windowIsFullScreen()) {
         // Full screen is left first; the fly-out follows once the window has its size back.
         fullscreenByViewer_ = false;
         setClosing(true);
-        window.requestFullScreenToggle();
+        window_.requestFullScreenToggle();
         QPointer<ViewerControl> self(this);
         closeRetry_ = clock_.after(fullScreenCloseRetry, [self] {
             if (self) {
@@ -278,12 +278,12 @@ void ViewerControl::closeCoverViewer() {
     std::optional<SourceRect> target;
     std::optional<std::string> key;
     const std::string id = itemID_.value_or("");
-    const SourceRects& rects = player_.carousel()->sourceRects();
+    const SourceRects& rects = carousel_.sourceRects();
     switch (source_) {
     case ViewerSource::carousel:
     case ViewerSource::lifted:
         if (carouselOnScreen() && itemID_) {
-            const auto& items = player_.queue().items();
+            const auto& items = queue_.queue().items();
             std::optional<int> index;
             for (size_t i = 0; i < items.size(); ++i) {
                 if (items[i].url.path() == id) {
@@ -292,18 +292,18 @@ void ViewerControl::closeCoverViewer() {
                 }
             }
             if (index) {
-                const bool centred = *index == player_.carousel()->physics().centeredIndex();
-                if (window.isLifted() && centred && rects.find("lifted:" + id)) {
+                const bool centred = *index == carousel_.physics().centeredIndex();
+                if (window_.isLifted() && centred && rects.find("lifted:" + id)) {
                     key = "lifted:" + id;
                     target = rects.find(*key);
-                } else if ((target = player_.carousel()->carouselCoverRect(*index))) {
+                } else if ((target = carousel_.carouselCoverRect(*index))) {
                     key = "card:" + id;
                 }
             }
         }
         break;
     case ViewerSource::playbar: {
-        const std::optional<MediaItem> current = player_.queue().current();
+        const std::optional<MediaItem> current = queue_.queue().current();
         if (current && current->url.path() == id && (target = rects.find("playbar"))) {
             key = "playbar";
         }
@@ -332,8 +332,8 @@ void ViewerControl::closeCoverViewer() {
                  TestHooks::log("  观赏封面：已退出（回到 " + std::string(toString(source)) + "）");
                  if (self->restoreMini_) {
                      self->restoreMini_ = false;
-                     if (!self->player_.window()->isPinnedMini()) {
-                         self->player_.window()->togglePinnedMini();
+                     if (!self->window_.isPinnedMini()) {
+                         self->window_.togglePinnedMini();
                      }
                  }
              });
@@ -346,7 +346,7 @@ void ViewerControl::viewerEscape() {
         closeCoverViewer();
         return;
     }
-    const bool fullScreen = player_.window()->hasWindow() && player_.window()->windowIsFullScreen();
+    const bool fullScreen = window_.hasWindow() && window_.windowIsFullScreen();
     const bool zoomed = v->isZoomed();
     TestHooks::log(std::string("  观赏 Esc：closing=") + flag(closing_) + " opening=" + flag(opening_) +
                    " 观赏全屏=" + flag(fullscreenByViewer_) + " 全屏=" + flag(fullScreen) + " 放大=" + flag(zoomed));
@@ -364,15 +364,14 @@ void ViewerControl::viewerEscape() {
 }
 
 void ViewerControl::viewerToggleFullScreen() {
-    WindowControl& window = *player_.window();
-    if (!isOpen_ || closing_ || !window.hasWindow()) {
+    if (!isOpen_ || closing_ || !window_.hasWindow()) {
         return;
     }
     fullscreenByViewer_ = true;
-    if (window.windowIsFullScreen()) {
+    if (window_.windowIsFullScreen()) {
         closeCoverViewer();
     } else {
-        window.requestFullScreenToggle();
+        window_.requestFullScreenToggle();
     }
 }
 
@@ -426,20 +425,11 @@ bool ViewerControl::viewerHandleKey(ViewerKeys::Key key, const std::string& char
 void ViewerControl::windowFullScreenChanged(bool fullScreen) {
     if (fullScreen) {
         // Full screen for a song is the viewer's.
-        const std::optional<MediaItem> current = player_.queue().current();
+        const std::optional<MediaItem> current = queue_.queue().current();
         if (current && current->kind == MediaKind::audio && !isOpen_ && !opening_) {
-            WindowControl& window = *player_.window();
-            if (player_.history()->showPlayHistory()) {
-                player_.history()->closePlayHistory();
-            }
-            if (player_.cards()->activeCard()) {
-                player_.cards()->setActiveCard(std::nullopt);
-            }
-            if (player_.library()->tagEditorItemID()) {
-                player_.library()->closeTagEditor();
-            }
-            window.setLifted(false);
-            window.setTab(MainTab::nowPlaying);
+            emit takingFullScreen();
+            window_.setLifted(false);
+            window_.setTab(MainTab::nowPlaying);
             openCoverViewer(ViewerSource::carousel, std::nullopt, std::nullopt, true);
         }
         return;

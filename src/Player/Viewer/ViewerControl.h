@@ -21,8 +21,13 @@
 
 namespace quarl {
 
+class CarouselControl;
+class CoverControl;
 class CoverRowPool;
-class PlayerController;
+class CustomTags;
+class HudControl;
+class QueueModel;
+class WindowControl;
 struct CoverArt;
 struct MediaItem;
 
@@ -37,8 +42,12 @@ class ViewerControl : public QObject {
     Q_PROPERTY(QString hiddenKey READ hiddenKeyText NOTIFY hiddenKeyChanged)
 
 public:
-    // `player` gives the queue, covers, window modes, carousel and HUD; `clock` and `frames` outlive it.
-    ViewerControl(PlayerController& player, Clock& clock, FrameTicker& frames, QObject* parent = nullptr);
+    // The viewer reads the queue, takes the covers, the carousel's cover places and the window's
+    // modes, and drives the window and the carousel's hidden cover; the references outlive it.
+    // `tags` is the tag book the full-size cover reads use (they may outlive the viewer).
+    ViewerControl(const QueueModel& queue, CarouselControl& carousel, WindowControl& window, CoverControl& covers,
+                  HudControl& hud, Clock& clock, FrameTicker& frames, std::shared_ptr<CustomTags> tags,
+                  QObject* parent = nullptr);
     ~ViewerControl() override;
 
     bool isOpen() const { return isOpen_; }
@@ -81,6 +90,8 @@ public:
     void windowFullScreenChanged(bool fullScreen);
     // The viewer follows a change of the current item (a video closes it).
     void viewerTrackChanged();
+    // The queue changed: an open viewer follows when its current item is another one.
+    void followQueue();
     // The full-resolution picture of the item's cover (a file's original picture, or a generated
     // cover rendered at its design size), made off the GUI thread and swapped in while the viewer
     // still shows that item; a new call, a close or a change of item cancels the one running.
@@ -97,6 +108,11 @@ signals:
     void chromeVisibleChanged();
     void closingChanged();
     void hiddenKeyChanged();
+    // The viewer opens over the window: an open parameter card closes.
+    void aboutToOpen();
+    // The window went full screen for a song, which the viewer takes: the panels over the carousel
+    // (the play history, an open card, the tag editor) close before it opens.
+    void takingFullScreen();
 
 private:
     void setOpen(bool open);
@@ -113,9 +129,14 @@ private:
     void pollArt(std::string path, int attempt);
     void cancelFullCover();
 
-    PlayerController& player_;
+    const QueueModel& queue_;
+    CarouselControl& carousel_;
+    WindowControl& window_;
+    CoverControl& covers_;
+    HudControl& hud_;
     Clock& clock_;
     FrameTicker& frames_;
+    std::shared_ptr<CustomTags> customTags_;
     ViewerViewPort* view_ = nullptr;
     QPointer<QObject> viewObject_;
 

@@ -62,7 +62,7 @@ struct OpenCard {
         };
         const auto coverPending = [this] {
             const MediaItem* item = player->current();
-            return item && player->covers()->state().store.peek(item->id()) == nullptr;
+            return item && player->covers()->store().peek(item->id()) == nullptr;
         };
         do {
             runFrames(h, 120);

@@ -432,7 +432,7 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
     // cover's late arrival, which draws the pill's thumbnail and recolours the bar) are behind us.
     ASSERT_TRUE(waitFor([&] {
         const MediaItem* item = s.player->current();
-        return item && s.player->covers()->state().store.peek(item->id()) != nullptr;
+        return item && s.player->covers()->store().peek(item->id()) != nullptr;
     }));
     QSignalSpy warm(label, SIGNAL(textChanged(QString)));
     ASSERT_TRUE(waitFor([&] { return warm.count() >= 2; }));

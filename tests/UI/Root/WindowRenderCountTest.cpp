@@ -53,7 +53,7 @@ void settle(Harness& h, PlayerController& player, QQuickWindow* window) {
     // The current item's cover is made on worker threads; its arrival recolours the window.
     const auto coverPending = [&player] {
         const MediaItem* item = player.current();
-        return item && player.covers()->state().store.peek(item->id()) == nullptr;
+        return item && player.covers()->store().peek(item->id()) == nullptr;
     };
     do {
         runFrames(h, 30);

@@ -40,10 +40,10 @@ TEST(CoverImageProvider, ItemsSharingAPicturesArtShareOneURL) {
     const std::string c = player.queue().items().at(2).id();
     const CoverArt shared = artOf(Qt::blue, "file/600/0a1b");
     const CoverArt own = artOf(Qt::red, "");
-    CoverStore& store = player.covers()->state().store;
-    store.store(shared, a);
-    store.store(shared, b);
-    store.store(own, c);
+    CoverControl& covers = *player.covers();
+    covers.applyCover(shared, a);
+    covers.applyCover(shared, b);
+    covers.applyCover(own, c);
 
     // The engine's provider, as the views reach it.
     QQmlEngine engine;
@@ -71,9 +71,9 @@ TEST(CoverImageProvider, ItemsSharingAPicturesArtShareOneURL) {
     EXPECT_EQ(request(sharedURL).pixelColor(5, 5), QColor(Qt::blue));
 
     // Answered while either item holds the art; gone with the last of them.
-    store.remove(a);
+    covers.forgetDisplayedCover(a);
     EXPECT_EQ(request(sharedURL).pixelColor(5, 5), QColor(Qt::blue));
-    store.remove(b);
+    covers.forgetDisplayedCover(b);
     EXPECT_TRUE(request(sharedURL).isNull());
     EXPECT_FALSE(request(ownURL).isNull());
 }

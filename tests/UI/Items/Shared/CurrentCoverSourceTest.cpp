@@ -27,7 +27,7 @@ TEST(CurrentCoverSource, NamesTheCurrentItemsPictureAndFollowsTheCurrentItem) {
     picture.fill(Qt::blue);
     CoverArt art;
     art.image = art.thumbnail = art.frosted = art.backdrop = picture;
-    player.covers()->state().store.store(art, aID);
+    player.covers()->applyCover(art, aID);
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
