@@ -193,7 +193,7 @@ TEST_F(PlaylistModel, TheEditHoldsOnlyTheFieldsThatDifferFromTheLoadedText) {
     form.setItemID(path(files[0]));
     form.load();
     ASSERT_TRUE(form.loaded());
-    const QString loadedTitle = form.fields().value(QStringLiteral("title")).toString();
+    const QString loadedTitle = form.fields().title;
     EXPECT_EQ(loadedTitle, QStringLiteral("song0"));
     EXPECT_TRUE(form.edit().isEmpty());
     // Typed away and back: not saved. Spaces at the ends are trimmed. Emptied: the empty text.
