@@ -3,6 +3,7 @@
 // the way to the shortcuts panel, and Escape over the panel.
 #include "Support/ControllerHarness.h"
 
+#include "Player/Settings/SettingChoice.h"
 #include "PlayerCore/Media/RepeatMode.h"
 #include "System/Prefs/PrefKeys.h"
 
@@ -52,20 +53,17 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
 TEST(ControllerSettings, PickerChoicesAreThePreferenceRowsChoices) {
     Harness h;
     auto& c = h.make();
-    EXPECT_EQ(c.settings()->property("seekSteps").toList(), (QVariantList{5, 10, 15, 30}));
-    const auto options = [](const QVariantList& list) {
+    EXPECT_EQ(c.settings()->property("seekSteps").value<QList<int>>(), (QList<int>{5, 10, 15, 30}));
+    const auto options = [&](const char* name) {
         std::vector<std::pair<QString, QString>> pairs;
-        for (const QVariant& option : list) {
-            const QVariantMap map = option.toMap();
-            pairs.emplace_back(map.value("value").toString(), map.value("title").toString());
+        for (const SettingChoice& option : c.settings()->property(name).value<QList<SettingChoice>>()) {
+            pairs.emplace_back(option.value, option.title);
         }
         return pairs;
     };
     using Options = std::vector<std::pair<QString, QString>>;
-    EXPECT_EQ(options(c.settings()->property("startupModeOptions").toList()),
-              (Options{{"fresh", "全新空白"}, {"resume", "延续上次"}}));
-    EXPECT_EQ(options(c.settings()->property("closeActionOptions").toList()),
-              (Options{{"minimize", "最小化"}, {"quit", "彻底退出"}}));
+    EXPECT_EQ(options("startupModeOptions"), (Options{{"fresh", "全新空白"}, {"resume", "延续上次"}}));
+    EXPECT_EQ(options("closeActionOptions"), (Options{{"minimize", "最小化"}, {"quit", "彻底退出"}}));
 }
 
 TEST(ControllerSettings, TextCommandsSetTheNamedChoiceAndIgnoreOtherTexts) {

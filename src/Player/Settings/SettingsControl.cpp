@@ -7,8 +7,6 @@
 #include "System/Prefs/PreferenceStore.h"
 #include "System/Text/QtText.h"
 
-#include <QVariantMap>
-
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -17,14 +15,13 @@ namespace quarl {
 
 namespace {
 
-// The choices of a text row whose values are an enum's, each as {value, title}.
-template <typename E> QVariantList optionsOf(const PrefKey& key) {
-    QVariantList options;
+// The choices of a text row whose values are an enum's.
+template <typename E> QList<SettingChoice> optionsOf(const PrefKey& key) {
+    QList<SettingChoice> options;
     for (const PrefDefault& choice : key.choices) {
         const std::string_view text = std::get<std::string_view>(choice);
         if (const auto value = fromString<E>(text)) {
-            options.append(QVariantMap{{QStringLiteral("value"), toQString(text)},
-                                       {QStringLiteral("title"), toQString(title(*value))}});
+            options.append(SettingChoice{toQString(text), toQString(title(*value))});
         }
     }
     return options;
@@ -66,16 +63,16 @@ QString SettingsControl::closeActionName() const {
     return toQString(toString(closeAction_));
 }
 
-QVariantList SettingsControl::startupModeOptions() {
+QList<SettingChoice> SettingsControl::startupModeOptions() {
     return optionsOf<StartupMode>(prefkeys::startupMode);
 }
 
-QVariantList SettingsControl::closeActionOptions() {
+QList<SettingChoice> SettingsControl::closeActionOptions() {
     return optionsOf<WindowCloseAction>(prefkeys::windowCloseAction);
 }
 
-QVariantList SettingsControl::seekSteps() {
-    QVariantList steps;
+QList<int> SettingsControl::seekSteps() {
+    QList<int> steps;
     for (const PrefDefault& choice : prefkeys::seekStepSeconds.choices) {
         steps.append(static_cast<int>(std::lround(std::get<double>(choice))));
     }

@@ -2,12 +2,13 @@
 // SettingsControl: the start-up mode, the close action and the seek step, each kept in its own
 // preference, with the choices the settings window offers for them.
 
+#include "Player/Settings/SettingChoice.h"
 #include "System/Prefs/StartupMode.h"
 #include "System/Prefs/WindowCloseAction.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 
 namespace quarl {
 
@@ -21,11 +22,11 @@ class SettingsControl : public QObject {
     Q_PROPERTY(QString startupModeName READ startupModeName NOTIFY startupModeChanged)
     Q_PROPERTY(QString closeActionName READ closeActionName NOTIFY closeActionChanged)
     Q_PROPERTY(double seekStep READ seekStepSeconds NOTIFY seekStepSecondsChanged)
-    // Each choice as {value, title}, in the preference row's order.
-    Q_PROPERTY(QVariantList startupModeOptions READ startupModeOptions CONSTANT)
-    Q_PROPERTY(QVariantList closeActionOptions READ closeActionOptions CONSTANT)
+    // The choices in the preference row's order.
+    Q_PROPERTY(QList<quarl::SettingChoice> startupModeOptions READ startupModeOptions CONSTANT)
+    Q_PROPERTY(QList<quarl::SettingChoice> closeActionOptions READ closeActionOptions CONSTANT)
     // The whole seconds an arrow-key step may take.
-    Q_PROPERTY(QVariantList seekSteps READ seekSteps CONSTANT)
+    Q_PROPERTY(QList<int> seekSteps READ seekSteps CONSTANT)
 
 public:
     explicit SettingsControl(PreferenceStore& prefs, QObject* parent = nullptr);
@@ -45,9 +46,9 @@ public:
 
     QString startupModeName() const;
     QString closeActionName() const;
-    static QVariantList startupModeOptions();
-    static QVariantList closeActionOptions();
-    static QVariantList seekSteps();
+    static QList<SettingChoice> startupModeOptions();
+    static QList<SettingChoice> closeActionOptions();
+    static QList<int> seekSteps();
     // The setting whose text is `name`; any other text is ignored.
     Q_INVOKABLE void chooseStartupMode(const QString& name);
     Q_INVOKABLE void chooseCloseAction(const QString& name);

@@ -161,7 +161,7 @@ TEST(EqualizerTab, SixteenToThirtyTwoBandsKeepsTheCurvesShape) {
     ASSERT_TRUE(r.stage.show(c));
     auto curve = [&] { return qobject_cast<ResponseCurveItem*>(r.stage.item(QStringLiteral("responseCurve"))); };
     ASSERT_TRUE(waitUntil([&] { return curve() && curve()->width() > 100; }));
-    const QVariantList sixteen = curve()->targetSamples();
+    const QList<double> sixteen = curve()->targetSamples();
     QTest::qWait(800);
     r.stage.keepShot(QStringLiteral("equalizer-16"));
 
@@ -171,11 +171,11 @@ TEST(EqualizerTab, SixteenToThirtyTwoBandsKeepsTheCurvesShape) {
     ASSERT_TRUE(waitUntil([&] { return c.audio()->eq().bandCount == EQBandCount::thirtyTwo; }));
     ASSERT_TRUE(waitUntil([&] { return r.stage.item(QStringLiteral("bandFader31")) != nullptr; }));
     EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>("electronic")) << "the highlight stays";
-    const QVariantList thirtyTwo = curve()->targetSamples();
+    const QList<double> thirtyTwo = curve()->targetSamples();
     ASSERT_EQ(thirtyTwo.size(), sixteen.size());
     double worst = 0;
     for (qsizetype k = 4; k < sixteen.size() - 4; ++k) {
-        worst = std::max(worst, std::abs(thirtyTwo[k].toDouble() - sixteen[k].toDouble()));
+        worst = std::max(worst, std::abs(thirtyTwo[k] - sixteen[k]));
     }
     EXPECT_LT(worst, 2.5) << "the curve kept its shape";
     QTest::qWait(800);

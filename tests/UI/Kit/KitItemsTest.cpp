@@ -166,9 +166,8 @@ namespace {
 std::vector<std::pair<double, QColor>> swatchStops(const ThemeCatalog& catalog, const QString& theme,
                                                    const QList<QColor>& cover = {}) {
     std::vector<std::pair<double, QColor>> out;
-    for (const QVariant& stop : catalog.swatchStops(theme, cover)) {
-        const QVariantMap map = stop.toMap();
-        out.emplace_back(map.value("position").toDouble(), map.value("color").value<QColor>());
+    for (const SwatchStop& stop : catalog.swatchStops(theme, cover)) {
+        out.emplace_back(stop.position, stop.color);
     }
     return out;
 }

@@ -1,15 +1,18 @@
 // The list models behind the playlist panel and the tag editor's form over the controller harness:
 // queue edits arrive as row moves, inserts and removals keyed by the item's path (never a reset);
-// the summary's count and time; the row actions find their row by path when they run; the empty
-// mark's style from the command line; and the tag editor's edit and its random cover, which is
-// dropped once the sheet has closed.
+// the summary's count and time; the row actions find their row by path when they run; the chips of
+// the user playlists; what a flipped row shows of its file; the empty mark's style from the command
+// line; and the tag editor's edit and its random cover, which is dropped once the sheet has closed.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
+#include "PlayerCore/Tags/CustomTags.h"
 #include "UI/Items/Playlist/EmptyMarkItem.h"
+#include "UI/Items/Playlist/PlaylistChipsModel.h"
 #include "UI/Items/Playlist/PlaylistRowsModel.h"
 #include "UI/Items/Playlist/TagEditorForm.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -94,6 +97,80 @@ TEST_F(PlaylistModel, QueueEditsArriveAsRowMovesInsertsAndRemovalsNeverAReset) {
     for (int i = 0; i < model.rowCount(); ++i) {
         EXPECT_EQ(rowPath(model, i).toStdString(), c().queue().items()[static_cast<size_t>(i)].url.path());
     }
+}
+
+TEST_F(PlaylistModel, TheChipsFollowThePlaylistsAndStayThroughTheirOtherChanges) {
+    PlaylistRowsModel model;
+    model.setPlayer(&c());
+    PlaylistChipsModel& chips = *model.playlists();
+    QAbstractItemModelTester tester(&chips, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(chips.roleNames().value(PlaylistChipsModel::ListIDRole), "listID");
+    EXPECT_EQ(chips.roleNames().value(PlaylistChipsModel::NameRole), "name");
+    EXPECT_EQ(chips.rowCount(), 0);
+    QSignalSpy reset(&chips, &QAbstractItemModel::modelReset);
+    const auto chip = [&](int row) {
+        return std::pair(chips.data(chips.index(row), PlaylistChipsModel::ListIDRole).toString(),
+                         chips.data(chips.index(row), PlaylistChipsModel::NameRole).toString());
+    };
+
+    const QString first = c().library()->createPlaylistFromQueue();
+    const QString second = c().library()->createPlaylistFromQueue();
+    ASSERT_EQ(chips.rowCount(), 2);
+    EXPECT_EQ(chip(0), std::pair(first, QStringLiteral("歌单 1")));
+    EXPECT_EQ(chip(1), std::pair(second, QStringLiteral("歌单 2")));
+    EXPECT_EQ(reset.count(), 2);
+
+    // Rows leaving a playlist change no chip: the chips stay as they are.
+    c().library()->removeFromPlaylist(0, first);
+    ASSERT_EQ(c().library()->library().list(first.toStdString())->items.size(), files.size() - 1);
+    EXPECT_EQ(reset.count(), 2);
+
+    c().library()->beginRenamePlaylist(second);
+    c().library()->commitRenamePlaylist(second, QStringLiteral("Morning Run"));
+    EXPECT_EQ(chip(1), std::pair(second, QStringLiteral("Morning Run")));
+    c().library()->deletePlaylist(first);
+    ASSERT_EQ(chips.rowCount(), 1);
+    EXPECT_EQ(chip(0), std::pair(second, QStringLiteral("Morning Run")));
+    EXPECT_EQ(reset.count(), 4);
+}
+
+TEST_F(PlaylistModel, AFlippedRowShowsNothingUntilItsFileIsReadThenItsTagsInOrderAndItsFacts) {
+    PlaylistRowsModel model;
+    model.setPlayer(&c());
+    const QString song = path(files[1]);
+    const auto known = [&] { return c().covers()->fileProperties().count(song.toStdString()) > 0; };
+    // The read that came with the opening lands first.
+    ASSERT_TRUE(QTest::qWaitFor(known, 20000));
+    EXPECT_TRUE(model.properties(song).known);
+    EXPECT_TRUE(model.properties(song).tags.isEmpty()) << "the file itself has no tags";
+
+    // The tag book gives the file its tags: the empty album is left out, the rest follow the
+    // panel's order (title, artist, …, genre) whatever order they were set in.
+    TagEdit tags;
+    tags.genre = "Jazz";
+    tags.album = "";
+    tags.artist = "Someone";
+    tags.title = "Night";
+    ASSERT_TRUE(std::holds_alternative<CustomTagBook>(c().customTags().apply(tags, files[1])));
+    QSignalSpy read(&model, &PlaylistRowsModel::propertiesChanged);
+    c().covers()->rereadEditedFile(*c().covers()->item(song.toStdString()));
+    EXPECT_EQ(model.properties(song), FileFacts{}) << "read again: nothing is known until the read lands";
+
+    ASSERT_TRUE(QTest::qWaitFor(known, 20000));
+    EXPECT_GE(read.count(), 2) << "a flipped row hears each change of what is known";
+    const FileFacts facts = model.properties(song);
+    EXPECT_TRUE(facts.known);
+    EXPECT_EQ(facts.tags, (QList<FactLine>{{QStringLiteral("标题"), QStringLiteral("Night")},
+                                           {QStringLiteral("歌手"), QStringLiteral("Someone")},
+                                           {QStringLiteral("流派"), QStringLiteral("Jazz")}}));
+    // The file's facts as read, in their order: its size, time and folder at least.
+    QList<FactLine> rows;
+    for (const auto& [label, value] : c().covers()->fileProperties().at(song.toStdString()).rows) {
+        rows.push_back({QString::fromStdString(label), QString::fromStdString(value)});
+    }
+    EXPECT_EQ(facts.rows, rows);
+    EXPECT_GE(facts.rows.size(), 3);
+    EXPECT_EQ(model.properties(QStringLiteral("/nowhere/song.mp3")), FileFacts{}) << "a file never read";
 }
 
 TEST_F(PlaylistModel, ASortedQueueIsALayoutChangeOfTheRowsInPlace) {
@@ -193,7 +270,7 @@ TEST_F(PlaylistModel, TheEditHoldsOnlyTheFieldsThatDifferFromTheLoadedText) {
     form.setItemID(path(files[0]));
     form.load();
     ASSERT_TRUE(form.loaded());
-    const QString loadedTitle = form.fields().value(QStringLiteral("title")).toString();
+    const QString loadedTitle = form.fields().title;
     EXPECT_EQ(loadedTitle, QStringLiteral("song0"));
     EXPECT_TRUE(form.edit().isEmpty());
     // Typed away and back: not saved. Spaces at the ends are trimmed. Emptied: the empty text.

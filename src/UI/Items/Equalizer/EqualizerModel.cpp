@@ -32,7 +32,7 @@ void showMenu(const std::vector<MenuNode>& nodes) {
 
 } // namespace
 
-EqualizerModel::EqualizerModel(QObject* parent) : QObject(parent) {}
+EqualizerModel::EqualizerModel(QObject* parent) : QObject(parent) { updatePresets(); }
 
 EqualizerModel::~EqualizerModel() { stopFrames(); }
 
@@ -46,7 +46,7 @@ void EqualizerModel::setPlayer(PlayerController* player) {
     connectPlayer();
     emit playerChanged();
     emit eqChanged();
-    emit presetsChanged();
+    updatePresets();
     emit autoEqChanged();
 }
 
@@ -56,7 +56,7 @@ void EqualizerModel::connectPlayer() {
     }
     AudioControl* audio = player_->audio();
     player_ << connect(audio, &AudioControl::eqChanged, this, &EqualizerModel::eqChanged);
-    player_ << connect(audio, &AudioControl::customPresetsChanged, this, &EqualizerModel::presetsChanged);
+    player_ << connect(audio, &AudioControl::customPresetsChanged, this, &EqualizerModel::updatePresets);
     player_ << connect(audio, &AudioControl::autoEqChanged, this, &EqualizerModel::autoEqChanged);
     player_ << connect(player_->theme(), &ThemeControl::lookChanged, this, &EqualizerModel::updatePalette);
     player_ << connect(player_->covers(), &CoverControl::coverPaletteChanged, this,
@@ -110,24 +110,20 @@ bool EqualizerModel::enabled() const { return player_ && player_->audio()->eq().
 
 int EqualizerModel::bandCount() const { return player_ ? player_->audio()->eq().bandCount.rawValue() : 16; }
 
-QVariantList EqualizerModel::gains() const {
-    QVariantList out;
-    if (player_) {
-        for (double g : player_->audio()->eq().gains) {
-            out << g;
-        }
+QList<double> EqualizerModel::gains() const {
+    if (!player_) {
+        return {};
     }
-    return out;
+    const std::vector<double>& gains = player_->audio()->eq().gains;
+    return QList<double>(gains.begin(), gains.end());
 }
 
-QVariantList EqualizerModel::frequencies() const {
-    QVariantList out;
-    if (player_) {
-        for (double f : player_->audio()->eq().frequencies()) {
-            out << f;
-        }
+QList<double> EqualizerModel::frequencies() const {
+    if (!player_) {
+        return {};
     }
-    return out;
+    const std::vector<double>& frequencies = player_->audio()->eq().frequencies();
+    return QList<double>(frequencies.begin(), frequencies.end());
 }
 
 QStringList EqualizerModel::captions() const {
@@ -157,13 +153,9 @@ QString EqualizerModel::statusText() const {
     return enabled() ? QStringLiteral("已开启") : QStringLiteral("已关闭 · 原声输出");
 }
 
-QVariantList EqualizerModel::presets() const {
-    QVariantList out;
-    auto add = [&](const EQPreset& p) {
-        out << QVariantMap{{QStringLiteral("id"), toQString(p.id)},
-                           {QStringLiteral("name"), toQString(p.name)},
-                           {QStringLiteral("builtIn"), p.isBuiltIn}};
-    };
+void EqualizerModel::updatePresets() {
+    std::vector<EQPresetChipsModel::Chip> chips;
+    auto add = [&](const EQPreset& p) { chips.push_back({toQString(p.id), toQString(p.name), p.isBuiltIn}); };
     for (const EQPreset& p : EQPreset::builtIns()) {
         add(p);
     }
@@ -172,7 +164,7 @@ QVariantList EqualizerModel::presets() const {
             add(p);
         }
     }
-    return out;
+    presets_.setChips(std::move(chips));
 }
 
 bool EqualizerModel::autoEqEnabled() const { return player_ && player_->audio()->autoEqEnabled(); }

@@ -3,12 +3,13 @@
 
 #include "PlayerCore/ViewMath/Equalizer/EQChangeGate.h"
 #include "PlayerCore/ViewMath/Equalizer/EQThemePalette.h"
+#include "UI/Items/Equalizer/EQPresetChipsModel.h"
 #include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -28,15 +29,15 @@ class EqualizerModel : public QObject {
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool enabled READ enabled NOTIFY eqChanged)
     Q_PROPERTY(int bandCount READ bandCount NOTIFY eqChanged)
-    Q_PROPERTY(QVariantList gains READ gains NOTIFY eqChanged)
-    Q_PROPERTY(QVariantList frequencies READ frequencies NOTIFY eqChanged)
+    Q_PROPERTY(QList<double> gains READ gains NOTIFY eqChanged)
+    Q_PROPERTY(QList<double> frequencies READ frequencies NOTIFY eqChanged)
     Q_PROPERTY(QStringList captions READ captions NOTIFY eqChanged)
     Q_PROPERTY(double preamp READ preamp NOTIFY eqChanged)
     Q_PROPERTY(QString preampText READ preampText NOTIFY eqChanged)
     Q_PROPERTY(QString presetID READ presetID NOTIFY eqChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY eqChanged)
-    // The chips: {id, name, builtIn} each, the built-in presets first.
-    Q_PROPERTY(QVariantList presets READ presets NOTIFY presetsChanged)
+    // The preset chips, the built-in presets first.
+    Q_PROPERTY(quarl::EQPresetChipsModel* presets READ presets CONSTANT)
     Q_PROPERTY(bool autoEqEnabled READ autoEqEnabled NOTIFY autoEqChanged)
     Q_PROPERTY(QString autoEqTitle READ autoEqTitle NOTIFY autoEqChanged)
     Q_PROPERTY(QColor low READ low NOTIFY paletteChanged)
@@ -59,14 +60,14 @@ public:
 
     bool enabled() const;
     int bandCount() const;
-    QVariantList gains() const;
-    QVariantList frequencies() const;
+    QList<double> gains() const;
+    QList<double> frequencies() const;
     QStringList captions() const;
     double preamp() const;
     QString preampText() const;
     QString presetID() const;
     QString statusText() const;
-    QVariantList presets() const;
+    EQPresetChipsModel* presets() { return &presets_; }
     bool autoEqEnabled() const;
     QString autoEqTitle() const;
     const EQThemePalette& palette() const { return palette_; }
@@ -103,7 +104,6 @@ signals:
     void playerChanged();
     void shownChanged();
     void eqChanged();
-    void presetsChanged();
     void autoEqChanged();
     void paletteChanged();
     void changesSentChanged();
@@ -112,6 +112,7 @@ signals:
 private:
     void connectPlayer();
     void updatePalette();
+    void updatePresets();
     void currentMayHaveChanged();
     void propose(int fader, double value);
     void sendWaiting();
@@ -120,6 +121,7 @@ private:
 
     PlayerBinding player_;
     bool shown_ = false;
+    EQPresetChipsModel presets_;
     EQThemePalette palette_;
     QColor tint_;
     EQChangeGate gate_;

@@ -38,7 +38,7 @@ ResponseCurveItem::ResponseCurveItem(QQuickItem* parent) : QQuickItem(parent) {
 
 ResponseCurveItem::~ResponseCurveItem() { stopMotion(); }
 
-void ResponseCurveItem::setGains(const QVariantList& gains) {
+void ResponseCurveItem::setGains(const QList<double>& gains) {
     if (gains_ != gains) {
         gains_ = gains;
         retarget();
@@ -84,26 +84,13 @@ void ResponseCurveItem::setHigh(const QColor& c) {
     }
 }
 
-QVariantList ResponseCurveItem::shownSamples() const {
-    QVariantList out;
-    for (double v : shown_) {
-        out << v;
-    }
-    return out;
-}
+QList<double> ResponseCurveItem::shownSamples() const { return QList<double>(shown_.begin(), shown_.end()); }
 
-QVariantList ResponseCurveItem::targetSamples() const {
-    QVariantList out;
-    for (double v : target_) {
-        out << v;
-    }
-    return out;
-}
+QList<double> ResponseCurveItem::targetSamples() const { return QList<double>(target_.begin(), target_.end()); }
 
 void ResponseCurveItem::retarget() {
     std::vector<double> gains;
-    for (const QVariant& g : gains_) {
-        const double db = g.toDouble();
+    for (double db : gains_) {
         gains.push_back(std::isfinite(db) ? db : 0);
     }
     const auto count = EQBandCount::fromRawValue(bandCount_).value_or(EQBandCount::sixteen);

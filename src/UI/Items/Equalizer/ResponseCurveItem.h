@@ -5,8 +5,8 @@
 #include "PlayerCore/ViewMath/Shared/Spring.h"
 
 #include <QColor>
+#include <QList>
 #include <QQuickItem>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -22,23 +22,23 @@ namespace quarl {
 class ResponseCurveItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList gains READ gains WRITE setGains NOTIFY gainsChanged)
+    Q_PROPERTY(QList<double> gains READ gains WRITE setGains NOTIFY gainsChanged)
     Q_PROPERTY(int bandCount READ bandCount WRITE setBandCount NOTIFY gainsChanged)
     Q_PROPERTY(double columnWidth READ columnWidth WRITE setColumnWidth NOTIFY columnWidthChanged)
     Q_PROPERTY(QColor low READ low WRITE setLow NOTIFY colorsChanged)
     Q_PROPERTY(QColor mid READ mid WRITE setMid NOTIFY colorsChanged)
     Q_PROPERTY(QColor high READ high WRITE setHigh NOTIFY colorsChanged)
     // The samples drawn now and their target, in dB (for tests).
-    Q_PROPERTY(QVariantList shownSamples READ shownSamples NOTIFY shownChanged)
-    Q_PROPERTY(QVariantList targetSamples READ targetSamples NOTIFY gainsChanged)
+    Q_PROPERTY(QList<double> shownSamples READ shownSamples NOTIFY shownChanged)
+    Q_PROPERTY(QList<double> targetSamples READ targetSamples NOTIFY gainsChanged)
     Q_PROPERTY(bool moving READ moving NOTIFY shownChanged)
 
 public:
     explicit ResponseCurveItem(QQuickItem* parent = nullptr);
     ~ResponseCurveItem() override;
 
-    QVariantList gains() const { return gains_; }
-    void setGains(const QVariantList& gains);
+    QList<double> gains() const { return gains_; }
+    void setGains(const QList<double>& gains);
     int bandCount() const { return bandCount_; }
     void setBandCount(int count);
     double columnWidth() const { return columnWidth_; }
@@ -49,8 +49,8 @@ public:
     void setMid(const QColor& c);
     QColor high() const { return high_; }
     void setHigh(const QColor& c);
-    QVariantList shownSamples() const;
-    QVariantList targetSamples() const;
+    QList<double> shownSamples() const;
+    QList<double> targetSamples() const;
     bool moving() const { return frameID_.has_value(); }
 
 signals:
@@ -69,7 +69,7 @@ private:
     void startMotion();
     void stopMotion();
 
-    QVariantList gains_;
+    QList<double> gains_;
     int bandCount_ = 16;
     double columnWidth_ = 0;
     QColor low_{Qt::white};

@@ -4,8 +4,6 @@
 #include "PlayerCore/Style/AppTheme.h"
 #include "System/Text/QtText.h"
 
-#include <QVariantMap>
-
 namespace quarl {
 
 namespace {
@@ -34,7 +32,7 @@ QString ThemeCatalog::subtitle(const QString& theme) const {
     return t ? toQString(t->subtitle()) : QString();
 }
 
-QVariantList ThemeCatalog::swatchStops(const QString& theme, const QList<QColor>& coverPalette) const {
+QList<SwatchStop> ThemeCatalog::swatchStops(const QString& theme, const QList<QColor>& coverPalette) const {
     const auto t = themeOf(theme);
     if (!t) {
         return {};
@@ -46,10 +44,9 @@ QVariantList ThemeCatalog::swatchStops(const QString& theme, const QList<QColor>
         };
         cover = {rgb(0), rgb(1), rgb(2), rgb(3), rgb(4)};
     }
-    QVariantList out;
+    QList<SwatchStop> out;
     for (const ThemeSwatch::Stop& stop : t->swatch().stops(t->softLightPalette(), cover)) {
-        out << QVariantMap{{QStringLiteral("position"), stop.position},
-                           {QStringLiteral("color"), toColor(stop.color)}};
+        out << SwatchStop{stop.position, toColor(stop.color)};
     }
     return out;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // ThemeCatalog: the QML singleton "ThemeCatalog": theme names, descriptions and swatches.
 
+#include "UI/Items/Kit/SwatchStop.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quarl {
@@ -25,10 +26,9 @@ public:
     // Display name and one-line description; empty for a text that names no theme.
     Q_INVOKABLE QString name(const QString& theme) const;
     Q_INVOKABLE QString subtitle(const QString& theme) const;
-    // The stops of a swatch's diagonal gradient, in order, each {position, color}; `coverPalette` is
-    // the current cover's five colours (anything else means the fallback palette). Empty for a text
-    // that names no theme.
-    Q_INVOKABLE QVariantList swatchStops(const QString& theme, const QList<QColor>& coverPalette) const;
+    // The stops of a swatch's diagonal gradient, in order; `coverPalette` is the current cover's five
+    // colours (anything else means the fallback palette). Empty for a text that names no theme.
+    Q_INVOKABLE QList<quarl::SwatchStop> swatchStops(const QString& theme, const QList<QColor>& coverPalette) const;
     // The opacity of a swatch's gloss at its top-left corner; 0 for a text that names no theme.
     Q_INVOKABLE double swatchGloss(const QString& theme) const;
 };

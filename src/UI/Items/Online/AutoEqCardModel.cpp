@@ -4,8 +4,6 @@
 #include "PlayerCore/Audio/AutoEqCurvePlot.h"
 #include "System/Text/QtText.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 namespace quarl {
@@ -49,17 +47,13 @@ QString AutoEqCardModel::rowKey(const AutoEq::Entry& entry) {
            toQString(entry.path);
 }
 
-QVariantList AutoEqCardModel::rowsOf(const std::vector<AutoEq::Entry>& entries,
-                                     const std::optional<std::string>& trimBrand) {
-    QVariantList rows;
-    rows.reserve(static_cast<qsizetype>(entries.size()));
+std::vector<AutoEqEntryRowsModel::Row> AutoEqCardModel::rowsOf(const std::vector<AutoEq::Entry>& entries,
+                                                               const std::optional<std::string>& trimBrand) {
+    std::vector<AutoEqEntryRowsModel::Row> rows;
+    rows.reserve(entries.size());
     for (const AutoEq::Entry& entry : entries) {
-        QVariantMap row;
-        row.insert(QStringLiteral("key"), rowKey(entry));
-        row.insert(QStringLiteral("name"),
-                   toQString(trimBrand ? AutoEq::modelName(entry, *trimBrand) : entry.name));
-        row.insert(QStringLiteral("source"), toQString(entry.displaySource()));
-        rows.push_back(row);
+        rows.push_back({rowKey(entry), toQString(trimBrand ? AutoEq::modelName(entry, *trimBrand) : entry.name),
+                        toQString(entry.displaySource())});
     }
     return rows;
 }
@@ -100,8 +94,7 @@ void AutoEqCardModel::refresh() {
     if (rows != rows_ || trim != rowsTrim_) {
         rows_ = std::move(rows);
         rowsTrim_ = std::move(trim);
-        rowValues_ = rowsOf(rows_, rowsTrim_);
-        emit rowsChanged();
+        rowValues_.setRows(rowsOf(rows_, rowsTrim_));
     }
     if (form != listForm_) {
         listForm_ = form;
@@ -113,22 +106,18 @@ void AutoEqCardModel::refresh() {
                                           static_cast<std::ptrdiff_t>(std::min(recentShown, audio.autoEqRecent().size())));
     if (recent != recent_) {
         recent_ = std::move(recent);
-        recentValues_ = rowsOf(recent_, std::nullopt);
+        recentValues_.setRows(rowsOf(recent_, std::nullopt));
         emit recentRowsChanged();
     }
 
     if (audio.autoEqBrandIndex() != brandIndex_) {
         brandIndex_ = audio.autoEqBrandIndex();
-        brandValues_.clear();
+        std::vector<AutoEqBrandRowsModel::Row> brandRows;
         letters_.clear();
         hasMajor_ = brandIndex_ && !brandIndex_->major.empty();
         if (brandIndex_) {
-            auto add = [this](const QString& section, const AutoEq::BrandIndex::Brand& b) {
-                QVariantMap row;
-                row.insert(QStringLiteral("section"), section);
-                row.insert(QStringLiteral("name"), toQString(b.name));
-                row.insert(QStringLiteral("count"), static_cast<qlonglong>(b.count));
-                brandValues_.push_back(row);
+            auto add = [&brandRows](const QString& section, const AutoEq::BrandIndex::Brand& b) {
+                brandRows.push_back({section, toQString(b.name), static_cast<int>(b.count)});
             };
             for (const auto& b : brandIndex_->major) {
                 add(QStringLiteral("major"), b);
@@ -142,6 +131,7 @@ void AutoEqCardModel::refresh() {
                 letters_.push_back(toQString(letter));
             }
         }
+        brandValues_.setRows(std::move(brandRows));
         emit brandIndexChanged();
     }
 
@@ -195,14 +185,7 @@ void AutoEqCardModel::backToBrands() {
     }
 }
 
-int AutoEqCardModel::sectionRow(const QString& section) const {
-    for (qsizetype i = 0; i < brandValues_.size(); ++i) {
-        if (brandValues_[i].toMap().value(QStringLiteral("section")).toString() == section) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
+int AutoEqCardModel::sectionRow(const QString& section) const { return brandValues_.sectionRow(section); }
 
 QList<qreal> AutoEqCardModel::curveLevels(double strength) const {
     QList<qreal> levels;

@@ -6,13 +6,14 @@
 #include "Player/PlayerController.h"
 #include "PlayerCore/Audio/AutoEqBrandIndex.h"
 #include "PlayerCore/Audio/AutoEqEntry.h"
+#include "UI/Items/Online/AutoEqBrandRowsModel.h"
+#include "UI/Items/Online/AutoEqEntryRowsModel.h"
 #include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -21,9 +22,9 @@
 namespace quarl {
 
 // Keeps no state of the feature: every value is read from the audio concern when it changes, and
-// each list is given to QML anew only when its rows really changed (a new list resets its view's
-// scrolling). A row is {key, name, source}: `key` tells entries apart by all four fields, so the
-// selected one is the row whose key is `selectedKey`.
+// each list's rows are replaced only when they really changed (new rows reset its view's
+// scrolling). An entry row's `key` tells entries apart by all four fields, so the selected one is
+// the row whose key is `selectedKey`.
 class AutoEqCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,12 +34,11 @@ class AutoEqCardModel : public QObject {
     // "brand" (an open brand's models), "search" (results over the whole index) or "browse" (the
     // recent headphones and the brand browser).
     Q_PROPERTY(QString listForm READ listForm NOTIFY listFormChanged)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
-    Q_PROPERTY(QVariantList recentRows READ recentRows NOTIFY recentRowsChanged)
+    Q_PROPERTY(quarl::AutoEqEntryRowsModel* rows READ rows CONSTANT)
+    Q_PROPERTY(quarl::AutoEqEntryRowsModel* recentRows READ recentRows CONSTANT)
     Q_PROPERTY(int recentCount READ recentCount NOTIFY recentRowsChanged)
-    // One row per brand, {section, name, count}: the popular ones under "major", then every brand
-    // under its letter.
-    Q_PROPERTY(QVariantList brandRows READ brandRows NOTIFY brandIndexChanged)
+    // One row per brand: the popular ones under "major", then every brand under its letter.
+    Q_PROPERTY(quarl::AutoEqBrandRowsModel* brandRows READ brandRows CONSTANT)
     Q_PROPERTY(QStringList letters READ letters NOTIFY brandIndexChanged)
     Q_PROPERTY(bool hasMajor READ hasMajor NOTIFY brandIndexChanged)
     Q_PROPERTY(bool hasBrandIndex READ hasBrandIndex NOTIFY brandIndexChanged)
@@ -60,10 +60,10 @@ public:
     void setQuery(const QString& query);
     QString brand() const { return brand_; }
     QString listForm() const { return listForm_; }
-    QVariantList rows() const { return rowValues_; }
-    QVariantList recentRows() const { return recentValues_; }
+    AutoEqEntryRowsModel* rows() { return &rowValues_; }
+    AutoEqEntryRowsModel* recentRows() { return &recentValues_; }
     int recentCount() const { return static_cast<int>(recent_.size()); }
-    QVariantList brandRows() const { return brandValues_; }
+    AutoEqBrandRowsModel* brandRows() { return &brandValues_; }
     QStringList letters() const { return letters_; }
     bool hasMajor() const { return hasMajor_; }
     bool hasBrandIndex() const { return brandIndex_.has_value(); }
@@ -96,14 +96,14 @@ signals:
     void queryChanged();
     void brandChanged();
     void listFormChanged();
-    void rowsChanged();
     void recentRowsChanged();
     void brandIndexChanged();
     void selectionChanged();
 
 private:
     void refresh();
-    static QVariantList rowsOf(const std::vector<AutoEq::Entry>& entries, const std::optional<std::string>& trimBrand);
+    static std::vector<AutoEqEntryRowsModel::Row> rowsOf(const std::vector<AutoEq::Entry>& entries,
+                                                         const std::optional<std::string>& trimBrand);
 
     PlayerBinding player_;
     QString query_;
@@ -111,11 +111,11 @@ private:
     QString listForm_ = QStringLiteral("browse");
     std::vector<AutoEq::Entry> rows_;
     std::optional<std::string> rowsTrim_;
-    QVariantList rowValues_;
+    AutoEqEntryRowsModel rowValues_;
     std::vector<AutoEq::Entry> recent_;
-    QVariantList recentValues_;
+    AutoEqEntryRowsModel recentValues_;
     std::optional<AutoEq::BrandIndex> brandIndex_;
-    QVariantList brandValues_;
+    AutoEqBrandRowsModel brandValues_;
     QStringList letters_;
     bool hasMajor_ = false;
     QString selectedKey_;

@@ -7,8 +7,6 @@
 #include "PlayerCore/ViewMath/PlayBar/ScanTap.h"
 #include "PlayerCore/ViewMath/Shared/SliderMath.h"
 
-#include <QVariantMap>
-
 namespace quarl {
 
 QString PlayBarMath::scanBadge(int direction, double rate) const {
@@ -32,11 +30,10 @@ QString PlayBarMath::speakerSymbol(bool muted, double volume) const {
     return QString::fromStdString(PlayBarText::speakerSymbol(muted, volume));
 }
 
-QVariantList PlayBarMath::trackMenuSpeeds() const {
-    QVariantList out;
+QList<SpeedChoice> PlayBarMath::trackMenuSpeeds() const {
+    QList<SpeedChoice> out;
     for (double v : PlayBarText::trackMenuSpeeds) {
-        out.push_back(QVariantMap{{QStringLiteral("value"), v},
-                                  {QStringLiteral("title"), QString::fromStdString(PlayBarText::speedItemTitle(v))}});
+        out.push_back({v, QString::fromStdString(PlayBarText::speedItemTitle(v))});
     }
     return out;
 }

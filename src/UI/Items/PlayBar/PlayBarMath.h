@@ -1,10 +1,12 @@
 #pragma once
 // PlayBarMath: the play bar's texts and slider places for QML ("PlayBarMath.scanBadge(…)").
 
+#include "UI/Items/PlayBar/SpeedChoice.h"
+
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quarl {
@@ -24,8 +26,8 @@ public:
     Q_INVOKABLE QString repeatHelp(const QString& mode, const QString& keys) const;
     Q_INVOKABLE bool showsSpeedPitch(double speed, int semitones, int cents) const;
     Q_INVOKABLE QString speakerSymbol(bool muted, double volume) const;
-    // The track menu's speed choices: {value, title} each.
-    Q_INVOKABLE QVariantList trackMenuSpeeds() const;
+    // The track menu's speed choices, in menu order.
+    Q_INVOKABLE QList<quarl::SpeedChoice> trackMenuSpeeds() const;
     Q_INVOKABLE bool speedItemMarked(double speed, double value) const;
     Q_INVOKABLE double sliderFraction(double x, double width) const;
     Q_INVOKABLE double sliderFillWidth(double width, double value) const;

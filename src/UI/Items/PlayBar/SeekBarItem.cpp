@@ -8,7 +8,6 @@
 
 #include <QCursor>
 #include <QQuickWindow>
-#include <QVariantMap>
 
 namespace quarl {
 
@@ -190,9 +189,7 @@ void SeekBarItem::relayout() {
     if (marksMoved) {
         marks_.clear();
         for (const auto& m : g_.marks) {
-            marks_.push_back(QVariantMap{{QStringLiteral("x"), m.x},
-                                         {QStringLiteral("width"), m.width},
-                                         {QStringLiteral("chorus"), m.chorus}});
+            marks_.push_back({m.x, m.width, m.chorus});
         }
         emit marksChanged();
     }

@@ -4,10 +4,11 @@
 
 #include "PlayerCore/ViewMath/PlayBar/SeekBarLayout.h"
 #include "PlayerCore/ViewMath/PlayBar/SeekDrag.h"
+#include "UI/Items/PlayBar/SeekMark.h"
 
+#include <QList>
 #include <QPointer>
 #include <QQuickItem>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -45,8 +46,8 @@ class SeekBarItem : public QQuickItem {
     Q_PROPERTY(bool editing READ editing NOTIFY layoutChanged)
     Q_PROPERTY(bool showsStartMarker READ showsStartMarker NOTIFY layoutChanged)
     Q_PROPERTY(double startMarkerX READ startMarkerX NOTIFY layoutChanged)
-    // The section marks: {x, width, chorus} each.
-    Q_PROPERTY(QVariantList marks READ marks NOTIFY marksChanged)
+    // The section marks.
+    Q_PROPERTY(QList<quarl::SeekMark> marks READ marks NOTIFY marksChanged)
     Q_PROPERTY(bool showsHoverLine READ showsHoverLine NOTIFY hoverLineChanged)
     Q_PROPERTY(double hoverX READ hoverX NOTIFY hoverLineChanged)
     Q_PROPERTY(bool loopCardOpen READ loopCardOpen NOTIFY loopCardOpenChanged)
@@ -80,7 +81,7 @@ public:
     bool editing() const { return editing_; }
     bool showsStartMarker() const { return g_.showsStartMarker; }
     double startMarkerX() const { return g_.startMarkerX; }
-    QVariantList marks() const { return marks_; }
+    QList<SeekMark> marks() const { return marks_; }
     bool showsHoverLine() const { return hover_ && hoverX_.has_value(); }
     double hoverX() const { return hoverX_.value_or(0); }
     bool loopCardOpen() const;
@@ -123,7 +124,7 @@ private:
     double lastX_ = 0;
     std::optional<double> hoverX_;
     SeekBarLayout::Geometry g_;
-    QVariantList marks_;
+    QList<SeekMark> marks_;
     bool editing_ = false;
     bool thumb_ = false;
     int layoutChanges_ = 0;

@@ -22,9 +22,7 @@ constexpr std::pair<const char*, const char*> tagRows[] = {
     {"音轨", "track"}, {"年份", "date"},   {"流派", "genre"},
 };
 
-QVariantMap labelled(const std::string& label, const std::string& value) {
-    return {{QStringLiteral("label"), toQString(label)}, {QStringLiteral("value"), toQString(value)}};
-}
+FactLine labelled(const std::string& label, const std::string& value) { return {toQString(label), toQString(value)}; }
 
 } // namespace
 
@@ -39,7 +37,7 @@ void PlaylistRowsModel::setPlayer(PlayerController* player) {
         player_ << connect(player_, &PlayerController::queueChanged, this, &PlaylistRowsModel::sync);
         player_ << connect(player_->library(), &LibraryControl::libraryChanged, this, &PlaylistRowsModel::sync);
         player_ << connect(player_->library(), &LibraryControl::libraryChanged, this,
-                            &PlaylistRowsModel::playlistsChanged);
+                            &PlaylistRowsModel::refreshPlaylists);
         player_ << connect(player_->covers(), &CoverControl::detailsChanged, this, [this](const QString& path) {
             const int row = rowOf(path);
             if (row >= 0) {
@@ -59,7 +57,7 @@ void PlaylistRowsModel::setPlayer(PlayerController* player) {
     }
     reloadRows();
     emit flippedRowIDChanged();
-    emit playlistsChanged();
+    refreshPlaylists();
     emit playerChanged();
 }
 
@@ -239,15 +237,14 @@ QString PlaylistRowsModel::flippedRowID() const {
     return player_ ? toQString(player_->covers()->flippedRowID().value_or("")) : QString();
 }
 
-QVariantList PlaylistRowsModel::playlists() const {
-    QVariantList lists;
+void PlaylistRowsModel::refreshPlaylists() {
+    std::vector<PlaylistChipsModel::Chip> chips;
     if (player_) {
         for (const UserPlaylist& list : player_->library()->library().lists) {
-            lists << QVariantMap{{QStringLiteral("id"), toQString(list.id)},
-                                 {QStringLiteral("name"), toQString(list.name)}};
+            chips.push_back({toQString(list.id), toQString(list.name)});
         }
     }
-    return lists;
+    playlists_.setChips(std::move(chips));
 }
 
 QString PlaylistRowsModel::playlistName(const QString& id) const {
@@ -373,27 +370,25 @@ void PlaylistRowsModel::dropFiles(const QList<QUrl>& urls, int row) {
     });
 }
 
-QVariantMap PlaylistRowsModel::properties(const QString& path) const {
-    QVariantList tags;
-    QVariantList rows;
-    bool known = false;
+FileFacts PlaylistRowsModel::properties(const QString& path) const {
+    FileFacts facts;
     if (player_) {
         const auto& all = player_->covers()->fileProperties();
         const auto found = all.find(path.toStdString());
         if (found != all.end()) {
-            known = true;
+            facts.known = true;
             for (const auto& [label, key] : tagRows) {
                 const auto tag = found->second.tags.find(key);
                 if (tag != found->second.tags.end() && !tag->second.empty()) {
-                    tags << labelled(label, tag->second);
+                    facts.tags << labelled(label, tag->second);
                 }
             }
             for (const auto& [label, value] : found->second.rows) {
-                rows << labelled(label, value);
+                facts.rows << labelled(label, value);
             }
         }
     }
-    return {{QStringLiteral("known"), known}, {QStringLiteral("tags"), tags}, {QStringLiteral("rows"), rows}};
+    return facts;
 }
 
 QString PlaylistRowsModel::coverSource(const QString& path) {

@@ -4,6 +4,8 @@
 // layout, never a reset.
 
 #include "Player/PlayerController.h"
+#include "UI/Items/Playlist/FileFacts.h"
+#include "UI/Items/Playlist/PlaylistChipsModel.h"
 #include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QAbstractListModel>
@@ -11,8 +13,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <string>
@@ -39,8 +39,8 @@ class PlaylistRowsModel : public QAbstractListModel {
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
     // The row of the queue's current item in this list, or -1.
     Q_PROPERTY(int currentRow READ currentRow NOTIFY currentRowChanged)
-    // The user playlists in library order, each {id, name}, for the chips.
-    Q_PROPERTY(QVariantList playlists READ playlists NOTIFY playlistsChanged)
+    // The user playlists in library order, for the chips.
+    Q_PROPERTY(quarl::PlaylistChipsModel* playlists READ playlists CONSTANT)
     // The path of the row turned over to its file properties ("" for none).
     Q_PROPERTY(QString flippedRowID READ flippedRowID NOTIFY flippedRowIDChanged)
 
@@ -69,7 +69,7 @@ public:
     QString summary() const { return summary_; }
     int currentRow() const { return currentRow_; }
     QString flippedRowID() const;
-    QVariantList playlists() const;
+    PlaylistChipsModel* playlists() { return &playlists_; }
     // The name of the user playlist `id` ("" when there is none).
     Q_INVOKABLE QString playlistName(const QString& id) const;
 
@@ -89,8 +89,8 @@ public:
     // Files dropped on the panel: inserted into the queue at `row` (-1: the end), or added to the
     // user playlist on show. Folders are listed off the GUI thread.
     Q_INVOKABLE void dropFiles(const QList<QUrl>& urls, int row);
-    // What a flipped row shows: {known, tags: [{label, value}], rows: [{label, value}]}.
-    Q_INVOKABLE QVariantMap properties(const QString& path) const;
+    // What a flipped row shows of the file at `path`.
+    Q_INVOKABLE quarl::FileFacts properties(const QString& path) const;
     // The shown item's cover source for `path` ("" without art).
     Q_INVOKABLE QString coverSource(const QString& path);
 
@@ -108,7 +108,6 @@ signals:
     void summaryChanged();
     void currentRowChanged();
     void flippedRowIDChanged();
-    void playlistsChanged();
     // The properties known of some file changed (a flipped row reads them again).
     void propertiesChanged();
 
@@ -121,6 +120,7 @@ private:
     void sync();
     void refreshRoles(int first, int last);
     void refreshDerived();
+    void refreshPlaylists();
     // The item shown on a row: the details' record when read, else the stored one.
     MediaItem shownItem(int row) const;
 
@@ -132,6 +132,7 @@ private:
     std::unordered_map<std::string, int> rowByID_;
     QString summary_;
     int currentRow_ = -1;
+    PlaylistChipsModel playlists_;
 };
 
 } // namespace quarl

@@ -28,15 +28,32 @@ namespace quarl {
 
 namespace {
 
-// The field keys in load order, with the tag read when the key's own is missing.
+// The field keys in load order, with the tag read when the key's own is missing, the field's text
+// and the part of the edit it makes.
 struct FieldKey {
     const char* key;
     const char* fallback;
+    QString TagFields::*text;
+    std::optional<std::string> TagEdit::*edit;
 };
 constexpr std::array<FieldKey, 7> fieldKeys = {{
-    {"title", nullptr}, {"artist", nullptr}, {"album", nullptr}, {"album_artist", "albumartist"},
-    {"track", nullptr}, {"date", "year"},    {"genre", nullptr},
+    {"title", nullptr, &TagFields::title, &TagEdit::title},
+    {"artist", nullptr, &TagFields::artist, &TagEdit::artist},
+    {"album", nullptr, &TagFields::album, &TagEdit::album},
+    {"album_artist", "albumartist", &TagFields::albumArtist, &TagEdit::albumArtist},
+    {"track", nullptr, &TagFields::track, &TagEdit::track},
+    {"date", "year", &TagFields::date, &TagEdit::year},
+    {"genre", nullptr, &TagFields::genre, &TagEdit::genre},
 }};
+
+const FieldKey* fieldKey(const QString& key) {
+    for (const FieldKey& field : fieldKeys) {
+        if (key == QLatin1String(field.key)) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
 
 std::optional<std::string> tagValue(const std::map<std::string, std::string>& tags, const FieldKey& key) {
     if (const auto own = tags.find(key.key); own != tags.end()) {
@@ -211,7 +228,7 @@ void TagEditorForm::load() {
     const std::optional<MediaItem> found = item();
     const auto& all = player_->covers()->fileProperties();
     const auto props = all.find(itemID_.toStdString());
-    QVariantMap values;
+    TagFields values;
     for (const FieldKey& key : fieldKeys) {
         std::optional<std::string> value;
         if (props != all.end()) {
@@ -229,7 +246,7 @@ void TagEditorForm::load() {
                 value = std::to_string(*found->trackNumber);
             }
         }
-        values.insert(QString::fromLatin1(key.key), toQString(value.value_or("")));
+        values.*key.text = toQString(value.value_or(""));
     }
     fields_ = values;
     original_ = values;
@@ -254,8 +271,8 @@ void TagEditorForm::mergeProbed() {
         if (!value || value->empty()) {
             continue;
         }
-        fields_.insert(name, toQString(*value));
-        original_.insert(name, toQString(*value));
+        fields_.*key.text = toQString(*value);
+        original_.*key.text = toQString(*value);
         changed = true;
     }
     if (changed) {
@@ -264,24 +281,22 @@ void TagEditorForm::mergeProbed() {
 }
 
 void TagEditorForm::setField(const QString& key, const QString& text) {
+    const FieldKey* field = fieldKey(key);
+    if (!field) {
+        return;
+    }
     dirty_.insert(key);
-    if (fields_.value(key).toString() != text) {
-        fields_.insert(key, text);
+    if (fields_.*field->text != text) {
+        fields_.*field->text = text;
         emit fieldsChanged();
     }
 }
 
 TagEdit TagEditorForm::edit() const {
     TagEdit edit;
-    const std::pair<const char*, std::optional<std::string> TagEdit::*> targets[] = {
-        {"title", &TagEdit::title}, {"artist", &TagEdit::artist}, {"album", &TagEdit::album},
-        {"album_artist", &TagEdit::albumArtist}, {"track", &TagEdit::track}, {"date", &TagEdit::year},
-        {"genre", &TagEdit::genre},
-    };
-    for (const auto& [key, slot] : targets) {
-        const QString now = fields_.value(QString::fromLatin1(key)).toString();
-        if (now != original_.value(QString::fromLatin1(key)).toString()) {
-            edit.*slot = now.trimmed().toStdString();
+    for (const FieldKey& key : fieldKeys) {
+        if (fields_.*key.text != original_.*key.text) {
+            edit.*key.edit = (fields_.*key.text).trimmed().toStdString();
         }
     }
     edit.cover = cover_;
@@ -366,12 +381,12 @@ void TagEditorForm::generateRandomCover() {
         draw = QRandomGenerator::system()->generate64();
     }
     const std::string seed = found->baseCoverSeed() + "|edit:" + std::to_string(draw);
-    const QString album = fields_.value(QStringLiteral("album")).toString();
-    const QString titleField = fields_.value(QStringLiteral("title")).toString();
+    const QString album = fields_.album;
+    const QString titleField = fields_.title;
     const QString title = !album.isEmpty()        ? album
                           : !titleField.isEmpty() ? titleField
                                                   : toQString(found->title);
-    const QString artistField = fields_.value(QStringLiteral("artist")).toString();
+    const QString artistField = fields_.artist;
     const QString artist = !artistField.isEmpty() ? artistField : toQString(found->displayArtist());
     std::vector<DefaultCoverStyle> styles;
     for (DefaultCoverStyle style : coverstyle::allCases()) {

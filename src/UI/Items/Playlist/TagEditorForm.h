@@ -3,12 +3,12 @@
 // ones, the cover choice and its preview, the random cover being rendered, and the save.
 
 #include "Player/PlayerController.h"
+#include "UI/Items/Playlist/TagFields.h"
 #include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -28,7 +28,7 @@ class TagEditorForm : public QObject {
     Q_PROPERTY(QString itemID READ itemID WRITE setItemID NOTIFY itemChanged)
     Q_PROPERTY(QString fileName READ fileName NOTIFY itemChanged)
     Q_PROPERTY(QString note READ note NOTIFY noteChanged)
-    Q_PROPERTY(QVariantMap fields READ fields NOTIFY fieldsChanged)
+    Q_PROPERTY(quarl::TagFields fields READ fields NOTIFY fieldsChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(bool generatingCover READ generatingCover NOTIFY coverChanged)
     // "keep", "set" or "remove".
@@ -47,7 +47,7 @@ public:
     void setItemID(const QString& id);
     QString fileName() const;
     QString note() const;
-    QVariantMap fields() const { return fields_; }
+    TagFields fields() const { return fields_; }
     bool loaded() const { return loaded_; }
     bool generatingCover() const { return generating_; }
     QString coverChoice() const;
@@ -57,6 +57,7 @@ public:
 
     // Fills the fields once: from the file's tags when known, else from the item.
     Q_INVOKABLE void load();
+    // The text typed into the field of `key` ("title", "album_artist", …); another key is ignored.
     Q_INVOKABLE void setField(const QString& key, const QString& text);
     // The image file chosen in the open panel (or the self-test's answer) becomes the cover.
     Q_INVOKABLE void pickCover();
@@ -86,8 +87,8 @@ private:
 
     PlayerBinding player_;
     QString itemID_;
-    QVariantMap fields_;
-    QVariantMap original_;
+    TagFields fields_;
+    TagFields original_;
     std::set<QString> dirty_;
     TagEdit::CoverChange cover_;
     QImage preview_;

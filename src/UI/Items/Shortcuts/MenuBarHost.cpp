@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QQuickWindow>
-#include <QVariantMap>
 
 #include <array>
 
@@ -83,11 +82,10 @@ void MenuBarHost::setPlayer(PlayerController* player) {
     emit playerChanged();
 }
 
-QVariantList MenuBarHost::menus() const {
-    QVariantList all;
+QList<MenuTitle> MenuBarHost::menus() const {
+    QList<MenuTitle> all;
     for (const Title& title : titles) {
-        all << QVariantMap{{QStringLiteral("title"), QString::fromUtf8(title.title)},
-                           {QStringLiteral("mnemonic"), QString(QLatin1Char(title.mnemonic))}};
+        all << MenuTitle{QString::fromUtf8(title.title), QString(QLatin1Char(title.mnemonic))};
     }
     return all;
 }

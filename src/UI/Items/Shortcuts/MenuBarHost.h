@@ -3,12 +3,13 @@
 // Alt+letter keys.
 
 #include "Player/PlayerController.h"
+#include "UI/Items/Shortcuts/MenuTitle.h"
 
+#include <QList>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quarl {
@@ -23,8 +24,8 @@ class MenuBarHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quarl::PlayerController* player READ player WRITE setPlayer NOTIFY playerChanged REQUIRED)
-    // {title, mnemonic} per menu: the application menu "丹霓", then the nine menus.
-    Q_PROPERTY(QVariantList menus READ menus CONSTANT)
+    // One title per menu: the application menu "丹霓", then the nine menus.
+    Q_PROPERTY(QList<quarl::MenuTitle> menus READ menus CONSTANT)
     // The index of the open menu, -1 while none is.
     Q_PROPERTY(int openIndex READ openIndex NOTIFY openIndexChanged)
 
@@ -34,7 +35,7 @@ public:
 
     PlayerController* player() const { return player_; }
     void setPlayer(PlayerController* player);
-    QVariantList menus() const;
+    QList<MenuTitle> menus() const;
     int openIndex() const { return openIndex_; }
     QMenu* openMenu() const { return open_; }
     // How many refreshes changed what the open menus show (for tests).

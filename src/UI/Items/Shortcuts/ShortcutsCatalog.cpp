@@ -4,20 +4,16 @@
 #include "Menus/ShortcutsPanel.h"
 #include "System/Text/QtText.h"
 
-#include <QVariantMap>
-
 namespace quarl {
 
-QVariantList ShortcutsCatalog::groups() const {
-    QVariantList groups;
+QList<ShortcutGroup> ShortcutsCatalog::groups() const {
+    QList<ShortcutGroup> groups;
     for (const ShortcutsPanel::ShownGroup& group : ShortcutsPanel::shown()) {
-        QVariantList rows;
+        ShortcutGroup shown{toQString(group.title), {}};
         for (const ShortcutsPanel::Row& row : group.rows) {
-            rows << QVariantMap{{QStringLiteral("keys"), toQString(row.keys)},
-                                {QStringLiteral("description"), toQString(row.description)}};
+            shown.rows << ShortcutLine{toQString(row.keys), toQString(row.description)};
         }
-        groups << QVariantMap{{QStringLiteral("title"), toQString(group.title)},
-                              {QStringLiteral("rows"), rows}};
+        groups << shown;
     }
     return groups;
 }

@@ -2,23 +2,25 @@
 // ShortcutsCatalog: the QML singleton with the keyboard-shortcuts panel's groups, read from the
 // action table (the buttons' key texts come from TableAction).
 
+#include "UI/Items/Shortcuts/ShortcutGroup.h"
+
+#include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quarl {
 
-// The panel's table for QML: `groups` is a list of {title, rows}, each row a {keys, description}.
+// The panel's table for QML: its groups in the panel's order, each with its lines.
 class ShortcutsCatalog : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QVariantList groups READ groups CONSTANT)
+    Q_PROPERTY(QList<quarl::ShortcutGroup> groups READ groups CONSTANT)
 
 public:
     explicit ShortcutsCatalog(QObject* parent = nullptr) : QObject(parent) {}
 
-    QVariantList groups() const;
+    QList<ShortcutGroup> groups() const;
 };
 
 } // namespace quarl

@@ -94,36 +94,36 @@ void CoverViewerView::setPlayer(PlayerController* player) {
     emit itemChanged();
 }
 
-QVariantMap CoverViewerView::chromeLayout() const {
+ViewerChromeLayout CoverViewerView::chromeLayout() const {
     const ViewerFrost::Layout l = ViewerFrost::layout(width(), height());
     const double thickness = std::max(l.progressThickness, 1.5);
     const double room = height() - l.progress.y;
     const double base = room > 0 && std::isfinite(room) ? std::min(room, std::max(l.progressThickness + 16, 22.0)) : 0;
     const double hit = std::max(base, thickness + 8);
-    return {
-        {QStringLiteral("scale"), l.scale},
-        {QStringLiteral("titleX"), l.title.x},
-        {QStringLiteral("titleY"), l.title.y},
-        {QStringLiteral("titleSize"), l.titleSize},
-        {QStringLiteral("artistX"), l.artist.x},
-        {QStringLiteral("artistY"), l.artist.y},
-        {QStringLiteral("artistSize"), l.artistSize},
-        {QStringLiteral("albumX"), l.album.x},
-        {QStringLiteral("albumY"), l.album.y},
-        {QStringLiteral("albumSize"), l.albumSize},
-        {QStringLiteral("icon"), l.icon},
-        {QStringLiteral("controlHit"), l.controlHit},
-        {QStringLiteral("rowX"), l.controlRow.x},
-        {QStringLiteral("rowY"), l.controlRow.y},
-        {QStringLiteral("rowWidth"), l.controlRow.width},
-        {QStringLiteral("rowHeight"), l.controlRow.height},
-        {QStringLiteral("progressX"), l.progress.x},
-        {QStringLiteral("progressY"), l.progress.y},
-        {QStringLiteral("progressWidth"), l.progress.width},
-        {QStringLiteral("thickness"), thickness},
-        {QStringLiteral("hitHeight"), hit},
-        {QStringLiteral("washHeight"), l.washHeight},
-    };
+    ViewerChromeLayout chrome;
+    chrome.scale = l.scale;
+    chrome.titleX = l.title.x;
+    chrome.titleY = l.title.y;
+    chrome.titleSize = l.titleSize;
+    chrome.artistX = l.artist.x;
+    chrome.artistY = l.artist.y;
+    chrome.artistSize = l.artistSize;
+    chrome.albumX = l.album.x;
+    chrome.albumY = l.album.y;
+    chrome.albumSize = l.albumSize;
+    chrome.icon = l.icon;
+    chrome.controlHit = l.controlHit;
+    chrome.rowX = l.controlRow.x;
+    chrome.rowY = l.controlRow.y;
+    chrome.rowWidth = l.controlRow.width;
+    chrome.rowHeight = l.controlRow.height;
+    chrome.progressX = l.progress.x;
+    chrome.progressY = l.progress.y;
+    chrome.progressWidth = l.progress.width;
+    chrome.thickness = thickness;
+    chrome.hitHeight = hit;
+    chrome.washHeight = l.washHeight;
+    return chrome;
 }
 
 QString CoverViewerView::itemTitle() const {
@@ -413,10 +413,8 @@ void CoverViewerView::clearContents() {
     isFullRes_ = false;
     glowLevel_ = 0;
     backdropOpacity_ = oldBackdropOpacity_ = oldImageOpacity_ = veilOpacity_ = washOpacity_ = shadowOpacity_ = 0;
-    for (QVariant& light : lights_) {
-        QVariantMap map = light.toMap();
-        map[QStringLiteral("opacity")] = 0.0;
-        light = map;
+    for (ViewerLight& light : lights_) {
+        light.opacity = 0;
     }
     emit sourcesChanged();
     emit frameChanged();
@@ -727,7 +725,7 @@ void CoverViewerView::updateAtmosphere(double now, double dt) {
     if (w > 10 && h > 10) {
         backdropOffset_ = {18 * std::sin(0.23 * phi), 14 * std::cos(0.17 * phi)};
         const double d = std::max(w, h);
-        QVariantList lights;
+        QList<ViewerLight> lights;
         for (int i = 0; i < 3; ++i) {
             const LightRow& row = lightTable[i];
             const double dx = row.ax * std::sin(2.1 * i + row.fx * phi);
@@ -735,13 +733,8 @@ void CoverViewerView::updateAtmosphere(double now, double dt) {
             const double t = 0.92 + 0.08 * std::sin(0.45 * phi + 1.9 * i);
             const double q = 0.82 + 0.18 * std::sin(0.52 * phi + 2.3 * i);
             const double s = d * row.size * t;
-            QVariantMap light;
-            light[QStringLiteral("x")] = w * (row.x + dx) - s / 2;
-            light[QStringLiteral("y")] = h * (row.y + dy) - s / 2;
-            light[QStringLiteral("size")] = s;
-            light[QStringLiteral("opacity")] = row.alpha * q * backdropOpacity_;
-            light[QStringLiteral("color")] = lightColors_[i];
-            lights.push_back(light);
+            lights.push_back({w * (row.x + dx) - s / 2, h * (row.y + dy) - s / 2, s, row.alpha * q * backdropOpacity_,
+                              lightColors_[i]});
         }
         lights_ = lights;
     }

@@ -5,13 +5,15 @@
 #include "Player/PlayerController.h"
 #include "Player/Viewer/ViewerViewPort.h"
 #include "PlayerCore/ViewMath/Viewer/ViewerZoom.h"
+#include "UI/Items/Viewer/ViewerChromeLayout.h"
+#include "UI/Items/Viewer/ViewerLight.h"
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -43,7 +45,8 @@ class CoverViewerView : public QQuickItem, public ViewerViewPort {
     Q_PROPERTY(double washOpacity READ washOpacity NOTIFY frameChanged)
     Q_PROPERTY(double shadowOpacity READ shadowOpacity NOTIFY frameChanged)
     Q_PROPERTY(bool shadowTight READ shadowTight NOTIFY frameChanged)
-    Q_PROPERTY(QVariantList lights READ lights NOTIFY frameChanged)
+    // The three soft lights, in the cover's colours.
+    Q_PROPERTY(QList<quarl::ViewerLight> lights READ lights NOTIFY frameChanged)
     Q_PROPERTY(double glowLevel READ glowLevel NOTIFY frameChanged)
     Q_PROPERTY(double glowPulse READ glowPulse NOTIFY frameChanged)
     Q_PROPERTY(QColor glowColor READ glowColor NOTIFY frameChanged)
@@ -61,7 +64,7 @@ class CoverViewerView : public QQuickItem, public ViewerViewPort {
     Q_PROPERTY(QSize pixelSize READ pixelSizeQt NOTIFY sourcesChanged)
     Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged)
     // The chrome: the layout's places and sizes, and the current item's texts.
-    Q_PROPERTY(QVariantMap chromeLayout READ chromeLayout NOTIFY layoutChanged)
+    Q_PROPERTY(quarl::ViewerChromeLayout chromeLayout READ chromeLayout NOTIFY layoutChanged)
     Q_PROPERTY(QString itemTitle READ itemTitle NOTIFY itemChanged)
     Q_PROPERTY(QString itemArtist READ itemArtist NOTIFY itemChanged)
     Q_PROPERTY(QString itemAlbum READ itemAlbum NOTIFY itemChanged)
@@ -102,7 +105,7 @@ public:
     // A press, drag (`ended` false) or release on the progress line at `x` points along it.
     Q_INVOKABLE void scrubAt(double x, bool ended);
 
-    QVariantMap chromeLayout() const;
+    ViewerChromeLayout chromeLayout() const;
     QString itemTitle() const;
     QString itemArtist() const;
     QString itemAlbum() const;
@@ -123,7 +126,7 @@ public:
     double washOpacity() const { return washOpacity_; }
     double shadowOpacity() const { return shadowOpacity_; }
     bool shadowTight() const;
-    QVariantList lights() const { return lights_; }
+    QList<ViewerLight> lights() const { return lights_; }
     double glowLevel() const { return glowLevel_; }
     double glowPulse() const { return glowPulse_; }
     QColor glowColor() const { return glowColor_; }
@@ -234,7 +237,7 @@ private:
     double veilOpacity_ = 0;
     double washOpacity_ = 0;
     double shadowOpacity_ = 0;
-    QVariantList lights_;
+    QList<ViewerLight> lights_{ViewerLight{}, ViewerLight{}, ViewerLight{}};
     QColor lightColors_[3];
     double glowLevel_ = 0;
     double glowPulse_ = 0.5;

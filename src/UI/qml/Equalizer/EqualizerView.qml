@@ -168,14 +168,16 @@ Item {
                     Repeater {
                         model: eqModel.presets
                         delegate: EQChip {
-                            required property var modelData
-                            objectName: "presetChip_" + modelData.id
+                            required property string presetID
+                            required property string name
+                            required property bool builtIn
+                            objectName: "presetChip_" + presetID
                             look: view.look
                             eq: eqModel
-                            text: modelData.name
-                            selected: eqModel.presetID.length > 0 && eqModel.presetID === modelData.id
-                            onClicked: eqModel.applyPreset(modelData.id)
-                            onMenuRequested: if (!modelData.builtIn) eqModel.popupPresetMenu(modelData.id)
+                            text: name
+                            selected: eqModel.presetID.length > 0 && eqModel.presetID === presetID
+                            onClicked: eqModel.applyPreset(presetID)
+                            onMenuRequested: if (!builtIn) eqModel.popupPresetMenu(presetID)
                         }
                     }
                 }

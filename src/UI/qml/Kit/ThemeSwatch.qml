@@ -11,7 +11,7 @@ Item {
     // The current cover's five colours (for the theme that follows the cover).
     property list<color> coverPalette
 
-    readonly property var stops: ThemeCatalog.swatchStops(theme, coverPalette)
+    readonly property list<swatchStop> stops: ThemeCatalog.swatchStops(theme, coverPalette)
 
     Rectangle {
         id: disc

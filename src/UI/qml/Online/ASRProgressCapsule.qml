@@ -61,14 +61,19 @@ QuarlSurface {
             }
             // The waveform's three bars (centre x and half-length in the symbol's 24-unit box).
             Repeater {
-                model: [[3, 2], [6.5, 5], [10, 8]]
+                model: ListModel {
+                    ListElement { centre: 3; half: 2 }
+                    ListElement { centre: 6.5; half: 5 }
+                    ListElement { centre: 10; half: 8 }
+                }
                 delegate: Rectangle {
-                    required property var modelData
+                    required property real centre
+                    required property real half
                     required property int index
-                    x: (modelData[0] - 1) * icon.unit
-                    y: (12 - modelData[1] - 1) * icon.unit
+                    x: (centre - 1) * icon.unit
+                    y: (12 - half - 1) * icon.unit
                     width: 2 * icon.unit
-                    height: (2 * modelData[1] + 2) * icon.unit
+                    height: (2 * half + 2) * icon.unit
                     radius: width / 2
                     color: capsuleView.look.accent
                     opacity: icon.lit === index ? 1 : 0.35

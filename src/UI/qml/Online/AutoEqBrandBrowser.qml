@@ -82,12 +82,13 @@ Item {
             }
             delegate: AutoEqRowButton {
                 id: brandRow
-                required property var modelData
+                required property string name
+                required property int count
                 objectName: "autoEqBrandRow"
                 width: ListView.view.width - 4
                 height: 32
                 look: browser.look
-                onClicked: browser.card.openBrand(modelData.name)
+                onClicked: browser.card.openBrand(name)
                 Row {
                     x: 12
                     width: parent.width - 24
@@ -98,7 +99,7 @@ Item {
                         objectName: "autoEqBrandName"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, parent.width - 8 - 20 - countText.width - chevron.width)
-                        text: brandRow.modelData.name
+                        text: brandRow.name
                         textFormat: Text.PlainText
                         color: browser.look.ink
                         font.pixelSize: 13
@@ -113,7 +114,7 @@ Item {
                     Text {
                         id: countText
                         anchors.verticalCenter: parent.verticalCenter
-                        text: String(brandRow.modelData.count)
+                        text: String(brandRow.count)
                         textFormat: Text.PlainText
                         color: browser.look.ink
                         opacity: 0.48

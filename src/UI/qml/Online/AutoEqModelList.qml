@@ -19,8 +19,10 @@ ListView {
     delegate: AutoEqRowButton {
         id: entryRow
         required property int index
-        required property var modelData
-        readonly property bool selected: modelData.key === list.card.selectedKey
+        required property string key
+        required property string name
+        required property string source
+        readonly property bool selected: key === list.card.selectedKey
 
         objectName: "autoEqModelRow"
         width: ListView.view.width
@@ -46,7 +48,7 @@ ListView {
                 objectName: "autoEqModelName"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, parent.width - 16 - 20 - 10 - sourceText.width)
-                text: entryRow.modelData.name
+                text: entryRow.name
                 textFormat: Text.PlainText
                 color: list.look.ink
                 font.pixelSize: 13
@@ -62,7 +64,7 @@ ListView {
                 id: sourceText
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, 220)
-                text: entryRow.modelData.source
+                text: entryRow.source
                 textFormat: Text.PlainText
                 color: list.look.ink
                 opacity: 0.52

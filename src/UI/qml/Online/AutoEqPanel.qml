@@ -262,7 +262,7 @@ QuarlSurface {
                     CardText {
                         objectName: "autoEqBrandCount"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: cardModel.rows.length + " 款"
+                        text: cardModel.rows.count + " 款"
                         opacity: 0.5
                         font.pixelSize: Math.round(11.5)
                     }
@@ -290,7 +290,7 @@ QuarlSurface {
             objectName: "autoEqResults"
             visible: cardModel.listForm === "search"
             width: parent.width
-            height: visible ? Math.min(Math.max(cardModel.rows.length * 36, 36), 360) : 0
+            height: visible ? Math.min(Math.max(cardModel.rows.count * 36, 36), 360) : 0
             look: panel.cardLook
             card: cardModel
             accent: panel.accent

@@ -56,7 +56,7 @@ SeekBarItem {
     Repeater {
         model: bar.marks
         Rectangle {
-            required property var modelData
+            required property seekMark modelData
             x: modelData.x
             y: bar.midY + bar.trackHeight / 2 + 2
             width: modelData.width

@@ -148,7 +148,7 @@ Item {
             Repeater {
                 model: PlayBarMath.trackMenuSpeeds()
                 MenuRow {
-                    required property var modelData
+                    required property speedChoice modelData
                     ink: menu.ink
                     title: modelData.title
                     marked: PlayBarMath.speedItemMarked(root.player.speed, modelData.value)

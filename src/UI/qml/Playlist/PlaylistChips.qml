@@ -52,9 +52,9 @@ Flickable {
             model: chips.rows.playlists
             delegate: Item {
                 id: holder
-                required property var modelData
+                required property string listID
+                required property string name
                 required property int index
-                readonly property string listID: modelData.id
                 readonly property bool renamingThis: chips.renaming === listID
                 objectName: "playlistChip" + index
                 width: renamingThis ? fieldWidth.value + 24 : chip.width
@@ -64,7 +64,7 @@ Flickable {
                     id: chip
                     visible: !holder.renamingThis
                     look: chips.look
-                    text: holder.modelData.name
+                    text: holder.name
                     selected: chips.viewing === holder.listID || chips.rowTarget === holder.listID
                     fontSize: 11.5
                     onClicked: chips.player.library.viewPlaylist(holder.listID)
@@ -96,7 +96,7 @@ Flickable {
                         id: field
                         objectName: "renameField"
                         width: Math.max(64, text.length * 12 + 16)
-                        text: holder.modelData.name
+                        text: holder.name
                         color: chips.look.ink
                         font.pixelSize: Math.round(11.5)
                         font.weight: Font.DemiBold
@@ -115,7 +115,8 @@ Flickable {
                         }
                         Keys.onEscapePressed: chips.player.library.cancelRenamePlaylist()
                     }
-                    onLoaded: fieldWidth.value = Qt.binding(() => item.width)
+                    // The field's width while it is loaded (a chip whose rename ends unloads it).
+                    onLoaded: fieldWidth.value = Qt.binding(() => item ? item.width : 64)
                 }
                 QtObject {
                     id: fieldWidth

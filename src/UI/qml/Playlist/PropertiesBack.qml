@@ -14,13 +14,11 @@ Item {
     required property bool localAudio
 
     // Read again whenever the known properties change.
-    property var facts: rows.properties(path)
+    property fileFacts facts: rows.properties(path)
     Connections {
         target: back.rows
         function onPropertiesChanged() { back.facts = back.rows.properties(back.path) }
     }
-    readonly property var tagRows: facts.tags.length > 0 ? facts.tags : [{ label: "标签", value: "没有" }]
-    readonly property var fileRows: facts.known ? facts.rows : [{ label: "", value: "正在读取…" }]
 
     implicitHeight: Math.max(left.implicitHeight, right.implicitHeight) + 8
 
@@ -28,40 +26,60 @@ Item {
         onTapped: back.player.covers.closeProperties()
     }
 
+    // A label and its value.
+    component FactRow: Row {
+        id: line
+        property string label
+        property string value
+        required property KitLook look
+        spacing: 10
+        Text {
+            width: 56
+            text: line.label
+            textFormat: Text.PlainText
+            color: line.look.ink
+            opacity: 0.55
+            font.pixelSize: 11
+            elide: Text.ElideRight
+        }
+        TextEdit {
+            width: parent.width - 66
+            text: line.value
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            color: line.look.ink
+            font.pixelSize: Math.round(11.5)
+            font.weight: Font.Medium
+            wrapMode: TextEdit.NoWrap
+            clip: true
+        }
+    }
+    // The lines, or the placeholder line alone while it is shown.
     component FactGrid: Column {
         id: grid
-        property var entries: []
+        property list<factLine> entries
+        property bool placeholderShown: false
+        property string placeholderLabel
+        property string placeholderValue
         required property KitLook look
         spacing: 4
         Repeater {
-            model: grid.entries
-            delegate: Row {
-                id: line
-                required property var modelData
-                spacing: 10
+            model: grid.placeholderShown ? [] : grid.entries
+            delegate: FactRow {
+                required property factLine modelData
                 width: grid.width
-                Text {
-                    width: 56
-                    text: line.modelData.label
-                    textFormat: Text.PlainText
-                    color: grid.look.ink
-                    opacity: 0.55
-                    font.pixelSize: 11
-                    elide: Text.ElideRight
-                }
-                TextEdit {
-                    width: parent.width - 66
-                    text: line.modelData.value
-                    textFormat: TextEdit.PlainText
-                    readOnly: true
-                    selectByMouse: true
-                    color: grid.look.ink
-                    font.pixelSize: Math.round(11.5)
-                    font.weight: Font.Medium
-                    wrapMode: TextEdit.NoWrap
-                    clip: true
-                }
+                look: grid.look
+                label: modelData.label
+                value: modelData.value
             }
+        }
+        FactRow {
+            visible: grid.placeholderShown
+            width: grid.width
+            look: grid.look
+            label: grid.placeholderLabel
+            value: grid.placeholderValue
         }
     }
 
@@ -72,14 +90,19 @@ Item {
             id: left
             objectName: "propertiesTags"
             width: (parent.width - 18) / 2
-            entries: back.tagRows
+            entries: back.facts.tags
+            placeholderShown: back.facts.tags.length === 0
+            placeholderLabel: "标签"
+            placeholderValue: "没有"
             look: back.look
         }
         FactGrid {
             id: right
             objectName: "propertiesFacts"
             width: (parent.width - 18) / 2
-            entries: back.fileRows
+            entries: back.facts.rows
+            placeholderShown: !back.facts.known
+            placeholderValue: "正在读取…"
             look: back.look
         }
     }

@@ -54,7 +54,7 @@ Rectangle {
             font.pixelSize: Math.round(12.5)
             clip: true
             selectByMouse: true
-            text: box.form.fields[box.key] !== undefined ? box.form.fields[box.key] : ""
+            text: box.form.fields[box.key]
             onTextEdited: box.form.setField(box.key, text)
             onAccepted: if (box.canSave) box.form.save()
         }
@@ -190,23 +190,26 @@ Rectangle {
                 width: parent.width - 168 - 24
                 spacing: 10
                 Repeater {
-                    model: [
-                        { key: "title", label: "标题", placeholder: "歌曲标题" },
-                        { key: "artist", label: "歌手", placeholder: "演唱者 / 艺术家" },
-                        { key: "album", label: "专辑", placeholder: "所属专辑" },
-                        { key: "album_artist", label: "专辑艺人", placeholder: "专辑艺术家（可选）" },
-                        { key: "genre", label: "流派", placeholder: "风格流派（如 古典 / 流行）" }
-                    ]
+                    model: ListModel {
+                        ListElement { key: "title"; label: "标题"; placeholder: "歌曲标题" }
+                        ListElement { key: "artist"; label: "歌手"; placeholder: "演唱者 / 艺术家" }
+                        ListElement { key: "album"; label: "专辑"; placeholder: "所属专辑" }
+                        ListElement { key: "album_artist"; label: "专辑艺人"; placeholder: "专辑艺术家（可选）" }
+                        ListElement { key: "genre"; label: "流派"; placeholder: "风格流派（如 古典 / 流行）" }
+                    }
                     delegate: Row {
-                        required property var modelData
+                        id: fieldRow
+                        required property string key
+                        required property string label
+                        required property string placeholder
                         spacing: 12
                         height: 30
-                        FieldLabel { text: modelData.label }
+                        FieldLabel { text: fieldRow.label }
                         Field {
                             form: editorForm
                             canSave: sheet.canSave
-                            key: modelData.key
-                            placeholder: modelData.placeholder
+                            key: fieldRow.key
+                            placeholder: fieldRow.placeholder
                             width: fieldsColumn.width - 68 - 12
                         }
                     }

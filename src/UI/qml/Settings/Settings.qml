@@ -26,9 +26,9 @@ Window {
         id: segmentOption
         QuarlSegmentOption {}
     }
-    // The options for `choices` ([{value, title}]), made once: the choices are constant.
+    // The options for `choices` (each with a value and a title), made once: the choices are constant.
     function optionsOf(picker, choices) {
-        return choices.map((choice) => segmentOption.createObject(picker, choice))
+        return choices.map((choice) => segmentOption.createObject(picker, { value: choice.value, title: choice.title }))
     }
 
     // The theme in effect for the window; the section cards wear its dark chrome.

@@ -116,7 +116,7 @@ Item {
 
                     delegate: Column {
                         id: group
-                        required property var modelData
+                        required property shortcutGroup modelData
                         required property int index
                         objectName: "shortcutsGroup" + index
                         spacing: 7
@@ -136,7 +136,7 @@ Item {
 
                             delegate: Row {
                                 id: line
-                                required property var modelData
+                                required property shortcutLine modelData
                                 required property int index
                                 objectName: "shortcutsRow" + group.index + "_" + index
                                 spacing: 8

@@ -37,7 +37,7 @@ QuarlSurface {
 
             delegate: Item {
                 id: entry
-                required property var modelData
+                required property menuTitle modelData
                 required property int index
                 objectName: "menuTitle" + index
                 width: label.implicitWidth + 16

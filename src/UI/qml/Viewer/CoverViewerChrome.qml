@@ -9,8 +9,33 @@ Item {
     required property PlayerController player
     required property CoverViewerView view
     property color accent: "white"
-    readonly property var l: view.chromeLayout
+    readonly property viewerChromeLayout l: view.chromeLayout
     readonly property color textShadow: Qt.rgba(0, 0, 0, 0.63)
+
+    // A transport button of the row: its symbol in the wash's white (the loop button in the accent
+    // while a repeat mode is on), its click handed to the viewer.
+    component TransportButton: Item {
+        id: button
+        required property string control
+        required property string symbol
+        required property string label
+        objectName: "viewerButton-" + control
+        width: chrome.l.controlHit
+        height: chrome.l.rowHeight
+        Accessible.name: label
+        Accessible.role: Accessible.Button
+        Symbol {
+            anchors.centerIn: parent
+            name: button.symbol
+            size: chrome.l.icon * 0.42
+            color: button.control === "loop" && chrome.player.repeatModeName !== "off"
+                   ? chrome.accent : Qt.rgba(1, 1, 1, 235 / 255)
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: chrome.view.chromeAction(button.control)
+        }
+    }
 
     component ShadowText: Text {
         textFormat: Text.PlainText
@@ -50,33 +75,10 @@ Item {
         y: chrome.l.rowY
         height: chrome.l.rowHeight
         spacing: (chrome.l.rowWidth - 4 * chrome.l.controlHit) / 3
-        Repeater {
-            model: [
-                { control: "prev", symbol: "backward.end.fill", label: "上一首" },
-                { control: "play", symbol: chrome.player.isPlaying ? "pause.fill" : "play.fill", label: "播放或暂停" },
-                { control: "next", symbol: "forward.end.fill", label: "下一首" },
-                { control: "loop", symbol: chrome.player.repeatModeName === "one" ? "repeat.1" : "repeat", label: "循环" }
-            ]
-            Item {
-                required property var modelData
-                objectName: "viewerButton-" + modelData.control
-                width: chrome.l.controlHit
-                height: chrome.l.rowHeight
-                Accessible.name: modelData.label
-                Accessible.role: Accessible.Button
-                Symbol {
-                    anchors.centerIn: parent
-                    name: parent.modelData.symbol
-                    size: chrome.l.icon * 0.42
-                    color: parent.modelData.control === "loop" && chrome.player.repeatModeName !== "off"
-                           ? chrome.accent : Qt.rgba(1, 1, 1, 235 / 255)
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: chrome.view.chromeAction(parent.modelData.control)
-                }
-            }
-        }
+        TransportButton { control: "prev"; symbol: "backward.end.fill"; label: "上一首" }
+        TransportButton { control: "play"; symbol: chrome.player.isPlaying ? "pause.fill" : "play.fill"; label: "播放或暂停" }
+        TransportButton { control: "next"; symbol: "forward.end.fill"; label: "下一首" }
+        TransportButton { control: "loop"; symbol: chrome.player.repeatModeName === "one" ? "repeat.1" : "repeat"; label: "循环" }
     }
 
     // The thin progress line; a press seeks at once, a drag scrubs and seeks on release.

@@ -55,14 +55,14 @@ Item {
                 objectName: "viewerLight"
                 horizontalRadius: width / 2
                 verticalRadius: height / 2
-                readonly property var light: view.lights.length > index ? view.lights[index] : null
-                x: light ? light.x : 0
-                y: light ? light.y : 0
-                width: light ? light.size : 0
+                readonly property viewerLight light: view.lights[index]
+                x: light.x
+                y: light.y
+                width: light.size
                 height: width
-                opacity: light ? light.opacity : 0
+                opacity: light.opacity
                 visible: opacity > 0.002 && width > 1
-                readonly property color tone: light ? light.color : "black"
+                readonly property color tone: light.color
                 gradient: Gradient {
                     GradientStop { position: 0; color: Qt.rgba(Math.min(1.08 * tone.r + 0.08, 1), Math.min(1.08 * tone.g + 0.08, 1), Math.min(1.08 * tone.b + 0.08, 1), 0.42) }
                     GradientStop { position: 0.46; color: Qt.rgba(tone.r, tone.g, tone.b, 0.16) }
