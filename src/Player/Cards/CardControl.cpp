@@ -21,12 +21,12 @@ CardControl::CardControl(PlayerController& player, WindowPort* window, QObject* 
     : QObject(parent), player_(player), window_(window) {
     // The shown card follows the open card and whether media was started.
     connect(this, &CardControl::activeCardChanged, this, &CardControl::announceVisibleCard);
-    connect(&player_, &PlayerController::hasMediaChanged, this, &CardControl::announceVisibleCard);
+    connect(player_.transport(), &TransportControl::hasMediaChanged, this, &CardControl::announceVisibleCard);
 }
 
 std::optional<ParamCard> CardControl::visibleCard() const {
     const auto& card = activeCard_;
-    if (!card || !CardStackRules::shows(true, player_.hasMedia(), paramCardRow(*card).needsMedia)) {
+    if (!card || !CardStackRules::shows(true, player_.transport()->hasMedia(), paramCardRow(*card).needsMedia)) {
         return std::nullopt;
     }
     return card;

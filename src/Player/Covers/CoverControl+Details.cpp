@@ -68,8 +68,8 @@ void CoverControl::ensureDetails(const MediaItem& item) {
                     // Only a change is applied and announced.
                     player_.updateQueuedItem(read);
                     if (currentChanges) {
-                        player_.learnDuration(read.duration);
-                        player_.pushNowPlaying();
+                        player_.transport()->learnDuration(read.duration);
+                        player_.transport()->pushNowPlaying();
                     }
                 },
                 Qt::QueuedConnection);
@@ -115,9 +115,9 @@ void CoverControl::applyDetails(const std::string& path, MediaDetails read) {
     coverArrived(read.item, read);
     emit detailsChanged(QString::fromStdString(path));
     if (isCurrent && player_.current() != nullptr && player_.current()->id() == path) {
-        player_.learnDuration(read.item.duration);
+        player_.transport()->learnDuration(read.item.duration);
         updatePaletteForCurrent();
-        player_.pushNowPlaying();
+        player_.transport()->pushNowPlaying();
     }
 }
 

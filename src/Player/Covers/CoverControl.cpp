@@ -161,7 +161,7 @@ void CoverControl::applyCover(const CoverArt& art, const std::string& path) {
     const MediaItem* item = player_.current();
     if (item && item->id() == path) {
         updatePaletteForCurrent();
-        player_.pushNowPlaying();
+        player_.transport()->pushNowPlaying();
     }
 }
 

@@ -96,7 +96,7 @@ void HistoryControl::replayFromHistory(const PlayHistoryItem& entry) {
     for (size_t i = 0; i < items.size(); ++i) {
         const Url& itemUrl = items[i].url;
         if ((itemUrl.isFileUrl() ? itemUrl.path() : itemUrl.absoluteString()) == entry.path) {
-            player_.play(static_cast<int>(i), std::nullopt);
+            player_.transport()->play(static_cast<int>(i), std::nullopt);
             return;
         }
     }

@@ -116,7 +116,7 @@ void LyricsControl::lookupOnlineLyricsIfNeeded() {
         return;
     }
     // The length: the engine's when it reports one, else the item's; unknown waits for a later call.
-    std::optional<double> seconds = player_.duration();
+    std::optional<double> seconds = player_.transport()->duration();
     if (!seconds || !std::isfinite(*seconds) || *seconds <= 0) {
         seconds = item->duration;
     }

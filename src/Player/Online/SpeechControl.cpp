@@ -173,7 +173,7 @@ void SpeechControl::finish(const std::shared_ptr<WhisperJob>& job, const Whisper
             // Said to be loaded only when an engine took it.
             if (engine_ && engine_->hasHandle()) {
                 engine_->command({mpv::command::subAdd, result.file.string(), "select"});
-                player_.refreshTracksSoon();
+                player_.transport()->refreshTracksSoon();
                 hud_.show("captions.bubble.fill", "字幕已生成并加载（用时 " + wholeSeconds(elapsed) + " 秒）");
             } else {
                 hud_.show("captions.bubble.fill", "字幕已生成（用时 " + wholeSeconds(elapsed) + " 秒）");

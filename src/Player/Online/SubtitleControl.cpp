@@ -126,7 +126,7 @@ void SubtitleControl::attachSaved() {
             engine_->command({mpv::command::subAdd, (folder / name).string(), "auto"});
         }
     }
-    player_.refreshTracksSoon();
+    player_.transport()->refreshTracksSoon();
 }
 
 void SubtitleControl::togglePanel() {
@@ -219,7 +219,7 @@ void SubtitleControl::downloaded(const MediaItem& item, const SubtitleResult& re
             if (engine_) {
                 engine_->command({mpv::command::subAdd, answer.saved->string(), "select"});
             }
-            player_.refreshTracksSoon();
+            player_.transport()->refreshTracksSoon();
         } else if (std::optional<Lyrics> lyrics = lyricsFrom(*answer.saved)) {
             // A music item: the cues' start times become its synced lyrics.
             player_.lyricsControl()->setLyrics(std::move(lyrics));
