@@ -151,8 +151,8 @@ void AppDelegate::applyLaunchSwitches() {
     if (s.startTheme) {
         controller.theme()->chooseTheme(QString::fromStdString(*s.startTheme));
     }
-    if (s.startMuted && !controller.muted()) {
-        controller.toggleMute();
+    if (s.startMuted && !controller.transport()->muted()) {
+        controller.transport()->toggleMute();
     }
     if (s.applyPreset) {
         std::optional<EQPreset> chosen;
@@ -218,7 +218,7 @@ void AppDelegate::applicationWillTerminate() {
     terminated_ = true;
     if (player_) {
         // Save: the resume position, the session and the history, at once.
-        player_->saveResumeForCurrent();
+        player_->transport()->saveResumeForCurrent();
         player_->saveNow();
     }
     // Video release: no frame may be drawn once the render context is gone, and it must go before
@@ -228,7 +228,7 @@ void AppDelegate::applicationWillTerminate() {
     }
     // Engine shutdown: the engine last.
     if (player_) {
-        player_->shutdownEngine();
+        player_->transport()->shutdownEngine();
     }
 }
 

@@ -33,8 +33,12 @@ bool currentIsFile(const P& c) {
     const auto current = c.queue().current();
     return current && current->url.isFileUrl();
 }
-bool loopable(const P& c) { return c.hasMedia() && c.duration().has_value(); }
-bool videoAvailable(const P& c) { return c.isVideo() && c.hasMedia(); }
+bool loopable(const P& c) {
+    return c.transport()->hasMedia() && c.transport()->duration().has_value();
+}
+bool videoAvailable(const P& c) {
+    return c.isVideo() && c.transport()->hasMedia();
+}
 bool fullScreen(const P& c) { return c.window()->windowIsFullScreen(); }
 
 // A row with the fields every row has; the optional ones are set on the result.
@@ -86,40 +90,45 @@ void abLoopStep(P& p) {
 std::vector<ActionRow> buildRows() {
     std::vector<ActionRow> r;
     // ---- Playback ----
-    r.push_back(lookOf(enabledWhen(make("playPause", "播放", "play.fill", MenuKey::space(), none,
-                                        [](P& p) { p.togglePlay(); }),
-                                   queued),
-                       [](const P& c) {
-                           return c.isPlaying() ? Look{"暂停", "pause.fill"} : Look{"播放", "play.fill"};
-                       }));
-    r.push_back(enabledWhen(
-        make("previous", "上一首", "backward.fill", MenuKey::leftArrow(), ctrl, [](P& p) { p.previous(); }), queued));
-    r.push_back(enabledWhen(
-        make("next", "下一首", "forward.fill", MenuKey::rightArrow(), ctrl, [](P& p) { p.next(); }), queued));
+    r.push_back(
+        lookOf(enabledWhen(make("playPause", "播放", "play.fill", MenuKey::space(), none,
+                                [](P& p) { p.transport()->togglePlay(); }),
+                           queued),
+               [](const P& c) {
+                   return c.transport()->isPlaying() ? Look{"暂停", "pause.fill"} : Look{"播放", "play.fill"};
+               }));
+    r.push_back(enabledWhen(make("previous", "上一首", "backward.fill", MenuKey::leftArrow(), ctrl,
+                                 [](P& p) { p.transport()->previous(); }),
+                            queued));
+    r.push_back(enabledWhen(make("next", "下一首", "forward.fill", MenuKey::rightArrow(), ctrl,
+                                 [](P& p) { p.transport()->next(); }),
+                            queued));
     r.push_back(enabledWhen(make("seekBackward", "快退 15 秒", "gobackward.15", MenuKey::leftArrow(), none,
-                                 [](P& p) { p.seekBy(-15); }),
-                            [](const P& c) { return c.hasMedia(); }));
+                                 [](P& p) { p.transport()->seekBy(-15); }),
+                            [](const P& c) { return c.transport()->hasMedia(); }));
     r.push_back(enabledWhen(make("seekForward", "快进 15 秒", "goforward.15", MenuKey::rightArrow(), none,
-                                 [](P& p) { p.seekBy(15); }),
-                            [](const P& c) { return c.hasMedia(); }));
-    r.push_back(enabledWhen(make("stop", "停止", "stop.fill", ch("."), ctrl, [](P& p) { p.stop(); }),
-                            [](const P& c) { return c.hasMedia(); }));
-    r.push_back(enabledWhen(
-        make("jumpToTime", "跳转到时间…", "clock", ch("j"), ctrl, [](P& p) { p.jumpToTimePrompt(); }),
-        [](const P& c) { return c.hasMedia(); }));
-    r.push_back(make("cycleRepeat", "循环模式", "repeat", ch("r"), ctrl, [](P& p) { p.cycleRepeat(); }));
-    r.push_back(checkedWhen(
-        make("shuffle", "随机播放", "shuffle", ch("s"), ctrlAlt, [](P& p) { p.toggleShuffle(); }),
-        [](const P& c) { return c.queue().shuffle(); }));
+                                 [](P& p) { p.transport()->seekBy(15); }),
+                            [](const P& c) { return c.transport()->hasMedia(); }));
+    r.push_back(
+        enabledWhen(make("stop", "停止", "stop.fill", ch("."), ctrl, [](P& p) { p.transport()->stop(); }),
+                    [](const P& c) { return c.transport()->hasMedia(); }));
+    r.push_back(enabledWhen(make("jumpToTime", "跳转到时间…", "clock", ch("j"), ctrl,
+                                 [](P& p) { p.transport()->jumpToTimePrompt(); }),
+                            [](const P& c) { return c.transport()->hasMedia(); }));
+    r.push_back(
+        make("cycleRepeat", "循环模式", "repeat", ch("r"), ctrl, [](P& p) { p.transport()->cycleRepeat(); }));
+    r.push_back(checkedWhen(make("shuffle", "随机播放", "shuffle", ch("s"), ctrlAlt,
+                                 [](P& p) { p.transport()->toggleShuffle(); }),
+                            [](const P& c) { return c.queue().shuffle(); }));
     r.push_back(enabledWhen(make("abLoop", "A-B 循环", "repeat.circle", ch("b"), ctrlAlt, abLoopStep),
                             [](const P& c) { return loopable(c) || c.loop()->abA().has_value(); }));
-    r.push_back(repeating(
-        make("speedDown", "减速", "tortoise", ch("["), none, [](P& p) { p.setSpeed(p.speed() - 0.01, true); })));
-    r.push_back(repeating(
-        make("speedUp", "加速", "hare", ch("]"), none, [](P& p) { p.setSpeed(p.speed() + 0.01, true); })));
-    r.push_back(checkedWhen(
-        make("speedNormal", "正常（1×）", std::nullopt, ch("\\"), none, [](P& p) { p.setSpeed(1.0, true); }),
-        [](const P& c) { return std::abs(c.speed() - 1.0) < 0.005; }));
+    r.push_back(repeating(make("speedDown", "减速", "tortoise", ch("["), none,
+                               [](P& p) { p.transport()->setSpeed(p.transport()->speed() - 0.01, true); })));
+    r.push_back(repeating(make("speedUp", "加速", "hare", ch("]"), none,
+                               [](P& p) { p.transport()->setSpeed(p.transport()->speed() + 0.01, true); })));
+    r.push_back(checkedWhen(make("speedNormal", "正常（1×）", std::nullopt, ch("\\"), none,
+                                 [](P& p) { p.transport()->setSpeed(1.0, true); }),
+                            [](const P& c) { return std::abs(c.transport()->speed() - 1.0) < 0.005; }));
     r.push_back(repeating(make("pitchUp", "升高 1 半音", "arrow.up", ch("="), alt,
                                [](P& p) { p.audio()->pitchStepSemitones(1); })));
     r.push_back(repeating(make("pitchDown", "降低 1 半音", "arrow.down", ch("-"), alt,
@@ -132,10 +141,10 @@ std::vector<ActionRow> buildRows() {
                                [](P& p) { p.audio()->pitchStepCents(-10); })));
     r.push_back(make("resetPitch", "恢复原调", "arrow.counterclockwise", ch("0"), alt,
                      [](P& p) { p.audio()->setPitch(0, 0, true); }));
-    r.push_back(enabledWhen(make("resetSpeedPitch", "恢复正常速度与原调", "arrow.counterclockwise", ch("\\"), alt,
-                                 [](P& p) { p.audio()->resetSpeedPitch(); }),
+    r.push_back(enabledWhen(make("resetSpeedPitch", "恢复正常速度与原调", "arrow.counterclockwise", ch("\\"),
+                                 alt, [](P& p) { p.audio()->resetSpeedPitch(); }),
                             [](const P& c) {
-                                return c.speed() != 1.0 || c.audio()->pitchSemitones() != 0 ||
+                                return c.transport()->speed() != 1.0 || c.audio()->pitchSemitones() != 0 ||
                                        c.audio()->pitchCents() != 0;
                             }));
     r.push_back(lookOf(make("speedPanel", "打开变速变调面板…", "slider.horizontal.3", ch("k"), ctrlAlt,
@@ -175,16 +184,17 @@ std::vector<ActionRow> buildRows() {
                                  [](P& p) { p.loop()->toggleLoopSeamAlign(); }),
                             [](const P& c) { return c.loop()->loopSeamAlign(); }));
     // ---- Audio ----
-    r.push_back(checkedWhen(make("mute", "静音", "speaker.slash", ch("m"), none, [](P& p) { p.toggleMute(); }),
-                            [](const P& c) { return c.muted(); }));
+    r.push_back(checkedWhen(
+        make("mute", "静音", "speaker.slash", ch("m"), none, [](P& p) { p.transport()->toggleMute(); }),
+        [](const P& c) { return c.transport()->muted(); }));
     r.push_back(repeating(make("volumeUp", "音量增大", "speaker.wave.3", MenuKey::upArrow(), none,
-                               [](P& p) { p.setVolume(p.volume() + 5, true); })));
+                               [](P& p) { p.transport()->setVolume(p.transport()->volume() + 5, true); })));
     r.push_back(repeating(make("volumeDown", "音量减小", "speaker.wave.1", MenuKey::downArrow(), none,
-                               [](P& p) { p.setVolume(p.volume() - 5, true); })));
+                               [](P& p) { p.transport()->setVolume(p.transport()->volume() - 5, true); })));
     r.push_back(repeating(make("volumeUpStep", "音量增大", "speaker.wave.3", MenuKey::upArrow(), ctrl,
-                               [](P& p) { p.setVolume(p.volume() + 5, true); })));
+                               [](P& p) { p.transport()->setVolume(p.transport()->volume() + 5, true); })));
     r.push_back(repeating(make("volumeDownStep", "音量减小", "speaker.wave.1", MenuKey::downArrow(), ctrl,
-                               [](P& p) { p.setVolume(p.volume() - 5, true); })));
+                               [](P& p) { p.transport()->setVolume(p.transport()->volume() - 5, true); })));
     r.push_back(alsoTitled(checkedWhen(make("equalizer", "均衡器", "slider.vertical.3", ch("e"), ctrlAlt,
                                             [](P& p) { p.audio()->setEQEnabled(!p.audio()->eqEnabled(), true); }),
                                        [](const P& c) { return c.audio()->eqEnabled(); }),
@@ -222,9 +232,9 @@ std::vector<ActionRow> buildRows() {
     r.push_back(enabledWhen(make("loadSubtitle", "加载外挂字幕…", "doc.badge.plus", ch("u"), ctrlShift,
                                  [](P& p) { p.queueing()->presentSubtitlePanel(); }),
                             videoAvailable));
-    r.push_back(lookOf(enabledWhen(make("subtitlePanel", "在线搜索字幕…", "magnifyingglass", std::nullopt, ctrl,
-                                        [](P& p) { p.subtitleControl()->togglePanel(); }),
-                                   [](const P& c) { return c.hasMedia(); }),
+    r.push_back(lookOf(enabledWhen(make("subtitlePanel", "在线搜索字幕…", "magnifyingglass", std::nullopt,
+                                        ctrl, [](P& p) { p.subtitleControl()->togglePanel(); }),
+                                   [](const P& c) { return c.transport()->hasMedia(); }),
                        [](const P& c) {
                            return c.cards()->activeCard() == ParamCard::subtitle
                                       ? Look{"收起在线字幕", "magnifyingglass"}

@@ -114,13 +114,14 @@ MenuNode aspectMenu(PlayerController& c) {
         const QString ratio = QString::fromLatin1(value);
         children.push_back(MenuNode::item(title, std::nullopt, on(c, [ratio](PlayerController& p) {
                                               // The picture may have gone while the menu was open.
-                                              if (p.isVideo() && p.hasMedia()) {
+                                              if (p.isVideo() && p.transport()->hasMedia()) {
                                                   p.window()->setAspect(ratio);
                                               }
                                           }))
                                .withChecked(override_ == value));
     }
-    return MenuNode::submenu("画面比例", "aspectratio", std::move(children), c.isVideo() && c.hasMedia());
+    return MenuNode::submenu("画面比例", "aspectratio", std::move(children),
+                             c.isVideo() && c.transport()->hasMedia());
 }
 
 MenuNode rotationMenu(PlayerController& c) {
@@ -129,7 +130,8 @@ MenuNode rotationMenu(PlayerController& c) {
     children.push_back(node(c, "rotateLeft"));
     children.push_back(MenuNode::divider());
     children.push_back(node(c, "noRotation"));
-    return MenuNode::submenu("旋转", "rotate.right", std::move(children), c.isVideo() && c.hasMedia());
+    return MenuNode::submenu("旋转", "rotate.right", std::move(children),
+                             c.isVideo() && c.transport()->hasMedia());
 }
 
 std::vector<MenuNode> video(PlayerController& c) {
@@ -227,7 +229,7 @@ std::vector<MenuNode> videoSurface(PlayerController& c) {
     nodes.push_back(plain(c, "miniWindow"));
     nodes.push_back(MenuNode::divider());
     MenuNode subtitles = subtitleAllMenu(c);
-    subtitles.enabled = c.isVideo() && c.hasMedia();
+    subtitles.enabled = c.isVideo() && c.transport()->hasMedia();
     nodes.push_back(std::move(subtitles));
     nodes.push_back(audioTrackMenu(c));
     nodes.push_back(aspectMenu(c));

@@ -92,7 +92,7 @@ MenuNode eqMenu(PlayerController& c) {
 }
 
 MenuNode subtitleAllMenu(PlayerController& c) {
-    const bool loadable = c.isVideo() && c.hasMedia();
+    const bool loadable = c.isVideo() && c.transport()->hasMedia();
     std::vector<MenuNode> children = subtitleMenu(c).children;
     children.push_back(MenuNode::divider());
     children.push_back(plain(c, "loadSubtitle"));

@@ -56,7 +56,7 @@ std::vector<MenuNode> playlistRow(PlayerController& c, int index) {
     std::vector<MenuNode> nodes = addItems(c);
     nodes.push_back(MenuNode::item("播放", "play.fill", on(c, [id](PlayerController& p) {
                                        if (const std::optional<int> row = p.queueing()->rowOf(id)) {
-                                           p.play(*row, std::nullopt);
+                                           p.transport()->play(*row, std::nullopt);
                                        }
                                    })));
     nodes.push_back(MenuNode::item("下一首播放", "text.line.first.and.arrowtriangle.forward",

@@ -34,9 +34,10 @@ MenuNode repeatMenu(PlayerController& c) {
         {{RepeatMode::off, "不循环"}, {RepeatMode::all, "列表循环"}, {RepeatMode::one, "单曲循环"}}};
     for (const auto& choice : modes) {
         const RepeatMode value = choice.first;
-        children.push_back(MenuNode::item(choice.second, std::nullopt,
-                                          on(c, [value](PlayerController& p) { p.setRepeat(value); }))
-                               .withChecked(mode == value));
+        children.push_back(
+            MenuNode::item(choice.second, std::nullopt,
+                           on(c, [value](PlayerController& p) { p.transport()->setRepeat(value); }))
+                .withChecked(mode == value));
     }
     children.push_back(MenuNode::divider());
     children.push_back(ActionTable::node(c, "shuffle"));
@@ -59,13 +60,15 @@ MenuNode outputMenu(PlayerController& c) {
 
 MenuNode audioTrackMenu(PlayerController& c) {
     std::vector<MenuNode> children;
-    for (const auto& track : c.audioTracks()) {
+    for (const auto& track : c.transport()->audioTracks()) {
         const std::string name = track.displayName();
         const int id = static_cast<int>(track.id);
-        children.push_back(MenuNode::item(name, std::nullopt, on(c, [id, name](PlayerController& p) {
-                                              p.selectAudioTrack(id);
-                                              p.hud()->show("waveform", name);
-                                          }))
+        children.push_back(MenuNode::item(name, std::nullopt,
+                                          on(c,
+                                             [id, name](PlayerController& p) {
+                                                 p.transport()->selectAudioTrack(id);
+                                                 p.hud()->show("waveform", name);
+                                             }))
                                .withChecked(track.isSelected));
     }
     const bool any = !children.empty();
@@ -124,24 +127,28 @@ MenuNode autoEqMenu(PlayerController& c) {
 }
 
 MenuNode subtitleMenu(PlayerController& c) {
-    const auto tracks = c.subtitleTracks();
+    const auto tracks = c.transport()->subtitleTracks();
     bool anySelected = false;
     for (const auto& track : tracks) {
         anySelected = anySelected || track.isSelected;
     }
     std::vector<MenuNode> children;
-    children.push_back(MenuNode::item("关闭字幕", std::nullopt, on(c, [](PlayerController& p) {
-                                          p.selectSubtitle(std::nullopt);
-                                          p.hud()->show("captions.bubble", "关闭字幕");
-                                      }))
+    children.push_back(MenuNode::item("关闭字幕", std::nullopt,
+                                      on(c,
+                                         [](PlayerController& p) {
+                                             p.transport()->selectSubtitle(std::nullopt);
+                                             p.hud()->show("captions.bubble", "关闭字幕");
+                                         }))
                            .withChecked(!anySelected));
     for (const auto& track : tracks) {
         const std::string name = track.displayName();
         const int id = static_cast<int>(track.id);
-        children.push_back(MenuNode::item(name, std::nullopt, on(c, [id, name](PlayerController& p) {
-                                              p.selectSubtitle(id);
-                                              p.hud()->show("captions.bubble", name);
-                                          }))
+        children.push_back(MenuNode::item(name, std::nullopt,
+                                          on(c,
+                                             [id, name](PlayerController& p) {
+                                                 p.transport()->selectSubtitle(id);
+                                                 p.hud()->show("captions.bubble", name);
+                                             }))
                                .withChecked(track.isSelected));
     }
     return MenuNode::submenu("字幕", "captions.bubble", std::move(children), c.isVideo());
@@ -154,7 +161,7 @@ MenuNode subtitleToolsMenu(PlayerController& c) {
     // it runs the entry shows its progress and cancelling is offered. Then the online search card.
     const SpeechControl& speech = *c.speechControl();
     const std::optional<double> progress = speech.asrProgress();
-    const bool recognisable = c.hasMedia() && c.current() && c.current()->url.isFileUrl();
+    const bool recognisable = c.transport()->hasMedia() && c.current() && c.current()->url.isFileUrl();
     const std::string running =
         progress ? "正在识别… " + std::to_string(static_cast<int>(std::clamp(*progress, 0.0, 1.0) * 100)) + "%" : "";
     children.push_back(MenuNode::item(progress ? running : "本地识别生成" + kind, "waveform.badge.mic",
@@ -168,7 +175,7 @@ MenuNode subtitleToolsMenu(PlayerController& c) {
     children.push_back(MenuNode::divider());
     children.push_back(ActionTable::node(c, "subtitlePanel"));
     return MenuNode::submenu("自动" + kind + "与在线字幕", "captions.bubble.fill", std::move(children),
-                             c.hasMedia());
+                             c.transport()->hasMedia());
 }
 
 MenuNode lyricsItem(PlayerController& c) {

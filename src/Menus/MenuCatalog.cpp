@@ -162,13 +162,13 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
     const auto isCurrent = [](const PlayerController& p, int row) {
         return p.queue().currentIndex() && *p.queue().currentIndex() == row;
     };
-    const bool pausing = current && c.isPlaying();
+    const bool pausing = current && c.transport()->isPlaying();
     nodes.push_back(MenuNode::item(pausing ? "暂停" : "播放", pausing ? "pause.fill" : "play.fill",
                                    onRow(c, index, id, [isCurrent](PlayerController& p, int row) {
                                        if (isCurrent(p, row)) {
-                                           p.togglePlay();
+                                           p.transport()->togglePlay();
                                        } else {
-                                           p.play(row, std::nullopt);
+                                           p.transport()->play(row, std::nullopt);
                                        }
                                    })));
     nodes.push_back(MenuNode::item("下一首播放", "text.line.first.and.arrowtriangle.forward",
@@ -306,7 +306,7 @@ std::vector<MenuNode> blank(PlayerController& c) {
 }
 
 MenuNode speedMenu(PlayerController& c) {
-    const double speed = c.speed();
+    const double speed = c.transport()->speed();
     const int semitones = c.audio()->pitchSemitones();
     const int cents = c.audio()->pitchCents();
     std::vector<MenuNode> rates;
@@ -324,9 +324,9 @@ MenuNode speedMenu(PlayerController& c) {
             rates.push_back(ActionTable::node(c, "speedNormal"));
             continue;
         }
-        rates.push_back(
-            MenuNode::item(title, std::nullopt, on(c, [s](PlayerController& p) { p.setSpeed(s, true); }))
-                .withChecked(std::abs(speed - s) < 0.005));
+        rates.push_back(MenuNode::item(title, std::nullopt,
+                                       on(c, [s](PlayerController& p) { p.transport()->setSpeed(s, true); }))
+                            .withChecked(std::abs(speed - s) < 0.005));
     }
 
     std::vector<MenuNode> children;
@@ -342,7 +342,7 @@ MenuNode speedMenu(PlayerController& c) {
 }
 
 MenuNode loopMenu(PlayerController& c, bool shortcuts) {
-    const bool loopable = c.hasMedia() && c.duration().has_value();
+    const bool loopable = c.transport()->hasMedia() && c.transport()->duration().has_value();
     const auto keyed = [&c, shortcuts](const char* name) {
         return ActionTable::node(c, name, Placement().keyed(shortcuts));
     };

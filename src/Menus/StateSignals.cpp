@@ -15,15 +15,18 @@ namespace quarl::StateSignals {
 namespace {
 
 // The ones that fire with every frame or position step, requests to the views, the HUD and drag
-// feedback.
-constexpr std::array<std::string_view, 25> ignored{
+// feedback, and the transport's news for the other concerns (the states they change have their
+// own signals).
+constexpr std::array<std::string_view, 35> ignored{
     "positionChanged",     "timeTextChanged",        "remainingTextChanged",   "isScrubbingChanged",
     "isBufferingChanged",  "trackSpectrumChanged",   "carouselChanged",        "sourceHiddenKeyChanged",
     "coverVersionChanged", "loopPreviewChanged",     "scanChanged",            "lyricsStripChanged",
     "changed",             "chromeVisibleChanged",   "dropInsertIndexChanged", "isDropTargetedChanged",
     "videoDropTargetedChanged", "revealRequested",   "settingsWindowRequested", "mainWindowFrontRequested",
     "openPanelRequested",  "subtitlePanelRequested", "coverViewerRequested",   "fullScreenToggleRequested",
-    "windowAboveRequested",
+    "windowAboveRequested", "itemBecameCurrent",     "itemStarted",            "playAsked",
+    "edgeReached",         "fileLoaded",             "promotedToVideo",        "pauseReported",
+    "videoAspectReported", "saveRequested",          "scanMoved",
 };
 
 // The open card's own.

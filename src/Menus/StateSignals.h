@@ -18,8 +18,8 @@ enum class Cards { followed, left };
 
 // Connects every change signal of the controller and of its concern objects (its constant QObject
 // properties that are not views) to `method` of `receiver`, except the ones that fire with every
-// frame or position step, requests to the views, the HUD and drag feedback, and, with
-// `Cards::left`, the open card's own.
+// frame or position step, requests to the views, the HUD and drag feedback, the transport's news
+// for the other concerns, and, with `Cards::left`, the open card's own.
 QList<QMetaObject::Connection> connectAll(PlayerController& player, QObject* receiver, const QMetaMethod& method,
                                           Cards cards);
 

@@ -53,8 +53,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::properties;
     }
     // Seek-bar drag: dropped without seeking.
-    if (isScrubbing_) {
-        cancelScrub();
+    if (transport_->isScrubbing()) {
+        transport_->cancelScrub();
         return ExitState::scrubbing;
     }
     // Hold-to-scan: ended with its exact seek.
@@ -111,7 +111,7 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::abLoop;
     }
     // Speed or pitch off normal: both reset.
-    if (speed_ != 1.0 || audio_->pitchSemitones() != 0 || audio_->pitchCents() != 0) {
+    if (transport_->speed() != 1.0 || audio_->pitchSemitones() != 0 || audio_->pitchCents() != 0) {
         audio_->resetSpeedPitch();
         return ExitState::speedPitch;
     }

@@ -7,6 +7,71 @@ namespace quarl {
 
 void PlayerController::wireConcerns() {
     // ---- Transport: what follows the engine, the position and the current item ----
+    TransportControl* transport = transport_.get();
+    // A new current item: its details and palette; unless the carousel itself cued it, the card
+    // drops its lift and the carousel glides to it (not while the user drags the row).
+    connect(transport, &TransportControl::itemBecameCurrent, covers_.get(),
+            [this](int, const MediaItem& item, TransportControl::CurrentLoad) {
+                covers_->ensureDetails(item);
+                covers_->updatePaletteForCurrent();
+            });
+    connect(transport, &TransportControl::itemBecameCurrent, window_.get(),
+            [this](int index, const MediaItem&, TransportControl::CurrentLoad load) {
+                if (load == TransportControl::CurrentLoad::cue) {
+                    return;
+                }
+                window_->setLifted(false);
+                if (!carousel_->physics().isDragging()) {
+                    carousel_->glideTo(index);
+                }
+            });
+    // A started item: a video's stage comes back and its tab shows, the neighbours' covers are
+    // fetched and the history notes it.
+    connect(transport, &TransportControl::itemStarted, window_.get(), [this](int, const MediaItem& item) {
+        if (item.kind == MediaKind::video) {
+            window_->showVideoStage();
+        }
+    });
+    connect(transport, &TransportControl::itemStarted, covers_.get(),
+            [this](int index, const MediaItem&) { covers_->prefetchAround(index); });
+    connect(transport, &TransportControl::itemStarted, window_.get(), [this](int, const MediaItem& item) {
+        if (item.kind == MediaKind::video && window_->tab() != MainTab::nowPlaying) {
+            window_->setTab(MainTab::nowPlaying);
+        }
+    });
+    connect(transport, &TransportControl::itemStarted, history_.get(),
+            [this](int, const MediaItem& item) { history_->notePlayed(item); });
+    // The play command brings a dismissed video stage back; a skip past either end bumps the row.
+    connect(transport, &TransportControl::playAsked, window_.get(), &WindowControl::enterVideoStage);
+    connect(transport, &TransportControl::edgeReached, carousel_.get(), &CarouselControl::bumpEdge);
+    // A loaded file: the A-B loop, its seam and the sections belonged to the previous one; the
+    // subtitles saved for a video are attached.
+    connect(transport, &TransportControl::fileLoaded, loop_.get(), &LoopControl::fileChanged);
+    connect(transport, &TransportControl::fileLoaded, subtitleControl_.get(), &SubtitleControl::attachSaved);
+    // A network item found to be a video shows on the Now Playing tab.
+    connect(transport, &TransportControl::promotedToVideo, window_.get(),
+            [this] { window_->setTab(MainTab::nowPlaying); });
+    // The window's controls: a video that starts playing hides them after a while, pointer moved or
+    // not; a pause shows them.
+    connect(transport, &TransportControl::pauseReported, window_.get(), [this](bool playing) {
+        if (!playing) {
+            window_->showChrome();
+        } else if (isVideo()) {
+            window_->pokeChrome();
+        }
+    });
+    connect(transport, &TransportControl::videoAspectReported, window_.get(), &WindowControl::setVideoAspect);
+    // A hold-to-scan step over a video counts as activity for its controls.
+    connect(scan_.get(), &ScanControl::scanMoved, window_.get(), [this] {
+        if (isVideo()) {
+            window_->pokeChrome();
+        }
+    });
+    // The parameter cards that need media follow whether media was started.
+    connect(transport, &TransportControl::hasMediaChanged, cards_.get(),
+            [this] { cards_->setHasMedia(transport_->hasMedia()); });
+    // What the session holds changed (resume positions, volume, the current item, the play order).
+    connect(transport, &TransportControl::saveRequested, this, &PlayerController::scheduleSave);
 
     // ---- Covers, viewer, cards and library ----
     // Cover palette: taken again when the system's dark setting changes.
@@ -14,8 +79,8 @@ void PlayerController::wireConcerns() {
             &CoverControl::updatePaletteForCurrent);
     // What a file's read tells the transport and the desktop: the current item's duration, and Now
     // Playing again when the current item's record or cover changed.
-    connect(covers_.get(), &CoverControl::durationLearned, this, &PlayerController::learnDuration);
-    connect(covers_.get(), &CoverControl::nowPlayingChanged, this, &PlayerController::pushNowPlaying);
+    connect(covers_.get(), &CoverControl::durationLearned, transport, &TransportControl::learnDuration);
+    connect(covers_.get(), &CoverControl::nowPlayingChanged, transport, &TransportControl::pushNowPlaying);
     // Clearing the online caches forgets the lyrics found online too.
     connect(covers_.get(), &CoverControl::onlineCacheCleared, lyricsControl_.get(),
             &LyricsControl::clearOnlineLyrics);
@@ -26,8 +91,7 @@ void PlayerController::wireConcerns() {
     // after that and after a tag edit was read back.
     connect(library_.get(), &LibraryControl::playRequested, queueing_.get(), &QueueControl::playAsQueue);
     connect(library_.get(), &LibraryControl::saveRequested, this, &PlayerController::scheduleSave);
-    // Cards: the ones needing media wait for it; the chrome stays up while a card is open.
-    connect(this, &PlayerController::hasMediaChanged, cards_.get(), [this] { cards_->setHasMedia(hasMedia()); });
+    // Cards: the chrome stays up while a card is open.
     connect(cards_.get(), &CardControl::showChromeRequested, window_.get(), &WindowControl::showChrome);
     connect(cards_.get(), &CardControl::pokeChromeRequested, window_.get(), &WindowControl::pokeChrome);
     // Viewer: the cover it hides is the carousel's; the open viewer follows the current item; what
@@ -51,8 +115,8 @@ void PlayerController::wireConcerns() {
             [this](const std::vector<Url>& urls) { queueing_->openListed(urls, true); });
     connect(history_.get(), &HistoryControl::openRemoteRequested, queueing_.get(),
             [this](const Url& url) { queueing_->openRemote(url, true); });
-    connect(history_.get(), &HistoryControl::playRequested, this,
-            [this](int index) { play(index, std::nullopt); });
+    connect(history_.get(), &HistoryControl::playRequested, transport,
+            [transport](int index) { transport->play(index, std::nullopt); });
     connect(history_.get(), &HistoryControl::tabRequested, window_.get(), &WindowControl::setTab);
     // Lyrics strip: follows the switch, the current item and its details.
     connect(lyricsControl_.get(), &LyricsControl::lyricsEnabledChanged, lyricsControl_.get(),
@@ -62,8 +126,8 @@ void PlayerController::wireConcerns() {
     // Shown lyrics: taken again when the current item or its details change; the online lookup
     // waits for a known length, which the engine's duration gives.
     connect(this, &PlayerController::queueChanged, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
-    connect(this, &PlayerController::durationChanged, lyricsControl_.get(),
-            [this] { lyricsControl_->setEngineDuration(duration()); });
+    connect(transport, &TransportControl::durationChanged, lyricsControl_.get(),
+            [this] { lyricsControl_->setEngineDuration(transport_->duration()); });
     connect(covers_.get(), &CoverControl::detailsChanged, lyricsControl_.get(), &LyricsControl::refreshForCurrent);
     connect(lyricsControl_.get(), &LyricsControl::lyricsChanged, lyricsControl_.get(),
             &LyricsControl::lyricsStripChanged);
@@ -71,8 +135,9 @@ void PlayerController::wireConcerns() {
     connect(speechControl_.get(), &SpeechControl::lyricsRecognised, lyricsControl_.get(), &LyricsControl::setLyrics);
     connect(subtitleControl_.get(), &SubtitleControl::lyricsDownloaded, lyricsControl_.get(),
             &LyricsControl::setLyrics);
-    connect(speechControl_.get(), &SpeechControl::subtitlesAttached, this, &PlayerController::refreshTracksSoon);
-    connect(subtitleControl_.get(), &SubtitleControl::subtitlesAttached, this, &PlayerController::refreshTracksSoon);
+    connect(speechControl_.get(), &SpeechControl::subtitlesAttached, transport, &TransportControl::refreshTracksSoon);
+    connect(subtitleControl_.get(), &SubtitleControl::subtitlesAttached, transport,
+            &TransportControl::refreshTracksSoon);
 
     // ---- Carousel, window, queue, loop and audio ----
 }

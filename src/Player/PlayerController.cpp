@@ -11,7 +11,6 @@
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 #include "PlayerCore/Documents/SessionStore.h"
 #include "PlayerCore/Foundation/Numbers.h"
-#include "PlayerCore/Foundation/TimeFormat.h"
 #include "PlayerCore/Tags/CustomTagBook.h"
 #include "PlayerCore/Tags/CustomTags.h"
 #include "System/Desktop/DisplayAwake.h"
@@ -28,20 +27,21 @@ namespace quarl {
 
 namespace {
 
-// Remote-command handlers that call the controller only while it still exists.
-std::function<void()> whileAlive(QPointer<PlayerController> self, void (PlayerController::*method)()) {
+// Remote-command handlers that reach the transport only while the controller and its transport
+// exist.
+std::function<void()> whileAlive(QPointer<PlayerController> self, void (TransportControl::*method)()) {
     return [self, method] {
-        if (self) {
-            (self.data()->*method)();
+        if (self && self->transport()) {
+            (self->transport()->*method)();
         }
     };
 }
 
 std::function<void(double)> whileAlive(QPointer<PlayerController> self,
-                                       void (PlayerController::*method)(double)) {
+                                       void (TransportControl::*method)(double)) {
     return [self, method](double value) {
-        if (self) {
-            (self.data()->*method)(value);
+        if (self && self->transport()) {
+            (self->transport()->*method)(value);
         }
     };
 }
@@ -75,9 +75,10 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     }
     session_ = LaunchPolicy::preparedSession(loaded, resumeQueue);
     // A resumed queue continues where the last run left its current item.
+    TransportControl::Restored restored;
     if (std::optional<MediaItem> item = loaded.queue.current();
         resumeQueue && item && std::isfinite(loaded.lastPosition) && loaded.lastPosition > 0) {
-        launchPosition_ = {item->id(), loaded.lastPosition};
+        restored.launchPosition = {item->id(), loaded.lastPosition};
     }
 
     // Queue: taken from the session (which holds it again only while it is written). From here on
@@ -105,8 +106,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
                        env_.selfTest ? std::optional<std::filesystem::path>(TestHooks::outDir()) : std::nullopt);
 
     // Volume, mute and equalizer: from the session.
-    volume_ = std::clamp(finiteOr(session_.volume, 80.0), 0.0, 100.0);
-    muted_ = session_.muted;
+    restored.volume = std::clamp(finiteOr(session_.volume, 80.0), 0.0, 100.0);
+    restored.muted = session_.muted;
     EQState eq = AudioControl::restoredEqualizer(session_.eq);
 
     // Engine: made with the equalizer graph, its events routed to the controller.
@@ -151,8 +152,31 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
                       prefs_.text(prefkeys::subtitleSiteSubHD), prefs_.text(prefkeys::subtitleSiteZimuku),
                       prefs_.text(prefkeys::subtitleSiteAssrt)},
         env_.selfTest);
-    // Hold-to-scan: made before any engine event can ask it whether it holds the volume.
-    scan_ = std::make_unique<ScanControl>(*this, clock_, engine_.get());
+    // Remote commands: the system's Now Playing controls, which reach the transport made next.
+    if (env_.makeNowPlaying) {
+        QPointer<PlayerController> self(this);
+        NowPlayingHandlers handlers;
+        handlers.play = whileAlive(self, &TransportControl::play);
+        handlers.pause = whileAlive(self, &TransportControl::pause);
+        handlers.toggle = whileAlive(self, &TransportControl::togglePlay);
+        handlers.next = whileAlive(self, &TransportControl::next);
+        handlers.previous = whileAlive(self, &TransportControl::previous);
+        handlers.seek = whileAlive(self, &TransportControl::seekTo);
+        handlers.skip = whileAlive(self, &TransportControl::seekBy);
+        handlers.setVolume = [self](double volume) {
+            if (self && self->transport()) {
+                self->transport()->setVolume(volume, false);
+            }
+        };
+        nowPlaying_ = env_.makeNowPlaying(std::move(handlers));
+    }
+    // Transport: over the queue model, the engine (given the restored volume and mute), the desktop
+    // ports and the session's resume positions; made before any engine event can reach it.
+    transport_ = std::make_unique<TransportControl>(
+        clock_, frames_, queueModel_, *hud_, *audio_, *covers_, session_.resume, engine_.get(),
+        nowPlaying_.get(), displayAwake_.get(), env_.panels.get(), std::move(restored));
+    // Hold-to-scan: it moves the transport's position and holds its volume reports.
+    scan_ = std::make_unique<ScanControl>(*transport_, *settings_, clock_, engine_.get());
     // Speech to text: in self-test mode each extracted WAV is also kept in the test output folder.
     speechControl_ = std::make_unique<SpeechControl>(queueModel_, runtime_, clock_, *hud_, engine_.get(), [this] {
         const std::string out = prefs_.text(prefkeys::testOut);
@@ -176,61 +200,18 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
             return std::make_unique<LyricsService>(std::move(settings), Net::gate(), cache, parent);
         });
 
+    // Engine events: each goes to the transport.
     if (engine_) {
-        QPointer<PlayerController> self(this);
-        engine_->setEventHandler([self](const PlaybackEngine::Event& event) {
-            if (self) {
-                self->handle(event);
-            }
-        });
-        // Engine volume and mute: the restored ones.
-        if (engine_->hasHandle()) {
-            if (engine_->setDouble(mpv::property::volume, volume_)) {
-                awaitedVolume_ = volume_;
-            }
-            if (engine_->setFlag(mpv::property::mute, muted_)) {
-                awaitedMute_ = muted_;
-            }
-        }
-    }
-
-    // Remote commands: the system's Now Playing controls.
-    if (env_.makeNowPlaying) {
-        QPointer<PlayerController> self(this);
-        NowPlayingHandlers handlers;
-        handlers.play = whileAlive(self, &PlayerController::play);
-        handlers.pause = whileAlive(self, &PlayerController::pause);
-        handlers.toggle = whileAlive(self, &PlayerController::togglePlay);
-        handlers.next = whileAlive(self, &PlayerController::next);
-        handlers.previous = whileAlive(self, &PlayerController::previous);
-        handlers.seek = whileAlive(self, &PlayerController::seekTo);
-        handlers.skip = whileAlive(self, &PlayerController::seekBy);
-        handlers.setVolume = [self](double volume) {
-            if (self) {
-                self->setVolume(volume, false);
-            }
-        };
-        nowPlaying_ = env_.makeNowPlaying(std::move(handlers));
-    }
-    // The desktop follows the shown position (playback, seeks, scans, a loop's jump) and the volume.
-    if (nowPlaying_) {
-        nowPlaying_->setVolume(volume_);
-        connect(this, &PlayerController::volumeChanged, this, [this] {
-            if (nowPlaying_) {
-                nowPlaying_->setVolume(volume_);
-            }
-        });
-        connect(this, &PlayerController::positionChanged, this, [this] {
-            if (const MediaItem* item = current(); item && nowPlaying_) {
-                nowPlaying_->movePosition(item->id(), position_);
+        QPointer<TransportControl> transport(transport_.get());
+        engine_->setEventHandler([transport](const PlaybackEngine::Event& event) {
+            if (transport) {
+                transport->handle(event);
             }
         });
     }
 
     // Carousel: on the queue's current item.
     carousel_->queueRestored();
-    lastTimeText_ = timeText();
-    lastRemainingText_ = remainingText();
 
     // How the concerns meet: every signal -> slot between them is made in one place.
     wireConcerns();
@@ -245,12 +226,6 @@ PlayerController::~PlayerController() {
     cancelTask(liftWork_);
     // Analyses still running stop early; their results have nobody to go to.
     cancelAnalyses();
-    if (clockID_) {
-        frames_.unsubscribe(*clockID_);
-    }
-    if (displayAwake_ && activityHeld_) {
-        displayAwake_->end();
-    }
 }
 
 // ---- Computed values ----
@@ -267,74 +242,17 @@ bool PlayerController::isVideo() const {
     return queueModel_.currentIsVideo();
 }
 
-std::vector<PlaybackEngine::Track> PlayerController::audioTracks() const {
-    std::vector<PlaybackEngine::Track> list;
-    std::copy_if(tracks_.begin(), tracks_.end(), std::back_inserter(list),
-                 [](const PlaybackEngine::Track& t) { return t.kind == MPVTrack::Kind::audio; });
-    return list;
-}
-
-std::vector<PlaybackEngine::Track> PlayerController::subtitleTracks() const {
-    std::vector<PlaybackEngine::Track> list;
-    std::copy_if(tracks_.begin(), tracks_.end(), std::back_inserter(list),
-                 [](const PlaybackEngine::Track& t) { return t.kind == MPVTrack::Kind::sub; });
-    return list;
-}
-
 QString PlayerController::currentTitle() const {
     const MediaItem* item = current();
     return item ? QString::fromStdString(item->title) : QString();
-}
-
-QString PlayerController::timeText() const {
-    return QString::fromStdString(TimeFormat::clock(position_) + " / " + TimeFormat::clock(duration_));
 }
 
 int PlayerController::queueCount() const {
     return static_cast<int>(queue().items().size());
 }
 
-void PlayerController::emitTimeText() {
-    if (QString text = timeText(); text != lastTimeText_) {
-        lastTimeText_ = std::move(text);
-        emit timeTextChanged();
-    }
-    if (QString remaining = remainingText(); remaining != lastRemainingText_) {
-        lastRemainingText_ = std::move(remaining);
-        emit remainingTextChanged();
-    }
-}
-
-void PlayerController::setPosition(double seconds) {
-    if (assign(position_, seconds, &PlayerController::positionChanged)) {
-        emitTimeText();
-    }
-}
-
-void PlayerController::setDuration(std::optional<double> seconds) {
-    if (assign(duration_, seconds, &PlayerController::durationChanged)) {
-        emitTimeText();
-    }
-}
-
-void PlayerController::setIsPlaying(bool playing) {
-    assign(isPlaying_, playing, &PlayerController::isPlayingChanged);
-}
-
-void PlayerController::setHasMedia(bool hasMedia) {
-    assign(hasMedia_, hasMedia, &PlayerController::hasMediaChanged);
-    // The parameter cards that need media follow it.
-    cards_->updateCardOpen();
-}
-
 void PlayerController::updateQueuedItem(const MediaItem& item) {
     queueModel_.update(item);
-}
-
-void PlayerController::learnDuration(std::optional<double> seconds) {
-    if (!duration_ && seconds) {
-        setDuration(seconds);
-    }
 }
 
 void PlayerController::cancelAnalyses() {
@@ -365,18 +283,6 @@ QString PlayerController::currentArtist() const {
         return {};
     }
     return QString::fromStdString(item->knownArtist().value_or(std::string()));
-}
-
-QString PlayerController::remainingText() const {
-    return QString::fromStdString(TimeFormat::remaining(position_, duration_));
-}
-
-// ---- Hooks of later features ----
-
-void PlayerController::attachSavedSubtitles() {
-    if (subtitleControl_) {
-        subtitleControl_->attachSaved();
-    }
 }
 
 } // namespace quarl

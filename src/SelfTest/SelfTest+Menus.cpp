@@ -72,11 +72,11 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
 SelfTest::Snapshot SelfTest::snapshot() const {
     Snapshot s;
     const PlayQueue& queue = p.queue();
-    s["播放"] = yesNo(p.isPlaying());
-    s["位置"] = format("%.0f", p.position());
-    s["音量"] = format("%.0f", p.volume());
-    s["静音"] = yesNo(p.muted());
-    s["倍速"] = format("%.2f", p.speed());
+    s["播放"] = yesNo(p.transport()->isPlaying());
+    s["位置"] = format("%.0f", p.transport()->position());
+    s["音量"] = format("%.0f", p.transport()->volume());
+    s["静音"] = yesNo(p.transport()->muted());
+    s["倍速"] = format("%.2f", p.transport()->speed());
     s["音调"] = std::to_string(p.audio()->pitchSemitones()) + "/" + std::to_string(p.audio()->pitchCents());
     s["变速面板"] = onOff(p.cards()->activeCard() == ParamCard::speedPitch);
     s["无缝接缝"] = onOff(p.loop()->loopSeamAlign());
@@ -142,7 +142,7 @@ SelfTest::Snapshot SelfTest::snapshot() const {
     s["mpv.path"] = path == "-" ? path : path.substr(path.find_last_of('/') == std::string::npos
                                                           ? 0
                                                           : path.find_last_of('/') + 1);
-    s["字幕轨数"] = std::to_string(p.subtitleTracks().size());
+    s["字幕轨数"] = std::to_string(p.transport()->subtitleTracks().size());
     if (const auto& message = p.hud()->message()) {
         std::string text = message->text;
         std::replace(text.begin(), text.end(), '\n', ' ');

@@ -99,7 +99,7 @@ Task<> SelfTest::shots() {
     log("== 截图");
     p.theme()->setTheme(AppTheme::followCover);
     if (const int song = firstAudioIndex("雾中灯", false); song >= 0) {
-        p.play(song, 8.0);
+        p.transport()->play(song, 8.0);
     }
     p.window()->selectTab(MainTab::nowPlaying);
     co_await sleep(2.5);
@@ -210,7 +210,7 @@ Task<> SelfTest::shots() {
 
     if (const int video = firstVideoIndex(); video >= 0) {
         p.window()->selectTab(MainTab::nowPlaying);
-        p.play(video, 5.0);
+        p.transport()->play(video, 5.0);
         co_await sleep(2.5);
         pauseEngine();
         co_await sleep(0.8);
@@ -227,7 +227,7 @@ Task<> SelfTest::shots() {
     const auto& items = p.queue().items();
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].title == "晚风") {
-            p.play(static_cast<int>(i), 5.0);
+            p.transport()->play(static_cast<int>(i), 5.0);
             co_await sleep(1.5);
             break;
         }
@@ -264,7 +264,7 @@ Task<> SelfTest::yunwenShots() {
     const AppTheme remembered = p.theme()->theme();
     p.window()->selectTab(MainTab::nowPlaying);
     if (const int song = firstAudioIndex("雾中灯", true); song >= 0) {
-        p.play(song, 8.0);
+        p.transport()->play(song, 8.0);
     }
     p.theme()->setTheme(AppTheme::varel);
     co_await sleep(2.0);
@@ -308,7 +308,7 @@ Task<> SelfTest::demoShots() {
         log("✗ 演示库里没有《" + song + "》");
         co_return;
     }
-    p.play(songIndex, 62.0);
+    p.transport()->play(songIndex, 62.0);
     co_await sleep(3.0);
     auto currentTitle = [this]() -> std::string {
         const MediaItem* item = p.current();
@@ -323,7 +323,7 @@ Task<> SelfTest::demoShots() {
     auto backToSong = [this, song, songIndex]() -> Task<> {
         const MediaItem* item = p.current();
         if (!item || item->title != song) {
-            p.play(songIndex, 62.0);
+            p.transport()->play(songIndex, 62.0);
             co_await sleep(2.0);
         }
     };
@@ -465,7 +465,7 @@ Task<> SelfTest::demoShots() {
             continue;
         }
         p.window()->selectTab(MainTab::nowPlaying);
-        p.play(videoIndex, row.videoStart);
+        p.transport()->play(videoIndex, row.videoStart);
         co_await sleep(1.2);
         // A song in full screen is shown in the cover viewer, which closes with the song and takes
         // the full screen with it: the video goes full screen again, on its stage.
@@ -473,18 +473,20 @@ Task<> SelfTest::demoShots() {
             auto videoFullScreen = fullScreen(true);
             co_await videoFullScreen;
         }
-        const auto subtitles = p.subtitleTracks();
+        const auto subtitles = p.transport()->subtitleTracks();
         if (!subtitles.empty()) {
-            p.selectSubtitle(static_cast<int>(subtitles.front().id));
+            p.transport()->selectSubtitle(static_cast<int>(subtitles.front().id));
         }
         {
             const MediaItem* item = p.current();
             const bool hasArtist = item && item->artist && !item->artist->empty();
             log(std::string(hasArtist ? "✗" : "✓") + " 视频没有艺人信息：不显示「未知艺人」，艺人这一行隐藏");
-            const double duration = p.duration().value_or(12.0);
-            log("  视频：" + currentTitle() + "，" + std::to_string(static_cast<long long>(p.position())) + " / " +
-                std::to_string(static_cast<long long>(duration)) + " 秒，字幕 " + std::to_string(subtitles.size()) +
-                " 条、音轨 " + std::to_string(p.audioTracks().size()) + " 条");
+            const double duration = p.transport()->duration().value_or(12.0);
+            log("  视频：" + currentTitle() + "，" +
+                std::to_string(static_cast<long long>(p.transport()->position())) + " / " +
+                std::to_string(static_cast<long long>(duration)) + " 秒，字幕 " +
+                std::to_string(subtitles.size()) + " 条、音轨 " +
+                std::to_string(p.transport()->audioTracks().size()) + " 条");
         }
         p.window()->pokeChrome();
         co_await sleep(0.5);

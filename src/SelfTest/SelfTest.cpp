@@ -389,7 +389,7 @@ Task<> SelfTest::defaultRun() {
     }
 
     if (const int video = firstVideoIndex(); video >= 0) {
-        p.play(video, 0.0);
+        p.transport()->play(video, 0.0);
         co_await sleep(2.5);
         pauseEngine();
     }

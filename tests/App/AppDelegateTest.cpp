@@ -54,7 +54,7 @@ TEST(AppDelegate, FilesThatStartedTheApplicationOpenOnceAtLaunch) {
     d.app->applicationDidFinishLaunching();
     EXPECT_EQ(d.player().queueCount(), 2);
     EXPECT_EQ(d.player().hud()->message()->text, "已添加 2 项");
-    EXPECT_TRUE(d.player().hasMedia());
+    EXPECT_TRUE(d.player().transport()->hasMedia());
 
     // After launch a burst is batched: one open 0.15 s after the last arrival.
     Url c = d.h.file("c.mp3");
@@ -77,7 +77,7 @@ TEST(AppDelegate, LaunchSwitchesApplyExactlyAndOnTime) {
     EXPECT_EQ(c.window()->tab(), MainTab::equalizer);
     EXPECT_EQ(c.theme()->theme(), AppTheme::midnight);
     EXPECT_EQ(d.h.prefs.text("theme"), std::optional<std::string>("midnight"));
-    EXPECT_TRUE(c.muted());
+    EXPECT_TRUE(c.transport()->muted());
     EXPECT_EQ(c.hud()->message()->text, "静音");
     d.h.clock.advance(0.99);
     EXPECT_NE(c.audio()->eq().presetID, std::optional<std::string>(switches.applyPreset));
@@ -110,8 +110,8 @@ TEST(AppDelegate, ShutdownSavesFirstThenFreesTheVideoThenEndsTheEngine) {
     auto& c = d.player();
     openAndWait(c, {d.h.file("long.flac")}, true);
     d.h.engine->doubles["duration"] = 300;
-    c.handle(fileLoaded(d.h.path("long.flac").string()));
-    c.seekTo(120);
+    c.transport()->handle(fileLoaded(d.h.path("long.flac").string()));
+    c.transport()->seekTo(120);
     d.h.clock.advance(0.05);
     ASSERT_FALSE(std::filesystem::exists(d.h.path("support/session.json")));
     d.app->terminate();
@@ -120,7 +120,7 @@ TEST(AppDelegate, ShutdownSavesFirstThenFreesTheVideoThenEndsTheEngine) {
     EXPECT_EQ(d.h.engine->shutdowns, 1);
     SessionState saved = SessionStore::load(d.h.path("support/session.json")).value;
     EXPECT_EQ(saved.queue.items().size(), 1u);
-    EXPECT_EQ(saved.resume.position(PlayerController::fileKey(saved.queue.items()[0])),
+    EXPECT_EQ(saved.resume.position(TransportControl::fileKey(saved.queue.items()[0])),
               std::optional<double>(120));
     EXPECT_TRUE(std::filesystem::exists(d.h.path("support/play-history.json")));
 }

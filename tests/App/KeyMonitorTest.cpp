@@ -59,7 +59,7 @@ const KeyCase cases[] = {
      [](Keys&) {}, Qt::Key_Space, true,
      [](Keys& k) {
          EXPECT_EQ(k.pauseWrite(), std::optional<bool>(true));
-         EXPECT_TRUE(k.c().isPlaying());
+         EXPECT_TRUE(k.c().transport()->isPlaying());
      }},
     {"space while paused resumes", "song.flac", [](Keys& k) { k.h.send(flagProperty("pause", true)); },
      Qt::Key_Space, true,
@@ -107,38 +107,43 @@ const KeyCase cases[] = {
     {"ctrl+right goes to the next item", "song.flac",
      [](Keys& k) { openAndWait(k.c(), {k.h.file("two.flac")}, false); }, Qt::Key_Right, true,
      [](Keys& k) { EXPECT_EQ(k.c().queue().currentIndex(), std::optional<int>(1)); }, Qt::ControlModifier},
-    {"ctrl+. stops: paused at the start", "song.flac", [](Keys& k) { k.c().seekTo(42); }, Qt::Key_Period, true,
+    {"ctrl+. stops: paused at the start", "song.flac", [](Keys& k) { k.c().transport()->seekTo(42); },
+     Qt::Key_Period, true,
      [](Keys& k) {
          EXPECT_EQ(k.pauseWrite(), std::optional<bool>(true));
-         EXPECT_DOUBLE_EQ(k.c().position(), 0);
+         EXPECT_DOUBLE_EQ(k.c().transport()->position(), 0);
      },
      Qt::ControlModifier},
-    {"ctrl+alt+b sets A, then B", "song.flac", [](Keys& k) { k.c().seekTo(10); }, Qt::Key_B, true,
+    {"ctrl+alt+b sets A, then B", "song.flac", [](Keys& k) { k.c().transport()->seekTo(10); }, Qt::Key_B,
+     true,
      [](Keys& k) {
          EXPECT_TRUE(k.c().loop()->abA());
          EXPECT_FALSE(k.c().loop()->abB());
-         k.c().seekTo(30);
+         k.c().transport()->seekTo(30);
          EXPECT_TRUE(k.press(Qt::Key_B, Qt::ControlModifier | Qt::AltModifier));
          EXPECT_TRUE(k.c().loop()->abB());
      },
      Qt::ControlModifier | Qt::AltModifier},
-    {"ctrl+up raises the volume by 5", "song.flac", [](Keys& k) { k.c().setVolume(50, false); }, Qt::Key_Up, true,
-     [](Keys& k) { EXPECT_DOUBLE_EQ(k.c().volume(), 55); }, Qt::ControlModifier},
+    {"ctrl+up raises the volume by 5", "song.flac", [](Keys& k) { k.c().transport()->setVolume(50, false); },
+     Qt::Key_Up, true, [](Keys& k) { EXPECT_DOUBLE_EQ(k.c().transport()->volume(), 55); },
+     Qt::ControlModifier},
     {"ctrl+alt+t keeps the window above others", "song.flac", [](Keys&) {}, Qt::Key_T, true,
      [](Keys& k) { EXPECT_TRUE(k.c().window()->isFloating()); }, Qt::ControlModifier | Qt::AltModifier},
-    {"backslash restores the normal speed", "song.flac", [](Keys& k) { k.c().setSpeed(1.5, false); },
-     Qt::Key_Backslash, true, [](Keys& k) { EXPECT_DOUBLE_EQ(k.c().speed(), 1.0); }},
+    {"backslash restores the normal speed", "song.flac",
+     [](Keys& k) { k.c().transport()->setSpeed(1.5, false); }, Qt::Key_Backslash, true,
+     [](Keys& k) { EXPECT_DOUBLE_EQ(k.c().transport()->speed(), 1.0); }},
     {"ctrl+3 shows the equalizer page", "song.flac", [](Keys&) {}, Qt::Key_3, true,
      [](Keys& k) { EXPECT_EQ(k.c().window()->tab(), MainTab::equalizer); }, Qt::ControlModifier},
     {"ctrl+z is no command and goes on", "song.flac", [](Keys&) {}, Qt::Key_Z, false, [](Keys&) {},
      Qt::ControlModifier},
     {"shift+e goes on", "song.flac", [](Keys&) {}, Qt::Key_E, false,
      [](Keys& k) { EXPECT_EQ(k.c().window()->tab(), MainTab::nowPlaying); }, Qt::ShiftModifier},
-    {"m mutes", "song.flac", [](Keys&) {}, Qt::Key_M, true, [](Keys& k) { EXPECT_TRUE(k.c().muted()); }},
-    {"down lowers the volume by 5 with its HUD", "song.flac", [](Keys& k) { k.c().setVolume(50, false); },
-     Qt::Key_Down, true,
+    {"m mutes", "song.flac", [](Keys&) {}, Qt::Key_M, true,
+     [](Keys& k) { EXPECT_TRUE(k.c().transport()->muted()); }},
+    {"down lowers the volume by 5 with its HUD", "song.flac",
+     [](Keys& k) { k.c().transport()->setVolume(50, false); }, Qt::Key_Down, true,
      [](Keys& k) {
-         EXPECT_DOUBLE_EQ(k.c().volume(), 45);
+         EXPECT_DOUBLE_EQ(k.c().transport()->volume(), 45);
          EXPECT_EQ(k.c().hud()->message()->text, "音量 45%");
      }},
     {"escape with nothing to leave goes on", "song.flac", [](Keys&) {}, Qt::Key_Escape, false,

@@ -148,7 +148,7 @@ TEST(MenuBar, TitlesAndChecksFollowTheState) {
     EXPECT_EQ(playback[0].title, "播放");
 
     EXPECT_EQ(node(MenuCatalog::audio(c), "静音").checked, std::optional<bool>(false));
-    c.toggleMute();
+    c.transport()->toggleMute();
     EXPECT_EQ(node(MenuCatalog::audio(c), "静音").checked, std::optional<bool>(true));
 
     const auto window = MenuCatalog::window(c);

@@ -245,7 +245,7 @@ TEST(MenuCatalogCard, AnIndexOutsideTheQueueGivesAnEmptyMenu) {
 
 TEST(MenuCatalogCard, CurrentAndOtherCardsDiffer) {
     PlayingQueue q;
-    ASSERT_TRUE(q.c->isPlaying());
+    ASSERT_TRUE(q.c->transport()->isPlaying());
     const auto current = MenuCatalog::card(*q.c, 0);
     EXPECT_EQ(
         titles(current),
@@ -375,7 +375,7 @@ TEST(MenuCatalogMini, SevenNodesWithTwoChecks) {
     EXPECT_EQ(node(menu, "静音").checked, std::optional<bool>(false));
     EXPECT_EQ(node(menu, "窗口置顶").checked, std::optional<bool>(true));
     fire(menu, "静音");
-    EXPECT_TRUE(c.muted());
+    EXPECT_TRUE(c.transport()->muted());
     EXPECT_EQ(node(MenuCatalog::mini(c), "静音").checked, std::optional<bool>(true));
 }
 
@@ -408,7 +408,7 @@ TEST(MenuCatalogParamCard, AnOpenCardsMenuLeavesOutItsOwnToggleToo) {
 TEST(MenuCatalogParamCard, SpeedCardLeavesOutItsOwnToggle) {
     PlayingQueue q;
     PlayerController& c = *q.c;
-    c.setSpeed(1.25, false);
+    c.transport()->setSpeed(1.25, false);
     c.audio()->setPitch(2, 0, false);
     const auto menu = MenuCatalog::paramCard(c, ParamCard::speedPitch);
     EXPECT_EQ(titles(menu),
@@ -430,7 +430,7 @@ TEST(MenuCatalogParamCard, SpeedCardLeavesOutItsOwnToggle) {
     fire(menu, "升高 1 半音");
     EXPECT_EQ(c.audio()->pitchSemitones(), 3);
     fire(rates.children, "正常（1×）");
-    EXPECT_DOUBLE_EQ(c.speed(), 1.0);
+    EXPECT_DOUBLE_EQ(c.transport()->speed(), 1.0);
     fire(MenuCatalog::paramCard(c, ParamCard::speedPitch), "恢复正常速度与原调");
     EXPECT_EQ(c.audio()->pitchSemitones(), 0);
     EXPECT_FALSE(node(MenuCatalog::paramCard(c, ParamCard::speedPitch), "恢复正常速度与原调").enabled);
@@ -526,7 +526,7 @@ TEST(MenuCatalogPlayBar, TransportEntriesNeedAQueueWhileSubmenusAndMiniStayEnabl
         if (k.start) {
             h.send(fileLoaded(files[0].path()));
             if (k.paused) {
-                c.pause();
+                c.transport()->pause();
                 h.send(flagProperty("pause", true));
             }
         }
@@ -608,7 +608,7 @@ TEST(MenuCatalogProgressBar, SeekEntriesFollowMediaWhateverTheLoopEntriesSay) {
         if (k.start) {
             h.send(fileLoaded(song.path()));
             h.send(property("duration", 200));
-            c.seekTo(30);
+            c.transport()->seekTo(30);
         }
         const auto menu = MenuCatalog::progressBar(c);
         const auto loop = MenuCatalog::loopMenu(c, false).children;
@@ -734,7 +734,7 @@ TEST(MenuCatalogVolume, MuteOutputAndEqualizerInOrder) {
     EXPECT_EQ(node(menu, "静音").checked, std::optional<bool>(false));
     EXPECT_EQ(node(menu, "静音").symbol, std::optional<std::string>("speaker.slash"));
     fire(menu, "静音");
-    EXPECT_TRUE(c.muted());
+    EXPECT_TRUE(c.transport()->muted());
     EXPECT_EQ(node(MenuCatalog::volumeArea(c), "静音").checked, std::optional<bool>(true));
 }
 
@@ -934,7 +934,7 @@ TEST(MenuCatalogSubtitles, TracksAreListedAndChosenWithTheirHUD) {
                            {2, MPVTrack::Kind::sub, std::string("中文"), std::nullopt, std::nullopt, true, false},
                            {1, MPVTrack::Kind::audio, std::string("Main"), std::nullopt, std::nullopt, false, true}};
     h.send(fileLoaded(file.path()));
-    c.refreshTracks();
+    c.transport()->refreshTracks();
     const MenuNode subs = MenuCatalog::subtitleAllMenu(c);
     ASSERT_EQ(subs.children.size(), 5u);
     EXPECT_EQ(subs.children[0].checked, std::optional<bool>(false)) << "a track is selected";

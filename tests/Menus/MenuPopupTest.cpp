@@ -181,7 +181,7 @@ TEST(MenuPopup, RightClickOnTheSeekBarOpensItsMenuAndSkipsFifteenSeconds) {
     w.h.send(property("duration", 200));
     // The engine stands at 0:30 (the controller reads the position back from it).
     w.h.engine->doubles["time-pos"] = 30;
-    w.player->seekTo(30);
+    w.player->transport()->seekTo(30);
     QQuickItem* seekBar = settledItem(w, "seekBar");
     clickAt(centreOf(w, seekBar), 3);
     QMenu* menu = nextMenu(w.paints);
@@ -214,7 +214,7 @@ TEST(MenuPopup, RightClickOnTheVolumeControlOpensItsMenuAndMutes) {
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::volumeArea(*w.player)));
     shot(QStringLiteral("volume"), menu);
     choose(menu, QStringLiteral("静音"));
-    EXPECT_TRUE(w.player->muted());
+    EXPECT_TRUE(w.player->transport()->muted());
     // The equalizer button belongs to the group as well.
     menu = rightClickOn("equalizerButton");
     EXPECT_EQ(topTitles(*menu), nodeTitles(MenuCatalog::volumeArea(*w.player)));
@@ -340,7 +340,7 @@ struct KeyWindow : MenuWindow {
     }
     void press(const std::string& keys) { xdotool({QStringLiteral("key"), xdotoolKeys(keys)}); }
     void playItem(int index) {
-        player->play(index, std::nullopt);
+        player->transport()->play(index, std::nullopt);
         h.send(fileLoaded(files[static_cast<size_t>(index)].path()));
         h.send(flagProperty("pause", false));
     }
@@ -363,43 +363,44 @@ std::map<std::string, KeyEffect> effects() {
     std::map<std::string, KeyEffect> e;
     e["playPause"] = {[](KeyWindow& w) { w.h.engine->clearRecords(); }, pausedWrite,
                       [](KeyWindow& w) { w.h.send(flagProperty("pause", false)); }};
-    e["seekBackward"] = {[](KeyWindow& w) { w.player->seekTo(100); },
-                         [](KeyWindow& w) { return w.player->position() < 100; }};
-    e["seekForward"] = {[](KeyWindow& w) { w.player->seekTo(100); },
-                        [](KeyWindow& w) { return w.player->position() > 100; }};
+    e["seekBackward"] = {[](KeyWindow& w) { w.player->transport()->seekTo(100); },
+                         [](KeyWindow& w) { return w.player->transport()->position() < 100; }};
+    e["seekForward"] = {[](KeyWindow& w) { w.player->transport()->seekTo(100); },
+                        [](KeyWindow& w) { return w.player->transport()->position() > 100; }};
     e["previous"] = {[](KeyWindow& w) { w.playItem(1); },
                      [](KeyWindow& w) { return w.player->queue().currentIndex() == std::optional<int>(0); }};
     e["next"] = {[](KeyWindow& w) { w.playItem(0); },
                  [](KeyWindow& w) { return w.player->queue().currentIndex() == std::optional<int>(1); },
                  [](KeyWindow& w) { w.playItem(0); }};
-    e["stop"] = {[](KeyWindow& w) {
-                     w.player->seekTo(50);
-                     w.h.engine->clearRecords();
-                 },
-                 [pausedWrite](KeyWindow& w) { return pausedWrite(w) && w.player->position() == 0; },
-                 [](KeyWindow& w) { w.h.send(flagProperty("pause", false)); }};
+    e["stop"] = {
+        [](KeyWindow& w) {
+            w.player->transport()->seekTo(50);
+            w.h.engine->clearRecords();
+        },
+        [pausedWrite](KeyWindow& w) { return pausedWrite(w) && w.player->transport()->position() == 0; },
+        [](KeyWindow& w) { w.h.send(flagProperty("pause", false)); }};
     e["jumpToTime"] = {[](KeyWindow& w) { w.h.panels->textAnswers.push_back("1:05"); },
-                       [](KeyWindow& w) { return std::abs(w.player->position() - 65) < 0.01; }};
-    e["speedDown"] = {[](KeyWindow& w) { w.player->setSpeed(1.0, false); },
-                      [](KeyWindow& w) { return std::abs(w.player->speed() - 0.99) < 1e-6; }};
-    e["speedUp"] = {[](KeyWindow& w) { w.player->setSpeed(1.0, false); },
-                    [](KeyWindow& w) { return std::abs(w.player->speed() - 1.01) < 1e-6; }};
-    e["speedNormal"] = {[](KeyWindow& w) { w.player->setSpeed(1.5, false); },
-                        [](KeyWindow& w) { return w.player->speed() == 1.0; }};
+                       [](KeyWindow& w) { return std::abs(w.player->transport()->position() - 65) < 0.01; }};
+    e["speedDown"] = {[](KeyWindow& w) { w.player->transport()->setSpeed(1.0, false); },
+                      [](KeyWindow& w) { return std::abs(w.player->transport()->speed() - 0.99) < 1e-6; }};
+    e["speedUp"] = {[](KeyWindow& w) { w.player->transport()->setSpeed(1.0, false); },
+                    [](KeyWindow& w) { return std::abs(w.player->transport()->speed() - 1.01) < 1e-6; }};
+    e["speedNormal"] = {[](KeyWindow& w) { w.player->transport()->setSpeed(1.5, false); },
+                        [](KeyWindow& w) { return w.player->transport()->speed() == 1.0; }};
     e["cycleRepeat"] = {[counter](KeyWindow& w) { *counter = static_cast<int>(w.player->queue().repeatMode()); },
                         [counter](KeyWindow& w) { return static_cast<int>(w.player->queue().repeatMode()) != *counter; }};
     e["shuffle"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->queue().shuffle(); },
-                    [](KeyWindow& w) { w.player->toggleShuffle(); }};
-    e["abLoop"] = {[](KeyWindow& w) { w.player->seekTo(30); },
+                    [](KeyWindow& w) { w.player->transport()->toggleShuffle(); }};
+    e["abLoop"] = {[](KeyWindow& w) { w.player->transport()->seekTo(30); },
                    [](KeyWindow& w) { return w.player->loop()->abA().has_value(); },
                    [](KeyWindow& w) { w.player->loop()->clearABLoop(); }};
-    auto volumeFrom50 = [](KeyWindow& w) { w.player->setVolume(50, false); };
-    e["volumeUp"] = {volumeFrom50, [](KeyWindow& w) { return w.player->volume() == 55; }};
-    e["volumeDown"] = {volumeFrom50, [](KeyWindow& w) { return w.player->volume() == 45; }};
-    e["volumeUpStep"] = {volumeFrom50, [](KeyWindow& w) { return w.player->volume() == 55; }};
-    e["volumeDownStep"] = {volumeFrom50, [](KeyWindow& w) { return w.player->volume() == 45; }};
-    e["mute"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->muted(); },
-                 [](KeyWindow& w) { w.player->toggleMute(); }};
+    auto volumeFrom50 = [](KeyWindow& w) { w.player->transport()->setVolume(50, false); };
+    e["volumeUp"] = {volumeFrom50, [](KeyWindow& w) { return w.player->transport()->volume() == 55; }};
+    e["volumeDown"] = {volumeFrom50, [](KeyWindow& w) { return w.player->transport()->volume() == 45; }};
+    e["volumeUpStep"] = {volumeFrom50, [](KeyWindow& w) { return w.player->transport()->volume() == 55; }};
+    e["volumeDownStep"] = {volumeFrom50, [](KeyWindow& w) { return w.player->transport()->volume() == 45; }};
+    e["mute"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->transport()->muted(); },
+                 [](KeyWindow& w) { w.player->transport()->toggleMute(); }};
     e["equalizer"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->audio()->eqEnabled(); },
                       [](KeyWindow& w) { w.player->audio()->setEQEnabled(false, false); }};
     e["fullScreen"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->window()->windowIsFullScreen(); },
@@ -591,7 +592,7 @@ TEST(ShortcutKeys, TypingInAFieldKeepsSingleKeysAndEditingChords) {
     w.press("Ctrl+Backspace");
     EXPECT_TRUE(eventually([&] { return input->property("text").toString().size() < 2; }));
     EXPECT_FALSE(w.h.engine->lastWrite("pause")) << "space typed, not played";
-    EXPECT_FALSE(w.player->muted());
+    EXPECT_FALSE(w.player->transport()->muted());
     EXPECT_EQ(w.player->queue().count(), 4) << "Ctrl+Backspace edits the field";
     // A chord of the player's still works from the field.
     w.press("Ctrl+Alt+T");
@@ -679,7 +680,7 @@ TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
     QElapsedTimer since;
     since.start();
     w.h.send(flagProperty("pause", true));
-    w.player->cycleRepeat();
+    w.player->transport()->cycleRepeat();
     EXPECT_EQ(QMenuBuilder::titleOf(*first), QStringLiteral("暂停")) << "not at once: after the refresh's wait";
     EXPECT_TRUE(eventually([&] { return QMenuBuilder::titleOf(*first) == QStringLiteral("播放"); }));
     // The wait is a coarse timer, which may fire up to 5 % early.
@@ -718,13 +719,13 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     bool quiet = false;
     for (int attempt = 1; attempt <= 3 && !quiet; ++attempt) {
         ASSERT_TRUE(eventually([&] { return refresher.watching() && !refresher.pending(); }));
-        const double position = w.player->position();
+        const double position = w.player->transport()->position();
         for (int step = 1; step <= 20; ++step) {
             w.h.clock.advance(0.05);
             w.h.frames.frame(0.05, w.h.clock.now());
             QTest::qWait(20);
         }
-        EXPECT_GT(w.player->position(), position + 0.5) << "playback did not move on";
+        EXPECT_GT(w.player->transport()->position(), position + 0.5) << "playback did not move on";
         quiet = refresher.watching() && !refresher.pending();
     }
     EXPECT_TRUE(quiet) << "the position alone scheduled a refresh";
@@ -734,7 +735,7 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     const int quietRefreshes = host->refreshes();
     for (int round = 1; round <= 2; ++round) {
         const int tick = refresher.tick();
-        w.player->setVolume(40 + round, false);
+        w.player->transport()->setVolume(40 + round, false);
         waitUntil([&] { return refresher.tick() > tick; });
         QTest::qWait(100);
         EXPECT_EQ(host->refreshes(), quietRefreshes) << "round " << round << ": the refresh changed an entry";

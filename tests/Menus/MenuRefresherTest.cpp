@@ -56,7 +56,7 @@ TEST_F(Refresh, ChangesEveryTenthOfASecondRefreshAtTheFirstWaitAndAgainAfterTheR
     // at 0.9 s is the first after the watch was armed again.
     for (int i = 0; i <= 9; ++i) {
         if (i != 8) {
-            c->cycleRepeat();
+            c->transport()->cycleRepeat();
         }
         h.clock.advance(0.1);
     }
@@ -67,7 +67,7 @@ TEST_F(Refresh, ChangesEveryTenthOfASecondRefreshAtTheFirstWaitAndAgainAfterTheR
 
 TEST_F(Refresh, ACardOpenedDuringTheWaitHoldsTheRefreshUntilItHasStoodForTheDelay) {
     refresher->menuShown();
-    c->cycleRepeat();
+    c->transport()->cycleRepeat();
     runTo(0.5);
     c->cards()->cardFlag(ParamCard::loop, true);
     runTo(3.0);
@@ -76,7 +76,7 @@ TEST_F(Refresh, ACardOpenedDuringTheWaitHoldsTheRefreshUntilItHasStoodForTheDela
 
 TEST_F(Refresh, NothingRefreshesWhileNothingChangesOrNoMenuIsOpen) {
     // No menu open: changes start nothing.
-    c->cycleRepeat();
+    c->transport()->cycleRepeat();
     EXPECT_FALSE(refresher->pending());
     runTo(2.0);
     // Open but idle.
@@ -84,7 +84,7 @@ TEST_F(Refresh, NothingRefreshesWhileNothingChangesOrNoMenuIsOpen) {
     runTo(5.0);
     EXPECT_TRUE(ticks.empty());
     // A refresh waiting when the menu closes is dropped, and the watch stops.
-    c->cycleRepeat();
+    c->transport()->cycleRepeat();
     EXPECT_TRUE(refresher->pending());
     refresher->menuClosed();
     EXPECT_FALSE(refresher->watching());
@@ -164,7 +164,7 @@ TEST(MenuRefresh, ABuiltMenuTakesTheNewStateInPlaceAndIsRemadeWhenItsShapeChange
     ASSERT_TRUE(entry(QStringLiteral("列表循环"))->isChecked());
     EXPECT_FALSE(QMenuBuilder::refresh(*menu, MenuCatalog::playback(c))) << "nothing changed";
 
-    c.cycleRepeat();
+    c.transport()->cycleRepeat();
     EXPECT_TRUE(QMenuBuilder::refresh(*menu, MenuCatalog::playback(c)));
     EXPECT_EQ(entry(QStringLiteral("单曲循环")), repeatOne) << "the same entry, updated in place";
     EXPECT_TRUE(repeatOne->isChecked());

@@ -99,7 +99,7 @@ TEST(QMenuBuilder, ShortcutsAreShownInTheLinuxForm) {
     EXPECT_EQ(lines(*rates->menu()),
               (std::vector<QString>{"0.5×", "0.75×", "[x] 正常（1×）\t\\", "1.25×", "1.5×", "1.75×", "2×"}));
     entry(*rates->menu(), QStringLiteral("1.5×"))->trigger();
-    EXPECT_DOUBLE_EQ(c.speed(), 1.5);
+    EXPECT_DOUBLE_EQ(c.transport()->speed(), 1.5);
 
     // The Ctrl+Alt chords of the loop commands.
     const auto loop = QMenuBuilder::build(MenuCatalog::loopMenu(c, true).children, QString());

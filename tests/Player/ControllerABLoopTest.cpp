@@ -82,11 +82,11 @@ TEST(ControllerABLoop, EdgeCases) {
     }
     {
         Playing p;
-        p.c().seekTo(19.97);
+        p.c().transport()->seekTo(19.97);
         p.h.engine->clearRecords();
         p.c().loop()->setLoopRange(20, 40, true);
         EXPECT_TRUE(p.h.engine->asyncCommands.empty()) << "within 0.05 s of the start: no seek";
-        p.c().seekTo(50);
+        p.c().transport()->seekTo(50);
         p.h.engine->clearRecords();
         p.c().loop()->setLoopRange(20, 40, true);
         ASSERT_EQ(p.h.engine->asyncCommands.size(), 1u);
@@ -109,7 +109,7 @@ TEST(ControllerABLoop, EdgeCases) {
 TEST(ControllerABLoop, NudgesFollowTheTable) {
     Playing p;
     auto& c = p.c();
-    c.seekTo(50);
+    c.transport()->seekTo(50);
     c.loop()->nudgeLoop(false, 1);
     EXPECT_FALSE(c.loop()->abA() || c.loop()->abB()) << "moving B without A does nothing";
     c.loop()->nudgeLoop(true, -2);
@@ -136,7 +136,7 @@ TEST(ControllerABLoop, AnEndSetAtTheShownPositionStartsTheLoopFromA) {
     for (const Case k : {Case{50, true}, Case{49.97, true}, Case{49.9, false}}) {
         Playing p;
         auto& c = p.c();
-        c.seekTo(k.position);
+        c.transport()->seekTo(k.position);
         c.loop()->setLoopStart(40);
         p.h.engine->clearRecords();
         c.loop()->setLoopEnd(50);
@@ -154,7 +154,7 @@ TEST(ControllerABLoop, ANewFileClearsTheLoopInTheEngineToo) {
     auto& c = p.c();
     c.loop()->setLoopRange(10, 17, true);
     p.h.engine->clearRecords();
-    c.next();
+    c.transport()->next();
     p.h.send(fileLoaded(p.files[1].path()));
     EXPECT_FALSE(c.loop()->abA() || c.loop()->abB()) << "the views show no loop";
     EXPECT_EQ(p.text("ab-loop-a"), "no") << "the engine keeps its points across files unless told";
@@ -267,10 +267,10 @@ TEST(ControllerABLoop, TheDesktopFollowsTheLoopsJumpBackAndTheVolume) {
         EXPECT_NEAR(p.h.nowPlaying->moves.back().second, engine + 0.1, 1e-6);
     }
 
-    c.setVolume(64, false);
+    c.transport()->setVolume(64, false);
     ASSERT_FALSE(p.h.nowPlaying->volumes.empty());
     EXPECT_EQ(p.h.nowPlaying->volumes.back(), 64);
     p.h.remote.setVolume(30);
-    EXPECT_EQ(c.volume(), 30);
+    EXPECT_EQ(c.transport()->volume(), 30);
     EXPECT_EQ(p.h.nowPlaying->volumes.back(), 30);
 }

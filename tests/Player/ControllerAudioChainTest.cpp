@@ -138,10 +138,10 @@ TEST(ControllerAudioChain, ResetSaysWhetherAnythingWasChanged) {
     EXPECT_EQ(c.audio()->pitchCents(), 0);
     c.audio()->resetSpeedPitch();
     EXPECT_EQ(c.hud()->message()->text, "已是 100% 速度、原调");
-    c.setSpeed(1.5, false);
+    c.transport()->setSpeed(1.5, false);
     c.audio()->resetSpeedPitch();
     EXPECT_EQ(c.hud()->message()->text, "已恢复：100% 速度、原调");
-    EXPECT_EQ(c.speed(), 1.0);
+    EXPECT_EQ(c.transport()->speed(), 1.0);
     EXPECT_EQ(c.hud()->message()->symbol, "arrow.counterclockwise");
 }
 
@@ -164,17 +164,17 @@ TEST(ControllerAudioChain, RepeatStepsToTheModeAndTheSameModeDoesNothing) {
     h.engine->clearRecords();
     QSignalSpy queueChanges(&c, &PlayerController::queueChanged);
     const std::string hud = c.hud()->message()->id;
-    c.setRepeat(c.queue().repeatMode());
+    c.transport()->setRepeat(c.queue().repeatMode());
     EXPECT_EQ(c.hud()->message()->id, hud);
     EXPECT_TRUE(h.engine->writes.empty());
     EXPECT_EQ(queueChanges.count(), 0);
 
     ASSERT_EQ(c.queue().repeatMode(), RepeatMode::all);
-    c.setRepeat(RepeatMode::off); // all → one → off: two steps
+    c.transport()->setRepeat(RepeatMode::off); // all → one → off: two steps
     EXPECT_EQ(queueChanges.count(), 2);
     EXPECT_EQ(c.hud()->message()->symbol, "arrow.right");
     EXPECT_EQ(c.hud()->message()->text, std::string(label(RepeatMode::off)));
-    c.setRepeat(RepeatMode::one);
+    c.transport()->setRepeat(RepeatMode::one);
     EXPECT_EQ(c.hud()->message()->symbol, "repeat.1");
     EXPECT_EQ(h.engine->lastWrite("loop-file"), std::optional<FakeEngine::Written>(std::string("inf")));
 }

@@ -31,7 +31,7 @@ TEST(ControllerCards, TheShownCardWaitsForMediaExceptHeadphoneCorrection) {
     const Url song = h.file("song.flac");
     openAndWait(c, {song}, true);
     h.send(fileLoaded(song.path()));
-    EXPECT_TRUE(c.hasMedia());
+    EXPECT_TRUE(c.transport()->hasMedia());
     EXPECT_EQ(c.cards()->visibleCardName(), "loop");
     EXPECT_EQ(shown.count(), 3);
     // A repeated assignment of the same card runs the card change but announces nothing new.

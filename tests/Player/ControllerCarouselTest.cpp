@@ -90,16 +90,16 @@ TEST(ControllerCarousel, TwoQuickStepsPlayTheCardTwoAwayOnceAtRest) {
 TEST(ControllerCarousel, SettlingWhilePausedCuesTheItemAtItsResumePosition) {
     Carousel q;
     // b was left at 42 s earlier.
-    q.c().play(1, std::nullopt);
+    q.c().transport()->play(1, std::nullopt);
     q.h.send(fileLoaded(q.files[1].path()));
-    q.c().handle(property("time-pos", 42));
+    q.c().transport()->handle(property("time-pos", 42));
     q.h.clock.advance(0.5);
     q.h.frames.frame(1.0 / 120, q.h.clock.now());
-    q.c().play(0, std::nullopt);
+    q.c().transport()->play(0, std::nullopt);
     q.h.send(fileLoaded(q.files[0].path()));
     q.settle();
     q.pauseNow();
-    ASSERT_FALSE(q.c().isPlaying());
+    ASSERT_FALSE(q.c().transport()->isPlaying());
     q.h.engine->clearRecords();
 
     q.c().carousel()->carouselStep(1);
@@ -112,8 +112,8 @@ TEST(ControllerCarousel, SettlingWhilePausedCuesTheItemAtItsResumePosition) {
     EXPECT_NEAR(*q.h.engine->loads[0].start, 42, 0.6);
     EXPECT_TRUE(std::get<bool>(*q.h.engine->lastWrite("pause")));
     EXPECT_EQ(q.c().queue().currentIndex(), std::optional<int>(1));
-    EXPECT_FALSE(q.c().isPlaying());
-    EXPECT_NEAR(q.c().position(), 42, 0.6);
+    EXPECT_FALSE(q.c().transport()->isPlaying());
+    EXPECT_NEAR(q.c().transport()->position(), 42, 0.6);
 }
 
 TEST(ControllerCarousel, ComingBackToThePlayingCardChangesNothing) {

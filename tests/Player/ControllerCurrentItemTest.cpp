@@ -30,7 +30,9 @@ struct Queue {
     }
     PlayerController& c() { return *h.controller; }
     std::string id(int i) const { return MediaItem(files[static_cast<size_t>(i)]).id(); }
-    std::string key(int i) const { return PlayerController::fileKey(MediaItem(files[static_cast<size_t>(i)])); }
+    std::string key(int i) const {
+        return TransportControl::fileKey(MediaItem(files[static_cast<size_t>(i)]));
+    }
     // Frames until the carousel rests.
     void settle() {
         for (int i = 0; i < 1200 && (c().carousel()->physics().isAnimating() || c().carousel()->physics().isDragging()); ++i) {
@@ -54,14 +56,11 @@ struct Path {
 };
 
 const Path paths[] = {
-    {"play",
-     [](Queue& q) { q.c().window()->setLifted(true); },
-     [](Queue& q) { q.c().play(1, std::nullopt); },
-     true, true, false, true, true},
+    {"play", [](Queue& q) { q.c().window()->setLifted(true); },
+     [](Queue& q) { q.c().transport()->play(1, std::nullopt); }, true, true, false, true, true},
     // Paused, the user shows b's information: the carousel travels to b, lifts it, and once at
     // rest b is cued.
-    {"cue",
-     [](Queue& q) { q.h.send(flagProperty("pause", true)); },
+    {"cue", [](Queue& q) { q.h.send(flagProperty("pause", true)); },
      [](Queue& q) {
          q.c().showInfo(1);
          q.settle();
@@ -69,10 +68,8 @@ const Path paths[] = {
          q.h.clock.advance(0.13);
      },
      true, false, true, true, false},
-    {"advance",
-     [](Queue& q) { q.c().window()->setLifted(true); },
-     [](Queue& q) { q.h.send(fileLoaded(q.files[1].path())); },
-     false, true, false, false, false},
+    {"advance", [](Queue& q) { q.c().window()->setLifted(true); },
+     [](Queue& q) { q.h.send(fileLoaded(q.files[1].path())); }, false, true, false, false, false},
 };
 
 } // namespace
@@ -83,19 +80,19 @@ TEST(ControllerCurrentItem, EveryWayOfMakingAnItemCurrentSharesItsSteps) {
         Queue q;
         auto& c = q.c();
         auto& e = *q.h.engine;
-        ASSERT_TRUE(c.failedToPlay(q.id(1)));
+        ASSERT_TRUE(c.transport()->failedToPlay(q.id(1)));
         path.prepare(q);
-        c.seekTo(80);
+        c.transport()->seekTo(80);
         const size_t history = c.history()->playHistory().items.size();
         e.clearRecords();
 
         path.makeBCurrent(q);
         EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
-        EXPECT_DOUBLE_EQ(c.position(), 0) << "b starts from its beginning";
+        EXPECT_DOUBLE_EQ(c.transport()->position(), 0) << "b starts from its beginning";
         EXPECT_EQ(c.session().resume.position(q.key(0)), std::optional<double>(80)) << "a keeps its place";
         EXPECT_EQ(c.window()->isLifted(), path.keepsLift);
-        EXPECT_EQ(c.failedToPlay(q.id(1)), !path.clearsFailedMark);
-        EXPECT_EQ(c.isPlaying(), path.plays);
+        EXPECT_EQ(c.transport()->failedToPlay(q.id(1)), !path.clearsFailedMark);
+        EXPECT_EQ(c.transport()->isPlaying(), path.plays);
         EXPECT_EQ(c.history()->playHistory().items.size(), history + (path.notesHistory ? 1 : 0));
         if (path.engineLoads) {
             ASSERT_EQ(e.loads.size(), 1u);
@@ -124,8 +121,8 @@ TEST(ControllerCurrentItem, EveryWayOfMakingAnItemCurrentSharesItsSteps) {
         EXPECT_DOUBLE_EQ(c.carousel()->physics().position(), 1);
 
         // The position now belongs to b: its resume position is b's, a's stays.
-        c.seekTo(30);
-        c.saveResumeForCurrent();
+        c.transport()->seekTo(30);
+        c.transport()->saveResumeForCurrent();
         EXPECT_EQ(c.session().resume.position(q.key(1)), std::optional<double>(30));
         EXPECT_EQ(c.session().resume.position(q.key(0)), std::optional<double>(80));
     }

@@ -54,7 +54,7 @@ TEST(ControllerDetails, TagsReachTheQueueAndNowPlaying) {
     EXPECT_EQ(c.current()->title, "Tagged Title");
     EXPECT_EQ(c.current()->artist, "The Artist");
     EXPECT_EQ(c.current()->album, "The Album");
-    ASSERT_TRUE(c.duration().has_value()); // the engine had reported none yet
+    ASSERT_TRUE(c.transport()->duration().has_value()); // the engine had reported none yet
     EXPECT_EQ(c.covers()->fileProperties().count(path), 1u);
     EXPECT_FALSE(c.covers()->details(*c.current())->coverImage.has_value()); // the cache keeps no picture
     ASSERT_NE(h.nowPlaying, nullptr);

@@ -46,15 +46,15 @@ TEST(ControllerDevices, AFailureSoonAfterASwitchGoesBackAndRestartsWherePlayback
     Devices d;
     auto& c = *d.h.controller;
     auto& e = *d.h.engine;
-    c.handle(flagProperty("pause", true));
-    c.handle(property("time-pos", 42));
+    c.transport()->handle(flagProperty("pause", true));
+    c.transport()->handle(property("time-pos", 42));
     c.audio()->selectAudioDevice({"pulse/usb", "USB DAC"});
     EXPECT_EQ(c.hud()->message()->text, "USB DAC");
     EXPECT_EQ(c.hud()->message()->symbol, "hifispeaker.fill");
     EXPECT_EQ(std::get<std::string>(*e.lastWrite("audio-device")), "pulse/usb");
     e.clearRecords();
     d.h.clock.advance(1);
-    c.handle(endFile("error"));
+    c.transport()->handle(endFile("error"));
     EXPECT_EQ(std::get<std::string>(*e.lastWrite("audio-device")), "pulse/speakers");
     ASSERT_EQ(e.loads.size(), 1u);
     EXPECT_EQ(e.loads[0].start, std::optional<double>(42));
@@ -64,7 +64,7 @@ TEST(ControllerDevices, AFailureSoonAfterASwitchGoesBackAndRestartsWherePlayback
     EXPECT_EQ(std::get<bool>(*e.lastWrite("pause")), true) << "paused again, as it was";
 
     // The record was used up: the next failure is reported as such.
-    c.handle(endFile("error"));
+    c.transport()->handle(endFile("error"));
     EXPECT_EQ(c.hud()->message()->text, "这个文件无法播放");
 }
 
@@ -74,7 +74,7 @@ TEST(ControllerDevices, ALateFailureKeepsTheNewDevice) {
     c.audio()->selectAudioDevice({"pulse/usb", "USB DAC"});
     d.h.clock.advance(4);
     d.h.engine->clearRecords();
-    c.handle(endFile("error"));
+    c.transport()->handle(endFile("error"));
     EXPECT_EQ(c.hud()->message()->text, "这个文件无法播放");
     EXPECT_FALSE(d.h.engine->lastWrite("audio-device"));
 }
@@ -84,7 +84,7 @@ TEST(ControllerDevices, APreviousDeviceNoLongerListedIsNamedGenerically) {
     auto& c = *d.h.controller;
     d.h.engine->strings["audio-device"] = "pulse/hdmi";
     c.audio()->selectAudioDevice({"pulse/usb", "USB DAC"});
-    c.handle(endFile("error"));
+    c.transport()->handle(endFile("error"));
     EXPECT_EQ(c.hud()->message()->text, "该设备无法播放这个格式，已切回「原设备」");
 }
 
@@ -95,6 +95,6 @@ TEST(ControllerDevices, SwitchingWithoutACurrentItemArmsNoFallback) {
     c.audio()->selectAudioDevice({"pulse/usb", "USB DAC"});
     EXPECT_EQ(c.hud()->message()->text, "USB DAC");
     openAndWait(c, {h.file("a.mp3")}, true);
-    c.handle(endFile("error"));
+    c.transport()->handle(endFile("error"));
     EXPECT_EQ(c.hud()->message()->text, "这个文件无法播放");
 }

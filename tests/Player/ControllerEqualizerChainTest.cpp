@@ -66,7 +66,7 @@ TEST(ControllerEqualizerChain, OffTheEngineStartsWithoutEqualizerStages) {
 TEST(ControllerEqualizerChain, DuringPlaybackSilentStagesComeBeforeTheRampUpAndLeaveAfterTheRampDown) {
     Playing p;
     auto& c = *p.h.controller;
-    ASSERT_TRUE(c.isPlaying());
+    ASSERT_TRUE(c.transport()->isPlaying());
     c.audio()->setPreamp(-3);
     c.audio()->setEQGain(4, 2);
     EQState silent = c.audio()->eq();
@@ -110,7 +110,7 @@ TEST(ControllerEqualizerChain, SwitchingBackDuringARampDownKeepsTheStages) {
 TEST(ControllerEqualizerChain, WithNothingPlayingTheChainChangesAtOnce) {
     Harness h;
     auto& c = h.make();
-    ASSERT_FALSE(c.isPlaying());
+    ASSERT_FALSE(c.transport()->isPlaying());
     c.audio()->setEQGain(5, 3);
     h.engine->clearRecords();
     c.audio()->setEQEnabled(true, false);
@@ -134,20 +134,21 @@ TEST(ControllerEqualizerChain, WithNothingPlayingTheChainChangesAtOnce) {
 TEST(ControllerPositionClock, TheValueFollowsEveryFrameItsNotificationsAModestRate) {
     Playing p;
     auto& c = *p.h.controller;
-    ASSERT_TRUE(c.isPlaying());
+    ASSERT_TRUE(c.transport()->isPlaying());
     int positions = 0;
     int texts = 0;
-    QObject::connect(&c, &PlayerController::positionChanged, [&] { ++positions; });
-    QObject::connect(&c, &PlayerController::timeTextChanged, [&] { ++texts; });
-    const double start = c.position();
+    QObject::connect(c.transport(), &TransportControl::positionChanged, [&] { ++positions; });
+    QObject::connect(c.transport(), &TransportControl::timeTextChanged, [&] { ++texts; });
+    const double start = c.transport()->position();
     // Two and a half seconds at 120 frames per second.
     for (int i = 0; i < 300; ++i) {
         p.h.clock.advance(1.0 / 120);
         p.h.frames.frame(1.0 / 120, p.h.clock.now());
-        EXPECT_NEAR(c.position(), start + (i + 1) / 120.0, 1e-9);
+        EXPECT_NEAR(c.transport()->position(), start + (i + 1) / 120.0, 1e-9);
     }
     EXPECT_GE(positions, 20);
     EXPECT_LE(positions, 26) << "at most ten a second";
     EXPECT_EQ(texts, 2) << "the time text changes once a second";
-    EXPECT_EQ(c.timeText().toStdString(), TimeFormat::clock(c.position()) + " / " + TimeFormat::clock(200.0));
+    EXPECT_EQ(c.transport()->timeText().toStdString(),
+              TimeFormat::clock(c.transport()->position()) + " / " + TimeFormat::clock(200.0));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include <algorithm>
 
@@ -42,14 +43,14 @@ TEST(ControllerEvents, FileLoadedAppendsOnlyTheNextItemForGaplessPlay) {
     EXPECT_TRUE(sent(e.commands, {"playlist-clear"}));
     EXPECT_TRUE(e.appended(p.files[1].path()));
     EXPECT_EQ(std::get<std::string>(*e.lastWrite("loop-file")), "no");
-    EXPECT_EQ(p.h.controller->duration(), std::optional<double>(200));
+    EXPECT_EQ(p.h.controller->transport()->duration(), std::optional<double>(200));
 }
 
 TEST(ControllerEvents, GaplessAdvanceFollowsTheEngineWithoutReloading) {
     Playing p;
     auto& c = *p.h.controller;
     auto& e = *p.h.engine;
-    c.handle(property("time-pos", 150));
+    c.transport()->handle(property("time-pos", 150));
     p.h.frames.frame(1.0 / 120, p.h.clock.now()); // the clock shows the reported position
     e.clearRecords();
     size_t nowPlayingUpdates = p.h.nowPlaying->updates.size();
@@ -60,7 +61,7 @@ TEST(ControllerEvents, GaplessAdvanceFollowsTheEngineWithoutReloading) {
     EXPECT_EQ(c.carousel()->physics().target(), 1);
     EXPECT_GT(p.h.nowPlaying->updates.size(), nowPlayingUpdates);
     // The item left was recorded at its position.
-    auto key = PlayerController::fileKey(MediaItem(p.files[0]));
+    auto key = TransportControl::fileKey(MediaItem(p.files[0]));
     EXPECT_EQ(c.session().resume.position(key), std::optional<double>(150));
     EXPECT_EQ(c.history()->playHistory().items.size(), 1u) << "a gapless advance is not noted in the history";
 }
@@ -74,8 +75,8 @@ TEST(ControllerEvents, ForeignFileStillRefreshesDurationTracksAndLookahead) {
     e.clearRecords();
     p.h.send(fileLoaded("/elsewhere/x.mp3"));
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
-    EXPECT_EQ(c.duration(), std::optional<double>(42));
-    EXPECT_EQ(c.tracks().size(), 2u);
+    EXPECT_EQ(c.transport()->duration(), std::optional<double>(42));
+    EXPECT_EQ(c.transport()->tracks().size(), 2u);
     EXPECT_TRUE(sent(e.commands, {"playlist-clear"}));
     EXPECT_TRUE(e.appended(p.files[1].path()));
 }
@@ -87,7 +88,7 @@ TEST(ControllerEvents, TheFirstOfTwoEqualPathsWins) {
     h.file("music/b.mp3");
     openAndWait(c, {h.file("music/list.m3u8", "a.mp3\nb.mp3\na.mp3\n")}, true);
     ASSERT_EQ(c.queue().items().size(), 3u);
-    c.play(1, 0.0);
+    c.transport()->play(1, 0.0);
     h.send(fileLoaded(a.path()));
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
 }
@@ -96,7 +97,7 @@ TEST(ControllerEvents, RepeatOneAndASingleItemOnRepeatAllLoopTheFile) {
     Playing p;
     auto& c = *p.h.controller;
     auto& e = *p.h.engine;
-    c.cycleRepeat(); // all → one
+    c.transport()->cycleRepeat(); // all → one
     e.clearRecords();
     p.h.send(fileLoaded(p.files[0].path()));
     EXPECT_EQ(std::get<std::string>(*e.lastWrite("loop-file")), "inf");
@@ -111,22 +112,22 @@ TEST(ControllerEvents, RepeatOneAndASingleItemOnRepeatAllLoopTheFile) {
 TEST(ControllerEvents, EndOfTheQueueWithRepeatOffGoesIdle) {
     Playing p(2);
     auto& c = *p.h.controller;
-    c.cycleRepeat();
-    c.cycleRepeat(); // all → one → off
+    c.transport()->cycleRepeat();
+    c.transport()->cycleRepeat(); // all → one → off
     p.h.send(fileLoaded(p.files[1].path()));
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
     p.h.send(endFile("eof"));
-    EXPECT_TRUE(c.isPlaying());
+    EXPECT_TRUE(c.transport()->isPlaying());
     p.h.engine->flags["idle-active"] = true;
     p.h.send(idle());
-    EXPECT_FALSE(c.isPlaying());
+    EXPECT_FALSE(c.transport()->isPlaying());
     ASSERT_FALSE(p.h.nowPlaying->updates.empty());
     EXPECT_FALSE(p.h.nowPlaying->updates.back().isPlaying);
     EXPECT_EQ(p.h.nowPlaying->updates.back().title, "t1");
-    double stopped = c.position();
+    double stopped = c.transport()->position();
     p.h.clock.advance(5);
     p.h.frames.frame(1.0 / 120, p.h.clock.now());
-    EXPECT_DOUBLE_EQ(c.position(), stopped) << "the position clock stopped";
+    EXPECT_DOUBLE_EQ(c.transport()->position(), stopped) << "the position clock stopped";
 }
 
 // A file so short that it ended before its loaded event reached the controller: the look-ahead
@@ -143,7 +144,7 @@ TEST(ControllerEvents, AFileThatEndsBeforeItsLookaheadIsAppendedStillAdvances) {
     EXPECT_EQ(e.loads[0].target, p.files[1].path());
     EXPECT_EQ(e.loads[0].mode, "replace");
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
-    EXPECT_TRUE(c.isPlaying());
+    EXPECT_TRUE(c.transport()->isPlaying());
     // Its loaded event ends the wait; a later idle (the engine between files) starts nothing more.
     p.h.send(fileLoaded(p.files[1].path()));
     e.clearRecords();
@@ -166,20 +167,20 @@ TEST(ControllerEvents, PropertyReportsAreMappedAndOutOfRangeValuesIgnored) {
     Playing p;
     auto& c = *p.h.controller;
     p.h.send(property("duration", 0));
-    EXPECT_EQ(c.duration(), std::optional<double>(200));
-    p.h.send(property("volume", c.volume())); // the engine's answer to the restored volume
+    EXPECT_EQ(c.transport()->duration(), std::optional<double>(200));
+    p.h.send(property("volume", c.transport()->volume())); // the engine's answer to the restored volume
     p.h.send(property("volume", 130));
-    EXPECT_DOUBLE_EQ(c.volume(), 100);
+    EXPECT_DOUBLE_EQ(c.transport()->volume(), 100);
     p.h.send(property("video-out-params/aspect", 0.05));
     EXPECT_NEAR(c.window()->videoAspect(), 16.0 / 9.0, 1e-12);
     p.h.send(property("video-out-params/aspect", 2.35));
     EXPECT_DOUBLE_EQ(c.window()->videoAspect(), 2.35);
     p.h.send(textProperty("speed", "fast"));
-    EXPECT_DOUBLE_EQ(c.speed(), 1.0);
+    EXPECT_DOUBLE_EQ(c.transport()->speed(), 1.0);
     p.h.send(noneProperty("mute"));
-    EXPECT_FALSE(c.muted());
+    EXPECT_FALSE(c.transport()->muted());
     p.h.send(flagProperty("paused-for-cache", true));
-    EXPECT_TRUE(c.isBuffering());
+    EXPECT_TRUE(c.transport()->isBuffering());
 }
 
 TEST(ControllerEvents, PositionIsIgnoredWhileScrubbingAndFollowsReportsWhilePaused) {
@@ -187,32 +188,32 @@ TEST(ControllerEvents, PositionIsIgnoredWhileScrubbingAndFollowsReportsWhilePaus
     auto& c = *p.h.controller;
     p.h.send(flagProperty("pause", true));
     p.h.send(property("time-pos", 12));
-    EXPECT_DOUBLE_EQ(c.position(), 12);
-    c.beginScrub();
-    c.scrub(80);
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 12);
+    c.transport()->beginScrub();
+    c.transport()->scrub(80);
     p.h.send(property("time-pos", 13));
-    EXPECT_DOUBLE_EQ(c.position(), 80);
-    c.cancelScrub();
-    EXPECT_DOUBLE_EQ(c.position(), 12);
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 80);
+    c.transport()->cancelScrub();
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 12);
 }
 
 TEST(ControllerEvents, TheClockMovesThePositionAtThePlaybackSpeed) {
     Playing p;
     auto& c = *p.h.controller;
     p.h.send(property("time-pos", 10));
-    c.setSpeed(1.5, false);
+    c.transport()->setSpeed(1.5, false);
     p.h.clock.advance(2);
     p.h.frames.frame(1.0 / 120, p.h.clock.now());
-    EXPECT_NEAR(c.position(), 13, 1e-9);
+    EXPECT_NEAR(c.transport()->position(), 13, 1e-9);
     p.h.clock.advance(1000);
     p.h.frames.frame(1.0 / 120, p.h.clock.now());
-    EXPECT_DOUBLE_EQ(c.position(), 200) << "never beyond the duration";
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 200) << "never beyond the duration";
 }
 
 TEST(ControllerEvents, ResumePositionIsRecordedEveryTenSecondsOfPlay) {
     Playing p;
     auto& c = *p.h.controller;
-    auto key = PlayerController::fileKey(MediaItem(p.files[0]));
+    auto key = TransportControl::fileKey(MediaItem(p.files[0]));
     // The first report is far from the last record (0 s): it records the shown position, 0 s,
     // which is too early to keep.
     p.h.send(property("time-pos", 30));
@@ -253,7 +254,7 @@ TEST(ControllerEvents, OnlyAPlayingVideoKeepsTheDisplayAwake) {
 TEST(ControllerEvents, NowPlayingKeepsTheSpeedAsRateWhilePaused) {
     Playing p;
     auto& c = *p.h.controller;
-    c.setSpeed(1.5, false);
+    c.transport()->setSpeed(1.5, false);
     p.h.send(flagProperty("pause", false));
     EXPECT_TRUE(p.h.nowPlaying->updates.back().isPlaying);
     EXPECT_DOUBLE_EQ(p.h.nowPlaying->updates.back().rate, 1.5);
@@ -268,9 +269,9 @@ TEST(ControllerEvents, AlbumArtIsNotATrackAndANetworkItemWithAPictureBecomesAVid
     h.engine->trackList = {track(1, MPVTrack::Kind::audio), track(2, MPVTrack::Kind::video, true)};
     openAndWait(c, {h.file("song.mp3")}, true);
     h.send(fileLoaded(h.path("song.mp3").string()));
-    EXPECT_EQ(c.tracks().size(), 1u);
-    EXPECT_EQ(c.audioTracks().size(), 1u);
-    EXPECT_TRUE(c.subtitleTracks().empty());
+    EXPECT_EQ(c.transport()->tracks().size(), 1u);
+    EXPECT_EQ(c.transport()->audioTracks().size(), 1u);
+    EXPECT_TRUE(c.transport()->subtitleTracks().empty());
     EXPECT_FALSE(c.isVideo());
 
     // A network item: a real picture makes it a video and brings the Now Playing tab forward.
@@ -310,23 +311,23 @@ TEST(ControllerEvents, AnAppendedFileThatFailsIsMarkedAndTheItemAfterItPlays) {
     e.flags["idle-active"] = true;
     e.flags["pause"] = false;
     p.h.send(idle());
-    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
-    EXPECT_FALSE(c.failedToPlay(MediaItem(p.files[0]).id()));
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_FALSE(c.transport()->failedToPlay(MediaItem(p.files[0]).id()));
     EXPECT_EQ(c.hud()->text(), QStringLiteral("这个文件无法播放"));
     EXPECT_EQ(huds, 1) << "the failure is told once";
     ASSERT_EQ(e.loads.size(), 1u);
     EXPECT_EQ(e.loads[0].target, p.files[2].path());
     EXPECT_EQ(e.loads[0].mode, "replace");
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
-    EXPECT_TRUE(c.isPlaying());
+    EXPECT_TRUE(c.transport()->isPlaying());
 }
 
 TEST(ControllerEvents, AFailedLastFileStopsPlaybackAtTheEndOfTheQueue) {
     Playing p(2);
     auto& c = *p.h.controller;
     auto& e = *p.h.engine;
-    c.cycleRepeat();
-    c.cycleRepeat(); // repeat off
+    c.transport()->cycleRepeat();
+    c.transport()->cycleRepeat(); // repeat off
     p.h.send(fileLoaded(p.files[0].path()));
     ASSERT_TRUE(e.appended(p.files[1].path()));
     e.clearRecords();
@@ -334,9 +335,9 @@ TEST(ControllerEvents, AFailedLastFileStopsPlaybackAtTheEndOfTheQueue) {
     p.h.send(endFile("error"));
     e.flags["idle-active"] = true;
     p.h.send(idle());
-    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(p.files[1]).id()));
     EXPECT_TRUE(e.loads.empty());
-    EXPECT_FALSE(c.isPlaying());
+    EXPECT_FALSE(c.transport()->isPlaying());
     ASSERT_FALSE(p.h.nowPlaying->updates.empty());
     EXPECT_FALSE(p.h.nowPlaying->updates.back().isPlaying);
 }
@@ -345,17 +346,20 @@ TEST(ControllerEvents, AStartedFileThatFailsIsMarkedAndPlayingItAgainForgetsTheM
     Playing p;
     auto& c = *p.h.controller;
     auto& e = *p.h.engine;
-    c.play(1, 0.0);
+    c.transport()->play(1, 0.0);
     e.clearRecords();
+    QSignalSpy marks(c.transport(), &TransportControl::failedItemsChanged);
     p.h.send(endFile("stop"));
     p.h.send(endFile("error"));
     e.flags["idle-active"] = true;
     p.h.send(idle());
-    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_EQ(marks.count(), 1) << "the mark is announced once";
     ASSERT_EQ(e.loads.size(), 1u);
     EXPECT_EQ(e.loads[0].target, p.files[2].path());
-    c.play(1, 0.0);
-    EXPECT_FALSE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    c.transport()->play(1, 0.0);
+    EXPECT_FALSE(c.transport()->failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_EQ(marks.count(), 2) << "and so is its end";
 }
 
 // Repeat-all over a queue whose two middle items do not play: once both are known to fail, the
@@ -376,13 +380,13 @@ TEST(ControllerEvents, TwoUnplayableNeighboursUnderRepeatAllAreBothPassedOver) {
     p.h.send(endFile("error"));
     e.flags["idle-active"] = true;
     p.h.send(idle());
-    ASSERT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
-    ASSERT_TRUE(c.failedToPlay(MediaItem(p.files[2]).id()));
+    ASSERT_TRUE(c.transport()->failedToPlay(MediaItem(p.files[1]).id()));
+    ASSERT_TRUE(c.transport()->failedToPlay(MediaItem(p.files[2]).id()));
     ASSERT_EQ(c.queue().currentIndex(), std::optional<int>(3));
     e.flags["idle-active"] = false;
     p.h.send(fileLoaded(p.files[3].path()));
     // Round two from item 0: its look-ahead, item 1, fails again; item 2 is known not to play.
-    c.play(0, 0.0);
+    c.transport()->play(0, 0.0);
     p.h.send(fileLoaded(p.files[0].path()));
     ASSERT_TRUE(e.appended(p.files[1].path()));
     e.clearRecords();
@@ -393,7 +397,7 @@ TEST(ControllerEvents, TwoUnplayableNeighboursUnderRepeatAllAreBothPassedOver) {
     ASSERT_EQ(e.loads.size(), 1u) << "the queue stopped at two unplayable neighbours";
     EXPECT_EQ(e.loads[0].target, p.files[3].path());
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(3));
-    EXPECT_TRUE(c.isPlaying());
+    EXPECT_TRUE(c.transport()->isPlaying());
 }
 
 // When every item is known not to play, the walk ends instead of going round for ever.
@@ -409,10 +413,10 @@ TEST(ControllerEvents, AQueueOfOnlyUnplayableItemsStops) {
     e.flags["idle-active"] = true;
     e.clearRecords();
     p.h.send(idle());
-    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[0]).id()));
-    EXPECT_TRUE(c.failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(p.files[0]).id()));
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(p.files[1]).id()));
     EXPECT_TRUE(e.loads.empty());
-    EXPECT_FALSE(c.isPlaying());
+    EXPECT_FALSE(c.transport()->isPlaying());
 }
 
 // A FIFO in the queue is never handed to the engine, neither as the look-ahead nor when it is
@@ -428,12 +432,12 @@ TEST(ControllerEvents, AFifoIsNeverOpenedAndTheItemAfterItPlays) {
     h.send(fileLoaded(files[0].path()));
     EXPECT_FALSE(e.appended(files[1].path()));
     e.clearRecords();
-    c.play(1, 0.0);
+    c.transport()->play(1, 0.0);
     for (const auto& load : e.loads) {
         EXPECT_NE(load.target, files[1].path());
     }
     QCoreApplication::processEvents();
-    EXPECT_TRUE(c.failedToPlay(MediaItem(files[1]).id()));
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(files[1]).id()));
     ASSERT_FALSE(e.loads.empty());
     EXPECT_EQ(e.loads.back().target, files[2].path());
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));

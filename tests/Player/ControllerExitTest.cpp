@@ -73,7 +73,7 @@ TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
     p.h.clock.advance(0.3);
     c.scan()->arrowKeyDown(1, true);
     ASSERT_EQ(c.scan()->scanDirection(), 1);
-    c.beginScrub();
+    c.transport()->beginScrub();
     c.cards()->cardFlag(ParamCard::loop, true);
 
     QSignalSpy fullScreen(c.window(), &WindowControl::fullScreenToggleRequested);
@@ -91,7 +91,7 @@ TEST(ControllerEscape, PeelsTheStatesOffOneByOneInTheFixedOrder) {
     }
     EXPECT_EQ(c.escapeOnce(), std::nullopt);
     EXPECT_FALSE(c.cards()->activeCard());
-    EXPECT_FALSE(c.isScrubbing());
+    EXPECT_FALSE(c.transport()->isScrubbing());
     EXPECT_EQ(c.scan()->scanDirection(), 0);
     EXPECT_FALSE(c.window()->isLifted());
     EXPECT_EQ(c.window()->tab(), MainTab::nowPlaying);
@@ -106,23 +106,22 @@ TEST(ControllerEscape, EachStateAloneIsLeftByOneEscape) {
         std::function<bool(const PlayerController&)> stillIn;
     };
     const std::vector<Case> cases{
-            {ExitState::paramCard, [](PlayerController& c, Harness&) { c.loop()->toggleLoopEditor(); },
-             [](const PlayerController& c) { return c.cards()->activeCard().has_value(); }},
-            {ExitState::scrubbing,
-             [](PlayerController& c, Harness&) {
-                 c.beginScrub();
-                 c.scrub(120);
-             },
-             [](const PlayerController& c) { return c.isScrubbing(); }},
-            {ExitState::scanning, [](PlayerController& c, Harness&) { c.scan()->beginScan(-1); },
-             [](const PlayerController& c) { return c.scan()->scanDirection() != 0; }},
-            {ExitState::lifted, [](PlayerController& c, Harness&) { c.window()->setLifted(true); },
-             [](const PlayerController& c) { return c.window()->isLifted(); }},
-            {ExitState::playlistTab,
-             [](PlayerController& c, Harness&) { c.window()->setTab(MainTab::playlist); },
-             [](const PlayerController& c) { return c.window()->tab() != MainTab::nowPlaying; }},
-            {ExitState::abLoop, [](PlayerController& c, Harness&) { c.loop()->setLoopStart(5.0); },
-             [](const PlayerController& c) { return c.loop()->abA().has_value(); }},
+        {ExitState::paramCard, [](PlayerController& c, Harness&) { c.loop()->toggleLoopEditor(); },
+         [](const PlayerController& c) { return c.cards()->activeCard().has_value(); }},
+        {ExitState::scrubbing,
+         [](PlayerController& c, Harness&) {
+             c.transport()->beginScrub();
+             c.transport()->scrub(120);
+         },
+         [](const PlayerController& c) { return c.transport()->isScrubbing(); }},
+        {ExitState::scanning, [](PlayerController& c, Harness&) { c.scan()->beginScan(-1); },
+         [](const PlayerController& c) { return c.scan()->scanDirection() != 0; }},
+        {ExitState::lifted, [](PlayerController& c, Harness&) { c.window()->setLifted(true); },
+         [](const PlayerController& c) { return c.window()->isLifted(); }},
+        {ExitState::playlistTab, [](PlayerController& c, Harness&) { c.window()->setTab(MainTab::playlist); },
+         [](const PlayerController& c) { return c.window()->tab() != MainTab::nowPlaying; }},
+        {ExitState::abLoop, [](PlayerController& c, Harness&) { c.loop()->setLoopStart(5.0); },
+         [](const PlayerController& c) { return c.loop()->abA().has_value(); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(toString(k.state)));
@@ -138,12 +137,12 @@ TEST(ControllerEscape, EachStateAloneIsLeftByOneEscape) {
 TEST(ControllerEscape, CancellingAScrubGoesBackWithoutSeeking) {
     Playing p;
     auto& c = p.c();
-    c.seekTo(42);
+    c.transport()->seekTo(42);
     p.h.engine->clearRecords();
-    c.beginScrub();
-    c.scrub(200);
+    c.transport()->beginScrub();
+    c.transport()->scrub(200);
     EXPECT_EQ(c.escapeOnce(), std::optional<ExitState>(ExitState::scrubbing));
-    EXPECT_DOUBLE_EQ(c.position(), 42);
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 42);
     EXPECT_TRUE(p.h.engine->asyncCommands.empty()) << "no seek";
 }
 
@@ -249,7 +248,7 @@ TEST(ControllerChrome, AVideoThatStartsPlayingHidesTheControlsWithoutPointerActi
                           Case{"clip.mp4", true, false}}) {
         SCOPED_TRACE(k.file + std::string(k.pausedAgain ? " paused" : " playing"));
         Playing p(k.file);
-        ASSERT_TRUE(p.c().isPlaying());
+        ASSERT_TRUE(p.c().transport()->isPlaying());
         EXPECT_TRUE(p.c().window()->chromeVisible());
         if (k.pausedAgain) {
             p.h.send(flagProperty("pause", true));

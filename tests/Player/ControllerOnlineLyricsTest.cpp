@@ -172,14 +172,14 @@ TEST(ControllerOnlineLyrics, AnswerForAnItemNoLongerCurrentIsKeptButNotShown) {
     ASSERT_TRUE(c.lyricsControl()->lyricsSearching());
     const std::string skyPath = c.current()->id();
     // The user moves on before the answer arrives.
-    c.next();
+    c.transport()->next();
     ASSERT_NE(c.current()->id(), skyPath);
     waitFor([&] { return c.lyricsControl()->onlineLyrics().count(skyPath) == 1; });
     EXPECT_NE(c.lyricsControl()->lyricsSource(), std::optional<std::string>("LRCLIB"));
     EXPECT_FALSE(c.lyrics() && c.lyrics()->isSynced);
     // Coming back shows them at once, without asking again.
     const size_t asked = o.server.requests().size();
-    c.previous();
+    c.transport()->previous();
     ASSERT_EQ(c.current()->id(), skyPath);
     EXPECT_EQ(c.lyricsControl()->lyricsSource(), std::optional<std::string>("LRCLIB"));
     EXPECT_EQ(o.server.requests().size(), asked);

@@ -83,7 +83,8 @@ TEST(ControllerOutsidePrograms, AScreenshotHasTheClipsSizeAndItsColourBars) {
     auto& c = *h.controller;
     ASSERT_NE(mpv->handle(), nullptr);
     openAndWait(c, {Url::fromFilePath(clip.string())}, true);
-    ASSERT_TRUE(waitFor([&] { return c.hasMedia() && mpv->getDouble("time-pos").value_or(0) > 0.3; }, 60000))
+    ASSERT_TRUE(waitFor(
+        [&] { return c.transport()->hasMedia() && mpv->getDouble("time-pos").value_or(0) > 0.3; }, 60000))
         << "the clip never played";
     std::optional<Url> shot = c.window()->screenshot(false);
     ASSERT_TRUE(shot) << (c.hud()->text().toStdString());

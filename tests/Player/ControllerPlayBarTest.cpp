@@ -91,10 +91,10 @@ TEST(ControllerPlayBar, TheLoopPreviewSignalsOnlyWhenItChanges) {
 TEST(ControllerPlayBar, TheBarReadsModesLoopPointsAndTracks) {
     Bar b;
     EXPECT_EQ(b.c().repeatModeName(), QStringLiteral("all"));
-    b.c().cycleRepeat();
+    b.c().transport()->cycleRepeat();
     EXPECT_EQ(b.c().repeatModeName(), QStringLiteral("one"));
     EXPECT_FALSE(b.c().shuffleOn());
-    b.c().toggleShuffle();
+    b.c().transport()->toggleShuffle();
     EXPECT_TRUE(b.c().shuffleOn());
 
     EXPECT_FALSE(b.c().loop()->hasLoopA());
@@ -107,14 +107,14 @@ TEST(ControllerPlayBar, TheBarReadsModesLoopPointsAndTracks) {
     sub.title = "English";
     sub.isSelected = true;
     b.h.engine->trackList = {track(1, MPVTrack::Kind::audio), sub};
-    b.c().refreshTracks();
-    const QVariantList subs = b.c().trackMenuTracks(QStringLiteral("sub"));
+    b.c().transport()->refreshTracks();
+    const QVariantList subs = b.c().transport()->trackMenuTracks(QStringLiteral("sub"));
     ASSERT_EQ(subs.size(), 1);
     EXPECT_EQ(subs[0].toMap().value(QStringLiteral("id")).toInt(), 3);
     EXPECT_EQ(subs[0].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("English"));
     EXPECT_TRUE(subs[0].toMap().value(QStringLiteral("selected")).toBool());
-    EXPECT_EQ(b.c().trackMenuTracks(QStringLiteral("audio")).size(), 1);
-    EXPECT_TRUE(b.c().trackMenuTracks(QStringLiteral("video")).isEmpty());
+    EXPECT_EQ(b.c().transport()->trackMenuTracks(QStringLiteral("audio")).size(), 1);
+    EXPECT_TRUE(b.c().transport()->trackMenuTracks(QStringLiteral("video")).isEmpty());
 
     auto lastSid = [&] {
         std::string out;
@@ -125,8 +125,8 @@ TEST(ControllerPlayBar, TheBarReadsModesLoopPointsAndTracks) {
         }
         return out;
     };
-    b.c().chooseSubtitle(-1);
+    b.c().transport()->chooseSubtitle(-1);
     EXPECT_EQ(lastSid(), "no");
-    b.c().chooseSubtitle(3);
+    b.c().transport()->chooseSubtitle(3);
     EXPECT_EQ(lastSid(), "3");
 }

@@ -28,7 +28,7 @@ PlayerController& queueOf(Harness& h, const std::vector<std::string>& files, int
         urls.push_back(h.file(f));
     }
     openAndWait(c, urls, false);
-    c.play(playing, 0.0);
+    c.transport()->play(playing, 0.0);
     h.engine->clearRecords();
     return c;
 }

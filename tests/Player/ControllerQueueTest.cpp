@@ -165,7 +165,7 @@ TEST(ControllerQueue, RemovingTheCurrentRowPlaysTheNextFromTheStart) {
     auto& c = h.make();
     std::vector<Url> files{h.file("a.mp3"), h.file("b.mp3"), h.file("c.mp3")};
     openAndWait(c, files, true);
-    c.play(2, 0.0);
+    c.transport()->play(2, 0.0);
     h.engine->clearRecords();
     c.queueing()->remove(0); // an earlier row: c stays current, no restart
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
@@ -182,14 +182,14 @@ TEST(ControllerQueue, RemovingTheOnlyItemStopsAndClearsNowPlaying) {
     openAndWait(c, {h.file("a.mp3")}, true);
     h.engine->doubles["duration"] = 100;
     h.send(fileLoaded(h.path("a.mp3").string()));
-    c.seekTo(30);
+    c.transport()->seekTo(30);
     h.engine->clearRecords();
     c.queueing()->remove(0);
     EXPECT_EQ(h.engine->commands, (std::vector<std::vector<std::string>>{{"stop"}}));
-    EXPECT_FALSE(c.hasMedia());
-    EXPECT_FALSE(c.isPlaying());
-    EXPECT_EQ(c.duration(), std::optional<double>(100));
-    EXPECT_DOUBLE_EQ(c.position(), 30);
+    EXPECT_FALSE(c.transport()->hasMedia());
+    EXPECT_FALSE(c.transport()->isPlaying());
+    EXPECT_EQ(c.transport()->duration(), std::optional<double>(100));
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 30);
     EXPECT_TRUE(h.nowPlaying->lastWasClear);
 }
 
@@ -197,12 +197,12 @@ TEST(ControllerQueue, ClearingStopsAndForgetsTheTrack) {
     Harness h;
     auto& c = h.make();
     openAndWait(c, {h.file("a.mp3"), h.file("b.mp3")}, true);
-    c.cycleRepeat();
+    c.transport()->cycleRepeat();
     c.queueing()->clearQueue(false);
     EXPECT_TRUE(c.queue().isEmpty());
-    EXPECT_FALSE(c.hasMedia());
-    EXPECT_EQ(c.duration(), std::nullopt);
-    EXPECT_DOUBLE_EQ(c.position(), 0);
+    EXPECT_FALSE(c.transport()->hasMedia());
+    EXPECT_EQ(c.transport()->duration(), std::nullopt);
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 0);
     EXPECT_EQ(c.queue().repeatMode(), RepeatMode::one);
     EXPECT_TRUE(h.nowPlaying->lastWasClear);
     EXPECT_EQ(c.carousel()->physics().count(), 0);
@@ -228,17 +228,17 @@ TEST(ControllerQueue, TrackChoicesGoToTheEngineAndAreReadBackSoon) {
     Harness h;
     auto& c = h.make();
     openAndWait(c, {h.file("film.mkv")}, true);
-    c.selectSubtitle(std::nullopt);
+    c.transport()->selectSubtitle(std::nullopt);
     EXPECT_EQ(std::get<std::string>(*h.engine->lastWrite("sid")), "no");
-    c.selectSubtitle(3);
+    c.transport()->selectSubtitle(3);
     EXPECT_EQ(std::get<std::string>(*h.engine->lastWrite("sid")), "3");
-    c.selectAudioTrack(2);
+    c.transport()->selectAudioTrack(2);
     EXPECT_EQ(std::get<std::string>(*h.engine->lastWrite("aid")), "2");
     h.engine->trackList = {track(2, MPVTrack::Kind::audio), track(3, MPVTrack::Kind::sub)};
     h.clock.advance(0.14);
-    EXPECT_TRUE(c.tracks().empty());
+    EXPECT_TRUE(c.transport()->tracks().empty());
     h.clock.advance(0.02);
-    EXPECT_EQ(c.tracks().size(), 2u);
+    EXPECT_EQ(c.transport()->tracks().size(), 2u);
 }
 
 TEST(ControllerQueue, RevealingAWebAddressExplainsWhy) {
@@ -258,12 +258,12 @@ TEST(ControllerQueue, RemovingTheCurrentRowKeepsItsResumePositionUnderItsOwnKey)
     h.send(fileLoaded(files[0].path()));
     h.send(property("time-pos", 150));
     h.frames.frame(1.0 / 120, h.clock.now());
-    ASSERT_NEAR(c.position(), 150, 0.5);
+    ASSERT_NEAR(c.transport()->position(), 150, 0.5);
     c.queueing()->remove(0);
     ASSERT_EQ(h.engine->loads.back().target, files[1].path());
-    EXPECT_EQ(c.session().resume.position(PlayerController::fileKey(MediaItem(files[1]))), std::nullopt)
+    EXPECT_EQ(c.session().resume.position(TransportControl::fileKey(MediaItem(files[1]))), std::nullopt)
         << "the removed item's position is not the next item's";
-    auto left = c.session().resume.position(PlayerController::fileKey(MediaItem(files[0])));
+    auto left = c.session().resume.position(TransportControl::fileKey(MediaItem(files[0])));
     ASSERT_TRUE(left);
     EXPECT_NEAR(*left, 150, 0.5);
 }
@@ -281,9 +281,9 @@ TEST(ControllerQueue, LoadingAPlaylistKeepsTheLeftItemsResumePositionUnderItsOwn
     h.file("music/two.flac");
     openAndWait(c, {h.file("music/list.m3u8", "one.mp3\ntwo.flac\n")}, true);
     ASSERT_EQ(titles(c), (std::vector<std::string>{"one.mp3", "two.flac"}));
-    EXPECT_EQ(c.session().resume.position(PlayerController::fileKey(c.queue().items()[0])), std::nullopt)
+    EXPECT_EQ(c.session().resume.position(TransportControl::fileKey(c.queue().items()[0])), std::nullopt)
         << "the left item's position is not the playlist's first item's";
-    auto left = c.session().resume.position(PlayerController::fileKey(MediaItem(song)));
+    auto left = c.session().resume.position(TransportControl::fileKey(MediaItem(song)));
     ASSERT_TRUE(left);
     EXPECT_NEAR(*left, 150, 0.5);
 }

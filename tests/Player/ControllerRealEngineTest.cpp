@@ -101,9 +101,9 @@ TEST(ControllerRealEngine, TwoFilesCutFromOneSinePlayWithoutAGap) {
     // append the next file, as a sound card would.
     auto& c = r.make("lavfi=[arealtime=speed=3]");
     ASSERT_NE(r.mpv->handle(), nullptr);
-    c.setVolume(100, false); // the engine's volume curve would scale the samples otherwise
-    c.cycleRepeat();
-    c.cycleRepeat(); // repeat off: the queue ends after b
+    c.transport()->setVolume(100, false); // the engine's volume curve would scale the samples otherwise
+    c.transport()->cycleRepeat();
+    c.transport()->cycleRepeat(); // repeat off: the queue ends after b
     openAndWait(
         c, {Url::fromFilePath(r.h.path("a.wav").string()), Url::fromFilePath(r.h.path("b.wav").string())},
         true);
@@ -112,10 +112,10 @@ TEST(ControllerRealEngine, TwoFilesCutFromOneSinePlayWithoutAGap) {
     r.mpv->setFlag("pause", true);
     ASSERT_TRUE(waitFor([&] { return r.mpv->getDouble("playlist-count").value_or(0) >= 2; }, 20000))
         << "the look-ahead was never appended";
-    c.play();
+    c.transport()->play();
     ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(1); }, 20000))
         << "the controller never followed the gapless advance";
-    ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
+    ASSERT_TRUE(waitFor([&] { return !c.transport()->isPlaying(); }, 20000)) << "playback never ended";
     r.mpv->shutdown(); // closes the PCM file
 
     auto out = Wav::read(r.pcm);
@@ -156,7 +156,7 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     // Write the stored position the way a previous run leaves it.
     SessionState session = SessionStore::load(r.h.path("support/session.json")).value;
     ASSERT_EQ(session.queue.items().size(), 1u);
-    session.resume.record(PlayerController::fileKey(session.queue.items()[0]), 62, 200, MediaKind::audio,
+    session.resume.record(TransportControl::fileKey(session.queue.items()[0]), 62, 200, MediaKind::audio,
                           std::chrono::system_clock::now());
     ASSERT_EQ(SessionStore::save(session, r.h.path("support/session.json")), WriteError::none);
 
@@ -167,13 +167,14 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     ASSERT_EQ(c.queue().items().size(), 1u);
     QElapsedTimer played;
     played.start();
-    c.play(0, std::nullopt);
+    c.transport()->play(0, std::nullopt);
     // The engine has loaded the file and is at a position: the file's tags can give the
     // controller a duration before the engine has loaded it.
     ASSERT_TRUE(waitFor(
         [&] {
             const auto engineDuration = r.mpv->getDouble("duration");
-            return engineDuration && *engineDuration > 199 && r.mpv->getDouble("time-pos") && c.duration();
+            return engineDuration && *engineDuration > 199 && r.mpv->getDouble("time-pos") &&
+                   c.transport()->duration();
         },
         10000));
     auto pos = r.mpv->getDouble("time-pos");
@@ -181,7 +182,7 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     // From 62 s on, in real time (a busy machine may take seconds to get here).
     EXPECT_GE(*pos, 61.5);
     EXPECT_LE(*pos, 62 + static_cast<double>(played.elapsed()) / 1000 + 1.0);
-    EXPECT_GE(c.position(), 61.5);
+    EXPECT_GE(c.transport()->position(), 61.5);
     r.mpv->shutdown();
 }
 
@@ -206,10 +207,11 @@ TEST(ControllerRealEngine, ReportsFromBeforeASeekDoNotUndoIt) {
     while (reportedBefore() < busyFrom + 0.5) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    c.pause();
-    c.seekTo(42);
+    c.transport()->pause();
+    c.transport()->seekTo(42);
     std::vector<double> shown;
-    QObject::connect(&c, &PlayerController::positionChanged, [&] { shown.push_back(c.position()); });
+    QObject::connect(c.transport(), &TransportControl::positionChanged,
+                     [&] { shown.push_back(c.transport()->position()); });
     // The engine pauses and lands on the new position; every report still queued is handled, with
     // the frame clock running in between as it does in the application: at the pace of real time
     // (a clock racing ahead would carry the position on while the pause is on its way).
@@ -233,9 +235,10 @@ TEST(ControllerRealEngine, ReportsFromBeforeASeekDoNotUndoIt) {
     for (double position : shown) {
         EXPECT_GT(position, 41) << "a report from before the seek was shown";
     }
-    EXPECT_NEAR(c.position(), 42, 0.5);
-    c.saveResumeForCurrent();
-    EXPECT_NEAR(c.session().resume.position(PlayerController::fileKey(c.queue().items()[0])).value_or(0), 42, 0.5);
+    EXPECT_NEAR(c.transport()->position(), 42, 0.5);
+    c.transport()->saveResumeForCurrent();
+    EXPECT_NEAR(c.session().resume.position(TransportControl::fileKey(c.queue().items()[0])).value_or(0), 42,
+                0.5);
     r.mpv->shutdown();
 }
 
@@ -266,8 +269,8 @@ TEST(ControllerRealEngine, ADamagedFileInTheQueueIsSkippedAndTheFileAfterItPlays
 
     auto& c = r.make("lavfi=[arealtime=speed=3]");
     ASSERT_NE(r.mpv->handle(), nullptr);
-    c.cycleRepeat();
-    c.cycleRepeat(); // repeat off
+    c.transport()->cycleRepeat();
+    c.transport()->cycleRepeat(); // repeat off
     std::vector<Url> files = {Url::fromFilePath(r.h.path("first.wav").string()),
                               Url::fromFilePath(r.h.path("second.flac").string()),
                               Url::fromFilePath(r.h.path("third.wav").string())};
@@ -275,13 +278,13 @@ TEST(ControllerRealEngine, ADamagedFileInTheQueueIsSkippedAndTheFileAfterItPlays
     ASSERT_EQ(c.queue().items().size(), 3u);
     ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(2); }, 20000))
         << "the queue stalled at the damaged file";
-    EXPECT_TRUE(c.failedToPlay(MediaItem(files[1]).id()));
-    EXPECT_FALSE(c.failedToPlay(MediaItem(files[0]).id()));
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(files[1]).id()));
+    EXPECT_FALSE(c.transport()->failedToPlay(MediaItem(files[0]).id()));
     ASSERT_TRUE(waitFor(
         [&] { return r.mpv->getString("path") == std::optional<std::string>(files[2].path()); }, 20000))
         << "the third file never started";
     // The third file plays to its end and playback stops with the queue.
-    ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
+    ASSERT_TRUE(waitFor([&] { return !c.transport()->isPlaying(); }, 20000)) << "playback never ended";
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
     r.mpv->shutdown();
 }
@@ -306,8 +309,8 @@ TEST(ControllerRealEngine, ALoopEndedNowLoopsAndTheNextSongPlaysThrough) {
     ASSERT_TRUE(tone(1.5).write(r.h.path("second.wav")));
     auto& c = r.make("", true);
     ASSERT_NE(r.mpv->handle(), nullptr);
-    c.cycleRepeat();
-    c.cycleRepeat(); // repeat off: the queue ends after the second song
+    c.transport()->cycleRepeat();
+    c.transport()->cycleRepeat(); // repeat off: the queue ends after the second song
     openAndWait(c,
                 {Url::fromFilePath(r.h.path("first.wav").string()),
                  Url::fromFilePath(r.h.path("second.wav").string())},
@@ -328,32 +331,35 @@ TEST(ControllerRealEngine, ALoopEndedNowLoopsAndTheNextSongPlaysThrough) {
             },
             20000);
     };
-    ASSERT_TRUE(shown([&] { return c.position() > 1.2; })) << "the first song never played";
+    ASSERT_TRUE(shown([&] { return c.transport()->position() > 1.2; })) << "the first song never played";
     c.loop()->setLoopStart(0.5);
     c.loop()->setLoopEnd(std::nullopt);
     ASSERT_TRUE(c.loop()->abB());
     const double b = *c.loop()->abB();
     // The engine reaches B and jumps back towards A, again and again, on the first song (the null
     // output's reported position trails a little after each jump).
-    const auto onFirst = [&] { return c.queue().currentIndex() == std::optional<int>(0) && c.isPlaying(); };
+    const auto onFirst = [&] {
+        return c.queue().currentIndex() == std::optional<int>(0) && c.transport()->isPlaying();
+    };
     int wraps = 0;
-    double previous = c.position();
+    double previous = c.transport()->position();
     double highest = 0;
     ASSERT_TRUE(shown([&] {
-        const double now = c.position();
+        const double now = c.transport()->position();
         highest = std::max(highest, now);
         if (now < previous - 0.3) {
             ++wraps;
         }
         previous = now;
         return !onFirst() || now > b + 0.3 || wraps >= 3;
-    })) << "shown " << c.position();
+    })) << "shown "
+        << c.transport()->position();
     ASSERT_TRUE(onFirst()) << "playback left the first song";
     EXPECT_LT(highest, b + 0.3) << "playback ran past B";
     // The next song is not caught in the first one's loop: it plays to its end and the queue ends.
-    c.next();
+    c.transport()->next();
     ASSERT_TRUE(shown([&] { return c.queue().currentIndex() == std::optional<int>(1); }));
-    ASSERT_TRUE(shown([&] { return !c.isPlaying(); })) << "the second song kept looping";
+    ASSERT_TRUE(shown([&] { return !c.transport()->isPlaying(); })) << "the second song kept looping";
     EXPECT_FALSE(c.loop()->abA() || c.loop()->abB());
     r.mpv->shutdown();
 }
@@ -383,8 +389,8 @@ TEST(ControllerRealEngine, AShortFirstFileThatEndsBeforeItsLoadedEventIsHandledS
     ASSERT_TRUE(toneWav(16000, 1).write(r.h.path("c.wav")));
     auto& c = r.make("", true);
     ASSERT_NE(r.mpv->handle(), nullptr);
-    c.cycleRepeat();
-    c.cycleRepeat(); // repeat off
+    c.transport()->cycleRepeat();
+    c.transport()->cycleRepeat(); // repeat off
     const std::vector<Url> files = {Url::fromFilePath(r.h.path("a.wav").string()),
                                     Url::fromFilePath(r.h.path("b.wav").string()),
                                     Url::fromFilePath(r.h.path("c.wav").string())};
@@ -398,7 +404,7 @@ TEST(ControllerRealEngine, AShortFirstFileThatEndsBeforeItsLoadedEventIsHandledS
     }
     ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(2); }, 20000))
         << "the queue stalled at the end of the short first file";
-    ASSERT_TRUE(waitFor([&] { return !c.isPlaying(); }, 20000)) << "playback never ended";
+    ASSERT_TRUE(waitFor([&] { return !c.transport()->isPlaying(); }, 20000)) << "playback never ended";
     r.mpv->shutdown();
 }
 
@@ -435,9 +441,9 @@ TEST(ControllerRealEngine, OddFilesUnderRepeatAllPlayRoundAndTheEngineStillShuts
         },
         60000))
         << "the queue stalled after " << rounds << " rounds at item " << last.value_or(-1);
-    EXPECT_TRUE(c.isPlaying());
-    EXPECT_TRUE(c.failedToPlay(MediaItem(files[1]).id()));
-    EXPECT_TRUE(c.failedToPlay(MediaItem(files[2]).id()));
-    EXPECT_TRUE(c.failedToPlay(MediaItem(files[3]).id()));
+    EXPECT_TRUE(c.transport()->isPlaying());
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(files[1]).id()));
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(files[2]).id()));
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(files[3]).id()));
     r.mpv->shutdown();
 }

@@ -85,7 +85,7 @@ TEST(ControllerSave, FreshStartWritesTheStoredQueueBackUntilTheUserFillsTheQueue
     h.controller.reset();
     auto& c = h.make(); // startupMode missing: fresh
     EXPECT_TRUE(c.queue().isEmpty());
-    c.cycleRepeat(); // all → one
+    c.transport()->cycleRepeat(); // all → one
     c.saveNow();
     SessionState stored = SessionStore::load(c.places().session).value;
     ASSERT_EQ(stored.queue.items().size(), 2u);
@@ -104,16 +104,16 @@ TEST(ControllerSave, ResumeStartUpBringsTheQueueBackAndVolumeFollowsTheSession) 
     {
         auto& c = h.make();
         openAndWait(c, {h.file("a.mp3"), h.file("b.mp3")}, false);
-        c.setVolume(33, false);
-        c.setMuted(true);
+        c.transport()->setVolume(33, false);
+        c.transport()->setMuted(true);
         c.saveNow();
     }
     h.controller.reset();
     h.prefs.setText("startupMode", "resume");
     auto& c = h.make();
     EXPECT_EQ(c.queue().items().size(), 2u);
-    EXPECT_DOUBLE_EQ(c.volume(), 33);
-    EXPECT_TRUE(c.muted());
+    EXPECT_DOUBLE_EQ(c.transport()->volume(), 33);
+    EXPECT_TRUE(c.transport()->muted());
     ASSERT_TRUE(h.engine->lastWrite("volume"));
     EXPECT_EQ(std::get<double>(*h.engine->lastWrite("volume")), 33);
     EXPECT_EQ(std::get<bool>(*h.engine->lastWrite("mute")), true);
@@ -125,25 +125,25 @@ TEST(ControllerSave, AResumedQueueContinuesItsCurrentItemAtTheSavedPosition) {
     {
         auto& c = h.make();
         openAndWait(c, {h.file("a.mp3"), h.file("b.mp3")}, false);
-        c.play(1, 31.5); // a short song: the resume book keeps no position for it
+        c.transport()->play(1, 31.5); // a short song: the resume book keeps no position for it
         c.saveNow();
     }
     h.controller.reset();
     h.prefs.setText("startupMode", "resume");
     auto& c = h.make();
-    c.play();
+    c.transport()->play();
     ASSERT_EQ(h.engine->loads.size(), 1u);
     EXPECT_EQ(h.engine->loads[0].target, h.file("b.mp3").path());
     EXPECT_EQ(h.engine->loads[0].start, std::optional<double>(31.5));
-    EXPECT_DOUBLE_EQ(c.position(), 31.5);
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 31.5);
 
     // Only the first start continues: after the queue ended, play starts again at 0 s.
-    c.cycleRepeat();
-    c.cycleRepeat(); // repeat off: the queue ends with this song
+    c.transport()->cycleRepeat();
+    c.transport()->cycleRepeat(); // repeat off: the queue ends with this song
     h.send(endFile("eof"));
     h.send(idle());
     h.engine->flags["idle-active"] = true;
-    c.play();
+    c.transport()->play();
     ASSERT_GE(h.engine->loads.size(), 2u);
     EXPECT_EQ(h.engine->loads.back().start.value_or(0.0), 0.0);
 
@@ -151,7 +151,7 @@ TEST(ControllerSave, AResumedQueueContinuesItsCurrentItemAtTheSavedPosition) {
     h.controller.reset();
     h.prefs.setText("startupMode", "fresh");
     auto& fresh = h.make();
-    fresh.play();
+    fresh.transport()->play();
     EXPECT_TRUE(h.engine->loads.empty());
 }
 
@@ -159,8 +159,8 @@ TEST(ControllerSave, TheEnginesDefaultsReportedBeforeTheRestoredVolumeDoNotRepla
     Harness h;
     {
         auto& c = h.make();
-        c.setVolume(37, false);
-        c.setMuted(true);
+        c.transport()->setVolume(37, false);
+        c.transport()->setMuted(true);
         c.saveNow();
     }
     h.controller.reset();
@@ -169,8 +169,8 @@ TEST(ControllerSave, TheEnginesDefaultsReportedBeforeTheRestoredVolumeDoNotRepla
     // ones were written: its defaults, then the write.
     h.send(property("volume", 100));
     h.send(flagProperty("mute", false));
-    EXPECT_DOUBLE_EQ(c.volume(), 37);
-    EXPECT_TRUE(c.muted());
+    EXPECT_DOUBLE_EQ(c.transport()->volume(), 37);
+    EXPECT_TRUE(c.transport()->muted());
     c.saveNow();
     EXPECT_DOUBLE_EQ(SessionStore::load(c.places().session).value.volume, 37) << "a quit now keeps it";
     h.send(property("volume", 37));
@@ -178,38 +178,38 @@ TEST(ControllerSave, TheEnginesDefaultsReportedBeforeTheRestoredVolumeDoNotRepla
     // From then on the engine's reports are followed again.
     h.send(property("volume", 64));
     h.send(flagProperty("mute", false));
-    EXPECT_DOUBLE_EQ(c.volume(), 64);
-    EXPECT_FALSE(c.muted());
+    EXPECT_DOUBLE_EQ(c.transport()->volume(), 64);
+    EXPECT_FALSE(c.transport()->muted());
 }
 
 TEST(ControllerSave, AVolumeChosenBeforeTheEngineAnswersIsTheOneThatStays) {
     Harness h;
     {
         auto& c = h.make();
-        c.setVolume(37, false);
+        c.transport()->setVolume(37, false);
         c.saveNow();
     }
     h.controller.reset();
     auto& c = h.make();
-    c.setVolume(50, false);
+    c.transport()->setVolume(50, false);
     h.send(property("volume", 100));
     h.send(property("volume", 37));
-    EXPECT_DOUBLE_EQ(c.volume(), 50);
+    EXPECT_DOUBLE_EQ(c.transport()->volume(), 50);
     h.send(property("volume", 50));
     h.send(property("volume", 20));
-    EXPECT_DOUBLE_EQ(c.volume(), 20);
+    EXPECT_DOUBLE_EQ(c.transport()->volume(), 20);
 }
 
 TEST(ControllerSave, ResumeIsRecordedOnlyWithACurrentItemAndADuration) {
     Harness h;
     auto& c = h.make();
-    c.saveResumeForCurrent();
+    c.transport()->saveResumeForCurrent();
     EXPECT_EQ(h.clock.scheduledCount(), 0u) << "no item: nothing recorded, nothing scheduled";
     openAndWait(c, {h.file("film.mkv")}, true);
-    ASSERT_FALSE(c.duration());
+    ASSERT_FALSE(c.transport()->duration());
     h.clock.advance(5); // let the open's own saves run
     size_t before = h.clock.scheduledCount();
-    c.saveResumeForCurrent();
+    c.transport()->saveResumeForCurrent();
     EXPECT_EQ(h.clock.scheduledCount(), before) << "no duration yet";
 }
 
@@ -222,14 +222,14 @@ TEST(ControllerSave, AFailedSaveIsLoggedAndTheNextChangeSavesAgain) {
     auto& c = h.make();
     captured.clear();
     QtMessageHandler previous = qInstallMessageHandler(captureMessages);
-    c.setVolume(40, false);
+    c.transport()->setVolume(40, false);
     h.clock.advance(1.1);
     qInstallMessageHandler(previous);
     ASSERT_FALSE(captured.isEmpty());
     EXPECT_TRUE(captured.join("\n").contains("session save failed"));
 
     std::filesystem::remove(blocked);
-    c.setVolume(41, false);
+    c.transport()->setVolume(41, false);
     h.clock.advance(1.1);
     EXPECT_TRUE(fileExists(blocked / "session.json"));
     EXPECT_DOUBLE_EQ(SessionStore::load(blocked / "session.json").value.volume, 41);
@@ -239,7 +239,7 @@ TEST(ControllerSave, SandboxRunNeverTouchesTheUsersSession) {
     Harness h;
     h.places.sandbox = true;
     auto& c = h.make();
-    c.setVolume(12, false);
+    c.transport()->setVolume(12, false);
     c.saveNow();
     EXPECT_FALSE(fileExists(h.path("support/session.json")));
     EXPECT_TRUE(fileExists(h.path("sandbox/session.json")));
@@ -248,7 +248,7 @@ TEST(ControllerSave, SandboxRunNeverTouchesTheUsersSession) {
 
 TEST(ControllerSave, FileKeyOfAMissingFileHasNoSizeAndNoDate) {
     MediaItem missing(Url::fromFilePath("/nonexistent/q.mp3"));
-    EXPECT_EQ(PlayerController::fileKey(missing), "/nonexistent/q.mp3|-1|0");
+    EXPECT_EQ(TransportControl::fileKey(missing), "/nonexistent/q.mp3|-1|0");
 }
 
 TEST(ControllerSave, DamagedPlaylistAndTagDocumentsThatStayInPlaceAreNotToBeOverwritten) {
@@ -278,7 +278,7 @@ TEST(ControllerSave, ASessionInPlaceThatCannotBeReadIsKeptAndLoggedOnce) {
     captured.clear();
     QtMessageHandler previous = qInstallMessageHandler(captureMessages);
     auto& c = h.make();
-    c.setVolume(40, false);
+    c.transport()->setVolume(40, false);
     h.clock.advance(1.1);
     c.saveNow();
     qInstallMessageHandler(previous);

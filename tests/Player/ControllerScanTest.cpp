@@ -24,7 +24,7 @@ struct Playing {
         h.engine->doubles["duration"] = duration;
         h.engine->doubles["volume"] = 80;
         h.send(fileLoaded(files[0].path()));
-        h.controller->setVolume(80, false);
+        h.controller->transport()->setVolume(80, false);
         h.engine->clearRecords();
     }
     PlayerController& c() { return *h.controller; }
@@ -63,7 +63,7 @@ TEST(ControllerScan, ATapStepsAndAutoRepeatWithinAQuarterSecondDoesNothing) {
     Playing p;
     auto& c = p.c();
     c.scan()->arrowKeyDown(1, false);
-    EXPECT_DOUBLE_EQ(c.position(), 15) << "one seek step";
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 15) << "one seek step";
     p.run(0.2);
     c.scan()->arrowKeyDown(1, true);
     EXPECT_EQ(c.scan()->scanDirection(), 0);
@@ -82,7 +82,7 @@ TEST(ControllerScan, HoldingScansWithGrowingRatesAndKeyframeSeeks) {
     c.scan()->arrowKeyDown(1, true);
     ASSERT_EQ(c.scan()->scanDirection(), 1);
     EXPECT_EQ(c.scan()->scanRate(), 2);
-    const double start = c.position();
+    const double start = c.transport()->position();
     EXPECT_DOUBLE_EQ(start, 15);
 
     p.run(0.12);
@@ -105,8 +105,8 @@ TEST(ControllerScan, HoldingScansWithGrowingRatesAndKeyframeSeeks) {
     for (size_t i = 1; i < seeks.size(); ++i) {
         EXPECT_GT(seeks[i], seeks[i - 1]) << "forward, every tick";
     }
-    EXPECT_NEAR(seeks.back(), c.position(), 1e-9);
-    EXPECT_EQ(c.volume(), 80) << "the user's volume never changes during a scan";
+    EXPECT_NEAR(seeks.back(), c.transport()->position(), 1e-9);
+    EXPECT_EQ(c.transport()->volume(), 80) << "the user's volume never changes during a scan";
 }
 
 TEST(ControllerScan, FadesOutAtTheStartAndBackInAfterTheExactSeekAtTheEnd) {
@@ -120,7 +120,7 @@ TEST(ControllerScan, FadesOutAtTheStartAndBackInAfterTheExactSeekAtTheEnd) {
     EXPECT_TRUE(c.scan()->scanVolumeOverride());
     // The engine's volume reports during the scan are not the user's.
     p.h.send(property("volume", 12));
-    EXPECT_EQ(c.volume(), 80);
+    EXPECT_EQ(c.transport()->volume(), 80);
 
     p.h.engine->clearRecords();
     c.scan()->arrowKeyUp(1);
@@ -128,7 +128,7 @@ TEST(ControllerScan, FadesOutAtTheStartAndBackInAfterTheExactSeekAtTheEnd) {
     EXPECT_EQ(c.scan()->scanRate(), 0);
     const auto exact = p.seeks("absolute+exact");
     ASSERT_EQ(exact.size(), 1u);
-    EXPECT_DOUBLE_EQ(exact[0], c.position());
+    EXPECT_DOUBLE_EQ(exact[0], c.transport()->position());
     p.run(0.085);
     EXPECT_TRUE(p.volumeWrites().empty()) << "the sound returns only after 0.09 s";
     p.run(0.3);
@@ -143,7 +143,7 @@ TEST(ControllerScan, FadesOutAtTheStartAndBackInAfterTheExactSeekAtTheEnd) {
 TEST(ControllerScan, WhileMutedTheFadesStayAtZeroAndTheUsersLevelReturns) {
     Playing p;
     auto& c = p.c();
-    c.setMuted(true);
+    c.transport()->setMuted(true);
     p.h.engine->clearRecords();
     c.scan()->beginScan(-1);
     p.run(0.3);
@@ -161,7 +161,7 @@ TEST(ControllerScan, StaysInsideTheTrack) {
     {
         Playing p(20);
         auto& c = p.c();
-        c.seekTo(18);
+        c.transport()->seekTo(18);
         c.scan()->beginScan(1);
         p.run(3);
         for (double s : p.seeks("absolute+keyframes")) {
@@ -172,7 +172,7 @@ TEST(ControllerScan, StaysInsideTheTrack) {
     {
         Playing p(600);
         auto& c = p.c();
-        c.seekTo(3);
+        c.transport()->seekTo(3);
         c.scan()->beginScan(-1);
         p.run(3);
         auto seeks = p.seeks("absolute+keyframes");
@@ -212,7 +212,7 @@ TEST(ControllerScan, DoesNotStartWithoutAKnownDuration) {
     h.make();
     openAndWait(*h.controller, {url}, true);
     h.send(fileLoaded(url.path()));
-    ASSERT_FALSE(h.controller->duration());
+    ASSERT_FALSE(h.controller->transport()->duration());
     h.controller->scan()->beginScan(1);
     EXPECT_EQ(h.controller->scan()->scanDirection(), 0);
     h.controller->scan()->endScan(); // harmless

@@ -49,7 +49,7 @@ struct Playing {
 TEST(ControllerSections, FindsAndLoopsTheBestSectionThenAnswersFromMemory) {
     Playing p;
     auto& c = p.c();
-    c.pause();
+    c.transport()->pause();
     p.h.send(flagProperty("pause", true));
     c.loop()->findChorusAndLoop();
     EXPECT_TRUE(c.loop()->analyzingSections());
@@ -114,7 +114,7 @@ TEST(ControllerSections, AResultForASongLeftMeanwhileOnlyFillsTheCache) {
     c.loop()->findChorusAndLoop();
     c.loop()->findChorusAndLoop();
     EXPECT_EQ(p.h.worker.jobs.size(), 1u) << "one analysis at a time";
-    c.play(1, 0.0);
+    c.transport()->play(1, 0.0);
     p.h.send(fileLoaded(p.files[1].path()));
     const std::string hudBefore = p.hudText();
     p.h.worker.runAll();
@@ -122,7 +122,7 @@ TEST(ControllerSections, AResultForASongLeftMeanwhileOnlyFillsTheCache) {
     EXPECT_FALSE(c.loop()->abA());
     EXPECT_EQ(p.hudText(), hudBefore) << "no message for the song left";
 
-    c.play(0, 0.0);
+    c.transport()->play(0, 0.0);
     p.h.send(fileLoaded(p.files[0].path()));
     EXPECT_TRUE(c.loop()->sections().empty()) << "a new file clears the sections";
     c.loop()->findChorusAndLoop();

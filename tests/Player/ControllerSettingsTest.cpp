@@ -94,15 +94,15 @@ TEST(ControllerSettings, TheRepeatCommandSetsTheNamedModeAndIgnoresOtherTexts) {
     Harness h;
     auto& c = h.make();
     const RepeatMode other = c.queue().repeatMode() == RepeatMode::off ? RepeatMode::all : RepeatMode::off;
-    c.chooseRepeatMode(QString::fromUtf8(toString(other).data()));
+    c.transport()->chooseRepeatMode(QString::fromUtf8(toString(other).data()));
     EXPECT_EQ(c.queue().repeatMode(), other);
     ASSERT_TRUE(c.hud()->message().has_value()) << "it goes through setRepeat, which speaks";
     const auto first = c.hud()->message()->id;
-    c.chooseRepeatMode("one");
+    c.transport()->chooseRepeatMode("one");
     EXPECT_EQ(c.queue().repeatMode(), RepeatMode::one);
     EXPECT_NE(c.hud()->message()->id, first);
-    c.chooseRepeatMode("sometimes");
-    c.chooseRepeatMode("One");
+    c.transport()->chooseRepeatMode("sometimes");
+    c.transport()->chooseRepeatMode("One");
     EXPECT_EQ(c.queue().repeatMode(), RepeatMode::one) << "a text that names no mode is ignored";
 }
 

@@ -46,7 +46,7 @@ struct Playing {
     }
     PlayerController& c() { return *h.controller; }
     void playIndex(int i) {
-        h.controller->play(i, 0.0);
+        h.controller->transport()->play(i, 0.0);
         h.send(fileLoaded(files[static_cast<size_t>(i)].path()));
     }
 };
@@ -195,7 +195,7 @@ TEST(ControllerSpectrumRealMedia, ASineIsPublishedForTheCurrentItem) {
     EXPECT_GE(bins[static_cast<size_t>(peak)].second, bin1k - 1) << levels;
 
     // The next item: the sine's spectrum is never shown for it.
-    c.play(1, 0.0);
+    c.transport()->play(1, 0.0);
     h.send(fileLoaded(b.path()));
     c.audio()->ensureTrackSpectrum();
     EXPECT_FALSE(c.audio()->trackSpectrum());

@@ -280,7 +280,7 @@ TEST(ControllerSpeech, MovingOnKeepsTheResultForTheNextPlay) {
     openAndWait(c, {first, second}, true);
     c.speechControl()->generateSubtitles(WhisperLanguage::automatic);
     waitFor([&] { return c.speechControl()->asrStatus() == "正在识别… 10%"; });
-    c.play(1, std::nullopt);
+    c.transport()->play(1, std::nullopt);
     ASSERT_EQ(c.current()->url, second);
     s.huds.clear();
     s.recognizer.go();
@@ -290,7 +290,7 @@ TEST(ControllerSpeech, MovingOnKeepsTheResultForTheNextPlay) {
     ASSERT_TRUE(fs::exists(s.savedLyrics(first)));
 
     // Back on the first track: its saved lyrics are shown, from the file alone.
-    c.play(0, std::nullopt);
+    c.transport()->play(0, std::nullopt);
     ASSERT_TRUE(c.lyrics());
     EXPECT_EQ(c.lyrics()->lines.at(0).text, "saved line");
     EXPECT_EQ(c.speechControl()->savedASRLyrics(*c.current()), c.lyrics());

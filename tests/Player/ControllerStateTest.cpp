@@ -16,10 +16,10 @@ TEST(ControllerState, InitialValues) {
     auto& c = h.make();
     EXPECT_TRUE(c.queue().isEmpty());
     EXPECT_EQ(c.queue().repeatMode(), RepeatMode::all);
-    EXPECT_FALSE(c.isPlaying());
-    EXPECT_FALSE(c.hasMedia());
-    EXPECT_DOUBLE_EQ(c.volume(), 80);
-    EXPECT_DOUBLE_EQ(c.speed(), 1.0);
+    EXPECT_FALSE(c.transport()->isPlaying());
+    EXPECT_FALSE(c.transport()->hasMedia());
+    EXPECT_DOUBLE_EQ(c.transport()->volume(), 80);
+    EXPECT_DOUBLE_EQ(c.transport()->speed(), 1.0);
     EXPECT_FALSE(c.isVideo());
     EXPECT_FALSE(c.window()->videoStageOpen());
     EXPECT_EQ(c.current(), nullptr);
@@ -80,12 +80,12 @@ TEST(ControllerState, SettingsStoreTheirPreferenceOnEveryWrite) {
 TEST(ControllerState, ObserversHearOnlyRealChanges) {
     Harness h;
     auto& c = h.make();
-    QSignalSpy volume(&c, &PlayerController::volumeChanged);
+    QSignalSpy volume(c.transport(), &TransportControl::volumeChanged);
     QSignalSpy tab(c.window(), &WindowControl::tabChanged);
     QSignalSpy eq(c.audio(), &AudioControl::eqChanged);
-    c.setVolume(80, false);
+    c.transport()->setVolume(80, false);
     EXPECT_EQ(volume.count(), 0);
-    c.setVolume(60, false);
+    c.transport()->setVolume(60, false);
     EXPECT_EQ(volume.count(), 1);
     c.window()->setTab(MainTab::nowPlaying);
     EXPECT_EQ(tab.count(), 0);

@@ -104,8 +104,8 @@ TEST(ControllerSubtitlesRealEngine, SavedSubtitlesAttachOnLoadAndADownloadIsSele
                                                            (r.folder / (key + ".whisper.srt")).string()}));
     // The controller reads the engine's list a moment later: two external subtitle tracks.
     r.h.clock.advance(0.2);
-    ASSERT_EQ(c.subtitleTracks().size(), 2u);
-    for (const auto& track : c.subtitleTracks()) {
+    ASSERT_EQ(c.transport()->subtitleTracks().size(), 2u);
+    for (const auto& track : c.transport()->subtitleTracks()) {
         EXPECT_TRUE(track.isExternal);
     }
 

@@ -117,7 +117,7 @@ TEST(ControllerSubtitles, SavedAndRecognisedSubtitlesAttachOnEveryLoadInNameOrde
     // The track list is read again a moment later, so the menus show the added tracks.
     o.h.engine->trackList = {testing::track(1, MPVTrack::Kind::video), testing::track(2, MPVTrack::Kind::sub)};
     o.h.clock.advance(0.2);
-    EXPECT_EQ(c.subtitleTracks().size(), 1u);
+    EXPECT_EQ(c.transport()->subtitleTracks().size(), 1u);
     // Every load attaches them again.
     o.h.engine->clearRecords();
     o.h.send(fileLoaded(video.path()));

@@ -32,20 +32,20 @@ struct Queue3 {
 TEST(ControllerTransport, PlayStartsAtTheResumePositionUnlessAStartIsGiven) {
     Queue3 q;
     auto& c = q.c();
-    c.handle(property("time-pos", 95));
+    c.transport()->handle(property("time-pos", 95));
     q.h.frames.frame(1.0 / 120, q.h.clock.now());
-    c.play(1, std::nullopt); // leaves a at 95 s
+    c.transport()->play(1, std::nullopt); // leaves a at 95 s
     q.h.engine->clearRecords();
-    c.play(0, std::nullopt);
+    c.transport()->play(0, std::nullopt);
     ASSERT_EQ(q.h.engine->loads.size(), 1u);
     EXPECT_EQ(q.h.engine->loads[0].target, q.files[0].path());
     EXPECT_EQ(q.h.engine->loads[0].start, std::optional<double>(95));
     EXPECT_EQ(q.h.engine->loads[0].mode, "replace");
     EXPECT_EQ(std::get<bool>(*q.h.engine->lastWrite("pause")), false);
-    EXPECT_DOUBLE_EQ(c.position(), 95);
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 95);
 
     q.h.engine->clearRecords();
-    c.next();
+    c.transport()->next();
     EXPECT_EQ(q.h.engine->loads.at(0).start, std::optional<double>(0)) << "next starts at 0 s";
 }
 
@@ -54,8 +54,8 @@ TEST(ControllerTransport, PlayIgnoresAnIndexOutsideTheQueue) {
     auto& c = q.c();
     q.h.engine->clearRecords();
     QSignalSpy queueSpy(&c, &PlayerController::queueChanged);
-    c.play(3, std::nullopt);
-    c.play(-1, 0.0);
+    c.transport()->play(3, std::nullopt);
+    c.transport()->play(-1, 0.0);
     EXPECT_TRUE(q.h.engine->loads.empty());
     EXPECT_EQ(queueSpy.count(), 0);
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
@@ -65,11 +65,11 @@ TEST(ControllerTransport, ResumeOrRestartAfterTheQueueEnded) {
     Queue3 q;
     auto& c = q.c();
     q.h.engine->clearRecords();
-    c.play(); // the engine is not idle: resume
+    c.transport()->play(); // the engine is not idle: resume
     EXPECT_TRUE(q.h.engine->loads.empty());
     EXPECT_EQ(std::get<bool>(*q.h.engine->lastWrite("pause")), false);
     q.h.engine->flags["idle-active"] = true;
-    c.play();
+    c.transport()->play();
     ASSERT_EQ(q.h.engine->loads.size(), 1u);
     EXPECT_EQ(q.h.engine->loads[0].start, std::optional<double>(0));
 }
@@ -77,25 +77,25 @@ TEST(ControllerTransport, ResumeOrRestartAfterTheQueueEnded) {
 TEST(ControllerTransport, PreviousRestartsAfterThreeSecondsAndBouncesAtTheStart) {
     Queue3 q;
     auto& c = q.c();
-    c.play(1, 0.0);
-    c.handle(flagProperty("pause", true));
-    c.handle(property("time-pos", 3.5));
+    c.transport()->play(1, 0.0);
+    c.transport()->handle(flagProperty("pause", true));
+    c.transport()->handle(property("time-pos", 3.5));
     q.h.engine->clearRecords();
-    c.previous();
+    c.transport()->previous();
     EXPECT_TRUE(q.h.engine->loads.empty());
     ASSERT_EQ(q.h.engine->asyncCommands.size(), 1u);
     EXPECT_EQ(q.h.engine->asyncCommands[0], (std::vector<std::string>{"seek", "0", "absolute+exact"}));
 
-    c.handle(property("time-pos", 2.9));
-    c.previous();
+    c.transport()->handle(property("time-pos", 2.9));
+    c.transport()->previous();
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
 
     // First item, repeat off: bounce and restart.
-    c.cycleRepeat();
-    c.cycleRepeat();
-    c.handle(property("time-pos", 1));
+    c.transport()->cycleRepeat();
+    c.transport()->cycleRepeat();
+    c.transport()->handle(property("time-pos", 1));
     q.h.engine->clearRecords();
-    c.previous();
+    c.transport()->previous();
     EXPECT_TRUE(q.h.engine->loads.empty());
     EXPECT_EQ(q.h.engine->asyncCommands.back()[1], "0");
     EXPECT_TRUE(c.carousel()->physics().isAnimating());
@@ -104,11 +104,11 @@ TEST(ControllerTransport, PreviousRestartsAfterThreeSecondsAndBouncesAtTheStart)
 TEST(ControllerTransport, NextOnTheLastItemWithRepeatOffStartsNothing) {
     Queue3 q;
     auto& c = q.c();
-    c.play(2, 0.0);
-    c.cycleRepeat();
-    c.cycleRepeat();
+    c.transport()->play(2, 0.0);
+    c.transport()->cycleRepeat();
+    c.transport()->cycleRepeat();
     q.h.engine->clearRecords();
-    c.next();
+    c.transport()->next();
     EXPECT_TRUE(q.h.engine->loads.empty());
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
 }
@@ -127,11 +127,11 @@ TEST(ControllerTransport, SeekKeepsInsideTheTrack) {
         auto& c = h.make();
         openAndWait(c, {h.file("a.mp3")}, true);
         if (k.duration) {
-            c.handle(property("duration", *k.duration));
+            c.transport()->handle(property("duration", *k.duration));
         }
         h.engine->clearRecords();
-        c.seekTo(k.to);
-        EXPECT_DOUBLE_EQ(c.position(), k.expected);
+        c.transport()->seekTo(k.to);
+        EXPECT_DOUBLE_EQ(c.transport()->position(), k.expected);
         ASSERT_EQ(h.engine->asyncCommands.size(), 1u);
         EXPECT_EQ(h.engine->asyncCommands[0], (std::vector<std::string>{"seek", k.text, "absolute+exact"}));
     }
@@ -147,73 +147,73 @@ TEST(ControllerTransport, ASeekBeforeTheFileLoadedEventKeepsItsPosition) {
         h.engine->doubles["duration"] = 200;
         h.engine->doubles["time-pos"] = 9.2;
         if (seek) {
-            c.seekTo(42);
+            c.transport()->seekTo(42);
         }
         h.send(fileLoaded(h.file("a.flac").path()));
-        EXPECT_DOUBLE_EQ(c.position(), seek ? 42 : 9.2) << seek;
+        EXPECT_DOUBLE_EQ(c.transport()->position(), seek ? 42 : 9.2) << seek;
         h.clock.advance(0.5);
         h.frames.frame(0.5, h.clock.now());
-        EXPECT_NEAR(c.position(), seek ? 42.5 : 9.7, 1e-9) << seek;
+        EXPECT_NEAR(c.transport()->position(), seek ? 42.5 : 9.7, 1e-9) << seek;
     }
 }
 
 TEST(ControllerTransport, HUDTextsOfTheTransportCommands) {
     Queue3 q;
     auto& c = q.c();
-    c.seekBy(5);
+    c.transport()->seekBy(5);
     EXPECT_EQ(q.hud().symbol, "goforward");
     EXPECT_EQ(q.hud().text, "快进 5 秒");
-    c.seekBy(-15);
+    c.transport()->seekBy(-15);
     EXPECT_EQ(q.hud().text, "快退 15 秒");
-    c.seekBy(0);
+    c.transport()->seekBy(0);
     EXPECT_EQ(q.hud().symbol, "gobackward");
     EXPECT_EQ(q.hud().text, "快退 0 秒");
-    c.seekBy(2.7);
+    c.transport()->seekBy(2.7);
     EXPECT_EQ(q.hud().text, "快进 2 秒");
 
-    c.setVolume(120, true);
-    EXPECT_DOUBLE_EQ(c.volume(), 100);
+    c.transport()->setVolume(120, true);
+    EXPECT_DOUBLE_EQ(c.transport()->volume(), 100);
     EXPECT_EQ(q.hud().text, "音量 100%");
-    c.setVolume(-3, true);
-    EXPECT_DOUBLE_EQ(c.volume(), 0);
+    c.transport()->setVolume(-3, true);
+    EXPECT_DOUBLE_EQ(c.transport()->volume(), 0);
     EXPECT_EQ(q.hud().symbol, "speaker.slash");
-    c.setVolume(0.3, true);
+    c.transport()->setVolume(0.3, true);
     EXPECT_EQ(q.hud().symbol, "speaker.wave.2");
     EXPECT_EQ(q.hud().text, "音量 0%");
 
-    c.setSpeed(1.006, true);
-    EXPECT_DOUBLE_EQ(c.speed(), 1.01);
+    c.transport()->setSpeed(1.006, true);
+    EXPECT_DOUBLE_EQ(c.transport()->speed(), 1.01);
     EXPECT_EQ(q.hud().text, "速度 101%（音高不变）");
-    c.setSpeed(0.1, false);
-    EXPECT_DOUBLE_EQ(c.speed(), 0.25);
-    c.setSpeed(1.0, true);
+    c.transport()->setSpeed(0.1, false);
+    EXPECT_DOUBLE_EQ(c.transport()->speed(), 0.25);
+    c.transport()->setSpeed(1.0, true);
     EXPECT_EQ(q.hud().text, "正常速度（100%）");
     EXPECT_EQ(std::get<double>(*q.h.engine->lastWrite("speed")), 1.0);
 
-    c.cycleRepeat();
+    c.transport()->cycleRepeat();
     EXPECT_EQ(q.hud().symbol, "repeat.1");
     EXPECT_EQ(q.hud().text, "单曲循环");
-    c.cycleRepeat();
+    c.transport()->cycleRepeat();
     EXPECT_EQ(q.hud().symbol, "repeat");
     EXPECT_EQ(q.hud().text, "不循环");
-    c.toggleShuffle();
+    c.transport()->toggleShuffle();
     EXPECT_EQ(q.hud().text, "随机播放");
-    c.toggleShuffle();
+    c.transport()->toggleShuffle();
     EXPECT_EQ(q.hud().text, "顺序播放");
 }
 
 TEST(ControllerTransport, RaisingTheVolumeWhileMutedUnmutes) {
     Queue3 q;
     auto& c = q.c();
-    c.setMuted(true);
-    c.setVolume(0, false);
-    EXPECT_TRUE(c.muted());
-    c.setVolume(30, false);
-    EXPECT_FALSE(c.muted());
+    c.transport()->setMuted(true);
+    c.transport()->setVolume(0, false);
+    EXPECT_TRUE(c.transport()->muted());
+    c.transport()->setVolume(30, false);
+    EXPECT_FALSE(c.transport()->muted());
     EXPECT_EQ(std::get<bool>(*q.h.engine->lastWrite("mute")), false);
-    c.toggleMute();
+    c.transport()->toggleMute();
     EXPECT_EQ(q.hud().text, "静音");
-    c.toggleMute();
+    c.transport()->toggleMute();
     EXPECT_EQ(q.hud().text, "取消静音");
 }
 
@@ -240,15 +240,15 @@ TEST(ControllerTransport, ScrubEndsInOneSeekAndNothingHappensOutsideAScrub) {
     Queue3 q;
     auto& c = q.c();
     q.h.engine->clearRecords();
-    c.endScrub(50);
-    c.cancelScrub();
+    c.transport()->endScrub(50);
+    c.transport()->cancelScrub();
     EXPECT_TRUE(q.h.engine->asyncCommands.empty());
-    c.beginScrub();
-    c.scrub(70);
-    c.scrub(80);
+    c.transport()->beginScrub();
+    c.transport()->scrub(70);
+    c.transport()->scrub(80);
     EXPECT_TRUE(q.h.engine->asyncCommands.empty());
-    c.endScrub(81);
-    EXPECT_FALSE(c.isScrubbing());
+    c.transport()->endScrub(81);
+    EXPECT_FALSE(c.transport()->isScrubbing());
     ASSERT_EQ(q.h.engine->asyncCommands.size(), 1u);
     EXPECT_EQ(q.h.engine->asyncCommands[0][1], "81");
 }
@@ -256,16 +256,16 @@ TEST(ControllerTransport, ScrubEndsInOneSeekAndNothingHappensOutsideAScrub) {
 TEST(ControllerTransport, RemoteCommandsReachTheTransport) {
     Queue3 q;
     auto& c = q.c();
-    c.handle(flagProperty("pause", false));
+    c.transport()->handle(flagProperty("pause", false));
     q.h.engine->clearRecords();
     q.h.remote.toggle();
     EXPECT_EQ(std::get<bool>(*q.h.engine->lastWrite("pause")), true);
     q.h.remote.next();
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
     q.h.remote.seek(20);
-    EXPECT_DOUBLE_EQ(c.position(), 20);
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 20);
     q.h.remote.skip(15);
-    EXPECT_DOUBLE_EQ(c.position(), 35);
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 35);
 }
 
 TEST(ControllerTransport, WithoutAHandleTheStateStillChanges) {
@@ -273,10 +273,10 @@ TEST(ControllerTransport, WithoutAHandleTheStateStillChanges) {
     h.engineHasHandle = false;
     auto& c = h.make();
     openAndWait(c, {h.file("a.mp3")}, true);
-    c.setVolume(55, true);
-    c.seekTo(3);
-    EXPECT_DOUBLE_EQ(c.volume(), 55);
-    EXPECT_DOUBLE_EQ(c.position(), 3);
+    c.transport()->setVolume(55, true);
+    c.transport()->seekTo(3);
+    EXPECT_DOUBLE_EQ(c.transport()->volume(), 55);
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 3);
     EXPECT_TRUE(h.engine->writes.empty());
     EXPECT_TRUE(h.engine->loads.empty());
 }

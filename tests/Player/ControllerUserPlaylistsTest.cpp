@@ -257,8 +257,8 @@ TEST(ControllerUserPlaylists, PlayingARowReplacesTheQueueAndStartsItFromTheBegin
     Harness h;
     auto& c = h.make();
     testing::openAndWait(c, urls(songs(h, 2, "queued")), true);
-    c.setRepeat(RepeatMode::one);
-    c.toggleShuffle();
+    c.transport()->setRepeat(RepeatMode::one);
+    c.transport()->toggleShuffle();
     const std::vector<MediaItem> items = songs(h, 4);
     const std::string id = c.library()->createPlaylist(items);
     h.engine->commands.clear();
@@ -331,7 +331,7 @@ TEST(ControllerUserPlaylists, AnEditJustBeforeQuittingIsSavedAndReadAtTheNextSta
         h.clock.advance(0.1); // the delayed save is 0.3 s away
         ASSERT_TRUE(c.library()->isLibrarySavePending());
         // Quitting saves the session at once (the application's termination does this).
-        c.saveResumeForCurrent();
+        c.transport()->saveResumeForCurrent();
         c.saveNow();
         EXPECT_FALSE(c.library()->isLibrarySavePending());
         h.controller.reset();

@@ -244,11 +244,11 @@ TEST(ControllerViewer, ATrackChangeCrossFadesAndAVideoCloses) {
     Viewer q;
     q.v().openCoverViewer(ViewerSource::carousel, std::nullopt, std::nullopt, false);
     q.view.landIn(q.v());
-    q.c().next();
+    q.c().transport()->next();
     q.h.send(fileLoaded(q.files[1].path()));
     ASSERT_EQ(q.view.crossfades.size(), 1u);
     EXPECT_EQ(q.v().itemID(), std::optional<std::string>(q.files[1].path()));
-    q.c().next();
+    q.c().transport()->next();
     q.h.send(fileLoaded(q.files[2].path()));
     EXPECT_EQ(q.view.closes.size(), 1u) << "a video closes the viewer";
 }

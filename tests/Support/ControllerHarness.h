@@ -169,7 +169,7 @@ public:
         return Url::fromFilePath(p.string());
     }
 
-    void send(const PlaybackEngine::Event& event) { controller->handle(event); }
+    void send(const PlaybackEngine::Event& event) { controller->transport()->handle(event); }
 };
 
 // Events as libmpv's pump delivers them.

@@ -37,8 +37,8 @@ std::string AudioControl::currentAudioDevice() const {
 void AudioControl::selectAudioDevice(const AudioDevice& device) {
     std::string prev = currentAudioDevice();
     if (auto index = player_.queue().currentIndex()) {
-        deviceSwitch_ =
-            DeviceSwitch{prev, *index, player_.position(), !player_.isPlaying(), clock_.now() + 3.0};
+        deviceSwitch_ = DeviceSwitch{prev, *index, player_.transport()->position(),
+                                     !player_.transport()->isPlaying(), clock_.now() + 3.0};
     }
     if (engine_) {
         engine_->setString(mpv::property::audioDevice, device.id);
@@ -58,7 +58,7 @@ bool AudioControl::recoverFromDeviceFailure() {
     if (engine_) {
         engine_->setString(mpv::property::audioDevice, record->prev);
     }
-    player_.play(record->index, record->pos);
+    player_.transport()->play(record->index, record->pos);
     if (record->paused) {
         QPointer<AudioControl> self(this);
         clock_.after(0.4, [self] {

@@ -50,7 +50,7 @@ void AudioControl::setEQEnabled(bool enabled, bool showsHUD) {
     // the ramp lowers them and then they leave; a ramp down still running has kept them. With
     // nothing playing nothing is heard, and the chain changes at once: the engine's new graphs take
     // commands only once audio runs through them.
-    const bool heard = player_.isPlaying();
+    const bool heard = player_.transport()->isPlaying();
     if (heard && enabled && !eqRampID_ && engine_) {
         const std::string rest = audioFilterString();
         std::string chain = MPVEqualizerGraph::stagesString(eq_, equalizerForm_);

@@ -181,8 +181,8 @@ void AudioControl::pitchStepCents(int delta) {
 }
 
 void AudioControl::resetSpeedPitch() {
-    const bool differed = player_.speed() != 1.0 || pitchSemitones_ != 0 || pitchCents_ != 0;
-    player_.setSpeed(1.0, false);
+    const bool differed = player_.transport()->speed() != 1.0 || pitchSemitones_ != 0 || pitchCents_ != 0;
+    player_.transport()->setSpeed(1.0, false);
     setPitch(0, 0, false);
     hud_.show("arrow.counterclockwise", differed ? "已恢复：100% 速度、原调" : "已是 100% 速度、原调");
 }

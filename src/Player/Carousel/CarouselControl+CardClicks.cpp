@@ -76,7 +76,7 @@ void CarouselControl::doubleOpen(int index) {
     openCoverViewer(ViewerSource::carousel, index, carouselCoverRect(index), false);
     player_.window()->setLifted(false);
     glideTo(index);
-    player_.play(index, std::nullopt);
+    player_.transport()->play(index, std::nullopt);
 }
 
 std::optional<SourceRect> CarouselControl::carouselCoverRect(int index) const {

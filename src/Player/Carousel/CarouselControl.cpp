@@ -125,14 +125,14 @@ void CarouselControl::carouselTap(int index) {
     }
     player_.window()->setLifted(false);
     glideTo(index);
-    player_.play(index, std::nullopt);
+    player_.transport()->play(index, std::nullopt);
 }
 
 void CarouselControl::activateCurrentCard() {
     if (player_.isVideo()) {
         player_.window()->enterVideoStage();
-        if (!player_.isPlaying()) {
-            player_.play();
+        if (!player_.transport()->isPlaying()) {
+            player_.transport()->play();
         }
     } else {
         // A click still waiting for its double is dropped: it would turn the card a second time.
@@ -157,12 +157,12 @@ void CarouselControl::carouselSettled(int index) {
             index >= static_cast<int>(self->player_.queue().items().size())) {
             return;
         }
-        if (self->player_.isPlaying()) {
-            self->player_.play(index, std::nullopt);
+        if (self->player_.transport()->isPlaying()) {
+            self->player_.transport()->play(index, std::nullopt);
             return;
         }
         // Paused or stopped: the item is cued at its resume position without playing.
-        self->player_.makeCurrent(index, PlayerController::CurrentLoad::cue, std::nullopt);
+        self->player_.transport()->makeCurrent(index, TransportControl::CurrentLoad::cue, std::nullopt);
     });
 }
 

@@ -70,7 +70,7 @@ void LoopControl::analyzeSections(
     analysis_.analyzingSections = true;
     emit analyzingSectionsChanged();
     hud_.show("waveform.badge.magnifyingglass", "正在分析段落…");
-    const std::optional<double> duration = player_.duration();
+    const std::optional<double> duration = player_.transport()->duration();
     auto detect = services_.detectSections;
     QPointer<LoopControl> self(this);
     // The job keeps its own share of the stop flag, which quitting sets.
@@ -136,8 +136,8 @@ void LoopControl::findChorusAndLoop() {
         }
         const ChorusDetector::Section best = list.front();
         self->setLoopRange(best.start, best.end, true);
-        if (!self->player_.isPlaying()) {
-            self->player_.play();
+        if (!self->player_.transport()->isPlaying()) {
+            self->player_.transport()->play();
         }
         self->hud_.show("music.note.list", "循环" + best.label + "：" + TimeFormat::clock(best.start) + "–" +
                                                  TimeFormat::clock(best.end) + "（全曲出现 " +

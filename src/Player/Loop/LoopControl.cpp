@@ -57,10 +57,10 @@ double LoopControl::abBSeconds() const {
 }
 
 void LoopControl::setLoopStart(std::optional<double> seconds) {
-    if (!player_.hasMedia()) {
+    if (!player_.transport()->hasMedia()) {
         return;
     }
-    const double t = seconds.value_or(player_.position());
+    const double t = seconds.value_or(player_.transport()->position());
     if (!std::isfinite(t)) {
         return;
     }
@@ -80,10 +80,10 @@ void LoopControl::setLoopStart(std::optional<double> seconds) {
 }
 
 void LoopControl::setLoopEnd(std::optional<double> seconds) {
-    if (!player_.hasMedia()) {
+    if (!player_.transport()->hasMedia()) {
         return;
     }
-    const double t = seconds.value_or(player_.position());
+    const double t = seconds.value_or(player_.transport()->position());
     if (!std::isfinite(t)) {
         return;
     }
@@ -96,12 +96,12 @@ void LoopControl::setLoopEnd(std::optional<double> seconds) {
 }
 
 void LoopControl::setLoopRange(double a, double b, bool quiet) {
-    if (!player_.hasMedia() || !std::isfinite(a) || !std::isfinite(b)) {
+    if (!player_.transport()->hasMedia() || !std::isfinite(a) || !std::isfinite(b)) {
         return;
     }
     double lo = std::min(a, b);
     double hi = std::max(a, b);
-    const std::optional<double>& duration = player_.duration();
+    const std::optional<double>& duration = player_.transport()->duration();
     if (duration && std::isfinite(*duration)) {
         lo = std::clamp(lo, 0.0, std::max(*duration, 0.0));
         hi = std::clamp(hi, 0.0, std::max(*duration, 0.0));
@@ -120,9 +120,9 @@ void LoopControl::setLoopRange(double a, double b, bool quiet) {
     // Outside the range, playback jumps to its start. B set at (or just before) the shown position is
     // reached already: the engine, a little ahead of the shown position, would never cross it and
     // play on to the end, so the loop starts from A at once.
-    const double position = player_.position();
+    const double position = player_.transport()->position();
     if (position < lo - 0.05 || position >= hi - 0.05) {
-        player_.seekTo(lo);
+        player_.transport()->seekTo(lo);
     }
     if (!quiet) {
         hud_.show("repeat", "区间循环 " + TimeFormat::clock(lo) + "–" + TimeFormat::clock(hi));
@@ -157,7 +157,7 @@ void LoopControl::nudgeLoop(bool start, double by) {
     if (!std::isfinite(by)) {
         return;
     }
-    const double position = player_.position();
+    const double position = player_.transport()->position();
     if (!abA_) {
         if (start) {
             setLoopStart(std::max(position + by, 0.0));

@@ -32,12 +32,12 @@ void QueueControl::remove(int index) {
     const bool removed = model_.remove(index);
     player_.carousel()->syncCarouselCount();
     if (!before || *before != index) {
-        player_.refreshLookahead();
+        player_.transport()->refreshLookahead();
     } else if (removed) {
         if (!queue().items().empty()) {
-            player_.play(queue().currentIndex().value_or(0), 0.0);
+            player_.transport()->play(queue().currentIndex().value_or(0), 0.0);
         } else {
-            player_.stopForEmptyQueue(false);
+            player_.transport()->stopForEmptyQueue(false);
         }
     }
     player_.scheduleSave();
@@ -51,13 +51,13 @@ void QueueControl::move(const std::vector<int>& indexes, int to) {
     model_.move(*std::min_element(indexes.begin(), indexes.end()), to);
     player_.carousel()->syncCarouselCount();
     player_.carousel()->steerToCurrent();
-    player_.refreshLookahead();
+    player_.transport()->refreshLookahead();
     player_.scheduleSave();
 }
 
 void QueueControl::clearQueue(bool showsHUD) {
     model_.replace({}, 0);
-    player_.stopForEmptyQueue(true);
+    player_.transport()->stopForEmptyQueue(true);
     player_.carousel()->syncCarouselCount();
     player_.scheduleSave();
     if (showsHUD) {
@@ -83,9 +83,9 @@ void QueueControl::settleNewItems(const std::vector<MediaItem>& items, std::opti
         player_.covers()->ensureDetails(items[i]);
     }
     if (start) {
-        player_.play(*start, from);
+        player_.transport()->play(*start, from);
     } else {
-        player_.refreshLookahead();
+        player_.transport()->refreshLookahead();
     }
 }
 
@@ -99,7 +99,7 @@ void QueueControl::playNext(int index) {
     }
     player_.carousel()->syncCarouselCount();
     player_.carousel()->steerToCurrent();
-    player_.refreshLookahead();
+    player_.transport()->refreshLookahead();
     hud_.show("text.line.first.and.arrowtriangle.forward", "下一首播放：" + title);
     player_.scheduleSave();
 }
@@ -191,7 +191,7 @@ void QueueControl::sortQueue(SortKey key) {
     }
     player_.carousel()->syncCarouselCount();
     player_.carousel()->steerToCurrent();
-    player_.refreshLookahead();
+    player_.transport()->refreshLookahead();
     hud_.show("arrow.up.arrow.down", std::string(quarl::hudText(key)));
     player_.scheduleSave();
 }

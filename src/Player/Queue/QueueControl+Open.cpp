@@ -168,7 +168,7 @@ void QueueControl::addSubtitleFile(const Url& url) {
 void QueueControl::loadSubtitleFile(const Url& url, bool rereadTracks) {
     addSubtitleFile(url);
     if (rereadTracks) {
-        player_.refreshTracksSoon();
+        player_.transport()->refreshTracksSoon();
     }
     hud_.show("captions.bubble", "已加载字幕");
 }
@@ -236,9 +236,9 @@ void QueueControl::openRemote(const Url& url, bool playNow) {
     player_.carousel()->syncCarouselCount();
     history_.noteRecent({url});
     if (playNow && start) {
-        player_.play(*start, 0.0);
+        player_.transport()->play(*start, 0.0);
     } else {
-        player_.refreshLookahead();
+        player_.transport()->refreshLookahead();
     }
     hud_.show("globe", "已添加网络地址");
     player_.scheduleSave();

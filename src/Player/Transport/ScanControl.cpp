@@ -4,7 +4,8 @@
 #include "Player/Transport/ScanControl.h"
 
 #include "Engine/PlaybackEngine.h"
-#include "Player/PlayerController.h"
+#include "Player/Settings/SettingsControl.h"
+#include "Player/Transport/TransportControl.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/ViewMath/PlayBar/ScanMath.h"
 #include "PlayerCore/ViewMath/PlayBar/ScanTap.h"
@@ -25,12 +26,17 @@ constexpr double fadeInPause = 0.09;
 
 } // namespace
 
-ScanControl::ScanControl(PlayerController& player, Clock& clock, PlaybackEngine* engine, QObject* parent)
-    : QObject(parent), player_(player), clock_(clock), engine_(engine) {}
+ScanControl::ScanControl(TransportControl& transport, const SettingsControl& settings, Clock& clock,
+                         PlaybackEngine* engine, QObject* parent)
+    : QObject(parent), transport_(transport), settings_(settings), clock_(clock), engine_(engine) {}
 
 ScanControl::~ScanControl() {
     cancelTask(scan_.loop);
     cancelTask(scan_.fade);
+}
+
+bool ScanControl::scanVolumeOverride() const {
+    return transport_.volumeReportsHeld();
 }
 
 void ScanControl::arrowKeyDown(int direction, bool isRepeat) {
@@ -40,7 +46,7 @@ void ScanControl::arrowKeyDown(int direction, bool isRepeat) {
     // First key-down: note the key and take one step.
     if (!isRepeat) {
         scan_.keyDown = ScanState::KeyDown{direction, clock_.now()};
-        player_.seekBy(player_.settings()->seekStepSeconds() * direction);
+        transport_.seekBy(settings_.seekStepSeconds() * direction);
         return;
     }
     // Auto-repeat of the held key: a scan once the key has been down long enough, never a step.
@@ -70,9 +76,9 @@ void ScanControl::tapScanButton(int direction) {
         break;
     case ScanTap::Action::skip:
         if (direction < 0) {
-            player_.previous();
+            transport_.previous();
         } else {
-            player_.next();
+            transport_.next();
         }
         break;
     }
@@ -96,24 +102,25 @@ void ScanControl::setScanRate(double rate) {
 }
 
 void ScanControl::beginScan(int direction) {
-    const std::optional<double>& duration = player_.duration();
-    if ((direction != -1 && direction != 1) || !player_.hasMedia() || scan_.direction != 0 || !duration ||
+    const std::optional<double>& duration = transport_.duration();
+    if ((direction != -1 && direction != 1) || !transport_.hasMedia() || scan_.direction != 0 || !duration ||
         !(*duration > 0)) {
         return;
     }
     scan_.direction = direction;
     emit scanChanged();
     setScanRate(2);
-    const double start = player_.position();
+    const double start = transport_.position();
 
-    // Fade-out from the engine's level (the player's own when the engine cannot say).
-    const bool muted = player_.muted();
+    // Fade-out from the engine's level (the transport's when the engine cannot say).
+    const bool muted = transport_.muted();
     std::optional<double> engineVolume = engine_ ? engine_->getDouble(mpv::property::volume) : std::nullopt;
-    double level = engineVolume && std::isfinite(*engineVolume) ? *engineVolume : (muted ? 0.0 : player_.volume());
+    double level =
+        engineVolume && std::isfinite(*engineVolume) ? *engineVolume : (muted ? 0.0 : transport_.volume());
     if (muted) {
         level = 0;
     }
-    scanVolumeOverride_ = true;
+    transport_.holdVolumeReports(true);
     scan_.fade.cancel();
     const int fade = ++scan_.fadeGeneration;
     runFade(fade, ScanMath::fadeVolumes(level, 0, ScanMath::fadeOutSteps), 0, false);
@@ -137,13 +144,11 @@ void ScanControl::scanTick(int generation, int direction, double t0, double last
     const double now = clock_.now();
     setScanRate(ScanMath::rate(now - t0));
     // The running position integrates the rate; it stays 1.5 s short of the end.
-    const std::optional<double>& duration = player_.duration();
+    const std::optional<double>& duration = transport_.duration();
     std::optional<double> bound = duration ? std::optional<double>(*duration - 1) : std::nullopt;
     p = ScanMath::clamp(p + (now - lastTick) * scan_.rate * direction, bound);
     scanMove(p);
-    if (player_.isVideo()) {
-        player_.window()->pokeChrome();
-    }
+    emit scanMoved();
     QPointer<ScanControl> self(this);
     scan_.loop = clock_.after(ScanMath::tick, [self, generation, direction, t0, now, p] {
         if (self) {
@@ -153,11 +158,11 @@ void ScanControl::scanTick(int generation, int direction, double t0, double last
 }
 
 void ScanControl::scanMove(double t) {
-    const double a = ScanMath::clamp(t, player_.duration());
+    const double a = ScanMath::clamp(t, transport_.duration());
     if (engine_) {
         engine_->commandAsync({mpv::command::seek, numtext::shortest(a), mpv::seekFlag::absoluteKeyframes});
     }
-    player_.rebasePosition(a);
+    transport_.rebasePosition(a);
 }
 
 void ScanControl::runFade(int generation, std::vector<double> steps, size_t next, bool restoreAtEnd) {
@@ -180,9 +185,9 @@ void ScanControl::runFade(int generation, std::vector<double> steps, size_t next
     // The fade-in's end: the user's level, whatever the mute (muting is its own property).
     if (restoreAtEnd) {
         if (engine_) {
-            engine_->setDouble(mpv::property::volume, player_.volume());
+            engine_->setDouble(mpv::property::volume, transport_.volume());
         }
-        scanVolumeOverride_ = false;
+        transport_.holdVolumeReports(false);
     }
 }
 
@@ -197,7 +202,7 @@ void ScanControl::endScan() {
     ++scan_.loopGeneration;
     emit scanChanged();
     setScanRate(0);
-    const double end = player_.position();
+    const double end = transport_.position();
 
     // Fade-in: one exact seek to where the scan stopped, a short pause, then the sound returns.
     scan_.fade.cancel();
@@ -210,7 +215,7 @@ void ScanControl::endScan() {
         if (!self || fade != self->scan_.fadeGeneration) {
             return;
         }
-        const double target = self->player_.muted() ? 0.0 : self->player_.volume();
+        const double target = self->transport_.muted() ? 0.0 : self->transport_.volume();
         self->runFade(fade, ScanMath::fadeVolumes(0, target, ScanMath::fadeInSteps), 0, true);
     });
 }

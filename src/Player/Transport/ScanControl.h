@@ -12,21 +12,24 @@
 namespace quarl {
 
 class PlaybackEngine;
-class PlayerController;
+class SettingsControl;
+class TransportControl;
 
 // Runs the scan: a held arrow key or button seeks by keyframes in its direction at a rate that
 // grows from 2 to 32 media seconds per second, with the volume faded out while it runs, and one
 // exact seek where it stops before the sound fades back in. The play bar reads the direction and
-// rate; the volume reports of the engine are ignored while `scanVolumeOverride` holds.
+// rate; the transport holds back the engine's volume reports while `scanVolumeOverride` holds.
 class ScanControl : public QObject {
     Q_OBJECT
     Q_PROPERTY(int scanDirection READ scanDirection NOTIFY scanChanged)
     Q_PROPERTY(double scanRate READ scanRate NOTIFY scanChanged)
 
 public:
-    // `player` gives the media, position, duration, volume and mute, steps and skips, and moves
-    // the shown position; `engine` (may be none) outlives the scan.
-    ScanControl(PlayerController& player, Clock& clock, PlaybackEngine* engine, QObject* parent = nullptr);
+    // `transport` gives the media, position, duration, volume and mute, steps and skips, moves the
+    // shown position and holds back the engine's volume reports; `settings` gives the seek step.
+    // They and `engine` (may be none) outlive the scan.
+    ScanControl(TransportControl& transport, const SettingsControl& settings, Clock& clock,
+                PlaybackEngine* engine, QObject* parent = nullptr);
     ~ScanControl() override;
 
     ScanControl(const ScanControl&) = delete;
@@ -35,7 +38,7 @@ public:
     int scanDirection() const { return scan_.direction; }
     double scanRate() const { return scan_.rate; }
     double scanEndedAt() const { return scan_.endedAt; }
-    bool scanVolumeOverride() const { return scanVolumeOverride_; }
+    bool scanVolumeOverride() const;
 
     // ---- Arrow keys (the keyboard monitor) ----
     // A first key-down steps by the seek step; its auto-repeat scans once the key was held long enough.
@@ -58,6 +61,8 @@ public:
 
 signals:
     void scanChanged();
+    // A scan tick moved the position.
+    void scanMoved();
 
 private:
     void setScanRate(double rate);
@@ -65,12 +70,12 @@ private:
     void scanMove(double t);
     void runFade(int generation, std::vector<double> steps, size_t next, bool restoreAtEnd);
 
-    PlayerController& player_;
+    TransportControl& transport_;
+    const SettingsControl& settings_;
     Clock& clock_;
     PlaybackEngine* engine_;
 
     ScanState scan_;
-    bool scanVolumeOverride_ = false;
 };
 
 } // namespace quarl

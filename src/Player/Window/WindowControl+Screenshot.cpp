@@ -54,7 +54,7 @@ std::optional<QImage> WindowControl::offscreenShot(bool includeSubtitles) {
 }
 
 std::optional<Url> WindowControl::screenshot(bool includeSubtitles) {
-    if (!player_.isVideo() || !player_.hasMedia()) {
+    if (!player_.isVideo() || !player_.transport()->hasMedia()) {
         hud_.show("camera", "截图只对视频有效");
         return std::nullopt;
     }

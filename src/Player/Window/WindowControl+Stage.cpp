@@ -30,7 +30,7 @@ void WindowControl::exitVideoStage() {
     if (windowFullScreen_) {
         requestFullScreenToggle();
     }
-    if (player_.isPlaying() && engine_) {
+    if (player_.transport()->isPlaying() && engine_) {
         engine_->setFlag(mpv::property::pause, true);
     }
     if (auto index = player_.queue().currentIndex(); index && *index != player_.carousel()->physics().centeredIndex()) {

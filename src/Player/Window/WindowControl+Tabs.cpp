@@ -55,8 +55,8 @@ void WindowControl::toggleCardOrFullscreen() {
         setLifted(false);
         if (video) {
             enterVideoStage();
-            if (!player_.isPlaying()) {
-                player_.play();
+            if (!player_.transport()->isPlaying()) {
+                player_.transport()->play();
             }
         }
         toggleFullScreen();

@@ -41,13 +41,13 @@ void WindowControl::showChrome() {
 void WindowControl::pokeChrome() {
     setChromeVisible(true);
     cancelTask(chromeWork_);
-    if (!player_.isVideo() || !player_.isPlaying() || tab_ != MainTab::nowPlaying) {
+    if (!player_.isVideo() || !player_.transport()->isPlaying() || tab_ != MainTab::nowPlaying) {
         return;
     }
     QPointer<WindowControl> self(this);
     chromeWork_ = clock_.after(2.5, [self] {
-        if (self && self->player_.isVideo() && self->player_.isPlaying() && !self->player_.isScrubbing() &&
-            !self->player_.cards()->activeCard()) {
+        if (self && self->player_.isVideo() && self->player_.transport()->isPlaying() &&
+            !self->player_.transport()->isScrubbing() && !self->player_.cards()->activeCard()) {
             self->setChromeVisible(false);
         }
     });

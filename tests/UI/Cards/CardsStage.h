@@ -59,7 +59,8 @@ public:
     // Opens and plays the generated file; true once its duration is known.
     bool play() {
         openAndWait(*player, {Url::fromFilePath(song_.toStdString())}, true);
-        return waitUntil([&] { return player->hasMedia() && player->durationSeconds() > 199; });
+        return waitUntil(
+            [&] { return player->transport()->hasMedia() && player->transport()->durationSeconds() > 199; });
     }
 
     QQuickItem* item(const char* name) const { return findItem(window, name); }

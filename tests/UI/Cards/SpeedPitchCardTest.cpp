@@ -31,7 +31,7 @@ struct SpeedPitchCard : ::testing::Test {
 TEST_F(SpeedPitchCard, TypedSpeedSemitonesAndCentsReachTheEngine) {
     open();
     ASSERT_TRUE(s.typeInto(s.item("speedField"), QStringLiteral("150 %")));
-    ASSERT_TRUE(waitUntil([&] { return s.player->speed() == 1.5; }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->transport()->speed() == 1.5; }));
     ASSERT_TRUE(s.typeInto(s.item("semitoneField"), QStringLiteral("+3")));
     ASSERT_TRUE(waitUntil([&] { return s.player->audio()->pitchSemitones() == 3; }));
     ASSERT_TRUE(s.typeInto(s.item("centField"), QStringLiteral("60")));
@@ -64,7 +64,7 @@ TEST_F(SpeedPitchCard, AnUnreadableEntryShakesAndLeavesTheSpeed) {
     ASSERT_TRUE(s.typeInto(field, QStringLiteral("abc")));
     ASSERT_TRUE(waitUntil([&] { return CardsStage::property(field, "invalid").toBool(); }));
     s.keepShot(QStringLiteral("speed-pitch-refused"));
-    EXPECT_EQ(s.player->speed(), 1.0);
+    EXPECT_EQ(s.player->transport()->speed(), 1.0);
     EXPECT_TRUE(CardsStage::property(field, "editing").toBool());
     EXPECT_EQ(CardsStage::property(field, "text").toString(), "abc");
     ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(field, "invalid").toBool(); }));
@@ -72,7 +72,7 @@ TEST_F(SpeedPitchCard, AnUnreadableEntryShakesAndLeavesTheSpeed) {
     // Escape leaves the field without committing.
     CardsStage::key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(field, "editing").toBool(); }));
-    EXPECT_EQ(s.player->speed(), 1.0);
+    EXPECT_EQ(s.player->transport()->speed(), 1.0);
 }
 
 TEST_F(SpeedPitchCard, TheWheelStepsTheHoveredFieldAndAClosedCardLetsTheListScroll) {
@@ -82,7 +82,7 @@ TEST_F(SpeedPitchCard, TheWheelStepsTheHoveredFieldAndAClosedCardLetsTheListScro
     const QPoint at = s.screenPoint(field);
     ASSERT_TRUE(s.hoveredOnto(field, "hovered"));
     CardsStage::wheel(4);
-    ASSERT_TRUE(waitUntil([&] { return s.player->speed() == 1.01; }));
+    ASSERT_TRUE(waitUntil([&] { return s.player->transport()->speed() == 1.01; }));
     EXPECT_EQ(list->property("contentY").toDouble(), 0.0) << "the field's wheel event went on to the list";
 
     // Closed with its own collapse button, the card stays mounted but takes no wheel.
@@ -94,7 +94,7 @@ TEST_F(SpeedPitchCard, TheWheelStepsTheHoveredFieldAndAClosedCardLetsTheListScro
     CardsStage::movePointer(at);
     CardsStage::wheel(5, 3);
     ASSERT_TRUE(waitUntil([&] { return list->property("contentY").toDouble() > 0; }));
-    EXPECT_EQ(s.player->speed(), 1.01);
+    EXPECT_EQ(s.player->transport()->speed(), 1.01);
 }
 
 TEST_F(SpeedPitchCard, TheSliderSetsTheSpeedWherePressedAndFollowsTheDrag) {
@@ -106,17 +106,21 @@ TEST_F(SpeedPitchCard, TheSliderSetsTheSpeedWherePressedAndFollowsTheDrag) {
     // 50 % … 200 % across the slider: a press at a tenth is about 65 %.
     CardsStage::movePointer(along(0.1));
     CardsStage::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return std::abs(s.player->speed() - 0.65) <= 0.015; })) << s.player->speed();
+    ASSERT_TRUE(waitUntil([&] { return std::abs(s.player->transport()->speed() - 0.65) <= 0.015; }))
+        << s.player->transport()->speed();
     ASSERT_TRUE(waitUntil([&] { return CardsStage::property(slider, "dragging").toBool(); }));
     CardsStage::movePointer(along(0.5));
     CardsStage::movePointer(along(0.9));
-    ASSERT_TRUE(waitUntil([&] { return std::abs(s.player->speed() - 1.85) <= 0.015; })) << s.player->speed();
+    ASSERT_TRUE(waitUntil([&] { return std::abs(s.player->transport()->speed() - 1.85) <= 0.015; }))
+        << s.player->transport()->speed();
     CardsStage::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(slider, "dragging").toBool(); }));
-    ASSERT_TRUE(waitUntil([&] { return std::abs(s.mpv->getDouble("speed").value_or(0) - s.player->speed()) < 1e-9; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::abs(s.mpv->getDouble("speed").value_or(0) - s.player->transport()->speed()) < 1e-9;
+    }));
     EXPECT_NEAR(CardsStage::property(slider, "value").toDouble(), 0.9, 0.015) << "the knob shows the new speed";
     EXPECT_EQ(CardsStage::property(s.item("speedField"), "display").toString(),
-              QString::number(std::lround(s.player->speed() * 100)) + QStringLiteral("%"));
+              QString::number(std::lround(s.player->transport()->speed() * 100)) + QStringLiteral("%"));
 }
 
 // The card's buttons name the keys of the commands they run, as the key monitor serves them, and
@@ -143,6 +147,6 @@ TEST_F(SpeedPitchCard, TheButtonsNameTheirCommandsKeysAndRunThem) {
     ASSERT_TRUE(waitUntil([&] { return resetAll->isEnabled(); }));
     CardsStage::click(s.screenPoint(resetAll));
     ASSERT_TRUE(waitUntil([&] { return s.player->audio()->pitchSemitones() == 0; }));
-    EXPECT_EQ(s.player->speed(), 1.0);
+    EXPECT_EQ(s.player->transport()->speed(), 1.0);
     ASSERT_TRUE(waitUntil([&] { return !resetAll->isEnabled(); }));
 }

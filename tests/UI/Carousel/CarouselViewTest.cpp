@@ -549,7 +549,7 @@ TEST_F(CardBackLyrics, TheFlippedCardShowsTheLineCurrentAheadOfItsTimeAndAClickO
     // A line is current from 0.15 s before its time stamp; an empty line reads "♪". Paused, the
     // position is the engine's time as it reports it.
     h.send(flagProperty("pause", true));
-    ASSERT_FALSE(c().isPlaying());
+    ASSERT_FALSE(c().transport()->isPlaying());
     struct Case {
         double position;
         int current;
@@ -636,7 +636,7 @@ TEST_F(CarouselNamedCovers, CoversOfFilesWithNamesOutsideAsciiAreDrawnOnceMade) 
 // the window takes on the ring's colour while the music plays, and loses it once the ring has faded
 // out with the pause (the shadow stays).
 TEST_F(CarouselOneSong, ThePlayingCardsGlowTintsTheWindowAroundItUntilThePause) {
-    ASSERT_TRUE(c().isPlaying());
+    ASSERT_TRUE(c().transport()->isPlaying());
     QQuickItem* ring = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (ring = item(QStringLiteral("breathRing"))) && ring->isVisible(); },
                                 20000));
@@ -663,7 +663,7 @@ TEST_F(CarouselOneSong, ThePlayingCardsGlowTintsTheWindowAroundItUntilThePause) 
     keepShot("carousel-glow.png");
 
     h.send(flagProperty("pause", true));
-    ASSERT_FALSE(c().isPlaying());
+    ASSERT_FALSE(c().transport()->isPlaying());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ring->isVisible(); }, 120000)) << "the ring fades out";
     const std::vector<double> paused = distances();
     for (size_t i = 0; i < around.size(); ++i) {

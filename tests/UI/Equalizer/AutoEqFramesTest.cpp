@@ -38,7 +38,7 @@ struct OpenCard {
         if (!playing) {
             h.send(flagProperty("pause", true));
         }
-        if (player->isPlaying() != playing || !stage.show(*player, MainTab::nowPlaying)) {
+        if (player->transport()->isPlaying() != playing || !stage.show(*player, MainTab::nowPlaying)) {
             return false;
         }
         QObject::connect(stage.window, &QQuickWindow::frameSwapped, [this] { ++swaps; });

@@ -29,7 +29,7 @@ struct Playing {
         h.engine->doubles["duration"] = 4000;
         h.engine->doubles["time-pos"] = 0;
         h.send(fileLoaded(file.path()));
-        return player->isPlaying() && stage.show(*player);
+        return player->transport()->isPlaying() && stage.show(*player);
     }
 
     void runFrames(int count) { quarl::testing::runFrames(h, count); }
@@ -150,7 +150,7 @@ TEST(EqualizerFaders, WheelNotchesOverTheFadersChangeNothing) {
     QQuickItem* fader = p.shownFader(5);
     ASSERT_NE(fader, nullptr);
     const EQState before = p.player->audio()->eq();
-    const double volume = p.player->volume();
+    const double volume = p.player->transport()->volume();
     const MediaItem* current = p.player->current();
     ASSERT_NE(current, nullptr);
     const std::string currentID = current->id();
@@ -178,7 +178,7 @@ TEST(EqualizerFaders, WheelNotchesOverTheFadersChangeNothing) {
 
     EXPECT_EQ(p.player->audio()->eq().gains, before.gains);
     EXPECT_EQ(p.player->audio()->eq().preamp, before.preamp);
-    EXPECT_EQ(p.player->volume(), volume);
+    EXPECT_EQ(p.player->transport()->volume(), volume);
     ASSERT_NE(p.player->current(), nullptr);
     EXPECT_EQ(p.player->current()->id(), currentID);
     EXPECT_EQ(p.player->window()->tabName(), QStringLiteral("equalizer"));
@@ -203,7 +203,7 @@ TEST(EqualizerBars, DrawWhileMusicPlaysAndTheTabShowsAndNothingPausedOrHidden) {
 
     // Paused: they fall still, stop asking for frames, and the window draws nothing.
     p.h.send(flagProperty("pause", true));
-    ASSERT_FALSE(p.player->isPlaying());
+    ASSERT_FALSE(p.player->transport()->isPlaying());
     p.settle();
     p.runFrames(180);
     EXPECT_FALSE(bars->ticking());
@@ -215,7 +215,7 @@ TEST(EqualizerBars, DrawWhileMusicPlaysAndTheTabShowsAndNothingPausedOrHidden) {
 
     // Playing again they move; on another tab they are gone and nothing of theirs is drawn.
     p.h.send(flagProperty("pause", false));
-    ASSERT_TRUE(p.player->isPlaying());
+    ASSERT_TRUE(p.player->transport()->isPlaying());
     p.runFrames(10);
     EXPECT_TRUE(bars->ticking());
     p.player->window()->selectTab(MainTab::nowPlaying);

@@ -72,7 +72,7 @@ size_t framesWritten(const std::filesystem::path& pcm, int channels) {
 TEST(EqualizerTab, AFaderDragChangesTheSoundOfItsBandWhilePlaying) {
     RealPlayer r;
     PlayerController& c = r.make();
-    c.setVolume(100, false);
+    c.transport()->setVolume(100, false);
     c.audio()->setEQEnabled(true, false);
     ASSERT_TRUE(c.audio()->eq().enabled);
     const int band = 9;

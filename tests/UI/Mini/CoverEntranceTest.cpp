@@ -86,7 +86,7 @@ TEST_P(CoverEntrance, RunsOnlyWhenANewPictureReplacesTheShownOneAndEndsWhole) {
 
     // The next item's picture replaces it: an entrance from the smaller scale, once per new
     // picture, ending whole.
-    player.next();
+    player.transport()->next();
     h.send(fileLoaded(b.path()));
     const CoverArt red = solidArt(Qt::red);
     player.covers()->applyCover(red, player.queue().items().at(1).id());

@@ -52,7 +52,7 @@ TEST(MiniPlayer, TheCoverShowsTheCurrentItemsPictureOrThePlaceholder) {
     }
 
     // The next item has none: the placeholder again.
-    player.next();
+    player.transport()->next();
     EXPECT_TRUE(waitFor([&] { return shown(w.item("miniCoverPlaceholder")); }));
     EXPECT_FALSE(shown(w.item("miniCoverImage")));
     ASSERT_TRUE(waitFor([&] { return !blue(w.pixel(centre)); }));

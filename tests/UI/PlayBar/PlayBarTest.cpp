@@ -104,7 +104,7 @@ struct BarStage {
             return recording;
         };
         player = std::make_unique<PlayerController>(std::move(env));
-        player->setVolume(0, false);
+        player->transport()->setVolume(0, false);
 
         qml.addImportPath(QStringLiteral("qrc:/"));
         qml.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player.get())}});
@@ -150,10 +150,11 @@ struct BarStage {
     // Opens both tones and plays the first, with its duration known.
     void playFirst() {
         openAndWait(*player, {mediaFile("first.flac"), mediaFile("second.flac")}, false);
-        player->play(0, 0.0);
+        player->transport()->play(0, 0.0);
         waitFor([&] {
-            return player->isPlaying() && mpvPath() == mediaFile("first.flac").path() && player->duration() &&
-                   *player->duration() > 199 && engine->getDouble("time-pos").value_or(0) > 0.2;
+            return player->transport()->isPlaying() && mpvPath() == mediaFile("first.flac").path() &&
+                   player->transport()->duration() && *player->transport()->duration() > 199 &&
+                   engine->getDouble("time-pos").value_or(0) > 0.2;
         });
     }
 };
@@ -210,20 +211,21 @@ TEST(PlayBar, PlaysPausesAndSkipsARealFile) {
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     openAndWait(*s.player, {mediaFile("first.flac"), mediaFile("second.flac")}, false);
-    ASSERT_FALSE(s.player->isPlaying());
+    ASSERT_FALSE(s.player->transport()->isPlaying());
     // The play triangle stands 1.5 points right of the centre, the pause bars on it.
     QQuickItem* playPause = s.item("playPauseButton");
     EXPECT_DOUBLE_EQ(glyphOffset(playPause), 1.5);
 
     click(BarStage::at(playPause, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] {
-        return s.player->isPlaying() && s.engine->getFlag("pause") == false &&
+        return s.player->transport()->isPlaying() && s.engine->getFlag("pause") == false &&
                s.mpvPath() == mediaFile("first.flac").path();
     }));
     EXPECT_DOUBLE_EQ(glyphOffset(playPause), 0);
 
     click(BarStage::at(playPause, 0.5, 0.5));
-    ASSERT_TRUE(waitFor([&] { return !s.player->isPlaying() && s.engine->getFlag("pause") == true; }));
+    ASSERT_TRUE(
+        waitFor([&] { return !s.player->transport()->isPlaying() && s.engine->getFlag("pause") == true; }));
     EXPECT_DOUBLE_EQ(glyphOffset(playPause), 1.5);
 
     click(BarStage::at(s.item("nextButton"), 0.5, 0.5));
@@ -268,7 +270,7 @@ TEST(PlayBar, TheButtonsNameTheirCommandsKeysAndTheShuffleChipFollowsItsCommand)
 
     QQuickItem* chip = s.item("shuffleChip");
     EXPECT_FALSE(chip->property("shown").toBool());
-    s.player->toggleShuffle();
+    s.player->transport()->toggleShuffle();
     ASSERT_TRUE(waitFor([&] { return chip->property("shown").toBool() && chip->opacity() == 1 && chip->scale() == 1; }));
     click(BarStage::at(chip, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return !s.player->queue().shuffle(); })) << "the click did not switch shuffle off";
@@ -293,7 +295,7 @@ TEST(PlayBar, AHoldOnNextScansWithARisingRateAndTheReleaseDoesNotSkip) {
     // Held on: the rate steps up and the badge follows.
     ASSERT_TRUE(waitFor([&] { return s.player->scan()->scanRate() >= 4; }));
     EXPECT_EQ(badge->property("text").toString(), QStringLiteral("快进 ×4"));
-    const double scanned = s.player->position();
+    const double scanned = s.player->transport()->position();
     EXPECT_GT(scanned, 2.0);
 
     release();
@@ -354,7 +356,8 @@ TEST(PlayBar, AClickAtThreeQuartersOfTheSeekBarSeeksTheEngineOnceTo150) {
     ASSERT_NEAR(expected, 150, 0.5);
 
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitFor([&] { return !s.engine->commandsNamed("seek").empty() && !s.player->isScrubbing(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return !s.engine->commandsNamed("seek").empty() && !s.player->transport()->isScrubbing(); }));
     ASSERT_TRUE(waitFor([&] {
         const auto t = s.engine->getDouble("time-pos");
         return t && std::abs(*t - expected) < 1.5;
@@ -440,13 +443,13 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
     int swaps = 0;
     int positions = 0;
     QObject::connect(s.window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
-    QObject::connect(s.player.get(), &PlayerController::positionChanged, [&] { ++positions; });
+    QObject::connect(s.player->transport(), &TransportControl::positionChanged, [&] { ++positions; });
     QSignalSpy texts(label, SIGNAL(textChanged(QString)));
     const int layoutsBefore = seekBar->layoutChanges();
-    const double from = s.player->position();
+    const double from = s.player->transport()->position();
     ASSERT_TRUE(waitFor([&] { return texts.count() >= 4; }));
     const int layouts = seekBar->layoutChanges() - layoutsBefore;
-    const double pixelsMoved = (s.player->position() - from) * seekBar->width() / 200;
+    const double pixelsMoved = (s.player->transport()->position() - from) * seekBar->width() / 200;
 
     EXPECT_GE(swaps, 1);
     EXPECT_LE(swaps, static_cast<int>(texts.count()) + layouts + 1)
@@ -457,8 +460,9 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
     // Paused: nothing moves, nothing is drawn. The pause itself is drawn first (the play symbol,
     // the last time text), late on a busy machine; once a moment has passed without a frame, any
     // frame in the next 1.5 s is one the paused bar should not have drawn.
-    s.player->togglePlay();
-    ASSERT_TRUE(waitFor([&] { return s.engine->getFlag("pause") == true && !s.player->isPlaying(); }));
+    s.player->transport()->togglePlay();
+    ASSERT_TRUE(
+        waitFor([&] { return s.engine->getFlag("pause") == true && !s.player->transport()->isPlaying(); }));
     for (int quietRounds = 0; quietRounds < 40; ++quietRounds) {
         swaps = 0;
         QTest::qWait(500);
@@ -540,13 +544,14 @@ TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
     s.player->loop()->analyzeSections(nullptr);
     ASSERT_TRUE(waitFor([&] { return s.player->loop()->sections().size() == 2; }));
     s.player->loop()->setLoopRange(60, 90, true);
-    s.player->cycleRepeat();
-    s.player->toggleShuffle();
+    s.player->transport()->cycleRepeat();
+    s.player->transport()->toggleShuffle();
     // Paused at 10 s, before the range: the progress ends well left of everything measured below.
-    s.player->togglePlay();
-    ASSERT_TRUE(waitFor([&] { return s.engine->getFlag("pause") == true && !s.player->isPlaying(); }));
-    s.player->seekTo(10);
-    ASSERT_TRUE(waitFor([&] { return std::abs(s.player->position() - 10) < 0.5; }));
+    s.player->transport()->togglePlay();
+    ASSERT_TRUE(
+        waitFor([&] { return s.engine->getFlag("pause") == true && !s.player->transport()->isPlaying(); }));
+    s.player->transport()->seekTo(10);
+    ASSERT_TRUE(waitFor([&] { return std::abs(s.player->transport()->position() - 10) < 0.5; }));
     auto* seekBar = qobject_cast<SeekBarItem*>(s.item("seekBar"));
     ASSERT_TRUE(waitFor([&] { return seekBar->showsRange() && seekBar->marks().size() == 2; }));
     QTest::qWait(1200); // the theme's fade, the chips' and the range's entrance springs settle
@@ -703,7 +708,7 @@ TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
     EXPECT_FALSE(trackMenu->isVisible()) << "no track menu for audio";
     EXPECT_FALSE(s.item("fullScreenButton")->isVisible());
     openAndWait(*s.player, {Url::fromFilePath(clip.toStdString())}, true);
-    ASSERT_TRUE(waitFor([&] { return s.player->isVideo() && s.player->isPlaying(); }));
+    ASSERT_TRUE(waitFor([&] { return s.player->isVideo() && s.player->transport()->isPlaying(); }));
     ASSERT_TRUE(waitFor([&] { return trackMenu->isVisible() && s.item("fullScreenButton")->isVisible(); }));
     // They grow in from 60 % as they fade in, and settle at full size.
     ASSERT_TRUE(waitFor([&] { return trackMenu->opacity() == 1 && trackMenu->scale() == 1; }));
@@ -778,8 +783,9 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     s.player->theme()->setTheme(AppTheme::white);
     openAndWait(*s.player, {Url::fromFilePath(clip.toStdString())}, true);
     ASSERT_TRUE(waitFor([&] {
-        return s.player->isVideo() && s.player->isPlaying() && s.player->audioTracks().size() == 2 &&
-               s.player->subtitleTracks().size() == 1;
+        return s.player->isVideo() && s.player->transport()->isPlaying() &&
+               s.player->transport()->audioTracks().size() == 2 &&
+               s.player->transport()->subtitleTracks().size() == 1;
     }));
     QQuickItem* trackMenu = s.item("trackMenu");
     // The button grows and fades in with the video; it is clicked once it stands at full size.
@@ -821,7 +827,7 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     // The menu reopens with the new choice marked (once the controller has read the track list
     // again, which it does a moment after the choice); the subtitle row turns the subtitle on.
     ASSERT_TRUE(waitFor([&] {
-        for (const auto& track : s.player->audioTracks()) {
+        for (const auto& track : s.player->transport()->audioTracks()) {
             if (track.id == 2 && track.isSelected) {
                 return true;
             }
@@ -943,7 +949,8 @@ TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClic
     pointerAway();
     openAndWait(*s.player, {Url::fromFilePath(song.toStdString())}, true);
     ASSERT_TRUE(waitFor([&] {
-        return s.player->lyricsControl()->hasLyrics() && s.player->isPlaying() && s.player->duration() && *s.player->duration() > 199;
+        return s.player->lyricsControl()->hasLyrics() && s.player->transport()->isPlaying() &&
+               s.player->transport()->duration() && *s.player->transport()->duration() > 199;
     }));
     QQuickItem* slot = s.item("lyricsStripSlot");
     QQuickItem* toggle = s.item("lyricsToggle");
@@ -979,7 +986,7 @@ TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClic
     // The current line follows the position (0.15 s ahead); an empty line reads "♪".
     QObject* lines = lyricsLines(strip);
     ASSERT_NE(lines, nullptr);
-    s.player->seekTo(10.5);
+    s.player->transport()->seekTo(10.5);
     ASSERT_TRUE(waitFor([&] { return lines->property("currentIndex").toInt() == 2; }));
     QQuickItem* three = nullptr;
     ASSERT_TRUE(waitFor([&] { return (three = lyricsLine(strip, QStringLiteral("three"))) != nullptr; }));

@@ -131,7 +131,7 @@ TEST_F(PlaylistMenus, TheHeadersEllipsisMenuLeavesOutWhatTheHeaderHasItsOwnButto
     EXPECT_TRUE(sort.enabled);
     EXPECT_EQ(titles(sort.children), (std::vector<std::string>{"按标题", "按艺人", "按专辑与曲序", "按文件名", "按时长",
                                                                 "倒序", "随机打乱"}));
-    c().play(1, std::nullopt);
+    c().transport()->play(1, std::nullopt);
     fire(find(MenuCatalog::playlistHeader(c()), "排序").children, "倒序");
     EXPECT_EQ(at(0), "e.mkv");
     EXPECT_EQ(at(4), "a.mp3");

@@ -176,7 +176,7 @@ TEST_F(PlaylistModel, AFlippedRowShowsNothingUntilItsFileIsReadThenItsTagsInOrde
 TEST_F(PlaylistModel, ASortedQueueIsALayoutChangeOfTheRowsInPlace) {
     PlaylistRowsModel model;
     model.setPlayer(&c());
-    c().play(1, std::nullopt);
+    c().transport()->play(1, std::nullopt);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
     QSignalSpy current(&model, &PlaylistRowsModel::currentRowChanged);

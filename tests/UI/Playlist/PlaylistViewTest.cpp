@@ -387,7 +387,7 @@ TEST_F(PlaylistView, ARowDraggedBelowTheThirdMovesThereAndTheCurrentItemKeepsPla
     ASSERT_NE(c().current(), nullptr);
     EXPECT_EQ(c().current()->url.path(), files[0].path());
     EXPECT_EQ(c().queue().currentIndex(), std::optional<int>(2));
-    EXPECT_TRUE(c().isPlaying());
+    EXPECT_TRUE(c().transport()->isPlaying());
     for (const auto& command : h.engine->commands) {
         EXPECT_NE(command.front(), "loadfile") << "the move reloaded a file";
     }
@@ -597,8 +597,8 @@ TEST_F(PlaylistView, TagsEditedThroughTheSheetAreWrittenIntoMp3FlacAndM4aFiles) 
 TEST_F(PlaylistView, AHistoryRowPlaysItsItemAgain) {
     files = songs(3);
     openAndWait(c(), files, true);
-    c().play(1, std::nullopt);
-    c().play(2, std::nullopt);
+    c().transport()->play(1, std::nullopt);
+    c().transport()->play(2, std::nullopt);
     ASSERT_EQ(c().history()->playHistory().items.size(), 3u);
     c().history()->openPlayHistory();
     show(false);

@@ -150,7 +150,7 @@ TEST(RootView, VideoStageHidesTheTopBarAndThePlayBarWithTheChrome) {
     EXPECT_EQ(host->property("slotRadius").toDouble(), 0);
 
     // The chrome hides 2.5 s after the last activity while the video plays.
-    ASSERT_TRUE(player.isPlaying());
+    ASSERT_TRUE(player.transport()->isPlaying());
     player.window()->pokeChrome();
     h.clock.advance(2.6);
     ASSERT_FALSE(player.window()->chromeVisible());
@@ -324,8 +324,8 @@ TEST(RootView, MiniLayoutShowsTheMusicPanelOrTheVideoOnTheMiniSlot) {
     QTRY_VERIFY_WITH_TIMEOUT(!shown(w.item("ambient")), 5000); // transparent behind the music panel
     EXPECT_EQ(w.window->color().alpha(), 0);
     EXPECT_EQ(inWindow(w.item("miniCover")), QRectF(16, 156 - 14 - 110, 110, 110));
-    EXPECT_EQ(w.item("miniRemaining")->property("text").toString(), QString::fromStdString(
-                                                                        TimeFormat::remaining(player.position(), 200)));
+    EXPECT_EQ(w.item("miniRemaining")->property("text").toString(),
+              QString::fromStdString(TimeFormat::remaining(player.transport()->position(), 200)));
     EXPECT_EQ(w.item("miniPlayButton")->property("symbol").toString(), "pause.fill");
 
     // The same window with a video: the mini stage's slot, rounded, is chosen.

@@ -83,7 +83,7 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
     h.engine->doubles["duration"] = 200;
     h.engine->doubles["time-pos"] = 0;
     h.send(fileLoaded(file.path()));
-    ASSERT_TRUE(player.isPlaying());
+    ASSERT_TRUE(player.transport()->isPlaying());
     ASSERT_FALSE(player.isVideo());
     // The mini window, where the changing time text shows.
     player.window()->setPinnedMini(true);
@@ -105,20 +105,20 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
     auto* bar = qobject_cast<SeekBarItem*>(findUnder(window->contentItem(), QStringLiteral("miniSeekBar")));
     ASSERT_NE(bar, nullptr);
     QObject context;
-    QString shownRemaining = player.remainingText();
+    QString shownRemaining = player.transport()->remainingText();
     int barSteps = 0;
     int barStepsOffTheText = 0;
     // Connected after the bar's own handler: a bar step inside a text change still sees the old text here.
     QObject::connect(bar, &SeekBarItem::layoutChanged, &context, [&] {
         ++barSteps;
-        barStepsOffTheText += player.remainingText() == shownRemaining ? 1 : 0;
+        barStepsOffTheText += player.transport()->remainingText() == shownRemaining ? 1 : 0;
     });
-    QObject::connect(&player, &PlayerController::remainingTextChanged, &context,
-                     [&] { shownRemaining = player.remainingText(); });
+    QObject::connect(player.transport(), &TransportControl::remainingTextChanged, &context,
+                     [&] { shownRemaining = player.transport()->remainingText(); });
     swaps = 0;
-    const QString before = player.timeText();
+    const QString before = player.transport()->timeText();
     runFrames(h, 180);
-    EXPECT_NE(player.timeText(), before);
+    EXPECT_NE(player.transport()->timeText(), before);
     EXPECT_GE(swaps, 1) << "the changed time text was drawn";
     EXPECT_LE(swaps, 6) << "at most a few frames a second";
     EXPECT_GE(barSteps, 1) << "the seek bar moved";
@@ -126,7 +126,7 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
 
     // Paused: nothing changes, nothing is drawn.
     h.send(flagProperty("pause", true));
-    ASSERT_FALSE(player.isPlaying());
+    ASSERT_FALSE(player.transport()->isPlaying());
     runFrames(h, 30);
     swaps = 0;
     runFrames(h, 180);
@@ -141,7 +141,7 @@ TEST(WindowRenders, NoneWhilePausedInTheFullWindow) {
     h.engine->doubles["duration"] = 200;
     h.send(fileLoaded(file.path()));
     h.send(flagProperty("pause", true));
-    ASSERT_FALSE(player.isPlaying());
+    ASSERT_FALSE(player.transport()->isPlaying());
 
     QQmlApplicationEngine engine;
     QQuickWindow* window = loadMain(engine, player);
@@ -169,7 +169,7 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     h.engine->doubles["duration"] = 4000;
     h.engine->doubles["time-pos"] = 0;
     h.send(fileLoaded(file.path()));
-    ASSERT_TRUE(player.isPlaying());
+    ASSERT_TRUE(player.transport()->isPlaying());
 
     QQmlApplicationEngine engine;
     QQuickWindow* window = loadMain(engine, player);
@@ -196,7 +196,7 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
 
     // Paused: the motion stops with the music, the clock with it, and nothing is drawn.
     h.send(flagProperty("pause", true));
-    ASSERT_FALSE(player.isPlaying());
+    ASSERT_FALSE(player.transport()->isPlaying());
     // The ring's fade and the frosted copy's last refresh of the drift (half a second behind it)
     // are done by then.
     runFrames(h, 120);
@@ -219,7 +219,7 @@ TEST(WindowRenders, TheSeekBarAndTheTimeTextStepOnTheDriftClocksTicks) {
     h.engine->doubles["duration"] = 60;
     h.engine->doubles["time-pos"] = 0;
     h.send(fileLoaded(file.path()));
-    ASSERT_TRUE(player.isPlaying());
+    ASSERT_TRUE(player.transport()->isPlaying());
 
     QQmlApplicationEngine engine;
     QQuickWindow* window = loadMain(engine, player);
@@ -256,7 +256,7 @@ TEST(WindowRenders, TheSeekBarAndTheTimeTextStepOnTheDriftClocksTicks) {
     settle(h, player, window);
     EXPECT_FALSE(drift.running());
     EXPECT_EQ(time->text().toStdString(),
-              PlayBarText::timeLabel(player.position(), player.duration(), false));
+              PlayBarText::timeLabel(player.transport()->position(), player.transport()->duration(), false));
 }
 
 // A video playing on the stage once the chrome has hidden: the play bar has faded out, and
@@ -272,7 +272,7 @@ TEST(WindowRenders, AVideoOnTheStageDrawsNothingButItsFramesOnceTheChromeHides) 
     h.engine->doubles["time-pos"] = 0;
     h.send(fileLoaded(film.path()));
     h.send(property("video-out-params/aspect", 16.0 / 9.0));
-    ASSERT_TRUE(player.isPlaying());
+    ASSERT_TRUE(player.transport()->isPlaying());
     ASSERT_TRUE(player.isVideo());
 
     QQmlApplicationEngine engine;
@@ -299,9 +299,9 @@ TEST(WindowRenders, AVideoOnTheStageDrawsNothingButItsFramesOnceTheChromeHides) 
     EXPECT_EQ(window->color(), QColor(Qt::black));
 
     swaps = 0;
-    const double before = player.position();
+    const double before = player.transport()->position();
     runFrames(h, 180);
-    EXPECT_GT(player.position(), before + 2) << "playback went on";
+    EXPECT_GT(player.transport()->position(), before + 2) << "playback went on";
     EXPECT_EQ(swaps, 0) << "frames drawn for a hidden play bar";
 
     // A move of the pointer brings the chrome back, and the bar shows the position again.

@@ -276,9 +276,9 @@ TEST_F(SettingsWindowTest, WindowRowsGoThroughTheirCommands) {
     click(named(window, "equalizerSwitch"));
     EXPECT_TRUE(c.audio()->eq().enabled);
     // Controller changes made elsewhere show in the rows.
-    c.cycleRepeat();
+    c.transport()->cycleRepeat();
     EXPECT_EQ(selection("repeatPicker"), "one");
-    c.toggleShuffle();
+    c.transport()->toggleShuffle();
     EXPECT_FALSE(isOn("shuffleSwitch"));
 }
 

@@ -48,9 +48,11 @@ struct MiniWindow : MainWindowStage {
     void expectSeekAt(QQuickItem* bar, double fraction) {
         const double wanted = 200 * fraction;
         const double tolerance = 200 * 2 / bar->width(); // two points of the bar
-        ASSERT_TRUE(clickUntil(window, bar, [&] { return std::abs(player->position() - wanted) <= tolerance; }, 1,
-                               QPointF(fraction, 0.5)))
-            << "a click at " << fraction << " of the bar left the position at " << player->position();
+        ASSERT_TRUE(clickUntil(
+            window, bar, [&] { return std::abs(player->transport()->position() - wanted) <= tolerance; }, 1,
+            QPointF(fraction, 0.5)))
+            << "a click at " << fraction << " of the bar left the position at "
+            << player->transport()->position();
         const auto& seeks = h.engine->asyncCommands;
         ASSERT_FALSE(seeks.empty());
         EXPECT_EQ(seeks.back().at(0), "seek");
@@ -142,10 +144,11 @@ TEST(MiniWindow, TheVideoLayoutHasASeekBarInItsControlsThatSeeks) {
 
     // The skip forward button steps by the seek step setting.
     w.player->settings()->setSeekStepSeconds(5);
-    const double before = w.player->position();
+    const double before = w.player->transport()->position();
     ASSERT_TRUE(clickUntil(w.window, w.item("miniVideoForward"),
-                           [&] { return std::abs(w.player->position() - (before + 5)) < 0.01; }))
-        << "the skip forward button left the position at " << w.player->position() << " from " << before;
+                           [&] { return std::abs(w.player->transport()->position() - (before + 5)) < 0.01; }))
+        << "the skip forward button left the position at " << w.player->transport()->position() << " from "
+        << before;
     keepShot(w.window, QStringLiteral("mini-video.png"));
 }
 

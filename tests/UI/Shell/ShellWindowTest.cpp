@@ -183,9 +183,9 @@ TEST(ShellWindow, CtrlShiftMTypedInTheWindowEntersAndLeavesTheMiniWindow) {
     type("ctrl+shift+m");
     ASSERT_TRUE(waitUntil([&] { return !w.player->window()->isPinnedMini(); })) << "Ctrl+Shift+M did not leave the mini window";
     ASSERT_TRUE(w.finishRestore(normal.size()));
-    const bool muted = w.player->muted();
+    const bool muted = w.player->transport()->muted();
     type("m");
-    ASSERT_TRUE(waitUntil([&] { return w.player->muted() != muted; })) << "M did not mute";
+    ASSERT_TRUE(waitUntil([&] { return w.player->transport()->muted() != muted; })) << "M did not mute";
     EXPECT_FALSE(w.player->window()->isPinnedMini());
 }
 
@@ -270,7 +270,7 @@ TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMove
     const Url film = w.h.file("film.mkv");
     openAndWait(player, {film}, true);
     w.h.send(fileLoaded(film.path()));
-    ASSERT_TRUE(player.isPlaying());
+    ASSERT_TRUE(player.transport()->isPlaying());
     QObject* hider = w.window->findChild<QObject*>(QStringLiteral("pointerHider"));
     ASSERT_NE(hider, nullptr);
     const QPoint middle = geometry(w.window).center();
@@ -303,7 +303,7 @@ TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMove
     const Url song = w.h.file("song.mp3");
     openAndWait(player, {song}, true);
     w.h.send(fileLoaded(song.path()));
-    ASSERT_TRUE(player.isPlaying());
+    ASSERT_TRUE(player.transport()->isPlaying());
     player.window()->pokeChrome();
     w.h.clock.advance(2.6);
     EXPECT_TRUE(player.window()->chromeVisible());
@@ -326,7 +326,7 @@ TEST(ShellWindow, AnOpenContextMenuTakesItsKeys) {
     w.h.engine->doubles["duration"] = 200;
     w.h.send(fileLoaded(song.path()));
     w.player->loop()->setLoopRange(10, 20, true);
-    const double volume = w.player->volume();
+    const double volume = w.player->transport()->volume();
     ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
     const auto xdotool = [](const QStringList& args) { ShellDisplay::run(QStringLiteral("xdotool"), args); };
@@ -343,11 +343,11 @@ TEST(ShellWindow, AnOpenContextMenuTakesItsKeys) {
     ASSERT_NE(menu, nullptr);
     xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     ASSERT_TRUE(waitUntil([&] { return menu->activeAction() != nullptr; })) << "Down did not reach the menu";
-    EXPECT_DOUBLE_EQ(w.player->volume(), volume) << "Down lowered the volume under the menu";
+    EXPECT_DOUBLE_EQ(w.player->transport()->volume(), volume) << "Down lowered the volume under the menu";
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "Escape did not close the menu";
     EXPECT_TRUE(w.player->loop()->abA() && w.player->loop()->abB()) << "Escape left the loop, not the menu";
-    EXPECT_DOUBLE_EQ(w.player->volume(), volume);
+    EXPECT_DOUBLE_EQ(w.player->transport()->volume(), volume);
     // With the menu gone the keys are the player's again.
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return !w.player->loop()->abA(); })) << "Escape did not leave the loop once the menu had gone";

@@ -39,7 +39,7 @@ TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
     EXPECT_EQ(item("speedPitchChip"), nullptr) << "at normal speed and pitch";
     EXPECT_EQ(item("speedPitchReset"), nullptr);
 
-    player.setSpeed(1.25, false);
+    player.transport()->setSpeed(1.25, false);
     // Once its entrance has ended: the spring lands exactly on 1.
     QQuickItem* group = nullptr;
     ASSERT_TRUE(waitUntil([&] {
@@ -91,7 +91,8 @@ TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
     ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
 
     // The reset: the group leaves.
-    ASSERT_TRUE(clickUntil(w.window, reset, [&] { return player.speed() == 1.0 && player.audio()->pitchSemitones() == 0; }))
-        << "a click on the reset did not reset";
+    ASSERT_TRUE(clickUntil(w.window, reset, [&] {
+        return player.transport()->speed() == 1.0 && player.audio()->pitchSemitones() == 0;
+    })) << "a click on the reset did not reset";
     EXPECT_TRUE(waitUntil([&] { return item("speedPitchGroup") == nullptr; })) << "the group stayed after the reset";
 }

@@ -366,7 +366,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     // The engine's list now holds the track; the menus read it a moment later.
     s.w.h.engine->trackList = {track(1, MPVTrack::Kind::video), track(2, MPVTrack::Kind::sub)};
     s.w.h.clock.advance(0.2);
-    EXPECT_EQ(player.subtitleTracks().size(), 1u);
+    EXPECT_EQ(player.transport()->subtitleTracks().size(), 1u);
     s.hudLeaves();
 
     // Three records: 78 points; the search words typed and Return.

@@ -170,7 +170,7 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
     w.h.file("sung.lrc", "[00:00.00]one\n[00:05.00]two\n[00:10.00]three\n");
     const Url last = w.h.file("last.mp3");
     openAndWait(player, {first, sung, last}, false);
-    player.play(1, std::nullopt);
+    player.transport()->play(1, std::nullopt);
     w.h.send(fileLoaded(sung.path()));
     if (!player.lyricsControl()->lyricsEnabled()) {
         player.lyricsControl()->toggleLyrics();

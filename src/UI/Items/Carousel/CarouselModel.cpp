@@ -68,7 +68,8 @@ void CarouselModel::connectPlayer() {
         refreshPoses();
         emit liftedChanged();
     });
-    player_ << connect(p, &PlayerController::isPlayingChanged, this, [this] { emit playingChanged(); });
+    player_ << connect(p->transport(), &TransportControl::isPlayingChanged, this,
+                       [this] { emit playingChanged(); });
 }
 
 void CarouselModel::componentComplete() {
@@ -102,7 +103,9 @@ bool CarouselModel::isLifted() const {
     return player_ && player_->window()->isLifted();
 }
 
-bool CarouselModel::isPlaying() const { return player_ && player_->isPlaying(); }
+bool CarouselModel::isPlaying() const {
+    return player_ && player_->transport()->isPlaying();
+}
 
 AmbientPalette CarouselModel::appPalette() const {
     if (!player_) {

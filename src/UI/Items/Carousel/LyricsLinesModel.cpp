@@ -14,7 +14,8 @@ void LyricsLinesModel::setPlayer(PlayerController* player) {
         player_ << connect(player_->covers(), &CoverControl::detailsChanged, this, &LyricsLinesModel::reload);
         player_ << connect(player_->lyricsControl(), &LyricsControl::lyricsChanged, this,
                            &LyricsLinesModel::reload);
-        player_ << connect(player_, &PlayerController::positionChanged, this, &LyricsLinesModel::follow);
+        player_ << connect(player_->transport(), &TransportControl::positionChanged, this,
+                           &LyricsLinesModel::follow);
     }
     emit playerChanged();
     reload();
@@ -32,7 +33,8 @@ void LyricsLinesModel::reload() {
 }
 
 void LyricsLinesModel::follow() {
-    const auto index = player_ ? LyricsLineStyle::currentIndex(lyrics_, player_->position()) : std::nullopt;
+    const auto index =
+        player_ ? LyricsLineStyle::currentIndex(lyrics_, player_->transport()->position()) : std::nullopt;
     const int next = index ? static_cast<int>(*index) : -1;
     if (next != current_) {
         current_ = next;
@@ -42,7 +44,7 @@ void LyricsLinesModel::follow() {
 
 void LyricsLinesModel::seekToLine(int row) {
     if (player_ && lyrics_.isSynced && row >= 0 && row < lineCount()) {
-        player_->seekTo(lyrics_.lines[static_cast<size_t>(row)].time);
+        player_->transport()->seekTo(lyrics_.lines[static_cast<size_t>(row)].time);
     }
 }
 

@@ -42,12 +42,15 @@ void SpectrumBarsItem::setPlayer(PlayerController* player) {
     }
     if (player_) {
         // The music starting again, or the sound coming back, wakes the bars.
-        player_ << connect(player_, &PlayerController::isPlayingChanged, this, &SpectrumBarsItem::reconsider);
+        player_ << connect(player_->transport(), &TransportControl::isPlayingChanged, this,
+                           &SpectrumBarsItem::reconsider);
         player_ << connect(player_->audio(), &AudioControl::eqChanged, this, &SpectrumBarsItem::reconsider);
         player_ << connect(player_->audio(), &AudioControl::trackSpectrumChanged, this,
                            &SpectrumBarsItem::reconsider);
-        player_ << connect(player_, &PlayerController::mutedChanged, this, &SpectrumBarsItem::reconsider);
-        player_ << connect(player_, &PlayerController::volumeChanged, this, &SpectrumBarsItem::reconsider);
+        player_ << connect(player_->transport(), &TransportControl::mutedChanged, this,
+                           &SpectrumBarsItem::reconsider);
+        player_ << connect(player_->transport(), &TransportControl::volumeChanged, this,
+                           &SpectrumBarsItem::reconsider);
     }
     emit playerChanged();
     reconsider();
@@ -93,19 +96,19 @@ SpectrumBars::Inputs SpectrumBarsItem::inputs() const {
     const EQState& eq = player_->audio()->eq();
     in.eqOn = eq.enabled;
     in.gains = eq.gains;
-    in.isPlaying = player_->isPlaying();
-    in.muted = player_->muted();
-    in.volume = player_->volume();
+    in.isPlaying = player_->transport()->isPlaying();
+    in.muted = player_->transport()->muted();
+    in.volume = player_->transport()->volume();
     if (SpectrumBars::live(in) && player_->audio()->trackSpectrum()) {
         // The controller's position follows every frame.
-        in.spectrum = player_->audio()->trackSpectrum()->sample(player_->position());
+        in.spectrum = player_->audio()->trackSpectrum()->sample(player_->transport()->position());
     }
     return in;
 }
 
 void SpectrumBarsItem::reconsider() {
     const bool wanted = running_ && player_ && window() && isVisible() &&
-                        (player_->isPlaying() || !bars_.settled(settledWithin));
+                        (player_->transport()->isPlaying() || !bars_.settled(settledWithin));
     if (wanted) {
         start();
     } else {
@@ -140,7 +143,7 @@ bool SpectrumBarsItem::frame(double dt, double now) {
     ++steps_;
     update();
     // Paused and still: no more frames until the music starts again.
-    if (!(player_ && player_->isPlaying()) && bars_.settled(settledWithin)) {
+    if (!(player_ && player_->transport()->isPlaying()) && bars_.settled(settledWithin)) {
         frameID_.reset();
         emit tickingChanged();
         return false;

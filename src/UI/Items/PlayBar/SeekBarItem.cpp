@@ -25,19 +25,20 @@ void SeekBarItem::setPlayer(PlayerController* player) {
     }
     if (player_) {
         disconnect(player_, nullptr, this, nullptr);
+        disconnect(player_->transport(), nullptr, this, nullptr);
         disconnect(player_->loop(), nullptr, this, nullptr);
     }
     player_ = player;
     if (player_) {
-        connect(player_, &PlayerController::positionChanged, this, &SeekBarItem::positionMoved);
+        connect(player_->transport(), &TransportControl::positionChanged, this, &SeekBarItem::positionMoved);
         // The mini player shows the remaining time: the bar steps when that text does.
-        connect(player_, &PlayerController::remainingTextChanged, this, [this] {
+        connect(player_->transport(), &TransportControl::remainingTextChanged, this, [this] {
             if (stepsWithTheTime_) {
                 relayout();
             }
         });
-        for (auto signal : {&PlayerController::durationChanged, &PlayerController::isScrubbingChanged}) {
-            connect(player_, signal, this, &SeekBarItem::relayout);
+        for (auto signal : {&TransportControl::durationChanged, &TransportControl::isScrubbingChanged}) {
+            connect(player_->transport(), signal, this, &SeekBarItem::relayout);
         }
         for (auto signal : {&LoopControl::abLoopChanged, &LoopControl::sectionsChanged}) {
             connect(player_->loop(), signal, this, &SeekBarItem::relayout);
@@ -57,7 +58,7 @@ void SeekBarItem::setPlayer(PlayerController* player) {
 
 void SeekBarItem::positionMoved() {
     // A scrub follows the pointer at once; playback's progress waits for the drift clock's tick.
-    if (player_ && player_->isScrubbing()) {
+    if (player_ && player_->transport()->isScrubbing()) {
         relayout();
     } else if (!stepsWithTheTime_) {
         positionGrid_->request();
@@ -85,7 +86,7 @@ void SeekBarItem::setHover(bool hover) {
 
 bool SeekBarItem::thumbShown() const {
     // Shown while the host is hovered or a scrub runs.
-    return hover_ || (player_ && player_->isScrubbing());
+    return hover_ || (player_ && player_->transport()->isScrubbing());
 }
 
 bool SeekBarItem::loopCardOpen() const {
@@ -101,11 +102,11 @@ SeekDrag::Context SeekBarItem::context() const {
     SeekDrag::Context c;
     c.width = width();
     if (player_) {
-        c.duration = player_->duration();
+        c.duration = player_->transport()->duration();
         c.loopCardOpen = loopCardOpen();
         c.a = player_->loop()->abA();
         c.b = player_->loop()->abB();
-        c.scrubbing = player_->isScrubbing();
+        c.scrubbing = player_->transport()->isScrubbing();
     }
     return c;
 }
@@ -118,16 +119,16 @@ void SeekBarItem::apply(const std::vector<SeekDrag::Effect>& effects) {
     for (const SeekDrag::Effect& e : effects) {
         switch (e.kind) {
         case Kind::beginScrub:
-            player_->beginScrub();
+            player_->transport()->beginScrub();
             break;
         case Kind::scrub:
-            player_->scrub(e.t);
+            player_->transport()->scrub(e.t);
             break;
         case Kind::endScrub:
-            player_->endScrub(e.t);
+            player_->transport()->endScrub(e.t);
             break;
         case Kind::seek:
-            player_->seekTo(e.t);
+            player_->transport()->seekTo(e.t);
             break;
         case Kind::setLoopRange:
             player_->loop()->setLoopRange(e.t, e.u, false);
@@ -154,12 +155,12 @@ void SeekBarItem::relayout() {
     in.hover = hover_;
     in.temp = drag_.temp();
     if (player_) {
-        in.duration = player_->duration();
-        in.position = player_->position();
+        in.duration = player_->transport()->duration();
+        in.position = player_->transport()->position();
         in.a = player_->loop()->abA();
         in.b = player_->loop()->abB();
         in.loopCardOpen = loopCardOpen();
-        in.scrubbing = player_->isScrubbing();
+        in.scrubbing = player_->transport()->isScrubbing();
         for (const auto& s : player_->loop()->sections()) {
             in.sections.push_back({s.start, s.end, s.label});
         }

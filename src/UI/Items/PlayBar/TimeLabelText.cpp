@@ -19,12 +19,12 @@ void TimeLabelText::setPlayer(PlayerController* player) {
         return;
     }
     if (player_) {
-        disconnect(player_, nullptr, this, nullptr);
+        disconnect(player_->transport(), nullptr, this, nullptr);
     }
     player_ = player;
     if (player_) {
-        connect(player_, &PlayerController::positionChanged, positionGrid_, &DriftGrid::request);
-        connect(player_, &PlayerController::durationChanged, this, &TimeLabelText::refresh);
+        connect(player_->transport(), &TransportControl::positionChanged, positionGrid_, &DriftGrid::request);
+        connect(player_->transport(), &TransportControl::durationChanged, this, &TimeLabelText::refresh);
     }
     emit playerChanged();
     refresh();
@@ -52,9 +52,10 @@ void TimeLabelText::refresh() {
     if (!active_) {
         return;
     }
-    const QString text = player_ ? QString::fromStdString(PlayBarText::timeLabel(player_->position(),
-                                                                                 player_->duration(), hover_))
-                                 : QString::fromStdString(PlayBarText::timeLabel(0, std::nullopt, hover_));
+    const QString text =
+        player_ ? QString::fromStdString(PlayBarText::timeLabel(player_->transport()->position(),
+                                                                player_->transport()->duration(), hover_))
+                : QString::fromStdString(PlayBarText::timeLabel(0, std::nullopt, hover_));
     if (text != text_) {
         text_ = text;
         emit textChanged();

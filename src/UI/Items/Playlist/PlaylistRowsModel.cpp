@@ -296,7 +296,7 @@ void PlaylistRowsModel::activate(const QString& path) {
         return;
     }
     if (const std::optional<int> row = player_->queueing()->rowOf(path)) {
-        player_->play(*row, std::nullopt);
+        player_->transport()->play(*row, std::nullopt);
     }
 }
 

@@ -78,7 +78,7 @@ void CoverViewerView::setPlayer(PlayerController* player) {
         ViewerPictures::installFor(this);
         connect(player_, &PlayerController::queueChanged, this, &CoverViewerView::itemChanged);
         // A change of playing state restarts the living colours; a paused viewer stops its motion.
-        connect(player_, &PlayerController::isPlayingChanged, this, [this] {
+        connect(player_->transport(), &TransportControl::isPlayingChanged, this, [this] {
             if (phase_ == Phase::open) {
                 refreshLivingColors();
                 startClock();
@@ -158,14 +158,14 @@ void CoverViewerView::chromeAction(const QString& control) {
             return;
         }
         if (control == QStringLiteral("prev")) {
-            player_->previous();
+            player_->transport()->previous();
         } else {
-            player_->next();
+            player_->transport()->next();
         }
     } else if (control == QStringLiteral("play")) {
-        player_->togglePlay();
+        player_->transport()->togglePlay();
     } else if (control == QStringLiteral("loop")) {
-        player_->cycleRepeat();
+        player_->transport()->cycleRepeat();
     }
 }
 
@@ -175,26 +175,26 @@ void CoverViewerView::scrubAt(double x, bool ended) {
     }
     chromeClicked();
     const ViewerFrost::Layout l = ViewerFrost::layout(width(), height());
-    const double duration = player_->duration().value_or(0);
+    const double duration = player_->transport()->duration().value_or(0);
     if (!(duration > 0) || l.progress.width <= 1) {
         return;
     }
     const double t = duration * std::clamp(x / l.progress.width, 0.0, 1.0);
     if (!ended) {
-        if (!player_->isScrubbing()) {
-            player_->beginScrub();
+        if (!player_->transport()->isScrubbing()) {
+            player_->transport()->beginScrub();
         }
-        player_->scrub(t);
-    } else if (player_->isScrubbing()) {
-        player_->endScrub(t);
+        player_->transport()->scrub(t);
+    } else if (player_->transport()->isScrubbing()) {
+        player_->transport()->endScrub(t);
     } else {
-        player_->seekTo(t);
+        player_->transport()->seekTo(t);
     }
 }
 
 double CoverViewerView::now() const { return player_ ? player_->viewer()->clock().now() : 0; }
 
-bool CoverViewerView::playing() const { return player_ && player_->isPlaying(); }
+bool CoverViewerView::playing() const { return player_ && player_->transport()->isPlaying(); }
 
 ViewerZoom::Frame CoverViewerView::frame() const {
     ViewerZoom::Frame f;

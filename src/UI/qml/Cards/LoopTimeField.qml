@@ -30,7 +30,7 @@ Row {
     Component.onCompleted: input.text = displayText
 
     function commit() {
-        const t = CardMath.loopTime(input.text, player.durationSeconds)
+        const t = CardMath.loopTime(input.text, player.transport.durationSeconds)
         if (isNaN(t)) {
             invalid = true
             invalidReset.restart()
@@ -152,6 +152,6 @@ Row {
         size: 22
         accent: "white"
         help: "把当前位置设为" + row.label
-        onClicked: row.player.loop.setLoopPoint(row.start, row.player.position)
+        onClicked: row.player.loop.setLoopPoint(row.start, row.player.transport.position)
     }
 }

@@ -39,7 +39,7 @@ Item {
             id: label
             objectName: "speedPitchChipText"
             anchors.verticalCenter: parent.verticalCenter
-            text: CardMath.chipText(chip.player.speed, chip.player.audio.pitchSemitones, chip.player.audio.pitchCents)
+            text: CardMath.chipText(chip.player.transport.speed, chip.player.audio.pitchSemitones, chip.player.audio.pitchCents)
             textFormat: Text.PlainText
             color: chip.look.accent
             font.pixelSize: 11

@@ -13,7 +13,7 @@ QuarlSurface {
     required property KitLook cardLook
     property bool active: true
 
-    readonly property bool speedActive: player.speed !== 1.0
+    readonly property bool speedActive: player.transport.speed !== 1.0
     readonly property bool pitchActive: player.audio.pitchSemitones !== 0 || player.audio.pitchCents !== 0
 
     look: cardLook
@@ -108,11 +108,11 @@ QuarlSurface {
                 height: 24
                 look: card.cardLook
                 active: card.active
-                display: CardMath.speedText(card.player.speed)
+                display: CardMath.speedText(card.player.transport.speed)
                 help: "输入百分比（如 101）回车生效；悬停滚轮 ±1%"
                 parse: function (text) { return CardMath.parseSpeed(text) }
-                onCommitted: (value) => card.player.setSpeed(value, true)
-                onStepped: (step) => card.player.setSpeed(card.player.speed + step * 0.01, true)
+                onCommitted: (value) => card.player.transport.setSpeed(value, true)
+                onStepped: (step) => card.player.transport.setSpeed(card.player.transport.speed + step * 0.01, true)
             }
             StepButton {
                 objectName: "speedUp"
@@ -127,13 +127,13 @@ QuarlSurface {
                 height: 20
                 look: card.cardLook
                 accent: card.cardLook.accent
-                value: CardMath.sliderPosition(card.player.speed)
+                value: CardMath.sliderPosition(card.player.transport.speed)
                 ticks: CardMath.sliderTicks()
                 ToolTip.text: "50%–200%，1% 一格（更大范围用输入框：25%–400%）"
                 ToolTip.visible: hoverTip.hovered && !dragging
                 ToolTip.delay: 700
                 HoverHandler { id: hoverTip }
-                onChange: (position) => card.player.setSpeed(CardMath.sliderSpeed(position), false)
+                onChange: (position) => card.player.transport.setSpeed(CardMath.sliderSpeed(position), false)
             }
             ResetButton {
                 objectName: "speedReset"

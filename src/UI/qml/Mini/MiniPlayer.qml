@@ -233,7 +233,7 @@ Item {
                         objectName: "miniRemaining"
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: 5
-                        text: miniView.player.remainingText
+                        text: miniView.player.transport.remainingText
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.weight: Font.Medium
@@ -296,7 +296,7 @@ Item {
                 QuarlIconButton {
                     anchors.verticalCenter: parent.verticalCenter
                     look: miniView.chrome; symbol: "gobackward.15"; size: 30; accent: "white"
-                    onClicked: miniView.player.seekBy(-miniView.player.settings.seekStep)
+                    onClicked: miniView.player.transport.seekBy(-miniView.player.settings.seekStep)
                 }
                 QuarlIconButton {
                     anchors.verticalCenter: parent.verticalCenter
@@ -308,7 +308,7 @@ Item {
                     objectName: "miniVideoForward"
                     anchors.verticalCenter: parent.verticalCenter
                     look: miniView.chrome; symbol: "goforward.15"; size: 30; accent: "white"
-                    onClicked: miniView.player.seekBy(miniView.player.settings.seekStep)
+                    onClicked: miniView.player.transport.seekBy(miniView.player.settings.seekStep)
                 }
                 ProgressScrubber {
                     objectName: "miniVideoSeekBar"

@@ -13,7 +13,7 @@ Item {
     property bool compact: false
 
     readonly property bool hover: pillHover.hovered
-    readonly property bool speedPitchShown: PlayBarMath.showsSpeedPitch(player.speed, player.audio.pitchSemitones,
+    readonly property bool speedPitchShown: PlayBarMath.showsSpeedPitch(player.transport.speed, player.audio.pitchSemitones,
                                                                        player.audio.pitchCents)
 
     implicitWidth: compact ? 220 : 360

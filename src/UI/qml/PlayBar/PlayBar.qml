@@ -98,7 +98,7 @@ Item {
                     look: bar.look
                     symbol: playPauseAction.symbol
                     // The play triangle's weight sits left of its box: nudged right while paused.
-                    symbolOffset: bar.player.isPlaying ? 0 : 1.5
+                    symbolOffset: bar.player.transport.isPlaying ? 0 : 1.5
                     size: 44
                     prominent: true
                     accent: "white"

@@ -100,8 +100,8 @@ Item {
         property var subtitles: []
         property var audios: []
         onAboutToShow: {
-            subtitles = root.player.trackMenuTracks("sub")
-            audios = root.player.trackMenuTracks("audio")
+            subtitles = root.player.transport.trackMenuTracks("sub")
+            audios = root.player.transport.trackMenuTracks("audio")
         }
         background: Rectangle {
             radius: 10
@@ -116,7 +116,7 @@ Item {
                 ink: menu.ink
                 title: "关闭字幕"
                 marked: !menu.subtitles.some(t => t.selected)
-                onChosen: { menu.close(); root.player.chooseSubtitle(-1) }
+                onChosen: { menu.close(); root.player.transport.chooseSubtitle(-1) }
             }
             Repeater {
                 model: menu.subtitles
@@ -125,7 +125,7 @@ Item {
                     ink: menu.ink
                     title: modelData.title
                     marked: modelData.selected
-                    onChosen: { menu.close(); root.player.chooseSubtitle(modelData.id) }
+                    onChosen: { menu.close(); root.player.transport.chooseSubtitle(modelData.id) }
                 }
             }
             MenuRow {
@@ -141,7 +141,7 @@ Item {
                     ink: menu.ink
                     title: modelData.title
                     marked: modelData.selected
-                    onChosen: { menu.close(); root.player.chooseAudioTrack(modelData.id) }
+                    onChosen: { menu.close(); root.player.transport.chooseAudioTrack(modelData.id) }
                 }
             }
             MenuRow { ink: menu.ink; title: "播放速度"; header: true }
@@ -151,8 +151,8 @@ Item {
                     required property speedChoice modelData
                     ink: menu.ink
                     title: modelData.title
-                    marked: PlayBarMath.speedItemMarked(root.player.speed, modelData.value)
-                    onChosen: { menu.close(); root.player.setSpeed(modelData.value, true) }
+                    marked: PlayBarMath.speedItemMarked(root.player.transport.speed, modelData.value)
+                    onChosen: { menu.close(); root.player.transport.setSpeed(modelData.value, true) }
                 }
             }
             MenuRow {

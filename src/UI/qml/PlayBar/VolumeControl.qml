@@ -61,8 +61,8 @@ Item {
                 visible: opacity > 0
                 Behavior on x { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
                 Behavior on opacity { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
-                value: root.player.muted ? 0 : root.player.volume / 100
-                onChange: (v) => root.player.setVolume(v * 100, false)
+                value: root.player.transport.muted ? 0 : root.player.transport.volume / 100
+                onChange: (v) => root.player.transport.setVolume(v * 100, false)
             }
         }
 
@@ -70,12 +70,12 @@ Item {
             objectName: "speakerButton"
             anchors.verticalCenter: parent.verticalCenter
             look: root.look
-            symbol: PlayBarMath.speakerSymbol(root.player.muted, root.player.volume)
+            symbol: PlayBarMath.speakerSymbol(root.player.transport.muted, root.player.transport.volume)
             size: 32
             accent: "white"
             help: "音量（" + volumeUpAction.keys + volumeDownAction.keys + "），点击静音（" + muteAction.keys + "）；右键选输出设备"
             // A click mutes without the HUD the mute command shows.
-            onClicked: root.player.setMuted(!root.player.muted)
+            onClicked: root.player.transport.setMuted(!root.player.transport.muted)
         }
     }
 

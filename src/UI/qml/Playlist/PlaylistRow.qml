@@ -120,7 +120,7 @@ Item {
                     PlayingBars {
                         objectName: "playingBars"
                         anchors.centerIn: parent
-                        visible: row.isCurrent && row.player.isPlaying
+                        visible: row.isCurrent && row.player.transport.isPlaying
                         running: visible
                         color: "white"
                         width: 14
@@ -129,7 +129,7 @@ Item {
                     Symbol {
                         objectName: "pausedIcon"
                         anchors.centerIn: parent
-                        visible: row.isCurrent && !row.player.isPlaying
+                        visible: row.isCurrent && !row.player.transport.isPlaying
                         name: "pause.fill"
                         color: row.look.ink
                         size: 11

@@ -39,7 +39,7 @@ Item {
         objectName: "ambient"
         anchors.fill: parent
         look: contentLook
-        drifting: root.player.isPlaying
+        drifting: root.player.transport.isPlaying
         opacity: root.ambientHidden ? 0 : 1
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
@@ -324,7 +324,7 @@ Item {
     VideoPointerHider {
         id: pointerHider
         objectName: "pointerHider"
-        hide: root.player.isVideo && root.player.isPlaying && !root.player.window.chromeVisible
+        hide: root.player.isVideo && root.player.transport.isPlaying && !root.player.window.chromeVisible
     }
 
     // 6. HUD: a new message is a new card. The card it replaces, or the last one once its message

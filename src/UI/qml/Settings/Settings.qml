@@ -162,7 +162,7 @@ Window {
                                 QuarlSegmentOption { value: "all"; title: "列表" },
                                 QuarlSegmentOption { value: "one"; title: "单曲" }
                             ]
-                            onOptionSelected: (value) => window.player.chooseRepeatMode(value)
+                            onOptionSelected: (value) => window.player.transport.chooseRepeatMode(value)
                         }
                     }
                 }
@@ -176,7 +176,7 @@ Window {
                         // The command toggles: it runs only when the switch asks for the other value.
                         onToggled: (requested) => {
                             if (requested !== window.player.shuffle)
-                                window.player.toggleShuffle()
+                                window.player.transport.toggleShuffle()
                         }
                     }
                 }

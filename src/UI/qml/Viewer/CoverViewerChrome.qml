@@ -76,7 +76,7 @@ Item {
         height: chrome.l.rowHeight
         spacing: (chrome.l.rowWidth - 4 * chrome.l.controlHit) / 3
         TransportButton { control: "prev"; symbol: "backward.end.fill"; label: "上一首" }
-        TransportButton { control: "play"; symbol: chrome.player.isPlaying ? "pause.fill" : "play.fill"; label: "播放或暂停" }
+        TransportButton { control: "play"; symbol: chrome.player.transport.isPlaying ? "pause.fill" : "play.fill"; label: "播放或暂停" }
         TransportButton { control: "next"; symbol: "forward.end.fill"; label: "下一首" }
         TransportButton { control: "loop"; symbol: chrome.player.repeatModeName === "one" ? "repeat.1" : "repeat"; label: "循环" }
     }
@@ -85,8 +85,8 @@ Item {
     Item {
         id: bar
         objectName: "viewerProgress"
-        readonly property real duration: Math.max(chrome.player.durationSeconds, 0)
-        readonly property real fraction: duration > 0 ? Math.min(Math.max(chrome.player.position, 0), duration) / duration : 0
+        readonly property real duration: Math.max(chrome.player.transport.durationSeconds, 0)
+        readonly property real fraction: duration > 0 ? Math.min(Math.max(chrome.player.transport.position, 0), duration) / duration : 0
         readonly property real knob: Math.max(5 * chrome.l.scale, 4)
         x: chrome.l.progressX
         y: chrome.l.progressY - (chrome.l.hitHeight - chrome.l.thickness) / 2

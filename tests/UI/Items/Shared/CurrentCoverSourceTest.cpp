@@ -42,6 +42,6 @@ TEST(CurrentCoverSource, NamesTheCurrentItemsPictureAndFollowsTheCurrentItem) {
     EXPECT_TRUE(engine.imageProvider(QLatin1String(CoverImageProvider::name)));
 
     // The next item has no art yet: no picture, so the view shows its placeholder.
-    player.next();
+    player.transport()->next();
     EXPECT_EQ(cover->property("source").toString(), QString());
 }

@@ -61,7 +61,7 @@ TEST(TableAction, EnabledFollowsTheRowAndADisabledTriggerDoesNothing) {
     ASSERT_EQ(c.queueCount(), 0);
     EXPECT_FALSE(playPause.enabled()) << "nothing is queued";
     EXPECT_FALSE(playPause.trigger());
-    EXPECT_FALSE(c.isPlaying());
+    EXPECT_FALSE(c.transport()->isPlaying());
 
     QSignalSpy changes(&playPause, &TableAction::stateChanged);
     const Url file = h.file("a.mp3");
@@ -71,7 +71,7 @@ TEST(TableAction, EnabledFollowsTheRowAndADisabledTriggerDoesNothing) {
     EXPECT_EQ(playPause.symbol(), QStringLiteral("play.fill"));
     EXPECT_TRUE(playPause.trigger());
     h.send(fileLoaded(file.path()));
-    ASSERT_TRUE(c.isPlaying());
+    ASSERT_TRUE(c.transport()->isPlaying());
     EXPECT_EQ(playPause.title(), QStringLiteral("暂停")) << "the look follows the playing state";
     EXPECT_EQ(playPause.symbol(), QStringLiteral("pause.fill"));
 }
@@ -87,7 +87,7 @@ TEST(TableAction, CheckedFollowsTheRowAndTheTriggerRunsTheCommand) {
     EXPECT_TRUE(c.queue().shuffle());
     EXPECT_TRUE(shuffle.checked());
     // A change made elsewhere shows too.
-    c.toggleShuffle();
+    c.transport()->toggleShuffle();
     EXPECT_FALSE(shuffle.checked());
 
     TableAction stop;

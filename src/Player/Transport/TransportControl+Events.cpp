@@ -1,12 +1,12 @@
-// Engine events, the position clock, the gapless look-ahead, the display-awake rule and the
-// Now Playing information.
-#include "Player/PlayerController.h"
+// Transport: the engine's events — a loaded file, a file's end or failure, the observed
+// properties, the idle engine — and the walk past files that fail to open.
+#include "Player/Transport/TransportControl.h"
 
 #include "Engine/MPVObservedProperty.h"
-#include "Media/OpenableFile.h"
-#include "System/Desktop/DisplayAwake.h"
-
-#include <QPointer>
+#include "Player/Audio/AudioControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueModel.h"
+#include "System/Time/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ std::optional<double> numberOf(const PlaybackEngine::PropertyValue& value) {
 
 } // namespace
 
-void PlayerController::handle(const PlaybackEngine::Event& event) {
+void TransportControl::handle(const PlaybackEngine::Event& event) {
     switch (event.kind) {
     case MPVEvent::Kind::fileLoaded:
         handleFileLoaded(event.path());
@@ -37,7 +37,7 @@ void PlayerController::handle(const PlaybackEngine::Event& event) {
     case MPVEvent::Kind::endFile:
         if (event.reason() == mpv::endFileReason::eof) {
             reachedEnd_ = true;
-        } else if (event.reason() == mpv::endFileReason::error && !audio_->recoverFromDeviceFailure()) {
+        } else if (event.reason() == mpv::endFileReason::error && !audio_.recoverFromDeviceFailure()) {
             noteOpenFailure();
         }
         break;
@@ -52,15 +52,15 @@ void PlayerController::handle(const PlaybackEngine::Event& event) {
     }
 }
 
-void PlayerController::handleFileLoaded(const std::string& path) {
+void TransportControl::handleFileLoaded(const std::string& path) {
     // Gapless advance: a loaded file found elsewhere in the queue is the appended next item, so
     // the queue, carousel and details catch up with it.
-    const auto& items = queue().items();
+    const auto& items = queue_.queue().items();
     auto found = std::find_if(items.begin(), items.end(),
                               [&](const MediaItem& item) { return item.url.path() == path; });
     if (found != items.end()) {
         int index = static_cast<int>(found - items.begin());
-        if (queue().currentIndex() != index) {
+        if (queue_.queue().currentIndex() != index) {
             makeCurrent(index, CurrentLoad::advance, std::nullopt);
         }
     }
@@ -75,7 +75,7 @@ void PlayerController::handleFileLoaded(const std::string& path) {
     if (engineDuration && std::isfinite(*engineDuration)) {
         setDuration(engineDuration);
     } else {
-        const MediaItem* item = current();
+        const MediaItem* item = queue_.current();
         setDuration(item ? item->duration : std::nullopt);
     }
     if (!std::exchange(soughtWhileLoading_, false)) {
@@ -88,16 +88,16 @@ void PlayerController::handleFileLoaded(const std::string& path) {
     // Tracks, and a network item with a real picture becomes a video.
     refreshTracks();
     promoteToVideoIfNeeded();
-    // A-B loop, its seam and the sections: they belonged to the previous file.
-    loop_->fileChanged();
-    // Saved subtitles, the next item's look-ahead, the display-awake hold and Now Playing.
-    attachSavedSubtitles();
+    // What belonged to the previous file (the A-B loop, its seam, the sections) and the saved
+    // subtitles follow the signal; then the next item's look-ahead, the display-awake hold and
+    // Now Playing.
+    emit fileLoaded();
     refreshLookahead();
     applyDisplayAwakeRule();
     pushNowPlaying();
 }
 
-void PlayerController::handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value) {
+void TransportControl::handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value) {
     const std::optional<MPVObservedProperty> property = fromString<MPVObservedProperty>(name);
     if (!property) {
         return;
@@ -110,15 +110,12 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
         baseTime_ = clock_.now();
         if (isPlaying_) {
             startClock();
-            // A video that starts playing hides its controls after a while, pointer moved or not.
-            if (isVideo()) {
-                window_->pokeChrome();
-            }
         } else {
             stopClock();
             saveResumeForCurrent();
-            window_->showChrome();
         }
+        // The window's controls follow (a video that starts playing hides them after a while).
+        emit pauseReported(isPlaying_);
         applyDisplayAwakeRule();
         pushNowPlaying();
         break;
@@ -148,7 +145,7 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
     }
     case MPVObservedProperty::volume: {
         auto v = numberOf(value);
-        if (!v || !std::isfinite(*v) || scan_->scanVolumeOverride()) {
+        if (!v || !std::isfinite(*v) || volumeReportsHeld_) {
             return;
         }
         if (awaitedVolume_) {
@@ -157,7 +154,7 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
             }
             awaitedVolume_.reset();
         }
-        assign(volume_, std::min(*v, 100.0), &PlayerController::volumeChanged);
+        assign(volume_, std::min(*v, 100.0), &TransportControl::volumeChanged);
         break;
     }
     case MPVObservedProperty::mute: {
@@ -168,16 +165,16 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
             }
             awaitedMute_.reset();
         }
-        assign(muted_, m, &PlayerController::mutedChanged);
+        assign(muted_, m, &TransportControl::mutedChanged);
         break;
     }
     case MPVObservedProperty::speed: {
         auto s = numberOf(value);
-        assign(speed_, s && std::isfinite(*s) ? *s : 1.0, &PlayerController::speedChanged);
+        assign(speed_, s && std::isfinite(*s) ? *s : 1.0, &TransportControl::speedChanged);
         break;
     }
     case MPVObservedProperty::pausedForCache:
-        assign(isBuffering_, value.asFlag().value_or(false), &PlayerController::isBufferingChanged);
+        assign(isBuffering_, value.asFlag().value_or(false), &TransportControl::isBufferingChanged);
         break;
     case MPVObservedProperty::trackListCount:
     case MPVObservedProperty::aid:
@@ -187,11 +184,11 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
     case MPVObservedProperty::videoAspect: {
         auto a = numberOf(value);
         if (a && std::isfinite(*a) && *a > 0.1) {
-            window_->setVideoAspect(*a);
+            emit videoAspectReported(*a);
         }
         break;
     }
-    // Read on their own events (idle, file loaded) or not yet used by the controller.
+    // Read on their own events (idle, file loaded) or not yet used by the transport.
     case MPVObservedProperty::idleActive:
     case MPVObservedProperty::audioSampleRate:
     case MPVObservedProperty::path:
@@ -199,7 +196,7 @@ void PlayerController::handleProperty(const std::string& name, const PlaybackEng
     }
 }
 
-void PlayerController::handleIdle() {
+void TransportControl::handleIdle() {
     std::optional<bool> idle = engine_ ? engine_->getFlag(mpv::property::idleActive) : std::nullopt;
     if (idle != std::optional<bool>(true)) {
         return;
@@ -210,10 +207,10 @@ void PlayerController::handleIdle() {
         continueAfterFailure(failed);
         return;
     }
-    if (std::optional<int> next = queue().nextIndex(false)) {
+    if (std::optional<int> next = queue_.queue().nextIndex(false)) {
         // A file shorter than the trip of its loaded event to this thread ends before its
         // look-ahead is appended; the engine then idles with that look-ahead unplayed.
-        if (reachedEnd_ && !loadPending_ && queue().currentIndex() != next) {
+        if (reachedEnd_ && !loadPending_ && queue_.queue().currentIndex() != next) {
             reachedEnd_ = false;
             makeCurrent(*next, CurrentLoad::play, 0.0);
         }
@@ -226,35 +223,33 @@ void PlayerController::handleIdle() {
     pushNowPlaying();
 }
 
-void PlayerController::noteOpenFailure() {
+void TransportControl::noteOpenFailure() {
     // The file that failed: the one started with "replace" while its load is pending, else the
     // appended look-ahead the engine moved on to, else the current item.
     std::optional<std::string> failed;
     if (!loadPending_ && lookaheadId_) {
         failed = lookaheadId_;
-    } else if (const MediaItem* item = current()) {
+    } else if (const MediaItem* item = queue_.current()) {
         failed = item->id();
     }
     loadPending_ = false;
-    hud_->show("exclamationmark.triangle", "这个文件无法播放");
+    hud_.show("exclamationmark.triangle", "这个文件无法播放");
     if (!failed) {
         return;
     }
     failedOpenId_ = failed;
-    if (failedItems_.insert(*failed).second) {
-        emit queueChanged();
-    }
+    markFailed(*failed);
 }
 
-void PlayerController::continueAfterFailure(const std::string& failedId) {
+void TransportControl::continueAfterFailure(const std::string& failedId) {
     // The play order is walked from the failed item, as if it had played.
-    const auto& items = queue().items();
+    const auto& items = queue_.queue().items();
     auto found = std::find_if(items.begin(), items.end(),
                               [&](const MediaItem& item) { return item.id() == failedId; });
     std::optional<int> next;
     if (found != items.end()) {
         int failedIndex = static_cast<int>(found - items.begin());
-        PlayQueue walk = queue();
+        PlayQueue walk = queue_.queue();
         walk.select(failedIndex);
         // Items already known not to play are passed over (two broken files side by side under
         // repeat-all); once round the whole queue without a playable item, nothing plays.
@@ -282,7 +277,7 @@ void PlayerController::continueAfterFailure(const std::string& failedId) {
     pushNowPlaying();
 }
 
-void PlayerController::forgetEngineLoads() {
+void TransportControl::forgetEngineLoads() {
     positionItem_.reset();
     loadPending_ = false;
     reachedEnd_ = false;
@@ -290,147 +285,8 @@ void PlayerController::forgetEngineLoads() {
     failedOpenId_.reset();
 }
 
-void PlayerController::refreshLookahead() {
-    if (!hasMedia_ || !engine_) {
-        return;
-    }
-    engine_->command({mpv::command::playlistClear});
-    lookaheadId_.reset();
-    if (queue().repeatMode() == RepeatMode::one) {
-        engine_->setString(mpv::property::loopFile, "inf");
-        return;
-    }
-    engine_->setString(mpv::property::loopFile, "no");
-    std::optional<int> next = queue().nextIndex(false);
-    if (next && queue().currentIndex() != next) {
-        const MediaItem& item = queue().items()[static_cast<size_t>(*next)];
-        // A FIFO or device is not appended: the idle engine hands it to `makeCurrent`, which
-        // refuses it.
-        if (item.url.isFileUrl() && !opensWithoutBlocking(item.url.path())) {
-            return;
-        }
-        engine_->load(item.url, std::nullopt, mpv::loadMode::append);
-        lookaheadId_ = item.id();
-        return;
-    }
-    if (next && queue().items().size() == 1 && queue().repeatMode() == RepeatMode::all) {
-        engine_->setString(mpv::property::loopFile, "inf");
-    }
-}
-
-void PlayerController::refreshTracks() {
-    std::vector<PlaybackEngine::Track> list;
-    if (engine_) {
-        for (auto& track : engine_->tracks()) {
-            if (!track.isAlbumArt) {
-                list.push_back(std::move(track));
-            }
-        }
-    }
-    assign(tracks_, std::move(list), &PlayerController::tracksChanged);
-}
-
-void PlayerController::refreshTracksSoon() {
-    QPointer<PlayerController> self(this);
-    after(0.15, [self] {
-        if (self) {
-            self->refreshTracks();
-        }
-    });
-}
-
-void PlayerController::startClock() {
-    if (clockID_) {
-        return;
-    }
-    QPointer<PlayerController> self(this);
-    // Position clock: the value follows every frame, its notification (what seek bars redraw on) at
-    // most ten times a second, and the time text only when its text changes.
-    auto announced = std::make_shared<std::optional<double>>();
-    clockID_ = frames_.subscribe([self, announced](double, double) {
-        if (!self) {
-            return false;
-        }
-        if (!self->isScrubbing_) {
-            double now = self->clock_.now();
-            double p = self->basePos_ + (now - self->baseTime_) * self->speed_;
-            if (self->duration_ && std::isfinite(*self->duration_) && p > *self->duration_) {
-                p = *self->duration_;
-            }
-            const bool due =
-                !self->isPlaying_ || !*announced || now - **announced >= 0.1 || now < **announced;
-            if (due) {
-                *announced = now;
-                self->setPosition(p);
-            } else {
-                self->position_ = p;
-                self->emitTimeText();
-            }
-        }
-        if (!self->isPlaying_) {
-            self->clockID_.reset();
-            return false;
-        }
-        return true;
-    });
-}
-
-void PlayerController::stopClock() {
-    if (clockID_) {
-        frames_.unsubscribe(*clockID_);
-    }
-    clockID_.reset();
-    setPosition(basePos_);
-}
-
-void PlayerController::stopClockKeepingPosition() {
-    if (clockID_) {
-        frames_.unsubscribe(*clockID_);
-    }
-    clockID_.reset();
-}
-
-void PlayerController::applyDisplayAwakeRule() {
-    if (isPlaying_ && isVideo()) {
-        if (!activityHeld_) {
-            activityHeld_ = true;
-            if (displayAwake_) {
-                displayAwake_->begin("正在播放视频");
-            }
-        }
-    } else if (activityHeld_) {
-        activityHeld_ = false;
-        if (displayAwake_) {
-            displayAwake_->end();
-        }
-    }
-}
-
-void PlayerController::pushNowPlaying() {
-    if (!nowPlaying_) {
-        return;
-    }
-    const MediaItem* item = current();
-    if (!item) {
-        nowPlaying_->clear();
-        return;
-    }
-    NowPlayingInfo info;
-    info.title = item->title;
-    info.artist = item->knownArtist();
-    info.album = item->album;
-    info.duration = duration_;
-    info.position = position_;
-    info.rate = speed_;
-    info.isPlaying = isPlaying_;
-    info.isVideo = item->kind == MediaKind::video;
-    info.itemId = item->id();
-    info.artwork = covers_->nowPlayingArtwork();
-    nowPlaying_->update(info);
-}
-
-void PlayerController::promoteToVideoIfNeeded() {
-    const MediaItem* item = current();
+void TransportControl::promoteToVideoIfNeeded() {
+    const MediaItem* item = queue_.current();
     if (!item || item->kind != MediaKind::audio || item->url.isFileUrl()) {
         return;
     }
@@ -442,8 +298,8 @@ void PlayerController::promoteToVideoIfNeeded() {
     }
     MediaItem video = *item;
     video.kind = MediaKind::video;
-    queueModel_.update(video);
-    window_->setTab(MainTab::nowPlaying);
+    queue_.update(video);
+    emit promotedToVideo();
 }
 
 } // namespace quarl

@@ -1,0 +1,76 @@
+// Transport: the repeat mode and shuffle, and the engine's gapless look-ahead that follows them.
+#include "Player/Transport/TransportControl.h"
+
+#include "Media/OpenableFile.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueModel.h"
+
+namespace quarl {
+
+void TransportControl::cycleRepeat() {
+    queue_.setRepeatMode(quarl::next(queue_.queue().repeatMode()));
+    refreshLookahead();
+    const RepeatMode mode = queue_.queue().repeatMode();
+    hud_.show(mode == RepeatMode::one ? "repeat.1" : "repeat", std::string(label(mode)));
+    emit saveRequested();
+}
+
+void TransportControl::setRepeat(RepeatMode mode) {
+    if (queue_.queue().repeatMode() == mode) {
+        return;
+    }
+    // Stepped through the cycle, each step a change observers see.
+    while (queue_.queue().repeatMode() != mode) {
+        queue_.setRepeatMode(quarl::next(queue_.queue().repeatMode()));
+    }
+    refreshLookahead();
+    hud_.show(mode == RepeatMode::one   ? "repeat.1"
+              : mode == RepeatMode::all ? "repeat"
+                                        : "arrow.right",
+              std::string(label(mode)));
+    emit saveRequested();
+}
+
+void TransportControl::chooseRepeatMode(const QString& name) {
+    if (const auto mode = fromString<RepeatMode>(name.toStdString())) {
+        setRepeat(*mode);
+    }
+}
+
+void TransportControl::toggleShuffle() {
+    queue_.setShuffle(!queue_.queue().shuffle());
+    refreshLookahead();
+    hud_.show("shuffle", queue_.queue().shuffle() ? "随机播放" : "顺序播放");
+    emit saveRequested();
+}
+
+void TransportControl::refreshLookahead() {
+    if (!hasMedia_ || !engine_) {
+        return;
+    }
+    engine_->command({mpv::command::playlistClear});
+    lookaheadId_.reset();
+    const PlayQueue& queue = queue_.queue();
+    if (queue.repeatMode() == RepeatMode::one) {
+        engine_->setString(mpv::property::loopFile, "inf");
+        return;
+    }
+    engine_->setString(mpv::property::loopFile, "no");
+    std::optional<int> next = queue.nextIndex(false);
+    if (next && queue.currentIndex() != next) {
+        const MediaItem& item = queue.items()[static_cast<size_t>(*next)];
+        // A FIFO or device is not appended: the idle engine hands it to `makeCurrent`, which
+        // refuses it.
+        if (item.url.isFileUrl() && !opensWithoutBlocking(item.url.path())) {
+            return;
+        }
+        engine_->load(item.url, std::nullopt, mpv::loadMode::append);
+        lookaheadId_ = item.id();
+        return;
+    }
+    if (next && queue.items().size() == 1 && queue.repeatMode() == RepeatMode::all) {
+        engine_->setString(mpv::property::loopFile, "inf");
+    }
+}
+
+} // namespace quarl
