@@ -153,7 +153,7 @@ TEST(ControllerOnlineLyrics, LookupWaitsForALengthAndAsksWithTheEngines) {
     // The engine reports the loaded file's length: the lookup starts with it.
     o.h.engine->doubles["duration"] = 200;
     o.h.send(testing::fileLoaded(song.path()));
-    ASSERT_EQ(c.duration(), std::optional<double>(200));
+    ASSERT_EQ(c.transport()->duration(), std::optional<double>(200));
     EXPECT_TRUE(c.lyricsControl()->lyricsSearching());
     o.settle(c);
     ASSERT_FALSE(o.server.requests().empty());
