@@ -32,7 +32,6 @@
 #include "Player/Window/WindowControl.h"
 // The cover viewer
 #include "Player/Viewer/ViewerControl.h"
-#include "Player/Shared/AssignNotify.h"
 
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Media/PlayQueue.h"
@@ -54,7 +53,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
