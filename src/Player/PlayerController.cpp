@@ -1,5 +1,5 @@
-// The controller's start-up (preferences, documents, engine, remote commands) and its shared state
-// setters; each feature has its own PlayerController+Feature file.
+// The controller's start-up (preferences, documents, engine, remote commands, the concerns in
+// their order) and its reads of the queue; each feature has its own PlayerController+Feature file.
 #include "Player/PlayerController.h"
 #include "System/TestHooks/TestHooks.h"
 
@@ -110,7 +110,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     restored.muted = session_.muted;
     EQState eq = AudioControl::restoredEqualizer(session_.eq);
 
-    // Engine: made with the equalizer graph, its events routed to the controller.
+    // Engine: made with the equalizer graph (its events go to the transport, made below).
     if (env_.makeEngine) {
         engine_ = env_.makeEngine(AudioControl::startupFilterString(prefs_, eq, env_.equalizerForm));
     }
