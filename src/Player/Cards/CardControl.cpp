@@ -26,6 +26,8 @@ CardControl::CardControl(const QueueModel& queue, QQuickItem* videoSurface, Wind
 void CardControl::setHasMedia(bool hasMedia) {
     hasMedia_ = hasMedia;
     announceVisibleCard();
+    // A card that needs media opens or closes with it.
+    updateCardOpen();
 }
 
 std::optional<ParamCard> CardControl::visibleCard() const {
