@@ -251,10 +251,6 @@ int PlayerController::queueCount() const {
     return static_cast<int>(queue().items().size());
 }
 
-void PlayerController::updateQueuedItem(const MediaItem& item) {
-    queueModel_.update(item);
-}
-
 void PlayerController::cancelAnalyses() {
     if (loop_) {
         loop_->cancelAnalyses();

@@ -142,11 +142,6 @@ public:
     std::shared_ptr<CustomTags> sharedCustomTags() const { return customTags_; }
     QQuickItem* videoSurface() const { return videoSurface_; }
 
-    // ---- What file reads tell the controller ----
-    // What a file's read tells the queue (the cover concern calls this): the queued item with this
-    // item's id takes its record (only a change is announced).
-    void updateQueuedItem(const MediaItem& item);
-
     // ---- Documents and delayed work ----
     void scheduleSave();
     void saveNow();
