@@ -13,8 +13,8 @@ OfflineSimulator::OfflineSimulator(QNetworkAccessManager::Operation operation, c
     QMetaObject::invokeMethod(
         this,
         [this] {
-            // The error Qt gives when no network can be used at all.
-            setError(NetworkSessionFailedError, QStringLiteral("The network is offline"));
+            // The error Qt gives when no network can be used at all; its text may reach a panel.
+            setError(NetworkSessionFailedError, QStringLiteral("网络不可用（离线）"));
             setFinished(true);
             emit errorOccurred(NetworkSessionFailedError);
             emit finished();
