@@ -1,4 +1,4 @@
-// StateSignals: the signals no menu or button reads, and the connection of all the others.
+// StateSignals: the state-change signals menus and buttons follow, and their connection.
 #include "Menus/StateSignals.h"
 
 #include "Player/PlayerController.h"
@@ -14,19 +14,14 @@ namespace quarl::StateSignals {
 
 namespace {
 
-// The ones that fire with every frame or position step, requests to the views, the HUD and drag
-// feedback, and the transport's news for the other concerns (the states they change have their
-// own signals).
-constexpr std::array<std::string_view, 35> ignored{
+// State changes are the signals named "…Changed"; requests and news between the concerns are named
+// for what happened and change state only through signals of that kind. Of the state changes,
+// these fire with every frame or position step, or are drag and hover feedback no menu reads.
+constexpr std::array<std::string_view, 16> frequent{
     "positionChanged",     "timeTextChanged",        "remainingTextChanged",   "isScrubbingChanged",
     "isBufferingChanged",  "trackSpectrumChanged",   "carouselChanged",        "sourceHiddenKeyChanged",
     "coverVersionChanged", "loopPreviewChanged",     "scanChanged",            "lyricsStripChanged",
-    "changed",             "chromeVisibleChanged",   "dropInsertIndexChanged", "isDropTargetedChanged",
-    "videoDropTargetedChanged", "revealRequested",   "settingsWindowRequested", "mainWindowFrontRequested",
-    "openPanelRequested",  "subtitlePanelRequested", "coverViewerRequested",   "fullScreenToggleRequested",
-    "windowAboveRequested", "itemBecameCurrent",     "itemStarted",            "playAsked",
-    "edgeReached",         "fileLoaded",             "promotedToVideo",        "pauseReported",
-    "videoAspectReported", "saveRequested",          "scanMoved",
+    "chromeVisibleChanged", "dropInsertIndexChanged", "isDropTargetedChanged", "videoDropTargetedChanged",
 };
 
 // The open card's own.
@@ -36,7 +31,7 @@ bool isIgnored(const QMetaMethod& signal, Cards cards) {
     const QByteArray name = signal.name();
     const std::string_view text(name.constData(), static_cast<size_t>(name.size()));
     const auto listed = [text](const auto& list) { return std::find(list.begin(), list.end(), text) != list.end(); };
-    return listed(ignored) || (cards == Cards::left && listed(cardSignals));
+    return !text.ends_with("Changed") || listed(frequent) || (cards == Cards::left && listed(cardSignals));
 }
 
 // The controller and its concern objects.
