@@ -139,7 +139,31 @@ void PlayerController::wireConcerns() {
     connect(subtitleControl_.get(), &SubtitleControl::subtitlesAttached, transport,
             &TransportControl::refreshTracksSoon);
 
-    // ---- Carousel, window, queue, loop and audio ----
+    // ---- Carousel, window, queue and audio ----
+    // The carousel's double click and the window's song full screen open the cover viewer; the
+    // viewer takes the full-screen toggle while it is open and follows the window's full screen.
+    connect(carousel_.get(), &CarouselControl::coverViewerRequested, viewer_.get(),
+            [viewer = viewer_.get()](const CoverViewerRequest& request) {
+                viewer->openCoverViewer(request.source, request.index,
+                                        request.source == ViewerSource::carousel ? request.fromRect : std::nullopt,
+                                        request.enterFullScreen);
+            });
+    connect(window_.get(), &WindowControl::songFullScreenRequested, viewer_.get(), [viewer = viewer_.get()] {
+        viewer->openCoverViewer(ViewerSource::carousel, std::nullopt, std::nullopt, true);
+    });
+    connect(window_.get(), &WindowControl::viewerFullScreenToggleRequested, viewer_.get(),
+            &ViewerControl::viewerToggleFullScreen);
+    connect(viewer_.get(), &ViewerControl::isOpenChanged, window_.get(),
+            [this] { window_->setCoverViewerOpen(viewer_->isOpen()); });
+    connect(window_.get(), &WindowControl::windowFullScreenChanged, viewer_.get(),
+            [this] { viewer_->windowFullScreenChanged(window_->windowFullScreen()); });
+    // Back to the cards, the carousel faces the current item.
+    connect(window_.get(), &WindowControl::cardsShownAgain, carousel_.get(), &CarouselControl::faceCurrent);
+    // A device picked moments before the item failed to play is undone and the item plays again.
+    connect(transport, &TransportControl::deviceSwitchFailed, audio_.get(), &AudioControl::recoverFromDeviceFailure);
+    // The queue's edits and the equalizer are saved with the session.
+    connect(queueing_.get(), &QueueControl::saveRequested, this, &PlayerController::scheduleSave);
+    connect(audio_.get(), &AudioControl::saveRequested, this, &PlayerController::scheduleSave);
 }
 
 } // namespace quarl

@@ -50,11 +50,10 @@ std::function<void(double)> whileAlive(QPointer<PlayerController> self,
 
 PlayerController::PlayerController(PlayerEnvironment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
-      prefs_(*env_.prefs), hud_(std::make_unique<HudControl>(clock_)),
+      prefs_(*env_.prefs), customTags_(std::make_shared<CustomTags>()), hud_(std::make_unique<HudControl>(clock_)),
       theme_(std::make_unique<ThemeControl>(prefs_, env_.readSystemDark ? env_.readSystemDark() : false)),
       cards_(std::make_unique<CardControl>(queueModel_, env_.videoSurface, env_.window.get())),
-      carousel_(std::make_unique<CarouselControl>(*this, clock_, frames_)),
-      settings_(std::make_unique<SettingsControl>(prefs_)), customTags_(std::make_shared<CustomTags>()) {
+      settings_(std::make_unique<SettingsControl>(prefs_)) {
     // Initial values: the objects the controller owns.
     videoSurface_ = env_.videoSurface;
     displayAwake_ = std::move(env_.displayAwake);
@@ -114,44 +113,6 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     if (env_.makeEngine) {
         engine_ = env_.makeEngine(AudioControl::startupFilterString(prefs_, eq, env_.equalizerForm));
     }
-    // Audio chain, output devices and spectrum: made with the restored equalizer and presets.
-    audio_ = std::make_unique<AudioControl>(*this, clock_, frames_, prefs_, *hud_, analysisServices_, engine_.get(),
-                                            env_.panels.get(), env_.equalizerForm, std::move(eq),
-                                            session_.customPresets);
-    audio_->setAutoEqServiceMaker(env_.makeAutoEqService);
-    // A-B loop and sections: made before any engine event can reach them.
-    loop_ = std::make_unique<LoopControl>(*this, clock_, prefs_, *hud_, analysisServices_, engine_.get(),
-                                          env_.selfTest);
-    // Window modes and shell: the main window's port and the video's snapshot.
-    window_ = std::make_unique<WindowControl>(*this, clock_, *hud_, *history_, *library_, engine_.get(),
-                                              env_.window.get(), std::move(env_.snapshotVideo),
-                                              std::move(env_.screenshotDirSetting));
-    // Cover viewer: its flags and commands over the one viewer view.
-    viewer_ = std::make_unique<ViewerControl>(queueModel_, *carousel_, *window_, *covers_, *hud_, clock_, frames_,
-                                              customTags_);
-    // Queue and opening: edits the queue through its model, over the engine, the panels and the
-    // recent list.
-    queueing_ = std::make_unique<QueueControl>(*this, queueModel_, *hud_, *history_, *library_, engine_.get(),
-                                               env_.panels.get(), env_.selfTest);
-    // Online subtitles: the service is made on first use.
-    subtitleControl_ = std::make_unique<SubtitleControl>(
-        queueModel_, *cards_, runtime_, *hud_, engine_.get(),
-        [this](QObject* parent) -> std::unique_ptr<SubtitleService> {
-            if (env_.makeSubtitleService) {
-                return env_.makeSubtitleService(parent);
-            }
-            SubtitleService::Settings settings;
-            settings.searchBase = prefs_.text(prefkeys::subtitleSearchBase);
-            const QString version = QCoreApplication::applicationVersion();
-            settings.userAgent = CoverServiceSettings::userAgentFor(
-                version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
-            settings.folder = [this] { return runtime_.dir("subtitles"); };
-            return std::make_unique<SubtitleService>(std::move(settings), Net::gate(), parent);
-        },
-        SubtitleSites{prefs_.text(prefkeys::subtitleSearchBase), prefs_.text(prefkeys::subtitleSiteOpenSubtitles),
-                      prefs_.text(prefkeys::subtitleSiteSubHD), prefs_.text(prefkeys::subtitleSiteZimuku),
-                      prefs_.text(prefkeys::subtitleSiteAssrt)},
-        env_.selfTest);
     // Remote commands: the system's Now Playing controls, which reach the transport made next.
     if (env_.makeNowPlaying) {
         QPointer<PlayerController> self(this);
@@ -173,10 +134,51 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Transport: over the queue model, the engine (given the restored volume and mute), the desktop
     // ports and the session's resume positions; made before any engine event can reach it.
     transport_ = std::make_unique<TransportControl>(
-        clock_, frames_, queueModel_, *hud_, *audio_, *covers_, session_.resume, engine_.get(),
+        clock_, frames_, queueModel_, *hud_, *covers_, session_.resume, engine_.get(),
         nowPlaying_.get(), displayAwake_.get(), env_.panels.get(), std::move(restored));
     // Hold-to-scan: it moves the transport's position and holds its volume reports.
     scan_ = std::make_unique<ScanControl>(*transport_, *settings_, clock_, engine_.get());
+    // Audio chain, output devices and spectrum: made with the restored equalizer and presets.
+    audio_ = std::make_unique<AudioControl>(queueModel_, *transport_, *cards_, runtime_, clock_, frames_, prefs_,
+                                            *hud_, analysisServices_, engine_.get(), env_.panels.get(),
+                                            env_.equalizerForm, std::move(eq), session_.customPresets);
+    audio_->setAutoEqServiceMaker(env_.makeAutoEqService);
+    // A-B loop and sections: made before any engine event can reach them.
+    loop_ = std::make_unique<LoopControl>(queueModel_, *transport_, *cards_, clock_, prefs_, *hud_, analysisServices_,
+                                          engine_.get(), env_.selfTest);
+    // Window modes and shell: the main window's port and the video's snapshot.
+    window_ = std::make_unique<WindowControl>(queueModel_, *transport_, *cards_, *covers_, clock_, *hud_, *history_,
+                                              *library_, engine_.get(), env_.window.get(),
+                                              std::move(env_.snapshotVideo), std::move(env_.screenshotDirSetting));
+    // Carousel: one card per queue item, over the transport and the window's lifted card.
+    carousel_ = std::make_unique<CarouselControl>(queueModel_, *transport_, *window_, clock_, frames_);
+    // Cover viewer: its flags and commands over the one viewer view.
+    viewer_ = std::make_unique<ViewerControl>(queueModel_, *carousel_, *window_, *covers_, *hud_, clock_, frames_,
+                                              customTags_);
+    // Queue and opening: edits the queue through its model, over the engine, the panels and the
+    // recent list.
+    queueing_ = std::make_unique<QueueControl>(queueModel_, *transport_, *carousel_, *window_, *covers_, clock_,
+                                               *hud_, *history_, *library_, engine_.get(), env_.panels.get(),
+                                               env_.selfTest);
+    // Online subtitles: the service is made on first use.
+    subtitleControl_ = std::make_unique<SubtitleControl>(
+        queueModel_, *cards_, runtime_, *hud_, engine_.get(),
+        [this](QObject* parent) -> std::unique_ptr<SubtitleService> {
+            if (env_.makeSubtitleService) {
+                return env_.makeSubtitleService(parent);
+            }
+            SubtitleService::Settings settings;
+            settings.searchBase = prefs_.text(prefkeys::subtitleSearchBase);
+            const QString version = QCoreApplication::applicationVersion();
+            settings.userAgent = CoverServiceSettings::userAgentFor(
+                version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
+            settings.folder = [this] { return runtime_.dir("subtitles"); };
+            return std::make_unique<SubtitleService>(std::move(settings), Net::gate(), parent);
+        },
+        SubtitleSites{prefs_.text(prefkeys::subtitleSearchBase), prefs_.text(prefkeys::subtitleSiteOpenSubtitles),
+                      prefs_.text(prefkeys::subtitleSiteSubHD), prefs_.text(prefkeys::subtitleSiteZimuku),
+                      prefs_.text(prefkeys::subtitleSiteAssrt)},
+        env_.selfTest);
     // Speech to text: in self-test mode each extracted WAV is also kept in the test output folder.
     speechControl_ = std::make_unique<SpeechControl>(queueModel_, runtime_, clock_, *hud_, engine_.get(), [this] {
         const std::string out = prefs_.text(prefkeys::testOut);

@@ -218,20 +218,6 @@ private:
     // The blocking analyses the concerns run.
     AnalysisServices analysisServices_;
 
-    // Interface shell.
-    std::unique_ptr<HudControl> hud_;
-    std::unique_ptr<HistoryControl> history_;
-    std::unique_ptr<LoopControl> loop_;
-    std::unique_ptr<LibraryControl> library_;
-    std::unique_ptr<ThemeControl> theme_;
-    std::unique_ptr<CardControl> cards_;
-    std::unique_ptr<CarouselControl> carousel_;
-    std::unique_ptr<AudioControl> audio_;
-    std::unique_ptr<QueueControl> queueing_;
-    std::unique_ptr<WindowControl> window_;
-    std::unique_ptr<ViewerControl> viewer_;
-    std::unique_ptr<SettingsControl> settings_;
-
     // Documents and saving.
     DocumentPlaces places_;
     SessionState session_; // what the session file holds; its queue only while it is written
@@ -244,16 +230,25 @@ private:
     // Shared with the worker tasks that read or save tags, which may end after the controller.
     std::shared_ptr<CustomTags> customTags_;
     bool userModifiedQueueInSession_ = false;
+    // The runtime folder of the online features and speech to text.
+    Runtime runtime_;
 
-    // Covers and item details.
+    // The concerns, each declared after the ones it is given, so that it goes before them.
+    std::unique_ptr<HudControl> hud_;
+    std::unique_ptr<HistoryControl> history_;
+    std::unique_ptr<ThemeControl> theme_;
+    std::unique_ptr<CardControl> cards_;
+    std::unique_ptr<SettingsControl> settings_;
     std::unique_ptr<CoverControl> covers_;
-    // Transport and hold-to-scan: the transport is made after the queue, engine, desktop ports,
-    // audio and covers it is given (and goes before them); the scan, which is given the transport,
-    // goes first.
+    std::unique_ptr<LibraryControl> library_;
     std::unique_ptr<TransportControl> transport_;
     std::unique_ptr<ScanControl> scan_;
-    // Online lyrics, and the runtime folder of the online features.
-    Runtime runtime_;
+    std::unique_ptr<AudioControl> audio_;
+    std::unique_ptr<LoopControl> loop_;
+    std::unique_ptr<WindowControl> window_;
+    std::unique_ptr<CarouselControl> carousel_;
+    std::unique_ptr<ViewerControl> viewer_;
+    std::unique_ptr<QueueControl> queueing_;
     // Speech before lyrics: the lyrics read the saved recognised lyrics through it, so they go first.
     std::unique_ptr<SpeechControl> speechControl_;
     std::unique_ptr<LyricsControl> lyricsControl_;

@@ -5,7 +5,7 @@
 #include "Engine/MPVNames.h"
 #include "Engine/PlaybackEngine.h"
 #include "Online/Net/Net.h"
-#include "Player/PlayerController.h"
+#include "Player/Cards/CardControl.h"
 #include "PlayerCore/Audio/AutoEq.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/TestHooks/TestHooks.h"
@@ -52,7 +52,7 @@ AutoEqService& AudioControl::autoEqService() {
         if (!autoEqService_) {
             AutoEqService::Settings settings;
             settings.rawBase = prefs_.text(prefkeys::autoEqRawBase);
-            Runtime runtime = player_.runtime();
+            Runtime runtime = runtime_;
             settings.folder = [runtime] { return runtime.dir("autoeq"); };
             settings.bundledIndex = AutoEqService::bundledIndexFile();
             autoEqService_ = std::make_unique<AutoEqService>(std::move(settings), Net::gate(), this);
@@ -93,9 +93,8 @@ bool AudioControl::applyAutoEqChain() {
 }
 
 void AudioControl::toggleAutoEqPanel() {
-    CardControl& cards = *player_.cards();
-    cards.cardFlag(ParamCard::autoEq, cards.activeCard() != ParamCard::autoEq);
-    if (cards.activeCard() == ParamCard::autoEq && autoEqIndex_.empty()) {
+    cards_.cardFlag(ParamCard::autoEq, cards_.activeCard() != ParamCard::autoEq);
+    if (cards_.activeCard() == ParamCard::autoEq && autoEqIndex_.empty()) {
         loadAutoEqIndex(false);
     }
 }

@@ -3,9 +3,12 @@
 
 #include "Engine/MPVNames.h"
 #include "Engine/PlaybackEngine.h"
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QPointer>
+
+#include <utility>
 
 namespace quarl {
 
@@ -36,9 +39,10 @@ std::string AudioControl::currentAudioDevice() const {
 
 void AudioControl::selectAudioDevice(const AudioDevice& device) {
     std::string prev = currentAudioDevice();
-    if (auto index = player_.queue().currentIndex()) {
-        deviceSwitch_ = DeviceSwitch{prev, *index, player_.transport()->position(),
-                                     !player_.transport()->isPlaying(), clock_.now() + 3.0};
+    if (auto index = queue_.queue().currentIndex()) {
+        const double until = clock_.now() + 3.0;
+        deviceSwitch_ = DeviceSwitch{prev, *index, transport_.position(), !transport_.isPlaying()};
+        transport_.watchDeviceSwitch(*index, until);
     }
     if (engine_) {
         engine_->setString(mpv::property::audioDevice, device.id);
@@ -47,18 +51,16 @@ void AudioControl::selectAudioDevice(const AudioDevice& device) {
     deviceCache_.reset();
 }
 
-bool AudioControl::recoverFromDeviceFailure() {
-    std::optional<DeviceSwitch> record = deviceSwitch_;
-    deviceSwitch_.reset();
-    if (!record || record->until <= clock_.now() || record->index < 0 ||
-        record->index >= static_cast<int>(player_.queue().items().size())) {
-        return false;
+void AudioControl::recoverFromDeviceFailure() {
+    const std::optional<DeviceSwitch> record = std::exchange(deviceSwitch_, std::nullopt);
+    if (!record) {
+        return;
     }
     deviceCache_.reset();
     if (engine_) {
         engine_->setString(mpv::property::audioDevice, record->prev);
     }
-    player_.transport()->play(record->index, record->pos);
+    transport_.play(record->index, record->pos);
     if (record->paused) {
         QPointer<AudioControl> self(this);
         clock_.after(0.4, [self] {
@@ -75,7 +77,6 @@ bool AudioControl::recoverFromDeviceFailure() {
         }
     }
     hud_.show("exclamationmark.triangle", "该设备无法播放这个格式，已切回「" + label + "」");
-    return true;
 }
 
 } // namespace quarl

@@ -5,7 +5,7 @@
 #include "Engine/MPVNames.h"
 #include "Engine/PlaybackEngine.h"
 #include "Player/PanelPort.h"
-#include "Player/PlayerController.h"
+#include "Player/Transport/TransportControl.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 
@@ -50,7 +50,7 @@ void AudioControl::setEQEnabled(bool enabled, bool showsHUD) {
     // the ramp lowers them and then they leave; a ramp down still running has kept them. With
     // nothing playing nothing is heard, and the chain changes at once: the engine's new graphs take
     // commands only once audio runs through them.
-    const bool heard = player_.transport()->isPlaying();
+    const bool heard = transport_.isPlaying();
     if (heard && enabled && !eqRampID_ && engine_) {
         const std::string rest = audioFilterString();
         std::string chain = MPVEqualizerGraph::stagesString(eq_, equalizerForm_);
@@ -89,7 +89,7 @@ void AudioControl::setEQEnabled(bool enabled, bool showsHUD) {
         }
         return true;
     });
-    player_.scheduleSave();
+    emit saveRequested();
     if (showsHUD) {
         hud_.show("slider.vertical.3", eq_.enabled ? "均衡器：开" : "均衡器：关");
     }
@@ -105,7 +105,7 @@ void AudioControl::setEQGain(double db, int band) {
         engine_->commandAsync(filterCommand(
                 graph::gainArguments(band, eq_.gains[static_cast<size_t>(band)], equalizerForm_)));
     }
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 void AudioControl::setPreamp(double db) {
@@ -117,7 +117,7 @@ void AudioControl::setPreamp(double db) {
     if (eq_.enabled && engine_) {
         engine_->commandAsync(filterCommand(graph::preampArguments(eq_.preamp, equalizerForm_)));
     }
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 void AudioControl::resetEQ() {
@@ -129,7 +129,7 @@ void AudioControl::resetEQ() {
         }
         engine_->commandAsync(filterCommand(graph::preampArguments(0, equalizerForm_)));
     }
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 void AudioControl::setBandCount(EQBandCount count, bool showsHUD) {
@@ -139,7 +139,7 @@ void AudioControl::setBandCount(EQBandCount count, bool showsHUD) {
         if (engine_) {
             engine_->setString(mpv::property::af, audioFilterString());
         }
-        player_.scheduleSave();
+        emit saveRequested();
     }
     // The HUD names the band count also when it was already in use.
     if (showsHUD) {
@@ -162,7 +162,7 @@ void AudioControl::applyPreset(const EQPreset& preset, bool showsHUD) {
     if (!eq_.enabled) {
         setEQEnabled(true, false);
     }
-    player_.scheduleSave();
+    emit saveRequested();
     if (showsHUD) {
         hud_.show("slider.vertical.3", "预设：" + name);
     }
@@ -184,7 +184,7 @@ void AudioControl::savePreset(const std::string& name) {
     eq_.presetID = preset.id;
     emit eqChanged();
     hud_.show("checkmark.circle", (update ? "已更新预设「" : "已保存预设「") + trimmed + "」");
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 void AudioControl::savePresetPrompt() {
@@ -207,7 +207,7 @@ void AudioControl::deletePreset(const EQPreset& preset) {
         eq_.presetID.reset();
         emit eqChanged();
     }
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 } // namespace quarl

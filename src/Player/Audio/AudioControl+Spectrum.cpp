@@ -2,7 +2,7 @@
 // engine's offline render second), the cache of finished spectra and publishing for the current item.
 #include "Player/Audio/AudioControl.h"
 
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
 
 #include "Engine/AnalysisTempFile.h"
 #include "Engine/MPVEngine.h"
@@ -47,7 +47,7 @@ std::optional<std::vector<uint8_t>> readPrefix(const std::string& path, size_t l
 } // namespace
 
 void AudioControl::ensureTrackSpectrum() {
-    const MediaItem* item = player_.current();
+    const MediaItem* item = queue_.current();
     auto publish = [this](std::optional<std::string> id, std::optional<AudioSpectrum> spectrum) {
         const bool changed = analysis_.trackSpectrumID != id || analysis_.trackSpectrum != spectrum;
         analysis_.trackSpectrumID = std::move(id);
@@ -110,7 +110,7 @@ void AudioControl::ensureTrackSpectrum() {
                 cache.clear();
             }
             cache[path] = *result;
-            const MediaItem* now = self->player_.current();
+            const MediaItem* now = self->queue_.current();
             if (now && now->url.path() == path) {
                 const bool changed = self->analysis_.trackSpectrumID != path || self->analysis_.trackSpectrum != result;
                 self->analysis_.trackSpectrumID = path;

@@ -3,7 +3,8 @@
 #include "Player/Audio/AudioControl.h"
 
 #include "Engine/MPVNames.h"
-#include "Player/PlayerController.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Transport/TransportControl.h"
 #include "PlayerCore/Audio/AutoEq.h"
 #include "PlayerCore/Audio/SpeedPitch.h"
 #include "System/Prefs/PrefKeys.h"
@@ -33,11 +34,13 @@ bool gainsFitBandCount(const EQState& state) {
 
 } // namespace
 
-AudioControl::AudioControl(PlayerController& player, Clock& clock, FrameTicker& frames,
+AudioControl::AudioControl(const QueueModel& queue, TransportControl& transport, CardControl& cards,
+                           const Runtime& runtime, Clock& clock, FrameTicker& frames,
                            PreferenceStore& prefs, HudControl& hud, const AnalysisServices& services,
                            PlaybackEngine* engine, PanelPort* panels, MPVEqualizerGraph::Form equalizerForm,
                            EQState eq, std::vector<EQPreset> customPresets, QObject* parent)
-    : QObject(parent), player_(player), clock_(clock), frames_(frames), prefs_(prefs), hud_(hud),
+    : QObject(parent), queue_(queue), transport_(transport), cards_(cards), runtime_(runtime),
+      clock_(clock), frames_(frames), prefs_(prefs), hud_(hud),
       services_(services), engine_(engine), panels_(panels), equalizerForm_(equalizerForm),
       eq_(std::move(eq)), customPresets_(std::move(customPresets)) {
     readPreferences();
@@ -181,14 +184,14 @@ void AudioControl::pitchStepCents(int delta) {
 }
 
 void AudioControl::resetSpeedPitch() {
-    const bool differed = player_.transport()->speed() != 1.0 || pitchSemitones_ != 0 || pitchCents_ != 0;
-    player_.transport()->setSpeed(1.0, false);
+    const bool differed = transport_.speed() != 1.0 || pitchSemitones_ != 0 || pitchCents_ != 0;
+    transport_.setSpeed(1.0, false);
     setPitch(0, 0, false);
     hud_.show("arrow.counterclockwise", differed ? "已恢复：100% 速度、原调" : "已是 100% 速度、原调");
 }
 
 void AudioControl::toggleSpeedPitchPanel() {
-    player_.cards()->cardFlag(ParamCard::speedPitch, player_.cards()->activeCard() != ParamCard::speedPitch);
+    cards_.cardFlag(ParamCard::speedPitch, cards_.activeCard() != ParamCard::speedPitch);
 }
 
 void AudioControl::cancelAnalyses() {

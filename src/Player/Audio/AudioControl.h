@@ -6,6 +6,7 @@
 #include "Player/Audio/AudioAnalysisState.h"
 #include "Player/Audio/AudioDevice.h"
 #include "Player/Hud/HudControl.h"
+#include "Online/Runtime/Runtime.h"
 #include "PlayerCore/Analysis/AudioSpectrum.h"
 #include "Online/Services/AutoEqService.h"
 #include "PlayerCore/Audio/AutoEqBrandIndex.h"
@@ -31,9 +32,11 @@
 namespace quarl {
 
 class CancelToken;
+class CardControl;
 class PanelPort;
 class PlaybackEngine;
-class PlayerController;
+class QueueModel;
+class TransportControl;
 
 // Holds the equalizer (with its on/off ramp and the custom presets), the pitch, the channel mode
 // and the headphone correction, and writes them to the engine as one "af" chain; picks the output
@@ -52,11 +55,14 @@ class AudioControl : public QObject {
     Q_PROPERTY(bool autoEqBrandOpen READ autoEqBrandOpen NOTIFY autoEqChanged)
 
 public:
-    // `player` gives the current item, position, play state, speed and open card, plays and saves;
-    // `services`, `engine` and `panels` (none: no prompt) outlive the audio concern. `eq` and
-    // `customPresets` are the restored ones; the headphone correction is read from the preferences.
-    AudioControl(PlayerController& player, Clock& clock, FrameTicker& frames, PreferenceStore& prefs,
-                 HudControl& hud, const AnalysisServices& services, PlaybackEngine* engine, PanelPort* panels,
+    // `queue` gives the current item; `transport` the position, play state and speed, and plays the
+    // item again after a failed device switch; `cards` the open parameter card; `runtime` the
+    // folder of the headphone-correction downloads. `services`, `engine` and `panels` (none: no
+    // prompt) outlive the audio concern. `eq` and `customPresets` are the restored ones; the
+    // headphone correction is read from the preferences.
+    AudioControl(const QueueModel& queue, TransportControl& transport, CardControl& cards, const Runtime& runtime,
+                 Clock& clock, FrameTicker& frames, PreferenceStore& prefs, HudControl& hud,
+                 const AnalysisServices& services, PlaybackEngine* engine, PanelPort* panels,
                  MPVEqualizerGraph::Form equalizerForm, EQState eq, std::vector<EQPreset> customPresets,
                  QObject* parent = nullptr);
     ~AudioControl() override;
@@ -142,9 +148,9 @@ public:
     std::vector<AudioDevice> audioDevices();
     std::string currentAudioDevice() const;
     void selectAudioDevice(const AudioDevice& device);
-    // The file just failed to play: when a device was picked moments ago, the previous device
-    // comes back and the item plays again where it was; false when there was no such pick.
-    bool recoverFromDeviceFailure();
+    // The item failed to play moments after a device was picked (the transport watched the pick):
+    // the previous device comes back and the item plays again where it was.
+    void recoverFromDeviceFailure();
 
     // ---- Whole-track spectrum (+Spectrum) ----
     void ensureTrackSpectrum();
@@ -166,6 +172,8 @@ signals:
     void pitchChanged();
     void trackSpectrumChanged();
     void autoEqChanged();
+    // What the session holds changed (the equalizer or its presets).
+    void saveRequested();
 
 private:
     // The headphone correction as stored and as applied.
@@ -192,7 +200,10 @@ private:
     std::vector<AudioDevice> readAudioDevices();
     void sendEqualizerRamp(bool on, int bands, double preamp, double level);
 
-    PlayerController& player_;
+    const QueueModel& queue_;
+    TransportControl& transport_;
+    CardControl& cards_;
+    const Runtime& runtime_;
     Clock& clock_;
     FrameTicker& frames_;
     PreferenceStore& prefs_;
@@ -241,7 +252,6 @@ private:
         int index;
         double pos;
         bool paused;
-        double until;
     };
     std::optional<DeviceSwitch> deviceSwitch_;
 

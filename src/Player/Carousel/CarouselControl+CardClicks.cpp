@@ -2,7 +2,9 @@
 // the cover viewer, and the clicks that follow either are ignored for a moment.
 #include "Player/Carousel/CarouselControl.h"
 
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 #include "PlayerCore/ViewMath/Carousel/CardClickTiming.h"
 #include "System/TestHooks/TestHooks.h"
 
@@ -13,7 +15,7 @@
 namespace quarl {
 
 void CarouselControl::cardClicked(int index) {
-    const PlayQueue& queue = player_.queue();
+    const PlayQueue& queue = queue_.queue();
     if (index < 0 || index >= static_cast<int>(queue.items().size())) {
         return;
     }
@@ -52,7 +54,7 @@ void CarouselControl::cardClicked(int index) {
 
 bool CarouselControl::cardDoubleClicked() {
     const double now = clock_.now();
-    const PlayQueue& queue = player_.queue();
+    const PlayQueue& queue = queue_.queue();
     if (const auto& pending = drive_.pendingCardClick;
         pending && CardClickTiming::acceptsDoubleClick(now, pending->time, drive_.doubleClickInterval) &&
         pending->index >= 0 && pending->index < static_cast<int>(queue.items().size()) &&
@@ -69,18 +71,18 @@ void CarouselControl::doubleOpen(int index) {
     drive_.pendingCardClick.reset();
     drive_.suppressCardTapUntil = CardClickTiming::suppressionAfterDoubleOpen(clock_.now());
     if (index == physics_.centeredIndex()) {
-        openCoverViewer(player_.window()->isLifted() ? ViewerSource::lifted : ViewerSource::carousel, index, std::nullopt,
+        openCoverViewer(window_.isLifted() ? ViewerSource::lifted : ViewerSource::carousel, index, std::nullopt,
                         false);
         return;
     }
     openCoverViewer(ViewerSource::carousel, index, carouselCoverRect(index), false);
-    player_.window()->setLifted(false);
+    window_.setLifted(false);
     glideTo(index);
-    player_.transport()->play(index, std::nullopt);
+    transport_.play(index, std::nullopt);
 }
 
 std::optional<SourceRect> CarouselControl::carouselCoverRect(int index) const {
-    const PlayQueue& queue = player_.queue();
+    const PlayQueue& queue = queue_.queue();
     if (index < 0 || index >= static_cast<int>(queue.items().size())) {
         return std::nullopt;
     }
@@ -97,9 +99,7 @@ void CarouselControl::openCoverViewer(ViewerSource source, std::optional<int> in
                                       std::optional<SourceRect> fromRect, bool enterFullScreen) {
     drive_.viewerRequest = CoverViewerRequest{source, index, fromRect, enterFullScreen};
     // The viewer carries it out; it drops any card click still waiting.
-    player_.viewer()->openCoverViewer(source, index, source == ViewerSource::carousel ? fromRect : std::nullopt,
-                                      enterFullScreen);
-    emit coverViewerRequested();
+    emit coverViewerRequested(*drive_.viewerRequest);
 }
 
 void CarouselControl::dropPendingCardClick() {

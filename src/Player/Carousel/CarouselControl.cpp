@@ -2,7 +2,9 @@
 // what plays when it comes to rest.
 #include "Player/Carousel/CarouselControl.h"
 
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QPointer>
 
@@ -10,8 +12,9 @@
 
 namespace quarl {
 
-CarouselControl::CarouselControl(PlayerController& player, Clock& clock, FrameTicker& frames, QObject* parent)
-    : QObject(parent), player_(player), clock_(clock), frames_(frames) {}
+CarouselControl::CarouselControl(const QueueModel& queue, TransportControl& transport, WindowControl& window,
+                                 Clock& clock, FrameTicker& frames, QObject* parent)
+    : QObject(parent), queue_(queue), transport_(transport), window_(window), clock_(clock), frames_(frames) {}
 
 CarouselControl::~CarouselControl() {
     if (carouselClockID_) {
@@ -20,12 +23,12 @@ CarouselControl::~CarouselControl() {
 }
 
 void CarouselControl::queueRestored() {
-    const PlayQueue& queue = player_.queue();
+    const PlayQueue& queue = queue_.queue();
     physics_ = CarouselPhysics(static_cast<int>(queue.items().size()), queue.currentIndex().value_or(0));
 }
 
 void CarouselControl::syncCarouselCount() {
-    physics_.setCount(static_cast<int>(player_.queue().items().size()), player_.queue().currentIndex());
+    physics_.setCount(static_cast<int>(queue_.queue().items().size()), queue_.queue().currentIndex());
     emit carouselChanged();
 }
 
@@ -50,7 +53,13 @@ void CarouselControl::runCarousel() {
 }
 
 void CarouselControl::steerToCurrent() {
-    if (auto index = player_.queue().currentIndex()) {
+    if (auto index = queue_.queue().currentIndex()) {
+        glideTo(*index);
+    }
+}
+
+void CarouselControl::faceCurrent() {
+    if (auto index = queue_.queue().currentIndex(); index && *index != physics_.centeredIndex()) {
         glideTo(*index);
     }
 }
@@ -69,8 +78,8 @@ void CarouselControl::bumpEdge(int direction) {
 
 void CarouselControl::carouselStep(int delta) {
     // A lifted card is dropped instead of stepping.
-    if (player_.window()->isLifted()) {
-        player_.window()->exitLift();
+    if (window_.isLifted()) {
+        window_.exitLift();
         return;
     }
     const int t = physics_.target() + delta;
@@ -85,8 +94,8 @@ void CarouselControl::carouselStep(int delta) {
 
 void CarouselControl::carouselBeginDrag() {
     // A drag that starts on a lifted card only puts it down; the rest of that gesture is ignored.
-    if (player_.window()->isLifted()) {
-        player_.window()->exitLift();
+    if (window_.isLifted()) {
+        window_.exitLift();
         drive_.swallowDrag = true;
         return;
     }
@@ -115,54 +124,54 @@ void CarouselControl::carouselEndDrag() {
 }
 
 void CarouselControl::carouselTap(int index) {
-    const std::optional<int> current = player_.queue().currentIndex();
+    const std::optional<int> current = queue_.queue().currentIndex();
     if (index == physics_.centeredIndex() && current && *current == index) {
         activateCurrentCard();
         return;
     }
-    if (index < 0 || index >= static_cast<int>(player_.queue().items().size())) {
+    if (index < 0 || index >= static_cast<int>(queue_.queue().items().size())) {
         return;
     }
-    player_.window()->setLifted(false);
+    window_.setLifted(false);
     glideTo(index);
-    player_.transport()->play(index, std::nullopt);
+    transport_.play(index, std::nullopt);
 }
 
 void CarouselControl::activateCurrentCard() {
-    if (player_.isVideo()) {
-        player_.window()->enterVideoStage();
-        if (!player_.transport()->isPlaying()) {
-            player_.transport()->play();
+    if (queue_.currentIsVideo()) {
+        window_.enterVideoStage();
+        if (!transport_.isPlaying()) {
+            transport_.play();
         }
     } else {
         // A click still waiting for its double is dropped: it would turn the card a second time.
         cancelTask(drive_.pendingCardWork);
         drive_.pendingCardClick.reset();
-        player_.window()->setLifted(!player_.window()->isLifted());
+        window_.setLifted(!window_.isLifted());
     }
 }
 
 void CarouselControl::carouselSettled(int index) {
-    const std::optional<int> current = player_.queue().currentIndex();
+    const std::optional<int> current = queue_.queue().currentIndex();
     if (current && *current == index) {
         return;
     }
-    if (index < 0 || index >= static_cast<int>(player_.queue().items().size())) {
+    if (index < 0 || index >= static_cast<int>(queue_.queue().items().size())) {
         return;
     }
     cancelTask(drive_.settleWork);
     QPointer<CarouselControl> self(this);
     drive_.settleWork = clock_.after(0.12, [self, index] {
         if (!self || index != self->physics_.centeredIndex() || self->physics_.isDragging() ||
-            index >= static_cast<int>(self->player_.queue().items().size())) {
+            index >= static_cast<int>(self->queue_.queue().items().size())) {
             return;
         }
-        if (self->player_.transport()->isPlaying()) {
-            self->player_.transport()->play(index, std::nullopt);
+        if (self->transport_.isPlaying()) {
+            self->transport_.play(index, std::nullopt);
             return;
         }
         // Paused or stopped: the item is cued at its resume position without playing.
-        self->player_.transport()->makeCurrent(index, TransportControl::CurrentLoad::cue, std::nullopt);
+        self->transport_.makeCurrent(index, TransportControl::CurrentLoad::cue, std::nullopt);
     });
 }
 

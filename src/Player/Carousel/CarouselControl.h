@@ -16,7 +16,9 @@
 
 namespace quarl {
 
-class PlayerController;
+class QueueModel;
+class TransportControl;
+class WindowControl;
 
 // Holds the carousel's spring (one card per queue item) and moves it on the frame clock; a card
 // the carousel comes to rest on plays after 0.12 s (or is cued while paused). Card clicks wait
@@ -25,9 +27,10 @@ class CarouselControl : public QObject {
     Q_OBJECT
 
 public:
-    // `player` gives the queue and the window concern (lift, video stage) and plays or cues the card
-    // the carousel settles on; `clock` and `frames` outlive the carousel.
-    CarouselControl(PlayerController& player, Clock& clock, FrameTicker& frames, QObject* parent = nullptr);
+    // `queue` gives the cards; `transport` plays or cues the card the carousel settles on; `window`
+    // holds the lifted card and the video stage; `clock` and `frames` outlive the carousel.
+    CarouselControl(const QueueModel& queue, TransportControl& transport, WindowControl& window, Clock& clock,
+                    FrameTicker& frames, QObject* parent = nullptr);
     ~CarouselControl() override;
 
     // The spring: position, target, velocity, drag.
@@ -42,6 +45,8 @@ public:
     void runCarousel();
     // Glides to the current item's card (nothing without a current item).
     void steerToCurrent();
+    // The cards show again: the carousel faces the current item's card unless it does already.
+    void faceCurrent();
     // Glides to card `index` with the jump spring.
     void glideTo(int index);
     // The rubber-band push at the first (-1) or last (+1) card.
@@ -68,7 +73,8 @@ public:
     Q_INVOKABLE bool cardDoubleClicked();
     // The published or estimated frame of the cover of card `index`, or none.
     std::optional<SourceRect> carouselCoverRect(int index) const;
-    // Opens the cover viewer (the viewer concern carries it out; the last request is kept).
+    // Asks for the cover viewer (`coverViewerRequested`; the viewer concern carries it out, and the
+    // last request is kept).
     void openCoverViewer(ViewerSource source, std::optional<int> index, std::optional<SourceRect> fromRect,
                          bool enterFullScreen);
     const std::optional<CoverViewerRequest>& coverViewerRequest() const { return drive_.viewerRequest; }
@@ -89,13 +95,16 @@ public:
 
 signals:
     void carouselChanged();
-    void coverViewerRequested();
+    // The cover viewer should open as `request` says.
+    void coverViewerRequested(const quarl::CoverViewerRequest& request);
     void sourceHiddenKeyChanged();
 
 private:
     void doubleOpen(int index);
 
-    PlayerController& player_;
+    const QueueModel& queue_;
+    TransportControl& transport_;
+    WindowControl& window_;
     Clock& clock_;
     FrameTicker& frames_;
     CarouselPhysics physics_{0, 0};

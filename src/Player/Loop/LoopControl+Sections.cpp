@@ -4,7 +4,8 @@
 
 #include "Engine/AnalysisTempFile.h"
 #include "Engine/MPVEngine.h"
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Transport/TransportControl.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
 #include "System/TestHooks/TestHooks.h"
@@ -41,7 +42,7 @@ std::string sectionsLogLine(double elapsedMs, const std::vector<ChorusDetector::
 
 void LoopControl::analyzeSections(
         std::function<void(const std::vector<ChorusDetector::Section>&)> completion) {
-    const MediaItem* item = player_.current();
+    const MediaItem* item = queue_.current();
     if (!item || !item->url.isFileUrl()) {
         hud_.show("music.note.list", "只能分析本地文件");
         return;
@@ -70,7 +71,7 @@ void LoopControl::analyzeSections(
     analysis_.analyzingSections = true;
     emit analyzingSectionsChanged();
     hud_.show("waveform.badge.magnifyingglass", "正在分析段落…");
-    const std::optional<double> duration = player_.transport()->duration();
+    const std::optional<double> duration = transport_.duration();
     auto detect = services_.detectSections;
     QPointer<LoopControl> self(this);
     // The job keeps its own share of the stop flag, which quitting sets.
@@ -91,7 +92,7 @@ void LoopControl::analyzeSections(
             if (stop->isCancelled()) {
                 return;
             }
-            const MediaItem* now = self->player_.current();
+            const MediaItem* now = self->queue_.current();
             const bool stillCurrent = now && now->url.path() == path;
             // A failed analysis is neither remembered nor shown as "nothing repeats": it can be
             // asked for again.
@@ -136,8 +137,8 @@ void LoopControl::findChorusAndLoop() {
         }
         const ChorusDetector::Section best = list.front();
         self->setLoopRange(best.start, best.end, true);
-        if (!self->player_.transport()->isPlaying()) {
-            self->player_.transport()->play();
+        if (!self->transport_.isPlaying()) {
+            self->transport_.play();
         }
         self->hud_.show("music.note.list", "循环" + best.label + "：" + TimeFormat::clock(best.start) + "–" +
                                                  TimeFormat::clock(best.end) + "（全曲出现 " +

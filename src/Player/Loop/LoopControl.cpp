@@ -4,7 +4,9 @@
 #include "Player/Loop/LoopControl.h"
 
 #include "Engine/MPVEngine.h"
-#include "Player/PlayerController.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Transport/TransportControl.h"
 #include "PlayerCore/Analysis/LoopSeam.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
@@ -29,10 +31,11 @@ constexpr double unset = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
-LoopControl::LoopControl(PlayerController& player, Clock& clock, PreferenceStore& prefs, HudControl& hud,
+LoopControl::LoopControl(const QueueModel& queue, TransportControl& transport, CardControl& cards, Clock& clock,
+                         PreferenceStore& prefs, HudControl& hud,
                          const AnalysisServices& services, PlaybackEngine* engine, bool selfTest,
                          QObject* parent)
-    : QObject(parent), player_(player), clock_(clock), prefs_(prefs), hud_(hud), services_(services),
+    : QObject(parent), queue_(queue), transport_(transport), cards_(cards), clock_(clock), prefs_(prefs), hud_(hud), services_(services),
       engine_(engine), selfTest_(selfTest), loopSeamAlign_(prefs_.flag(prefkeys::loopSeamAlign)) {
     // The loop card's chips and seam help follow the loop, the seam, the sections and the current item.
     for (auto signal : {&LoopControl::abLoopChanged, &LoopControl::loopSeamAlignChanged,
@@ -40,7 +43,7 @@ LoopControl::LoopControl(PlayerController& player, Clock& clock, PreferenceStore
                         &LoopControl::analyzingSectionsChanged}) {
         connect(this, signal, this, &LoopControl::loopCardChanged);
     }
-    connect(&player_, &PlayerController::queueChanged, this, &LoopControl::loopCardChanged);
+    connect(&queue_, &QueueModel::changed, this, &LoopControl::loopCardChanged);
 }
 
 LoopControl::~LoopControl() {
@@ -57,10 +60,10 @@ double LoopControl::abBSeconds() const {
 }
 
 void LoopControl::setLoopStart(std::optional<double> seconds) {
-    if (!player_.transport()->hasMedia()) {
+    if (!transport_.hasMedia()) {
         return;
     }
-    const double t = seconds.value_or(player_.transport()->position());
+    const double t = seconds.value_or(transport_.position());
     if (!std::isfinite(t)) {
         return;
     }
@@ -80,10 +83,10 @@ void LoopControl::setLoopStart(std::optional<double> seconds) {
 }
 
 void LoopControl::setLoopEnd(std::optional<double> seconds) {
-    if (!player_.transport()->hasMedia()) {
+    if (!transport_.hasMedia()) {
         return;
     }
-    const double t = seconds.value_or(player_.transport()->position());
+    const double t = seconds.value_or(transport_.position());
     if (!std::isfinite(t)) {
         return;
     }
@@ -96,12 +99,12 @@ void LoopControl::setLoopEnd(std::optional<double> seconds) {
 }
 
 void LoopControl::setLoopRange(double a, double b, bool quiet) {
-    if (!player_.transport()->hasMedia() || !std::isfinite(a) || !std::isfinite(b)) {
+    if (!transport_.hasMedia() || !std::isfinite(a) || !std::isfinite(b)) {
         return;
     }
     double lo = std::min(a, b);
     double hi = std::max(a, b);
-    const std::optional<double>& duration = player_.transport()->duration();
+    const std::optional<double>& duration = transport_.duration();
     if (duration && std::isfinite(*duration)) {
         lo = std::clamp(lo, 0.0, std::max(*duration, 0.0));
         hi = std::clamp(hi, 0.0, std::max(*duration, 0.0));
@@ -120,9 +123,9 @@ void LoopControl::setLoopRange(double a, double b, bool quiet) {
     // Outside the range, playback jumps to its start. B set at (or just before) the shown position is
     // reached already: the engine, a little ahead of the shown position, would never cross it and
     // play on to the end, so the loop starts from A at once.
-    const double position = player_.transport()->position();
+    const double position = transport_.position();
     if (position < lo - 0.05 || position >= hi - 0.05) {
-        player_.transport()->seekTo(lo);
+        transport_.seekTo(lo);
     }
     if (!quiet) {
         hud_.show("repeat", "区间循环 " + TimeFormat::clock(lo) + "–" + TimeFormat::clock(hi));
@@ -157,7 +160,7 @@ void LoopControl::nudgeLoop(bool start, double by) {
     if (!std::isfinite(by)) {
         return;
     }
-    const double position = player_.transport()->position();
+    const double position = transport_.position();
     if (!abA_) {
         if (start) {
             setLoopStart(std::max(position + by, 0.0));
@@ -196,7 +199,7 @@ void LoopControl::toggleLoopSeamAlign() {
 }
 
 void LoopControl::toggleLoopEditor() {
-    player_.cards()->cardFlag(ParamCard::loop, player_.cards()->activeCard() != ParamCard::loop);
+    cards_.cardFlag(ParamCard::loop, cards_.activeCard() != ParamCard::loop);
 }
 
 void LoopControl::scheduleLoopSeam() {
@@ -214,7 +217,7 @@ void LoopControl::scheduleLoopSeam() {
     }
     const double a = *abA_;
     const double b = *abB_;
-    const MediaItem* item = player_.current();
+    const MediaItem* item = queue_.current();
     if (!loopSeamAlign_ || !item || !item->url.isFileUrl()) {
         // A hard cut at the user's points.
         clearInfo();
@@ -311,7 +314,7 @@ bool LoopControl::chorusLooped() const {
 }
 
 bool LoopControl::canFindChorus() const {
-    const MediaItem* item = player_.current();
+    const MediaItem* item = queue_.current();
     return LoopTimeCard::chorusEnabled(analysis_.analyzingSections, item != nullptr,
                                        item != nullptr && item->url.isFileUrl());
 }

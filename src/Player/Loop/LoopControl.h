@@ -22,7 +22,9 @@ namespace quarl {
 
 class CancelToken;
 class PlaybackEngine;
-class PlayerController;
+class CardControl;
+class QueueModel;
+class TransportControl;
 
 // Holds the loop points A and B and writes them to the engine, moves them to the least audible
 // seam off the GUI thread ("loopSeamAlign", stored), finds the repeated sections of a local file
@@ -42,9 +44,11 @@ class LoopControl : public QObject {
     Q_PROPERTY(bool canFindChorus READ canFindChorus NOTIFY loopCardChanged)
 
 public:
-    // `player` gives the current item, position, duration and open card, and seeks and plays;
-    // `services` and `engine` outlive the loop. The seam preference is read here.
-    LoopControl(PlayerController& player, Clock& clock, PreferenceStore& prefs, HudControl& hud,
+    // `queue` gives the current item; `transport` its position and duration, and seeks and plays;
+    // `cards` the open parameter card. `services` and `engine` outlive the loop. The seam
+    // preference is read here.
+    LoopControl(const QueueModel& queue, TransportControl& transport, CardControl& cards, Clock& clock,
+                PreferenceStore& prefs, HudControl& hud,
                 const AnalysisServices& services, PlaybackEngine* engine, bool selfTest,
                 QObject* parent = nullptr);
     ~LoopControl() override;
@@ -117,7 +121,9 @@ signals:
 private:
     void applySections(const Url& url, std::vector<ChorusDetector::Section> list);
 
-    PlayerController& player_;
+    const QueueModel& queue_;
+    TransportControl& transport_;
+    CardControl& cards_;
     Clock& clock_;
     PreferenceStore& prefs_;
     HudControl& hud_;

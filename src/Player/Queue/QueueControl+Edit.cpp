@@ -3,8 +3,12 @@
 #include "Player/Queue/QueueControl.h"
 
 #include "Engine/MPVNames.h"
-#include "Player/PlayerController.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 #include "Player/Queue/IndexedURLBox.h"
+#include "System/Time/Clock.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
 #include <QCoreApplication>
@@ -30,17 +34,17 @@ std::optional<int> QueueControl::rowOf(const QString& itemId) const {
 void QueueControl::remove(int index) {
     std::optional<int> before = queue().currentIndex();
     const bool removed = model_.remove(index);
-    player_.carousel()->syncCarouselCount();
+    carousel_.syncCarouselCount();
     if (!before || *before != index) {
-        player_.transport()->refreshLookahead();
+        transport_.refreshLookahead();
     } else if (removed) {
         if (!queue().items().empty()) {
-            player_.transport()->play(queue().currentIndex().value_or(0), 0.0);
+            transport_.play(queue().currentIndex().value_or(0), 0.0);
         } else {
-            player_.transport()->stopForEmptyQueue(false);
+            transport_.stopForEmptyQueue(false);
         }
     }
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 void QueueControl::move(const std::vector<int>& indexes, int to) {
@@ -49,17 +53,17 @@ void QueueControl::move(const std::vector<int>& indexes, int to) {
     }
     // The indexes are a set: its first member is the smallest, whatever order the list has.
     model_.move(*std::min_element(indexes.begin(), indexes.end()), to);
-    player_.carousel()->syncCarouselCount();
-    player_.carousel()->steerToCurrent();
-    player_.transport()->refreshLookahead();
-    player_.scheduleSave();
+    carousel_.syncCarouselCount();
+    carousel_.steerToCurrent();
+    transport_.refreshLookahead();
+    emit saveRequested();
 }
 
 void QueueControl::clearQueue(bool showsHUD) {
     model_.replace({}, 0);
-    player_.transport()->stopForEmptyQueue(true);
-    player_.carousel()->syncCarouselCount();
-    player_.scheduleSave();
+    transport_.stopForEmptyQueue(true);
+    carousel_.syncCarouselCount();
+    emit saveRequested();
     if (showsHUD) {
         hud_.show("trash", "已清空播放列表");
     }
@@ -75,17 +79,17 @@ void QueueControl::playAsQueue(const std::vector<MediaItem>& items, int row) {
 
 void QueueControl::settleNewItems(const std::vector<MediaItem>& items, std::optional<int> start,
                                   std::optional<double> from, bool steers) {
-    player_.carousel()->syncCarouselCount();
+    carousel_.syncCarouselCount();
     if (steers) {
-        player_.carousel()->steerToCurrent();
+        carousel_.steerToCurrent();
     }
     for (size_t i = 0; i < items.size() && i < detailsAhead; ++i) {
-        player_.covers()->ensureDetails(items[i]);
+        covers_.ensureDetails(items[i]);
     }
     if (start) {
-        player_.transport()->play(*start, from);
+        transport_.play(*start, from);
     } else {
-        player_.transport()->refreshLookahead();
+        transport_.refreshLookahead();
     }
 }
 
@@ -97,11 +101,11 @@ void QueueControl::playNext(int index) {
     if (!model_.moveAfterCurrent(index)) {
         return;
     }
-    player_.carousel()->syncCarouselCount();
-    player_.carousel()->steerToCurrent();
-    player_.transport()->refreshLookahead();
+    carousel_.syncCarouselCount();
+    carousel_.steerToCurrent();
+    transport_.refreshLookahead();
     hud_.show("text.line.first.and.arrowtriangle.forward", "下一首播放：" + title);
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 void QueueControl::playNextItem(const QString& itemId) {
@@ -136,7 +140,7 @@ void QueueControl::insertExpanded(const std::vector<Url>& urls, std::vector<Medi
     settleNewItems(items, wasEmpty ? at : std::nullopt, 0.0, !wasEmpty);
     hud_.show("text.insert", "已插入 " + numtext::integer(static_cast<long long>(items.size())) + " 项到第 " +
                                  numtext::integer(at ? *at + 1 : 1) + " 位");
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 void QueueControl::setDropInsertIndex(std::optional<int> row) {
@@ -151,7 +155,7 @@ void QueueControl::setDropInsert(std::optional<int> row) {
     if (!row) {
         // Hidden a moment later, so passing from one row to the next never blinks.
         QPointer<QueueControl> self(this);
-        dropClearWork_ = player_.after(0.14, [self] {
+        dropClearWork_ = clock_.after(0.14, [self] {
             if (self) {
                 self->setDropInsertIndex(std::nullopt);
             }
@@ -189,22 +193,22 @@ void QueueControl::sortQueue(SortKey key) {
         model_.sort(key);
         break;
     }
-    player_.carousel()->syncCarouselCount();
-    player_.carousel()->steerToCurrent();
-    player_.transport()->refreshLookahead();
+    carousel_.syncCarouselCount();
+    carousel_.steerToCurrent();
+    transport_.refreshLookahead();
     hud_.show("arrow.up.arrow.down", std::string(quarl::hudText(key)));
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 void QueueControl::locateCurrent() {
     if (!queue().currentIndex()) {
         return;
     }
-    if (player_.window()->tab() == MainTab::equalizer) {
-        player_.window()->setTab(MainTab::playlist);
+    if (window_.tab() == MainTab::equalizer) {
+        window_.setTab(MainTab::playlist);
     }
-    if (player_.window()->tab() == MainTab::nowPlaying) {
-        player_.carousel()->steerToCurrent();
+    if (window_.tab() == MainTab::nowPlaying) {
+        carousel_.steerToCurrent();
     }
     ++locateToken_;
     emit locateTokenChanged();

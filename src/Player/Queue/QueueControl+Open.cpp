@@ -3,7 +3,10 @@
 #include "Player/Queue/QueueControl.h"
 
 #include "Engine/MPVNames.h"
-#include "Player/PlayerController.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 #include "PlayerCore/Documents/DocumentFile.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Media/PlaylistFile.h"
@@ -55,7 +58,7 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
     std::copy_if(urls.begin(), urls.end(), std::back_inserter(subtitles), isSubtitleFile);
     // Nothing playable: subtitles for the playing video, or the message.
     if (items.empty()) {
-        if (!subtitles.empty() && player_.isVideo()) {
+        if (!subtitles.empty() && model_.currentIsVideo()) {
             for (const Url& subtitle : subtitles) {
                 addSubtitleFile(subtitle);
             }
@@ -92,7 +95,7 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
             self->hud_.show("plus.circle", playNow ? "已添加 " + count + " 项"
                                                    : "已添加 " + count + " 项 · 在卡片和列表的最后");
         }
-        self->player_.scheduleSave();
+        emit self->saveRequested();
     });
 }
 
@@ -147,7 +150,7 @@ void QueueControl::loadPlaylist(const Url& url) {
     playAsQueue(items, 0);
     hud_.show("music.note.list", "已载入 " + numtext::integer(static_cast<long long>(items.size())) + " 项");
     history_.noteRecent({url});
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 void QueueControl::presentOpenPanel(bool folders) {
@@ -168,7 +171,7 @@ void QueueControl::addSubtitleFile(const Url& url) {
 void QueueControl::loadSubtitleFile(const Url& url, bool rereadTracks) {
     addSubtitleFile(url);
     if (rereadTracks) {
-        player_.transport()->refreshTracksSoon();
+        transport_.refreshTracksSoon();
     }
     hud_.show("captions.bubble", "已加载字幕");
 }
@@ -233,15 +236,15 @@ void QueueControl::openRemote(const Url& url, bool playNow) {
     }
     MediaItem item(url, std::nullopt, title);
     std::optional<int> start = model_.append({item}).position;
-    player_.carousel()->syncCarouselCount();
+    carousel_.syncCarouselCount();
     history_.noteRecent({url});
     if (playNow && start) {
-        player_.transport()->play(*start, 0.0);
+        transport_.play(*start, 0.0);
     } else {
-        player_.transport()->refreshLookahead();
+        transport_.refreshLookahead();
     }
     hud_.show("globe", "已添加网络地址");
-    player_.scheduleSave();
+    emit saveRequested();
 }
 
 void QueueControl::addSongsToViewedPlaylist(bool folders) {
@@ -273,7 +276,7 @@ void QueueControl::addSongsToViewedPlaylist(bool folders) {
             return;
         }
         for (size_t i = before; i < after->items.size() && i < before + detailsAhead; ++i) {
-            self->player_.covers()->ensureDetails(after->items[i]);
+            self->covers_.ensureDetails(after->items[i]);
         }
     });
 }

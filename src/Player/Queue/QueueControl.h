@@ -27,7 +27,11 @@
 
 namespace quarl {
 
-class PlayerController;
+class CarouselControl;
+class Clock;
+class CoverControl;
+class TransportControl;
+class WindowControl;
 
 // Owns the listing of folders off the GUI thread, the chunked append of large batches, the drop
 // marker and the locate token. The queue itself is the queue model's, which every part of the
@@ -45,7 +49,12 @@ class QueueControl : public QObject {
 public:
     using SortKey = QueueSortKey;
 
-    QueueControl(PlayerController& player, QueueModel& model, HudControl& hud, HistoryControl& history,
+    // `model` is the queue this concern edits; `transport` plays, stops and keeps the look-ahead;
+    // `carousel` follows the count and the current card, `window` the tab, `covers` reads the
+    // details of new items; `history` takes the recent files. `engine` and `panels` (none: no
+    // prompt) outlive the queue concern.
+    QueueControl(QueueModel& model, TransportControl& transport, CarouselControl& carousel, WindowControl& window,
+                 CoverControl& covers, Clock& clock, HudControl& hud, HistoryControl& history,
                  LibraryControl& library, PlaybackEngine* engine, PanelPort* panels, bool selfTest,
                  QObject* parent = nullptr);
     ~QueueControl() override;
@@ -126,6 +135,8 @@ signals:
     void listingFilesChanged();
     void dropInsertIndexChanged();
     void locateTokenChanged();
+    // What the session holds changed (the queue).
+    void saveRequested();
 
 private:
     struct ListingJob;
@@ -156,8 +167,12 @@ private:
                         std::optional<double> from, bool steers);
     const PlayQueue& queue() const { return model_.queue(); }
 
-    PlayerController& player_;
     QueueModel& model_;
+    TransportControl& transport_;
+    CarouselControl& carousel_;
+    WindowControl& window_;
+    CoverControl& covers_;
+    Clock& clock_;
     HudControl& hud_;
     HistoryControl& history_;
     LibraryControl& library_;

@@ -3,7 +3,6 @@
 #include "Player/Transport/TransportControl.h"
 
 #include "Engine/MPVObservedProperty.h"
-#include "Player/Audio/AudioControl.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/Queue/QueueModel.h"
 #include "System/Time/Clock.h"
@@ -37,8 +36,16 @@ void TransportControl::handle(const PlaybackEngine::Event& event) {
     case MPVEvent::Kind::endFile:
         if (event.reason() == mpv::endFileReason::eof) {
             reachedEnd_ = true;
-        } else if (event.reason() == mpv::endFileReason::error && !audio_.recoverFromDeviceFailure()) {
-            noteOpenFailure();
+        } else if (event.reason() == mpv::endFileReason::error) {
+            // A failure moments after a device switch is the device's: the audio concern puts the
+            // previous device back and plays the item again.
+            const std::optional<DeviceSwitchWatch> watch = std::exchange(deviceSwitchWatch_, std::nullopt);
+            if (watch && watch->until > clock_.now() && watch->index >= 0 &&
+                watch->index < static_cast<int>(queue_.queue().items().size())) {
+                emit deviceSwitchFailed();
+            } else {
+                noteOpenFailure();
+            }
         }
         break;
     case MPVEvent::Kind::property:
@@ -50,6 +57,10 @@ void TransportControl::handle(const PlaybackEngine::Event& event) {
     case MPVEvent::Kind::shutdown:
         break;
     }
+}
+
+void TransportControl::watchDeviceSwitch(int index, double until) {
+    deviceSwitchWatch_ = DeviceSwitchWatch{index, until};
 }
 
 void TransportControl::handleFileLoaded(const std::string& path) {

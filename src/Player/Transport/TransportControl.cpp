@@ -17,11 +17,11 @@
 namespace quarl {
 
 TransportControl::TransportControl(Clock& clock, FrameTicker& frames, QueueModel& queue, HudControl& hud,
-                                   AudioControl& audio, const CoverControl& covers, ResumeBook& resume,
+                                   const CoverControl& covers, ResumeBook& resume,
                                    PlaybackEngine* engine, NowPlayingPort* nowPlaying,
                                    DisplayAwake* displayAwake, PanelPort* panels, Restored restored,
                                    QObject* parent)
-    : QObject(parent), clock_(clock), frames_(frames), queue_(queue), hud_(hud), audio_(audio),
+    : QObject(parent), clock_(clock), frames_(frames), queue_(queue), hud_(hud),
       covers_(covers), resume_(resume), engine_(engine), nowPlaying_(nowPlaying), displayAwake_(displayAwake),
       panels_(panels), volume_(restored.volume), muted_(restored.muted),
       launchPosition_(std::move(restored.launchPosition)) {

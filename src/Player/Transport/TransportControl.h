@@ -20,7 +20,6 @@
 
 namespace quarl {
 
-class AudioControl;
 class Clock;
 class CoverControl;
 class DisplayAwake;
@@ -66,13 +65,13 @@ public:
         advance, // already playing: the engine moved on to the look-ahead by itself
     };
 
-    // `queue` is read and edited through its commands; `audio` is asked whether an open failure
-    // was the output device's, and `covers` for the Now Playing picture; `resume` is the session's
+    // `queue` is read and edited through its commands; `covers` is asked for the Now Playing
+    // picture; `resume` is the session's
     // book of resume positions. The engine, Now Playing bridge, display-awake hold and panels may
     // each be none; all of them outlive the transport. A new engine is given the restored volume
     // and mute here.
     TransportControl(Clock& clock, FrameTicker& frames, QueueModel& queue, HudControl& hud,
-                     AudioControl& audio, const CoverControl& covers, ResumeBook& resume,
+                     const CoverControl& covers, ResumeBook& resume,
                      PlaybackEngine* engine, NowPlayingPort* nowPlaying, DisplayAwake* displayAwake,
                      PanelPort* panels, Restored restored, QObject* parent = nullptr);
     ~TransportControl() override;
@@ -177,6 +176,10 @@ public:
     void pushNowPlaying();
 
     // ---- Resume positions ----
+    // An output device was just picked while item `index` was current: until `until` (clock
+    // seconds) a failure to play that item is the device's, announced as `deviceSwitchFailed`
+    // instead of marking the item.
+    void watchDeviceSwitch(int index, double until);
     // Records where the item the shown position belongs to stands, in the resume book.
     void saveResumeForCurrent();
     // Path, size and modification time of the item's file: the key of its resume position.
@@ -215,6 +218,8 @@ signals:
     // The engine reported its pause flag; `playing` is the transport's new state.
     void pauseReported(bool playing);
     void videoAspectReported(double aspect);
+    // The item failed to play moments after an output device was picked (`watchDeviceSwitch`).
+    void deviceSwitchFailed();
     // Something the session saves changed.
     void saveRequested();
 
@@ -254,7 +259,6 @@ private:
     FrameTicker& frames_;
     QueueModel& queue_;
     HudControl& hud_;
-    AudioControl& audio_;
     const CoverControl& covers_;
     ResumeBook& resume_;
     PlaybackEngine* engine_;
@@ -288,6 +292,12 @@ private:
     bool soughtWhileLoading_ = false;
     // The item appended as the engine's look-ahead, if any.
     std::optional<std::string> lookaheadId_;
+    // A device switch being watched: the item current then and the end of the watch.
+    struct DeviceSwitchWatch {
+        int index;
+        double until;
+    };
+    std::optional<DeviceSwitchWatch> deviceSwitchWatch_;
     // The item whose open failed, waiting for the engine to go idle.
     std::optional<std::string> failedOpenId_;
     // The playing file reached its end and no other file has loaded since.

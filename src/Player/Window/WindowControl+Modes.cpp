@@ -2,7 +2,7 @@
 // the mini window, the maximize request, and the floating window kept above other windows.
 #include "Player/Window/WindowControl.h"
 
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
 
 #include <QPointer>
 
@@ -35,9 +35,8 @@ bool WindowControl::windowIsFullScreen() const {
 
 void WindowControl::setWindowFullScreen(bool fullScreen) {
     if (assign(windowFullScreen_, fullScreen, &WindowControl::cardModeInputsChanged)) {
-        emit windowFullScreenChanged();
         // Full screen for a song opens the cover viewer; leaving it closes a viewer that made it.
-        player_.viewer()->windowFullScreenChanged(fullScreen);
+        emit windowFullScreenChanged();
     }
 }
 
@@ -60,11 +59,10 @@ void WindowControl::toggleFullScreen() {
         emit fullScreenToggleRequested();
         return;
     }
-    ViewerControl& viewer = *player_.viewer();
     if (window->isFullScreen()) {
         // With the cover viewer open, the viewer closes and leaves full screen itself.
-        if (viewer.isOpen()) {
-            viewer.viewerToggleFullScreen();
+        if (coverViewerOpen_) {
+            emit viewerFullScreenToggleRequested();
             return;
         }
         window->toggleFullScreen();
@@ -82,12 +80,12 @@ void WindowControl::toggleFullScreen() {
         return;
     }
     // A song goes full screen in the cover viewer.
-    if (!player_.queue().items().empty() && !player_.isVideo()) {
-        if (viewer.isOpen()) {
-            viewer.viewerToggleFullScreen();
+    if (!queue_.queue().items().empty() && !queue_.currentIsVideo()) {
+        if (coverViewerOpen_) {
+            emit viewerFullScreenToggleRequested();
             return;
         }
-        viewer.openCoverViewer(ViewerSource::carousel, std::nullopt, std::nullopt, true);
+        emit songFullScreenRequested();
         window->toggleFullScreen();
         return;
     }
@@ -136,7 +134,7 @@ void WindowControl::togglePinnedMini() {
         return;
     }
     windowShell_.frameBeforeMini = window->frame();
-    const WindowFrame size = MiniWindowLayout::size(player_.isVideo(), videoAspect_);
+    const WindowFrame size = MiniWindowLayout::size(queue_.currentIsVideo(), videoAspect_);
     const WindowFrame target = MiniWindowLayout::placed(window->visibleArea(), size.width, size.height);
     windowShell_.windowAnim = clock_.after(MiniWindowLayout::animationDelay, [self, target] {
         if (self) {

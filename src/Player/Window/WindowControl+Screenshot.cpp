@@ -3,7 +3,8 @@
 #include "Player/Window/WindowControl.h"
 
 #include "Engine/PlaybackEngine.h"
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Transport/TransportControl.h"
 
 #include "PlayerCore/Foundation/Numbers.h"
 #include "System/TestHooks/TestHooks.h"
@@ -54,7 +55,7 @@ std::optional<QImage> WindowControl::offscreenShot(bool includeSubtitles) {
 }
 
 std::optional<Url> WindowControl::screenshot(bool includeSubtitles) {
-    if (!player_.isVideo() || !player_.transport()->hasMedia()) {
+    if (!queue_.currentIsVideo() || !transport_.hasMedia()) {
         hud_.show("camera", "截图只对视频有效");
         return std::nullopt;
     }

@@ -3,16 +3,17 @@
 #include "Player/Window/WindowControl.h"
 
 #include "Engine/PlaybackEngine.h"
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Transport/TransportControl.h"
 
 namespace quarl {
 
 bool WindowControl::videoStageOpen() const {
-    return player_.isVideo() && !videoStageDismissed_;
+    return queue_.currentIsVideo() && !videoStageDismissed_;
 }
 
 void WindowControl::enterVideoStage() {
-    if (!player_.isVideo() || !videoStageDismissed_) {
+    if (!queue_.currentIsVideo() || !videoStageDismissed_) {
         return;
     }
     showVideoStage();
@@ -24,18 +25,16 @@ void WindowControl::showVideoStage() {
 }
 
 void WindowControl::exitVideoStage() {
-    if (!player_.isVideo() || videoStageDismissed_) {
+    if (!queue_.currentIsVideo() || videoStageDismissed_) {
         return;
     }
     if (windowFullScreen_) {
         requestFullScreenToggle();
     }
-    if (player_.transport()->isPlaying() && engine_) {
+    if (transport_.isPlaying() && engine_) {
         engine_->setFlag(mpv::property::pause, true);
     }
-    if (auto index = player_.queue().currentIndex(); index && *index != player_.carousel()->physics().centeredIndex()) {
-        player_.carousel()->steerToCurrent();
-    }
+    emit cardsShownAgain();
     assign(videoStageDismissed_, true, &WindowControl::videoStageDismissedChanged);
 }
 
@@ -53,7 +52,7 @@ void WindowControl::videoSwipe(double dx, double dy, bool began, bool ended) {
 }
 
 void WindowControl::blankAreaClicked() {
-    if (player_.isVideo() && !videoStageDismissed_ && tab_ == MainTab::nowPlaying) {
+    if (queue_.currentIsVideo() && !videoStageDismissed_ && tab_ == MainTab::nowPlaying) {
         exitVideoStage();
     }
 }

@@ -5,7 +5,8 @@
 #include "Player/Covers/CoverControl.h"
 #include "Player/History/HistoryControl.h"
 #include "Player/Library/LibraryControl.h"
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Transport/TransportControl.h"
 
 namespace quarl {
 
@@ -19,7 +20,7 @@ void WindowControl::setTab(MainTab tab) {
 
 void WindowControl::selectTab(MainTab tab) {
     history_.hidePlayHistory();
-    player_.cards()->setActiveCard(std::nullopt);
+    cards_.setActiveCard(std::nullopt);
     setTab(tab);
 }
 
@@ -30,33 +31,33 @@ void WindowControl::chooseTab(const QString& name) {
     }
     selectTab(*tab);
     // Picking Now Playing shows the cover carousel rather than the video's stage.
-    if (*tab == MainTab::nowPlaying && player_.isVideo() && !videoStageDismissed_) {
+    if (*tab == MainTab::nowPlaying && queue_.currentIsVideo() && !videoStageDismissed_) {
         exitVideoStage();
     }
 }
 
 bool WindowControl::inCardMode() const {
     return tab_ == MainTab::nowPlaying && !history_.showPlayHistory() &&
-           (!player_.isVideo() || videoStageDismissed_) && !windowFullScreen_ && !isLifted_;
+           (!queue_.currentIsVideo() || videoStageDismissed_) && !windowFullScreen_ && !isLifted_;
 }
 
 void WindowControl::toggleCardOrFullscreen() {
-    if (player_.queue().isEmpty()) {
+    if (queue_.queue().isEmpty()) {
         return;
     }
     const bool fullScreen = windowFullScreen_;
-    const bool video = player_.isVideo();
+    const bool video = queue_.currentIsVideo();
     const bool cardsShowing = tab_ == MainTab::nowPlaying && !history_.showPlayHistory() && !fullScreen &&
                               (!video || videoStageDismissed_) && !isLifted_;
     if (cardsShowing) {
         // To full screen: the cards' extras closed, a video's stage entered and playing.
-        player_.cards()->setActiveCard(std::nullopt);
+        cards_.setActiveCard(std::nullopt);
         library_.dropTagEditor();
         setLifted(false);
         if (video) {
             enterVideoStage();
-            if (!player_.transport()->isPlaying()) {
-                player_.transport()->play();
+            if (!transport_.isPlaying()) {
+                transport_.play();
             }
         }
         toggleFullScreen();
@@ -64,9 +65,9 @@ void WindowControl::toggleCardOrFullscreen() {
     }
     // Back to the cards.
     history_.hidePlayHistory();
-    player_.cards()->setActiveCard(std::nullopt);
+    cards_.setActiveCard(std::nullopt);
     library_.dropTagEditor();
-    player_.covers()->closeProperties();
+    covers_.closeProperties();
     setLifted(false);
     setTab(MainTab::nowPlaying);
     if (video && !videoStageDismissed_) {
@@ -74,9 +75,7 @@ void WindowControl::toggleCardOrFullscreen() {
     } else if (fullScreen) {
         toggleFullScreen();
     }
-    if (auto index = player_.queue().currentIndex(); index && player_.carousel()->physics().centeredIndex() != *index) {
-        player_.carousel()->steerToCurrent();
-    }
+    emit cardsShownAgain();
 }
 
 void WindowControl::toggleShortcutsHelp() {

@@ -3,23 +3,26 @@
 
 #include "Player/Cards/CardControl.h"
 #include "Player/History/HistoryControl.h"
-#include "Player/PlayerController.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QPointer>
 
 namespace quarl {
 
-WindowControl::WindowControl(PlayerController& player, Clock& clock, HudControl& hud, HistoryControl& history,
+WindowControl::WindowControl(const QueueModel& queue, TransportControl& transport, CardControl& cards,
+                             CoverControl& covers, Clock& clock, HudControl& hud, HistoryControl& history,
                              LibraryControl& library, PlaybackEngine* engine, WindowPort* window,
                              std::function<std::optional<QImage>(int width, int height)> snapshotVideo,
                              std::function<std::optional<std::string>()> screenshotDirSetting,
                              QObject* parent)
-    : QObject(parent), player_(player), clock_(clock), hud_(hud), history_(history), library_(library),
+    : QObject(parent), queue_(queue), transport_(transport), cards_(cards), covers_(covers),
+      clock_(clock), hud_(hud), history_(history), library_(library),
       engine_(engine), window_(window),
       snapshotVideo_(std::move(snapshotVideo)), screenshotDirSetting_(std::move(screenshotDirSetting)) {
     // Card mode follows the tab, the history panel, the queue, the stage and the lift.
     connect(this, &WindowControl::tabChanged, this, &WindowControl::cardModeInputsChanged);
-    connect(&player_, &PlayerController::queueChanged, this, &WindowControl::cardModeInputsChanged);
+    connect(&queue_, &QueueModel::changed, this, &WindowControl::cardModeInputsChanged);
     for (auto signal : {&WindowControl::videoStageDismissedChanged, &WindowControl::isLiftedChanged}) {
         connect(this, signal, this, &WindowControl::cardModeInputsChanged);
     }
@@ -41,13 +44,13 @@ void WindowControl::showChrome() {
 void WindowControl::pokeChrome() {
     setChromeVisible(true);
     cancelTask(chromeWork_);
-    if (!player_.isVideo() || !player_.transport()->isPlaying() || tab_ != MainTab::nowPlaying) {
+    if (!queue_.currentIsVideo() || !transport_.isPlaying() || tab_ != MainTab::nowPlaying) {
         return;
     }
     QPointer<WindowControl> self(this);
     chromeWork_ = clock_.after(2.5, [self] {
-        if (self && self->player_.isVideo() && self->player_.transport()->isPlaying() &&
-            !self->player_.transport()->isScrubbing() && !self->player_.cards()->activeCard()) {
+        if (self && self->queue_.currentIsVideo() && self->transport_.isPlaying() &&
+            !self->transport_.isScrubbing() && !self->cards_.activeCard()) {
             self->setChromeVisible(false);
         }
     });

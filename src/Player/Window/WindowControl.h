@@ -26,7 +26,10 @@ namespace quarl {
 class HistoryControl;
 class LibraryControl;
 class PlaybackEngine;
-class PlayerController;
+class CardControl;
+class CoverControl;
+class QueueModel;
+class TransportControl;
 
 // Holds the tab, the chrome's visibility, the lifted card, the video stage, the window modes (full
 // screen, pinned mini window, floating window) with the main window's port, the drop hover, the
@@ -50,12 +53,15 @@ class WindowControl : public QObject {
     Q_PROPERTY(int videoRotate READ videoRotate NOTIFY pictureChanged)
 
 public:
-    // `player` gives the current item, the playing state, the open card and the carousel, and
-    // plays; `engine` and `window` outlive the window concern. `window` is the main window (none:
-    // the window commands do nothing), `snapshotVideo` the video layer's off-screen render and
-    // `screenshotDirSetting` the "screenshotDir" user default (either may be empty).
-    WindowControl(PlayerController& player, Clock& clock, HudControl& hud, HistoryControl& history,
-                  LibraryControl& library, PlaybackEngine* engine, WindowPort* window,
+    // `queue` gives the current item; `transport` the playing state, and plays; `cards` the open
+    // parameter card; `covers` the properties sheet, `history` the play-history panel and
+    // `library` the tag editor, which the cards' way back closes. `engine` and `window` outlive the
+    // window concern. `window` is the main window (none: the window commands do nothing),
+    // `snapshotVideo` the video layer's off-screen render and `screenshotDirSetting` the
+    // "screenshotDir" user default (either may be empty).
+    WindowControl(const QueueModel& queue, TransportControl& transport, CardControl& cards, CoverControl& covers,
+                  Clock& clock, HudControl& hud, HistoryControl& history, LibraryControl& library,
+                  PlaybackEngine* engine, WindowPort* window,
                   std::function<std::optional<QImage>(int width, int height)> snapshotVideo,
                   std::function<std::optional<std::string>()> screenshotDirSetting,
                   QObject* parent = nullptr);
@@ -118,7 +124,11 @@ public:
     Q_INVOKABLE void syncWindowFullScreen();
     // Context menus: the main window's own full-screen state, or the mirror when there is no window.
     bool windowIsFullScreen() const;
+    // Full screen on or off: a song's goes through the cover viewer, a video's shows its stage, the
+    // mini window is left first.
     Q_INVOKABLE void toggleFullScreen();
+    // Whether the cover viewer is open (it takes the full-screen toggle while it is).
+    void setCoverViewerOpen(bool open) { coverViewerOpen_ = open; }
     // The window's own full-screen toggle, or the request to the application without a window.
     void requestFullScreenToggle();
     bool isPinnedMini() const { return isPinnedMini_; }
@@ -159,6 +169,13 @@ signals:
     void isPinnedMiniChanged();
     void isFloatingChanged();
     void windowFullScreenChanged();
+    // The full-screen toggle for the open cover viewer, which enters or leaves it itself.
+    void viewerFullScreenToggleRequested();
+    // A song goes full screen: the cover viewer opens for it as the window enters full screen.
+    void songFullScreenRequested();
+    // The cards show again (the video stage left, or back from another view): the carousel should
+    // face the current item.
+    void cardsShownAgain();
     // The window asked to enter or leave full screen (the application's window does it).
     void fullScreenToggleRequested();
     // The main window should (not) stay above other windows.
@@ -178,7 +195,10 @@ private:
     void refreshAspectSoon();
     std::optional<QImage> offscreenShot(bool includeSubtitles);
 
-    PlayerController& player_;
+    const QueueModel& queue_;
+    TransportControl& transport_;
+    CardControl& cards_;
+    CoverControl& covers_;
     Clock& clock_;
     HudControl& hud_;
     HistoryControl& history_;
@@ -197,6 +217,7 @@ private:
     bool videoDropTargeted_ = false;
     double videoAspect_ = 16.0 / 9.0;
     bool windowFullScreen_ = false;
+    bool coverViewerOpen_ = false;
     bool isPinnedMini_ = false;
     bool isFloating_ = false;
     bool showShortcuts_ = false;
