@@ -129,6 +129,31 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
                 self->transport()->setVolume(volume, false);
             }
         };
+        handlers.stop = whileAlive(self, &TransportControl::stop);
+        handlers.setLoop = [self](NowPlayingLoop loop) {
+            if (self && self->transport()) {
+                self->transport()->setRepeat(loop == NowPlayingLoop::track      ? RepeatMode::one
+                                             : loop == NowPlayingLoop::playlist ? RepeatMode::all
+                                                                                : RepeatMode::off);
+            }
+        };
+        handlers.setShuffle = [self](bool shuffle) {
+            if (self && self->transport() && self->queue().shuffle() != shuffle) {
+                self->transport()->toggleShuffle();
+            }
+        };
+        handlers.setRate = [self](double rate) {
+            if (self && self->transport()) {
+                self->transport()->setSpeed(rate, true);
+            }
+        };
+        handlers.raise = [self] {
+            if (self) {
+                emit self->mainWindowFrontRequested();
+            }
+        };
+        // Quitting goes through the application's usual end, whose about-to-quit step saves.
+        handlers.quit = [] { QCoreApplication::quit(); };
         nowPlaying_ = env_.makeNowPlaying(std::move(handlers));
     }
     // Transport: over the queue model, the engine (given the restored volume and mute), the desktop

@@ -382,6 +382,74 @@ TEST_F(PlayerProcessTest, LaunchWithTwoFilesPlaysBothAndShowsTheTitle) {
               2);
 }
 
+// The desktop's media controls drive the play order, the speed, stop, raise and quit, and read them
+// back: what playerctl and the desktop's widgets use besides play and pause.
+TEST_F(PlayerProcessTest, MediaControlsSetRepeatShuffleRateAndStopAndQuitThePlayer) {
+    const QString song = tone(QStringLiteral("Gamma Tone.flac"), 440, 120);
+    QProcess& player = launch({song});
+    ASSERT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); },
+                        player));
+    // A property of the player interface or of the root one, through the bus itself.
+    const QString busName = QStringLiteral("org.mpris.MediaPlayer2.QuarlPlayer.instance%1").arg(player.processId());
+    auto bus = [&](const QStringList& call) {
+        QProcess send;
+        send.start(QStringLiteral("dbus-send"), QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                                             QStringLiteral("--dest=") + busName,
+                                                             QStringLiteral("/org/mpris/MediaPlayer2")} +
+                                                     call);
+        send.waitForFinished(-1);
+        return QString::fromUtf8(send.readAllStandardOutput()).simplified();
+    };
+    auto property = [&](const QString& interface, const QString& name) {
+        const QString reply = bus({QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                                   QStringLiteral("string:") + interface, QStringLiteral("string:") + name});
+        return reply.section(QStringLiteral("variant "), 1).trimmed();
+    };
+    const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+    const QString root = QStringLiteral("org.mpris.MediaPlayer2");
+
+    // Repeat: the three modes by their MPRIS names, each read back.
+    for (const char* mode : {"Track", "Playlist", "None"}) {
+        playerctl(player, {QStringLiteral("loop"), QString::fromLatin1(mode)});
+        EXPECT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("loop")}) == QString::fromLatin1(mode); },
+                            player))
+            << mode;
+    }
+    playerctl(player, {QStringLiteral("shuffle"), QStringLiteral("On")});
+    EXPECT_TRUE(waitFor([&] { return playerctl(player, {QStringLiteral("shuffle")}) == QStringLiteral("On"); }, player));
+    playerctl(player, {QStringLiteral("shuffle"), QStringLiteral("Off")});
+    EXPECT_TRUE(
+        waitFor([&] { return playerctl(player, {QStringLiteral("shuffle")}) == QStringLiteral("Off"); }, player));
+
+    // The rate follows the player's speed, both ways.
+    bus({QStringLiteral("org.freedesktop.DBus.Properties.Set"), QStringLiteral("string:") + playerInterface,
+         QStringLiteral("string:Rate"), QStringLiteral("variant:double:1.5")});
+    EXPECT_TRUE(waitFor([&] { return property(playerInterface, QStringLiteral("Rate")) == QStringLiteral("double 1.5"); },
+                        player))
+        << property(playerInterface, QStringLiteral("Rate")).toStdString();
+
+    // Stop reads as stopped until playing again.
+    playerctl(player, {QStringLiteral("stop")});
+    EXPECT_TRUE(
+        waitFor([&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Stopped"); }, player));
+    EXPECT_EQ(playerctl(player, {QStringLiteral("position")}).toDouble(), 0.0);
+    playerctl(player, {QStringLiteral("play")});
+    EXPECT_TRUE(
+        waitFor([&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
+
+    // Raise and quit are offered, and quitting ends the player the usual way, its session saved.
+    EXPECT_EQ(property(root, QStringLiteral("CanRaise")), QStringLiteral("boolean true"));
+    EXPECT_EQ(property(root, QStringLiteral("CanQuit")), QStringLiteral("boolean true"));
+    bus({root + QStringLiteral(".Raise")});
+    bus({root + QStringLiteral(".Quit")});
+    while (!player.waitForFinished(60'000) && player.state() != QProcess::NotRunning) {
+    }
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
+    const QJsonObject saved = session();
+    EXPECT_EQ(saved.value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray().size(), 1);
+}
+
 // The file's own tags, read in the background, reach the desktop's media controls.
 TEST_F(PlayerProcessTest, TaggedTitleArtistAndAlbumReachTheMediaControls) {
     const QString song = dir.filePath(QStringLiteral("01 - file name.flac"));
@@ -787,7 +855,7 @@ TEST_F(PlayerProcessTest, RelativeSeeksFromTheDesktopMoveByTheirOffset) {
     ASSERT_TRUE(quit(player));
 }
 
-// The desktop's stop pauses at the start; playing again starts over.
+// The desktop's stop pauses at the start and reads as stopped; playing again starts over.
 TEST_F(PlayerProcessTest, StopFromTheDesktopPausesAtTheStart) {
     QString a = tone(QStringLiteral("Stop Tone.flac"), 440);
     QProcess& player = launch({a});
@@ -806,7 +874,7 @@ TEST_F(PlayerProcessTest, StopFromTheDesktopPausesAtTheStart) {
         player));
     ASSERT_LT(position, 1);
     ASSERT_TRUE(waitFor(
-        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Paused"); }, player));
+        [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Stopped"); }, player));
     EXPECT_LT(playerctl(player, {QStringLiteral("position")}).toDouble(), 1);
     playerctl(player, {QStringLiteral("play")});
     ASSERT_TRUE(waitFor(

@@ -42,6 +42,12 @@ void TransportControl::pushNowPlaying() {
     info.position = position_;
     info.rate = speed_;
     info.isPlaying = isPlaying_;
+    info.stopped = stopped_ && !isPlaying_;
+    const PlayQueue& queue = queue_.queue();
+    info.loop = queue.repeatMode() == RepeatMode::one   ? NowPlayingLoop::track
+                : queue.repeatMode() == RepeatMode::all ? NowPlayingLoop::playlist
+                                                        : NowPlayingLoop::none;
+    info.shuffle = queue.shuffle();
     info.isVideo = item->kind == MediaKind::video;
     info.itemId = item->id();
     info.artwork = covers_.nowPlayingArtwork();

@@ -54,9 +54,12 @@ void TransportControl::setSpeed(double speed, bool hud) {
         return;
     }
     double x = SpeedPitch::clampSpeed(speed);
-    assign(speed_, x, &TransportControl::speedChanged);
+    const bool changed = assign(speed_, x, &TransportControl::speedChanged);
     if (engine_) {
         engine_->setDouble(mpv::property::speed, x);
+    }
+    if (changed) {
+        pushNowPlaying();
     }
     if (hud) {
         hud_.show("speedometer",

@@ -21,6 +21,7 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
     launchPosition_.reset();
     const MediaItem item = queue_.queue().items()[static_cast<size_t>(index)];
     positionItem_ = item;
+    stopped_ = false;
     queue_.select(index);
     setHasMedia(true);
     if (load != CurrentLoad::advance) {
@@ -132,6 +133,8 @@ void TransportControl::stop() {
     }
     pause();
     seekTo(0);
+    stopped_ = true;
+    pushNowPlaying();
 }
 
 void TransportControl::next() {

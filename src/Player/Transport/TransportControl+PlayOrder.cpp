@@ -12,6 +12,7 @@ void TransportControl::cycleRepeat() {
     refreshLookahead();
     const RepeatMode mode = queue_.queue().repeatMode();
     hud_.show(mode == RepeatMode::one ? "repeat.1" : "repeat", std::string(label(mode)));
+    pushNowPlaying();
     emit saveRequested();
 }
 
@@ -28,6 +29,7 @@ void TransportControl::setRepeat(RepeatMode mode) {
               : mode == RepeatMode::all ? "repeat"
                                         : "arrow.right",
               std::string(label(mode)));
+    pushNowPlaying();
     emit saveRequested();
 }
 
@@ -41,6 +43,7 @@ void TransportControl::toggleShuffle() {
     queue_.setShuffle(!queue_.queue().shuffle());
     refreshLookahead();
     hud_.show("shuffle", queue_.queue().shuffle() ? "随机播放" : "顺序播放");
+    pushNowPlaying();
     emit saveRequested();
 }
 

@@ -107,6 +107,9 @@ void TransportControl::setDuration(std::optional<double> seconds) {
 }
 
 void TransportControl::setIsPlaying(bool playing) {
+    if (playing) {
+        stopped_ = false;
+    }
     assign(isPlaying_, playing, &TransportControl::isPlayingChanged);
 }
 

@@ -267,6 +267,8 @@ private:
     PanelPort* panels_;
 
     bool isPlaying_ = false;
+    // Stopped: paused at the start by the stop command, until something plays or becomes current.
+    bool stopped_ = false;
     bool hasMedia_ = false;
     double position_ = 0;
     std::optional<double> duration_;

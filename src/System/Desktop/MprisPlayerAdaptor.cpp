@@ -14,6 +14,21 @@ QString MprisPlayerAdaptor::playbackStatus() const {
 double MprisPlayerAdaptor::rate() const {
     return bridge_->rate();
 }
+void MprisPlayerAdaptor::setRate(double rate) {
+    bridge_->requestRate(rate);
+}
+QString MprisPlayerAdaptor::loopStatus() const {
+    return bridge_->loopStatus();
+}
+void MprisPlayerAdaptor::setLoopStatus(const QString& status) {
+    bridge_->requestLoopStatus(status);
+}
+bool MprisPlayerAdaptor::shuffle() const {
+    return bridge_->shuffle();
+}
+void MprisPlayerAdaptor::setShuffle(bool shuffle) {
+    bridge_->requestShuffle(shuffle);
+}
 QVariantMap MprisPlayerAdaptor::metadata() const {
     return bridge_->metadata();
 }

@@ -6,7 +6,10 @@
 
 namespace quarl {
 
-// org.mpris.MediaPlayer2: the player's identity. It cannot be raised or quit over the bus.
+class NowPlayingBridge;
+
+// org.mpris.MediaPlayer2: the player's identity, and raising or quitting it over the bus when the
+// bridge was given those commands.
 class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
@@ -16,19 +19,23 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString Identity READ identity)
     Q_PROPERTY(QStringList SupportedUriSchemes READ supportedUriSchemes)
     Q_PROPERTY(QStringList SupportedMimeTypes READ supportedMimeTypes)
-public:
-    explicit MprisRootAdaptor(QObject* parent);
 
-    bool canQuit() const { return false; }
-    bool canRaise() const { return false; }
+public:
+    explicit MprisRootAdaptor(NowPlayingBridge* bridge);
+
+    bool canQuit() const;
+    bool canRaise() const;
     bool hasTrackList() const { return false; }
     QString identity() const;
     QStringList supportedUriSchemes() const { return {}; }
     QStringList supportedMimeTypes() const { return {}; }
 
 public Q_SLOTS:
-    void Raise() {}
-    void Quit() {}
+    void Raise();
+    void Quit();
+
+private:
+    NowPlayingBridge* bridge_;
 };
 
 } // namespace quarl

@@ -17,6 +17,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <cstdlib>
 #include <unistd.h>
@@ -98,10 +100,26 @@ void NowPlayingBridge::registerOnBus(const QString& busName) {
 }
 
 QString NowPlayingBridge::playbackStatus() const {
-    if (!hasItem_) {
+    if (!hasItem_ || (stopped_ && !playing_)) {
         return QStringLiteral("Stopped");
     }
     return playing_ ? QStringLiteral("Playing") : QStringLiteral("Paused");
+}
+
+QString NowPlayingBridge::loopStatus() const {
+    switch (loop_) {
+    case NowPlayingLoop::track:
+        return QStringLiteral("Track");
+    case NowPlayingLoop::playlist:
+        return QStringLiteral("Playlist");
+    case NowPlayingLoop::none:
+        break;
+    }
+    return QStringLiteral("None");
+}
+
+NowPlayingBridge::Published NowPlayingBridge::published() const {
+    return Published{playbackStatus(), metadata_, rate_, loopStatus(), shuffle_};
 }
 
 QVariantMap NowPlayingBridge::metadata() const {
@@ -142,9 +160,7 @@ void NowPlayingBridge::update(const NowPlayingInfo& nowPlaying) {
     const double position = nowPlaying.position;
     const double rate = nowPlaying.rate;
     const std::string& itemId = nowPlaying.itemId;
-    const QString oldStatus = playbackStatus();
-    const QVariantMap oldMetadata = metadata_;
-    const double oldRate = rate_;
+    const Published old = published();
     const double expected = currentPosition();
 
     const std::string key = itemId.empty() ? title : itemId;
@@ -156,6 +172,9 @@ void NowPlayingBridge::update(const NowPlayingInfo& nowPlaying) {
     }
     hasItem_ = true;
     playing_ = nowPlaying.isPlaying;
+    stopped_ = nowPlaying.stopped;
+    loop_ = nowPlaying.loop;
+    shuffle_ = nowPlaying.shuffle;
     duration_ = (duration && std::isfinite(*duration) && *duration >= 0) ? duration : std::nullopt;
     position_ = withinTrack(position);
     rate_ = (std::isfinite(rate) && rate > 0) ? std::clamp(rate, minimumRate, maximumRate) : 1.0;
@@ -185,7 +204,7 @@ void NowPlayingBridge::update(const NowPlayingInfo& nowPlaying) {
     metadata_ = info;
 
     itemId_ = itemId;
-    publishChanges(oldStatus, oldMetadata, oldRate);
+    publishChanges(old);
     if (sameTrack) {
         announceJump(expected);
     }
@@ -228,11 +247,10 @@ void NowPlayingBridge::setVolume(double volume) {
 }
 
 void NowPlayingBridge::clear() {
-    const QString oldStatus = playbackStatus();
-    const QVariantMap oldMetadata = metadata_;
-    const double oldRate = rate_;
+    const Published old = published();
     hasItem_ = false;
     playing_ = false;
+    stopped_ = false;
     itemKey_.clear();
     itemId_.clear();
     trackId_ = QDBusObjectPath();
@@ -240,7 +258,7 @@ void NowPlayingBridge::clear() {
     duration_.reset();
     position_ = 0;
     writeArtwork(QImage());
-    publishChanges(oldStatus, oldMetadata, oldRate);
+    publishChanges(old);
 }
 
 QString NowPlayingBridge::writeArtwork(const QImage& artwork) {
@@ -277,20 +295,26 @@ QString NowPlayingBridge::writeArtwork(const QImage& artwork) {
     return QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(QUrl::FullyEncoded);
 }
 
-void NowPlayingBridge::publishChanges(const QString& oldStatus, const QVariantMap& oldMetadata,
-                                      double oldRate) {
+void NowPlayingBridge::publishChanges(const Published& old) {
     if (!registered_) {
         return;
     }
+    const Published now = published();
     QVariantMap changed;
-    if (const QString status = playbackStatus(); status != oldStatus) {
-        changed.insert(QStringLiteral("PlaybackStatus"), status);
+    if (now.status != old.status) {
+        changed.insert(QStringLiteral("PlaybackStatus"), now.status);
     }
-    if (metadata_ != oldMetadata) {
-        changed.insert(QStringLiteral("Metadata"), metadata_);
+    if (now.metadata != old.metadata) {
+        changed.insert(QStringLiteral("Metadata"), now.metadata);
     }
-    if (rate_ != oldRate) {
-        changed.insert(QStringLiteral("Rate"), rate_);
+    if (now.rate != old.rate) {
+        changed.insert(QStringLiteral("Rate"), now.rate);
+    }
+    if (now.loop != old.loop) {
+        changed.insert(QStringLiteral("LoopStatus"), now.loop);
+    }
+    if (now.shuffle != old.shuffle) {
+        changed.insert(QStringLiteral("Shuffle"), now.shuffle);
     }
     publish(changed);
 }
@@ -336,6 +360,10 @@ void NowPlayingBridge::requestStop() {
     if (!hasItem_) {
         return;
     }
+    if (handlers_.stop) {
+        dispatch(handlers_.stop);
+        return;
+    }
     dispatch(handlers_.pause);
     if (handlers_.seek) {
         dispatch([seek = handlers_.seek] { seek(0); });
@@ -356,6 +384,41 @@ void NowPlayingBridge::requestVolume(double volume) {
     }
     const double level = std::clamp(volume, 0.0, 1.0) * 100.0;
     dispatch([setVolume = handlers_.setVolume, level] { setVolume(level); });
+}
+
+void NowPlayingBridge::requestLoopStatus(const QString& status) {
+    static const std::array<std::pair<QStringView, NowPlayingLoop>, 3> names{{
+        {u"None", NowPlayingLoop::none},
+        {u"Track", NowPlayingLoop::track},
+        {u"Playlist", NowPlayingLoop::playlist},
+    }};
+    const auto found = std::find_if(names.begin(), names.end(), [&](const auto& entry) { return entry.first == status; });
+    if (found != names.end() && handlers_.setLoop) {
+        dispatch([setLoop = handlers_.setLoop, loop = found->second] { setLoop(loop); });
+    }
+}
+
+void NowPlayingBridge::requestShuffle(bool shuffle) {
+    if (handlers_.setShuffle) {
+        dispatch([setShuffle = handlers_.setShuffle, shuffle] { setShuffle(shuffle); });
+    }
+}
+
+void NowPlayingBridge::requestRate(double rate) {
+    // MPRIS: a rate of 0 is a pause request clients should not send; it is ignored.
+    if (!std::isfinite(rate) || rate <= 0 || !handlers_.setRate) {
+        return;
+    }
+    const double clamped = std::clamp(rate, minimumRate, maximumRate);
+    dispatch([setRate = handlers_.setRate, clamped] { setRate(clamped); });
+}
+
+void NowPlayingBridge::requestRaise() {
+    dispatch(handlers_.raise);
+}
+
+void NowPlayingBridge::requestQuit() {
+    dispatch(handlers_.quit);
 }
 
 void NowPlayingBridge::requestSetPosition(const QDBusObjectPath& track, qlonglong positionMicroseconds) {

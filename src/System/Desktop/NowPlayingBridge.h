@@ -61,6 +61,11 @@ public:
     QVariantMap metadata() const;
     qlonglong positionMicroseconds() const;
     double rate() const { return rate_; }
+    // "None", "Track" or "Playlist".
+    QString loopStatus() const;
+    bool shuffle() const { return shuffle_; }
+    bool canRaise() const { return static_cast<bool>(handlers_.raise); }
+    bool canQuit() const { return static_cast<bool>(handlers_.quit); }
     double volume() const { return volume_; }
     QDBusObjectPath trackId() const { return trackId_; }
     std::optional<std::filesystem::path> artworkFile() const;
@@ -79,13 +84,29 @@ public:
     void requestSetPosition(const QDBusObjectPath& track, qlonglong positionMicroseconds);
     // A volume of 0.0–1.0 (values beyond are clamped), as the player's 0–100.
     void requestVolume(double volume);
+    // "None", "Track" or "Playlist"; any other text is ignored.
+    void requestLoopStatus(const QString& status);
+    void requestShuffle(bool shuffle);
+    // A rate within the player's range (beyond it is clamped); 0 or not a number is ignored.
+    void requestRate(double rate);
+    void requestRaise();
+    void requestQuit();
     // Opening addresses from the bus is refused with an error answer.
     void refuseOpenUri();
 
 private:
     void registerOnBus(const QString& busName);
     void dispatch(const std::function<void()>& handler);
-    void publishChanges(const QString& oldStatus, const QVariantMap& oldMetadata, double oldRate);
+    // The published values an update or clear may change.
+    struct Published {
+        QString status;
+        QVariantMap metadata;
+        double rate;
+        QString loop;
+        bool shuffle;
+    };
+    Published published() const;
+    void publishChanges(const Published& old);
     void publish(const QVariantMap& changed);
     // A position clamped into the track.
     double withinTrack(double seconds) const;
@@ -101,6 +122,9 @@ private:
 
     bool hasItem_ = false;
     bool playing_ = false;
+    bool stopped_ = false;
+    NowPlayingLoop loop_ = NowPlayingLoop::none;
+    bool shuffle_ = false;
     std::string itemKey_;
     std::string itemId_;
     quint64 trackNumber_ = 0;

@@ -10,6 +10,10 @@
 namespace quarl {
 
 // The remote commands of the desktop (media keys, MPRIS) the controller answers.
+// How the play order repeats, as the desktop's media controls name it: no repeat, the track, the
+// whole list.
+enum class NowPlayingLoop { none, track, playlist };
+
 struct NowPlayingHandlers {
     std::function<void()> play;
     std::function<void()> pause;
@@ -19,6 +23,12 @@ struct NowPlayingHandlers {
     std::function<void(double)> seek; // absolute position in seconds
     std::function<void(double)> skip; // signed offset in seconds
     std::function<void(double)> setVolume; // the player's volume, 0–100
+    std::function<void()> stop; // paused at the track's start, reported as stopped until played
+    std::function<void(NowPlayingLoop)> setLoop;
+    std::function<void(bool)> setShuffle;
+    std::function<void(double)> setRate; // within the bridge's rate range
+    std::function<void()> raise; // the main window comes forward
+    std::function<void()> quit; // the application's usual end
 };
 
 // What the controller publishes as the system's Now Playing information.
@@ -30,6 +40,10 @@ struct NowPlayingInfo {
     double position = 0;
     double rate = 1.0;
     bool isPlaying = false;
+    // Stopped: not playing since a stop, at the track's start.
+    bool stopped = false;
+    NowPlayingLoop loop = NowPlayingLoop::none;
+    bool shuffle = false;
     bool isVideo = false;
     QImage artwork;
     // A cover file already on disk (the cover cache's), published as "mpris:artUrl" instead of a

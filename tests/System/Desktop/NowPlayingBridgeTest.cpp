@@ -267,6 +267,63 @@ TEST_F(NowPlayingBridgeTest, VolumeIsReadWrittenAndAnnounced) {
     follower.waitForFinished(-1);
 }
 
+// Repeat, shuffle and the stopped state are published and announced; a follower learns of each
+// change from the change signal alone. A repeat name MPRIS does not have is ignored.
+TEST_F(NowPlayingBridgeTest, RepeatShuffleAndStopAreReadWrittenAndAnnounced) {
+    std::vector<NowPlayingLoop> loops;
+    std::vector<bool> shuffles;
+    std::vector<double> rates;
+    NowPlayingHandlers handlers;
+    handlers.setLoop = [&](NowPlayingLoop loop) { loops.push_back(loop); };
+    handlers.setShuffle = [&](bool on) { shuffles.push_back(on); };
+    handlers.setRate = [&](double rate) { rates.push_back(rate); };
+    bridge.reset();
+    bridge = std::make_unique<NowPlayingBridge>(handlers, NowPlayingBridge::instanceBusName());
+    ASSERT_TRUE(bridge->isRegistered());
+    playSong();
+    EXPECT_EQ(ctl({"loop"}).out, QStringLiteral("None"));
+    EXPECT_EQ(ctl({"shuffle"}).out, QStringLiteral("Off"));
+
+    ctl({"loop", "Track"});
+    ctl({"loop", "Playlist"});
+    ctl({"shuffle", "On"});
+    run("dbus-send", {"--session", "--print-reply", "--dest=" + bridge->busName(), "/org/mpris/MediaPlayer2",
+                      "org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player",
+                      "string:LoopStatus", "variant:string:Everything"});
+    for (const char* rate : {"2.0", "9.0", "0.0"}) {
+        run("dbus-send", {"--session", "--print-reply", "--dest=" + bridge->busName(), "/org/mpris/MediaPlayer2",
+                          "org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player",
+                          "string:Rate", QStringLiteral("variant:double:") + rate});
+    }
+    ASSERT_TRUE(waitUntil([&] { return loops.size() >= 2 && !shuffles.empty() && rates.size() >= 2; }));
+    settle();
+    EXPECT_EQ(loops, (std::vector<NowPlayingLoop>{NowPlayingLoop::track, NowPlayingLoop::playlist}));
+    EXPECT_EQ(shuffles, std::vector<bool>{true});
+    EXPECT_EQ(rates, (std::vector<double>{2.0, NowPlayingBridge::maximumRate})) << "0 is no rate";
+
+    QProcess follower;
+    follower.start(QStringLiteral("playerctl"), {QStringLiteral("-p"), player, QStringLiteral("--follow"),
+                                                 QStringLiteral("metadata"), QStringLiteral("--format"),
+                                                 QStringLiteral("{{status}} {{loop}} {{shuffle}}")});
+    QByteArray seen;
+    auto lines = [&] {
+        seen += follower.readAllStandardOutput();
+        return QString::fromUtf8(seen).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    ASSERT_TRUE(waitUntil([&] { return !lines().isEmpty(); }));
+    EXPECT_EQ(lines().last(), QStringLiteral("Playing None false"));
+    NowPlayingInfo changed = info("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 0.0, 1.0, false, false,
+                                  QImage(), "/music/qingtian.m4a");
+    changed.loop = NowPlayingLoop::track;
+    changed.shuffle = true;
+    changed.stopped = true;
+    bridge->update(changed);
+    ASSERT_TRUE(waitUntil([&] { return lines().last() == QStringLiteral("Stopped Track true"); }));
+    EXPECT_EQ(bridge->playbackStatus(), QStringLiteral("Stopped"));
+    follower.kill();
+    follower.waitForFinished(-1);
+}
+
 TEST_F(NowPlayingBridgeTest, PeersCannotSeekAnotherTrackOrOpenAddresses) {
     playSong();
     const QString current = bridge->trackId().path();
