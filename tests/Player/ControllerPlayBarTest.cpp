@@ -1,5 +1,6 @@
 // The controller's play-bar commands: the scan buttons' click, hold and release, the equalizer
 // button, the loop preview and the bar's reads, on the manual clock over the fake engine.
+#include "Player/Transport/TrackChoice.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
@@ -108,11 +109,11 @@ TEST(ControllerPlayBar, TheBarReadsModesLoopPointsAndTracks) {
     sub.isSelected = true;
     b.h.engine->trackList = {track(1, MPVTrack::Kind::audio), sub};
     b.c().transport()->refreshTracks();
-    const QVariantList subs = b.c().transport()->trackMenuTracks(QStringLiteral("sub"));
+    const QList<TrackChoice> subs = b.c().transport()->trackMenuTracks(QStringLiteral("sub"));
     ASSERT_EQ(subs.size(), 1);
-    EXPECT_EQ(subs[0].toMap().value(QStringLiteral("id")).toInt(), 3);
-    EXPECT_EQ(subs[0].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("English"));
-    EXPECT_TRUE(subs[0].toMap().value(QStringLiteral("selected")).toBool());
+    EXPECT_EQ(subs[0].id, 3);
+    EXPECT_EQ(subs[0].title, QStringLiteral("English"));
+    EXPECT_TRUE(subs[0].selected);
     EXPECT_EQ(b.c().transport()->trackMenuTracks(QStringLiteral("audio")).size(), 1);
     EXPECT_TRUE(b.c().transport()->trackMenuTracks(QStringLiteral("video")).isEmpty());
 

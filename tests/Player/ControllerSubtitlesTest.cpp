@@ -150,8 +150,7 @@ TEST(ControllerSubtitles, OpeningTheCardFillsTheQuerySearchesAndKeepsItsState) {
     o.settle(c);
     ASSERT_EQ(s.results().size(), 12u);
     EXPECT_EQ(s.message(), "找到 12 条（按指纹匹配、下载量排序）");
-    EXPECT_EQ(s.resultRows().size(), 12);
-    EXPECT_EQ(s.resultRows()[0].toMap().value("fileName").toString(), "Film.0.srt");
+    EXPECT_EQ(s.results()[0].fileName, "Film.0.srt");
     ASSERT_EQ(o.log.size(), 1u);
     EXPECT_EQ(o.log[0], "  字幕搜索「The Film 2001」：12 条");
     // Four text requests (the file is under 64 KiB).
@@ -370,10 +369,10 @@ TEST(ControllerSubtitles, WebSearchesInSelfTestOpenNoBrowser) {
                             sites, true);
     control.setLog([](const std::string&) {});
     control.setQuery("流浪地球");
-    const QVariantList searches = control.webSearches();
+    const QList<SubtitleWebSearch> searches = control.webSearches();
     ASSERT_EQ(searches.size(), 4);
-    EXPECT_EQ(searches[2].toMap().value("label").toString(), "字幕库 zimuku");
-    const QString url = searches[2].toMap().value("url").toString();
+    EXPECT_EQ(searches[2].label, "字幕库 zimuku");
+    const QString url = searches[2].url;
     EXPECT_EQ(url, "https://zimuku.example/search?q=%E6%B5%81%E6%B5%AA%E5%9C%B0%E7%90%83");
     control.openSite(url);
     EXPECT_EQ(control.lastOpenedURL(), std::optional<std::string>(url.toStdString()));

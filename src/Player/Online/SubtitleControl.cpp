@@ -18,7 +18,6 @@
 #include <QDesktopServices>
 #include <QPointer>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <system_error>
 
@@ -63,22 +62,6 @@ SubtitleService& SubtitleControl::service() {
         service_ = makeService_(this);
     }
     return *service_;
-}
-
-QVariantList SubtitleControl::resultRows() const {
-    QVariantList rows;
-    for (const SubtitleResult& r : results_) {
-        QVariantMap row;
-        row.insert("id", QString::fromStdString(r.downloadLink));
-        row.insert("fileName", QString::fromStdString(r.fileName));
-        row.insert("language", QString::fromStdString(r.language));
-        row.insert("languageID", QString::fromStdString(r.languageID));
-        row.insert("format", QString::fromStdString(r.format));
-        row.insert("downloads", static_cast<qlonglong>(r.downloads));
-        row.insert("matchedByHash", r.matchedByHash);
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 void SubtitleControl::setQuery(std::string query) {
@@ -235,13 +218,10 @@ void SubtitleControl::downloaded(const MediaItem& item, const SubtitleResult& re
     log_("  字幕下载 " + result.fileName + " → " + answer.saved->filename().string());
 }
 
-QVariantList SubtitleControl::webSearches() const {
-    QVariantList list;
+QList<SubtitleWebSearch> SubtitleControl::webSearches() const {
+    QList<SubtitleWebSearch> list;
     for (const auto& [label, url] : SubtitleSearch::webSearches(sites_, query_)) {
-        QVariantMap entry;
-        entry.insert("label", QString::fromStdString(label));
-        entry.insert("url", QString::fromStdString(url));
-        list.push_back(entry);
+        list.push_back({QString::fromStdString(label), QString::fromStdString(url)});
     }
     return list;
 }

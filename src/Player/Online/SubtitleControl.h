@@ -3,14 +3,15 @@
 // for a video attached whenever it loads.
 
 #include "Online/Services/SubtitleService.h"
+#include "Player/Online/SubtitleWebSearch.h"
 #include "PlayerCore/Lyrics/Lyrics.h"
 #include "PlayerCore/Lyrics/SubtitleResult.h"
 #include "PlayerCore/Lyrics/SubtitleSites.h"
 #include "PlayerCore/Media/MediaItem.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -36,8 +37,6 @@ class Runtime;
 // and a successful download also to the HUD.
 class SubtitleControl : public QObject {
     Q_OBJECT
-    // One map per record: fileName, language, languageID, format, downloads, matchedByHash, id.
-    Q_PROPERTY(QVariantList results READ resultRows NOTIFY resultsChanged)
     Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     Q_PROPERTY(QString query READ queryText WRITE setQueryText NOTIFY queryChanged)
     Q_PROPERTY(QString message READ messageText NOTIFY messageChanged)
@@ -66,7 +65,6 @@ public:
     // The address the last web search would have opened (self-test mode only).
     const std::optional<std::string>& lastOpenedURL() const { return lastOpenedURL_; }
 
-    QVariantList resultRows() const;
     QString queryText() const { return QString::fromStdString(query_); }
     QString messageText() const { return QString::fromStdString(message_); }
     void setQuery(std::string query);
@@ -84,8 +82,8 @@ public:
     // Downloads record `row` of the shown list (or the record) for the item it was found for.
     Q_INVOKABLE void download(int row);
     void download(const SubtitleResult& result);
-    // The browser searches for the field's text: {label, url} each.
-    Q_INVOKABLE QVariantList webSearches() const;
+    // The browser searches for the field's text, one per site.
+    Q_INVOKABLE QList<quarl::SubtitleWebSearch> webSearches() const;
     Q_INVOKABLE void openSite(const QString& url);
 
     SubtitleService& service();
@@ -93,6 +91,7 @@ public:
     void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 
 signals:
+    // The records were replaced by a search's answer.
     void resultsChanged();
     void searchingChanged();
     void queryChanged();

@@ -6,7 +6,6 @@
 #include "System/Time/Clock.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 namespace quarl {
 
@@ -45,16 +44,13 @@ void TransportControl::refreshTracksSoon() {
     });
 }
 
-QVariantList TransportControl::trackMenuTracks(const QString& kind) const {
-    const auto list = kind == QLatin1String("sub") ? subtitleTracks() : audioTracks();
-    QVariantList out;
+QList<TrackChoice> TransportControl::trackMenuTracks(const QString& kind) const {
+    QList<TrackChoice> out;
     if (kind != QLatin1String("sub") && kind != QLatin1String("audio")) {
         return out;
     }
-    for (const auto& track : list) {
-        out.push_back(QVariantMap{{QStringLiteral("id"), static_cast<qlonglong>(track.id)},
-                                  {QStringLiteral("title"), QString::fromStdString(track.displayName())},
-                                  {QStringLiteral("selected"), track.isSelected}});
+    for (const auto& track : kind == QLatin1String("sub") ? subtitleTracks() : audioTracks()) {
+        out.push_back({static_cast<int>(track.id), QString::fromStdString(track.displayName()), track.isSelected});
     }
     return out;
 }

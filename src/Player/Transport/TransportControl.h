@@ -5,6 +5,7 @@
 
 #include "Engine/PlaybackEngine.h"
 #include "Player/Shared/AssignNotify.h"
+#include "Player/Transport/TrackChoice.h"
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Media/RepeatMode.h"
 
@@ -159,9 +160,9 @@ public:
     void selectAudioTrack(int track);
     void refreshTracks();
     void refreshTracksSoon();
-    // The track menu's rows of one kind ("sub" or "audio"): {id, title, selected} each, in the
-    // engine's order; and its choices (a subtitle id below 0 turns subtitles off).
-    Q_INVOKABLE QVariantList trackMenuTracks(const QString& kind) const;
+    // The track menu's rows of one kind ("sub" or "audio"), in the engine's order (none for
+    // another kind); and its choices (a subtitle id below 0 turns subtitles off).
+    Q_INVOKABLE QList<quarl::TrackChoice> trackMenuTracks(const QString& kind) const;
     Q_INVOKABLE void chooseSubtitle(int id);
     Q_INVOKABLE void chooseAudioTrack(int id);
 

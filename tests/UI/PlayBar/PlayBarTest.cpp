@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 using namespace quarl;
@@ -801,6 +802,15 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
     QQuickItem* commentary = nullptr;
     ASSERT_TRUE(waitFor([&] { return (commentary = menuRow(content, QStringLiteral("Commentary"))) != nullptr; }));
+    // Whether the shown row of that title carries the check mark (none when there is no such row).
+    const auto marked = [&](const QString& title) -> std::optional<bool> {
+        QQuickItem* row = menuRow(content, title);
+        return row ? std::optional(row->property("marked").toBool()) : std::nullopt;
+    };
+    EXPECT_EQ(marked(QStringLiteral("Commentary")), false);
+    EXPECT_EQ(marked(QStringLiteral("Primary")), true) << "the playing track";
+    EXPECT_EQ(marked(QStringLiteral("关闭字幕")), true) << "no subtitle plays";
+    EXPECT_EQ(marked(QStringLiteral("Greeting")), false);
     const QRectF rowRect = commentary->mapRectToScene(QRectF(0, 0, commentary->width(), commentary->height()));
     ASSERT_TRUE(QRectF(0, 0, s.window->width(), s.window->height()).contains(rowRect))
             << "the row lies inside the window, where a click reaches it";
@@ -843,12 +853,18 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
     click(BarStage::at(greeting, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return s.engine->getString("sid") == std::optional<std::string>("1"); }));
 
-    // "关闭字幕" turns it off again.
+    // "关闭字幕" turns it off again; the menu marks the subtitle that plays, not "关闭字幕".
     ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); }));
+    ASSERT_TRUE(waitFor([&] {
+        const auto tracks = s.player->transport()->subtitleTracks();
+        return !tracks.empty() && tracks.front().isSelected;
+    }));
     click(BarStage::at(trackMenu, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
     QQuickItem* off = nullptr;
     ASSERT_TRUE(waitFor([&] { return (off = menuRow(content, QStringLiteral("关闭字幕"))) != nullptr; }));
+    EXPECT_EQ(marked(QStringLiteral("关闭字幕")), false);
+    EXPECT_EQ(marked(QStringLiteral("Greeting")), true);
     click(BarStage::at(off, 0.5, 0.5));
     ASSERT_TRUE(waitFor([&] { return s.engine->getString("sid") == std::optional<std::string>("no"); }));
 

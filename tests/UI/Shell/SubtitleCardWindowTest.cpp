@@ -335,7 +335,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     const auto sites = [&] {
         QStringList labels;
         for (QQuickItem* site : SubtitleStage::shownItems(s.w.window->contentItem(), QStringLiteral("subtitleSite"))) {
-            labels << site->property("modelData").toMap().value(QStringLiteral("label")).toString();
+            labels << site->property("modelData").value<SubtitleWebSearch>().label;
         }
         return labels;
     };

@@ -3,38 +3,12 @@
 
 namespace quarl {
 
-void EQPresetChipsModel::setChips(std::vector<Chip> chips) {
-    if (chips == chips_) {
-        return;
-    }
-    beginResetModel();
-    chips_ = std::move(chips);
-    endResetModel();
-}
-
-int EQPresetChipsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(chips_.size());
-}
-
-QVariant EQPresetChipsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) {
-        return {};
-    }
-    const Chip& chip = chips_[static_cast<size_t>(index.row())];
-    switch (role) {
-    case PresetIDRole:
-        return chip.presetID;
-    case NameRole:
-        return chip.name;
-    case BuiltInRole:
-        return chip.builtIn;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> EQPresetChipsModel::roleNames() const {
-    return {{PresetIDRole, "presetID"}, {NameRole, "name"}, {BuiltInRole, "builtIn"}};
-}
+EQPresetChipsModel::EQPresetChipsModel(QObject* parent)
+    : RowsModel(
+          std::vector<Field<EQPresetChip>>{
+              {PresetIDRole, "presetID", [](const EQPresetChip& chip) -> QVariant { return chip.presetID; }},
+              {NameRole, "name", [](const EQPresetChip& chip) -> QVariant { return chip.name; }},
+              {BuiltInRole, "builtIn", [](const EQPresetChip& chip) -> QVariant { return chip.builtIn; }}},
+          parent) {}
 
 } // namespace quarl

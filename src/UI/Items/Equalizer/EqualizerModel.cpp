@@ -154,7 +154,7 @@ QString EqualizerModel::statusText() const {
 }
 
 void EqualizerModel::updatePresets() {
-    std::vector<EQPresetChipsModel::Chip> chips;
+    std::vector<EQPresetChip> chips;
     auto add = [&](const EQPreset& p) { chips.push_back({toQString(p.id), toQString(p.name), p.isBuiltIn}); };
     for (const EQPreset& p : EQPreset::builtIns()) {
         add(p);
@@ -164,7 +164,7 @@ void EqualizerModel::updatePresets() {
             add(p);
         }
     }
-    presets_.setChips(std::move(chips));
+    presets_.setRows(std::move(chips));
 }
 
 bool EqualizerModel::autoEqEnabled() const { return player_ && player_->audio()->autoEqEnabled(); }

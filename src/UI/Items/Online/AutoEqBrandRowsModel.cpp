@@ -3,47 +3,21 @@
 
 namespace quarl {
 
-void AutoEqBrandRowsModel::setRows(std::vector<Row> rows) {
-    if (rows == rows_) {
-        return;
-    }
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
+AutoEqBrandRowsModel::AutoEqBrandRowsModel(QObject* parent)
+    : RowsModel(
+          std::vector<Field<AutoEqBrandRow>>{
+              {SectionRole, "section", [](const AutoEqBrandRow& row) -> QVariant { return row.section; }},
+              {NameRole, "name", [](const AutoEqBrandRow& row) -> QVariant { return row.name; }},
+              {CountRole, "count", [](const AutoEqBrandRow& row) -> QVariant { return row.count; }}},
+          parent) {}
 
 int AutoEqBrandRowsModel::sectionRow(const QString& section) const {
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].section == section) {
+    for (size_t i = 0; i < rows().size(); ++i) {
+        if (rows()[i].section == section) {
             return static_cast<int>(i);
         }
     }
     return -1;
-}
-
-int AutoEqBrandRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-QVariant AutoEqBrandRowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) {
-        return {};
-    }
-    const Row& row = rows_[static_cast<size_t>(index.row())];
-    switch (role) {
-    case SectionRole:
-        return row.section;
-    case NameRole:
-        return row.name;
-    case CountRole:
-        return row.count;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> AutoEqBrandRowsModel::roleNames() const {
-    return {{SectionRole, "section"}, {NameRole, "name"}, {CountRole, "count"}};
 }
 
 } // namespace quarl

@@ -47,9 +47,9 @@ QString AutoEqCardModel::rowKey(const AutoEq::Entry& entry) {
            toQString(entry.path);
 }
 
-std::vector<AutoEqEntryRowsModel::Row> AutoEqCardModel::rowsOf(const std::vector<AutoEq::Entry>& entries,
+std::vector<AutoEqEntryRow> AutoEqCardModel::rowsOf(const std::vector<AutoEq::Entry>& entries,
                                                                const std::optional<std::string>& trimBrand) {
-    std::vector<AutoEqEntryRowsModel::Row> rows;
+    std::vector<AutoEqEntryRow> rows;
     rows.reserve(entries.size());
     for (const AutoEq::Entry& entry : entries) {
         rows.push_back({rowKey(entry), toQString(trimBrand ? AutoEq::modelName(entry, *trimBrand) : entry.name),
@@ -112,7 +112,7 @@ void AutoEqCardModel::refresh() {
 
     if (audio.autoEqBrandIndex() != brandIndex_) {
         brandIndex_ = audio.autoEqBrandIndex();
-        std::vector<AutoEqBrandRowsModel::Row> brandRows;
+        std::vector<AutoEqBrandRow> brandRows;
         letters_.clear();
         hasMajor_ = brandIndex_ && !brandIndex_->major.empty();
         if (brandIndex_) {

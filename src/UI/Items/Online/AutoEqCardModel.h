@@ -102,7 +102,7 @@ signals:
 
 private:
     void refresh();
-    static std::vector<AutoEqEntryRowsModel::Row> rowsOf(const std::vector<AutoEq::Entry>& entries,
+    static std::vector<AutoEqEntryRow> rowsOf(const std::vector<AutoEq::Entry>& entries,
                                                          const std::optional<std::string>& trimBrand);
 
     PlayerBinding player_;

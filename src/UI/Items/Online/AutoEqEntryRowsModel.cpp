@@ -3,40 +3,12 @@
 
 namespace quarl {
 
-void AutoEqEntryRowsModel::setRows(std::vector<Row> rows) {
-    if (rows == rows_) {
-        return;
-    }
-    const int before = count();
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-    if (count() != before) {
-        emit countChanged();
-    }
-}
-
-int AutoEqEntryRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant AutoEqEntryRowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= count()) {
-        return {};
-    }
-    const Row& row = rows_[static_cast<size_t>(index.row())];
-    switch (role) {
-    case KeyRole:
-        return row.key;
-    case NameRole:
-        return row.name;
-    case SourceRole:
-        return row.source;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> AutoEqEntryRowsModel::roleNames() const {
-    return {{KeyRole, "key"}, {NameRole, "name"}, {SourceRole, "source"}};
-}
+AutoEqEntryRowsModel::AutoEqEntryRowsModel(QObject* parent)
+    : RowsModel(
+          std::vector<Field<AutoEqEntryRow>>{
+              {KeyRole, "key", [](const AutoEqEntryRow& row) -> QVariant { return row.key; }},
+              {NameRole, "name", [](const AutoEqEntryRow& row) -> QVariant { return row.name; }},
+              {SourceRole, "source", [](const AutoEqEntryRow& row) -> QVariant { return row.source; }}},
+          parent) {}
 
 } // namespace quarl

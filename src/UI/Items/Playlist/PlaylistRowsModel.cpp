@@ -238,13 +238,13 @@ QString PlaylistRowsModel::flippedRowID() const {
 }
 
 void PlaylistRowsModel::refreshPlaylists() {
-    std::vector<PlaylistChipsModel::Chip> chips;
+    std::vector<PlaylistChip> chips;
     if (player_) {
         for (const UserPlaylist& list : player_->library()->library().lists) {
             chips.push_back({toQString(list.id), toQString(list.name)});
         }
     }
-    playlists_.setChips(std::move(chips));
+    playlists_.setRows(std::move(chips));
 }
 
 QString PlaylistRowsModel::playlistName(const QString& id) const {

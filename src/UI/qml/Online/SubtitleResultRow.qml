@@ -7,8 +7,12 @@ import QuarlPlayer
 AutoEqRowButton {
     id: row
 
-    // One record of the subtitle concern: fileName, language, format, downloads, matchedByHash.
-    required property var record
+    // The record's fields, as the card's rows model gives them.
+    required property string fileName
+    required property string language
+    required property string format
+    required property int downloads
+    required property bool matchedByHash
     required property color accent
 
     objectName: "subtitleRow"
@@ -28,7 +32,7 @@ AutoEqRowButton {
         RowText {
             objectName: "subtitleRowLanguage"
             width: 64
-            text: row.record.language
+            text: row.language
             color: row.accent
             font.pixelSize: 11
             font.weight: Font.DemiBold
@@ -38,7 +42,7 @@ AutoEqRowButton {
             objectName: "subtitleRowName"
             // Up to the trailing group, keeping at least 4 points before it.
             width: Math.max(0, Math.min(implicitWidth, trailing.x - 4 - x - 8))
-            text: row.record.fileName
+            text: row.fileName
             font.pixelSize: Math.round(11.5)
             elide: Text.ElideMiddle
         }
@@ -52,7 +56,7 @@ AutoEqRowButton {
         Rectangle {
             objectName: "subtitleRowBadge"
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.record.matchedByHash
+            visible: row.matchedByHash
             width: badge.implicitWidth + 10
             height: badge.implicitHeight + 2
             radius: height / 2
@@ -69,7 +73,7 @@ AutoEqRowButton {
         }
         RowText {
             objectName: "subtitleRowFormat"
-            text: String(row.record.format).toUpperCase()
+            text: String(row.format).toUpperCase()
             opacity: 0.55
             font.pixelSize: 10
             font.weight: Font.Medium
@@ -78,7 +82,7 @@ AutoEqRowButton {
             objectName: "subtitleRowDownloads"
             width: 52
             horizontalAlignment: Text.AlignRight
-            text: String(row.record.downloads)
+            text: String(row.downloads)
             opacity: 0.45
             font.pixelSize: 10
         }

@@ -15,7 +15,9 @@ QuarlSurface {
 
     readonly property SubtitleControl subtitles: player.subtitleControl
     readonly property color accent: Qt.rgba(cardLook.accent.r, cardLook.accent.g, cardLook.accent.b, 1)
-    readonly property int resultCount: subtitles.results.length
+    // The concern's records as the list's rows.
+    readonly property SubtitleResultsModel results: SubtitleResultsModel { subtitles: panel.subtitles }
+    readonly property int resultCount: results.count
 
     look: cardLook
     tint: Qt.rgba(cardLook.tint.r, cardLook.tint.g, cardLook.tint.b, 1)
@@ -118,7 +120,7 @@ QuarlSurface {
             clip: true
             spacing: 2
             boundsBehavior: Flickable.StopAtBounds
-            model: panel.subtitles.results
+            model: panel.results
             Behavior on height { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
             readonly property bool scrolls: contentHeight > height
             ScrollBar.vertical: ScrollBar {
@@ -127,12 +129,10 @@ QuarlSurface {
             }
             delegate: SubtitleResultRow {
                 required property int index
-                required property var modelData
                 // Clear of the scroll bar, so the download counts stay readable.
                 width: ListView.view.width - (list.scrolls ? scroller.width + 2 : 0)
                 look: panel.cardLook
                 accent: panel.accent
-                record: modelData
                 onClicked: panel.subtitles.download(index)
             }
             // A new list of records fades in, moving down from the top edge.

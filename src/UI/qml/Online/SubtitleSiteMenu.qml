@@ -40,7 +40,7 @@ Item {
         // The keys are the menu's while it is open: Escape closes it, not the card.
         focus: true
         // The addresses are made when the menu opens, from the field's text then.
-        property var sites: []
+        property list<subtitleWebSearch> sites
         onAboutToShow: sites = root.subtitles.webSearches()
         background: Rectangle {
             radius: 10
@@ -53,7 +53,7 @@ Item {
                 model: menu.sites
                 Rectangle {
                     id: site
-                    required property var modelData
+                    required property subtitleWebSearch modelData
                     objectName: "subtitleSite"
                     width: 180
                     height: 26

@@ -97,8 +97,8 @@ Item {
         // The menu is always dark, so its rows are light in every theme.
         readonly property color ink: "white"
         // The rows are read when the menu opens, so it shows the tracks and speed of that moment.
-        property var subtitles: []
-        property var audios: []
+        property list<trackChoice> subtitles
+        property list<trackChoice> audios
         onAboutToShow: {
             subtitles = root.player.transport.trackMenuTracks("sub")
             audios = root.player.transport.trackMenuTracks("audio")
@@ -121,7 +121,7 @@ Item {
             Repeater {
                 model: menu.subtitles
                 MenuRow {
-                    required property var modelData
+                    required property trackChoice modelData
                     ink: menu.ink
                     title: modelData.title
                     marked: modelData.selected
@@ -137,7 +137,7 @@ Item {
             Repeater {
                 model: menu.audios
                 MenuRow {
-                    required property var modelData
+                    required property trackChoice modelData
                     ink: menu.ink
                     title: modelData.title
                     marked: modelData.selected
