@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QWindow>
 
 namespace quarl {
@@ -100,11 +101,35 @@ bool isClosableAuxiliary(const QWindow* window) {
            id.contains(QStringLiteral("settings"), Qt::CaseInsensitive);
 }
 
-// An open popup (a menu, a completer's list) or a modal dialog takes its own keys first: while one
-// is open the player's keys do not act, so arrows move in the menu, Escape closes it and letters
-// type into the dialog.
-bool popupOrDialogHasKeys() {
-    return QApplication::activePopupWidget() != nullptr || QGuiApplication::modalWindow() != nullptr;
+// Whether the window shows one of its own pop-overs (a QML menu, the track menu, the theme
+// picker, a combo box's list): those sit on the window's overlay layer while open. Tooltips sit
+// there too but take no keys, so they do not count.
+bool showsPopup(const QWindow* window) {
+    const auto* quick = qobject_cast<const QQuickWindow*>(window);
+    if (!quick || !quick->contentItem()) {
+        return false;
+    }
+    for (const QQuickItem* layer : quick->contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay")) {
+            continue;
+        }
+        for (const QQuickItem* item : layer->childItems()) {
+            const QObject* popup = item->parent();
+            if (item->inherits("QQuickPopupItem") && item->isVisible() &&
+                !(popup && popup->inherits("QQuickToolTip"))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// An open popup (a native menu, a completer's list, a window's QML menu or pop-over) or a modal
+// dialog takes its own keys first: while one is open the player's keys do not act, so arrows move
+// in the menu, Return and Space choose in it, Escape closes it and letters type into the dialog.
+bool popupOrDialogHasKeys(const QWindow* window) {
+    return QApplication::activePopupWidget() != nullptr || QGuiApplication::modalWindow() != nullptr ||
+           showsPopup(QGuiApplication::focusWindow()) || showsPopup(window);
 }
 
 // Main-window test where both absent counts as the same.
@@ -150,7 +175,7 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::ShortcutOverride) {
             // A menu shortcut must not take a key the player's dispatch handles.
             auto* key = static_cast<QKeyEvent*>(event);
-            if (!popupOrDialogHasKeys() && isPlayerKey(key) && !isPopupEscape(key)) {
+            if (!popupOrDialogHasKeys(nullptr) && isPlayerKey(key) && !isPopupEscape(key)) {
                 key->accept();
                 return true;
             }
@@ -166,7 +191,7 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::ShortcutOverride: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!popupOrDialogHasKeys() && isPlayerKey(key) && !isPopupEscape(key)) {
+        if (!popupOrDialogHasKeys(window) && isPlayerKey(key) && !isPopupEscape(key)) {
             key->accept();
             return true;
         }
@@ -198,7 +223,7 @@ void KeyMonitor::keyUp(QKeyEvent* event) {
 }
 
 bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
-    if (popupOrDialogHasKeys()) {
+    if (popupOrDialogHasKeys(window)) {
         return false;
     }
     QWindow* keyWindow = QGuiApplication::focusWindow();

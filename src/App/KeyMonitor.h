@@ -11,7 +11,8 @@ namespace quarl {
 class PlayerController;
 
 // An event filter on the application that sees every key and mouse-move event of every window
-// before the window does. Key-down is the player's key dispatch: chords go to the shortcut
+// before the window does. While a menu or pop-over (native or the window's own QML one) or a modal
+// dialog is open, the keys are its own. Otherwise key-down is the player's key dispatch: chords go to the shortcut
 // registry from any window (a text field keeps its editing chords), text entry keeps the single
 // keys, then the arrows with hold-to-scan, Return and Escape act here and every other single key
 // goes to the registry. Key-up of the arrows ends a scan; X11's

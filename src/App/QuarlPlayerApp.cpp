@@ -1,5 +1,6 @@
 // The application's run: arguments, single instance, QML engine and windows, event loop.
 #include "App/QuarlPlayerApp.h"
+#include "App/DarkAppearance.h"
 
 #include "App/AppDelegate.h"
 #include "App/BundleInfo.h"
@@ -27,13 +28,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QPalette>
 #include <QQmlApplicationEngine>
 #include <QThreadPool>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QStyleFactory>
 
 #include <algorithm>
 #include <clocale>
@@ -50,26 +49,6 @@ QString executableFolder() {
     QFileInfo exe(QStringLiteral("/proc/self/exe"));
     return exe.symLinkTarget().isEmpty() ? QDir::currentPath()
                                          : QFileInfo(exe.symLinkTarget()).absolutePath();
-}
-
-// The dark look of the application's own widgets (menus, dialogs), whatever the desktop uses.
-void forceDarkAppearance(QApplication& app) {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(30, 30, 34));
-    dark.setColor(QPalette::WindowText, QColor(236, 236, 240));
-    dark.setColor(QPalette::Base, QColor(22, 22, 26));
-    dark.setColor(QPalette::AlternateBase, QColor(36, 36, 42));
-    dark.setColor(QPalette::ToolTipBase, QColor(44, 44, 50));
-    dark.setColor(QPalette::ToolTipText, QColor(236, 236, 240));
-    dark.setColor(QPalette::Text, QColor(236, 236, 240));
-    dark.setColor(QPalette::Button, QColor(40, 40, 46));
-    dark.setColor(QPalette::ButtonText, QColor(236, 236, 240));
-    dark.setColor(QPalette::Highlight, QColor(90, 110, 200));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 128));
-    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 128));
-    app.setPalette(dark);
 }
 
 QStringList absolutePaths(const std::vector<std::string>& files) {
@@ -126,7 +105,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // libmpv needs the C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
-    forceDarkAppearance(app);
+    applyDarkAppearance(app);
     // Covers are kept at the size the sharpest screen shows them.
     double ratio = 1;
     for (const QScreen* screen : QGuiApplication::screens()) {

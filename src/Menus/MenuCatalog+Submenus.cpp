@@ -8,6 +8,7 @@
 #include "Player/PlayerController.h"
 #include "Player/Online/SpeechControl.h"
 #include "Player/Online/SubtitleControl.h"
+#include "Online/Speech/WhisperJob.h"
 #include "PlayerCore/Audio/EQPreset.h"
 
 #include <algorithm>
@@ -154,6 +155,25 @@ MenuNode subtitleMenu(PlayerController& c) {
     return MenuNode::submenu("字幕", "captions.bubble", std::move(children), c.isVideo());
 }
 
+namespace {
+
+// Where the recognizer and its model go, for the greyed recognition entry: the folders the
+// speech feature looks in, under this player's runtime folder.
+std::string recognizerMissingTip(const Runtime& runtime) {
+    const std::filesystem::path root = runtime.root();
+    std::string tip;
+    if (!WhisperJob::recognizer(runtime)) {
+        tip += "未找到语音识别程序：请把可执行的 whisper-cli 放进 " + (root / "whisper" / "bin").string() + "/";
+    }
+    if (!runtime.whisperModel()) {
+        tip += std::string(tip.empty() ? "" : "\n") + "未找到识别模型：请把 ggml-base.bin（或 ggml-small.bin、" +
+               "ggml-large-v3-turbo.bin）放进 " + (root / "models").string() + "/";
+    }
+    return tip;
+}
+
+} // namespace
+
 MenuNode subtitleToolsMenu(PlayerController& c) {
     const std::string kind = kindWord(c);
     std::vector<MenuNode> children;
@@ -168,7 +188,8 @@ MenuNode subtitleToolsMenu(PlayerController& c) {
                                       on(c, [](PlayerController& p) {
                                           p.speechControl()->generateSubtitles(WhisperLanguage::automatic);
                                       }),
-                                      recognisable && !progress && speech.isAvailable()));
+                                      recognisable && !progress && speech.isAvailable())
+                           .withTip(speech.isAvailable() ? std::string() : recognizerMissingTip(c.runtime())));
     children.push_back(MenuNode::item("取消识别", "xmark.circle",
                                       on(c, [](PlayerController& p) { p.speechControl()->cancelRecognition(); }),
                                       progress.has_value()));

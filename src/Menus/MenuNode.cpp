@@ -56,6 +56,11 @@ MenuNode MenuNode::asDestructive() && {
     return std::move(*this);
 }
 
+MenuNode MenuNode::withTip(std::string text) && {
+    tip = std::move(text);
+    return std::move(*this);
+}
+
 std::vector<std::pair<std::string, const MenuNode*>> MenuNode::flatten(const std::string& prefix) const {
     const std::string path = prefix.empty() ? title : prefix + " \u25B8 " + title;
     switch (kind) {

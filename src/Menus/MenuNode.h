@@ -61,6 +61,9 @@ struct MenuNode {
     std::optional<bool> checked;
     bool enabled = true;
     bool destructive = false;
+    // Shown when the pointer rests on the entry: for a greyed one, what the user can do to make it
+    // available. Empty for none.
+    std::string tip;
     Kind kind = Kind::action;
     // The name of the action-table row an item was made from ("playPause"); empty for items
     // built for one menu only (a device, a preset, a recent file).
@@ -82,6 +85,7 @@ struct MenuNode {
     MenuNode withKey(MenuKey key, MenuModifiers mods) &&;
     MenuNode withChecked(bool on) &&;
     MenuNode asDestructive() &&;
+    MenuNode withTip(std::string text) &&;
 
     // Every action item reachable from this node with its title path ("a ▸ b ▸ c"), in order.
     std::vector<std::pair<std::string, const MenuNode*>> flatten(const std::string& prefix) const;

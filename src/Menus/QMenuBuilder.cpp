@@ -11,6 +11,8 @@ namespace {
 
 // The symbol an entry was made with, to tell whether a refresh changes its picture.
 constexpr const char* symbolProperty = "menuSymbol";
+// The tip an entry was given (QAction's own tooltip falls back to its text).
+constexpr const char* tipProperty = "menuTip";
 
 void bindCommand(QAction& action, const std::function<void()>& command) {
     QObject::disconnect(&action, &QAction::triggered, nullptr, nullptr);
@@ -32,7 +34,9 @@ bool applyAction(QAction& action, const MenuNode& node, const SymbolIcons& icons
     const QKeySequence keys = node.key ? QKeySequence::fromString(QString::fromStdString(shortcutText(node.key, node.mods)),
                                                                   QKeySequence::PortableText)
                                        : QKeySequence();
+    const QString tip = QString::fromStdString(node.tip);
     const bool same = action.text() == title && action.isEnabled() == node.enabled && action.isChecked() == checked &&
+                      action.property(tipProperty).toString() == tip &&
                       action.property(symbolProperty).toString() == symbol && action.shortcut() == keys;
     if (!same) {
         action.setText(title);
@@ -45,6 +49,9 @@ bool applyAction(QAction& action, const MenuNode& node, const SymbolIcons& icons
         action.setIcon(checked ? QIcon() : icon);
         action.setProperty(symbolProperty, symbol);
         action.setShortcut(keys);
+        // An empty tip gives the entry none (the menus show only tips set on purpose).
+        action.setToolTip(tip);
+        action.setProperty(tipProperty, tip);
         // Shown beside the entry; the application's own shortcuts do the work elsewhere.
         action.setShortcutContext(Qt::WidgetShortcut);
     }
@@ -67,6 +74,8 @@ bool applySubmenu(QMenu& sub, const MenuNode& node, const SymbolIcons& icons) {
 }
 
 void fill(QMenu& menu, const std::vector<MenuNode>& nodes, const SymbolIcons& icons) {
+    // An entry's tip shows when the pointer rests on it, a greyed entry's too.
+    menu.setToolTipsVisible(true);
     // Every entry's enabled state is the node's own: nothing re-validates them.
     for (const MenuNode& node : nodes) {
         switch (node.kind) {

@@ -11,6 +11,8 @@
 #include <QPalette>
 #include <QSvgRenderer>
 
+#include <utility>
+
 namespace quarl {
 
 QIcon menuSymbolIcon(const QString& name) {
@@ -22,16 +24,22 @@ QIcon menuSymbolIcon(const QString& name) {
     if (!svg.isValid()) {
         return {};
     }
+    // A greyed entry's symbol is drawn in the greyed text's colour too (the style's own greying
+    // of a light symbol came out nearly as bright as a live one on the dark menus).
     QIcon icon;
-    for (int side : {16, 32}) {
-        QPixmap picture(side, side);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        svg.render(&painter, QRectF(0, 0, side, side));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(picture.rect(), QApplication::palette().color(QPalette::Text));
-        painter.end();
-        icon.addPixmap(picture);
+    const QPalette palette = QApplication::palette();
+    for (const auto& [mode, ink] : {std::pair{QIcon::Normal, palette.color(QPalette::Active, QPalette::Text)},
+                                    std::pair{QIcon::Disabled, palette.color(QPalette::Disabled, QPalette::Text)}}) {
+        for (int side : {16, 32}) {
+            QPixmap picture(side, side);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            svg.render(&painter, QRectF(0, 0, side, side));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(picture.rect(), ink);
+            painter.end();
+            icon.addPixmap(picture, mode);
+        }
     }
     return icon;
 }

@@ -49,8 +49,9 @@ Item {
         onPressed: trackMenus.popupTrackButton()
     }
 
-    // One row of the menu: a title with a check mark when marked, or a section header.
-    component MenuRow: Rectangle {
+    // One row of the menu: a title with a check mark when marked, or a section header. The menu
+    // draws the highlight of the row under the pointer or the keys.
+    component MenuRow: Item {
         id: row
         property color ink: "white"
         property string title
@@ -59,8 +60,6 @@ Item {
         signal chosen()
         width: 220
         height: header ? 24 : 26
-        radius: 6
-        color: !header && rowHover.hovered ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
         Symbol {
             visible: row.marked
             x: 8
@@ -81,7 +80,6 @@ Item {
             font.pixelSize: row.header ? 11 : 13
             font.weight: row.header ? Font.DemiBold : Font.Normal
         }
-        HoverHandler { id: rowHover; enabled: !row.header }
         TapHandler {
             enabled: !row.header
             onTapped: row.chosen()
@@ -94,23 +92,82 @@ Item {
         y: -implicitHeight - 8
         x: root.width - implicitWidth
         padding: 6
+        // It holds the keyboard while open: Up and Down move the highlight, Return, Enter and
+        // Space choose the highlighted row, Escape closes the menu (and does nothing else).
+        focus: true
         // The menu is always dark, so its rows are light in every theme.
         readonly property color ink: "white"
         // The rows are read when the menu opens, so it shows the tracks and speed of that moment.
         property list<trackChoice> subtitles
         property list<trackChoice> audios
+        // The highlighted row (under the pointer or reached with the arrows), or none.
+        property Item currentRow: null
         onAboutToShow: {
             subtitles = root.player.transport.trackMenuTracks("sub")
             audios = root.player.transport.trackMenuTracks("audio")
+            currentRow = null
         }
+        onClosed: currentRow = null
+
+        // The rows that can be chosen, top to bottom (section headers and repeaters left out).
+        function choosableRows(): var {
+            const rows = []
+            for (let i = 0; i < rowColumn.children.length; ++i) {
+                const child = rowColumn.children[i]
+                if (child.header === false && child.visible)
+                    rows.push(child)
+            }
+            return rows
+        }
+        // Moves the highlight one row down (+1) or up (-1), wrapping round at the ends.
+        function step(by: int) {
+            const rows = choosableRows()
+            if (rows.length === 0)
+                return
+            const at = rows.indexOf(currentRow)
+            currentRow = at < 0 ? rows[by > 0 ? 0 : rows.length - 1]
+                                : rows[(at + by + rows.length) % rows.length]
+        }
+        function chooseCurrent() {
+            if (currentRow)
+                currentRow.chosen()
+        }
+
         background: Rectangle {
             radius: 10
             color: Qt.rgba(0.09, 0.08, 0.12, 0.96)
             border.width: 0.5
             border.color: Qt.rgba(1, 1, 1, 0.14)
+            Rectangle {
+                objectName: "trackMenuHighlight"
+                visible: menu.currentRow !== null
+                x: menu.leftPadding + (menu.currentRow ? menu.currentRow.x : 0)
+                y: menu.topPadding + (menu.currentRow ? menu.currentRow.y : 0)
+                width: menu.currentRow ? menu.currentRow.width : 0
+                height: menu.currentRow ? menu.currentRow.height : 0
+                radius: 6
+                color: Qt.rgba(1, 1, 1, 0.12)
+            }
         }
         contentItem: Column {
+            id: rowColumn
             spacing: 0
+            focus: true
+            Keys.onDownPressed: menu.step(1)
+            Keys.onUpPressed: menu.step(-1)
+            Keys.onReturnPressed: menu.chooseCurrent()
+            Keys.onEnterPressed: menu.chooseCurrent()
+            Keys.onSpacePressed: menu.chooseCurrent()
+            // The pointer highlights the row under it (a header highlights nothing); leaving the
+            // menu clears the highlight.
+            HoverHandler {
+                onHoveredChanged: if (!hovered) menu.currentRow = null
+                onPointChanged: {
+                    const row = rowColumn.childAt(point.position.x, point.position.y)
+                    if (row && row.header === false)
+                        menu.currentRow = row
+                }
+            }
             MenuRow { ink: menu.ink; title: "字幕"; header: true }
             MenuRow {
                 ink: menu.ink
