@@ -32,14 +32,17 @@ bool isSubtitleFile(const Url& url) {
     return MediaFormats::subtitles().count(MediaFormats::lowercasedName(url.pathExtension())) > 0;
 }
 
-// Reads a text file as UTF-8 (a byte order mark included, the parser skips it), or as ISO Latin-1
-// when the bytes are no valid UTF-8.
-std::optional<std::string> readPlaylistText(const std::filesystem::path& path) {
-    std::optional<std::string> text = DocumentFile::read(path, PlaylistFile::maxBytes);
-    if (!text || text::isValidUtf8(*text)) {
-        return text;
+// A playlist file's text (UTF-16 after its byte-order mark, else UTF-8, else ISO Latin-1), or none
+// when it cannot be read.
+std::optional<std::string> readPlaylistText(const Url& url) {
+    if (!url.isFileUrl()) {
+        return std::nullopt;
     }
-    return QString::fromLatin1(QByteArray::fromStdString(*text)).toStdString();
+    std::optional<std::string> bytes = DocumentFile::read(url.path(), PlaylistFile::maxBytes);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return PlaylistFile::decode(*bytes);
 }
 
 // "~" and "~/…" name the home folder; every other path stays as typed.
@@ -101,13 +104,18 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
 
 void QueueControl::openListed(const std::vector<Url>& urls, bool playNow) {
     QPointer<QueueControl> self(this);
+    // A playlist file given alone becomes the queue; its turn comes after the requests before it.
+    if (urls.size() == 1 && isPlaylistFile(urls.front())) {
+        enqueueListing({}, [self, list = urls.front()](std::vector<Url>, std::vector<MediaItem>) {
+            if (self) {
+                self->loadPlaylist(list);
+            }
+        });
+        return;
+    }
+    // Anything else is one open: playlist files among the given URLs add their entries in place.
     enqueueListing(urls, [self, playNow](std::vector<Url> given, std::vector<MediaItem> items) {
-        if (!self) {
-            return;
-        }
-        if (given.size() == 1 && isPlaylistFile(given.front())) {
-            self->loadPlaylist(given.front());
-        } else {
+        if (self) {
             self->openExpanded(given, std::move(items), playNow);
         }
     });
@@ -124,11 +132,10 @@ void QueueControl::openUrls(const QList<QUrl>& urls, bool playNow) {
     openListed(list, playNow);
 }
 
-void QueueControl::loadPlaylist(const Url& url) {
-    auto text = url.isFileUrl() ? readPlaylistText(url.path()) : std::nullopt;
+std::optional<std::vector<MediaItem>> QueueControl::playlistItems(const Url& url) {
+    const std::optional<std::string> text = readPlaylistText(url);
     if (!text) {
-        hud_.show("exclamationmark.triangle", "读不了这个列表");
-        return;
+        return std::nullopt;
     }
     std::vector<Url> entries = PlaylistFile::parse(*text, Url::fromFilePath(url.deletingLastPathComponent()));
     std::vector<Url> files;
@@ -143,6 +150,16 @@ void QueueControl::loadPlaylist(const Url& url) {
     for (const Url& other : others) {
         items.emplace_back(other, std::nullopt, other.lastPathComponent());
     }
+    return items;
+}
+
+void QueueControl::loadPlaylist(const Url& url) {
+    std::optional<std::vector<MediaItem>> listed = playlistItems(url);
+    if (!listed) {
+        hud_.show("exclamationmark.triangle", "读不了这个列表");
+        return;
+    }
+    const std::vector<MediaItem>& items = *listed;
     if (items.empty()) {
         hud_.show("exclamationmark.circle", "列表里没有能播放的文件");
         return;
@@ -235,7 +252,8 @@ void QueueControl::openRemote(const Url& url, bool playNow) {
         title = url.absoluteString();
     }
     MediaItem item(url, std::nullopt, title);
-    std::optional<int> start = model_.append({item}).position;
+    const QueueModel::Appended appended = model_.append({item});
+    const std::optional<int> start = appended.position;
     carousel_.syncCarouselCount();
     history_.noteRecent({url});
     if (playNow && start) {
@@ -243,7 +261,12 @@ void QueueControl::openRemote(const Url& url, bool playNow) {
     } else {
         transport_.refreshLookahead();
     }
-    hud_.show("globe", "已添加网络地址");
+    // An address already queued is not added again; with playNow its entry plays.
+    if (appended.added == 0) {
+        hud_.show("checkmark.circle", "这个网络地址已经在列表里了");
+    } else {
+        hud_.show("globe", "已添加网络地址");
+    }
     emit saveRequested();
 }
 
