@@ -87,10 +87,8 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
         if (!self) {
             return;
         }
-        // Carousel, details and playback: the first new item plays now (from its resume position),
-        // or else only the look-ahead is refreshed.
-        self->settleNewItems(firstItems, playNow ? start : std::nullopt, std::nullopt, false);
-        // Message: how many were added, or that they were already there.
+        // Message: how many were added, or that they were already there. It comes before playback
+        // starts, so that a file failing to start replaces it, not the other way round.
         if (added == 0) {
             self->hud_.show("checkmark.circle", given == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
         } else {
@@ -98,6 +96,9 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
             self->hud_.show("plus.circle", playNow ? "已添加 " + count + " 项"
                                                    : "已添加 " + count + " 项 · 在卡片和列表的最后");
         }
+        // Carousel, details and playback: the first new item plays now (from its resume position),
+        // or else only the look-ahead is refreshed.
+        self->settleNewItems(firstItems, playNow ? start : std::nullopt, std::nullopt, false);
         emit self->saveRequested();
     });
 }
@@ -164,8 +165,9 @@ void QueueControl::loadPlaylist(const Url& url) {
         hud_.show("exclamationmark.circle", "列表里没有能播放的文件");
         return;
     }
-    playAsQueue(items, 0);
+    // The message first: a first entry that fails to start replaces it.
     hud_.show("music.note.list", "已载入 " + numtext::integer(static_cast<long long>(items.size())) + " 项");
+    playAsQueue(items, 0);
     history_.noteRecent({url});
     emit saveRequested();
 }
@@ -256,16 +258,17 @@ void QueueControl::openRemote(const Url& url, bool playNow) {
     const std::optional<int> start = appended.position;
     carousel_.syncCarouselCount();
     history_.noteRecent({url});
-    if (playNow && start) {
-        transport_.play(*start, 0.0);
-    } else {
-        transport_.refreshLookahead();
-    }
-    // An address already queued is not added again; with playNow its entry plays.
+    // An address already queued is not added again; with playNow its entry plays. The message
+    // comes first, so that an address failing to start replaces it.
     if (appended.added == 0) {
         hud_.show("checkmark.circle", "这个网络地址已经在列表里了");
     } else {
         hud_.show("globe", "已添加网络地址");
+    }
+    if (playNow && start) {
+        transport_.play(*start, 0.0);
+    } else {
+        transport_.refreshLookahead();
     }
     emit saveRequested();
 }
