@@ -515,6 +515,39 @@ TEST_F(PlayerProcessTest, ASecondLaunchAddsItsFileToTheRunningPlayer) {
     ASSERT_EQ(items.size(), 2);
 }
 
+// Playlist files handed over at launch, and by a later launch together with a song, each add
+// their entries in their place: every file they name is queued, in order, as one open.
+TEST_F(PlayerProcessTest, PlaylistFilesAtLaunchAndFromASecondLaunchAreQueuedInOrder) {
+    const QStringList songs{tone(QStringLiteral("Alpha Tone.flac"), 440), tone(QStringLiteral("Beta Tone.flac"), 550),
+                            tone(QStringLiteral("Gamma Tone.flac"), 660), tone(QStringLiteral("Delta Tone.flac"), 770)};
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return file.fileName();
+    };
+    const QString m3u = write(QStringLiteral("first.m3u"), "#EXTM3U\nAlpha Tone.flac\n");
+    const QString pls = write(QStringLiteral("second.pls"), "[playlist]\nFile1=" + songs[1].toUtf8() +
+                                                                "\nNumberOfEntries=1\n");
+    const QString m3u8 = write(QStringLiteral("third.m3u8"), "#EXTM3U\n" + songs[2].toUtf8() + "\n");
+    const auto title = [&](QProcess& player) {
+        return playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")});
+    };
+    QProcess& player = launch({m3u, pls});
+    ASSERT_TRUE(waitFor([&] { return title(player) == QStringLiteral("Alpha Tone"); }, player));
+    QProcess& second = launch({m3u8, songs[3]});
+    ASSERT_TRUE(second.waitForFinished(-1));
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(waitFor([&] { return title(player) == QStringLiteral("Gamma Tone"); }, player));
+    ASSERT_TRUE(quit(player));
+    QStringList queued;
+    for (const QJsonValue item :
+         session().value(QStringLiteral("queue")).toObject().value(QStringLiteral("items")).toArray()) {
+        queued << QUrl(item.toObject().value(QStringLiteral("url")).toString()).toLocalFile();
+    }
+    EXPECT_EQ(queued, songs);
+}
+
 TEST_F(PlayerProcessTest, QuitAndRelaunchRestoresQueueItemPositionAndVolume) {
     QString a = tone(QStringLiteral("Alpha Tone.flac"), 440);
     QString b = tone(QStringLiteral("Beta Tone.flac"), 660);

@@ -126,13 +126,27 @@ TEST(ControllerQueue, ASinglePlaylistFileBecomesTheQueue) {
     ASSERT_FALSE(h.engine->loads.empty());
     EXPECT_EQ(h.engine->loads.back().start, std::optional<double>(0));
 
-    // With another file the playlist is not loaded; only the audio file is queued.
+    // With other files, each playlist file adds its entries in its place, all as one open; opened
+    // again, they are all found in the queue, and the first of them plays again.
     Harness other;
     auto& d = other.make();
+    other.file("lists/one.mp3");
+    other.file("lists/two.mp3");
     Url song = other.file("song.mp3");
-    Url l2 = other.file("l.m3u", "song.mp3\n");
-    openAndWait(d, {l2, song}, true);
-    EXPECT_EQ(titles(d), (std::vector<std::string>{"song.mp3"}));
+    Url m3u = other.file("lists/l.m3u", "one.mp3\nhttps://radio.example/live.mp3\n");
+    Url pls = other.file("lists/l.pls", "[playlist]\nFile1=two.mp3\nNumberOfEntries=1\n");
+    openAndWait(d, {m3u, song, pls}, true);
+    EXPECT_EQ(titles(d), (std::vector<std::string>{"one.mp3", "live.mp3", "song.mp3", "two.mp3"}));
+    EXPECT_EQ(d.hud()->message()->text, "已添加 4 项");
+    EXPECT_EQ(d.queue().currentIndex(), std::optional<int>(0));
+    EXPECT_EQ(d.history()->recent(), (std::vector<Url>{m3u, song, pls}));
+    d.transport()->play(2, 0.0);
+    openAndWait(d, {pls, m3u}, true);
+    EXPECT_EQ(titles(d).size(), 4u);
+    ASSERT_TRUE(d.hud()->message());
+    EXPECT_EQ(d.hud()->message()->symbol, "checkmark.circle");
+    EXPECT_EQ(d.hud()->message()->text, "这些已经都在列表里了");
+    EXPECT_EQ(d.queue().currentIndex(), std::optional<int>(3)) << "the first given entry plays again";
 
     Harness empty;
     auto& e = empty.make();
@@ -140,23 +154,44 @@ TEST(ControllerQueue, ASinglePlaylistFileBecomesTheQueue) {
     EXPECT_EQ(e.hud()->message()->text, "列表里没有能播放的文件");
 }
 
+// The list's folder holds the file it names and one it does not; only the named one is queued. A
+// UTF-16 list without its mark reads as Latin-1 whose every entry holds a NUL: nothing is queued,
+// neither a file cut at the NUL nor the folder's own files.
 TEST(ControllerQueue, PlaylistTextIsReadAsUtf8WithOrWithoutAMarkElseAsLatin1) {
+    const auto utf16 = [](std::u16string_view text, bool littleEndian, bool mark) {
+        std::string bytes;
+        for (const char16_t unit : (mark ? u"\uFEFF" + std::u16string(text) : std::u16string(text))) {
+            const char lo = static_cast<char>(unit & 0xFF);
+            const char hi = static_cast<char>(unit >> 8);
+            bytes += littleEndian ? std::string{lo, hi} : std::string{hi, lo};
+        }
+        return bytes;
+    };
     struct Case {
         std::string text;
         std::string file;
+        bool queued;
     };
     const std::vector<Case> cases = {
-        {"\xEF\xBB\xBF#EXTM3U\n\xE6\xAD\x8C.mp3\n", "\xE6\xAD\x8C.mp3"}, // 歌.mp3 after a mark
-        {"#EXTM3U\n\xE6\xAD\x8C.mp3\n", "\xE6\xAD\x8C.mp3"},
-        {"#EXTM3U\ncaf\xE9.mp3\n", "caf\xC3\xA9.mp3"}, // café.mp3 in Latin-1
+        {"\xEF\xBB\xBF#EXTM3U\n\xE6\xAD\x8C.mp3\n", "\xE6\xAD\x8C.mp3", true}, // 歌.mp3 after a mark
+        {"#EXTM3U\n\xE6\xAD\x8C.mp3\n", "\xE6\xAD\x8C.mp3", true},
+        {"#EXTM3U\ncaf\xE9.mp3\n", "caf\xC3\xA9.mp3", true}, // café.mp3 in Latin-1
+        {utf16(u"#EXTM3U\r\n\u6B4C.mp3\r\n", true, true), "\xE6\xAD\x8C.mp3", true},
+        {utf16(u"#EXTM3U\r\n\u6B4C.mp3\r\n", false, true), "\xE6\xAD\x8C.mp3", true},
+        {utf16(u"#EXTM3U\r\n\u6B4C.mp3\r\n", true, false), "\xE6\xAD\x8C.mp3", false},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.text);
+        SCOPED_TRACE(::testing::PrintToString(test.text));
         Harness h;
         auto& c = h.make();
         h.file("music/" + test.file);
+        h.file("music/unnamed.mp3");
         openAndWait(c, {h.file("music/list.m3u8", test.text)}, true);
-        EXPECT_EQ(titles(c), (std::vector<std::string>{test.file}));
+        EXPECT_EQ(titles(c), test.queued ? std::vector<std::string>{test.file} : std::vector<std::string>{});
+        if (!test.queued) {
+            ASSERT_TRUE(c.hud()->message());
+            EXPECT_EQ(c.hud()->message()->text, "列表里没有能播放的文件");
+        }
     }
 }
 

@@ -137,9 +137,10 @@ void QueueControl::insertExpanded(const std::vector<Url>& urls, std::vector<Medi
     const bool wasEmpty = queue().isEmpty();
     std::optional<int> at = model_.insert(items, row);
     history_.noteRecent(urls);
-    settleNewItems(items, wasEmpty ? at : std::nullopt, 0.0, !wasEmpty);
+    // The message first: an inserted item that fails to start replaces it.
     hud_.show("text.insert", "已插入 " + numtext::integer(static_cast<long long>(items.size())) + " 项到第 " +
                                  numtext::integer(at ? *at + 1 : 1) + " 位");
+    settleNewItems(items, wasEmpty ? at : std::nullopt, 0.0, !wasEmpty);
     emit saveRequested();
 }
 

@@ -47,6 +47,11 @@ bool namesFolder(const Url& url) {
     return url.isFileUrl() && std::filesystem::is_directory(url.path(), ec);
 }
 
+bool namesPlaylistFile(const Url& url) {
+    return url.isFileUrl() &&
+           MediaFormats::playlists().contains(MediaFormats::lowercasedName(url.pathExtension()));
+}
+
 } // namespace
 
 std::vector<Url> QueueControl::expand(const std::vector<Url>& urls) {
@@ -113,19 +118,33 @@ std::vector<Url> QueueControl::expand(const std::vector<Url>& urls) {
 }
 
 std::vector<MediaItem> QueueControl::listItems(const std::vector<Url>& urls) {
-    std::vector<Url> files = expand(urls);
     std::vector<MediaItem> items;
-    items.reserve(files.size());
-    for (const Url& url : files) {
-        items.emplace_back(url);
+    std::vector<Url> run; // files and folders since the last playlist file
+    const auto expandRun = [&] {
+        for (const Url& url : expand(run)) {
+            items.emplace_back(url);
+        }
+        run.clear();
+    };
+    for (const Url& url : urls) {
+        if (!namesPlaylistFile(url)) {
+            run.push_back(url);
+            continue;
+        }
+        expandRun();
+        if (std::optional<std::vector<MediaItem>> entries = playlistItems(url)) {
+            std::move(entries->begin(), entries->end(), std::back_inserter(items));
+        }
     }
+    expandRun();
     return items;
 }
 
 void QueueControl::enqueueListing(std::vector<Url> urls,
                                   std::function<void(std::vector<Url>, std::vector<MediaItem>)> apply) {
-    // Plain files with nothing waiting: no folder walk, applied at once.
-    if (!isListingFiles() && std::none_of(urls.begin(), urls.end(), namesFolder)) {
+    // Plain files with nothing waiting: no folder walk or playlist read, applied at once.
+    if (!isListingFiles() && std::none_of(urls.begin(), urls.end(), namesFolder) &&
+        std::none_of(urls.begin(), urls.end(), namesPlaylistFile)) {
         std::vector<MediaItem> items = listItems(urls);
         apply(std::move(urls), std::move(items));
         return;

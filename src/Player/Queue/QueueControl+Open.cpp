@@ -32,14 +32,17 @@ bool isSubtitleFile(const Url& url) {
     return MediaFormats::subtitles().count(MediaFormats::lowercasedName(url.pathExtension())) > 0;
 }
 
-// Reads a text file as UTF-8 (a byte order mark included, the parser skips it), or as ISO Latin-1
-// when the bytes are no valid UTF-8.
-std::optional<std::string> readPlaylistText(const std::filesystem::path& path) {
-    std::optional<std::string> text = DocumentFile::read(path, PlaylistFile::maxBytes);
-    if (!text || text::isValidUtf8(*text)) {
-        return text;
+// A playlist file's text (UTF-16 after its byte-order mark, else UTF-8, else ISO Latin-1), or none
+// when it cannot be read.
+std::optional<std::string> readPlaylistText(const Url& url) {
+    if (!url.isFileUrl()) {
+        return std::nullopt;
     }
-    return QString::fromLatin1(QByteArray::fromStdString(*text)).toStdString();
+    std::optional<std::string> bytes = DocumentFile::read(url.path(), PlaylistFile::maxBytes);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return PlaylistFile::decode(*bytes);
 }
 
 // "~" and "~/…" name the home folder; every other path stays as typed.
@@ -84,10 +87,8 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
         if (!self) {
             return;
         }
-        // Carousel, details and playback: the first new item plays now (from its resume position),
-        // or else only the look-ahead is refreshed.
-        self->settleNewItems(firstItems, playNow ? start : std::nullopt, std::nullopt, false);
-        // Message: how many were added, or that they were already there.
+        // Message: how many were added, or that they were already there. It comes before playback
+        // starts, so that a file failing to start replaces it, not the other way round.
         if (added == 0) {
             self->hud_.show("checkmark.circle", given == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
         } else {
@@ -95,19 +96,27 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
             self->hud_.show("plus.circle", playNow ? "已添加 " + count + " 项"
                                                    : "已添加 " + count + " 项 · 在卡片和列表的最后");
         }
+        // Carousel, details and playback: the first new item plays now (from its resume position),
+        // or else only the look-ahead is refreshed.
+        self->settleNewItems(firstItems, playNow ? start : std::nullopt, std::nullopt, false);
         emit self->saveRequested();
     });
 }
 
 void QueueControl::openListed(const std::vector<Url>& urls, bool playNow) {
     QPointer<QueueControl> self(this);
+    // A playlist file given alone becomes the queue; its turn comes after the requests before it.
+    if (urls.size() == 1 && isPlaylistFile(urls.front())) {
+        enqueueListing({}, [self, list = urls.front()](std::vector<Url>, std::vector<MediaItem>) {
+            if (self) {
+                self->loadPlaylist(list);
+            }
+        });
+        return;
+    }
+    // Anything else is one open: playlist files among the given URLs add their entries in place.
     enqueueListing(urls, [self, playNow](std::vector<Url> given, std::vector<MediaItem> items) {
-        if (!self) {
-            return;
-        }
-        if (given.size() == 1 && isPlaylistFile(given.front())) {
-            self->loadPlaylist(given.front());
-        } else {
+        if (self) {
             self->openExpanded(given, std::move(items), playNow);
         }
     });
@@ -124,11 +133,10 @@ void QueueControl::openUrls(const QList<QUrl>& urls, bool playNow) {
     openListed(list, playNow);
 }
 
-void QueueControl::loadPlaylist(const Url& url) {
-    auto text = url.isFileUrl() ? readPlaylistText(url.path()) : std::nullopt;
+std::optional<std::vector<MediaItem>> QueueControl::playlistItems(const Url& url) {
+    const std::optional<std::string> text = readPlaylistText(url);
     if (!text) {
-        hud_.show("exclamationmark.triangle", "读不了这个列表");
-        return;
+        return std::nullopt;
     }
     std::vector<Url> entries = PlaylistFile::parse(*text, Url::fromFilePath(url.deletingLastPathComponent()));
     std::vector<Url> files;
@@ -143,12 +151,23 @@ void QueueControl::loadPlaylist(const Url& url) {
     for (const Url& other : others) {
         items.emplace_back(other, std::nullopt, other.lastPathComponent());
     }
+    return items;
+}
+
+void QueueControl::loadPlaylist(const Url& url) {
+    std::optional<std::vector<MediaItem>> listed = playlistItems(url);
+    if (!listed) {
+        hud_.show("exclamationmark.triangle", "读不了这个列表");
+        return;
+    }
+    const std::vector<MediaItem>& items = *listed;
     if (items.empty()) {
         hud_.show("exclamationmark.circle", "列表里没有能播放的文件");
         return;
     }
-    playAsQueue(items, 0);
+    // The message first: a first entry that fails to start replaces it.
     hud_.show("music.note.list", "已载入 " + numtext::integer(static_cast<long long>(items.size())) + " 项");
+    playAsQueue(items, 0);
     history_.noteRecent({url});
     emit saveRequested();
 }
@@ -235,15 +254,22 @@ void QueueControl::openRemote(const Url& url, bool playNow) {
         title = url.absoluteString();
     }
     MediaItem item(url, std::nullopt, title);
-    std::optional<int> start = model_.append({item}).position;
+    const QueueModel::Appended appended = model_.append({item});
+    const std::optional<int> start = appended.position;
     carousel_.syncCarouselCount();
     history_.noteRecent({url});
+    // An address already queued is not added again; with playNow its entry plays. The message
+    // comes first, so that an address failing to start replaces it.
+    if (appended.added == 0) {
+        hud_.show("checkmark.circle", "这个网络地址已经在列表里了");
+    } else {
+        hud_.show("globe", "已添加网络地址");
+    }
     if (playNow && start) {
         transport_.play(*start, 0.0);
     } else {
         transport_.refreshLookahead();
     }
-    hud_.show("globe", "已添加网络地址");
     emit saveRequested();
 }
 

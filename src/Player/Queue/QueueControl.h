@@ -64,8 +64,9 @@ public:
 
     // ---- Opening (QueueControl+Open.cpp) ----
     Q_INVOKABLE void openUrls(const QList<QUrl>& urls, bool playNow);
-    // Opens files and folders (folders listed on a worker thread); requests are applied in the order
-    // they came. A playlist file given alone becomes the queue.
+    // Opens files, folders and playlist files (listed on a worker thread); requests are applied in
+    // the order they came. A playlist file given alone becomes the queue; among other URLs its
+    // entries are opened in its place.
     void openListed(const std::vector<Url>& urls, bool playNow);
     void openRemote(const Url& url, bool playNow);
     // A playlist file (M3U, M3U8, PLS) becomes the queue and plays from its first entry.
@@ -87,8 +88,12 @@ public:
     // ---- Listing (QueueControl+Listing.cpp) ----
     // The playable files of `urls`, folders expanded in natural order; safe on any thread.
     static std::vector<Url> expand(const std::vector<Url>& urls);
-    // The queue items for the playable files of `urls` (folders expanded); safe on any thread.
+    // The queue items for the playable files of `urls`, in order: folders expanded, playlist files
+    // replaced by their playable entries; safe on any thread.
     static std::vector<MediaItem> listItems(const std::vector<Url>& urls);
+    // The items of a playlist file's playable entries (its files first, then its network
+    // addresses), or none when the file cannot be read; safe on any thread.
+    static std::optional<std::vector<MediaItem>> playlistItems(const Url& url);
     bool isListingFiles() const { return !listingJobs_.empty() || chunkedAppend_ != nullptr; }
 
     // ---- Queue edits (QueueControl+Edit.cpp) ----

@@ -108,7 +108,52 @@ std::optional<Url> entryUrl(const std::string& entry, const Url& folder) {
     return underFolder(entry, folder);
 }
 
+std::string fromUtf16(std::string_view bytes, bool littleEndian) {
+    std::u32string out;
+    out.reserve(bytes.size() / 2);
+    const auto unit = [&](size_t at) {
+        const auto lo = static_cast<unsigned char>(bytes[littleEndian ? at : at + 1]);
+        const auto hi = static_cast<unsigned char>(bytes[littleEndian ? at + 1 : at]);
+        return static_cast<char32_t>(hi << 8 | lo);
+    };
+    size_t at = 0;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const char32_t c = unit(at);
+        if (c >= 0xD800 && c < 0xDC00 && at + 3 < bytes.size()) {
+            const char32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                out.push_back(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                at += 2;
+                continue;
+            }
+        }
+        out.push_back(c >= 0xD800 && c < 0xE000 ? U'\uFFFD' : c);
+    }
+    if (at < bytes.size()) {
+        out.push_back(U'\uFFFD');
+    }
+    return text::fromUtf32(out);
+}
+
 } // namespace
+
+std::string decode(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE")) {
+        return fromUtf16(bytes.substr(2), true);
+    }
+    if (bytes.starts_with("\xFE\xFF")) {
+        return fromUtf16(bytes.substr(2), false);
+    }
+    if (text::isValidUtf8(bytes)) {
+        return std::string(bytes);
+    }
+    std::u32string latin1;
+    latin1.reserve(bytes.size());
+    for (const char byte : bytes) {
+        latin1.push_back(static_cast<unsigned char>(byte));
+    }
+    return text::fromUtf32(latin1);
+}
 
 std::string m3u8(const std::vector<MediaItem>& items) {
     std::string out = "#EXTM3U\n";
@@ -159,6 +204,9 @@ std::vector<Url> parse(std::string_view text, const Url& folder) {
         }
         if (entry.empty()) {
             continue; // "File1=" names nothing; resolving it would name the playlist's folder
+        }
+        if (entry.find('\0') != std::string::npos) {
+            continue; // a path cut at the NUL would name another file, or the playlist's folder
         }
         if (std::optional<Url> url = entryUrl(entry, folder)) {
             urls.push_back(std::move(*url));

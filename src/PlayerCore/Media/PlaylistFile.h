@@ -24,9 +24,15 @@ inline constexpr size_t maxBytes = size_t{16} << 20;
 // file name can add entries of its own.
 std::string m3u8(const std::vector<MediaItem>& items);
 
+// The text of a playlist file's bytes: UTF-16 (little- or big-endian) after its byte-order mark,
+// else UTF-8 when the bytes are valid UTF-8 (a UTF-8 mark is kept; `parse` skips it), else ISO
+// Latin-1. An unpaired UTF-16 surrogate and a lone last byte become U+FFFD.
+std::string decode(std::string_view bytes);
+
 // The URLs named by an M3U, M3U8 or PLS text, in order, duplicates included. Relative entries are
 // resolved under `folder` (not normalised). PLS keys other than FileN ("TitleN", "LengthN",
-// "NumberOfEntries", "Version") are never entries.
+// "NumberOfEntries", "Version") are never entries. An entry holding a NUL character names no file
+// (a path is cut there) and is dropped.
 std::vector<Url> parse(std::string_view text, const Url& folder);
 
 } // namespace PlaylistFile

@@ -43,6 +43,23 @@ size_t occurrences(const std::string& text, const std::string& needle) {
     return count;
 }
 
+// `text` as UTF-16 code units, low byte first or high byte first, after a byte-order mark or not.
+std::string utf16(std::u16string_view text, bool littleEndian, bool mark) {
+    std::string bytes;
+    const auto put = [&](char16_t unit) {
+        const char lo = static_cast<char>(unit & 0xFF);
+        const char hi = static_cast<char>(unit >> 8);
+        bytes += littleEndian ? std::string{lo, hi} : std::string{hi, lo};
+    };
+    if (mark) {
+        put(u'\uFEFF');
+    }
+    for (const char16_t unit : text) {
+        put(unit);
+    }
+    return bytes;
+}
+
 } // namespace
 
 TEST(PlaylistFile, WritesExtendedM3u) {
@@ -146,6 +163,32 @@ TEST(PlaylistFile, EntryRules) {
     ASSERT_EQ(relative.size(), 1u);
     const Url again = Url::parse(relative[0].absoluteString()).value();
     EXPECT_EQ(again.path(), "/Lists/sub/b.flac");
+}
+
+// The bytes of a playlist file: UTF-16 after its mark (either byte order, characters outside the
+// basic plane as pairs), else UTF-8, else Latin-1; an entry holding a NUL names nothing, so a
+// UTF-16 list without its mark (read as Latin-1) gives no entry at all, and never the list's folder.
+TEST(PlaylistFile, DecodesItsBytesAndDropsEntriesHoldingANul) {
+    const std::u16string list = u"#EXTM3U\r\n#EXTINF:1,\u6B4C\r\n\u6B4C \U0001F3B5.mp3\r\n/abs/b.flac\r\n";
+    const std::vector<std::string> named{"/Lists/\u6B4C \U0001F3B5.mp3", "/abs/b.flac"};
+    const struct {
+        std::string bytes;
+        std::vector<std::string> result;
+    } cases[] = {
+        {utf16(list, true, true), named},
+        {utf16(list, false, true), named},
+        {utf16(list, true, false), {}},
+        {utf16(list, false, false), {}},
+        {"\xEF\xBB\xBF#EXTM3U\n\xE6\xAD\x8C \xF0\x9F\x8E\xB5.mp3\n/abs/b.flac\n", named},
+        {"caf\xE9.mp3\n", {"/Lists/caf\u00E9.mp3"}},
+        {std::string("a\0.mp3\n\0\n/abs/b.flac\nFile1=x\0y.mp3\n", 35), {"/abs/b.flac"}},
+        {utf16(u"a.mp3\n\xD800" u"b.mp3", true, true), {"/Lists/a.mp3", "/Lists/\uFFFDb.mp3"}},
+        {"\xFF\xFE", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(paths(PlaylistFile::parse(PlaylistFile::decode(c.bytes), lists)), c.result)
+            << ::testing::PrintToString(c.bytes);
+    }
 }
 
 TEST(PlaylistFile, ExportedListPlaysThroughInMpv) {
