@@ -159,6 +159,7 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     ASSERT_EQ(session.queue.items().size(), 1u);
     session.resume.record(TransportControl::fileKey(session.queue.items()[0]), 62, 200, MediaKind::audio,
                           std::chrono::system_clock::now());
+    session.lastPosition = 62;
     ASSERT_EQ(SessionStore::save(session, r.h.path("support/session.json")), WriteError::none);
 
     r.h.prefs.setText("startupMode", "resume");
@@ -166,6 +167,10 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     // filter, may run seconds ahead after the start-up seek).
     auto& c = r.make("", true);
     ASSERT_EQ(c.queue().items().size(), 1u);
+    // Before play is pressed the play bar already shows the saved position and the time left from it.
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 62);
+    EXPECT_EQ(c.transport()->timeText().toStdString(), "1:02 / 3:20");
+    EXPECT_EQ(c.transport()->remainingText().toStdString(), "-2:18");
     QElapsedTimer played;
     played.start();
     c.transport()->play(0, std::nullopt);
