@@ -26,7 +26,8 @@ void PlayerController::wireConcerns() {
                 }
             });
     // A started item: a video's stage comes back and its tab shows, the neighbours' covers are
-    // fetched and the history notes it.
+    // fetched. The history notes every item that begins to play, started by hand or reached by
+    // advancing.
     connect(transport, &TransportControl::itemStarted, window_.get(), [this](int, const MediaItem& item) {
         if (item.kind == MediaKind::video) {
             window_->showVideoStage();
@@ -39,7 +40,7 @@ void PlayerController::wireConcerns() {
             window_->setTab(MainTab::nowPlaying);
         }
     });
-    connect(transport, &TransportControl::itemStarted, history_.get(),
+    connect(transport, &TransportControl::itemPlayed, history_.get(),
             [this](int, const MediaItem& item) { history_->notePlayed(item); });
     // The play command brings a dismissed video stage back; a skip past either end bumps the row.
     connect(transport, &TransportControl::playAsked, window_.get(), &WindowControl::enterVideoStage);

@@ -69,7 +69,7 @@ const Path paths[] = {
      },
      true, false, true, true, false},
     {"advance", [](Queue& q) { q.c().window()->setLifted(true); },
-     [](Queue& q) { q.h.send(fileLoaded(q.files[1].path())); }, false, true, false, false, false},
+     [](Queue& q) { q.h.send(fileLoaded(q.files[1].path())); }, false, true, false, false, true},
 };
 
 } // namespace

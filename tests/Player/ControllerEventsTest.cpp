@@ -63,7 +63,8 @@ TEST(ControllerEvents, GaplessAdvanceFollowsTheEngineWithoutReloading) {
     // The item left was recorded at its position.
     auto key = TransportControl::fileKey(MediaItem(p.files[0]));
     EXPECT_EQ(c.session().resume.position(key), std::optional<double>(150));
-    EXPECT_EQ(c.history()->playHistory().items.size(), 1u) << "a gapless advance is not noted in the history";
+    ASSERT_EQ(c.history()->playHistory().items.size(), 2u) << "a gapless advance is noted in the history";
+    EXPECT_EQ(c.history()->playHistory().items.front().path, p.files[1].path());
 }
 
 TEST(ControllerEvents, ForeignFileStillRefreshesDurationTracksAndLookahead) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <chrono>
 #include <fstream>
@@ -158,6 +159,7 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     ASSERT_EQ(session.queue.items().size(), 1u);
     session.resume.record(TransportControl::fileKey(session.queue.items()[0]), 62, 200, MediaKind::audio,
                           std::chrono::system_clock::now());
+    session.lastPosition = 62;
     ASSERT_EQ(SessionStore::save(session, r.h.path("support/session.json")), WriteError::none);
 
     r.h.prefs.setText("startupMode", "resume");
@@ -165,6 +167,10 @@ TEST(ControllerRealEngine, AResumedSessionStartsTheItemAtItsStoredPosition) {
     // filter, may run seconds ahead after the start-up seek).
     auto& c = r.make("", true);
     ASSERT_EQ(c.queue().items().size(), 1u);
+    // Before play is pressed the play bar already shows the saved position and the time left from it.
+    EXPECT_DOUBLE_EQ(c.transport()->position(), 62);
+    EXPECT_EQ(c.transport()->timeText().toStdString(), "1:02 / 3:20");
+    EXPECT_EQ(c.transport()->remainingText().toStdString(), "-2:18");
     QElapsedTimer played;
     played.start();
     c.transport()->play(0, std::nullopt);
@@ -446,4 +452,39 @@ TEST(ControllerRealEngine, OddFilesUnderRepeatAllPlayRoundAndTheEngineStillShuts
     EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(files[2]).id()));
     EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(files[3]).id()));
     r.mpv->shutdown();
+}
+
+// Every song that begins to play is noted in the history, however it started: by hand, by the
+// engine's gapless advance, past a damaged file, and again after repeat-all wraps the queue.
+TEST(ControllerRealEngine, EverySongThatPlaysIsNotedInTheHistory) {
+    RealEngine r;
+    for (const char* name : {"one.wav", "two.wav", "three.wav"}) {
+        ASSERT_TRUE(toneWav(16000, 1).write(r.h.path(name)));
+    }
+    std::ofstream(r.h.path("broken.flac"), std::ios::binary) << std::string(4096, '\x5a');
+    auto& c = r.make("", true);
+    ASSERT_NE(r.mpv->handle(), nullptr);
+    ASSERT_EQ(c.queue().repeatMode(), RepeatMode::all);
+    std::vector<Url> files;
+    for (const char* name : {"one.wav", "broken.flac", "two.wav", "three.wav"}) {
+        files.push_back(Url::fromFilePath(r.h.path(name).string()));
+    }
+    // What the engine loaded, and what the history noted, in order.
+    std::vector<std::string> loaded;
+    std::vector<std::string> noted;
+    QObject::connect(c.transport(), &TransportControl::fileLoaded,
+                     [&] { loaded.push_back(r.mpv->getString("path").value_or("?")); });
+    QObject::connect(c.history(), &HistoryControl::playHistoryChanged,
+                     [&] { noted.push_back(c.history()->playHistory().items.front().path); });
+    openAndWait(c, files, true);
+    // Round the queue twice: the first song loads a third time.
+    ASSERT_TRUE(waitFor([&] { return std::count(loaded.begin(), loaded.end(), files[0].path()) >= 3; }, 60000))
+        << "the queue stalled after " << loaded.size() << " loads";
+    r.mpv->shutdown();
+    // Each load was noted once (a note comes as its item starts, before the engine's load). The
+    // damaged file never loads; it is noted only when it was handed to the engine with "replace".
+    std::erase(noted, files[1].path());
+    ASSERT_GE(noted.size(), loaded.size());
+    noted.resize(loaded.size());
+    EXPECT_EQ(noted, loaded);
 }

@@ -73,6 +73,7 @@ void TransportControl::handleFileLoaded(const std::string& path) {
         int index = static_cast<int>(found - items.begin());
         if (queue_.queue().currentIndex() != index) {
             makeCurrent(index, CurrentLoad::advance, std::nullopt);
+            emit itemPlayed(index, queue_.queue().items()[static_cast<size_t>(index)]);
         }
     }
     // Duration and position: the engine's, else the item's duration and 0 s (or the position of a
@@ -224,6 +225,10 @@ void TransportControl::handleIdle() {
         if (reachedEnd_ && !loadPending_ && queue_.queue().currentIndex() != next) {
             reachedEnd_ = false;
             makeCurrent(*next, CurrentLoad::play, 0.0);
+            const MediaItem item = queue_.queue().items()[static_cast<size_t>(*next)];
+            if (!failedToPlay(item.id())) {
+                emit itemPlayed(*next, item);
+            }
         }
         return;
     }

@@ -89,6 +89,10 @@ void TransportControl::play(int index, std::optional<double> from) {
     // A started item: its stage, tab, neighbours' covers and history entry follow.
     const MediaItem item = queue_.queue().items()[static_cast<size_t>(index)];
     emit itemStarted(index, item);
+    // A FIFO or device refused at once never plays.
+    if (!failedToPlay(item.id())) {
+        emit itemPlayed(index, item);
+    }
 }
 
 void TransportControl::play() {

@@ -21,6 +21,10 @@ void TransportControl::seekTo(double seconds) {
     if (engine_) {
         engine_->commandAsync({mpv::command::seek, numtext::shortest(target), mpv::seekFlag::absoluteExact});
     }
+    // Before a resumed session's first start the shown position is where play will continue.
+    if (launchPosition_ && !hasMedia_) {
+        launchPosition_->second = target;
+    }
     setPosition(target);
     basePos_ = target;
     baseTime_ = clock_.now();

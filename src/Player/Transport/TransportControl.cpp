@@ -44,6 +44,18 @@ TransportControl::TransportControl(Clock& clock, FrameTicker& frames, QueueModel
             }
         });
     }
+    // A resumed session shows its current item at the saved position from the start, with the
+    // time left from there: the item's own duration, else the one its resume entry was saved with.
+    if (const MediaItem* item = queue_.current(); item && launchPosition_ && launchPosition_->first == item->id()) {
+        position_ = launchPosition_->second;
+        basePos_ = position_;
+        duration_ = item->duration;
+        if (!duration_) {
+            if (auto entry = resume_.entries.find(fileKey(*item)); entry != resume_.entries.end()) {
+                duration_ = entry->second.duration;
+            }
+        }
+    }
     lastTimeText_ = timeText();
     lastRemainingText_ = remainingText();
 }

@@ -207,6 +207,9 @@ signals:
     void itemBecameCurrent(int index, const MediaItem& item, CurrentLoad load);
     // Queue item `index` was started on purpose (after `itemBecameCurrent`).
     void itemStarted(int index, const MediaItem& item);
+    // Queue item `index` began to play, whichever way it started: on purpose, by the engine's
+    // gapless advance, after a short file's end or past a file that failed to open.
+    void itemPlayed(int index, const MediaItem& item);
     // The play command was given, before it acts.
     void playAsked();
     // A skip found no item in its direction (-1 back, +1 ahead).
