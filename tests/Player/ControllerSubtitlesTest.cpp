@@ -180,7 +180,7 @@ TEST(ControllerSubtitles, MessagesForNothingFoundFailuresAndOffline) {
     s.search();
     o.settle(c);
     EXPECT_EQ(s.message(), "搜索失败：服务器回答了 HTTP 503");
-    EXPECT_EQ(o.log.back(), "  字幕搜索「」：0 条，错误 HTTP 503");
+    EXPECT_EQ(o.log.back(), "  字幕搜索「」：0 条，错误 服务器回答了 HTTP 503");
     // The default service points at a closed port: the refused connection opens the offline window.
     Harness h;
     h.make();
