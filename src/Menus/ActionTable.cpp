@@ -4,6 +4,7 @@
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "Player/Viewer/ViewerControl.h"
+#include "PlayerCore/Foundation/Numbers.h"
 
 #include <QCoreApplication>
 
@@ -75,6 +76,11 @@ ActionRow alsoTitled(ActionRow row, std::string title) {
     return row;
 }
 
+// A seek item's title and symbol for a step: the numbered symbol exists for 15 seconds only.
+Look seekLook(const std::string& verb, const std::string& symbol, double seconds) {
+    return {verb + " " + seekStepText(seconds) + " 秒", seconds == 15 ? symbol + ".15" : symbol};
+}
+
 void abLoopStep(P& p) {
     // One key walks the loop: the first press sets A, the second sets B and loops, the third clears.
     LoopControl& loop = *p.loop();
@@ -103,12 +109,15 @@ std::vector<ActionRow> buildRows() {
     r.push_back(enabledWhen(make("next", "下一首", "forward.fill", MenuKey::rightArrow(), ctrl,
                                  [](P& p) { p.transport()->next(); }),
                             queued));
-    r.push_back(enabledWhen(make("seekBackward", "快退 15 秒", "gobackward.15", MenuKey::leftArrow(), none,
-                                 [](P& p) { p.transport()->seekBy(-15); }),
-                            [](const P& c) { return c.transport()->hasMedia(); }));
-    r.push_back(enabledWhen(make("seekForward", "快进 15 秒", "goforward.15", MenuKey::rightArrow(), none,
-                                 [](P& p) { p.transport()->seekBy(15); }),
-                            [](const P& c) { return c.transport()->hasMedia(); }));
+    // The seek items step by the arrow keys' step setting, and their titles say by how much.
+    r.push_back(lookOf(enabledWhen(make("seekBackward", "快退 15 秒", "gobackward.15", MenuKey::leftArrow(), none,
+                                        [](P& p) { p.transport()->seekBy(-p.settings()->seekStepSeconds()); }),
+                                   [](const P& c) { return c.transport()->hasMedia(); }),
+                       [](const P& c) { return seekLook("快退", "gobackward", c.settings()->seekStepSeconds()); }));
+    r.push_back(lookOf(enabledWhen(make("seekForward", "快进 15 秒", "goforward.15", MenuKey::rightArrow(), none,
+                                        [](P& p) { p.transport()->seekBy(p.settings()->seekStepSeconds()); }),
+                                   [](const P& c) { return c.transport()->hasMedia(); }),
+                       [](const P& c) { return seekLook("快进", "goforward", c.settings()->seekStepSeconds()); }));
     r.push_back(
         enabledWhen(make("stop", "停止", "stop.fill", ch("."), ctrl, [](P& p) { p.transport()->stop(); }),
                     [](const P& c) { return c.transport()->hasMedia(); }));
@@ -349,6 +358,10 @@ std::vector<ActionRow> buildRows() {
 }
 
 } // namespace
+
+std::string seekStepText(double seconds) {
+    return numtext::shortest(std::abs(seconds));
+}
 
 const std::vector<ActionRow>& rows() {
     static const std::vector<ActionRow> table = buildRows();

@@ -94,6 +94,9 @@ MenuNode node(PlayerController& c, std::string_view name, Placement placement = 
 std::string keyText(std::string_view name);
 std::string keyGlyphs(std::string_view name);
 
+// The seek step as the labels that name it write it ("15" for 15 seconds).
+std::string seekStepText(double seconds);
+
 } // namespace ActionTable
 
 } // namespace quarl

@@ -44,7 +44,7 @@ std::vector<MenuNode> playBar(PlayerController& c) {
 }
 
 std::vector<MenuNode> progressBar(PlayerController& c) {
-    // A fixed 15-second step: the seek bar's menu does not follow the arrow keys' step setting.
+    // The seek items step by the arrow keys' step setting and name it.
     std::vector<MenuNode> nodes;
     nodes.push_back(plain(c, "seekBackward"));
     nodes.push_back(plain(c, "seekForward"));

@@ -110,10 +110,11 @@ std::vector<MenuNode> playlistBlank(PlayerController& c) {
     if (const std::optional<std::string>& id = c.library()->viewingPlaylistID()) {
         return userPlaylistBlank(c, *id);
     }
+    // The queue's background holds the whole Playlist menu, built by the same builder.
     std::vector<MenuNode> nodes = addItems(c);
-    nodes.push_back(MenuNode::item("定位当前曲目", "scope",
-                                   on(c, [](PlayerController& p) { p.queueing()->locateCurrent(); }),
-                                   c.queue().currentIndex().has_value()));
+    for (MenuNode& node : playlist(c)) {
+        nodes.push_back(std::move(node));
+    }
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("用当前列表新建歌单", "plus.rectangle.on.rectangle",
                                    on(c, [](PlayerController& p) { p.library()->createPlaylist(std::nullopt); })));

@@ -3,16 +3,34 @@
 
 #include "Menus/ActionTable.h"
 
+#include <string_view>
+
 namespace quarl::ShortcutsPanel {
 
 namespace {
 
 Line keys(std::string description, std::vector<std::vector<std::string>> commands) {
-    return Line{std::move(description), std::move(commands), {}};
+    return Line{std::move(description), std::move(commands), {}, false};
+}
+
+// A line whose description names the seek step ("{step}").
+Line stepKeys(std::string description, std::vector<std::vector<std::string>> commands) {
+    Line line = keys(std::move(description), std::move(commands));
+    line.namesSeekStep = true;
+    return line;
+}
+
+std::string described(const Line& line, double seekStepSeconds) {
+    std::string text = line.description;
+    constexpr std::string_view mark = "{step}";
+    if (const size_t at = text.find(mark); line.namesSeekStep && at != std::string::npos) {
+        text.replace(at, mark.size(), ActionTable::seekStepText(seekStepSeconds));
+    }
+    return text;
 }
 
 Line gesture(std::string text, std::string description) {
-    return Line{std::move(description), {}, std::move(text)};
+    return Line{std::move(description), {}, std::move(text), false};
 }
 
 std::vector<Group> build() {
@@ -20,7 +38,7 @@ std::vector<Group> build() {
         {"播放",
          {
              keys("播放 / 暂停", {{"playPause"}}),
-             keys("快退 / 快进 15 秒（按住连续快进快退）", {{"seekBackward", "seekForward"}}),
+             stepKeys("快退 / 快进 {step} 秒（按住连续快进快退）", {{"seekBackward", "seekForward"}}),
              gesture("Esc", "一层层退出：卡片、翻面、全屏、迷你窗…"),
              keys("上一首 / 下一首", {{"previous", "next"}}),
              keys("停止", {{"stop"}}),
@@ -75,7 +93,7 @@ const std::vector<Group>& table() {
     return groups;
 }
 
-std::vector<ShownGroup> shown() {
+std::vector<ShownGroup> shown(double seekStepSeconds) {
     std::vector<ShownGroup> groups;
     for (const Group& group : table()) {
         ShownGroup out{group.title, {}};
@@ -84,7 +102,7 @@ std::vector<ShownGroup> shown() {
                 out.rows.push_back({line.gesture, line.description, {}});
                 continue;
             }
-            Row row{{}, line.description, {}};
+            Row row{{}, described(line, seekStepSeconds), {}};
             bool whole = true;
             for (size_t a = 0; a < line.commands.size() && whole; ++a) {
                 if (a > 0) {

@@ -16,6 +16,8 @@ struct Line {
     std::vector<std::vector<std::string>> commands;
     // A gesture or fixed key text instead of commands ("Esc", "点底栏封面").
     std::string gesture;
+    // Whether the description names the seek step: "{step}" in it stands for the step's seconds.
+    bool namesSeekStep = false;
 };
 
 struct Group {
@@ -38,8 +40,9 @@ struct ShownGroup {
     std::vector<Row> rows;
 };
 
-// The groups as the panel shows them: the keys are the action table's, and a line any of whose
-// commands is not built yet is left out (it would show a key that does nothing).
-std::vector<ShownGroup> shown();
+// The groups as the panel shows them: the keys are the action table's, a line that names the seek
+// step names `seekStepSeconds`, and a line any of whose commands is not built yet is left out (it
+// would show a key that does nothing).
+std::vector<ShownGroup> shown(double seekStepSeconds);
 
 } // namespace quarl::ShortcutsPanel

@@ -7,7 +7,7 @@ UpdateError UpdateError::network(const NetError& error) {
     UpdateError made;
     made.domain = Domain::network;
     made.code = static_cast<int>(error.code);
-    made.description = error.message;
+    made.description = QString::fromStdString(error.text());
     return made;
 }
 

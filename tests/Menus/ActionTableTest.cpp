@@ -41,7 +41,7 @@ TEST(ActionTable, EveryKeyOfThePanelIsServedByTheCommandItNames) {
     auto& c = h.make();
     ShortcutRegistry& registry = ShortcutRegistry::of(c);
     int lines = 0;
-    for (const ShortcutsPanel::ShownGroup& group : ShortcutsPanel::shown()) {
+    for (const ShortcutsPanel::ShownGroup& group : ShortcutsPanel::shown(15)) {
         for (const ShortcutsPanel::Row& row : group.rows) {
             for (const std::string& command : row.commands) {
                 SCOPED_TRACE(group.title + " · " + row.description + " · " + command);
@@ -63,7 +63,7 @@ TEST(ActionTable, EveryKeyOfThePanelIsServedByTheCommandItNames) {
 
 TEST(ActionTable, PanelTextsAreTheTablesKeysInTheirGlyphs) {
     std::map<std::string, std::string> keysOf;
-    for (const auto& group : ShortcutsPanel::shown()) {
+    for (const auto& group : ShortcutsPanel::shown(15)) {
         for (const auto& row : group.rows) {
             keysOf[row.description] = row.keys;
         }

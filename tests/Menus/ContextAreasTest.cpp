@@ -15,6 +15,7 @@
 #include "UI/Items/Viewer/CoverViewerView.h"
 
 #include <QImage>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,47 @@ TEST_P(ContextArea, ARightClickOpensItsMenu) {
     }
     EXPECT_EQ(got, want);
     shot(QStringLiteral("area-%1").arg(GetParam() + 1, 2, 10, QLatin1Char('0')), menu);
+}
+
+// The queue's background holds the whole Playlist menu between the add items and the new-playlist
+// item: every title read from the menu that pops up, the same rows as the menu bar's Playlist menu,
+// and a row chosen by a real click does what the Playlist menu's row does.
+TEST(ContextAreas, TheQueueBackgroundHoldsThePlaylistMenuAndItsRowsWork) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+    }
+    AreaWindow w;
+    ASSERT_TRUE(w.window && w.exposed);
+    waitUntilPlaced(w.window);
+    w.play({"one.mp3", "two.mp3", "three.mp3"});
+    w.player->window()->selectTab(MainTab::playlist);
+    settledItem(w, "row2");
+    clickAt(w.at(w.item("playlistTail"), 0.5, 0.5) + QPoint(0, 80), 3);
+    QMenu* menu = nextMenu(w.paints);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(topTitles(*menu),
+              (std::vector<std::string>{"添加歌曲…", "添加文件夹…", "—", "播放记录", "清空播放记录…", "—",
+                                        "定位当前曲目", "排序", "—", "移除当前曲目", "清空播放列表", "—",
+                                        "用当前列表新建歌单"}));
+    // The rows between the add items and the last divider are the Playlist menu's, as it stands now.
+    std::vector<std::string> lines = linesOf(*menu);
+    ASSERT_GT(lines.size(), 5u);
+    const std::vector<std::string> shared(lines.begin() + 3, lines.end() - 2);
+    EXPECT_EQ(shared, linesOf(MenuCatalog::playlist(*w.player)));
+    // With a current song in a queue of three, the queue's rows are live.
+    for (QAction* action : menu->actions()) {
+        const QString title = QMenuBuilder::titleOf(*action);
+        if (QStringList{QStringLiteral("定位当前曲目"), QStringLiteral("排序"), QStringLiteral("移除当前曲目"),
+                        QStringLiteral("清空播放列表")}.contains(title)) {
+            EXPECT_TRUE(action->isEnabled()) << title.toStdString();
+        }
+    }
+    shot(QStringLiteral("queue-background"), menu);
+    choose(menu, QStringLiteral("移除当前曲目"));
+    EXPECT_TRUE(waitUntil([&] { return w.player->queue().count() == 2; }));
+    for (const MediaItem& item : w.player->queue().items()) {
+        EXPECT_NE(item.url.lastPathComponent(), "one.mp3");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryArea, ContextArea, ::testing::Range<size_t>(0, 17),

@@ -628,12 +628,19 @@ TEST(MenuCatalogProgressBar, SeekEntriesFollowMediaWhateverTheLoopEntriesSay) {
             EXPECT_FALSE(n.key) << n.title;
         }
         if (k.seekable) {
-            // A fixed step, whatever the arrow keys' step setting says.
-            c.settings()->setSeekStepSeconds(5);
             fire(MenuCatalog::progressBar(c), "快进 15 秒");
             ASSERT_FALSE(h.engine->asyncCommands.empty());
             EXPECT_EQ(h.engine->asyncCommands.back(), (std::vector<std::string>{"seek", "45", "absolute+exact"}));
             fire(MenuCatalog::progressBar(c), "快退 15 秒");
+            EXPECT_EQ(h.engine->asyncCommands.back(), (std::vector<std::string>{"seek", "30", "absolute+exact"}));
+            // The arrow keys' step setting: the items say it, wear the plain symbols and step by it.
+            c.settings()->setSeekStepSeconds(5);
+            const auto stepped = MenuCatalog::progressBar(c);
+            EXPECT_EQ(node(stepped, "快退 5 秒").symbol, std::optional<std::string>("gobackward"));
+            EXPECT_EQ(node(stepped, "快进 5 秒").symbol, std::optional<std::string>("goforward"));
+            fire(stepped, "快进 5 秒");
+            EXPECT_EQ(h.engine->asyncCommands.back(), (std::vector<std::string>{"seek", "35", "absolute+exact"}));
+            fire(MenuCatalog::progressBar(c), "快退 5 秒");
             EXPECT_EQ(h.engine->asyncCommands.back(), (std::vector<std::string>{"seek", "30", "absolute+exact"}));
         }
     }

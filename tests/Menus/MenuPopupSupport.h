@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,7 +152,8 @@ inline void shot(const QString& name, QMenu* menu) {
 struct MenuWindow : MainWindowStage {
     PaintWatch paints;
 
-    MenuWindow() : MainWindowStage(QPoint(30, 30)) {
+    // `prepare` sets the harness up before the controller is made (its stored preferences, say).
+    explicit MenuWindow(const std::function<void(Harness&)>& prepare = {}) : MainWindowStage(QPoint(30, 30), prepare) {
         if (window && exposed) {
             waitUntilPlaced(window);
         }

@@ -36,9 +36,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -317,7 +320,7 @@ struct KeyWindow : MenuWindow {
     std::vector<Url> files;
     QTemporaryDir shots;
 
-    KeyWindow() {
+    explicit KeyWindow(const std::function<void(Harness&)>& prepare = {}) : MenuWindow(prepare) {
         if (!window) {
             return;
         }
@@ -506,7 +509,7 @@ TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
     auto known = effects();
     // Pressed in the panel's order, the queue-emptying keys last.
     std::vector<std::string> order;
-    for (const auto& group : ShortcutsPanel::shown()) {
+    for (const auto& group : ShortcutsPanel::shown(w.player->settings()->seekStepSeconds())) {
         for (const auto& row : group.rows) {
             for (const std::string& command : row.commands) {
                 if (command != "removeCurrent" && command != "clearQueue" && command != "carouselPrevious" &&
@@ -562,7 +565,7 @@ TEST(ShortcutKeys, ThePanelShowsTheTablesLines) {
         shownKeys.push_back(item->property("text").toString().toStdString());
     }
     std::vector<std::string> tableKeys;
-    for (const auto& group : ShortcutsPanel::shown()) {
+    for (const auto& group : ShortcutsPanel::shown(w.player->settings()->seekStepSeconds())) {
         for (const auto& row : group.rows) {
             tableKeys.push_back(row.keys);
         }
@@ -809,4 +812,89 @@ TEST(MenuBarWindow, AnEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerRetur
     EXPECT_TRUE(menuAliveInThePanel) << "the menu was deleted inside the panel's loop while its handler ran";
     EXPECT_TRUE(eventually([&] { return w.player->queue().count() > before; })) << "the chosen song was not added";
     EXPECT_TRUE(eventually([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
+}
+
+// The seek step's labels name the setting, stored before the start (as after a restart) or changed
+// while the player runs: the shortcuts panel (open while the step changes), the 播放 menu and the
+// seek bar's menu say the step, their items step by it, and so does the arrow key beside them.
+TEST(MenuBarWindow, EveryLabelOfTheSeekStepNamesTheSetting) {
+    NEEDS_DISPLAY();
+    KeyWindow w([](Harness& h) { h.prefs.setNumber("seekStepSeconds", 5); });
+    ASSERT_TRUE(w.window && w.exposed);
+    ASSERT_EQ(w.player->settings()->seekStepSeconds(), 5);
+    // The last seek the engine was asked for, from 100 s; nothing while there is none.
+    auto seekedTo = [&]() -> std::optional<std::string> {
+        for (auto command = w.h.engine->asyncCommands.rbegin(); command != w.h.engine->asyncCommands.rend();
+             ++command) {
+            if (command->size() > 1 && (*command)[0] == "seek") {
+                return (*command)[1];
+            }
+        }
+        return std::nullopt;
+    };
+    auto standAt100 = [&] {
+        w.h.engine->doubles["time-pos"] = 100;
+        w.player->transport()->seekTo(100);
+        w.h.engine->asyncCommands.clear();
+    };
+    struct Step {
+        double seconds;
+        const char* back;
+        const char* forward;
+        const char* panel;
+    };
+    for (const Step& step : {Step{5, "快退 5 秒", "快进 5 秒", "快退 / 快进 5 秒（按住连续快进快退）"},
+                             Step{30, "快退 30 秒", "快进 30 秒", "快退 / 快进 30 秒（按住连续快进快退）"}}) {
+        SCOPED_TRACE(step.seconds);
+        const int seconds = static_cast<int>(step.seconds);
+        const std::string ahead = std::to_string(100 + seconds);
+        const std::string behind = std::to_string(100 - seconds);
+
+        // The shortcuts panel, open while the setting changes.
+        w.focus();
+        w.press(ActionTable::keyText("shortcutsHelp"));
+        ASSERT_TRUE(eventually([&] { return w.player->window()->showShortcuts(); }));
+        w.player->settings()->setSeekStepSeconds(step.seconds);
+        EXPECT_TRUE(eventually([&] {
+            for (QQuickItem* item : findItemsUnder(w.window->contentItem(), QStringLiteral("description"))) {
+                if (item->property("text").toString() == QString::fromUtf8(step.panel)) {
+                    return true;
+                }
+            }
+            return false;
+        })) << "the panel does not say " << step.panel;
+        shotWindow(QStringLiteral("shortcuts-panel-step-%1").arg(seconds));
+        w.press("Escape");
+        ASSERT_TRUE(eventually([&] { return !w.player->window()->showShortcuts(); }));
+
+        // The 播放 menu of the menu bar.
+        standAt100();
+        QMenu* menu = openTitle(w, 3);
+        ASSERT_NE(menu, nullptr);
+        const std::vector<std::string> playback = topTitles(*menu);
+        EXPECT_NE(std::find(playback.begin(), playback.end(), step.back), playback.end());
+        EXPECT_NE(std::find(playback.begin(), playback.end(), step.forward), playback.end());
+        shot(QStringLiteral("menubar-playback-step-%1").arg(seconds), menu);
+        choose(menu, QString::fromUtf8(step.forward));
+        EXPECT_TRUE(eventually([&] { return seekedTo() == ahead; })) << "the 播放 menu's item did not step";
+
+        // The seek bar's menu.
+        standAt100();
+        clickAt(centreOf(w, settledItem(w, "seekBar")), 3);
+        menu = nextMenu(w.paints);
+        ASSERT_NE(menu, nullptr);
+        const std::vector<std::string> seekBar = topTitles(*menu);
+        ASSERT_GE(seekBar.size(), 2u);
+        EXPECT_EQ(seekBar[0], step.back);
+        EXPECT_EQ(seekBar[1], step.forward);
+        shot(QStringLiteral("seek-bar-step-%1").arg(seconds), menu);
+        choose(menu, QString::fromUtf8(step.back));
+        EXPECT_TRUE(eventually([&] { return seekedTo() == behind; })) << "the seek bar's item did not step";
+
+        // The arrow key the menus show beside the item.
+        standAt100();
+        w.focus();
+        w.press(ActionTable::keyText("seekForward"));
+        EXPECT_TRUE(eventually([&] { return seekedTo() == ahead; })) << "the arrow key did not step";
+    }
 }

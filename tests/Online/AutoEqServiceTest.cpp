@@ -9,6 +9,8 @@
 #include "Support/TempFolder.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,41 @@ TEST(AutoEqService, BadCurvesAreRefusedAndNeverCached) {
         EXPECT_TRUE(result.error);
         EXPECT_FALSE(fs::exists(h.service->curveFile(sony))) << reply.body.toStdString();
     }
+}
+
+// The failures the card shows after "更新失败：" or "下载失败：" are worded in Chinese, whatever the
+// server or the network layer said.
+TEST(AutoEqService, FailuresAreWordedInChinese) {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const std::string closed = "http://127.0.0.1:" + std::to_string(probe.serverPort()) + "/results/";
+    probe.close();
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool refreshIndex; // else the curve
+        bool closedPort;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"index, server error", {500, "boom"}, true, false, "服务器的回答不对"},
+        {"index, not an index", {200, "# nothing here\n"}, true, false, "下载的耳机列表读不出来"},
+        {"curve, missing", {404, "missing"}, false, false, "服务器的回答不对"},
+        {"index, nobody listening", {}, true, true, "连不上服务器"},
+        {"curve, nobody listening", {}, false, true, "连不上服务器"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.make(c.closedPort ? closed : std::string());
+        h.server.answer = [reply = c.reply](const Request&) { return reply; };
+        const std::optional<std::string> error = c.refreshIndex ? h.index(true).error : h.curve(sony).error;
+        EXPECT_EQ(error, std::optional<std::string>(c.error));
+    }
+    // Nothing at hand without a refresh.
+    Harness none;
+    none.make();
+    EXPECT_EQ(none.index(false).error, std::optional<std::string>("本机没有耳机列表"));
 }
 
 } // namespace

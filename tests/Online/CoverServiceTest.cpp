@@ -357,7 +357,7 @@ TEST(CoverService, OfflineWindowIsSilent) {
     h.iTunesOn = true;
     const CoverOutcome outcome = h.lookup(trackQuery());
     EXPECT_EQ(outcome.kind, Kind::failed);
-    EXPECT_TRUE(outcome.failure.startsWith("MusicBrainz：cannot connect to the host；iTunes："))
+    EXPECT_TRUE(outcome.failure.startsWith("MusicBrainz：连不上服务器；iTunes："))
         << outcome.failure.toStdString();
     EXPECT_TRUE(h.server.requests().empty());
     EXPECT_TRUE(fs::is_empty(h.temp.path()));

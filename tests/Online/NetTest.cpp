@@ -1,6 +1,7 @@
 // The network gate over a loopback server: answers, failures, time-outs, offline window.
 #include "Online/Net/Net.h"
 #include "Online/LoopbackServer.h"
+#include "Online/Net/NetError.h"
 #include "Online/Net/NetGate.h"
 
 #include "System/Prefs/Prefs.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -133,6 +135,45 @@ TEST(NetTest, OtherFailuresLeaveTheWindowClosed) {
     EXPECT_EQ(codeOf(rig.fetch(server.url("/big"), 5000, small)), NetErrorCode::dataLengthExceedsMaximum);
     EXPECT_FALSE(rig.gate.isOffline());
     EXPECT_TRUE(rig.fetch(server.url("/big")).ok());
+}
+
+// Whether a text holds a Latin letter: a failure the user reads is worded in Chinese.
+bool hasLatinLetter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+TEST(NetTest, EveryFailureReadsInChineseWhateverQtSays) {
+    for (int code = 0; code <= static_cast<int>(NetErrorCode::other); ++code) {
+        const std::string text = describe(static_cast<NetErrorCode>(code));
+        EXPECT_FALSE(text.empty() || hasLatinLetter(text)) << code << ": " << text;
+    }
+    // Real failures, each through a fresh gate (a connectivity failure closes the gate for a while):
+    // the user's text is the kind's own, Qt's words stay in the message for the log.
+    LoopbackServer server;
+    NetGate::Options small;
+    small.maxBytes = 1000;
+    struct Case {
+        QString url;
+        int timeoutMs;
+        NetGate::Options options;
+        NetErrorCode code;
+    };
+    const Case cases[] = {
+        {QStringLiteral("http://127.0.0.1:%1/ok").arg(closedPort()), 5000, {}, NetErrorCode::cannotConnectToHost},
+        {server.url("/hang"), 300, {}, NetErrorCode::timedOut},
+        {server.url("/to-file"), 5000, {}, NetErrorCode::redirectNotAllowed},
+        {server.url("/big"), 5000, small, NetErrorCode::dataLengthExceedsMaximum},
+        {QStringLiteral("file:///etc/hostname"), 5000, {}, NetErrorCode::unsupportedURL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        Rig rig;
+        const NetResult result = rig.fetch(c.url, c.timeoutMs, c.options);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->code, c.code);
+        EXPECT_EQ(result.error->text(), describe(c.code));
+        EXPECT_FALSE(result.error->message.isEmpty());
+    }
 }
 
 TEST(NetTest, CancelledRequestCallsNobodyAndLeavesTheWindowClosed) {

@@ -376,7 +376,9 @@ TEST(SpeechJob, ExtractionFailuresAndALaunchFailure) {
     const auto outcome = f.job("a.mkv", true)->run();
     ASSERT_TRUE(std::holds_alternative<WhisperError>(outcome));
     EXPECT_EQ(std::get<WhisperError>(outcome).kind, WhisperError::Kind::launchFailed);
-    EXPECT_FALSE(std::get<WhisperError>(outcome).description().empty());
+    // The user reads why in Chinese; the system's English reason is kept for the log.
+    EXPECT_EQ(std::get<WhisperError>(outcome).description(), "识别程序 whisper-cli 启动不了，换一个能在本机运行的版本再试");
+    EXPECT_FALSE(std::get<WhisperError>(outcome).detail.empty());
     EXPECT_TRUE(fs::is_empty(f.temp / "runtime" / "subtitles"));
 }
 

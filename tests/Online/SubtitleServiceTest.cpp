@@ -199,7 +199,7 @@ TEST(SubtitleService, ErrorsCountOnlyWhenNothingWasFound) {
     h.server.answer = [](const Request&) { return Reply{503, "busy"}; };
     answer = h.search(media);
     EXPECT_TRUE(answer.results.empty());
-    EXPECT_EQ(answer.error, std::optional<std::string>("HTTP 503"));
+    EXPECT_EQ(answer.error, std::optional<std::string>("服务器回答了 HTTP 503"));
     // An answer that is no array of records is no error: nothing found.
     h.server.answer = [](const Request&) { return Reply{200, "<html>busy</html>"}; };
     answer = h.search(media);
@@ -257,7 +257,7 @@ TEST(SubtitleService, LinksThatAreNotHttpsAreNeverFetched) {
     strict.server.answer = [](const Request&) { return Reply{200, "1\n00:00:01,000 --> 00:00:02,000\nx\n"}; };
     const auto refused = strict.download(strict.result("/dl/plain.srt"), media);
     EXPECT_FALSE(refused.saved);
-    EXPECT_EQ(refused.error, "the download address is not https");
+    EXPECT_EQ(refused.error, "字幕的下载地址不安全（不是 https）");
     EXPECT_TRUE(strict.server.requests().empty());
     // Nor any other scheme, even where loopback http is let through.
     Harness h;
@@ -311,10 +311,10 @@ TEST(SubtitleService, EmptyCorruptAndOversizedDownloadsFail) {
         return Reply{500, "boom"};
     };
     const std::pair<const char*, std::string> cases[] = {
-        {"/dl/empty", "bad server response"},
-        {"/dl/500", "bad server response"},
-        {"/dl/bomb.gz", "the subtitle unpacks to more than 32 MB"},
-        {"/dl/cut.gz", "the downloaded subtitle could not be unpacked"},
+        {"/dl/empty", "服务器的回答不对"},
+        {"/dl/500", "服务器的回答不对"},
+        {"/dl/bomb.gz", "字幕解压后超过 32 MB，没有保存"},
+        {"/dl/cut.gz", "下载的字幕解不开压缩"},
     };
     for (const auto& [path, error] : cases) {
         const auto answer = h.download(h.result(path), media);

@@ -178,8 +178,8 @@ TEST(ControllerSubtitles, MessagesForNothingFoundFailuresAndOffline) {
     o.server.answer = [](const Request&) { return Reply{503, "busy"}; };
     s.search();
     o.settle(c);
-    EXPECT_EQ(s.message(), "搜索失败：HTTP 503");
-    EXPECT_EQ(o.log.back(), "  字幕搜索「」：0 条，错误 HTTP 503");
+    EXPECT_EQ(s.message(), "搜索失败：服务器回答了 HTTP 503");
+    EXPECT_EQ(o.log.back(), "  字幕搜索「」：0 条，错误 服务器回答了 HTTP 503");
     // The default service points at a closed port: the refused connection opens the offline window.
     Harness h;
     h.make();
@@ -347,7 +347,7 @@ TEST(ControllerSubtitles, AFailedDownloadIsNeverReportedAsLoaded) {
     o.h.engine->clearRecords();
     s.download(0);
     o.settleDownloads(c);
-    EXPECT_EQ(s.message(), "下载失败：bad server response");
+    EXPECT_EQ(s.message(), "下载失败：服务器的回答不对");
     EXPECT_TRUE(subAdds(*o.h.engine).empty());
     EXPECT_TRUE(!c.hud()->message() || c.hud()->message()->text.rfind("已加载字幕", 0) != 0);
     // A link that is not https is refused before any request.
@@ -356,7 +356,7 @@ TEST(ControllerSubtitles, AFailedDownloadIsNeverReportedAsLoaded) {
     const size_t asked = o.server.requests().size();
     s.download(plain);
     o.settleDownloads(c);
-    EXPECT_EQ(s.message(), "下载失败：the download address is not https");
+    EXPECT_EQ(s.message(), "下载失败：字幕的下载地址不安全（不是 https）");
     EXPECT_EQ(o.server.requests().size(), asked);
 }
 

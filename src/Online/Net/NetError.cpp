@@ -1,4 +1,4 @@
-// Texts of the network failures and their mapping from Qt's reply errors.
+// Texts of the network failures (the user's, in Chinese) and their mapping from Qt's reply errors.
 #include "Online/Net/NetError.h"
 
 #include "Online/Net/Net.h"
@@ -10,39 +10,39 @@ namespace quarl {
 const char* describe(NetErrorCode code) {
     switch (code) {
     case NetErrorCode::notConnectedToInternet:
-        return "not connected to the internet";
+        return "没有联网";
     case NetErrorCode::networkConnectionLost:
-        return "the network connection was lost";
+        return "网络连接断了";
     case NetErrorCode::cannotFindHost:
-        return "cannot find the host";
+        return "找不到服务器";
     case NetErrorCode::cannotConnectToHost:
-        return "cannot connect to the host";
+        return "连不上服务器";
     case NetErrorCode::dnsLookupFailed:
-        return "the DNS lookup failed";
+        return "域名解析失败";
     case NetErrorCode::timedOut:
-        return "the request timed out";
+        return "服务器太久没有回应";
     case NetErrorCode::internationalRoamingOff:
-        return "international roaming is off";
+        return "国际漫游已关闭";
     case NetErrorCode::dataNotAllowed:
-        return "data is not allowed";
+        return "不允许使用移动数据";
     case NetErrorCode::secureConnectionFailed:
-        return "the secure connection failed";
+        return "安全连接失败";
     case NetErrorCode::cancelled:
-        return "cancelled";
+        return "已取消";
     case NetErrorCode::unsupportedURL:
-        return "unsupported address";
+        return "不支持这种地址";
     case NetErrorCode::redirectNotAllowed:
-        return "redirect not allowed";
+        return "服务器转去了不安全的地址";
     case NetErrorCode::tooManyRedirects:
-        return "too many redirects";
+        return "服务器转址次数太多";
     case NetErrorCode::dataLengthExceedsMaximum:
-        return "the answer is too large";
+        return "服务器的回答太大";
     case NetErrorCode::badServerResponse:
-        return "bad server response";
+        return "服务器的回答不对";
     case NetErrorCode::other:
-        return "network error";
+        return "网络出错";
     }
-    return "network error";
+    return "网络出错";
 }
 
 bool NetError::isOffline() const {
@@ -51,7 +51,7 @@ bool NetError::isOffline() const {
 }
 
 std::string NetError::text() const {
-    return message.isEmpty() ? std::string(describe(code)) : message.toStdString();
+    return describe(code);
 }
 
 NetErrorCode NetError::codeFor(QNetworkReply::NetworkError error) {

@@ -29,15 +29,17 @@ enum class NetErrorCode {
     other
 };
 
+// The failure as the user reads it, in Chinese.
 const char* describe(NetErrorCode code);
 
 struct NetError {
     NetErrorCode code = NetErrorCode::other;
+    // The network layer's own words (Qt's English error string), for the log only.
     QString message;
 
     // One of the nine connectivity failures.
     bool isOffline() const;
-    // The message, else the code's own description, as the services word a failure.
+    // The failure as the services word it to the user: the code's description, never Qt's text.
     std::string text() const;
 
     // The failure a network reply error stands for (transport errors only; HTTP statuses are answers).

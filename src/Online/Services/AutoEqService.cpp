@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* badServerResponse = "bad server response";
+
 
 std::optional<std::string> readText(const QString& path, qint64 cap) {
     QFile file(path);
@@ -89,12 +89,12 @@ void AutoEqService::loadIndex(bool refresh, std::function<void(IndexResult)> don
                 }
             }
         }
-        done(IndexResult{{}, std::string("file does not exist")});
+        done(IndexResult{{}, std::string("本机没有耳机列表")});
         return;
     }
     const auto url = AutoEq::indexURL(settings_.rawBase);
     if (!url) {
-        done(IndexResult{{}, std::string("bad URL")});
+        done(IndexResult{{}, std::string("下载地址不对")});
         return;
     }
     requests_.get(QUrl(QString::fromStdString(url->absoluteString())), timeoutMs, maxIndexBytes,
@@ -105,12 +105,12 @@ void AutoEqService::loadIndex(bool refresh, std::function<void(IndexResult)> don
                       }
                       const auto text = okText(result);
                       if (!text) {
-                          done(IndexResult{{}, std::string(badServerResponse)});
+                          done(IndexResult{{}, std::string(describe(NetErrorCode::badServerResponse))});
                           return;
                       }
                       auto entries = AutoEq::parseIndex(*text);
                       if (entries.empty()) {
-                          done(IndexResult{{}, std::string("cannot parse response")});
+                          done(IndexResult{{}, std::string("下载的耳机列表读不出来")});
                           return;
                       }
                       writeAtomically(indexFile(), result.response.body);
@@ -128,7 +128,7 @@ void AutoEqService::curve(const AutoEq::Entry& entry, std::function<void(CurveRe
     }
     const auto url = entry.graphicEQURL(settings_.rawBase);
     if (!url) {
-        done(CurveResult{std::nullopt, std::string("bad URL")});
+        done(CurveResult{std::nullopt, std::string("下载地址不对")});
         return;
     }
     requests_.get(QUrl(QString::fromStdString(url->absoluteString())), timeoutMs, maxCurveBytes,
@@ -140,7 +140,7 @@ void AutoEqService::curve(const AutoEq::Entry& entry, std::function<void(CurveRe
                       const auto text = okText(result);
                       auto parsed = text ? AutoEq::Curve::parse(*text) : std::nullopt;
                       if (!parsed) {
-                          done(CurveResult{std::nullopt, std::string(badServerResponse)});
+                          done(CurveResult{std::nullopt, std::string(describe(NetErrorCode::badServerResponse))});
                           return;
                       }
                       writeAtomically(cacheFile, result.response.body);

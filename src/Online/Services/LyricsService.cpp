@@ -122,8 +122,8 @@ void LyricsService::request(const QString& endpoint, const std::vector<std::pair
             } else if (result.response.statusCode == 404) {
                 // Nothing known under this query: no candidates.
             } else if (result.response.statusCode != 200) {
-                answer.failure = std::string(describe(NetErrorCode::badServerResponse)) + " (HTTP " +
-                                 std::to_string(result.response.statusCode) + ")";
+                answer.failure = std::string(describe(NetErrorCode::badServerResponse)) + "（HTTP " +
+                                 std::to_string(result.response.statusCode) + "）";
             } else {
                 const std::string_view body(result.response.body.constData(),
                                             static_cast<size_t>(result.response.body.size()));

@@ -138,7 +138,7 @@ void SubtitleService::runJobs(std::vector<Job> jobs, const std::vector<std::stri
                 if (!result.ok()) {
                     outcome.error = result.error->text();
                 } else if (result.response.statusCode != 200) {
-                    outcome.error = "HTTP " + std::to_string(result.response.statusCode);
+                    outcome.error = "服务器回答了 HTTP " + std::to_string(result.response.statusCode);
                 } else {
                     const QByteArray& body = result.response.body;
                     for (SubtitleResult& record : SubtitleSearch::parse(
@@ -182,12 +182,12 @@ void SubtitleService::download(const SubtitleResult& result, const Url& media,
     };
     const QUrl url(QString::fromStdString(result.downloadLink), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.host().isEmpty()) {
-        failLater("bad URL");
+        failLater("字幕的下载地址不对");
         return;
     }
     // Addresses taken from the service's answer are fetched only over https.
     if (!downloadAllowed(url)) {
-        failLater("the download address is not https");
+        failLater("字幕的下载地址不安全（不是 https）");
         return;
     }
     requests_.get(url, timeoutMs, maxDownloadBytes,
@@ -214,31 +214,31 @@ SubtitleService::DownloadAnswer SubtitleService::save(const SubtitleResult& resu
             bytes = std::move(unpacked.bytes);
             break;
         case GzipInflate::Status::tooLarge:
-            return {std::nullopt, "the subtitle unpacks to more than " +
-                                      std::to_string(maxSubtitleBytes / 1'000'000) + " MB"};
+            return {std::nullopt, "字幕解压后超过 " + std::to_string(maxSubtitleBytes / 1'000'000) + " MB，没有保存"};
         case GzipInflate::Status::corrupt:
-            return {std::nullopt, "the downloaded subtitle could not be unpacked"};
+            return {std::nullopt, "下载的字幕解不开压缩"};
         }
     }
     const std::optional<std::string> text = SubtitleSearch::decodeText(
         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), result.encoding);
     if (!text) {
-        return {std::nullopt, "the subtitle's text encoding is not supported"};
+        return {std::nullopt, "不支持这份字幕的文字编码"};
     }
     const std::optional<std::string> name = SubtitleSearch::savedFileName(Runtime::key(media.path()), result);
     if (!name) {
-        return {std::nullopt, "unsupported subtitle format"};
+        return {std::nullopt, "不支持这种字幕格式"};
     }
     const fs::path folder = settings_.folder();
     const fs::path target = folder / *name;
     if (!inside(folder, target)) {
-        return {std::nullopt, "the subtitle's file name leaves the subtitles folder"};
+        return {std::nullopt, "字幕的文件名会落到字幕文件夹外，没有保存"};
     }
     QSaveFile file(QString::fromStdString(target.string()));
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text->data(), static_cast<qint64>(text->size())) != static_cast<qint64>(text->size()) ||
         !file.commit()) {
-        return {std::nullopt, "cannot write the subtitle file: " + file.errorString().toStdString()};
+        qWarning("cannot write the subtitle file: %s", qUtf8Printable(file.errorString()));
+        return {std::nullopt, "字幕文件写不进去"};
     }
     return {target, {}};
 }

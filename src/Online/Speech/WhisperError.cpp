@@ -29,9 +29,10 @@ std::string WhisperError::description() const {
     case Kind::cancelled:
         return "已取消识别";
     case Kind::launchFailed:
-        return detail;
+        // The system's own reason (`detail`) is English and goes to the log only.
+        return "识别程序 whisper-cli 启动不了，换一个能在本机运行的版本再试";
     }
-    return detail;
+    return "识别失败";
 }
 
 } // namespace quarl

@@ -23,11 +23,12 @@ struct WhisperError {
 
     Kind kind = Kind::recognizerFailed;
     int exitStatus = 0;  // recognizerFailed: the recognizer's exit status
-    std::string detail;  // launchFailed: the system's message
+    std::string detail;  // launchFailed: the system's message, for the log
 
     // 1, 2 or 3 for the "whisper" errors; 0 for a cancellation or a launch failure.
     int code() const;
-    // "还没装语音识别组件", "提取音轨失败", "识别失败（退出码 N）", or the launch failure's message.
+    // "还没装语音识别组件", "提取音轨失败", "识别失败（退出码 N）", "已取消识别", or the launch failure's
+    // own text (the system's reason stays in `detail`, for the log).
     std::string description() const;
 
     bool operator==(const WhisperError&) const = default;

@@ -246,6 +246,9 @@ WhisperJob::Outcome WhisperJob::recognize(const fs::path& wav, const fs::path& m
         return WhisperError{WhisperError::Kind::cancelled};
     }
     if (const std::optional<std::string> failure = process.start()) {
+        if (logger_) {
+            logger_("  whisper-cli 启动不了：" + *failure);
+        }
         return WhisperError{WhisperError::Kind::launchFailed, 0, *failure};
     }
     const RecognizerProcess::Exit exit = process.wait(

@@ -156,7 +156,7 @@ void AudioControl::selectAutoEq(const AutoEq::Entry& entry) {
                 self->setAutoEqMessage(
                     "现在没有联网：这副耳机的曲线还没下载过，联网后再选（用过的耳机离线也能用）");
             } else {
-                self->setAutoEqMessage("下载失败：" + result.error.value_or("bad server response"));
+                self->setAutoEqMessage("下载失败：" + result.error.value_or("下载的曲线用不了"));
             }
             return;
         }

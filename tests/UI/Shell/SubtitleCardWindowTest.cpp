@@ -10,6 +10,7 @@
 #include "ShellDisplay.h"
 #include "ShellInput.h"
 
+#include "Online/LoopbackServer.h"
 #include "Online/SubtitleServer.h"
 
 #include "App/KeyMonitor.h"
@@ -382,7 +383,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     keepShot(s.w.window, QStringLiteral("subtitle-card-none.png"));
     // The service fails: the status line names the failure.
     ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("broken")));
-    EXPECT_EQ(readOf(s.waitShown("subtitleMessage"), "text").toString(), QString::fromUtf8("搜索失败：HTTP 503"));
+    EXPECT_EQ(readOf(s.waitShown("subtitleMessage"), "text").toString(), QString::fromUtf8("搜索失败：服务器回答了 HTTP 503"));
     keepShot(s.w.window, QStringLiteral("subtitle-card-failed.png"));
 
     // Escape from the field closes the card; it stays mounted, invisible, and keeps its state.
@@ -463,4 +464,50 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
     waitUntil([&] { return hasShownText(strip, QStringLiteral("你好")); });
     s.hudLeaves();
     keepShot(s.w.window, QStringLiteral("subtitle-lyrics-song.png"));
+}
+
+// A download that fails says why on the card's status line, in Chinese, whatever failed: a link
+// that is not https (refused before any request), a server error, a redirect the player does not
+// follow (Qt's own failure).
+TEST_F(SubtitleCard, AFailedDownloadSaysWhyInChinese) {
+    SubtitleStage& s = *stage;
+    LoopbackServer elsewhere;
+    auto record = [](const QByteArray& name, int downloads, const QByteArray& link) {
+        return QByteArray(R"({"SubFileName":")") + name +
+               R"(","SubLanguageID":"chi","LanguageName":"Chinese","SubFormat":"srt","SubDownloadsCnt":")" +
+               QByteArray::number(downloads) + R"(","MatchedBy":"fulltext","SubDownloadLink":")" + link + R"("})";
+    };
+    const QByteArray failing = "[" + record("Plain.srt", 900, "http://subs.example/dl/plain.srt") + "," +
+                               record("Broken.srt", 800, s.server.base() + "/dl/broken.srt") + "," +
+                               record("Moved.srt", 700, elsewhere.url(QStringLiteral("/to-file")).toUtf8()) + "]";
+    const auto answer = s.server.answer;
+    s.server.answer = [&failing, answer](const Request& r) {
+        if (r.target.endsWith("-chi") && r.target.contains("/query-failing/")) {
+            return Reply{200, failing};
+        }
+        if (r.target == "/dl/broken.srt") {
+            return Reply{500, "boom"};
+        }
+        return answer(r);
+    };
+    s.open("music/The Film 2001.mp3");
+    ASSERT_NO_FATAL_FAILURE(
+        s.openCardFromMenu(s.waitShown("lyricsToggleMenuCatcher"), QStringLiteral("自动歌词与在线字幕")));
+    ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("failing")));
+    s.settledCard(78);
+    ASSERT_TRUE(waitUntil([&] { return s.rows().size() == 3; }));
+    const char* expected[] = {
+        "下载失败：字幕的下载地址不安全（不是 https）",
+        "下载失败：服务器的回答不对",
+        "下载失败：服务器转去了不安全的地址",
+    };
+    for (size_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(expected[row]);
+        const QString want = QString::fromUtf8(expected[row]);
+        ASSERT_TRUE(clickUntil(s.w.window, s.rows()[row], [&] { return s.message() == want; }))
+            << "the status line says " << s.message().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return readOf(s.waitShown("subtitleMessage"), "text").toString() == want; }));
+        keepShot(s.w.window, QStringLiteral("subtitle-card-download-failed-%1.png").arg(row));
+    }
+    EXPECT_EQ(elsewhere.requests(), 1);
 }

@@ -6,9 +6,9 @@
 
 namespace quarl {
 
-QList<ShortcutGroup> ShortcutsCatalog::groups() const {
+QList<ShortcutGroup> ShortcutsCatalog::groupsFor(double seekStepSeconds) const {
     QList<ShortcutGroup> groups;
-    for (const ShortcutsPanel::ShownGroup& group : ShortcutsPanel::shown()) {
+    for (const ShortcutsPanel::ShownGroup& group : ShortcutsPanel::shown(seekStepSeconds)) {
         ShortcutGroup shown{toQString(group.title), {}};
         for (const ShortcutsPanel::Row& row : group.rows) {
             shown.rows << ShortcutLine{toQString(row.keys), toQString(row.description)};

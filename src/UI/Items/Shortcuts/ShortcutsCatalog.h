@@ -15,12 +15,13 @@ class ShortcutsCatalog : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QList<quarl::ShortcutGroup> groups READ groups CONSTANT)
 
 public:
     explicit ShortcutsCatalog(QObject* parent = nullptr) : QObject(parent) {}
 
-    QList<ShortcutGroup> groups() const;
+    // The groups with the seek step's line naming `seekStepSeconds` (the panel passes the setting,
+    // so a binding on it follows a change).
+    Q_INVOKABLE QList<quarl::ShortcutGroup> groupsFor(double seekStepSeconds) const;
 };
 
 } // namespace quarl

@@ -295,7 +295,9 @@ Item {
                 spacing: 4
                 QuarlIconButton {
                     anchors.verticalCenter: parent.verticalCenter
-                    look: miniView.chrome; symbol: "gobackward.15"; size: 30; accent: "white"
+                    look: miniView.chrome; size: 30; accent: "white"
+                    // The numbered symbol says 15: it shows only while that is the step.
+                    symbol: miniView.player.settings.seekStep === 15 ? "gobackward.15" : "gobackward"
                     onClicked: miniView.player.transport.seekBy(-miniView.player.settings.seekStep)
                 }
                 QuarlIconButton {
@@ -307,7 +309,8 @@ Item {
                 QuarlIconButton {
                     objectName: "miniVideoForward"
                     anchors.verticalCenter: parent.verticalCenter
-                    look: miniView.chrome; symbol: "goforward.15"; size: 30; accent: "white"
+                    look: miniView.chrome; size: 30; accent: "white"
+                    symbol: miniView.player.settings.seekStep === 15 ? "goforward.15" : "goforward"
                     onClicked: miniView.player.transport.seekBy(miniView.player.settings.seekStep)
                 }
                 ProgressScrubber {

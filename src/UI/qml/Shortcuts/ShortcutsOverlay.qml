@@ -112,7 +112,7 @@ Item {
                 spacing: 26
 
                 Repeater {
-                    model: ShortcutsCatalog.groups
+                    model: ShortcutsCatalog.groupsFor(root.player.settings.seekStep)
 
                     delegate: Column {
                         id: group
