@@ -4,7 +4,10 @@
 #include "App/MainWindow.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace quarl {
 
@@ -17,6 +20,23 @@ void bringForward(QWindow* window) {
     window->show();
     window->raise();
     window->requestActivate();
+}
+
+// A hidden window about to show is centred on the main window (kept on the main window's screen).
+void centreOnMain(QWindow* window) {
+    const QWindow* main = MainWindow::find();
+    if (!main || !main->isVisible() || window->isVisible()) {
+        return;
+    }
+    const QRect over = main->frameGeometry();
+    const QSize size = window->frameGeometry().size().expandedTo(window->size());
+    QPoint at(over.center().x() - size.width() / 2, over.center().y() - size.height() / 2);
+    if (const QScreen* screen = main->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    }
+    window->setFramePosition(at);
 }
 
 } // namespace
@@ -32,6 +52,7 @@ QWindow* SettingsWindow::find() {
 
 void SettingsWindow::present() {
     if (QWindow* window = find()) {
+        centreOnMain(window);
         bringForward(window);
     }
 }

@@ -3,7 +3,11 @@
 
 #include "PlayerCore/Foundation/UnicodeText.h"
 
+#include <unicode/coll.h>
+#include <unicode/stringpiece.h>
+
 #include <cmath>
+#include <memory>
 
 namespace quarl {
 
@@ -12,6 +16,34 @@ namespace {
 // A missing or non-finite duration counts as 0, so the order stays a strict weak order.
 double durationOf(const MediaItem& item) {
     return item.duration && std::isfinite(*item.duration) ? *item.duration : 0.0;
+}
+
+// Names as a Chinese reader orders them: the Chinese collation (Han characters by their pinyin,
+// Latin names after them), case ignored, digit runs by their value. Each thread has its own
+// collator; creating one is costly, comparing is not.
+int nameCompare(std::string_view a, std::string_view b) {
+    thread_local const std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale("zh"), status));
+        if (U_FAILURE(status) || !made) {
+            return std::unique_ptr<icu::Collator>();
+        }
+        made->setStrength(icu::Collator::SECONDARY);
+        made->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        made->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+        return U_FAILURE(status) ? std::unique_ptr<icu::Collator>() : std::move(made);
+    }();
+    if (!collator) {
+        return text::naturalCompareCaseInsensitive(a, b);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r =
+        collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                              icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (U_FAILURE(status)) {
+        return text::naturalCompareCaseInsensitive(a, b);
+    }
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
 } // namespace
@@ -39,9 +71,9 @@ std::string_view hudText(QueueSortKey key) {
 bool sortsBefore(QueueSortKey key, const MediaItem& a, const MediaItem& b) {
     switch (key) {
     case QueueSortKey::title:
-        return text::naturalCompareCaseInsensitive(a.title, b.title) < 0;
+        return nameCompare(a.title, b.title) < 0;
     case QueueSortKey::artist:
-        return text::naturalCompareCaseInsensitive(a.displayArtist() + a.title, b.displayArtist() + b.title) < 0;
+        return nameCompare(a.displayArtist() + a.title, b.displayArtist() + b.title) < 0;
     case QueueSortKey::album: {
         // Plain text order: UTF-8 bytes of the canonical forms compare like their scalar values.
         const std::string albumA = text::nfc(a.album.value_or(""));
@@ -58,7 +90,7 @@ bool sortsBefore(QueueSortKey key, const MediaItem& a, const MediaItem& b) {
         return text::nfc(a.title) < text::nfc(b.title);
     }
     case QueueSortKey::filename:
-        return text::naturalCompareCaseInsensitive(a.url.lastPathComponent(), b.url.lastPathComponent()) < 0;
+        return nameCompare(a.url.lastPathComponent(), b.url.lastPathComponent()) < 0;
     case QueueSortKey::duration:
         return durationOf(a) < durationOf(b);
     case QueueSortKey::reverse:

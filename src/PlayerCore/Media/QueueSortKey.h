@@ -40,8 +40,8 @@ std::string_view hudText(QueueSortKey key);
 
 // Whether `a` goes before `b` under one of the five ordering keys (never for reverse and
 // scramble, which are no orderings). Strict weak orders, so a stable sort keeps equal items.
-// title, artist (display artist then title) and filename use the file manager's order: case
-// ignored, digit runs by their value; album compares albums, then disc, track and title, as
+// title, artist (display artist then title) and filename use the file manager's order in Chinese:
+// Han characters by their pinyin, case ignored, digit runs by their value; album compares albums, then disc, track and title, as
 // plain canonical text; duration puts the shorter first (missing counts as 0).
 bool sortsBefore(QueueSortKey key, const MediaItem& a, const MediaItem& b);
 

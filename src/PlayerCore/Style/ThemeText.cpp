@@ -37,6 +37,43 @@ Veil materialVeil(bool light, bool ultraThin) {
                  : Veil{RGB(0.12, 0.12, 0.13), ultraThin ? 0.28 : 0.45};
 }
 
+RGB inkOn(const RGB& surface) {
+    return contrastRatio(ink(true), surface) > contrastRatio(ink(false), surface) ? ink(true) : ink(false);
+}
+
+double veilUnderWhite(const RGB& surface, double inkOpacity, double ratio) {
+    const auto reaches = [&](double veil) {
+        const RGB ground = over(Veil{RGB(0, 0, 0), veil}, surface);
+        return contrastRatio(over(Veil{RGB(1, 1, 1), inkOpacity}, ground), ground) >= ratio;
+    };
+    if (reaches(0)) {
+        return 0;
+    }
+    // The contrast grows with the veil: halve the interval until it is finer than a step of 8 bits.
+    double lo = 0;
+    double hi = 1;
+    while (hi - lo > 1.0 / 512) {
+        const double mid = (lo + hi) / 2;
+        (reaches(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+RGB cardBody(const RGB& picture, bool hasArt, const RGB& tint, const RGB& ground) {
+    // As the body's pass layers it: the picture at 0.88 under white at 0.1 (or the opaque
+    // gradient), then the tint at 0.12; what stays see-through shows the ground.
+    RGB premultiplied = hasArt ? RGB(0.1 + 0.9 * 0.88 * picture.r, 0.1 + 0.9 * 0.88 * picture.g,
+                                     0.1 + 0.9 * 0.88 * picture.b)
+                               : picture;
+    double alpha = hasArt ? 0.1 + 0.9 * 0.88 : 1.0;
+    premultiplied = RGB(0.12 * tint.r + 0.88 * premultiplied.r, 0.12 * tint.g + 0.88 * premultiplied.g,
+                        0.12 * tint.b + 0.88 * premultiplied.b);
+    alpha = 0.12 + 0.88 * alpha;
+    return RGB(premultiplied.r + (1 - alpha) * ground.r, premultiplied.g + (1 - alpha) * ground.g,
+               premultiplied.b + (1 - alpha) * ground.b)
+        .clamped();
+}
+
 RGB cardCaption(AppTheme look) { return ink(look.isLight()); }
 
 RGB text(TextPlace place, AppTheme look) {

@@ -47,6 +47,19 @@ Veil materialVeil(bool light, bool ultraThin);
 // dark card bodies, the light scheme's ink over the light theme's.
 RGB cardCaption(AppTheme look);
 
+// The ink that reads on `surface`: the dark scheme's white or the light scheme's grey, whichever
+// stands further from it. Every text whose surface follows a cover takes its ink from here.
+RGB inkOn(const RGB& surface);
+
+// The opacity of a black veil over `surface` under which white text drawn at `inkOpacity` stands
+// at `ratio` against the veiled surface: 0 where the surface already gives that, at most 1.
+double veilUnderWhite(const RGB& surface, double inkOpacity, double ratio);
+
+// The colour a carousel card's body shows where its captions sit: the cover's frosted picture
+// (its mean colour there, or without art the theme gradient's lower colour) under the body's
+// white film and tint, over `ground`, the window behind the card.
+RGB cardBody(const RGB& picture, bool hasArt, const RGB& tint, const RGB& ground);
+
 // The colour text at `place` is drawn in, in the theme in effect `look` (`system` already resolved).
 RGB text(TextPlace place, AppTheme look);
 

@@ -44,10 +44,11 @@ TEST(QueueSortKey, TitlesSortNaturallyIgnoringCaseAndEqualTitlesKeepTheirOrder) 
 }
 
 TEST(QueueSortKey, ArtistsSortWithUnknownOnesUnderTheirPlaceholder) {
-    // The key is the display artist and the title run together; no artist reads "未知艺人".
+    // The key is the display artist and the title run together; no artist reads "未知艺人", which
+    // the Chinese order puts with the other Chinese names, before the Latin ones.
     EXPECT_EQ(sortedFiles(QueueSortKey::artist, {item("x", "B", "Zed"), item("y", "A", std::nullopt),
                                                  item("z", "A", "Abba"), item("w", "C", "Abba")}),
-              (std::vector<std::string>{"z", "w", "x", "y"}));
+              (std::vector<std::string>{"y", "z", "w", "x"}));
 }
 
 TEST(QueueSortKey, AlbumsSortByDiscTrackAndTitleWithNoAlbumFirst) {
@@ -67,4 +68,18 @@ TEST(QueueSortKey, FileNamesAndDurations) {
                           {item("long", {}, {}, {}, {}, {}, 300.0), item("unknown"), item("short", {}, {}, {}, {}, {}, 5.0),
                            item("nan", {}, {}, {}, {}, {}, std::nan(""))}),
               (std::vector<std::string>{"unknown", "nan", "short", "long"}));
+}
+
+TEST(QueueSortKey, ChineseNamesSortByPinyinBeforeLatinOnes) {
+    // Code-point order would give 上海, 北京, 张三, 阿里; a Chinese reader expects a, bei, shang, zhang
+    // (the Chinese collation puts Chinese names first, then Latin ones).
+    const std::vector<MediaItem> items{item("shang", "上海"), item("zhang", "张三"), item("bei", "北京"),
+                                       item("latin", "Zebra"), item("a", "阿里")};
+    EXPECT_EQ(sortedFiles(QueueSortKey::title, items),
+              (std::vector<std::string>{"a", "bei", "shang", "zhang", "latin"}));
+    EXPECT_EQ(sortedFiles(QueueSortKey::artist,
+                          {item("s", "x", "上海乐队"), item("b", "x", "北京乐队"), item("a", "x", "阿里乐队")}),
+              (std::vector<std::string>{"a", "b", "s"}));
+    EXPECT_EQ(sortedFiles(QueueSortKey::filename, {item("张三.mp3"), item("北京 10.mp3"), item("北京 2.mp3")}),
+              (std::vector<std::string>{"北京 2.mp3", "北京 10.mp3", "张三.mp3"}));
 }

@@ -93,3 +93,21 @@ TEST(ThemeText, MaterialVeils) {
     EXPECT_EQ(ThemeText::materialVeil(false, false), (Veil{RGB(0.12, 0.12, 0.13), 0.45}));
     EXPECT_EQ(ThemeText::materialVeil(false, true), (Veil{RGB(0.12, 0.12, 0.13), 0.28}));
 }
+
+TEST(ThemeText, InkAndVeilFollowTheSurfaceFromCreamToNearBlack) {
+    for (const RGB surface : {RGB::fromHex(0xF3E9D2), RGB::fromHex(0xFFFFFF), RGB::fromHex(0x9C9C9C),
+                              RGB::fromHex(0x5A4A8A), RGB::fromHex(0x101010)}) {
+        SCOPED_TRACE(surface.hex());
+        EXPECT_GE(contrastRatio(ThemeText::inkOn(surface), surface), 4.5);
+        for (const double inkOpacity : {1.0, 0.6}) {
+            const double veil = ThemeText::veilUnderWhite(surface, inkOpacity, 4.5);
+            const RGB ground(surface.r * (1 - veil), surface.g * (1 - veil), surface.b * (1 - veil));
+            const RGB text(inkOpacity + ground.r * (1 - inkOpacity), inkOpacity + ground.g * (1 - inkOpacity),
+                           inkOpacity + ground.b * (1 - inkOpacity));
+            EXPECT_GE(contrastRatio(text, ground), 4.5) << inkOpacity;
+        }
+    }
+    EXPECT_EQ(ThemeText::inkOn(RGB::fromHex(0xF3E9D2)), ThemeText::ink(true));
+    EXPECT_EQ(ThemeText::inkOn(RGB::fromHex(0x202030)), ThemeText::ink(false));
+    EXPECT_EQ(ThemeText::veilUnderWhite(RGB::fromHex(0x000000), 1.0, 4.5), 0.0);
+}

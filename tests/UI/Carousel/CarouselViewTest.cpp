@@ -8,6 +8,7 @@
 #include "Support/Opening.h"
 
 #include "Media/CoverArt.h"
+#include "Media/CoverProduction.h"
 #include "PlayerCore/ViewMath/Carousel/CarouselLayout.h"
 #include "System/Desktop/NowPlayingBridge.h"
 
@@ -728,5 +729,137 @@ TEST_F(CarouselOneSong, ThePointersGlowReachesMostOfTheWayToTheCardsEdges) {
     for (size_t i = 0; i < points.size(); ++i) {
         EXPECT_GE(over[i] - away[i], 6) << "no pointer glow at (" << points[i].x() << ", " << points[i].y()
                                         << "): " << over[i] << " against " << away[i];
+    }
+}
+
+namespace {
+
+// One song whose tags name its title and artist, so its card shows both captions.
+class CarouselTaggedSong : public CarouselView {
+protected:
+    void makeFiles() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+            GTEST_SKIP() << "needs ffmpeg (tools/deps.sh installs it)";
+        }
+        const QString song = QString::fromStdString(h.path("tagged.mp3").string());
+        ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                     QStringLiteral("sine=frequency=440:duration=3"), QStringLiteral("-metadata"),
+                                     QStringLiteral("title=晨光里的歌"), QStringLiteral("-metadata"),
+                                     QStringLiteral("artist=林间乐队"), QStringLiteral("-metadata"),
+                                     QStringLiteral("album=山海"), song}),
+                  0);
+        files.push_back(Url::fromFilePath(song.toStdString()));
+    }
+
+    // The visible text item under `under` whose text holds `text`.
+    static QQuickItem* textItem(QQuickItem* under, const QString& text) {
+        if (under->isVisible() && under->inherits("QQuickText") && under->property("text").toString().contains(text)) {
+            return under;
+        }
+        for (QQuickItem* child : under->childItems()) {
+            if (QQuickItem* found = textItem(child, text)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    static double luminance(QColor c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    }
+
+    // The contrast of a text item as drawn: its strongest ink pixel against the surface around the
+    // glyphs (the median luminance of its box, which is mostly background).
+    double drawnContrast(QQuickItem* text) {
+        const QImage shot = window->grabWindow();
+        const double dpr = window->effectiveDevicePixelRatio();
+        const QRectF box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+        const QRect pixels = QRectF(box.topLeft() * dpr, box.size() * dpr).toAlignedRect() & shot.rect();
+        std::vector<double> levels;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                levels.push_back(luminance(shot.pixelColor(x, y)));
+            }
+        }
+        if (levels.empty()) {
+            return 0;
+        }
+        std::vector<double> sorted = levels;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double ground = sorted[sorted.size() / 2];
+        double best = 1;
+        for (const double l : levels) {
+            best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
+        }
+        return best;
+    }
+
+    // Waits until `count` more frames of the window have been drawn.
+    void drawn(int count) {
+        QSignalSpy swaps(window, &QQuickWindow::frameSwapped);
+        for (int i = 0; i < count; ++i) {
+            window->update();
+            ASSERT_TRUE(swaps.wait(20000));
+        }
+    }
+};
+
+} // namespace
+
+// The captions under the cover and the text on the card's back take their ink from the body under
+// them: over a cream cover and over a near-black one, the artist under the cover and the artist and
+// album line on the back stand at 4.5:1 or more against the body around them.
+TEST_F(CarouselTaggedSong, CaptionsAndTheBackReadOverALightAndADarkCover) {
+    h.send(flagProperty("pause", true));
+    QQuickItem* card = item(QStringLiteral("card0"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->property("artist").toString() == QStringLiteral("林间乐队"); }, 60000))
+        << "the card names the artist of the tags";
+    QQuickItem* cover = findUnder(card, QStringLiteral("coverImage"));
+    ASSERT_NE(cover, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<CoverArt> held = c().covers()->art(c().queue().items()[0]);
+            return held && cover->property("status").toInt() == 1;
+        },
+        240000));
+    struct Case {
+        const char* name;
+        QColor colour;
+    };
+    for (const Case k : {Case{"cream", QColor(0xF3, 0xE9, 0xD2)}, Case{"near-black", QColor(0x1C, 0x1A, 0x24)}}) {
+        SCOPED_TRACE(k.name);
+        QImage picture(600, 600, QImage::Format_RGB32);
+        picture.fill(k.colour);
+        const MediaItem song = c().queue().items()[0];
+        const CoverArt art =
+            CoverProduction::makeArt(picture, song, song.id(), DefaultCoverStyle::softQuarl, "file");
+        const QString before = cover->property("source").toString();
+        c().covers()->applyCover(art, files[0].path());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return cover->property("source").toString() != before && cover->property("status").toInt() == 1; },
+            60000));
+        drawn(3);
+        QQuickItem* artist = textItem(card, QStringLiteral("林间乐队"));
+        ASSERT_NE(artist, nullptr);
+        EXPECT_GE(drawnContrast(artist), 4.5) << "the artist under the cover";
+        keepShot((std::string("carousel-caption-") + k.name + ".png").c_str());
+
+        // The back: lifted by a click, turned, its artist and album line over the dimmed body.
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, cardCentre(0));
+        h.clock.advance(0.17);
+        ASSERT_TRUE(c().window()->isLifted());
+        ASSERT_TRUE(reaches(card, "flipAngle", 180));
+        QQuickItem* line = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (line = textItem(card, QStringLiteral("山海"))) != nullptr; }, 20000));
+        drawn(3);
+        EXPECT_GE(drawnContrast(line), 4.5) << "the artist and album on the back";
+        keepShot((std::string("carousel-back-") + k.name + ".png").c_str());
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+        ASSERT_FALSE(c().window()->isLifted());
+        ASSERT_TRUE(reaches(card, "flipAngle", 0));
     }
 }

@@ -646,3 +646,38 @@ TEST_F(PlaylistView, TheEmptyLibraryViewDrawsTheMarkTheCommandLineChose) {
     EXPECT_GT(apart({0.2, 0.5}, {0.02, 0.02}), 60);
     EXPECT_LT(apart({0.5, 0.5}, {0.02, 0.02}), 30) << "the hole shows the background, as the corner does";
 }
+
+// The tag editor's scrim takes the pointer's hover: a row under it, outside the sheet, does not
+// light up as the pointer comes over it (and it does with the editor closed).
+TEST_F(PlaylistView, RowsUnderTheTagEditorsScrimTakeNoHover) {
+    files = songs(4);
+    openAndWait(c(), files, false);
+    show();
+    ASSERT_FALSE(HasFatalFailure());
+    QQuickItem* row = waitItem(QStringLiteral("row2"));
+    ASSERT_NE(row, nullptr);
+    // The row's left end lies outside the 580-point sheet centred in the 1280-point window.
+    const QPoint onRow = at(row, 0.04, 0.5);
+    ASSERT_LT(onRow.x(), (1280 - 580) / 2);
+    const QPoint away(onRow.x(), 8);
+    const auto moveTo = [&](QPoint point) {
+        const int before = input.moves;
+        pointTo(point);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return input.moves > before; }, 20000)) << "the pointer move arrives";
+    };
+    moveTo(onRow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->property("hovered").toBool(); }, 20000)) << "the open row lights up";
+    moveTo(away);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->property("hovered").toBool(); }, 20000));
+
+    c().library()->openTagEditor(QString::fromStdString(files[2].path()));
+    QQuickItem* sheet = waitItem(QStringLiteral("tagEditorSheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(steadyTarget(window, sheet, Where::current()));
+    moveTo(onRow);
+    // One more move over the row: any hover the row would take has come with these events.
+    moveTo(onRow + QPoint(3, 1));
+    EXPECT_FALSE(row->property("hovered").toBool()) << "the row lights up through the scrim";
+    keepShot("tag-sheet-scrim-hover.png");
+    c().library()->closeTagEditor();
+}

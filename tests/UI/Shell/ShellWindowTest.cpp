@@ -12,6 +12,7 @@
 #include "App/KeyMonitor.h"
 #include "App/MainWindowDelegate.h"
 #include "App/MainWindowPort.h"
+#include "App/SettingsWindow.h"
 #include "App/WindowLevel.h"
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Support/ControllerHarness.h"
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
@@ -395,4 +397,35 @@ TEST(ShellWindow, AContextMenuEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHand
     EXPECT_TRUE(menuAliveInThePanel) << "the menu was deleted inside the panel's loop while its handler ran";
     EXPECT_TRUE(waitUntil([&] { return w.player->queue().items().size() == 1; })) << "the chosen song was not added";
     EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
+}
+
+// The settings window comes up centred on the main window, not where the window manager would put
+// a new window (its top-left corner), and stays on the screen.
+TEST(ShellWindow, TheSettingsWindowOpensCentredOnTheMainWindow) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
+    }
+    ShellWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_TRUE(w.exposed);
+    QQmlComponent component(w.engine.get(), QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml")));
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({{QStringLiteral("player"), QVariant::fromValue(w.player)}}));
+    auto* settings = qobject_cast<QQuickWindow*>(made.get());
+    ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
+    ASSERT_EQ(SettingsWindow::find(), settings);
+    const QRect main = geometry(w.window);
+    ASSERT_TRUE(main.isValid());
+
+    // What the menu's "设置…" asks for.
+    SettingsWindow::present();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    const auto centred = [&] {
+        const QPoint off = geometry(settings).center() - main.center();
+        return std::abs(off.x()) <= 24 && std::abs(off.y()) <= 40;
+    };
+    EXPECT_TRUE(waitUntil(centred)) << "the settings window is at " << text(geometry(settings)) << ", the main window at "
+                                    << text(main);
+    const QRect screen(0, 0, 1600, 900);
+    EXPECT_TRUE(screen.contains(geometry(settings))) << text(geometry(settings));
 }

@@ -6,6 +6,7 @@
 #include "PlayerCore/ViewMath/Carousel/CardPose.h"
 #include "PlayerCore/ViewMath/Carousel/CarouselLayout.h"
 #include "PlayerCore/ViewMath/Carousel/PlayingIndicators.h"
+#include "PlayerCore/Style/ThemeText.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
 
 namespace quarl {
@@ -115,6 +116,38 @@ AmbientPalette CarouselModel::appPalette() const {
         return *own;
     }
     return player_->covers()->coverPalette().softLight();
+}
+
+RGB CarouselModel::bodyTone(const CoverArt* art) const {
+    const AmbientPalette app = appPalette();
+    // The body shows the frosted picture, or the cover itself where none was made.
+    const QImage& shown = art && !art->frosted.isNull() ? art->frosted : (art ? art->image : QImage());
+    if (shown.isNull()) {
+        return ThemeText::cardBody(app.primary, false, app.quarlTint, app.primary);
+    }
+    const qint64 key = shown.cacheKey();
+    auto found = captionBands_.constFind(key);
+    if (found == captionBands_.constEnd()) {
+        // The captions sit on the card's lowest sixth: the mean of that band of the picture.
+        const QImage picture = shown.convertToFormat(QImage::Format_RGBX8888);
+        const int top = picture.height() * 5 / 6;
+        double r = 0, g = 0, b = 0;
+        long count = 0;
+        for (int y = top; y < picture.height(); ++y) {
+            const uchar* line = picture.constScanLine(y);
+            for (int x = 0; x < picture.width(); ++x, ++count) {
+                r += line[4 * x];
+                g += line[4 * x + 1];
+                b += line[4 * x + 2];
+            }
+        }
+        const RGB mean = count > 0 ? RGB(r / count / 255.0, g / count / 255.0, b / count / 255.0) : app.primary;
+        if (captionBands_.size() > 512) {
+            captionBands_.clear();
+        }
+        found = captionBands_.insert(key, mean);
+    }
+    return ThemeText::cardBody(*found, true, art->palette.quarlTint, app.primary);
 }
 
 QColor CarouselModel::appAccent() const { return toColor(appPalette().accent); }
@@ -232,7 +265,7 @@ void CarouselModel::refreshLooks() {
     if (!rows_.empty()) {
         emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1),
                          {CoverSourceRole, FrostedSourceRole, TintRole, TopColorRole, BottomColorRole,
-                          PlaceholderStartRole, PlaceholderEndRole, RingColorRole});
+                          PlaceholderStartRole, PlaceholderEndRole, RingColorRole, CaptionInkRole, BackVeilRole});
     }
 }
 
@@ -295,6 +328,11 @@ QVariant CarouselModel::data(const QModelIndex& modelIndex, int role) const {
         return toColor(PlayingBreathGlow::rgb(held ? std::optional(held->palette) : std::nullopt, app(),
                                               player_->theme()->theme().followsCover()));
     }
+    case CaptionInkRole:
+        return toColor(ThemeText::inkOn(bodyTone(art())));
+    case BackVeilRole:
+        // The back's quietest text is drawn at 0.6; the veil is never lighter than the back's own dim.
+        return std::max(0.32, ThemeText::veilUnderWhite(bodyTone(art()), 0.6, 4.5));
     case PoseXRole:
         return pose().x;
     case PoseScaleRole:
@@ -343,6 +381,8 @@ QHash<int, QByteArray> CarouselModel::roleNames() const {
             {PlaceholderStartRole, "placeholderStart"},
             {PlaceholderEndRole, "placeholderEnd"},
             {RingColorRole, "ringColor"},
+            {CaptionInkRole, "captionInk"},
+            {BackVeilRole, "backVeil"},
             {PoseXRole, "poseX"},
             {PoseScaleRole, "poseScale"},
             {TurnRole, "turn"},

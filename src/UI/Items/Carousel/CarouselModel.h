@@ -3,14 +3,18 @@
 // each with its item, cover, colours and pose.
 
 #include "Player/PlayerController.h"
+#include "PlayerCore/Style/RGB.h"
 #include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QHash>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 namespace quarl {
+
+struct CoverArt;
 
 // One row per card that exists: the queue indexes from floor(position) − 4 to ceil(position) + 4.
 // Rows keep their identity (the queue index) while the window slides, so cards are made only when
@@ -46,6 +50,8 @@ public:
         PlaceholderStartRole,
         PlaceholderEndRole,
         RingColorRole,
+        CaptionInkRole,    // the ink of the captions, from the body's colour under them
+        BackVeilRole,      // the black veil of the card back under its white text
         PoseXRole,
         PoseScaleRole,
         TurnRole,
@@ -105,6 +111,8 @@ private:
     void refreshPoses();
     void refreshLooks();
     AmbientPalette appPalette() const;
+    // The body's colour where the captions sit, for the item's art (or none).
+    RGB bodyTone(const CoverArt* art) const;
 
     PlayerBinding player_;
     std::vector<int> rows_; // queue index of each row, ascending and contiguous
@@ -113,6 +121,8 @@ private:
     double height_ = 0;
     int lastCentred_ = -1;
     bool complete_ = false;
+    // The mean colour of each frosted picture's caption band, by the picture's cache key.
+    mutable QHash<qint64, RGB> captionBands_;
 };
 
 } // namespace quarl

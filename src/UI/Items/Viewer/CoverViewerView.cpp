@@ -3,6 +3,7 @@
 
 #include "Menus/MenuCatalog.h"
 #include "Menus/QMenuBuilder.h"
+#include "PlayerCore/Style/ThemeText.h"
 #include "PlayerCore/ViewMath/Carousel/PlayingIndicators.h"
 #include "PlayerCore/ViewMath/Viewer/FrostBand.h"
 #include "PlayerCore/ViewMath/Viewer/ViewerMotion.h"
@@ -759,6 +760,31 @@ void CoverViewerView::updateAtmosphere(double now, double dt) {
     }
 }
 
+namespace {
+
+// What the chrome's texts sit on: the mean of the backdrop's lower left quarter, where the layout
+// puts them, under the resting veil and the bottom wash about halfway down it.
+RGB chromeGround(const QImage& backdrop) {
+    const QImage picture = backdrop.convertToFormat(QImage::Format_RGBX8888);
+    double r = 0, g = 0, b = 0;
+    long count = 0;
+    for (int y = picture.height() / 2; y < picture.height(); ++y) {
+        const uchar* line = picture.constScanLine(y);
+        for (int x = 0; x < std::max(1, picture.width() / 2); ++x, ++count) {
+            r += line[4 * x];
+            g += line[4 * x + 1];
+            b += line[4 * x + 2];
+        }
+    }
+    if (count == 0) {
+        return RGB(0, 0, 0);
+    }
+    const double kept = (1 - restingVeil) * (1 - 0.5 * 56.0 / 255);
+    return RGB(kept * r / count / 255, kept * g / count / 255, kept * b / count / 255);
+}
+
+} // namespace
+
 void CoverViewerView::renderBackdrop(bool isDefaultCover) {
     ViewerPictures::shared().drop(backdropSource_);
     backdropSource_.clear();
@@ -811,6 +837,7 @@ void CoverViewerView::renderBackdrop(bool isDefaultCover) {
                         static_cast<size_t>(outW) * 4);
         }
     }
+    chromeInk_ = colour(ThemeText::inkOn(chromeGround(result)));
     backdropSource_ = ViewerPictures::shared().put(result);
 }
 

@@ -58,6 +58,8 @@ class CoverViewerView : public QQuickItem, public ViewerViewPort {
     Q_PROPERTY(QString imageSource READ imageSource NOTIFY sourcesChanged)
     Q_PROPERTY(QString oldImageSource READ oldImageSource NOTIFY sourcesChanged)
     Q_PROPERTY(QString backdropSource READ backdropSource NOTIFY sourcesChanged)
+    // The ink of the chrome's texts and symbols, from the backdrop under them.
+    Q_PROPERTY(QColor chromeInk READ chromeInk NOTIFY sourcesChanged)
     Q_PROPERTY(QString oldBackdropSource READ oldBackdropSource NOTIFY sourcesChanged)
     Q_PROPERTY(QString pixelInfo READ pixelInfo NOTIFY sourcesChanged)
     Q_PROPERTY(bool isFullRes READ isFullRes NOTIFY sourcesChanged)
@@ -137,6 +139,7 @@ public:
     QString imageSource() const { return imageSource_; }
     QString oldImageSource() const { return oldImageSource_; }
     QString backdropSource() const { return backdropSource_; }
+    QColor chromeInk() const { return chromeInk_; }
     QString oldBackdropSource() const { return oldBackdropSource_; }
     bool isFullRes() const { return isFullRes_; }
     QSize pixelSizeQt() const { return image_.size(); }
@@ -242,6 +245,7 @@ private:
     double glowLevel_ = 0;
     double glowPulse_ = 0.5;
     QColor glowColor_;
+    QColor chromeInk_{Qt::white};
     double flowPhase_ = 0;
     double atmosphereAccum_ = 0;
     QString imageSource_, oldImageSource_, backdropSource_, oldBackdropSource_;

@@ -16,6 +16,8 @@ Item {
     // The card's corner radius: the dim background is rounded like the card it covers (the
     // content sits well inside, padded away from the corners).
     property real radius: 0
+    // The dim's strength: enough that the back's quietest white text stays readable on the body.
+    property real veil: 0.32
 
     signal backgroundTap()
 
@@ -37,7 +39,7 @@ Item {
         objectName: "cardBackDim"
         anchors.fill: parent
         radius: back.radius
-        color: Qt.rgba(0, 0, 0, 0.32)
+        color: Qt.rgba(0, 0, 0, back.veil)
         TapHandler {
             onTapped: back.backgroundTap()
         }
@@ -168,6 +170,7 @@ Item {
                 look: back.onDark
                 fontSize: back.side * 0.038
                 centered: false
+                restOpacity: 0.6
             }
 
             Flickable {
@@ -195,7 +198,7 @@ Item {
                                 width: 54
                                 text: facts.factLabels[index]
                                 color: "white"
-                                opacity: 0.62
+                                opacity: 0.6
                                 font.pixelSize: 11
                                 font.weight: Font.Medium
                                 elide: Text.ElideRight
@@ -224,7 +227,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: "点击右下角铅笔可编辑 ID3 信息与封面"
                 color: "white"
-                opacity: 0.62
+                opacity: 0.6
                 font.pixelSize: Math.round(11.5)
             }
         }

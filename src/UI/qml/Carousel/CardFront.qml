@@ -17,6 +17,8 @@ Item {
     // The two parts the card caches as textures.
     readonly property Item picture: picture
     readonly property Item captions: captionLayer
+    // Dark captions (on a light body) are raised by a light edge, white ones by a dark one.
+    readonly property bool darkInk: card.captionInk.hslLightness < 0.5
 
     // The picture: the body and the cover. Drawn once into the card's cached texture (see CoverCard)
     // and again only when it changes.
@@ -142,13 +144,13 @@ Item {
                 width: parent.width - 2.4 * front.card.margin
                 horizontalAlignment: Text.AlignHCenter
                 text: front.card.title
-                color: front.card.look.caption
+                color: front.card.captionInk
                 font.pixelSize: Math.max(0.042 * front.card.side, 12.5)
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 style: Text.Raised
-                styleColor: Qt.rgba(0, 0, 0, 0.25)
+                styleColor: front.darkInk ? Qt.rgba(1, 1, 1, 0.25) : Qt.rgba(0, 0, 0, 0.25)
             }
 
             Text {
@@ -159,13 +161,13 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 visible: front.card.artist !== ""
                 text: front.card.artist
-                color: front.card.look.caption
-                opacity: 0.72
+                color: front.card.captionInk
+                opacity: 0.85
                 font.pixelSize: Math.max(0.03 * front.card.side, 10.5)
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 style: Text.Raised
-                styleColor: Qt.rgba(0, 0, 0, 0.25)
+                styleColor: front.darkInk ? Qt.rgba(1, 1, 1, 0.25) : Qt.rgba(0, 0, 0, 0.25)
             }
         }
     }

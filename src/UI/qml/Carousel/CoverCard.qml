@@ -26,6 +26,9 @@ Item {
     required property color placeholderStart
     required property color placeholderEnd
     required property color ringColor
+    // The captions' ink and the back's veil, both from the body's colour under them.
+    required property color captionInk
+    required property real backVeil
     required property real poseX
     required property real poseScale
     required property real turn
@@ -377,6 +380,7 @@ Item {
                         pad: card.margin
                         accent: card.look.accent
                         radius: card.radius
+                        veil: card.backVeil
                         onBackgroundTap: card.tapped()
                     }
                 }

@@ -14,6 +14,9 @@ Item {
     required property KitLook look
     property real fontSize: 14
     property bool centered: false
+    // The opacity of the lines other than the current one; a surface that sets its veil for
+    // quieter text raises it.
+    property real restOpacity: 0.38
 
     LyricsLinesModel {
         id: lines
@@ -100,7 +103,7 @@ Item {
             font.pixelSize: current ? view.fontSize * 1.12 : view.fontSize
             font.bold: current
             font.weight: current ? Font.Bold : Font.Medium
-            opacity: lines.currentIndex < 0 ? 0.8 : (current ? 1 : 0.38)
+            opacity: lines.currentIndex < 0 ? 0.8 : (current ? 1 : view.restOpacity)
             // Lines around the current one are blurred by their distance from it: drawn once into a
             // smaller texture that is then shown at full size, again only when the line changes.
             readonly property real blur: lines.lineBlur(index, lines.currentIndex)

@@ -29,8 +29,23 @@ Rectangle {
     }
     Component.onCompleted: editorForm.load()
 
-    // Clicks on the sheet stay on the sheet.
-    MouseArea { anchors.fill: parent }
+    // Clicks and hover on the sheet stay on the sheet.
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+    }
+
+    // Hover over the dimmed window stays on the scrim: this layer lies over the whole frame, under
+    // the sheet, and takes the hover but no button, so a click still reaches the scrim and closes
+    // the editor.
+    MouseArea {
+        objectName: "tagEditorHoverCatch"
+        parent: sheet.parent
+        anchors.fill: parent
+        z: -1
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+    }
 
     Keys.onReturnPressed: if (sheet.canSave) editorForm.save()
     Keys.onEnterPressed: if (sheet.canSave) editorForm.save()

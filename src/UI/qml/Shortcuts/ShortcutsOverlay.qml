@@ -44,7 +44,7 @@ Item {
         objectName: "shortcutsBackdrop"
         anchors.fill: parent
         color: "black"
-        opacity: 0.3
+        opacity: 0.45
     }
     MouseArea {
         anchors.fill: parent
@@ -69,6 +69,14 @@ Item {
         height: stack.implicitHeight + 48
         // A window too small for the panel and its 30-point margins shows it smaller, whole.
         scale: Math.min(1, (root.width - 60) / width, (root.height - 60) / height)
+
+        // A dense list of small text: a nearly solid fill of the theme's material under it, so
+        // large text of the cards or the cover behind cannot show through the frost.
+        Rectangle {
+            anchors.fill: parent
+            radius: panel.radius
+            color: overlayLook.light ? Qt.rgba(0.97, 0.97, 0.98, 0.86) : Qt.rgba(0.1, 0.1, 0.12, 0.84)
+        }
 
         Column {
             id: stack
@@ -175,6 +183,10 @@ Item {
                                     color: overlayLook.ink
                                     opacity: 0.85
                                     font.pixelSize: 12
+                                    // A long description wraps under itself rather than widening
+                                    // its group past the window.
+                                    width: Math.min(implicitWidth, 260)
+                                    wrapMode: Text.Wrap
                                     TakesClicks {}
                                 }
                             }

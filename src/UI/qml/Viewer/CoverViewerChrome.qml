@@ -10,9 +10,14 @@ Item {
     required property CoverViewerView view
     property color accent: "white"
     readonly property viewerChromeLayout l: view.chromeLayout
-    readonly property color textShadow: Qt.rgba(0, 0, 0, 0.63)
+    // The ink follows the backdrop under the chrome: white over a dark one, dark grey over a light
+    // one; the raised edge is the ink's opposite.
+    readonly property color ink: view.chromeInk
+    readonly property bool darkInk: ink.hslLightness < 0.5
+    readonly property color textShadow: darkInk ? Qt.rgba(1, 1, 1, 0.35) : Qt.rgba(0, 0, 0, 0.63)
+    function inkAt(alpha) { return Qt.rgba(chrome.ink.r, chrome.ink.g, chrome.ink.b, alpha) }
 
-    // A transport button of the row: its symbol in the wash's white (the loop button in the accent
+    // A transport button of the row: its symbol in the chrome's ink (the loop button in the accent
     // while a repeat mode is on), its click handed to the viewer.
     component TransportButton: Item {
         id: button
@@ -29,7 +34,7 @@ Item {
             name: button.symbol
             size: chrome.l.icon * 0.42
             color: button.control === "loop" && chrome.player.repeatModeName !== "off"
-                   ? chrome.accent : Qt.rgba(1, 1, 1, 235 / 255)
+                   ? chrome.accent : chrome.inkAt(235 / 255)
         }
         MouseArea {
             anchors.fill: parent
@@ -52,21 +57,21 @@ Item {
         text: chrome.view.itemTitle
         font.pixelSize: Math.max(chrome.l.titleSize, 1)
         font.bold: true
-        color: Qt.rgba(1, 1, 1, 235 / 255)
+        color: chrome.inkAt(235 / 255)
     }
     ShadowText {
         x: chrome.l.artistX
         y: chrome.l.artistY
         text: chrome.view.itemArtist
         font.pixelSize: Math.max(chrome.l.artistSize, 1)
-        color: Qt.rgba(1, 1, 1, 205 / 255)
+        color: chrome.inkAt(220 / 255)
     }
     ShadowText {
         x: chrome.l.albumX
         y: chrome.l.albumY
         text: chrome.view.itemAlbum
         font.pixelSize: Math.max(chrome.l.albumSize, 1)
-        color: Qt.rgba(1, 1, 1, 165 / 255)
+        color: chrome.inkAt(200 / 255)
     }
 
     Row {
@@ -98,7 +103,7 @@ Item {
             width: bar.width
             height: chrome.l.thickness
             radius: height / 2
-            color: Qt.rgba(1, 1, 1, 64 / 255)
+            color: chrome.inkAt(64 / 255)
         }
         Rectangle {
             y: (bar.height - height) / 2
