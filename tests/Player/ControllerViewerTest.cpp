@@ -2,14 +2,23 @@
 // hidden key, closing back to where the cover is now, Escape's order, full screen and the mini
 // window, keys, track changes, the full-size upgrade's checks, and the faults mended on the way
 // (an open from the mini window that re-checks, a close without a view that never leaves the
-// viewer open unseen).
+// viewer open unseen, an online cover shown at the size the cover service sent it).
+#include "Online/CoverServer.h"
+
 #include "Support/ControllerHarness.h"
 #include "Support/FakeViewerView.h"
+#include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
 
 #include "Media/CoverArt.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -251,4 +260,117 @@ TEST(ControllerViewer, ATrackChangeCrossFadesAndAVideoCloses) {
     q.c().transport()->next();
     q.h.send(fileLoaded(q.files[2].path()));
     EXPECT_EQ(q.view.closes.size(), 1u) << "a video closes the viewer";
+}
+
+// An online cover is shown in the cards at their size; the viewer swaps in the picture as the
+// cover service has it (its cache, filled by the lookup from a loopback stand-in), full size.
+TEST(ControllerViewer, AnOnlineCoverIsShownAtTheSizeTheServiceSent) {
+    constexpr int side = 2000;
+    QImage picture(side, side, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, side, side);
+        gradient.setColorAt(0, QColor(200, 40, 60));
+        gradient.setColorAt(1, QColor(20, 60, 180));
+        painter.fillRect(picture.rect(), gradient);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+
+    Harness h;
+    CoverServer server{[&h] { return h.clock.now(); }};
+    NetGate gate{false};
+    const std::string group = "0f3a6c4e-1b2d-4e5f-8a9b-0c1d2e3f4a5b";
+    server.answer = [&](const CoverServer::Request& r) -> CoverServer::Reply {
+        if (r.path == "/ws/2/release-group") {
+            return {200, QByteArray::fromStdString(R"({"release-groups":[{"id":")" + group +
+                                                   R"(","title":"Night Roads","primary-type":"Album",)"
+                                                   R"("artist-credit":[{"name":"The Lanterns"}]}]})")};
+        }
+        if (r.path.startsWith("/caa/")) {
+            return {200, bytes};
+        }
+        return {404, ""};
+    };
+    h.makeCoverService = [&](QObject* parent) {
+        CoverServiceSettings settings;
+        settings.musicBrainzBase = QUrl(server.base() + "/ws/2/");
+        settings.coverArtArchiveBase = QUrl(server.base() + "/caa/");
+        settings.musicBrainzSite = "https://mb.example/release-group/";
+        settings.iTunesSearch = QUrl(server.base() + "/search");
+        CoverImageProbe probe;
+        probe.decodes = [](const QByteArray& b) { return !QImage::fromData(b).isNull(); };
+        return std::make_unique<CoverService>(settings, gate, h.clock, CoverDiskCache(h.path("covers")), probe, parent);
+    };
+    PlayerController& c = h.make();
+    // Runs the events until `done`: answers are waited for, background work is let finish, and
+    // the hand clock moves on while delayed work waits (the search pacing waits on it). False once
+    // nothing is left that could bring it about.
+    auto pump = [&](auto done) {
+        const double start = h.clock.now();
+        int idle = 0;
+        while (!done()) {
+            if (c.covers()->coverService().requestsInFlight() > 0) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                idle = 0;
+                continue;
+            }
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (done()) {
+                break;
+            }
+            if (h.clock.now() - start > 600) {
+                return false;
+            }
+            if (h.clock.scheduledCount() == 0) {
+                // Work on other threads reports by events: waited for, up to a ceiling that only
+                // ends a hang.
+                if (++idle > 3000) {
+                    return false;
+                }
+                QEventLoop wait;
+                QTimer::singleShot(20, &wait, &QEventLoop::quit);
+                wait.exec();
+                continue;
+            }
+            h.clock.advance(0.05);
+        }
+        return true;
+    };
+
+    // A song without a picture of its own, whose tags name the album.
+    const auto made = h.path("Paper Moon.mp3");
+    ASSERT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=duration=0.5", "-c:a", "libmp3lame", "-metadata",
+                                 "title=Paper Moon", "-metadata", "artist=The Lanterns", "-metadata",
+                                 "album=Night Roads", made.string()}));
+    MediaItem song(Url::fromFilePath(made.string()));
+    song.title = "Paper Moon";
+    song.artist = "The Lanterns";
+    song.album = "Night Roads";
+    openAndWait(c, {song.url}, false);
+    c.covers()->ensureDetails(c.queue().items()[0]);
+    ASSERT_TRUE(pump([&] { return c.covers()->details(c.queue().items()[0]) != nullptr; }));
+    c.covers()->lookupOnlineCoverIfNeeded(song);
+    ASSERT_TRUE(pump([&] { return c.covers()->onlineCovers().count(song.id()) == 1; }))
+        << server.requests().size() << " requests";
+    ASSERT_TRUE(pump([&] {
+        const std::optional<CoverArt> art = c.covers()->art(c.queue().items()[0]);
+        return art && art->origin == "online" && !art->isGenerated;
+    }));
+    const CoverArt shown = *c.covers()->art(c.queue().items()[0]);
+    ASSERT_LT(shown.image.width(), side) << "the cards keep a smaller copy";
+    const size_t asked = server.requests().size();
+
+    FakeViewerView view;
+    c.viewer()->registerView(&view, &view);
+    c.viewer()->openCoverViewer(ViewerSource::playlist, 0, std::nullopt, false);
+    ASSERT_TRUE(c.viewer()->isOpen());
+    ASSERT_TRUE(pump([&] { return !view.upgrades.empty(); })) << "the viewer kept the cards' copy";
+    EXPECT_EQ(view.upgrades[0].size(), QSize(side, side));
+    const QColor corner = view.upgrades[0].pixelColor(8, 8);
+    EXPECT_GT(corner.red(), 150) << "the same picture";
+    EXPECT_EQ(server.requests().size(), asked) << "taken from the cover service's cache, not fetched again";
 }

@@ -6,6 +6,7 @@
 #include "Media/CoverRowPool.h"
 #include "Media/FullCover.h"
 #include "Media/RenderBudget.h"
+#include "Online/Services/CoverService.h"
 #include "Player/Covers/CoverControl.h"
 #include "Player/Queue/QueueModel.h"
 #include "System/TestHooks/TestHooks.h"
@@ -59,9 +60,6 @@ void ViewerControl::cancelFullCover() {
 
 void ViewerControl::loadFullCover(const MediaItem& item, const CoverArt& art) {
     cancelFullCover();
-    if (art.origin == "online") {
-        return; // an online cover is kept at the size it was fetched at
-    }
     const MediaDetails* details = covers_.details(item);
     const std::string path = item.url.path();
     const QSize shown = art.image.size();
@@ -110,6 +108,24 @@ void ViewerControl::loadFullCover(const MediaItem& item, const CoverArt& art) {
             if (!cancelled->load()) {
                 arrive(std::move(picture));
             }
+        });
+        return;
+    }
+    if (art.origin == "online" && !art.isGenerated) {
+        // The cover service's picture as it was sent (its disk cache, else the search again, joined
+        // with any lookup of the same album), decoded at its own size.
+        const CoverQuery query = covers_.coverQuery(details ? details->item : item);
+        covers_.coverService().lookupShared(query, [cancelled, arrive](const CoverOutcome& outcome) {
+            if (outcome.kind != CoverOutcome::Kind::found || cancelled->load()) {
+                return;
+            }
+            QThreadPool::globalInstance()->start([bytes = outcome.bytes, cancelled, arrive] {
+                if (std::optional<QImage> image = FullCover::decodeFull(
+                        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+                    image && !cancelled->load()) {
+                    arrive(std::move(*image));
+                }
+            });
         });
         return;
     }
