@@ -281,7 +281,9 @@ TEST(TagFiles, FilesTheSwapWouldChangeAreRefusedWithTheirReason) {
         EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
         EXPECT_EQ(readFile(file), bytes) << c.name;
     }
-    EXPECT_FALSE(fs::exists(folder / "backups") && !namesIn(folder / "backups").empty());
+    // Decided before anything is written: not even the backup folder or the journal is made.
+    EXPECT_FALSE(fs::exists(folder / "backups"));
+    EXPECT_FALSE(fs::exists(folder / "tag-save-journal"));
 }
 
 // The new file keeps the old one's extended attributes, and a value with a NUL is cut there
