@@ -19,6 +19,7 @@
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Media/CoverProduction.h"
 #include "Media/CoverRowPool.h"
+#include "PlayerCore/Tags/TagSaveJournal.h"
 
 #include "System/Prefs/LaunchArguments.h"
 #include "System/Prefs/Prefs.h"
@@ -169,6 +170,9 @@ int QuarlPlayerApp::run(int argc, char** argv) {
         }));
     UpdateWindow updateWindow(engine, UpdateModel::shared());
     PlayerController& player = delegate.player();
+    // Temporaries of tag saves a crash cut short are removed, off the main thread.
+    QThreadPool::globalInstance()->start(
+        [backups = player.places().tagBackups] { TagSaveJournal::cleanUp(TagSaveJournal::folderFor(backups)); });
     runtime.connectWindows(player, delegate);
     // The launch files are handed to the engine before the windows are built, so the engine opens
     // them and starts the sound while the views load; everything the engine reports arrives

@@ -3,6 +3,7 @@
 #include "Media/FFmpegProbe.h"
 
 #include "Media/FFmpegHandles.h"
+#include "Media/TrailingID3v1.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
 extern "C" {
@@ -77,6 +78,101 @@ int streamRotation(const AVStream* stream) {
     return ((quarter % 4) + 4) % 4 * 90;
 }
 
+// A stream whose length counts: sound or moving pictures, not a cover.
+bool isPlayed(const AVStream* stream) {
+    return stream != nullptr && stream->codecpar != nullptr &&
+           (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 &&
+           (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ||
+            stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO);
+}
+
+bool isOgg(const AVFormatContext* input) {
+    return input->iformat != nullptr && input->iformat->name != nullptr &&
+           std::strcmp(input->iformat->name, "ogg") == 0;
+}
+
+// The length of a stream as its container gives it, from its own start: in Ogg the granule
+// positions also count the codec's pre-skip (Opus), which is never heard.
+std::optional<double> streamSeconds(const AVFormatContext* input, const AVStream* stream) {
+    if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0 || stream->time_base.num <= 0 ||
+        stream->time_base.den <= 0) {
+        return std::nullopt;
+    }
+    double seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    const AVCodecParameters* parameters = stream->codecpar;
+    if (isOgg(input) && parameters->codec_type == AVMEDIA_TYPE_AUDIO && parameters->initial_padding > 0 &&
+        parameters->sample_rate > 0) {
+        seconds -= static_cast<double>(parameters->initial_padding) / parameters->sample_rate;
+    }
+    if (!std::isfinite(seconds) || seconds <= 0) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+// The span of the played streams' packets, from the first one's start to the last one's end,
+// read through the file without decoding; nothing when no packet has a time.
+std::optional<double> scannedSeconds(const Url& url) {
+    AVFormatInputPtr input = openInput(url);
+    if (!input) {
+        return std::nullopt;
+    }
+    AVPacketPtr packet = makePacket();
+    if (!packet) {
+        return std::nullopt;
+    }
+    std::optional<double> first;
+    std::optional<double> last;
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        const int index = packet->stream_index;
+        if (index >= 0 && static_cast<unsigned>(index) < input->nb_streams &&
+            isPlayed(input->streams[index]) && packet->pts != AV_NOPTS_VALUE) {
+            const double base = av_q2d(input->streams[index]->time_base);
+            const double start = static_cast<double>(packet->pts) * base;
+            const double end =
+                static_cast<double>(packet->pts + std::max<int64_t>(packet->duration, 0)) * base;
+            first = std::min(first.value_or(start), start);
+            last = std::max(last.value_or(end), end);
+        }
+        av_packet_unref(packet.get());
+    }
+    if (!first || !last || !(*last > *first)) {
+        return std::nullopt;
+    }
+    return *last - *first;
+}
+
+// The length of the file: the longest played stream's as the container and codec give it. When
+// FFmpeg could only guess it from the bit rate (a header it cannot trust, no index), an audio file
+// is read through for its packets' times instead; the container's own figure is the last resort.
+std::optional<double> durationOf(const Url& url, const AVFormatContext* input) {
+    std::optional<double> longest;
+    bool hasVideo = false;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        if (!isPlayed(stream)) {
+            continue;
+        }
+        hasVideo = hasVideo || stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        if (const auto seconds = streamSeconds(input, stream)) {
+            longest = std::max(longest.value_or(*seconds), *seconds);
+        }
+    }
+    if (input->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
+        if (!hasVideo) {
+            if (const auto scanned = scannedSeconds(url)) {
+                return scanned;
+            }
+        }
+    } else if (longest) {
+        return longest;
+    }
+    if (input->duration > 0) {
+        return static_cast<double>(input->duration) / 1'000'000.0;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Result> probe(const Url& url) {
@@ -89,9 +185,7 @@ std::optional<Result> probe(const Url& url) {
 
     Result result;
     readTags(input->metadata, result.tags);
-    if (input->duration > 0) {
-        result.duration = static_cast<double>(input->duration) / 1'000'000.0;
-    }
+    result.duration = durationOf(url, input.get());
     if (input->iformat != nullptr && input->iformat->name != nullptr) {
         result.formatName = utf8(input->iformat->name);
     }
@@ -123,6 +217,13 @@ std::optional<Result> probe(const Url& url) {
             result.audio = audio;
             // Container values win over the stream's.
             readTags(stream->metadata, result.tags);
+        }
+    }
+    // FFmpeg reads an MP3's ID3v1 tag only when it has no ID3v2 tag: the fields only a trailing
+    // v1 tag holds are added, every value already read stays.
+    if (result.formatName == "mp3") {
+        for (auto& [key, value] : TrailingID3v1::read(url.path())) {
+            result.tags.try_emplace(key, std::move(value));
         }
     }
     return result;

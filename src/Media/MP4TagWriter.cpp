@@ -8,6 +8,7 @@
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/Uuid.h"
 #include "PlayerCore/Tags/MP4Boxes.h"
+#include "PlayerCore/Tags/TagSaveJournal.h"
 
 #include <taglib/mp4coverart.h>
 #include <taglib/tbytevectorstream.h>
@@ -154,6 +155,14 @@ bool nextPacket(AVFormatContext& input, const std::vector<int>& streams, AVPacke
     }
 }
 
+// The error an input's reads ran into, if any.
+std::optional<std::error_code> inputError(const AVFormatContext& input) {
+    if (input.pb != nullptr && input.pb->error < 0) {
+        return reasonOf(input.pb->error);
+    }
+    return std::nullopt;
+}
+
 // Writes a new file and keeps it open, locked as a running save's temporary; its descriptor, or
 // -1 with errno set.
 int writeNew(const std::filesystem::path& path, const std::string& bytes) {
@@ -269,7 +278,7 @@ std::variant<bool, TagFileError> samePackets(const std::filesystem::path& origin
     }
     auto openedSecond = openRegular(copy);
     if (const std::error_code* error = std::get_if<std::error_code>(&openedSecond)) {
-        return TagFileError{TagFileError::Step::temporary, *error};
+        return TagFileError{TagFileError::Step::readBack, *error};
     }
     AVFormatContext& first = *std::get<AVFormatInputPtr>(openedFirst);
     AVFormatContext& second = *std::get<AVFormatInputPtr>(openedSecond);
@@ -299,11 +308,19 @@ std::variant<bool, TagFileError> samePackets(const std::filesystem::path& origin
     while (true) {
         const bool gotX = nextPacket(first, firstStreams, *x, xs, firstFailed);
         const bool gotY = nextPacket(second, secondStreams, *y, ys, secondFailed);
+        // FFmpeg may end a stream early on a failing read, or hand out what it got of a packet:
+        // either is the file's read error, not a difference.
+        if (!firstFailed && (inputError(first) || (gotX && (x->flags & AV_PKT_FLAG_CORRUPT)))) {
+            firstFailed = inputError(first).value_or(std::make_error_code(std::errc::io_error));
+        }
+        if (!secondFailed && (inputError(second) || (gotY && (y->flags & AV_PKT_FLAG_CORRUPT)))) {
+            secondFailed = inputError(second).value_or(std::make_error_code(std::errc::io_error));
+        }
         if (firstFailed) {
             return TagFileError{TagFileError::Step::read, *firstFailed};
         }
         if (secondFailed) {
-            return TagFileError{TagFileError::Step::temporary, *secondFailed};
+            return TagFileError{TagFileError::Step::readBack, *secondFailed};
         }
         if (gotX != gotY) {
             return false;
@@ -378,6 +395,10 @@ std::string temporaryName(const std::filesystem::path& path) {
 
 Result write(const std::filesystem::path& path, const TagEdit& edit, const std::filesystem::path& backupDir,
              std::chrono::system_clock::time_point now, const FactsReader& facts) {
+    // A file the swap would change is refused before anything is written.
+    if (auto refused = TagWriter::refusal(path)) {
+        return *refused;
+    }
     auto read = TagWriter::readFile(path);
     if (const TagFileError* error = std::get_if<TagFileError>(&read)) {
         return *error;
@@ -387,9 +408,22 @@ Result write(const std::filesystem::path& path, const TagEdit& edit, const std::
     if (!rewritten) {
         return rewritten.error();
     }
-    // The new bytes go to disk once so that FFmpeg can compare them with the original.
-    const std::filesystem::path temporary = path.parent_path() / temporaryName(path);
+    // The new bytes go to disk once so that FFmpeg can compare them with the original; the
+    // journal names the temporary first.
+    std::error_code ec;
+    const std::filesystem::path temporary = std::filesystem::absolute(path.parent_path() / temporaryName(path), ec);
+    if (ec) {
+        return TagFileError{TagFileError::Step::temporary, ec};
+    }
     TagWriter::removeLeftovers(path.parent_path());
+    const std::filesystem::path backups = std::filesystem::absolute(backupDir, ec);
+    if (ec) {
+        return TagFileError{TagFileError::Step::backupFolder, ec};
+    }
+    auto journal = TagSaveJournal::begin(TagSaveJournal::folderFor(backups), {temporary});
+    if (const std::error_code* code = std::get_if<std::error_code>(&journal)) {
+        return TagFileError{TagFileError::Step::journal, *code};
+    }
     const int fd = writeNew(temporary, *rewritten);
     if (fd < 0) {
         const std::error_code code(errno, std::generic_category());
@@ -413,7 +447,7 @@ Result write(const std::filesystem::path& path, const TagEdit& edit, const std::
     }
     const auto after = facts(temporary);
     if (!after) {
-        return TagFileError{TagFileError::Step::temporary, std::make_error_code(std::errc::io_error)};
+        return TagFileError{TagFileError::Step::readBack, std::make_error_code(std::errc::io_error)};
     }
     if (!sameMedia(*before, *after)) {
         return TagWriteError::verifyFailed();
@@ -421,7 +455,7 @@ Result write(const std::filesystem::path& path, const TagEdit& edit, const std::
     // What was checked is what goes in place: the temporary as read back, byte for byte.
     auto copy = TagWriter::readFile(temporary);
     if (const TagFileError* error = std::get_if<TagFileError>(&copy)) {
-        return TagFileError{TagFileError::Step::temporary, error->code};
+        return TagFileError{TagFileError::Step::readBack, error->code};
     }
     if (std::get<FileSnapshot>(copy).bytes != *rewritten) {
         return TagWriteError::verifyFailed();

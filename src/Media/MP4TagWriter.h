@@ -62,7 +62,7 @@ TagResult<std::string> rewrite(std::string_view file, const TagEdit& edit);
 // codecs (attached cover pictures left out), and packet by packet the same bytes, times and
 // key-frame flags. This is what proves a rewrite moved the audio without changing it. A file
 // that cannot be opened or read is that file's error: `read` with the system's reason for the
-// original, `temporary` for the copy.
+// original, `readBack` for the copy.
 std::variant<bool, TagFileError> samePackets(const std::filesystem::path& original,
                                              const std::filesystem::path& copy);
 

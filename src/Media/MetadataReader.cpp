@@ -3,6 +3,7 @@
 #include "Media/MetadataReader.h"
 
 #include "Media/FFmpegProbe.h"
+#include "Media/TagLibTags.h"
 #include "PlayerCore/Foundation/LegacyText.h"
 #include "PlayerCore/Media/FormatLine.h"
 #include "PlayerCore/Media/ImageSniff.h"
@@ -120,9 +121,9 @@ void clearCover(MediaDetails& details) {
     details.coverDigest.reset();
 }
 
-// The probe's facts written into the item.
-void fillFromProbe(const ProbeResult& result, MediaItem& item, std::optional<std::string>& lyricsText) {
-    const auto& tags = result.tags;
+// The tags written into the item.
+void fillFromTags(const std::map<std::string, std::string>& tags, MediaItem& item,
+                  std::optional<std::string>& lyricsText) {
     if (const auto title = tags.find("title"); title != tags.end() && !title->second.empty()) {
         item.title = title->second;
     }
@@ -136,10 +137,15 @@ void fillFromProbe(const ProbeResult& result, MediaItem& item, std::optional<std
     if (const auto disc = tags.find("disc"); disc != tags.end()) {
         item.discNumber = tagNumber(disc->second);
     }
-    item.duration = result.duration;
     if (const std::string* lyrics = firstPresent(tags, {"lyrics", "unsyncedlyrics", "lyrics-eng", "uslt"})) {
         lyricsText = *lyrics;
     }
+}
+
+// The probe's facts written into the item.
+void fillFromProbe(const ProbeResult& result, MediaItem& item, std::optional<std::string>& lyricsText) {
+    fillFromTags(result.tags, item, lyricsText);
+    item.duration = result.duration;
     item.formatLine = formatLine(result, item.url);
     if (result.video && !result.audio) {
         item.kind = MediaKind::video;
@@ -264,7 +270,17 @@ MediaDetails read(const MediaItem& input, const CustomTags& tags) {
             }
         }
     }
-    details.properties = buildProperties(probed, item, tags);
+    // A file FFmpeg cannot open still shows the tags TagLib finds in it; it gets no duration or
+    // format line, so playback passes over it as over any file it cannot play.
+    std::optional<ProbeResult> tagged;
+    if (!probed && item.url.isFileUrl()) {
+        if (auto found = TagLibTags::read(fs::path(item.url.path())); !found.empty()) {
+            tagged.emplace();
+            tagged->tags = std::move(found);
+            fillFromTags(tagged->tags, item, lyricsText);
+        }
+    }
+    details.properties = buildProperties(probed ? probed : tagged, item, tags);
 
     // Cover: the file's own picture, else a picture beside it, else for video one of its frames.
     if (!details.coverImage && item.url.isFileUrl()) {

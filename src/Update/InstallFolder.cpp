@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,13 +81,17 @@ std::optional<UpdateError> InstallFolder::checkUnpacked(const QString& incoming,
         return invalid(QStringLiteral("更新包里没有程序信息（Info.json）。"));
     }
     if (keys->value(QStringLiteral("CFBundleIdentifier")).toString() != identifier) {
-        return invalid(QStringLiteral("更新包是别的程序的。"));
+        return invalid(QStringLiteral("更新包是别的程序（%1）的。").arg(keys->value(QStringLiteral("CFBundleIdentifier")).toString().left(100)));
     }
-    if (keys->value(QStringLiteral("CFBundleShortVersionString")).toString() != version) {
-        return invalid(QStringLiteral("更新包里的版本和更新源说的不一样。"));
+    const QString packaged = keys->value(QStringLiteral("CFBundleShortVersionString")).toString();
+    if (packaged != version) {
+        return invalid(QStringLiteral("更新包里是 %1 版，不是更新源说的 %2 版。").arg(packaged, version));
     }
     const QFileInfo executable(incoming + u'/' + executableName);
-    if (executable.isSymLink() || !executable.isFile() || !executable.isExecutable()) {
+    if (executable.isSymLink()) {
+        return invalid(QStringLiteral("更新包里的程序「%1」是个链接，不是程序本身。").arg(executableName));
+    }
+    if (!executable.isFile() || !executable.isExecutable()) {
         return invalid(QStringLiteral("更新包里没有可以运行的程序。"));
     }
     return std::nullopt;
@@ -124,6 +132,60 @@ void InstallFolder::discard(const QString& incoming) {
     if (!incoming.isEmpty()) {
         QDir(incoming).removeRecursively();
     }
+}
+
+std::shared_ptr<void> InstallFolder::holdIncoming(const QString& incoming) {
+    const int fd = ::open(QFile::encodeName(incoming).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return {};
+    }
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    return std::shared_ptr<int>(new int(fd), [](int* held) {
+        ::close(*held);
+        delete held;
+    });
+}
+
+void InstallFolder::removeStaleIncoming() const {
+    const QByteArray parent = QFile::encodeName(parentOf(path_));
+    const std::string prefix = "." + QFile::encodeName(QFileInfo(path_).fileName()).toStdString() + ".incoming-";
+    auto ours = [&prefix](const std::string& name) {
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
+            return false;
+        }
+        for (size_t i = prefix.size(); i < name.size(); ++i) {
+            const char c = name[i];
+            if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    DIR* listing = ::opendir(parent.constData());
+    if (listing == nullptr) {
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (ours(entry->d_name)) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    const int parentFd = ::dirfd(listing);
+    for (const std::string& name : names) {
+        const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            continue; // gone, a link or not a folder
+        }
+        struct stat info {};
+        // Only the user's own folders that no running update holds; the lock stays until removed.
+        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            discard(QFile::decodeName(parent + '/' + QByteArray::fromStdString(name)));
+        }
+        ::close(fd);
+    }
+    ::closedir(listing);
 }
 
 } // namespace quarl

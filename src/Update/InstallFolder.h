@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace quarl {
@@ -36,6 +37,16 @@ public:
 
     // Removes a folder made by makeIncoming (never follows links out of it).
     static void discard(const QString& incoming);
+
+    // Marks `incoming` as in use by a running update until the result is released: an exclusive
+    // lock on the folder.
+    static std::shared_ptr<void> holdIncoming(const QString& incoming);
+
+    // Removes the folders beside the installed one that killed updates left: the current user's
+    // own folders named as makeIncoming names them (".<name>.incoming-" and six letters or
+    // digits) that no running update holds. Nothing else is touched. Blocking: call it off the
+    // GUI thread.
+    void removeStaleIncoming() const;
 
 private:
     explicit InstallFolder(QString path) : path_(std::move(path)) {}

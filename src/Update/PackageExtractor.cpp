@@ -1,6 +1,8 @@
 // Unpacking update packages with libarchive.
 #include "Update/PackageExtractor.h"
 
+#include "Update/UnpackedLinks.h"
+
 #include <QStringList>
 
 #include <archive.h>
@@ -105,6 +107,7 @@ std::optional<UpdateError> PackageExtractor::extract(const QByteArray& package, 
     const QString root = folder.endsWith(u'/') ? folder : folder + u'/';
     qint64 unpacked = 0;
     int entries = 0;
+    UnpackedLinks links;
     const double total = package.isEmpty() ? 1.0 : static_cast<double>(package.size());
     archive_entry* entry = nullptr;
     for (;;) {
@@ -132,7 +135,8 @@ std::optional<UpdateError> PackageExtractor::extract(const QByteArray& package, 
         const mode_t type = archive_entry_filetype(entry);
         if (type == AE_IFLNK) {
             const char* rawTarget = archive_entry_symlink(entry);
-            if (!safeLinkTarget(name, rawTarget ? QString::fromUtf8(rawTarget) : QString())) {
+            const QString linkTarget = rawTarget ? QString::fromUtf8(rawTarget) : QString();
+            if (!safeLinkTarget(name, linkTarget) || !links.add(name, linkTarget)) {
                 return refused(QStringLiteral("链接「%1」指向新版本的文件夹外面。").arg(name));
             }
         } else if (type != AE_IFREG && type != AE_IFDIR) {

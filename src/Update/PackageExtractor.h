@@ -15,7 +15,8 @@ namespace quarl {
 
 // Unpacks a package (any archive format libarchive reads: tar with or without compression, zip)
 // into an existing empty folder. Refused, failing the whole package: absolute entry names, names
-// with a ".." part, symbolic links whose target is absolute or leaves the folder, hard links,
+// with a ".." part, symbolic links whose target is absolute or leaves the folder (followed
+// through the links unpacked before them), links at a place an earlier link led through, hard links,
 // devices, FIFOs and sockets, more than `maxEntries` entries and more than `maxUnpackedBytes` of
 // file contents. Set-id bits are dropped; nothing is written outside the folder.
 struct PackageExtractor {

@@ -31,6 +31,10 @@ UpdateModel& UpdateModel::shared() {
 
 void UpdateModel::configure(UpdateHost host) {
     host_ = std::move(host);
+    // At start: an update killed while it was verified or unpacked left its folder behind.
+    if (!host_.appFolder.isEmpty()) {
+        Updater::removeStaleIncoming(host_.appFolder, host_.identifier);
+    }
     emit hostChanged();
 }
 
@@ -175,6 +179,18 @@ UpdateModel::Friendly UpdateModel::friendly(const UpdateError& error) {
     for (const UpdateError* e = &error; e && chain.size() < 6; e = e->underlying.get()) {
         chain.push_back(e);
     }
+    auto network = [](const UpdateError* e, NetErrorCode code) {
+        return e->domain == UpdateError::Domain::network && e->code == static_cast<int>(code);
+    };
+    // A connection that broke while the package came in: the network was there, it just broke off.
+    if (error.is(UpdaterErrorCode::downloadFailed)) {
+        for (const UpdateError* e : chain) {
+            if (network(e, NetErrorCode::networkConnectionLost)) {
+                return {QStringLiteral("更新包下载到一半连接断开了，没有下完，已经丢弃。再点「检查更新」重试就行，听歌不受影响。"),
+                        UpdateFailureKind::other};
+            }
+        }
+    }
     for (const UpdateError* e : chain) {
         if (e->domain == UpdateError::Domain::network && NetError{static_cast<NetErrorCode>(e->code), {}}.isOffline()) {
             return {QStringLiteral("连不上更新服务器（可能没有联网）。联网后再点「检查更新」就行，听歌不受影响。"),
@@ -182,11 +198,18 @@ UpdateModel::Friendly UpdateModel::friendly(const UpdateError& error) {
         }
     }
     for (const UpdateError* e : chain) {
-        if (e->is(UpdaterErrorCode::signatureFailed) || e->is(UpdaterErrorCode::validationFailed)) {
+        if (e->is(UpdaterErrorCode::signatureFailed)) {
             return {QStringLiteral("更新包签名校验没有通过，已经丢弃，没有安装。"), UpdateFailureKind::rejectedPackage};
         }
+        // Signed, but not something to install: the reason is the package's own.
+        if (e->is(UpdaterErrorCode::validationFailed)) {
+            return {QStringLiteral("更新包的签名没问题，但内容没有通过检查，已经丢弃，没有安装：") + e->description,
+                    UpdateFailureKind::rejectedPackage};
+        }
     }
-    if (error.is(UpdaterErrorCode::downloadFailed)) {
+    // A download that failed on the network's side may work later; the updater's own reasons
+    // (an answer it cannot use, a package too large) are said as they are.
+    if (error.is(UpdaterErrorCode::downloadFailed) && error.underlying) {
         return {QStringLiteral("更新包没有下载下来，稍后再试。"), UpdateFailureKind::other};
     }
     return {error.description, UpdateFailureKind::other};

@@ -22,6 +22,7 @@ struct Updater::Session {
     std::optional<InstallFolder> folder;
     QByteArray package; // the pieces downloaded so far
     QString incoming;   // the unpacked new version, until it is switched in or discarded
+    std::shared_ptr<void> incomingHeld; // marks `incoming` as in use; shared with the unpacking worker
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
     bool unpacking = false; // a worker owns `incoming` until it reports back
 };
@@ -37,6 +38,12 @@ QNetworkRequest requestFor(const QUrl& url, int timeoutMs) {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
     return request;
+}
+
+// A size as the user reads it: "5.0 GB", "12.3 MB".
+QString sizeText(quint64 bytes) {
+    const double mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    return mb >= 1024.0 ? QStringLiteral("%1 GB").arg(mb / 1024.0, 0, 'f', 1) : QStringLiteral("%1 MB").arg(mb, 0, 'f', 1);
 }
 
 } // namespace
@@ -63,6 +70,14 @@ std::optional<UpdateError> Updater::start() {
     }
     key_ = *key;
     return std::nullopt;
+}
+
+void Updater::removeStaleIncoming(const QString& appFolder, const QString& identifier) {
+    QThreadPool::globalInstance()->start([appFolder, identifier] {
+        if (const auto folder = InstallFolder::at(appFolder, identifier)) {
+            folder->removeStaleIncoming();
+        }
+    });
 }
 
 bool Updater::addressAllowed(const QUrl& url, bool allowLoopbackHttp) {
@@ -97,6 +112,9 @@ void Updater::checkForUpdates() {
             cancel(id);
         }
     });
+
+    // What killed updates left beside the installed folder goes, off the GUI thread.
+    removeStaleIncoming(settings_.appFolder, settings_.identifier);
 
     const QString feed = feedURL_ ? feedURL_().value_or(QString()) : QString();
     const QUrl url(feed);
@@ -177,7 +195,9 @@ void Updater::download() {
         return;
     }
     if (item.contentLength > static_cast<quint64>(settings_.maxPackageBytes)) {
-        fail(UpdateError::updater(UpdaterErrorCode::downloadFailed, QStringLiteral("更新包太大。")));
+        fail(UpdateError::updater(UpdaterErrorCode::downloadFailed,
+                                  QStringLiteral("更新源说更新包有 %1，超过了能下载的 %2，没有下载。")
+                                      .arg(sizeText(item.contentLength), sizeText(static_cast<quint64>(settings_.maxPackageBytes)))));
         return;
     }
     QString why;
@@ -259,7 +279,9 @@ void Updater::fetchPiece() {
                 }
             }
             if (package.size() > settings_.maxPackageBytes) {
-                fail(UpdateError::updater(UpdaterErrorCode::downloadFailed, QStringLiteral("更新包太大。")));
+                fail(UpdateError::updater(UpdaterErrorCode::downloadFailed,
+                                          QStringLiteral("更新包超过了能下载的 %1，没有装。")
+                                              .arg(sizeText(static_cast<quint64>(settings_.maxPackageBytes)))));
                 return;
             }
             verifyAndUnpack(std::exchange(package, QByteArray()));
@@ -275,6 +297,7 @@ void Updater::verifyAndUnpack(QByteArray package) {
         return;
     }
     state_->incoming = *incoming;
+    state_->incomingHeld = InstallFolder::holdIncoming(*incoming);
     state_->unpacking = true;
 
     const quint64 id = state_->id;
@@ -283,6 +306,7 @@ void Updater::verifyAndUnpack(QByteArray package) {
     const QByteArray signature = state_->item->edSignature;
     const QString folder = *incoming;
     auto cancelled = state_->cancelled;
+    auto held = state_->incomingHeld;
     PackageExtractor extractor;
     extractor.maxUnpackedBytes = settings_.maxUnpackedBytes;
     QThreadPool::globalInstance()->start([=, package = std::move(package)] {
@@ -307,7 +331,7 @@ void Updater::verifyAndUnpack(QByteArray package) {
                 *cancelled);
         }
         if (!guard || !QMetaObject::invokeMethod(
-                          guard.data(), [guard, id, error, folder, cancelled] {
+                          guard.data(), [guard, id, error, folder, cancelled, held] {
                               if (guard && guard->current(id) && !cancelled->load()) {
                                   guard->unpacked(id, error);
                               } else {

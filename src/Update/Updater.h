@@ -53,6 +53,10 @@ public:
     // The user's check: reads the feed and reports what it offers.
     void checkForUpdates();
 
+    // Removes, off the GUI thread, the unpacking folders killed updates left beside the installed
+    // copy at `appFolder` (see InstallFolder::removeStaleIncoming). Each check does it first.
+    static void removeStaleIncoming(const QString& appFolder, const QString& identifier);
+
     // Whether an address may be fetched: https, or plain http to this machine when allowed.
     static bool addressAllowed(const QUrl& url, bool allowLoopbackHttp);
 

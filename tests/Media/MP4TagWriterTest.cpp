@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace quarl;
 namespace fs = std::filesystem;
@@ -337,6 +340,39 @@ TEST(MP4TagWriter, TheBoxCheckFollowsTagLibsWalk) {
     }
 }
 
+// Files the swap would change are refused with their reason before anything is written: no
+// temporary, no backup folder, no journal.
+TEST(MP4TagWriter, RefusalsComeBeforeAnythingIsWritten) {
+    test::TempFolder folder;
+    const fs::path file = makeM4A(folder);
+    const std::string bytes = readAll(file);
+    struct Case {
+        std::function<void()> prepare;
+        std::function<void()> undo;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {[&] { fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove); },
+         [&] { fs::permissions(file, fs::perms::owner_write, fs::perm_options::add); }, "文件是只读的，没有改"},
+        {[&] { fs::create_hard_link(file, folder / "second-name.m4a"); }, [&] { fs::remove(folder / "second-name.m4a"); },
+         "文件还有别的硬链接，改写会把它们分开，没有改"},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        TagEdit edit;
+        edit.title = "New";
+        const auto result = MP4TagWriter::write(file, edit, folder / "backups", std::chrono::system_clock::now(),
+                                                MP4TagWriter::probeFacts);
+        c.undo();
+        ASSERT_TRUE(std::holds_alternative<TagFileError>(result)) << c.message;
+        EXPECT_EQ(std::get<TagFileError>(result).description(), c.message);
+        EXPECT_EQ(readAll(file), bytes);
+        EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"song.m4a"}) << c.message;
+        EXPECT_FALSE(fs::exists(folder / "backups")) << c.message;
+        EXPECT_FALSE(fs::exists(folder / "tag-save-journal")) << c.message;
+    }
+}
+
 // A copy whose duration is right but whose audio bytes are not is never swapped in.
 TEST(MP4TagWriter, PacketsAreComparedByteForByte) {
     test::TempFolder folder;
@@ -370,7 +406,7 @@ TEST(MP4TagWriter, PacketsAreComparedByteForByte) {
     EXPECT_EQ(std::get<TagFileError>(missing).code, std::errc::no_such_file_or_directory);
     const auto folderCopy = MP4TagWriter::samePackets(file, file.parent_path());
     ASSERT_TRUE(std::holds_alternative<TagFileError>(folderCopy));
-    EXPECT_EQ(std::get<TagFileError>(folderCopy).step, TagFileError::Step::temporary);
+    EXPECT_EQ(std::get<TagFileError>(folderCopy).step, TagFileError::Step::readBack);
 }
 
 } // namespace

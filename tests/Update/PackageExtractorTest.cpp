@@ -25,11 +25,26 @@ TEST(PackageExtractorTest, RefusesEveryUnsafeEntry) {
         {"character device", Entry{"d", {}, AE_IFCHR, 0644, {}, false}},
         {"block device", Entry{"b", {}, AE_IFBLK, 0644, {}, false}},
     };
+    // Links that each stay inside on their own but lead outside through one another, in either order.
+    const std::vector<std::pair<const char*, std::vector<Entry>>> chains = {
+        {"chained links", {link("l1", "."), link("l2", "l1/l1/..")}},
+        {"chained links, the later one first", {link("l2", "l1/.."), link("l1", ".")}},
+        {"a link through a folder that becomes a link", {link("a/l", "../x"), link("a", "b/c")}},
+        {"a loop of links", {link("l1", "l2"), link("l2", "l1")}},
+        {"a link to itself through another", {link("d", "."), link("s", "d/s")}},
+    };
+    std::vector<std::pair<const char*, std::vector<Entry>>> all;
     for (const auto& [what, entry] : cases) {
+        all.push_back({what, {entry}});
+    }
+    all.insert(all.end(), chains.begin(), chains.end());
+    for (const auto& [what, entries] : all) {
         test::TempFolder root{"quarl-extract"};
         const QString folder = QString::fromStdString((root / "new").string());
         QDir().mkpath(folder);
-        const QByteArray bytes = package({file("ok.txt", "fine"), entry});
+        std::vector<Entry> listed{file("ok.txt", "fine")};
+        listed.insert(listed.end(), entries.begin(), entries.end());
+        const QByteArray bytes = package(listed);
         std::atomic<bool> cancelled{false};
         auto error = PackageExtractor().extract(bytes, folder, {}, cancelled);
         ASSERT_TRUE(error.has_value()) << what;
@@ -46,8 +61,12 @@ TEST(PackageExtractorTest, UnpacksFilesFoldersAndInsideLinks) {
     test::TempFolder root{"quarl-extract"};
     const QString folder = QString::fromStdString((root / "new").string());
     QDir().mkpath(folder);
+    // A chain of library links, as shared libraries come, resolves inside.
     const QByteArray bytes = package({file("./bin/run", "program", 06755), file("lib/a.so", "lib"),
-                                      Entry{"bin/lib", {}, AE_IFLNK, 0777, "../lib", false}});
+                                      Entry{"bin/lib", {}, AE_IFLNK, 0777, "../lib", false},
+                                      Entry{"lib/a.so.1", {}, AE_IFLNK, 0777, "a.so", false},
+                                      Entry{"lib/a.so.1.2", {}, AE_IFLNK, 0777, "a.so.1", false},
+                                      Entry{"tool", {}, AE_IFLNK, 0777, "bin/lib/../bin/run", false}});
     std::atomic<bool> cancelled{false};
     double last = 0;
     ASSERT_FALSE(PackageExtractor().extract(bytes, folder, [&](double f) { last = f; }, cancelled).has_value());
@@ -59,6 +78,8 @@ TEST(PackageExtractorTest, UnpacksFilesFoldersAndInsideLinks) {
     EXPECT_TRUE(run.permissions() & QFile::ExeOwner);
     EXPECT_EQ(QFileInfo(folder + "/bin/run").permissions() & (QFile::ExeOther | QFile::ExeOwner), QFile::ExeOther | QFile::ExeOwner);
     EXPECT_TRUE(QFileInfo(folder + "/bin/lib/a.so").exists());
+    EXPECT_EQ(QFileInfo(folder + "/lib/a.so.1.2").canonicalFilePath(), QFileInfo(folder + "/lib/a.so").canonicalFilePath());
+    EXPECT_EQ(QFileInfo(folder + "/tool").canonicalFilePath(), QFileInfo(folder + "/bin/run").canonicalFilePath());
 }
 
 TEST(PackageExtractorTest, CapsTheUnpackedSize) {

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -124,6 +125,8 @@ public:
     void serve(const QByteArray& path, QByteArray body) { bodies_[path] = std::move(body); }
     // Answers `count` requests for `path`, then none.
     void stallAfter(const QByteArray& path, int count) { stallAfter_[path] = count; }
+    // Answers `path` with half its body, then closes the connection.
+    void dropMidBody(const QByteArray& path) { dropped_.insert(path); }
     QString url(const QString& path) const {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
     }
@@ -162,6 +165,16 @@ private:
             }
         }
         const QByteArray part = body.mid(from, to - from + 1);
+        if (dropped_.contains(path)) {
+            socket->write(QByteArray(ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " : "HTTP/1.1 200 OK\r\n") +
+                          (ranged ? QByteArray::number(from) + '-' + QByteArray::number(to) + '/' +
+                                        QByteArray::number(body.size()) + "\r\n"
+                                  : QByteArray()) +
+                          "Content-Length: " + QByteArray::number(part.size()) + "\r\n\r\n" + part.left(part.size() / 2));
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
         QByteArray headers = ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from) +
                                           '-' + QByteArray::number(to) + '/' + QByteArray::number(body.size()) + "\r\n"
                                     : QByteArray("HTTP/1.1 200 OK\r\n");
@@ -172,6 +185,7 @@ private:
     QMap<QByteArray, QByteArray> bodies_;
     QMap<QByteArray, int> stallAfter_;
     QMap<QByteArray, int> served_;
+    QSet<QByteArray> dropped_;
     QMap<QTcpSocket*, QByteArray> buffers_;
     int requests_ = 0;
 };

@@ -37,8 +37,14 @@ TEST(UpdateFriendlyTest, SentencesComeFromTheTypesInTheChain) {
     // The offline sentence wins over a signature failure in the same chain.
     EXPECT_EQ(UpdateModel::friendly(UpdateError::updater(UpdaterErrorCode::signatureFailed, "x", offlineUnder(0))).text,
               offline);
-    EXPECT_EQ(UpdateModel::friendly(UpdateError::updater(UpdaterErrorCode::downloadFailed, "x")).text,
-              "更新包没有下载下来，稍后再试。");
+    // A download the network failed may work later; the updater's own reason is said as it is.
+    const UpdateError overNetwork = UpdateError::updater(
+        UpdaterErrorCode::downloadFailed, "x", UpdateError::network(NetError{NetErrorCode::badServerResponse, "bad"}));
+    EXPECT_EQ(UpdateModel::friendly(overNetwork).text, "更新包没有下载下来，稍后再试。");
+    EXPECT_EQ(UpdateModel::friendly(UpdateError::updater(UpdaterErrorCode::downloadFailed, "x")).text, "x");
+    // A validly signed package refused for its contents says why.
+    EXPECT_EQ(UpdateModel::friendly(UpdateError::updater(UpdaterErrorCode::validationFailed, "理由")).text,
+              "更新包的签名没问题，但内容没有通过检查，已经丢弃，没有安装：理由");
     // Words in a message choose nothing: a description mentioning signatures stays as it is.
     const UpdateError worded = UpdateError::updater(UpdaterErrorCode::installFailed, "package not signed (签名)");
     EXPECT_EQ(UpdateModel::friendly(worded).text, "package not signed (签名)");

@@ -3,6 +3,8 @@
 // cancelling, and a good package switched in whose relaunched copy writes its start marker.
 #include "UpdateFixtures.h"
 
+#include "Update/InstallFolder.h"
+
 #include "App/Update/UpdateRelaunch.h"
 #include "Online/Net/Net.h"
 #include "Support/TempFolder.h"
@@ -21,6 +23,8 @@ namespace {
 const QString testIdentifier = QStringLiteral("com.kelmo.quarlplayer.updatetest");
 const QString offlineSentence = QStringLiteral("连不上更新服务器（可能没有联网）。联网后再点「检查更新」就行，听歌不受影响。");
 const QString signatureSentence = QStringLiteral("更新包签名校验没有通过，已经丢弃，没有安装。");
+// A validly signed package refused for what it holds: this, then the reason.
+const QString contentSentence = QStringLiteral("更新包的签名没问题，但内容没有通过检查，已经丢弃，没有安装：");
 
 class UpdaterTest : public ::testing::Test {
 protected:
@@ -190,10 +194,120 @@ TEST_F(UpdaterTest, AnEntryClimbingOutIsRefusedAndNothingIsWrittenOutside) {
     ASSERT_TRUE(waitFor(UpdatePhase::Kind::found));
     model.install();
     ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
-    EXPECT_EQ(model.phase().failureText, signatureSentence);
+    EXPECT_EQ(model.phase().failureText, contentSentence + "更新包里有不安全的内容：路径「../x」不在新版本的文件夹里。");
     EXPECT_EQ(model.phase().failureKind, UpdateFailureKind::rejectedPackage);
     EXPECT_FALSE(QFile::exists(QString::fromStdString((root / "x").string())));
     EXPECT_EQ(besideInstalled(), QStringList{"QuarlPlayer"});
+    EXPECT_EQ(folderChecksum(appFolder), installedBefore);
+}
+
+// Signed packages refused for their contents, each with its own reason; nothing is installed and
+// nothing is left beside the installed folder.
+TEST_F(UpdaterTest, SignedPackagesRefusedForTheirContentsSayWhy) {
+    const auto info = file(QStringLiteral("Info.json"), infoJson(testIdentifier, "0.2.0"));
+    const auto program = file(QStringLiteral("quarlplayer"), "new", 0755);
+    auto link = [](QString name, QString target) { return Entry{name, {}, AE_IFLNK, 0777, target, false}; };
+    struct Case {
+        const char* what;
+        QString label;
+        QByteArray bytes;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"an older version", "0.3.0", goodPackage(QStringLiteral("0.1.0")), "更新包里是 0.1.0 版，不是更新源说的 0.3.0 版。"},
+        {"another application", "0.2.0",
+         package({file(QStringLiteral("Info.json"), infoJson("org.example.other", "0.2.0")), program}),
+         "更新包是别的程序（org.example.other）的。"},
+        {"the program as a link", "0.2.0",
+         package({info, file(QStringLiteral("bin/real"), "new", 0755), link("quarlplayer", "bin/real")}),
+         "更新包里的程序「quarlplayer」是个链接，不是程序本身。"},
+        {"no program", "0.2.0", package({info}), "更新包里没有可以运行的程序。"},
+        {"a FIFO", "0.2.0", package({info, program, Entry{"pipe", {}, AE_IFIFO, 0644, {}, false}}),
+         "更新包里有不安全的内容：「pipe」是设备、管道或套接字。"},
+        {"an absolute name", "0.2.0", package({info, program, file(QStringLiteral("/tmp/quarl-absolute"), "x")}),
+         "更新包里有不安全的内容：路径「/tmp/quarl-absolute」不在新版本的文件夹里。"},
+        {"an escaping link", "0.2.0", package({info, program, link("lib", "../..")}),
+         "更新包里有不安全的内容：链接「lib」指向新版本的文件夹外面。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        offer(c.label, c.bytes);
+        check();
+        ASSERT_TRUE(waitFor(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
+        model.install();
+        ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+        EXPECT_EQ(model.phase().failureText, contentSentence + c.reason);
+        EXPECT_EQ(model.phase().failureKind, UpdateFailureKind::rejectedPackage);
+        EXPECT_TRUE(relaunched.isEmpty());
+        EXPECT_EQ(folderChecksum(appFolder), installedBefore);
+        EXPECT_TRUE(waitUntil([&] { return besideInstalled() == QStringList{"QuarlPlayer"}; }))
+            << besideInstalled().join(" ").toStdString();
+        model.dismiss();
+    }
+}
+
+// A package announced larger than the cap is not fetched, and a connection that breaks off inside
+// the package is said as such: neither is the offline sentence or "try later".
+TEST_F(UpdaterTest, DownloadFailuresSayWhatHappened) {
+    const QByteArray bytes = goodPackage(QStringLiteral("0.2.0"));
+    server.serve("/pkg.tar.gz", bytes);
+    server.serve("/appcast.xml", appcast(QStringLiteral("0.2.0"), QStringLiteral("pkg.tar.gz"), 5LL * 1024 * 1024 * 1024,
+                                         keys.sign(bytes)));
+    userFeed = server.url(QStringLiteral("/appcast.xml"));
+    check();
+    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
+    const int before = server.requests();
+    model.install();
+    ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+    EXPECT_EQ(model.phase().failureText, "更新源说更新包有 5.0 GB，超过了能下载的 1.0 GB，没有下载。");
+    EXPECT_EQ(server.requests(), before);
+    model.dismiss();
+
+    const QByteArray big(3'000'000, 'x');
+    server.serve("/big.tar.gz", big);
+    server.dropMidBody("/big.tar.gz");
+    server.serve("/appcast.xml", appcast(QStringLiteral("0.2.0"), QStringLiteral("big.tar.gz"), big.size(), keys.sign(big)));
+    check();
+    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
+    model.install();
+    ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+    EXPECT_EQ(model.phase().failureText,
+              "更新包下载到一半连接断开了，没有下完，已经丢弃。再点「检查更新」重试就行，听歌不受影响。");
+    EXPECT_EQ(folderChecksum(appFolder), installedBefore);
+    EXPECT_EQ(besideInstalled(), QStringList{"QuarlPlayer"});
+}
+
+// Unpacking folders that killed updates left beside the installed copy go at start and at the
+// next check; one a running update holds, and anything not named as ours, stays.
+TEST_F(UpdaterTest, StaleUnpackingFoldersGoAtStartAndAtTheNextCheck) {
+    const QString beside = QString::fromStdString(root.path().string());
+    auto makeFolder = [&](const QString& name) {
+        QDir().mkpath(beside + "/" + name + "/lib");
+        writeFile(beside + "/" + name + "/lib/unpacked.bin", QByteArray(100'000, 'x'));
+    };
+    makeFolder(".QuarlPlayer.incoming-a1B2c3");
+    makeFolder(".QuarlPlayer.incoming-Held42");
+    makeFolder(".QuarlPlayer.incoming-toolong1"); // not a name of ours
+    makeFolder("QuarlPlayer.incoming-x1y2z3");    // not hidden: not ours
+    writeFile(beside + "/.QuarlPlayer.incoming-File01", "a file, not a folder");
+    auto sortedBeside = [&] {
+        QStringList names = besideInstalled();
+        names.sort();
+        return names;
+    };
+    const auto held = InstallFolder::holdIncoming(beside + "/.QuarlPlayer.incoming-Held42");
+    ASSERT_TRUE(held);
+    const QStringList kept{".QuarlPlayer.incoming-File01", ".QuarlPlayer.incoming-Held42",
+                           ".QuarlPlayer.incoming-toolong1", "QuarlPlayer", "QuarlPlayer.incoming-x1y2z3"};
+    // At start: the model is configured.
+    model.configure(host);
+    ASSERT_TRUE(waitUntil([&] { return sortedBeside() == kept; })) << sortedBeside().join(" ").toStdString();
+    // At the next check.
+    makeFolder(".QuarlPlayer.incoming-Zz9Yy8");
+    offer(QStringLiteral("0.1.0"), goodPackage(QStringLiteral("0.1.0")));
+    check();
+    ASSERT_TRUE(waitFor(UpdatePhase::Kind::upToDate)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return sortedBeside() == kept; })) << sortedBeside().join(" ").toStdString();
     EXPECT_EQ(folderChecksum(appFolder), installedBefore);
 }
 

@@ -257,7 +257,8 @@ TagResult<std::string_view> payload(std::string_view file) {
         return parsed.error();
     }
     std::string_view rest = *parsed ? file.substr((*parsed)->length) : file;
-    if (id3v1(rest)) {
+    // Every ID3v1 tag at the end: with the last one gone, a reader sees the one before it.
+    while (id3v1(rest)) {
         rest.remove_suffix(id3v1Size);
     }
     return rest;
@@ -371,7 +372,11 @@ TagResult<std::string> rewrite(std::string_view file, const TagEdit& edit) {
         for (std::string& frame : v1Frames(*v1, major, wanted)) {
             added.push_back(std::move(frame));
         }
-        rest.remove_suffix(id3v1Size);
+        // The fields come from the last tag, the one readers show; older ones before it go as
+        // well, or the next of them would show up in its place.
+        while (id3v1(rest)) {
+            rest.remove_suffix(id3v1Size);
+        }
     }
     using Kind = TagEdit::CoverChange::Kind;
     if (edit.cover.kind != Kind::keep) {

@@ -40,11 +40,13 @@ TagResult<std::optional<Tag>> parse(std::string_view file);
 inline constexpr size_t id3v1Size = 128;
 // The ID3v1 tag at the end of `file`, nothing when there is none.
 std::optional<std::string_view> id3v1(std::string_view file);
-// Everything after the tag (the whole input without one), without an ID3v1 tag at the end.
+// Everything after the tag (the whole input without one), without the ID3v1 tags at the end (a
+// file may carry several, one after the other).
 TagResult<std::string_view> payload(std::string_view file);
 // The new file: a fresh tag of the same version (2.3 for a file without one) with 1024 bytes of
 // padding, then the old payload. An ID3v1 tag at the end stays when the edit touches none of its
-// fields (title, artist, album, year, track, genre); otherwise it is dropped, and its fields
+// fields (title, artist, album, year, track, genre); otherwise it is dropped with any older ones
+// before it, and the fields of the last one
 // that are not edited and have no frame in the new tag are carried into it (comment as "COMM").
 TagResult<std::string> rewrite(std::string_view file, const TagEdit& edit);
 // Text frames by ID, decoded; an undecodable frame has no entry.

@@ -5,6 +5,7 @@
 #include "PlayerCore/Foundation/Uuid.h"
 #include "PlayerCore/Tags/FLACWriter.h"
 #include "PlayerCore/Tags/ID3Writer.h"
+#include "PlayerCore/Tags/TagSaveJournal.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +17,9 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <optional>
+#include <vector>
 
 namespace quarl {
 
@@ -39,6 +43,9 @@ std::string TagFileError::description() const {
     case Step::temporary:
         what = "写不了临时文件";
         break;
+    case Step::readBack:
+        what = "读不回刚写好的临时文件，没法核对，没有改";
+        break;
     case Step::replace:
         what = "替换原文件失败";
         break;
@@ -53,6 +60,15 @@ std::string TagFileError::description() const {
         break;
     case Step::attributes:
         what = "带不过文件的扩展属性，没有改";
+        break;
+    case Step::journal:
+        what = "记不下这次保存的进度，没有改";
+        break;
+    case Step::notDurable:
+        what = "新标签已经写进文件，但系统没能确认它已存到磁盘上，断电或拔出磁盘后文件可能又变回原样";
+        break;
+    case Step::backupNotDurable:
+        what = "新标签已经写进文件，但系统没能确认原文件的备份已存到磁盘上，断电或拔出磁盘后备份可能丢失";
         break;
     }
     return code ? what + "（" + code.message() + "）" : what;
@@ -100,13 +116,30 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-void syncFolder(const fs::path& folder) {
+// Flushes a folder's entries to disk; the error when they may not be there.
+std::error_code syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    if (fd < 0) {
+        return lastError();
     }
+    const int rc = ::fsync(fd);
+    const std::error_code code = rc == 0 ? std::error_code() : lastError();
+    ::close(fd);
+    return code;
 }
+
+// A new random temporary name: "." name ".varel-" and `length` upper-case hexadecimal digits, then `suffix`.
+std::string temporaryNameFor(const std::string& fileName, size_t length, const char* suffix) {
+    std::string id = makeUuid();
+    std::erase(id, '-');
+    return "." + fileName + ".varel-" + id.substr(0, length) + suffix;
+}
+
+// The backup is made; whether its folder reached the disk is reported with it.
+struct Backup {
+    fs::path path;
+    std::error_code folderSync;
+};
 
 // Moves `from` to `to` unless `to` exists; false with EEXIST when it does.
 bool renameNoReplace(const fs::path& from, const fs::path& to) {
@@ -161,20 +194,20 @@ bool copyAttributes(int from, int to) {
     return true;
 }
 
-// Copies the open media file into a complete backup in `backupDir`; its path, or the error.
-// The copy gets the media file's permission bits (`mode`): a private file stays private.
-std::variant<fs::path, TagFileError> makeBackup(int source, const FileStamp& stamp, mode_t mode,
-                                                const fs::path& backupDir, const std::string& fileName,
-                                                std::chrono::system_clock::time_point now) {
+// Copies the open media file into a complete backup in `backupDir` by way of `temporary`; its
+// path, or the error. The copy gets the media file's permission bits (`mode`): a private file
+// stays private.
+std::variant<Backup, TagFileError> makeBackup(int source, const FileStamp& stamp, mode_t mode,
+                                              const fs::path& backupDir, const fs::path& temporary,
+                                              const std::string& fileName,
+                                              std::chrono::system_clock::time_point now) {
     auto failure = [](TagFileError::Step step, std::error_code code) { return TagFileError{step, code}; };
-    std::string pattern = (backupDir / ("." + fileName + ".varel-XXXXXX.bak")).string();
-    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return failure(TagFileError::Step::backup, lastError());
     }
     Descriptor out(fd);
     holdTemporary(fd);
-    const fs::path temporary(pattern);
     auto fail = [&](std::error_code code) {
         ::unlink(temporary.c_str());
         return failure(TagFileError::Step::backup, code);
@@ -212,8 +245,7 @@ std::variant<fs::path, TagFileError> makeBackup(int source, const FileStamp& sta
     for (int n = 1; n < 10000; ++n) {
         const fs::path target = backupDir / backupName(fileName, now, n);
         if (renameNoReplace(temporary, target)) {
-            syncFolder(backupDir);
-            return target;
+            return Backup{target, syncFolder(backupDir)};
         }
         if (errno != EEXIST) {
             return fail(lastError());
@@ -253,35 +285,87 @@ void holdTemporary(int fd) {
     (void)::flock(fd, LOCK_EX | LOCK_NB);
 }
 
+namespace {
+
+// Removes `name` in the open folder when it is a temporary name of the user's own regular file
+// that no running save holds.
+void removeLeftoverAt(int folderFd, const std::string& name) {
+    if (!isTemporaryName(name)) {
+        return;
+    }
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return;
+    }
+    Descriptor leftover(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return;
+    }
+    struct stat named {};
+    if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == info.st_ino &&
+        named.st_dev == info.st_dev) {
+        ::unlinkat(folderFd, name.c_str(), 0);
+    }
+}
+
+} // namespace
+
 void removeLeftovers(const fs::path& folder) {
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr) {
         return;
     }
     const int folderFd = ::dirfd(listing);
+    std::vector<std::string> names;
     while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (!isTemporaryName(name)) {
-            continue;
-        }
-        const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0) {
-            continue;
-        }
-        Descriptor leftover(fd);
-        struct stat info {};
-        // Only the user's own regular files that no running save holds.
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-            ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            continue;
-        }
-        struct stat named {};
-        if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == info.st_ino &&
-            named.st_dev == info.st_dev) {
-            ::unlinkat(folderFd, name.c_str(), 0);
-        }
+        names.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : names) {
+        removeLeftoverAt(folderFd, name);
     }
     ::closedir(listing);
+}
+
+void removeLeftover(const fs::path& path) {
+    const std::string name = path.filename().string();
+    if (!path.is_absolute() || !isTemporaryName(name)) {
+        return;
+    }
+    const int folderFd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        return;
+    }
+    Descriptor folder(folderFd);
+    removeLeftoverAt(folderFd, name);
+}
+
+std::optional<TagFileError> refusal(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return TagFileError{TagFileError::Step::read, lastError()};
+    }
+    Descriptor file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return TagFileError{TagFileError::Step::read, lastError()};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return TagFileError{TagFileError::Step::read, std::make_error_code(std::errc::invalid_argument)};
+    }
+    // The swap makes a new file owned by the writer: another user's file, a read-only one or one
+    // with further hard links would not stay what it was.
+    if (info.st_uid != ::geteuid()) {
+        return TagFileError{TagFileError::Step::notOwned, {}};
+    }
+    if ((info.st_mode & S_IWUSR) == 0) {
+        return TagFileError{TagFileError::Step::readOnly, {}};
+    }
+    if (info.st_nlink > 1) {
+        return TagFileError{TagFileError::Step::linked, {}};
+    }
+    return std::nullopt;
 }
 
 const std::set<std::string>& supportedExtensions() {
@@ -399,10 +483,6 @@ std::variant<fs::path, TagFileError> safeReplace(const fs::path& path, std::stri
                                                  std::chrono::system_clock::time_point now,
                                                  const std::optional<FileStamp>& expected) {
     std::error_code ec;
-    fs::create_directories(backupDir, ec);
-    if (ec && !fs::is_directory(backupDir)) {
-        return TagFileError{TagFileError::Step::backupFolder, ec};
-    }
     // A link is replaced by way of the file it names, so the link itself stays.
     const fs::path target = fs::canonical(path, ec);
     if (ec) {
@@ -435,19 +515,36 @@ std::variant<fs::path, TagFileError> safeReplace(const fs::path& path, std::stri
     if (info.st_nlink > 1) {
         return TagFileError{TagFileError::Step::linked, {}};
     }
+    // Only a file that may be replaced gets a backup folder.
+    fs::create_directories(backupDir, ec);
+    if (ec && !fs::is_directory(backupDir)) {
+        return TagFileError{TagFileError::Step::backupFolder, ec};
+    }
+    const fs::path backups = fs::absolute(backupDir, ec);
+    if (ec) {
+        return TagFileError{TagFileError::Step::backupFolder, ec};
+    }
     const std::string fileName = target.filename().string();
-    removeLeftovers(target.parent_path());
-    removeLeftovers(backupDir);
+    const fs::path folder = target.parent_path();
+    removeLeftovers(folder);
+    removeLeftovers(backups);
+
+    // The temporaries' names are on disk before they are: a save killed at any point leaves a
+    // note of what to remove.
+    const fs::path backupTemporary = backups / temporaryNameFor(fileName, 6, ".bak");
+    const fs::path temporary = folder / temporaryNameFor(fileName, 8, ".tmp");
+    auto journal = TagSaveJournal::begin(TagSaveJournal::folderFor(backups), {backupTemporary, temporary});
+    if (const std::error_code* code = std::get_if<std::error_code>(&journal)) {
+        return TagFileError{TagFileError::Step::journal, *code};
+    }
 
     // Backup: a complete copy under its final name before the file is touched.
-    auto backup = makeBackup(fd, stamp, info.st_mode, backupDir, fileName, now);
+    auto backup = makeBackup(fd, stamp, info.st_mode, backups, backupTemporary, fileName, now);
     if (std::holds_alternative<TagFileError>(backup)) {
         return std::get<TagFileError>(backup);
     }
 
     // Temporary: hidden, beside the file, flushed, with the file's permissions and owner.
-    const fs::path folder = target.parent_path();
-    const fs::path temporary = folder / ("." + fileName + ".varel-" + makeUuid().substr(0, 8) + ".tmp");
     const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) {
         return TagFileError{TagFileError::Step::temporary, lastError()};
@@ -485,8 +582,15 @@ std::variant<fs::path, TagFileError> safeReplace(const fs::path& path, std::stri
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         return fail(TagFileError::Step::replace, lastError());
     }
-    syncFolder(folder);
-    return std::get<fs::path>(backup);
+    // The new file is in place and stays: a folder that cannot be flushed is said, not undone.
+    if (const std::error_code code = syncFolder(folder)) {
+        return TagFileError{TagFileError::Step::notDurable, code};
+    }
+    const Backup& made = std::get<Backup>(backup);
+    if (made.folderSync) {
+        return TagFileError{TagFileError::Step::backupNotDurable, made.folderSync};
+    }
+    return made.path;
 }
 
 } // namespace TagWriter

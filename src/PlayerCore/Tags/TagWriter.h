@@ -42,17 +42,25 @@ struct TagFileError {
         backup,       // the backup copy could not be made
         changed,      // the media file changed while it was being rewritten
         temporary,    // the temporary file beside the media file could not be written
+        readBack,     // the temporary file could not be read back for the check
         replace,      // the temporary file could not be swapped in
         readOnly,     // the media file has no write permission for its owner
         notOwned,     // the media file belongs to another user
         linked,       // the media file has further hard links, which a swap would split off
         attributes,   // the media file's extended attributes could not be carried over
+        journal,      // the note of the save's temporaries could not be written
+        notDurable,       // the file was replaced, but its folder could not be flushed to disk
+        backupNotDurable, // the file was replaced, but the backup's folder could not be flushed
     };
     Step step = Step::read;
     std::error_code code;
 
     // A short Chinese sentence with the system's reason.
     std::string description() const;
+
+    // Whether the media file already holds the new contents (and only their staying on disk is
+    // in doubt): such a failure is no refusal and nothing was rolled back.
+    bool fileReplaced() const { return step == Step::notDurable || step == Step::backupNotDurable; }
 };
 
 namespace TagWriter {
@@ -85,19 +93,30 @@ bool isTemporaryName(const std::string& name);
 // are ignored.
 void removeLeftovers(const std::filesystem::path& folder);
 
+// Removes the one file `path` when it is a leftover as `removeLeftovers` would remove it.
+void removeLeftover(const std::filesystem::path& path);
+
+// Why the file at `path` may not be replaced (`read`, `notOwned`, `readOnly`, `linked`), or none.
+// Decided from the file alone: nothing is written.
+std::optional<TagFileError> refusal(const std::filesystem::path& path);
+
 // Takes an exclusive lock on an open temporary, which marks it as belonging to a running save.
 void holdTemporary(int fd);
 
 // Puts `bytes` in place of the media file at `path`: the file must be its owner's (the current
-// user), writable by its owner and have no further hard link, else it is refused untouched
-// (`notOwned`, `readOnly`, `linked`). Leftovers of killed saves are removed from the media and
-// backup folders. Then a complete backup copy goes into `backupDir` (named by `backupName`,
-// never replacing one), then a hidden temporary file beside the media file ("." name
+// user), writable by its owner and have no further hard link, else it is refused before anything
+// is written (`notOwned`, `readOnly`, `linked`). Leftovers of killed saves are removed from the
+// media and backup folders. The names of the save's temporaries go into a note in the journal
+// folder (`TagSaveJournal::folderFor(backupDir)`), flushed before either is made and removed at
+// the end. Then a complete backup copy goes into `backupDir` (named by `backupName`, never
+// replacing one), then a hidden temporary file beside the media file ("." name
 // ".varel-XXXXXXXX.tmp"), flushed, with the file's permissions and extended attributes, swapped
 // in by one rename. When `expected` is given, the file must still be that version, checked before
 // the copy and again right before the swap. At every moment the media file is either the old or
 // the new one, complete. Returns the backup's path; on failure the media file is untouched and
-// no temporary file is left (a backup made already stays).
+// no temporary file is left (a backup made already stays) — except for `notDurable` and
+// `backupNotDurable`, reported when a folder could not be flushed after the swap: the file
+// holds the new contents then, which may not survive a power cut.
 std::variant<std::filesystem::path, TagFileError>
 safeReplace(const std::filesystem::path& path, std::string_view bytes, const std::filesystem::path& backupDir,
             std::chrono::system_clock::time_point now,

@@ -1,7 +1,10 @@
 // SaveDriver: one tag save as the controller makes it (the M4A writer for "m4a", else read,
-// rewrite and safe replacement), with the fault shim armed around it when asked. Prints "saved"
-// or "refused" and the reason.
+// rewrite and safe replacement), with the fault shim armed around it when asked. Prints "saved",
+// "refused" or "unsure" (the file was replaced, its staying on disk is in doubt) and the reason.
+// "--clean <backups>" runs the start-up clean-up of killed saves instead; "--same <a> <b>"
+// compares two M4A files' packets and prints "same", "differ" or "failed" and the reason.
 #include "Media/MP4TagWriter.h"
+#include "PlayerCore/Tags/TagSaveJournal.h"
 #include "PlayerCore/Tags/TagWriter.h"
 
 #include <dlfcn.h>
@@ -16,9 +19,19 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         return 2;
     }
+    const std::string mode = argv[1];
+    if (mode == "--clean") {
+        TagSaveJournal::cleanUp(TagSaveJournal::folderFor(argv[2]));
+        std::printf("cleaned\n");
+        return 0;
+    }
+    if (mode == "--same" && argc < 4) {
+        return 2;
+    }
     const std::filesystem::path file = argv[1];
     const std::filesystem::path backups = argv[2];
-    const std::string ext = file.extension().string().substr(1);
+    const std::string extension = file.extension().string();
+    const std::string ext = extension.empty() ? extension : extension.substr(1);
     TagEdit edit;
     edit.title = "Saved Title";
     edit.artist = "";
@@ -32,6 +45,16 @@ int main(int argc, char** argv) {
     if (arm) {
         const char* error = std::getenv("QUARL_FAULT_ERRNO");
         arm(at ? std::atol(at) : -1, error ? std::atoi(error) : 5, std::getenv("QUARL_FAULT_KILL") != nullptr);
+    }
+    if (mode == "--same") {
+        const auto same = MP4TagWriter::samePackets(argv[2], argv[3]);
+        const long calls = disarm ? disarm() : 0;
+        if (const auto* error = std::get_if<TagFileError>(&same)) {
+            std::printf("failed %ld %s\n", calls, error->description().c_str());
+        } else {
+            std::printf("%s %ld\n", std::get<bool>(same) ? "same" : "differ", calls);
+        }
+        return 0;
     }
     std::variant<std::filesystem::path, TagWriteError, TagFileError> result = TagWriteError::unsupported(ext);
     const auto now = std::chrono::system_clock::now();
@@ -62,7 +85,8 @@ int main(int argc, char** argv) {
     } else if (const auto* error = std::get_if<TagWriteError>(&result)) {
         std::printf("refused %ld %s\n", calls, error->description().c_str());
     } else {
-        std::printf("refused %ld %s\n", calls, std::get<TagFileError>(result).description().c_str());
+        const TagFileError& failure = std::get<TagFileError>(result);
+        std::printf("%s %ld %s\n", failure.fileReplaced() ? "unsure" : "refused", calls, failure.description().c_str());
     }
     return 0;
 }

@@ -281,7 +281,9 @@ TEST(TagFiles, FilesTheSwapWouldChangeAreRefusedWithTheirReason) {
         EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
         EXPECT_EQ(readFile(file), bytes) << c.name;
     }
-    EXPECT_FALSE(fs::exists(folder / "backups") && !namesIn(folder / "backups").empty());
+    // Decided before anything is written: not even the backup folder or the journal is made.
+    EXPECT_FALSE(fs::exists(folder / "backups"));
+    EXPECT_FALSE(fs::exists(folder / "tag-save-journal"));
 }
 
 // The new file keeps the old one's extended attributes, and a value with a NUL is cut there
@@ -389,6 +391,26 @@ print("v1", open(sys.argv[1], "rb").read()[-128:-125] == b"TAG")
     auto same = TagWriter::rewrite(readFile(file), "mp3", cover);
     ASSERT_TRUE(same);
     EXPECT_EQ(ID3Writer::id3v1(*same), std::optional<std::string_view>(v1));
+
+    // Two ID3v1 tags one after the other: readers show the last; the edit leaves neither, takes
+    // the untouched fields from the last, and the audio stays as it was.
+    const std::string older = "TAG" + field("Older", 30) + field("Older Artist", 30) + field("Older Album", 30) +
+                              "1980" + field("", 28) + '\0' + '\x01' + '\x11';
+    writeFile(file, audio + older + v1);
+    const FileSnapshot twice = std::get<FileSnapshot>(TagWriter::readFile(file));
+    EXPECT_EQ(*ID3Writer::payload(twice.bytes), audio);
+    auto rewrittenTwice = TagWriter::rewrite(twice.bytes, "mp3", edit);
+    ASSERT_TRUE(rewrittenTwice) << rewrittenTwice.error().description();
+    EXPECT_FALSE(ID3Writer::id3v1(*rewrittenTwice));
+    ASSERT_TRUE(std::holds_alternative<fs::path>(TagWriter::safeReplace(
+        file, *rewrittenTwice, folder / "backups", std::chrono::system_clock::now(), twice.stamp)));
+    EXPECT_EQ(pythonOutput(folder, R"(
+import sys
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1])
+print(t["TIT2"].text[0], "|", t["TALB"].text[0], "|", open(sys.argv[1], "rb").read().count(b"TAG"))
+)", file), "New Title | Old Album | 0\n");
+    EXPECT_EQ(*ID3Writer::payload(readFile(file)), audio);
 }
 
 } // namespace

@@ -135,7 +135,9 @@ TEST(TagWriter, FailedTemporaryWriteLeavesTheFileAndTheBackup) {
     ASSERT_TRUE(std::holds_alternative<TagFileError>(result));
     EXPECT_EQ(std::get<TagFileError>(result).step, TagFileError::Step::temporary);
     EXPECT_EQ(readFile(media), mp3);
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"backups", name}));
+    // The journal beside the backups keeps no note of the failed save.
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"backups", name, "tag-save-journal"}));
+    EXPECT_TRUE(namesIn(folder / "tag-save-journal").empty());
     const auto backups = namesIn(folder / "backups");
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_TRUE(backups[0].ends_with(" " + name));
@@ -154,7 +156,8 @@ TEST(TagWriter, FileChangedSinceItWasReadIsLeftAlone) {
     ASSERT_TRUE(std::holds_alternative<TagFileError>(result));
     EXPECT_EQ(std::get<TagFileError>(result).step, TagFileError::Step::changed);
     EXPECT_EQ(readFile(media), mp3 + "more audio");
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"backups", "song.mp3"}));
+    // Found before anything was written.
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"song.mp3"}));
     // The same version as read goes through.
     const auto fresh = std::get<FileSnapshot>(TagWriter::readFile(media));
     EXPECT_TRUE(std::holds_alternative<fs::path>(TagWriter::safeReplace(
