@@ -39,7 +39,7 @@ std::vector<Group> build() {
          {
              keys("播放 / 暂停", {{"playPause"}}),
              stepKeys("快退 / 快进 {step} 秒（按住连续快进快退）", {{"seekBackward", "seekForward"}}),
-             gesture("Esc", "一层层退出：卡片、翻面、全屏、迷你窗…"),
+             gesture("Esc", "一层层退出：卡片、翻面、全屏、迷你窗等，每按一次退一层"),
              keys("上一首 / 下一首", {{"previous", "next"}}),
              keys("停止", {{"stop"}}),
              keys("跳转到时间", {{"jumpToTime"}}),

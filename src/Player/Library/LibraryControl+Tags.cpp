@@ -39,7 +39,7 @@ struct TagSaveResult {
     enum class Kind { embedded, sidecar, failure };
     Kind kind = Kind::failure;
     std::string backup;  // the backup copy, for `embedded`
-    std::string message; // the HUD text of a failure
+    std::string message; // the HUD text of a failure, or the warning of an `embedded` save
     std::string printed; // the failure as the self-test log prints it
 };
 
@@ -113,6 +113,13 @@ TagSaveResult runTagSave(CustomTags& tags, const TagEdit& edit, const Url& url, 
         return goesToTagBook(*error) ? saveToTagBook(tags, edit, url, bookPath, bookMayOverwrite)
                                      : failed(*error);
     }
+    // The file already carries the edit but the system could not confirm it is on the disk: the
+    // save stands, with the warning.
+    std::string warning;
+    if (const TagFileError* error = std::get_if<TagFileError>(&written); error && error->fileReplaced()) {
+        warning = error->description();
+        written = std::filesystem::path();
+    }
     if (const TagFileError* error = std::get_if<TagFileError>(&written)) {
         return failed(error->description());
     }
@@ -123,7 +130,7 @@ TagSaveResult runTagSave(CustomTags& tags, const TagEdit& edit, const Url& url, 
     } else {
         tags.clear(url);
     }
-    return {TagSaveResult::Kind::embedded, std::get<std::filesystem::path>(written).string(), {}, {}};
+    return {TagSaveResult::Kind::embedded, std::get<std::filesystem::path>(written).string(), warning, {}};
 }
 
 } // namespace
@@ -192,7 +199,11 @@ void LibraryControl::saveTags(const std::string& id, const TagEdit& edit) {
             TestHooks::log("  标签已写入「" + name + "」，原文件备份 " + result.backup);
             reloadAfterTagEdit(id);
             dropTagEditor();
-            hud_.show("checkmark.circle", "已写入文件（原文件已备份）");
+            if (!result.message.empty()) {
+                hud_.show("exclamationmark.triangle", result.message);
+            } else {
+                hud_.show("checkmark.circle", "已写入文件（原文件已备份）");
+            }
             return;
         }
     });

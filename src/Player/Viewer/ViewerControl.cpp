@@ -163,7 +163,8 @@ void ViewerControl::openCoverViewer(ViewerSource source, std::optional<int> inde
         rect = rects.find(*key);
         break;
     case ViewerSource::playlist:
-        key = "row:" + path;
+        // The rows publish under the item's identity.
+        key = "row:" + item.id();
         rect = rects.find(*key);
         break;
     case ViewerSource::mini: {

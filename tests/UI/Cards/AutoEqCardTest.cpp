@@ -161,6 +161,13 @@ TEST_F(AutoEqCard, SearchBrandPickStrengthAndEscapeWithRealInput) {
     EXPECT_NE(modelRow(QStringLiteral("Sennheiser HD 600")), nullptr);
     EXPECT_EQ(s.item("autoEqResults")->height(), 72);
     EXPECT_FALSE(s.item("autoEqBrowser") && s.item("autoEqBrowser")->isVisible());
+    EXPECT_FALSE(s.item("autoEqNoResults")->isVisible());
+    // A search that finds nothing says so where its rows would be.
+    CardsStage::type(QStringLiteral("q"));
+    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqQuery() == "hd 6q" && shownRows("autoEqResults") == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return s.item("autoEqNoResults")->isVisible(); }));
+    EXPECT_EQ(CardsStage::property(s.item("autoEqNoResults"), "text").toString(), QString::fromUtf8("没有找到「hd 6q」"));
+    EXPECT_EQ(s.item("autoEqResults")->height(), 0);
     // The clear button empties the query (the controller's) and the browser comes back.
     CardsStage::click(at("searchClear"));
     const bool cleared = waitUntil([&] { return s.player->audio()->autoEqQuery().empty() && brandRow(QStringLiteral("Sony")); });

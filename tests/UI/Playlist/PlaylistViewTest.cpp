@@ -4,7 +4,8 @@
 // dropped on a row's upper or lower part or below the last row, a new playlist's chip in its name
 // field with the typed name in the playlists document after a restart, MP3, FLAC and M4A files
 // edited through the tag editor sheet and read back with mutagen, a history row played again, and
-// the disc mark the command line chose on the empty library view.
+// the disc mark the command line chose on the empty library view; a refused tag save whose message
+// is drawn over the sheet; and a row's cover that the cover viewer flies from and hides.
 #include "Menus/QMenuBuilder.h"
 #include "Menus/MenuCatalog.h"
 #include "UI/Support/ItemAim.h"
@@ -14,6 +15,8 @@
 #include "Support/Opening.h"
 
 #include "System/Desktop/NowPlayingBridge.h"
+#include "Media/CoverArt.h"
+#include "PlayerCore/ViewMath/Viewer/SourceRects.h"
 #include "UI/Items/Playlist/PlaylistRowsModel.h"
 
 #include <QDBusConnection>
@@ -680,4 +683,171 @@ TEST_F(PlaylistView, RowsUnderTheTagEditorsScrimTakeNoHover) {
     EXPECT_FALSE(row->property("hovered").toBool()) << "the row lights up through the scrim";
     keepShot("tag-sheet-scrim-hover.png");
     c().library()->closeTagEditor();
+}
+
+namespace {
+
+// Whether `upper` is drawn over `lower`: under their nearest common ancestor, the branch with the
+// higher z, or at equal z the later child, is drawn last.
+bool drawnOver(QQuickItem* upper, QQuickItem* lower) {
+    std::vector<QQuickItem*> upperChain;
+    for (QQuickItem* at = upper; at; at = at->parentItem()) {
+        upperChain.insert(upperChain.begin(), at);
+    }
+    std::vector<QQuickItem*> lowerChain;
+    for (QQuickItem* at = lower; at; at = at->parentItem()) {
+        lowerChain.insert(lowerChain.begin(), at);
+    }
+    size_t shared = 0;
+    while (shared < upperChain.size() && shared < lowerChain.size() && upperChain[shared] == lowerChain[shared]) {
+        ++shared;
+    }
+    if (shared == 0 || shared == upperChain.size() || shared == lowerChain.size()) {
+        return shared == lowerChain.size() && shared < upperChain.size(); // a child is drawn over its parent
+    }
+    QQuickItem* a = upperChain[shared];
+    QQuickItem* b = lowerChain[shared];
+    if (a->z() != b->z()) {
+        return a->z() > b->z();
+    }
+    const QList<QQuickItem*> siblings = upperChain[shared - 1]->childItems();
+    return siblings.indexOf(a) > siblings.indexOf(b);
+}
+
+// The share of the pixels in `area` that differ between the two pictures by more than a little.
+double changedShare(const QImage& a, const QImage& b, QRect area) {
+    area = area.intersected(a.rect()).intersected(b.rect());
+    if (area.isEmpty()) {
+        return 0;
+    }
+    long changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            changed += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 30;
+        }
+    }
+    return double(changed) / (double(area.width()) * area.height());
+}
+
+} // namespace
+
+// A save the file refuses (read-only, another owner's, changed meanwhile, a failed write) keeps
+// the sheet open with the user's input; its message is drawn over the sheet, where it is seen.
+TEST_F(PlaylistView, ARefusedTagSaveShowsItsMessageOverTheSheet) {
+    const std::filesystem::path song = h.path("locked.mp3");
+    ASSERT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5", "-metadata", "title=Before",
+                                 "-c:a", "libmp3lame", "-b:a", "64k", song.string()}));
+    std::filesystem::permissions(song, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    files = {Url::fromFilePath(song.string())};
+    openAndWait(c(), files, false);
+    show();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString path = QString::fromStdString(files[0].path());
+    c().library()->openTagEditor(path);
+    QQuickItem* title = waitItem(QStringLiteral("field_title"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->property("text").toString() == QStringLiteral("Before"); }, 20000));
+    // The sheet comes in moving: the field is clicked once it stands still, and typed into once it
+    // has the focus.
+    ASSERT_TRUE(steadyTarget(window, waitItem(QStringLiteral("tagEditorSheet")), Where::current()));
+    clickAt(at(title, 0.5, 0.5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->hasActiveFocus() || title->property("activeFocus").toBool(); }, 20000))
+        << "the title field takes the focus";
+    key(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("After"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->property("text").toString() == QStringLiteral("After"); }, 20000));
+    QQuickItem* save = waitItem(QStringLiteral("tagSave"));
+    ASSERT_NE(save, nullptr);
+    clickAt(at(save, 0.5, 0.5));
+
+    // The save is refused: the sheet stays, and the message card has come in over it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c().hud()->text().isEmpty(); }, 60000));
+    EXPECT_EQ(c().library()->tagEditorItemIDText(), path);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("After"));
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (card = item(QStringLiteral("hud"))) && card->opacity() == 1 && card->scale() == 1; }, 20000));
+    QQuickItem* sheet = item(QStringLiteral("tagEditorSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(drawnOver(card, sheet)) << "the message card is drawn under the sheet";
+    EXPECT_TRUE(drawnOver(card, item(QStringLiteral("tagEditorScrim"))));
+
+    // Where the card lies over the sheet, the window shows the card: those pixels change when it goes.
+    const QImage withCard = window->grabWindow();
+    keepShot("tag-save-refused.png");
+    const double ratio = window->devicePixelRatio();
+    const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    const QRectF sheetRect = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height()));
+    const QRectF over = cardRect.intersected(sheetRect);
+    ASSERT_FALSE(over.isEmpty());
+    // The message's time runs out (and that of any later one: the harness's clock moves only here).
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        h.clock.advance(1);
+        return !item(QStringLiteral("hud")) && !item(QStringLiteral("hudLeaving"));
+    }, 60000));
+    const QImage without = window->grabWindow();
+    const QRect area(qRound(over.x() * ratio), qRound(over.y() * ratio), qRound(over.width() * ratio), qRound(over.height() * ratio));
+    EXPECT_GT(changedShare(withCard, without, area), 0.3) << "the card does not show over the sheet";
+    EXPECT_EQ(c().library()->tagEditorItemIDText(), path) << "the sheet stays open with the input";
+}
+
+// A row publishes where its cover sits; "观赏封面" from the row's menu flies from there and hides
+// the row's cover while the viewer shows it.
+TEST_F(PlaylistView, TheCoverViewerOpenedFromARowFliesFromItsCoverAndHidesIt) {
+    files = songs(3);
+    openAndWait(c(), files, false);
+    for (const MediaItem& queued : c().queue().items()) {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const std::optional<CoverArt> held = c().covers()->art(queued);
+            return held && held->isGenerated;
+        }, 60000));
+    }
+    CoverArt art;
+    art.image = QImage(400, 400, QImage::Format_RGB32);
+    art.image.fill(QColor(30, 120, 200));
+    art.origin = "file";
+    c().covers()->applyCover(art, files[1].path());
+    show();
+    ASSERT_FALSE(HasFatalFailure());
+    QQuickItem* row = waitItem(QStringLiteral("row1"));
+    ASSERT_NE(row, nullptr);
+    QQuickItem* thumb = findItemUnder(row, QStringLiteral("rowThumb"));
+    ASSERT_NE(thumb, nullptr);
+    ASSERT_NE(at(thumb, 0.5, 0.5), unaimed);
+    const std::string key = "row:" + files[1].path();
+    const QRectF shown = thumb->mapRectToScene(QRectF(0, 0, thumb->width(), thumb->height()));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const std::optional<SourceRect> published = c().carousel()->sourceRects().find(key);
+        return published && std::abs(published->rect.x - shown.x()) < 0.5 && std::abs(published->rect.y - shown.y()) < 0.5 &&
+               std::abs(published->rect.width - shown.width()) < 0.5 && std::abs(published->rect.height - shown.height()) < 0.5;
+    }, 20000)) << "the row never said where its cover is";
+
+    // The row's menu, opened by a right click, holds the command.
+    pointTo(at(row, 0.6, 0.5));
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 20000));
+    QAction* view = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (QMenuBuilder::titleOf(*action) == QStringLiteral("观赏封面")) {
+            view = action;
+        }
+    }
+    ASSERT_NE(view, nullptr);
+    menu->close();
+    view->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c().viewer()->isOpen(); }, 20000));
+    EXPECT_EQ(c().viewer()->hiddenKeyText().toStdString(), key) << "the viewer flew from the fallback square";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thumb->opacity() == 0; }, 20000)) << "the row's cover stays while the viewer shows it";
+    keepShot("viewer-from-row.png");
+    // The fly-out runs on the frames, which the harness's clock gives by hand.
+    c().viewer()->closeCoverViewer();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        h.clock.advance(1.0 / 60);
+        h.frames.frame(1.0 / 60, h.clock.now());
+        return !c().viewer()->isOpen();
+    }, 60000));
+    EXPECT_EQ(thumb->opacity(), 1);
 }

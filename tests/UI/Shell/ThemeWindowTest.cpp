@@ -185,7 +185,6 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
     keepShot(w.window, QStringLiteral("light-theme.png"));
 
     const QColor chromeInk = toColor(ThemeText::text(TextPlace::chrome, AppTheme::white));
-    const QColor captionInk = toColor(ThemeText::text(TextPlace::cardCaption, AppTheme::white));
     // The play bar, the strip and the theme button wear the dark chrome.
     for (const char* name : {"playBarCapsule", "lyricsStrip"}) {
         QQuickItem* surface = w.item(name);
@@ -200,7 +199,8 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
     EXPECT_TRUE(buttonLook->property("obsidian").toBool());
     EXPECT_EQ(buttonLook->property("ink").value<QColor>(), chromeInk);
 
-    // Every text of the bar and the strip in the chrome's ink; the cards' captions in theirs.
+    // Every text of the bar and the strip in the chrome's ink; the cards' captions in the ink their
+    // own card's body calls for, whatever the theme.
     std::vector<QQuickItem*> chromeTexts;
     texts(w.item("lyricsStrip"), chromeTexts);
     texts(w.item("nowPill"), chromeTexts);
@@ -224,6 +224,8 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
             }
         };
         all(cardItem);
+        const QColor captionInk = cardItem->property("captionInk").value<QColor>();
+        ASSERT_TRUE(captionInk.isValid()) << card;
         for (QQuickItem* text : cardTexts) {
             const QString said = text->property("text").toString();
             if (said == QStringLiteral("first") || said == QStringLiteral("sung") || said == QStringLiteral("last")) {

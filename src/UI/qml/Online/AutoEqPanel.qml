@@ -72,7 +72,7 @@ QuarlSurface {
                 look: panel.cardLook
                 text: cardModel.query
                 placeholder: cardModel.brand !== "" ? "在 " + cardModel.brand + " 中搜型号…"
-                                                : "搜品牌或型号，如 Sony、AirPods Pro、HD 650"
+                                                : "搜品牌或型号"
                 onEdited: (text) => cardModel.query = text
                 // The results follow the typing: Return adds nothing.
                 onSubmitted: {}
@@ -290,12 +290,25 @@ QuarlSurface {
             objectName: "autoEqResults"
             visible: cardModel.listForm === "search"
             width: parent.width
-            height: visible ? Math.min(Math.max(cardModel.rows.count * 36, 36), 360) : 0
+            height: visible ? Math.min(cardModel.rows.count * 36, 360) : 0
             look: panel.cardLook
             card: cardModel
             accent: panel.accent
             model: visible ? panel.card.rows : []
             onChosen: (row) => panel.card.selectRow(row)
+        }
+        // A search that finds nothing says so, in the place its rows would take.
+        CardText {
+            objectName: "autoEqNoResults"
+            visible: cardModel.listForm === "search" && cardModel.rows.count === 0
+            width: parent.width
+            height: visible ? 36 : 0
+            verticalAlignment: Text.AlignVCenter
+            leftPadding: 12
+            elide: Text.ElideRight
+            opacity: 0.7
+            font.pixelSize: 13
+            text: "没有找到「" + cardModel.query + "」"
         }
 
         Loader {

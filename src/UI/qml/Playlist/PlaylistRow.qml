@@ -98,6 +98,23 @@ Item {
                 width: 40
                 height: 40
                 anchors.verticalCenter: parent.verticalCenter
+                // Hidden while the cover viewer flies from it or shows it.
+                opacity: rowHide.hidden ? 0 : 1
+                // Where the row's cover sits, for the cover viewer's flights.
+                Loader {
+                    anchors.fill: parent
+                    active: row.visible && !row.flipped
+                    sourceComponent: ViewerRectProbe {
+                        player: row.player
+                        key: "row:" + row.path
+                        radius: 8
+                    }
+                }
+                ViewerHide {
+                    id: rowHide
+                    player: row.player
+                    key: "row:" + row.path
+                }
                 Rectangle {
                     id: thumbClip
                     anchors.fill: parent

@@ -335,6 +335,8 @@ Item {
         objectName: "hudLayer"
         anchors.fill: parent
         enabled: false
+        // Over the tag editor's sheet, whose save failures it reports; under the confirmation.
+        z: 55
 
         property HudCapsule current: null
         readonly property string messageId: root.player.hud.id
