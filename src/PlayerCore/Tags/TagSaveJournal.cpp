@@ -2,6 +2,8 @@
 // killed at any point leaves nothing behind once the next run has cleaned up after it.
 #include "PlayerCore/Tags/TagSaveJournal.h"
 
+#include "PlayerCore/Tags/DurableWrites.h"
+
 #include "PlayerCore/Foundation/Uuid.h"
 #include "PlayerCore/Tags/TagWriter.h"
 
@@ -17,16 +19,15 @@
 namespace quarl {
 
 namespace fs = std::filesystem;
+using DurableWrites::lastError;
+using DurableWrites::syncFolder;
+using DurableWrites::writeAll;
 
 namespace {
 
 constexpr std::string_view header = "quarl tag save 1\n";
 constexpr size_t maxNoteBytes = 64 * 1024;
 constexpr size_t idLength = 16;
-
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
 
 bool hexId(std::string_view text) {
     if (text.size() != idLength) {
@@ -48,31 +49,6 @@ bool isNoteName(std::string_view name) {
 // ".save-<id>.part": a note being written.
 bool isPartName(std::string_view name) {
     return name.starts_with(".save-") && name.ends_with(".part") && hexId(name.substr(6, name.size() - 11));
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-std::error_code syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return lastError();
-    }
-    const int rc = ::fsync(fd);
-    const std::error_code code = rc == 0 ? std::error_code() : lastError();
-    ::close(fd);
-    return code;
 }
 
 // The paths a note names, or none when it is not a whole note.

@@ -2,6 +2,8 @@
 // unchanged, and puts new file contents in place with a backup copy.
 #include "PlayerCore/Tags/TagWriter.h"
 
+#include "PlayerCore/Tags/DurableWrites.h"
+
 #include "PlayerCore/Foundation/Uuid.h"
 #include "PlayerCore/Tags/FLACWriter.h"
 #include "PlayerCore/Tags/ID3Writer.h"
@@ -24,6 +26,9 @@
 namespace quarl {
 
 namespace fs = std::filesystem;
+using DurableWrites::lastError;
+using DurableWrites::syncFolder;
+using DurableWrites::writeAll;
 
 std::string TagFileError::description() const {
     std::string what;
@@ -78,10 +83,6 @@ namespace TagWriter {
 
 namespace {
 
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
-
 FileStamp stampOf(const struct stat& info) {
     return {static_cast<uintmax_t>(info.st_dev), static_cast<uintmax_t>(info.st_ino),
             static_cast<uintmax_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
@@ -100,33 +101,6 @@ struct Descriptor {
         }
     }
 };
-
-bool writeAll(int fd, std::string_view bytes) {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Flushes a folder's entries to disk; the error when they may not be there.
-std::error_code syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return lastError();
-    }
-    const int rc = ::fsync(fd);
-    const std::error_code code = rc == 0 ? std::error_code() : lastError();
-    ::close(fd);
-    return code;
-}
 
 // A new random temporary name: "." name ".varel-" and `length` upper-case hexadecimal digits, then `suffix`.
 std::string temporaryNameFor(const std::string& fileName, size_t length, const char* suffix) {
