@@ -18,6 +18,7 @@
 #include "Player/PlayerController.h"
 #include "System/Desktop/FileManager.h"
 #include "System/Desktop/NowPlayingBridge.h"
+#include "Update/UpdateModel.h"
 #include "System/Desktop/ScreenSaverInhibit.h"
 #include "System/Frames/FrameClock.h"
 #include "System/Prefs/Prefs.h"
@@ -130,6 +131,9 @@ void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
     // window forward.
     QObject::connect(&player, &PlayerController::settingsWindowRequested, &player, &SettingsWindow::present);
     QObject::connect(&player, &PlayerController::mainWindowFrontRequested, &player, &SettingsWindow::bringMainForward);
+    // The application menu's update check: the updater shows its window.
+    QObject::connect(&player, &PlayerController::updateCheckRequested, &player,
+                     [] { UpdateModel::shared().checkNow(); });
 }
 
 void PlayerRuntime::releaseVideo() {

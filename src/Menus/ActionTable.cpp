@@ -351,6 +351,8 @@ std::vector<ActionRow> buildRows() {
         const QString version = QCoreApplication::applicationVersion();
         p.hud()->show("music.note", version.isEmpty() ? std::string("丹霓") : "丹霓 " + version.toStdString());
     }));
+    r.push_back(make("checkUpdates", "检查更新…", "arrow.clockwise", std::nullopt, ctrl,
+                     [](P& p) { p.checkForUpdates(); }));
     r.push_back(make("settings", "设置…", "gearshape", ch(","), ctrl, [](P& p) { p.openSettings(); }));
     // Quitting goes through the application's usual end (its about-to-quit step saves).
     r.push_back(make("quit", "退出丹霓", "power", ch("q"), ctrl, [](P&) { QCoreApplication::quit(); }));

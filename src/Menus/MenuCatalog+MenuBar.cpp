@@ -46,6 +46,7 @@ constexpr std::array<std::pair<const char*, const char*>, 7> aspects{{
 std::vector<MenuNode> app(PlayerController& c) {
     std::vector<MenuNode> nodes;
     nodes.push_back(node(c, "about"));
+    nodes.push_back(node(c, "checkUpdates"));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(node(c, "settings"));
     nodes.push_back(MenuNode::divider());

@@ -8,6 +8,10 @@ void PlayerController::openSettings() {
     emit settingsWindowRequested();
 }
 
+void PlayerController::checkForUpdates() {
+    emit updateCheckRequested();
+}
+
 void PlayerController::showShortcutsInMainWindow() {
     emit mainWindowFrontRequested();
     if (!window_->showShortcuts()) {

@@ -164,6 +164,8 @@ public:
     // Settings window (PlayerController+Settings.cpp).
     // Asks the application for the settings window.
     Q_INVOKABLE void openSettings();
+    // Asks the application's updater for a check, which shows the update window.
+    Q_INVOKABLE void checkForUpdates();
     // The settings window's way to the shortcuts: the main window comes forward with the panel open
     // (an open panel stays open).
     Q_INVOKABLE void showShortcutsInMainWindow();
@@ -195,6 +197,7 @@ signals:
     void revealRequested(const QString& path);
     // Settings window: the windows the application should show.
     void settingsWindowRequested();
+    void updateCheckRequested();
     void mainWindowFrontRequested();
 
 private:

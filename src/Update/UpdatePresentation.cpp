@@ -13,9 +13,9 @@ UpdatePresentation UpdatePresentation::of(const UpdatePhase& phase) {
         shown.check = true;
         break;
     case K::notConfigured:
+        // A build without a feed has nothing to check: no button that would do nothing.
         shown.title = QStringLiteral("还没有设置更新源");
-        shown.detail = QStringLiteral("正式的更新地址还没定。定好后填进配置（updateFeedURL），这里就能检查了。");
-        shown.check = true;
+        shown.detail = QStringLiteral("这个版本没有带更新源，没法在这里检查更新。请到你取得丹霓的地方看看有没有新版本。");
         break;
     case K::checking:
         shown.title = QStringLiteral("正在检查更新…");

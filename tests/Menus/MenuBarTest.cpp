@@ -104,7 +104,7 @@ const std::vector<BarCase> barCases = {
      {true, true, true, true, true, true, true, true}},
     {"窗口", MenuCatalog::window, {"迷你窗（置顶小窗）", "窗口置顶"}, {"Ctrl+Shift+M", "Ctrl+Alt+T"}, {}, {}},
     {"帮助", MenuCatalog::help, {"键盘快捷键", "支持的格式"}, {"Ctrl+/", ""}, {}, {}},
-    {"丹霓", MenuCatalog::app, {"关于丹霓", divider, "设置…", divider, "退出丹霓"}, {"", "", "Ctrl+,", "", "Ctrl+Q"},
+    {"丹霓", MenuCatalog::app, {"关于丹霓", "检查更新…", divider, "设置…", divider, "退出丹霓"}, {"", "", "", "Ctrl+,", "", "Ctrl+Q"},
      {}, {}},
 };
 

@@ -12,6 +12,7 @@
 #include "Support/Opening.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QThreadPool>
 
 #include <filesystem>
@@ -154,6 +155,16 @@ TEST(MenuCatalogBlank, FullScreenWithoutAWindowReadsTheMirror) {
     auto& c = h.make();
     c.window()->setWindowFullScreen(true);
     EXPECT_TRUE(has(MenuCatalog::blank(c), "退出全屏"));
+}
+
+// The application menu's 检查更新… reaches the application as its own request (the application
+// hands it to the updater, which shows its window).
+TEST(MenuCatalogApp, CheckForUpdatesAsksTheApplication) {
+    MenuHarness h;
+    auto& c = h.make();
+    QSignalSpy requested(&c, &PlayerController::updateCheckRequested);
+    fire(MenuCatalog::app(c), "检查更新…");
+    EXPECT_EQ(requested.count(), 1);
 }
 
 TEST(MenuCatalogBlank, CommandsChangeTheControllersState) {

@@ -119,6 +119,12 @@ TEST_F(UpdateWindowTest, ClosingWhileDownloadingCancelsAndEveryShowReusesOneWind
     EXPECT_EQ(window()->position(), QPoint(300, 200));
     EXPECT_EQ(model().phase().kind, UpdatePhase::Kind::notConfigured);
     EXPECT_EQ(text("updateTitle"), "还没有设置更新源");
+    // Said in the user's terms, with no button that would do nothing, and no unknown build number.
+    EXPECT_FALSE(text("updateDetail").contains(QStringLiteral("updateFeedURL")));
+    QQuickItem* check = named(window(), "updateCheckButton");
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->isVisible());
+    EXPECT_FALSE(text("updateCurrentVersion").contains(QStringLiteral("?")));
 }
 
 TEST_F(UpdateWindowTest, TheSettingsButtonOpensTheWindow) {

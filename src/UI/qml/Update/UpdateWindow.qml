@@ -79,7 +79,11 @@ Window {
                         font.weight: Font.DemiBold
                     }
                     Text {
-                        text: "当前版本 " + UpdateModel.currentVersion + "（" + UpdateModel.currentBuild + "）"
+                        objectName: "updateCurrentVersion"
+                        // The build number only when the build has one.
+                        text: "当前版本 " + UpdateModel.currentVersion
+                              + (UpdateModel.currentBuild !== "" && UpdateModel.currentBuild !== "?"
+                                 ? "（" + UpdateModel.currentBuild + "）" : "")
                         textFormat: Text.PlainText
                         color: Qt.rgba(0.92, 0.92, 0.96, 0.6)
                         font.pixelSize: 11
