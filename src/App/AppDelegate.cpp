@@ -2,8 +2,8 @@
 #include "App/AppDelegate.h"
 
 #include "PlayerCore/Audio/EQPreset.h"
-#include "App/MainWindow.h"
-#include "App/MainWindowDelegate.h"
+#include "App/Windows/MainWindow.h"
+#include "App/Windows/MainWindowDelegate.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/PlayerController.h"

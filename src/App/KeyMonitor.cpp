@@ -2,7 +2,7 @@
 // key-up, the mouse-move chrome poke and the main window's full-screen mirror.
 #include "App/KeyMonitor.h"
 
-#include "App/MainWindow.h"
+#include "App/Windows/MainWindow.h"
 #include "Menus/ShortcutRegistry.h"
 #include "Player/PlayerController.h"
 #include "PlayerCore/ViewMath/Viewer/ViewerKeys.h"

@@ -2,14 +2,14 @@
 // services, and wires the controller's window requests to the panels, the main window and the file manager.
 #include "App/PlayerRuntime.h"
 
-#include "App/SettingsWindow.h" // settings window
+#include "App/Windows/SettingsWindow.h" // settings window
 
 #include "App/DocumentLocations.h"
 #include "App/FilePanels.h"
 #include "App/KeyMonitor.h"
-#include "App/MainWindow.h"
-#include "App/MainWindowPort.h" // window modes
-#include "App/WindowLevel.h"
+#include "App/Windows/MainWindow.h"
+#include "App/Windows/MainWindowPort.h" // window modes
+#include "App/Windows/WindowLevel.h"
 #include "App/SystemDarkMode.h"
 #include "Engine/MPVCapabilities.h"
 #include "Engine/MPVEngine.h"

@@ -3,8 +3,8 @@
 // harness, placed on the private display of the window-manager tests.
 
 #include "App/LocalOnlyInterceptor.h"
-#include "App/MainWindowDelegate.h"
-#include "App/MainWindowPort.h"
+#include "App/Windows/MainWindowDelegate.h"
+#include "App/Windows/MainWindowPort.h"
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Support/ControllerHarness.h"
 

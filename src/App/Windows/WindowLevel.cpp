@@ -1,7 +1,7 @@
 // The main window's stay-on-top level.
-#include "App/WindowLevel.h"
+#include "App/Windows/WindowLevel.h"
 
-#include "App/MainWindow.h"
+#include "App/Windows/MainWindow.h"
 
 #include <QWindow>
 

@@ -1,7 +1,7 @@
 // Showing the settings window and bringing the main window forward from it.
-#include "App/SettingsWindow.h"
+#include "App/Windows/SettingsWindow.h"
 
-#include "App/MainWindow.h"
+#include "App/Windows/MainWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

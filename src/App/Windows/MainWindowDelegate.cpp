@@ -1,5 +1,5 @@
 // The main window's close handling.
-#include "App/MainWindowDelegate.h"
+#include "App/Windows/MainWindowDelegate.h"
 
 #include "App/AppDelegate.h"
 #include "Player/PlayerController.h"

@@ -1,5 +1,5 @@
 // Finding the main window and switching its full screen.
-#include "App/MainWindow.h"
+#include "App/Windows/MainWindow.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,7 +1,7 @@
 // MainWindowPort: frame, screen area, full screen and focus of the main window.
-#include "App/MainWindowPort.h"
+#include "App/Windows/MainWindowPort.h"
 
-#include "App/MainWindow.h"
+#include "App/Windows/MainWindow.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
