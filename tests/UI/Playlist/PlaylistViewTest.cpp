@@ -764,7 +764,9 @@ TEST_F(PlaylistView, ARefusedTagSaveShowsItsMessageOverTheSheet) {
     clickAt(at(save, 0.5, 0.5));
 
     // The save is refused: the sheet stays, and the message card has come in over it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !c().hud()->text().isEmpty(); }, 60000));
+    // (The open's own message may still show: it is the refusal that is waited for.)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c().hud()->text().contains(QStringLiteral("只读")); }, 60000))
+        << c().hud()->text().toStdString();
     EXPECT_EQ(c().library()->tagEditorItemIDText(), path);
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("After"));
     QQuickItem* card = nullptr;
