@@ -414,13 +414,23 @@ TEST(ShellWindow, TheSettingsWindowOpensCentredOnTheMainWindow) {
     auto* settings = qobject_cast<QQuickWindow*>(made.get());
     ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
     ASSERT_EQ(SettingsWindow::find(), settings);
-    const QRect main = geometry(w.window);
-    ASSERT_TRUE(main.isValid());
+    // The main window first reaches its size: under load the window manager may still be growing it.
+    QRect main;
+    ASSERT_TRUE(waitUntil([&] {
+        const QRect now = geometry(w.window);
+        const bool held = now.isValid() && now == main;
+        main = now;
+        if (!held) {
+            QTest::qWait(250);
+        }
+        return held;
+    }));
 
     // What the menu's "设置…" asks for.
     SettingsWindow::present();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     const auto centred = [&] {
+        main = geometry(w.window);
         const QPoint off = geometry(settings).center() - main.center();
         return std::abs(off.x()) <= 24 && std::abs(off.y()) <= 40;
     };
