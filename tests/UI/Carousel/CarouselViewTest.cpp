@@ -3,6 +3,7 @@
 // single-click wait and flips it, a double click on a side card plays it, and a drag moves the row;
 // wheel notches, clicks, a double click (the playing title read back with playerctl) and a drag
 // past its 3-point threshold once more as real pointer input from the X server (xdotool).
+#include "UI/Support/DrawnContrast.h"
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
@@ -766,36 +767,7 @@ protected:
         return nullptr;
     }
 
-    static double luminance(QColor c) {
-        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    }
-
-    // The contrast of a text item as drawn: its strongest ink pixel against the surface around the
-    // glyphs (the median luminance of its box, which is mostly background).
-    double drawnContrast(QQuickItem* text) {
-        const QImage shot = window->grabWindow();
-        const double dpr = window->effectiveDevicePixelRatio();
-        const QRectF box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
-        const QRect pixels = QRectF(box.topLeft() * dpr, box.size() * dpr).toAlignedRect() & shot.rect();
-        std::vector<double> levels;
-        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-            for (int x = pixels.left(); x <= pixels.right(); ++x) {
-                levels.push_back(luminance(shot.pixelColor(x, y)));
-            }
-        }
-        if (levels.empty()) {
-            return 0;
-        }
-        std::vector<double> sorted = levels;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        const double ground = sorted[sorted.size() / 2];
-        double best = 1;
-        for (const double l : levels) {
-            best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
-        }
-        return best;
-    }
+    double drawnContrast(QQuickItem* text) { return quarl::testing::drawnContrast(window, text); }
 
     // Waits until `count` more frames of the window have been drawn.
     void drawn(int count) {
