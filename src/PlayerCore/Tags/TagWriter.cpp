@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 #include <optional>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace quarl {
@@ -95,12 +97,35 @@ struct Descriptor {
     explicit Descriptor(int f) : fd(f) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
     ~Descriptor() {
         if (fd >= 0) {
             ::close(fd);
         }
     }
 };
+
+// A regular file opened for reading (never blocking on a FIFO or a device), with its facts.
+struct OpenedFile {
+    Descriptor descriptor;
+    struct stat info;
+};
+
+// Opens `path` for reading; the read error when it cannot be opened or is not a regular file.
+std::variant<OpenedFile, TagFileError> openRegular(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return TagFileError{TagFileError::Step::read, lastError()};
+    }
+    OpenedFile opened{Descriptor(fd), {}};
+    if (::fstat(fd, &opened.info) != 0) {
+        return TagFileError{TagFileError::Step::read, lastError()};
+    }
+    if (!S_ISREG(opened.info.st_mode)) {
+        return TagFileError{TagFileError::Step::read, std::make_error_code(std::errc::invalid_argument)};
+    }
+    return opened;
+}
 
 // A new random temporary name: "." name ".varel-" and `length` upper-case hexadecimal digits, then `suffix`.
 std::string temporaryNameFor(const std::string& fileName, size_t length, const char* suffix) {
@@ -316,18 +341,11 @@ void removeLeftover(const fs::path& path) {
 }
 
 std::optional<TagFileError> refusal(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        return TagFileError{TagFileError::Step::read, lastError()};
+    std::variant<OpenedFile, TagFileError> opened = openRegular(path);
+    if (const TagFileError* error = std::get_if<TagFileError>(&opened)) {
+        return *error;
     }
-    Descriptor file(fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return TagFileError{TagFileError::Step::read, lastError()};
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return TagFileError{TagFileError::Step::read, std::make_error_code(std::errc::invalid_argument)};
-    }
+    const struct stat& info = std::get<OpenedFile>(opened).info;
     // The swap makes a new file owned by the writer: another user's file, a read-only one or one
     // with further hard links would not stay what it was.
     if (info.st_uid != ::geteuid()) {
@@ -385,18 +403,12 @@ TagResult<std::string> rewrite(std::string_view file, std::string_view ext, cons
 }
 
 std::variant<FileSnapshot, TagFileError> readFile(const fs::path& path, uintmax_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        return TagFileError{TagFileError::Step::read, lastError()};
+    std::variant<OpenedFile, TagFileError> opened = openRegular(path);
+    if (const TagFileError* error = std::get_if<TagFileError>(&opened)) {
+        return *error;
     }
-    Descriptor in(fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return TagFileError{TagFileError::Step::read, lastError()};
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return TagFileError{TagFileError::Step::read, std::make_error_code(std::errc::invalid_argument)};
-    }
+    const int fd = std::get<OpenedFile>(opened).descriptor.fd;
+    const struct stat& info = std::get<OpenedFile>(opened).info;
     if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
         return TagFileError{TagFileError::Step::read, std::make_error_code(std::errc::file_too_large)};
     }
