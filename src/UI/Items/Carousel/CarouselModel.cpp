@@ -129,11 +129,14 @@ RGB CarouselModel::bodyTone(const CoverArt* art) const {
     auto found = captionBands_.constFind(key);
     if (found == captionBands_.constEnd()) {
         // The captions sit on the card's lowest sixth: the mean of that band of the picture.
-        const QImage picture = shown.convertToFormat(QImage::Format_RGBX8888);
-        const int top = picture.height() * 5 / 6;
+        // Only that band is copied and converted (a full-size cover is large, and this runs on the
+        // GUI thread).
+        const int top = shown.height() * 5 / 6;
+        const QImage picture =
+            shown.copy(0, top, shown.width(), shown.height() - top).convertToFormat(QImage::Format_RGBX8888);
         double r = 0, g = 0, b = 0;
         long count = 0;
-        for (int y = top; y < picture.height(); ++y) {
+        for (int y = 0; y < picture.height(); ++y) {
             const uchar* line = picture.constScanLine(y);
             for (int x = 0; x < picture.width(); ++x, ++count) {
                 r += line[4 * x];
