@@ -25,28 +25,6 @@
 
 namespace quarl {
 
-namespace {
-
-// Remote-command handlers that reach the transport only while the controller and its transport
-// exist.
-std::function<void()> whileAlive(QPointer<PlayerController> self, void (TransportControl::*method)()) {
-    return [self, method] {
-        if (self && self->transport()) {
-            (self->transport()->*method)();
-        }
-    };
-}
-
-std::function<void(double)> whileAlive(QPointer<PlayerController> self,
-                                       void (TransportControl::*method)(double)) {
-    return [self, method](double value) {
-        if (self && self->transport()) {
-            (self->transport()->*method)(value);
-        }
-    };
-}
-
-} // namespace
 
 PlayerController::PlayerController(PlayerEnvironment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
@@ -116,44 +94,11 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Remote commands: the system's Now Playing controls, which reach the transport made next.
     if (env_.makeNowPlaying) {
         QPointer<PlayerController> self(this);
-        NowPlayingHandlers handlers;
-        handlers.play = whileAlive(self, &TransportControl::play);
-        handlers.pause = whileAlive(self, &TransportControl::pause);
-        handlers.toggle = whileAlive(self, &TransportControl::togglePlay);
-        handlers.next = whileAlive(self, &TransportControl::next);
-        handlers.previous = whileAlive(self, &TransportControl::previous);
-        handlers.seek = whileAlive(self, &TransportControl::seekTo);
-        handlers.skip = whileAlive(self, &TransportControl::seekBy);
-        handlers.setVolume = [self](double volume) {
-            if (self && self->transport()) {
-                self->transport()->setVolume(volume, false);
-            }
-        };
-        handlers.stop = whileAlive(self, &TransportControl::stop);
-        handlers.setLoop = [self](NowPlayingLoop loop) {
-            if (self && self->transport()) {
-                self->transport()->setRepeat(loop == NowPlayingLoop::track      ? RepeatMode::one
-                                             : loop == NowPlayingLoop::playlist ? RepeatMode::all
-                                                                                : RepeatMode::off);
-            }
-        };
-        handlers.setShuffle = [self](bool shuffle) {
-            if (self && self->transport() && self->queue().shuffle() != shuffle) {
-                self->transport()->toggleShuffle();
-            }
-        };
-        handlers.setRate = [self](double rate) {
-            if (self && self->transport()) {
-                self->transport()->setSpeed(rate, true);
-            }
-        };
-        handlers.raise = [self] {
+        NowPlayingHandlers handlers = remoteCommands_.handlers([self] {
             if (self) {
                 emit self->mainWindowFrontRequested();
             }
-        };
-        // Quitting goes through the application's usual end, whose about-to-quit step saves.
-        handlers.quit = [] { QCoreApplication::quit(); };
+        });
         nowPlaying_ = env_.makeNowPlaying(std::move(handlers));
     }
     // Transport: over the queue model, the engine (given the restored volume and mute), the desktop
@@ -161,6 +106,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     transport_ = std::make_unique<TransportControl>(
         clock_, frames_, queueModel_, *hud_, *covers_, session_.resume, engine_.get(),
         nowPlaying_.get(), displayAwake_.get(), env_.panels.get(), std::move(restored));
+    remoteCommands_.attach(*transport_);
     // Hold-to-scan: it moves the transport's position and holds its volume reports.
     scan_ = std::make_unique<ScanControl>(*transport_, *settings_, clock_, engine_.get());
     // Audio chain, output devices and spectrum: made with the restored equalizer and presets.

@@ -18,6 +18,7 @@
 #include "Player/Queue/QueueControl.h"
 #include "Player/Queue/QueueModel.h"
 #include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/RemoteCommands.h"
 #include "Player/Transport/ScanControl.h"
 #include "Player/Transport/TransportControl.h"
 #include "System/Desktop/NowPlayingPort.h"
@@ -166,6 +167,8 @@ public:
     Q_INVOKABLE void openSettings();
     // Asks the application's updater for a check, which shows the update window.
     Q_INVOKABLE void checkForUpdates();
+    // Asks the application for the about window.
+    Q_INVOKABLE void showAbout();
     // The settings window's way to the shortcuts: the main window comes forward with the panel open
     // (an open panel stays open).
     Q_INVOKABLE void showShortcutsInMainWindow();
@@ -198,6 +201,7 @@ signals:
     // Settings window: the windows the application should show.
     void settingsWindowRequested();
     void updateCheckRequested();
+    void aboutWindowRequested();
     void mainWindowFrontRequested();
 
 private:
@@ -209,6 +213,8 @@ private:
     FrameTicker& frames_;
     PreferenceStore& prefs_;
     std::unique_ptr<PlaybackEngine> engine_;
+    // The system's media controls: their handlers reach the transport once it is made.
+    RemoteCommands remoteCommands_;
     std::unique_ptr<NowPlayingPort> nowPlaying_;
     std::unique_ptr<DisplayAwake> displayAwake_;
     QQuickItem* videoSurface_ = nullptr;

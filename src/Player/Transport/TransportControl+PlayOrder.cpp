@@ -47,6 +47,12 @@ void TransportControl::toggleShuffle() {
     emit saveRequested();
 }
 
+void TransportControl::setShuffle(bool on) {
+    if (queue_.queue().shuffle() != on) {
+        toggleShuffle();
+    }
+}
+
 void TransportControl::refreshLookahead() {
     if (!hasMedia_ || !engine_) {
         return;

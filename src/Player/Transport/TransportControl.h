@@ -152,6 +152,8 @@ public:
     // The repeat mode whose text is `name` goes to setRepeat; any other text is ignored.
     Q_INVOKABLE void chooseRepeatMode(const QString& name);
     Q_INVOKABLE void toggleShuffle();
+    // Shuffle turned to `on`; nothing when it already is.
+    void setShuffle(bool on);
     // The engine's gapless look-ahead: the next item in play order appended, or the file looped.
     void refreshLookahead();
 
