@@ -69,6 +69,8 @@ inline constexpr const char* videoOutDisplayHeight = "video-out-params/dh";
 inline constexpr const char* dwidth = "dwidth";
 inline constexpr const char* dheight = "dheight";
 inline constexpr const char* subVisibility = "sub-visibility";
+// The subtitles' height on the screen, in percent from the top (100: their usual place).
+inline constexpr const char* subPos = "sub-pos";
 // A-B loop
 inline constexpr const char* abLoopA = "ab-loop-a";
 inline constexpr const char* abLoopB = "ab-loop-b";

@@ -1,4 +1,4 @@
-// Picture commands: display aspect, zoom, pan-and-scan and rotation, mirrored for the menus.
+// Picture commands: display aspect, zoom, pan-and-scan, rotation and the subtitles' height, mirrored for the menus.
 #include "Player/Window/WindowControl.h"
 
 #include "Engine/PlaybackEngine.h"
@@ -64,6 +64,20 @@ void WindowControl::setRotation(int degrees) {
     }
     refreshAspectSoon();
     hud_.show("rotate.right", r == 0 ? "不旋转" : "旋转 " + numtext::integer(r) + "°");
+}
+
+void WindowControl::setSubtitleClearance(double covered, double height) {
+    int position = 100;
+    if (std::isfinite(covered) && std::isfinite(height) && height > 0 && covered > 0) {
+        position = std::clamp(static_cast<int>(std::floor(100.0 * (1.0 - covered / height))), 0, 100);
+    }
+    if (position == subtitlePosition_) {
+        return;
+    }
+    subtitlePosition_ = position;
+    if (engine_) {
+        engine_->setString(mpv::property::subPos, numtext::integer(position));
+    }
 }
 
 void WindowControl::refreshAspectSoon() {

@@ -151,6 +151,11 @@ public:
     Q_INVOKABLE void zoomStep(double step);
     Q_INVOKABLE void togglePanscan();
     Q_INVOKABLE void setRotation(int degrees);
+    // The bottom `covered` points of a `height`-point window are under the play bar (and an open
+    // card): the subtitles rise above them, and go back to their place at 0.
+    Q_INVOKABLE void setSubtitleClearance(double covered, double height);
+    // The subtitles' place in percent of the window's height (100: the engine's own).
+    int subtitlePosition() const { return subtitlePosition_; }
 
     // ---- Screenshots (+Screenshot) ----
     std::optional<Url> screenshot(bool includeSubtitles);
@@ -222,6 +227,7 @@ private:
     bool isFloating_ = false;
     bool showShortcuts_ = false;
     PictureSettings picture_;
+    int subtitlePosition_ = 100;
     WindowShellState windowShell_;
 };
 

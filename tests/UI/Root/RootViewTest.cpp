@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -406,4 +408,49 @@ TEST(RootView, ASwipeWithoutPhasesLeavesTheStageEveryTime) {
         ASSERT_TRUE(waitFor([&] { return !catcher || !catcher->swiping(); }));
         player.window()->enterVideoStage();
     }
+}
+
+TEST(RootView, SubtitlesRiseAboveTheBarAndAnOpenCardOverTheVideoStage) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    w.resize(1000, 800);
+    const auto subPos = [&] { return h.engine->strings["sub-pos"]; };
+    const Url film = h.file("film.mkv");
+    openAndWait(player, {film}, true);
+    h.engine->doubles["duration"] = 100;
+    h.send(fileLoaded(film.path()));
+    h.send(property("video-out-params/aspect", 2.0));
+    w.settle();
+    ASSERT_EQ(w.root()->property("mode").toString(), "stage");
+    ASSERT_TRUE(player.window()->chromeVisible());
+    // The bar stands 18 + 64 points over the bottom of 800: the subtitles end above 89 %.
+    QTRY_COMPARE_WITH_TIMEOUT(subPos(), std::string("89"), 5000);
+
+    // An open card over the stage raises them above the card too.
+    player.cards()->setActiveCard(ParamCard::speedPitch);
+    QTRY_VERIFY_WITH_TIMEOUT(w.root()->property("subtitleClearance").toDouble() > 18 + 64 + 10, 5000);
+    const double covered = w.root()->property("subtitleClearance").toDouble();
+    QTRY_COMPARE_WITH_TIMEOUT(subPos(), std::to_string(static_cast<int>(std::floor(100 * (1 - covered / 800)))),
+                              5000);
+    player.cards()->setActiveCard(std::nullopt);
+    QTRY_COMPARE_WITH_TIMEOUT(subPos(), std::string("89"), 5000);
+
+    // A taller window keeps the same clearance: a smaller share.
+    w.resize(1000, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(subPos(), std::string("91"), 5000);
+
+    // With the chrome hidden over the playing video they go back to their place.
+    ASSERT_TRUE(player.transport()->isPlaying());
+    player.window()->pokeChrome();
+    h.clock.advance(2.6);
+    ASSERT_FALSE(player.window()->chromeVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(subPos(), std::string("100"), 5000);
+    player.window()->pokeChrome();
+    QTRY_COMPARE_WITH_TIMEOUT(subPos(), std::string("91"), 5000);
+
+    // Off the stage nothing covers the picture's subtitles.
+    player.window()->exitVideoStage();
+    QTRY_COMPARE_WITH_TIMEOUT(subPos(), std::string("100"), 5000);
 }

@@ -320,6 +320,14 @@ Item {
         }
     }
 
+    // While the play bar (and a card above it) stand over the video stage, the subtitles rise above
+    // them; with the chrome hidden they go back to their place.
+    readonly property real subtitleClearance: stageShowing && !bar.hidden
+        ? 18 + playBarHeight + (cardStack.shownCardHeight > 0 ? 10 + cardStack.shownCardHeight : 0) : 0
+    function placeSubtitles() { player.window.setSubtitleClearance(subtitleClearance, height) }
+    onSubtitleClearanceChanged: placeSubtitles()
+    onHeightChanged: placeSubtitles()
+
     // When the chrome over a playing video hides, the pointer hides with it until the mouse moves.
     VideoPointerHider {
         id: pointerHider
