@@ -3,6 +3,7 @@
 // the way to the shortcuts panel, and Escape over the panel.
 #include "Support/ControllerHarness.h"
 
+#include "Player/Settings/ChoiceSetting.h"
 #include "Player/Settings/SettingChoice.h"
 #include "PlayerCore/Media/RepeatMode.h"
 #include "System/Prefs/PrefKeys.h"
@@ -34,8 +35,8 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
         EXPECT_TRUE(value.isValid()) << name << " is no property";
         return value;
     };
-    EXPECT_EQ(read("settings.startupModeName").toString(), "fresh");
-    EXPECT_EQ(read("settings.closeActionName").toString(), "quit");
+    EXPECT_EQ(read("settings.startupModeChoice.selection").toString(), "fresh");
+    EXPECT_EQ(read("settings.closeActionChoice.selection").toString(), "quit");
     EXPECT_FALSE(read("window.isFloating").toBool());
     EXPECT_EQ(c.theme()->property("themeName").toString(), "system");
     EXPECT_EQ(c.theme()->property("themeOrderNames").toStringList().size(), 19);
@@ -45,6 +46,7 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
     EXPECT_FALSE(read("audio.eqEnabled").toBool());
     EXPECT_TRUE(read("loop.loopSeamAlign").toBool());
     EXPECT_EQ(read("settings.seekStep").toDouble(), 15);
+    EXPECT_EQ(read("settings.seekStepChoice.selection").toString(), "15");
     EXPECT_TRUE(read("covers.onlineCoversEnabled").toBool());
     EXPECT_FALSE(read("covers.iTunesCoversEnabled").toBool());
     EXPECT_FALSE(read("lyricsControl.lyricsEnabled").toBool());
@@ -53,40 +55,49 @@ TEST(ControllerSettings, TheRowsPropertiesShowTheDefaults) {
 TEST(ControllerSettings, PickerChoicesAreThePreferenceRowsChoices) {
     Harness h;
     auto& c = h.make();
-    EXPECT_EQ(c.settings()->property("seekSteps").value<QList<int>>(), (QList<int>{5, 10, 15, 30}));
+    // Read by name, as the settings window binds them.
     const auto options = [&](const char* name) {
         std::vector<std::pair<QString, QString>> pairs;
-        for (const SettingChoice& option : c.settings()->property(name).value<QList<SettingChoice>>()) {
+        const auto* setting = c.settings()->property(name).value<ChoiceSetting*>();
+        EXPECT_NE(setting, nullptr) << name << " is no setting";
+        for (const SettingChoice& option : setting ? setting->property("options").value<QList<SettingChoice>>()
+                                                   : QList<SettingChoice>()) {
             pairs.emplace_back(option.value, option.title);
         }
         return pairs;
     };
     using Options = std::vector<std::pair<QString, QString>>;
-    EXPECT_EQ(options("startupModeOptions"), (Options{{"fresh", "全新空白"}, {"resume", "延续上次"}}));
-    EXPECT_EQ(options("closeActionOptions"), (Options{{"minimize", "最小化"}, {"quit", "彻底退出"}}));
+    EXPECT_EQ(options("startupModeChoice"), (Options{{"fresh", "全新空白"}, {"resume", "延续上次"}}));
+    EXPECT_EQ(options("closeActionChoice"), (Options{{"minimize", "最小化"}, {"quit", "彻底退出"}}));
+    EXPECT_EQ(options("seekStepChoice"), (Options{{"5", "5 秒"}, {"10", "10 秒"}, {"15", "15 秒"}, {"30", "30 秒"}}));
 }
 
 TEST(ControllerSettings, TextCommandsSetTheNamedChoiceAndIgnoreOtherTexts) {
     Harness h;
     auto& c = h.make();
+    const auto choice = [&](const char* name) { return c.settings()->property(name).value<ChoiceSetting*>(); };
+    ChoiceSetting* startupMode = choice("startupModeChoice");
+    ChoiceSetting* closeAction = choice("closeActionChoice");
+    ASSERT_NE(startupMode, nullptr);
+    ASSERT_NE(closeAction, nullptr);
     QSignalSpy startup(c.settings(), &SettingsControl::startupModeChanged);
-    c.settings()->chooseStartupMode("resume");
+    startupMode->choose("resume");
     EXPECT_EQ(c.settings()->startupMode(), StartupMode::resume);
     EXPECT_EQ(startup.count(), 1);
-    c.settings()->chooseStartupMode("resume");
+    startupMode->choose("resume");
     EXPECT_EQ(startup.count(), 1) << "an equal value notifies nobody";
     EXPECT_EQ(h.prefs.writeCount("startupMode"), 2) << "but is stored each time";
     for (const char* text : {"Resume", "fresh ", "", "quit"}) {
-        c.settings()->chooseStartupMode(text);
+        startupMode->choose(text);
         EXPECT_EQ(c.settings()->startupMode(), StartupMode::resume) << text;
     }
     EXPECT_EQ(h.prefs.writeCount("startupMode"), 2);
 
-    c.settings()->chooseCloseAction("minimize");
+    closeAction->choose("minimize");
     EXPECT_EQ(c.settings()->closeAction(), WindowCloseAction::minimize);
-    EXPECT_EQ(c.settings()->property("closeActionName").toString(), "minimize");
+    EXPECT_EQ(closeAction->property("selection").toString(), "minimize");
     EXPECT_EQ(h.prefs.text("windowCloseAction"), std::optional<std::string>("minimize"));
-    c.settings()->chooseCloseAction("close");
+    closeAction->choose("close");
     EXPECT_EQ(c.settings()->closeAction(), WindowCloseAction::minimize);
 }
 

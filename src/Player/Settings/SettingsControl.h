@@ -1,57 +1,46 @@
 #pragma once
-// SettingsControl: the start-up mode, the close action and the seek step, each kept in its own
-// preference, with the choices the settings window offers for them.
+// SettingsControl: the settings of the settings window's pickers (start-up mode, close action, seek
+// step), each kept in its own preference and offering its preference row's choices.
 
-#include "Player/Settings/SettingChoice.h"
+#include "Player/Settings/ChoiceSetting.h"
+#include "System/Prefs/PrefKeys.h"
 #include "System/Prefs/StartupMode.h"
 #include "System/Prefs/WindowCloseAction.h"
 
-#include <QList>
 #include <QObject>
-#include <QString>
 
 namespace quarl {
 
 class PreferenceStore;
 
-// Reads the three settings from the preferences when it is made and stores each again on every
-// write (an equal value is stored but notifies nobody). The settings window binds the names and
-// the choices, read from the preference rows, and calls the commands.
+// Owns one ChoiceSetting per picker, each made from its preference row: the settings window binds
+// its selection and options and calls its `choose`. The rest of the player reads the typed values
+// below and hears their change signals.
 class SettingsControl : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString startupModeName READ startupModeName NOTIFY startupModeChanged)
-    Q_PROPERTY(QString closeActionName READ closeActionName NOTIFY closeActionChanged)
+    // A setting is its row and its title rule: one line here and one member below.
+    Q_PROPERTY(quarl::ChoiceSetting* startupModeChoice MEMBER startupModeChoice_ CONSTANT)
+    Q_PROPERTY(quarl::ChoiceSetting* closeActionChoice MEMBER closeActionChoice_ CONSTANT)
+    Q_PROPERTY(quarl::ChoiceSetting* seekStepChoice MEMBER seekStepChoice_ CONSTANT)
+    // The seek step in seconds, which the mini player's buttons and the shortcuts panel follow.
     Q_PROPERTY(double seekStep READ seekStepSeconds NOTIFY seekStepSecondsChanged)
-    // The choices in the preference row's order.
-    Q_PROPERTY(QList<quarl::SettingChoice> startupModeOptions READ startupModeOptions CONSTANT)
-    Q_PROPERTY(QList<quarl::SettingChoice> closeActionOptions READ closeActionOptions CONSTANT)
-    // The whole seconds an arrow-key step may take.
-    Q_PROPERTY(QList<int> seekSteps READ seekSteps CONSTANT)
 
 public:
     explicit SettingsControl(PreferenceStore& prefs, QObject* parent = nullptr);
 
     // Read once at start: whether the launch brings the previous queue back.
-    StartupMode startupMode() const { return startupMode_; }
+    StartupMode startupMode() const { return startupModeChoice_->as<StartupMode>(); }
     // Read when the main window closes.
-    WindowCloseAction closeAction() const { return closeAction_; }
+    WindowCloseAction closeAction() const { return closeActionChoice_->as<WindowCloseAction>(); }
     // The seconds of one arrow-key step and of the mini player's skip buttons.
-    double seekStepSeconds() const { return seekStepSeconds_; }
+    double seekStepSeconds() const { return seekStepChoice_->number(); }
 
-    // Every write stores the preference ("startupMode", "windowCloseAction", "seekStepSeconds").
+    // Every write stores the preference ("startupMode", "windowCloseAction", "seekStepSeconds");
+    // an equal value is stored but notifies nobody.
     void setStartupMode(StartupMode mode);
     void setCloseAction(WindowCloseAction action);
     // Takes any number; a step other than the row's choices reads as the default at the next launch.
     Q_INVOKABLE void setSeekStepSeconds(double seconds);
-
-    QString startupModeName() const;
-    QString closeActionName() const;
-    static QList<SettingChoice> startupModeOptions();
-    static QList<SettingChoice> closeActionOptions();
-    static QList<int> seekSteps();
-    // The setting whose text is `name`; any other text is ignored.
-    Q_INVOKABLE void chooseStartupMode(const QString& name);
-    Q_INVOKABLE void chooseCloseAction(const QString& name);
 
 signals:
     void startupModeChanged();
@@ -60,9 +49,12 @@ signals:
 
 private:
     PreferenceStore& prefs_;
-    StartupMode startupMode_ = StartupMode::fresh;
-    WindowCloseAction closeAction_ = WindowCloseAction::quit;
-    double seekStepSeconds_ = 15;
+    // Children of this object, read from their preferences as it is made.
+    ChoiceSetting* const startupModeChoice_ =
+        new ChoiceSetting(prefs_, prefkeys::startupMode, enumTitle<StartupMode>, this);
+    ChoiceSetting* const closeActionChoice_ =
+        new ChoiceSetting(prefs_, prefkeys::windowCloseAction, enumTitle<WindowCloseAction>, this);
+    ChoiceSetting* const seekStepChoice_ = new ChoiceSetting(prefs_, prefkeys::seekStepSeconds, secondsTitle, this);
 };
 
 } // namespace quarl

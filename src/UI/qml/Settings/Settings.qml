@@ -21,12 +21,13 @@ Window {
     visible: false
     color: "black"
 
-    // The options of a picker whose values come from the controller.
+    // The options of a picker whose values come from its setting.
     Component {
         id: segmentOption
         QuarlSegmentOption {}
     }
-    // The options for `choices` (each with a value and a title), made once: the choices are constant.
+    // The options for a setting's `choices` (each with a value and a title), made once: the choices
+    // are constant.
     function optionsOf(picker, choices) {
         return choices.map((choice) => segmentOption.createObject(picker, { value: choice.value, title: choice.title }))
     }
@@ -85,9 +86,9 @@ Window {
                             look: window.chrome
                             backdrop: frost
                             compact: true
-                            selection: window.player.settings.startupModeName
-                            options: window.optionsOf(startupModePicker, window.player.settings.startupModeOptions)
-                            onOptionSelected: (value) => window.player.settings.chooseStartupMode(value)
+                            selection: window.player.settings.startupModeChoice.selection
+                            options: window.optionsOf(startupModePicker, window.player.settings.startupModeChoice.options)
+                            onOptionSelected: (value) => window.player.settings.startupModeChoice.choose(value)
                         }
                     }
                 }
@@ -102,9 +103,9 @@ Window {
                             look: window.chrome
                             backdrop: frost
                             compact: true
-                            selection: window.player.settings.closeActionName
-                            options: window.optionsOf(closeActionPicker, window.player.settings.closeActionOptions)
-                            onOptionSelected: (value) => window.player.settings.chooseCloseAction(value)
+                            selection: window.player.settings.closeActionChoice.selection
+                            options: window.optionsOf(closeActionPicker, window.player.settings.closeActionChoice.options)
+                            onOptionSelected: (value) => window.player.settings.closeActionChoice.choose(value)
                         }
                     }
                 }
@@ -211,15 +212,10 @@ Window {
                             look: window.chrome
                             backdrop: frost
                             compact: true
-                            selection: String(Math.round(window.player.settings.seekStep))
-                            options: window.optionsOf(seekStepPicker, window.player.settings.seekSteps.map(
-                                (seconds) => ({ value: String(seconds), title: seconds + " 秒" })))
+                            selection: window.player.settings.seekStepChoice.selection
+                            options: window.optionsOf(seekStepPicker, window.player.settings.seekStepChoice.options)
                             // The row sets only the steps it offers (the setter itself takes any number).
-                            onOptionSelected: (value) => {
-                                const seconds = Number(value)
-                                if (window.player.settings.seekSteps.indexOf(seconds) >= 0)
-                                    window.player.settings.setSeekStepSeconds(seconds)
-                            }
+                            onOptionSelected: (value) => window.player.settings.seekStepChoice.choose(value)
                         }
                     }
                 }
