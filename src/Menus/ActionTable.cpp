@@ -1,6 +1,7 @@
 // ActionTable: the rows, and the menu items, key texts and firing made from them.
 #include "Menus/ActionTable.h"
 
+#include "Menus/CardTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "Player/Viewer/ViewerControl.h"
@@ -93,6 +94,21 @@ void abLoopStep(P& p) {
     }
 }
 
+// A card's open-and-close command from its card-table row: its title says whether the card is open.
+ActionRow cardToggle(const CardRow& card) {
+    ActionRow row = make(std::string(card.name), std::string(card.openTitle), std::string(card.symbol),
+                         card.key.empty() ? std::nullopt : std::optional(MenuKey::of(std::string(card.key))), card.mods,
+                         card.toggle);
+    if (card.enabled) {
+        row.enabled = card.enabled;
+    }
+    row.look = [which = card.card, open = std::string(card.openTitle), close = std::string(card.closeTitle),
+                symbol = std::string(card.symbol)](const P& c) {
+        return c.cards()->activeCard() == which ? Look{close, symbol} : Look{open, symbol};
+    };
+    return row;
+}
+
 std::vector<ActionRow> buildRows() {
     std::vector<ActionRow> r;
     // ---- Playback ----
@@ -156,13 +172,6 @@ std::vector<ActionRow> buildRows() {
                                 return c.transport()->speed() != 1.0 || c.audio()->pitchSemitones() != 0 ||
                                        c.audio()->pitchCents() != 0;
                             }));
-    r.push_back(lookOf(make("speedPanel", "打开变速变调面板…", "slider.horizontal.3", ch("k"), ctrlAlt,
-                            [](P& p) { p.audio()->toggleSpeedPitchPanel(); }),
-                       [](const P& c) {
-                           return c.cards()->activeCard() == ParamCard::speedPitch
-                                      ? Look{"收起变速变调面板", "slider.horizontal.3"}
-                                      : Look{"打开变速变调面板…", "slider.horizontal.3"};
-                       }));
     r.push_back(enabledWhen(make("loopStart", "把当前位置设为起点", "a.circle", ch("["), ctrlAlt,
                                  [](P& p) { p.loop()->setLoopStart(std::nullopt); }),
                             loopable));
@@ -180,14 +189,6 @@ std::vector<ActionRow> buildRows() {
                        [](const P& c) {
                            return c.loop()->analyzingSections() ? Look{"正在找副歌…", "music.note.list"}
                                                                 : Look{"找副歌并循环", "music.note.list"};
-                       }));
-    r.push_back(lookOf(enabledWhen(make("loopEditor", "展开循环区…", "character.cursor.ibeam", ch("l"), ctrlAlt,
-                                        [](P& p) { p.loop()->toggleLoopEditor(); }),
-                                   loopable),
-                       [](const P& c) {
-                           return c.cards()->activeCard() == ParamCard::loop
-                                      ? Look{"收起循环区", "character.cursor.ibeam"}
-                                      : Look{"展开循环区…", "character.cursor.ibeam"};
                        }));
     r.push_back(checkedWhen(make("loopSeam", "无缝接缝", "waveform.path", std::nullopt, ctrl,
                                  [](P& p) { p.loop()->toggleLoopSeamAlign(); }),
@@ -208,12 +209,6 @@ std::vector<ActionRow> buildRows() {
                                             [](P& p) { p.audio()->setEQEnabled(!p.audio()->eqEnabled(), true); }),
                                        [](const P& c) { return c.audio()->eqEnabled(); }),
                            "开启均衡器"));
-    r.push_back(lookOf(make("autoEqPanel", "选择耳机…", "magnifyingglass", std::nullopt, ctrl,
-                            [](P& p) { p.audio()->toggleAutoEqPanel(); }),
-                       [](const P& c) {
-                           return c.cards()->activeCard() == ParamCard::autoEq ? Look{"收起耳机校正", "magnifyingglass"}
-                                                                               : Look{"选择耳机…", "magnifyingglass"};
-                       }));
     // ---- Video ----
     r.push_back(lookOf(make("fullScreen", "全屏", "arrow.up.left.and.arrow.down.right", ch("f"), none,
                             [](P& p) { p.window()->toggleFullScreen(); }),
@@ -241,14 +236,10 @@ std::vector<ActionRow> buildRows() {
     r.push_back(enabledWhen(make("loadSubtitle", "加载外挂字幕…", "doc.badge.plus", ch("u"), ctrlShift,
                                  [](P& p) { p.queueing()->presentSubtitlePanel(); }),
                             videoAvailable));
-    r.push_back(lookOf(enabledWhen(make("subtitlePanel", "在线搜索字幕…", "magnifyingglass", std::nullopt,
-                                        ctrl, [](P& p) { p.subtitleControl()->togglePanel(); }),
-                                   [](const P& c) { return c.transport()->hasMedia(); }),
-                       [](const P& c) {
-                           return c.cards()->activeCard() == ParamCard::subtitle
-                                      ? Look{"收起在线字幕", "magnifyingglass"}
-                                      : Look{"在线搜索字幕…", "magnifyingglass"};
-                       }));
+    // ---- Parameter cards ----
+    for (const CardRow& card : CardTable::rows()) {
+        r.push_back(cardToggle(card));
+    }
     // ---- File ----
     r.push_back(make("openFile", "打开文件…", "doc", ch("o"), ctrl, [](P& p) { p.queueing()->presentOpenPanel(false); }));
     r.push_back(make("openFolder", "打开文件夹…", "folder", ch("o"), ctrlShift,

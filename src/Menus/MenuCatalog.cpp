@@ -3,6 +3,7 @@
 #include "Menus/MenuCatalog.h"
 
 #include "Menus/ActionTable.h"
+#include "Menus/CardTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "PlayerCore/Audio/SpeedPitch.h"
@@ -80,6 +81,12 @@ template <typename Body> std::function<void()> onRow(PlayerController& c, int in
             body(p, *row);
         }
     });
+}
+
+// `nodes` without the item of the action-table row `command`.
+std::vector<MenuNode> without(std::vector<MenuNode> nodes, std::string_view command) {
+    std::erase_if(nodes, [command](const MenuNode& node) { return node.command == command; });
+    return nodes;
 }
 
 // The closing pair of every parameter card's menu.
@@ -378,54 +385,11 @@ MenuNode loopMenu(PlayerController& c, bool shortcuts) {
     return MenuNode::submenu("区间循环（A-B）", "repeat.circle", std::move(children));
 }
 
-namespace {
-
-// `nodes` without the item of the action-table row `command`.
-std::vector<MenuNode> without(std::vector<MenuNode> nodes, std::string_view command) {
-    std::erase_if(nodes, [command](const MenuNode& node) { return node.command == command; });
-    return nodes;
-}
-
-// The parameter cards' menus, one row per card of the card table, in its order: what each card's
-// menu holds above the closing pair. A card's own open-and-close item is left out where the card
-// shows its submenu's items.
-struct CardMenu {
-    ParamCard card;
-    std::vector<MenuNode> (*items)(PlayerController&);
-};
-
-constexpr std::array<CardMenu, paramCards.size()> cardMenus{{
-    {ParamCard::loop, [](PlayerController& c) { return loopMenu(c, false).children; }},
-    {ParamCard::speedPitch, [](PlayerController& c) { return without(speedMenu(c).children, "speedPanel"); }},
-    {ParamCard::subtitle,
-     [](PlayerController& c) { return std::vector<MenuNode>{subtitleAllMenu(c), subtitleToolsMenu(c)}; }},
-    {ParamCard::autoEq,
-     [](PlayerController& c) {
-         std::vector<MenuNode> nodes = without(autoEqMenu(c).children, "autoEqPanel");
-         nodes.push_back(MenuNode::divider());
-         nodes.push_back(ActionTable::node(c, "equalizer", Placement().noKey().second()));
-         return nodes;
-     }},
-}};
-
-constexpr bool everyCardHasItsMenu() {
-    for (size_t i = 0; i < paramCards.size(); ++i) {
-        if (cardMenus[i].card != paramCards[i].card || !cardMenus[i].items) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(everyCardHasItsMenu(), "one menu row per card, in the card table's order");
-
-} // namespace
-
 std::vector<MenuNode> paramCard(PlayerController& c, ParamCard which) {
-    std::vector<MenuNode> nodes;
-    for (const CardMenu& menu : cardMenus) {
-        if (menu.card == which) {
-            nodes = menu.items(c);
-        }
+    const CardRow& row = CardTable::row(which);
+    std::vector<MenuNode> nodes = row.menu(c);
+    if (!row.menuKeepsToggle) {
+        nodes = without(std::move(nodes), row.name);
     }
     appendCloseCard(c, nodes);
     return nodes;

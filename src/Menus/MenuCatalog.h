@@ -39,7 +39,8 @@ std::vector<MenuNode> blank(PlayerController& c);
 MenuNode speedMenu(PlayerController& c);
 // The A-B loop submenu "区间循环（A-B）"; `shortcuts` false leaves out the four loop keys.
 MenuNode loopMenu(PlayerController& c, bool shortcuts);
-// The context menu of a parameter card above the play bar.
+// The context menu of a parameter card above the play bar: the items of its card-table row, then
+// "收起这张卡片（Esc）".
 std::vector<MenuNode> paramCard(PlayerController& c, ParamCard card);
 
 // The repeat and shuffle submenu "循环与随机".

@@ -1,7 +1,50 @@
 // The exit table: each transient state's raw value, name, ways in and ways out.
 #include "Player/ExitState.h"
 
+#include "Player/Cards/ParamCard.h"
+
+#include <cstddef>
+
 namespace quarl {
+
+namespace {
+
+// The open card's name: "参数卡片（" and the cards' short titles joined by " / ", in the card
+// table's order, then "）". Built when compiling, so the table's row can hold a view of it.
+constexpr std::string_view cardsLead = "参数卡片（";
+constexpr std::string_view cardsJoin = " / ";
+constexpr std::string_view cardsEnd = "）";
+
+constexpr std::size_t cardsNameSize = [] {
+    std::size_t size = cardsLead.size() + cardsEnd.size();
+    for (std::size_t i = 0; i < paramCards.size(); ++i) {
+        size += (i > 0 ? cardsJoin.size() : 0) + paramCards[i].shortTitle.size();
+    }
+    return size;
+}();
+
+constexpr std::array<char, cardsNameSize> cardsNameText = [] {
+    std::array<char, cardsNameSize> text{};
+    std::size_t at = 0;
+    const auto put = [&](std::string_view part) {
+        for (char ch : part) {
+            text[at++] = ch;
+        }
+    };
+    put(cardsLead);
+    for (std::size_t i = 0; i < paramCards.size(); ++i) {
+        if (i > 0) {
+            put(cardsJoin);
+        }
+        put(paramCards[i].shortTitle);
+    }
+    put(cardsEnd);
+    return text;
+}();
+
+constexpr std::string_view cardsName{cardsNameText.data(), cardsNameText.size()};
+
+} // namespace
 
 const std::array<ExitStateInfo, 22> exitStateTable{{
     {ExitState::coverViewer, "coverViewer", "封面观赏模式（专辑封面放到最大看）",
@@ -12,7 +55,7 @@ const std::array<ExitStateInfo, 22> exitStateTable{{
      "左上「返回」；Esc；点画面外空白处；双指左右滑；右键「返回封面轮播」（回到轮播，视频暂停）"},
     {ExitState::lifted, "lifted", "专辑卡翻面（简介与歌词）", "点中间那张卡；回车；右键「显示简介与歌词」",
      "卡背左上「返回」；Esc；回车；点空白处；双指左右滑；再点一下卡片；右键「翻回封面」"},
-    {ExitState::paramCard, "paramCard", "参数卡片（区间循环 / 变速变调 / 字幕搜索 / 耳机校正）",
+    {ExitState::paramCard, "paramCard", cardsName,
      "播放栏的按钮；菜单；右键；快捷键（Ctrl+Alt+L、Ctrl+Alt+K…）", "卡片右上「收起」；Esc；点卡片外面；再按一次同一个按钮"},
     {ExitState::shortcuts, "shortcuts", "键盘快捷键面板", "右键空白处「键盘快捷键」；帮助菜单", "右上 ×；Esc；点面板外面"},
     {ExitState::scrubbing, "scrubbing", "拖动进度条", "按住进度条拖动", "松手（跳到新位置）；Esc（放弃，回到原位置）"},

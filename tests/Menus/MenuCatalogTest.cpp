@@ -3,6 +3,8 @@
 // commands do.
 #include "Menus/MenuCatalog.h"
 
+#include "Menus/ActionTable.h"
+#include "Menus/CardTable.h"
 #include "MenuTestSupport.h"
 #include "Media/MediaDetails.h"
 #include "Online/Services/AutoEqService.h"
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -482,6 +485,74 @@ TEST(MenuCatalogParamCard, LoopEntriesNeedMediaWithADuration) {
     EXPECT_FALSE(node(menu, "找副歌并循环").enabled);
     EXPECT_FALSE(node(menu, "展开循环区…").enabled);
     EXPECT_TRUE(node(menu, "无缝接缝").enabled);
+}
+
+// Every card of the card table has its command and its menu, and the two follow the card: the
+// command's title flips as the card opens and closes, a menu of the menu bar or of a context area
+// offers it, and the card's own menu ends with the pair that closes it.
+TEST(MenuCatalogParamCard, EveryCardHasACommandThatFollowsItAndAMenuThatClosesIt) {
+    struct Case {
+        ParamCard card;
+        std::string command;
+        std::string openTitle;
+        std::string closeTitle;
+        std::string symbol;
+        std::string keys;
+    };
+    const std::vector<Case> cases{
+        {ParamCard::loop, "loopEditor", "展开循环区…", "收起循环区", "character.cursor.ibeam", "Ctrl+Alt+L"},
+        {ParamCard::speedPitch, "speedPanel", "打开变速变调面板…", "收起变速变调面板", "slider.horizontal.3",
+         "Ctrl+Alt+K"},
+        {ParamCard::subtitle, "subtitlePanel", "在线搜索字幕…", "收起在线字幕", "magnifyingglass", ""},
+        {ParamCard::autoEq, "autoEqPanel", "选择耳机…", "收起耳机校正", "magnifyingglass", ""},
+    };
+    PlayingQueue q;
+    PlayerController& c = *q.c;
+    q.h.send(property("duration", 200));
+    const auto offered = [&c](const std::string& command) {
+        for (const auto& [title, nodes] : everyMenu(c)) {
+            for (const auto& [path, item] : flatten(nodes, title)) {
+                if (item->command == command) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (const ParamCardRow& card : paramCards) {
+        SCOPED_TRACE(std::string(card.text));
+        const CardRow& row = CardTable::row(card.card);
+        ASSERT_EQ(row.card, card.card);
+        const auto want = std::find_if(cases.begin(), cases.end(), [&](const Case& k) { return k.card == card.card; });
+        ASSERT_NE(want, cases.end()) << "a card this test does not know";
+        ASSERT_EQ(row.name, want->command);
+        const ActionRow* action = ActionTable::find(row.name);
+        ASSERT_NE(action, nullptr) << "the card's command is not an action-table row";
+        EXPECT_EQ(ActionTable::keyText(want->command), want->keys);
+        EXPECT_TRUE(offered(want->command)) << "no menu offers the card's command";
+
+        ASSERT_FALSE(c.cards()->activeCard());
+        ActionTable::Appearance closed = ActionTable::appearance(*action, c);
+        EXPECT_EQ(closed.title, want->openTitle);
+        EXPECT_EQ(closed.symbol, std::optional(want->symbol));
+        ASSERT_TRUE(ActionTable::fire(c, want->command));
+        ASSERT_EQ(c.cards()->activeCard(), std::optional(card.card));
+        ActionTable::Appearance open = ActionTable::appearance(*action, c);
+        EXPECT_EQ(open.title, want->closeTitle);
+        EXPECT_EQ(open.symbol, std::optional(want->symbol));
+
+        const std::vector<MenuNode> menu = MenuCatalog::paramCard(c, card.card);
+        ASSERT_GE(menu.size(), 3u) << "the card's menu holds items above its closing pair";
+        EXPECT_EQ(menu[menu.size() - 2].kind, MenuNode::Kind::divider);
+        fire(menu, "收起这张卡片（Esc）");
+        EXPECT_FALSE(c.cards()->activeCard());
+        EXPECT_EQ(ActionTable::appearance(*action, c).title, want->openTitle);
+
+        // Again, the command closes the card it opened.
+        ASSERT_TRUE(ActionTable::fire(c, want->command));
+        ASSERT_TRUE(ActionTable::fire(c, want->command));
+        EXPECT_FALSE(c.cards()->activeCard());
+    }
 }
 
 // ---- The play bar's menus ----

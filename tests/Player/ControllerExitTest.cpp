@@ -57,6 +57,8 @@ TEST(ExitStateTable, RawValuesRoundTripInDeclarationOrder) {
     EXPECT_EQ(name(ExitState::scanning), "长按快进 / 快退");
     EXPECT_EQ(exits(ExitState::scrubbing), "松手（跳到新位置）；Esc（放弃，回到原位置）");
     EXPECT_EQ(name(ExitState::abLoop), "区间循环（A-B）");
+    // The open card's name lists the card table's cards.
+    EXPECT_EQ(name(ExitState::paramCard), "参数卡片（区间循环 / 变速变调 / 字幕搜索 / 耳机校正）");
 }
 
 // Every state that exists is entered at once; each Escape must leave the next one in the order.

@@ -1,5 +1,5 @@
 #pragma once
-// ParamCard: the parameter cards that open above the play bar, one row each: raw value, title and
+// ParamCard: the parameter cards that open above the play bar, one row each: raw value, titles and
 // whether the card waits for media.
 
 #include "PlayerCore/Foundation/EnumText.h"
@@ -14,22 +14,25 @@ namespace quarl {
 // The parameter cards that open above the play bar.
 enum class ParamCard { loop, speedPitch, subtitle, autoEq };
 
-// One card. Its menu is a row of the menus' card table, its panel a view of the card stack.
+// One card. Its toggle command and its menu are a row of the menus' card table (Menus/CardTable),
+// its panel a view of the card stack.
 struct ParamCardRow {
     ParamCard card;
     // The raw value, stored in session documents and read by the views ("speedPitch").
     std::string_view text;
     std::string_view title;
+    // The title where the cards are named side by side ("变速变调").
+    std::string_view shortTitle;
     // The card counts as none until media was started.
     bool needsMedia;
 };
 
 // Every card, in the order of the menus.
 inline constexpr std::array<ParamCardRow, 4> paramCards{{
-    {ParamCard::loop, "loop", "区间循环", true},
-    {ParamCard::speedPitch, "speedPitch", "变速与变调", true},
-    {ParamCard::subtitle, "subtitle", "字幕搜索", true},
-    {ParamCard::autoEq, "autoEq", "耳机校正", false},
+    {ParamCard::loop, "loop", "区间循环", "区间循环", true},
+    {ParamCard::speedPitch, "speedPitch", "变速与变调", "变速变调", true},
+    {ParamCard::subtitle, "subtitle", "字幕搜索", "字幕搜索", true},
+    {ParamCard::autoEq, "autoEq", "耳机校正", "耳机校正", false},
 }};
 
 inline constexpr std::array<ParamCard, paramCards.size()> allParamCards = [] {

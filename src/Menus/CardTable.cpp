@@ -1,0 +1,71 @@
+// CardTable: the rows, one per parameter card, each with its command and its menu's items.
+#include "Menus/CardTable.h"
+
+#include "Menus/ActionTable.h"
+#include "Menus/MenuCatalog.h"
+#include "Player/PlayerController.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace quarl::CardTable {
+
+namespace {
+
+using P = PlayerController;
+
+constexpr MenuModifiers ctrl = MenuModifier::command;
+constexpr MenuModifiers ctrlAlt = MenuModifier::command | MenuModifier::option;
+
+bool loopable(const P& c) {
+    return c.transport()->hasMedia() && c.transport()->duration().has_value();
+}
+
+constexpr std::array<CardRow, paramCards.size()> table{{
+    {ParamCard::loop, "loopEditor", "展开循环区…", "收起循环区", "character.cursor.ibeam", "l", ctrlAlt, loopable,
+     [](P& p) { p.loop()->toggleLoopEditor(); },
+     [](P& c) { return MenuCatalog::loopMenu(c, false).children; }, true},
+    {ParamCard::speedPitch, "speedPanel", "打开变速变调面板…", "收起变速变调面板", "slider.horizontal.3", "k",
+     ctrlAlt, nullptr, [](P& p) { p.audio()->toggleSpeedPitchPanel(); },
+     [](P& c) { return MenuCatalog::speedMenu(c).children; }, false},
+    {ParamCard::subtitle, "subtitlePanel", "在线搜索字幕…", "收起在线字幕", "magnifyingglass", "", ctrl,
+     [](const P& c) { return c.transport()->hasMedia(); }, [](P& p) { p.subtitleControl()->togglePanel(); },
+     [](P& c) { return std::vector<MenuNode>{MenuCatalog::subtitleAllMenu(c), MenuCatalog::subtitleToolsMenu(c)}; },
+     true},
+    {ParamCard::autoEq, "autoEqPanel", "选择耳机…", "收起耳机校正", "magnifyingglass", "", ctrl, nullptr,
+     [](P& p) { p.audio()->toggleAutoEqPanel(); },
+     [](P& c) {
+         std::vector<MenuNode> nodes = MenuCatalog::autoEqMenu(c).children;
+         nodes.push_back(MenuNode::divider());
+         nodes.push_back(ActionTable::node(c, "equalizer", ActionTable::Placement().noKey().second()));
+         return nodes;
+     },
+     false},
+}};
+
+constexpr bool everyCardHasItsRow() {
+    for (std::size_t i = 0; i < paramCards.size(); ++i) {
+        if (table[i].card != paramCards[i].card || table[i].name.empty() || !table[i].toggle || !table[i].menu) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(everyCardHasItsRow(), "one row per card, in the card table's order, each with its command and menu");
+
+} // namespace
+
+std::span<const CardRow> rows() {
+    return table;
+}
+
+const CardRow& row(ParamCard card) {
+    for (const CardRow& r : table) {
+        if (r.card == card) {
+            return r;
+        }
+    }
+    std::abort();
+}
+
+} // namespace quarl::CardTable
