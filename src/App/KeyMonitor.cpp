@@ -94,10 +94,11 @@ bool isPopupEscape(const QKeyEvent* event) {
     return event->key() == Qt::Key_Escape && isPlain(event) && isInOpenPopup(QGuiApplication::focusObject());
 }
 
-// The settings and update windows, which Escape closes itself.
+// The settings, update and about windows, which Escape closes itself.
 bool isClosableAuxiliary(const QWindow* window) {
     const QString id = window->objectName();
     return window->title() == QStringLiteral("检查更新") || id == QStringLiteral("update") ||
+           id == QStringLiteral("about") ||
            id.contains(QStringLiteral("settings"), Qt::CaseInsensitive);
 }
 

@@ -15,6 +15,7 @@
 #include "App/Update/UpdateRelaunch.h"
 #include "App/Update/UpdateSetup.h"
 #include "App/Update/UpdateWindow.h"
+#include "App/Windows/AboutWindow.h"
 #include "Update/UpdateModel.h"
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Media/CoverProduction.h"
@@ -170,6 +171,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
         }));
     UpdateWindow updateWindow(engine, UpdateModel::shared());
     PlayerController& player = delegate.player();
+    AboutWindow aboutWindow(engine, player);
     // Temporaries of tag saves a crash cut short are removed, off the main thread.
     QThreadPool::globalInstance()->start(
         [backups = player.places().tagBackups] { TagSaveJournal::cleanUp(TagSaveJournal::folderFor(backups)); });

@@ -338,10 +338,7 @@ std::vector<ActionRow> buildRows() {
         p.hud()->show("music.note", "FLAC · ALAC · APE · DSD · WAV · MP3 · AAC · OPUS\nMKV · MP4 · MOV · WEBM · AVI · TS");
     }));
     // ---- The application menu ----
-    r.push_back(make("about", "关于丹霓", "info.circle", std::nullopt, ctrl, [](P& p) {
-        const QString version = QCoreApplication::applicationVersion();
-        p.hud()->show("music.note", version.isEmpty() ? std::string("丹霓") : "丹霓 " + version.toStdString());
-    }));
+    r.push_back(make("about", "关于丹霓", "info.circle", std::nullopt, ctrl, [](P& p) { p.showAbout(); }));
     r.push_back(make("checkUpdates", "检查更新…", "arrow.clockwise", std::nullopt, ctrl,
                      [](P& p) { p.checkForUpdates(); }));
     r.push_back(make("settings", "设置…", "gearshape", ch(","), ctrl, [](P& p) { p.openSettings(); }));

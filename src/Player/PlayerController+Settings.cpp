@@ -1,5 +1,5 @@
-// The settings window's side of the controller: opening the window and its way to the shortcuts
-// panel in the main window (the settings it edits are the concerns').
+// The application's windows asked for from the controller: settings, the update check and about,
+// and the settings window's way to the shortcuts panel (the settings it edits are the concerns').
 #include "Player/PlayerController.h"
 
 namespace quarl {
@@ -10,6 +10,10 @@ void PlayerController::openSettings() {
 
 void PlayerController::checkForUpdates() {
     emit updateCheckRequested();
+}
+
+void PlayerController::showAbout() {
+    emit aboutWindowRequested();
 }
 
 void PlayerController::showShortcutsInMainWindow() {

@@ -2,11 +2,10 @@
 
 // The update window "检查更新": made on its first show, then reused.
 
-#include <QObject>
-#include <QPointer>
-#include <QQuickWindow>
+#include "App/Windows/OnDemandWindow.h"
 
-#include <optional>
+#include <QObject>
+#include <QQuickWindow>
 
 class QQmlEngine;
 
@@ -27,14 +26,12 @@ public:
     static UpdateWindow* shared();
 
     // Makes the window on the first call; then makes it the key window and brings it to the front.
-    void show();
-    bool isVisible() const;
-    QQuickWindow* window() const { return window_; }
+    void show() { window_.show(); }
+    bool isVisible() const { return window_.isVisible(); }
+    QQuickWindow* window() const { return window_.window(); }
 
 private:
-    QQmlEngine& engine_;
-    QPointer<QQuickWindow> window_;
-    std::optional<QPoint> lastPosition_;
+    OnDemandWindow window_;
 };
 
 } // namespace quarl

@@ -1,0 +1,13 @@
+// The about window, shown when the controller asks for it.
+#include "App/Windows/AboutWindow.h"
+
+#include "Player/PlayerController.h"
+
+namespace quarl {
+
+AboutWindow::AboutWindow(QQmlEngine& engine, PlayerController& player, QObject* parent)
+    : QObject(parent), window_(engine, QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Update/AboutWindow.qml"))) {
+    connect(&player, &PlayerController::aboutWindowRequested, this, [this] { show(); });
+}
+
+} // namespace quarl
