@@ -1,6 +1,6 @@
 // The about window on a private X server: the application menu's "关于丹霓" shows it with the name
 // and the build's version, every ask brings back the same window, and a real Escape closes it
-// through the key monitor (picture kept under UPDATE_SHOT_DIR).
+// through the key monitor (pictures kept under SETTINGS_SHOT_DIR).
 #include "UI/Settings/SettingsStage.h"
 
 #include "App/KeyMonitor.h"
