@@ -134,6 +134,11 @@ Task<> SelfTest::exitVideoStageBlock() {
     fireMenu(MenuCatalog::videoSurface(p), {}, "返回封面轮播");
     co_await sleep(1.0);
     const bool menuOK = surfaceTop && blankTop && backOnCarousel(video);
+    // A menu that did not leave the stage must not spoil the double-click way that follows.
+    if (p.window()->videoStageOpen()) {
+        p.window()->exitVideoStage();
+        co_await sleep(0.8);
+    }
     {
         auto front = ensureKeyWindow();
         co_await front;
@@ -144,6 +149,8 @@ Task<> SelfTest::exitVideoStageBlock() {
     postDoubleClick(0.4 * h);
     co_await sleep(1.8);
     const bool dblEnter = p.window()->videoStageOpen() && p.transport()->isPlaying() && !mainFullScreen();
+    log(std::string("  双击视频卡后：舞台 ") + (p.window()->videoStageOpen() ? "true" : "false") + "，播放 " +
+        (p.transport()->isPlaying() ? "true" : "false") + "，全屏 " + (mainFullScreen() ? "true" : "false"));
     {
         auto press = esc();
         co_await press;
