@@ -10,6 +10,7 @@
 #include "Player/Window/WindowControl.h"
 #include "SelfTest/ClosureReport.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 
 namespace quarl {
@@ -20,6 +21,24 @@ namespace {
 
 bool firstTitleIs(const std::vector<MenuNode>& nodes, const std::string& title) {
     return !nodes.empty() && nodes.front().title == title;
+}
+
+// Whether the topmost item at `at` (window points) is the stage's back button or lies inside it:
+// a click there that leaves the stage only because it fell through to the blank area is no
+// working back button.
+bool backButtonAt(QQuickWindow* window, QPointF at) {
+    if (!window) {
+        return false;
+    }
+    QQuickItem* item = window->contentItem();
+    while (item) {
+        if (item->objectName() == QStringLiteral("stageBackButton")) {
+            return true;
+        }
+        const QPointF local = item->mapFromScene(at);
+        item = item->childAt(local.x(), local.y());
+    }
+    return false;
 }
 
 } // namespace
@@ -77,9 +96,13 @@ Task<> SelfTest::exitVideoStageBlock() {
         co_await front;
     }
     co_await sleep(0.2);
+    const bool buttonThere = backButtonAt(mainWindow(), QPointF(112, 29));
+    if (!buttonThere) {
+        log("  视频舞台左上 (112, 29) 没有「返回」按钮，点到的是下面的空白处");
+    }
     postClick(29, 112);
     co_await sleep(1.2);
-    const bool backOK = backOnCarousel(video);
+    const bool backOK = buttonThere && backOnCarousel(video);
     if (p.window()->videoStageOpen()) {
         p.window()->exitVideoStage();
         co_await sleep(0.8);

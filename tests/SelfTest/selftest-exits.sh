@@ -6,9 +6,9 @@
 # ("✗ 未实现检查") instead of passing.
 #
 # When the checks of a state land, move it from "unbuilt" to "built" below: the test then demands
-# that its row passes. A built state whose row fails for a known fault of the player that is not
-# mended yet is listed as "fault" with the one way out that fails: its row must fail on exactly that
-# way; once the fault is mended, list it as "built".
+# that its row passes. A built state whose row fails for known faults of the player that are not
+# mended yet is listed as "fault" with the failing ways as the note shows them ("|" between): its
+# row must fail on exactly those ways; once they are mended, list it as "built".
 set -uo pipefail
 
 root=${1:?usage: selftest-exits.sh SOURCE_DIR BUILD_DIR}
@@ -20,8 +20,9 @@ done
 # The states in their declaration order, each with whether its checks are built.
 states=(
     "coverViewer unbuilt"
-    # The video picture's menu begins with 返回卡片模式, while the exit table promises 返回封面轮播.
-    "videoStage fault 右键「返回封面轮播」"
+    # The stage has no back button at its top left (the click there only falls through to the blank
+    # area), and the picture's menu begins with 返回卡片模式 while the exit table promises 返回封面轮播.
+    "videoStage fault 左上「返回」真点击 ✗|右键「返回封面轮播」✗"
     "lifted built"
     "paramCard built"
     "shortcuts built"
@@ -75,8 +76,13 @@ for i in "${!states[@]}"; do
         built)
             [[ "$mark" == "✓" ]] || fail "$state did not pass: $row" ;;
         fault)
-            [[ "$mark" == "✗" && "$row" == *"$way✗"* ]] || fail "$state: expected to fail on $way only: $row"
-            others=${row//"$way✗"/}
+            [[ "$mark" == "✗" ]] || fail "$state passed; list it as built: $row"
+            others=$row
+            IFS='|' read -r -a ways <<<"$way"
+            for failing in "${ways[@]}"; do
+                [[ "$others" == *"$failing"* ]] || fail "$state no longer fails on $failing: $row"
+                others=${others//"$failing"/}
+            done
             [[ $(grep -o '✗' <<<"${others#*| ✗ }" | wc -l) -eq 0 ]] || fail "$state fails on more than $way: $row" ;;
         unbuilt)
             [[ "$row" == *"| ✗ 未实现检查 |" ]] || fail "$state is listed as unbuilt but its row is: $row" ;;
