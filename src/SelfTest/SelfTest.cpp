@@ -120,6 +120,7 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
     : QObject(parent), p(player),
       toggleBack{"全屏", "迷你窗（置顶小窗）", "迷你窗", "窗口置顶", "画中画", "键盘快捷键", "退出迷你窗"},
       engine_(engine) {
+    registerGroup("closureTests", [](SelfTest& test) { return test.closureTests(); });
     // A run still suspended when the application quits is cancelled, never resumed.
     if (QCoreApplication::instance()) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SelfTest::cancel);

@@ -2,6 +2,8 @@
 // SelfTest: the built-in self-test driver: its run, the sequencer, input, menus, shots and instruments.
 
 #include "Menus/MenuNode.h"
+#include "Player/ExitState.h"
+#include "SelfTest/ClosureRow.h"
 #include "SelfTest/Awaitables.h"
 #include "SelfTest/Task.h"
 
@@ -156,6 +158,11 @@ public:
     selftest::Task<> yunwenShots();
     selftest::Task<> demoShots();
 
+    // ---- The exit-table audit ----
+    // Enters every transient state, leaves it visibly and with Escape, one row each, then checks
+    // that one Escape leaves one layer and writes "进出闭环表.md".
+    selftest::Task<> closureTests();
+
     // ---- Test signals ----
     // A RIFF/WAVE file of mono 32-bit float samples; false when it cannot be written.
     static bool writeWAV(std::span<const float> samples, int rate, const std::filesystem::path& to);
@@ -186,9 +193,45 @@ private:
     QRectF contentBox() const;
     selftest::Task<> fullScreen(bool on);
 
+    // The exit-table audit's steps and shared routines (SelfTest+Closure.cpp).
+    selftest::Task<> exitBlock(ExitState state);
+    selftest::Task<> exitParamCard();
+    selftest::Task<> exitShortcuts();
+    selftest::Task<> exitScrubbing();
+    selftest::Task<> exitScanning();
+    selftest::Task<> exitFullScreen();
+    selftest::Task<> exitMini();
+    selftest::Task<> exitTab(ExitState state);
+    selftest::Task<> exitVideoStageBlock();
+    selftest::Task<> exitLiftedBlock();
+    selftest::Task<> enterVideo(int index);
+    // The carousel in front again with item `index` centred: no video stage, the Now Playing tab,
+    // no full screen.
+    bool backOnCarousel(int index) const;
+    // Appends a state's row and logs it.
+    void closureRow(ExitState state, bool passed, std::string note);
+    // A check line of a block; a failed one clears the block's all-passed flag.
+    void closureMark(const std::string& label, bool passed, const std::string& detail);
+    // No viewer, no hidden cover, the Now Playing tab, no full screen, no mini window.
+    bool closureClean() const;
+    bool mainFullScreen() const;
+    selftest::Task<bool> waitViewerOpen();
+    selftest::Task<bool> waitViewerClosed();
+    selftest::Task<> waitViewerAnim();
+    // The plain state with the carousel on queue item `index`, playing from 10 s.
+    selftest::Task<> atA(int index);
+    // Whether the centre card was seen lifted during the next `seconds`.
+    selftest::Task<bool> watchFlip(double seconds);
+    // One Escape on the main window, then 0.9 s.
+    selftest::Task<> esc();
+
     PlaybackEngine* engine_;
     std::optional<selftest::Task<>> runTask_;
     std::unique_ptr<QMenu> mainMenu_;
+    std::vector<ClosureRow> closureRows_;
+    int closureItem_ = -1;
+    std::vector<std::string> closureChecks_;
+    bool closureAllPassed_ = true;
 };
 
 } // namespace quarl

@@ -35,6 +35,7 @@ void CarouselControl::cardClicked(int index) {
     if (!audio) {
         // A video card acts at once and never opens the viewer.
         drive_.suppressCardTapUntil = CardClickTiming::suppressionAfterVideoClick(now, drive_.doubleClickInterval);
+        window_.ignoreBlankClicksUntil(drive_.suppressCardTapUntil);
         carouselTap(index);
         return;
     }

@@ -52,6 +52,9 @@ void WindowControl::videoSwipe(double dx, double dy, bool began, bool ended) {
 }
 
 void WindowControl::blankAreaClicked() {
+    if (clock_.now() < ignoreBlankClicksUntil_) {
+        return;
+    }
     if (queue_.currentIsVideo() && !videoStageDismissed_ && tab_ == MainTab::nowPlaying) {
         exitVideoStage();
     }

@@ -105,6 +105,9 @@ public:
     void videoSwipe(double dx, double dy, bool began, bool ended);
     // A blank area of the window was clicked: leaves the stage of the current video.
     Q_INVOKABLE void blankAreaClicked();
+    // A click on a video card opened its stage: the rest of that double click lands on the stage
+    // and must not leave it again, so blank clicks are ignored until `time` (clock seconds).
+    void ignoreBlankClicksUntil(double time) { ignoreBlankClicksUntil_ = time; }
     double videoAspect() const { return videoAspect_; }
     // The engine reported the video's display aspect.
     void setVideoAspect(double aspect);
@@ -219,6 +222,7 @@ private:
     bool isLifted_ = false;
     bool videoStageDismissed_ = false;
     double videoStageEnteredAt_ = 0;
+    double ignoreBlankClicksUntil_ = 0;
     bool videoDropTargeted_ = false;
     double videoAspect_ = 16.0 / 9.0;
     bool windowFullScreen_ = false;

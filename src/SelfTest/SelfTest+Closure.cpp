@@ -1,0 +1,452 @@
+// SelfTest: the exit-table audit: every transient state is entered and left again, visibly and
+// with Escape, one row per state, then two checks of the Escape rule and the table "进出闭环表.md".
+#include "SelfTest/SelfTest.h"
+
+#include "Engine/PlaybackEngine.h"
+#include "Menus/MenuCatalog.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Cards/ParamCard.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/ExitState.h"
+#include "Player/Online/SpeechControl.h"
+#include "Player/PlayerController.h"
+#include "Player/Transport/ScanControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Viewer/ViewerControl.h"
+#include "Player/Window/MainTab.h"
+#include "Player/Window/WindowControl.h"
+#include "SelfTest/ClosureReport.h"
+#include "System/Prefs/PrefKeys.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QQuickWindow>
+
+#include <cmath>
+#include <cstdio>
+
+namespace quarl {
+
+using selftest::Task;
+
+namespace {
+
+std::string fixed1(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return buffer;
+}
+
+std::string yesNo(bool value) {
+    return value ? "true" : "false";
+}
+
+std::string whole(double value) {
+    return std::to_string(static_cast<long long>(std::lround(value)));
+}
+
+} // namespace
+
+// ---- Shared routines of the blocks ----
+
+void SelfTest::closureMark(const std::string& label, bool passed, const std::string& detail) {
+    closureChecks_.push_back(label + " " + closure::mark(passed) + detail);
+    if (!passed) {
+        closureAllPassed_ = false;
+    }
+    log("    " + closure::mark(passed) + " 观赏 · " + label + detail);
+}
+
+bool SelfTest::mainFullScreen() const {
+    const QQuickWindow* window = mainWindow();
+    return window && window->visibility() == QWindow::FullScreen;
+}
+
+bool SelfTest::closureClean() const {
+    return !p.viewer()->isOpen() && p.viewer()->hiddenKeyText().isEmpty() &&
+           p.window()->tab() == MainTab::nowPlaying && !mainFullScreen() && !p.window()->isPinnedMini();
+}
+
+Task<bool> SelfTest::waitViewerOpen() {
+    auto stable = [this] {
+        const ViewerViewPort* view = p.viewer()->view();
+        const bool flying = view && (view->phase() == ViewerViewPort::Phase::flyingIn ||
+                                     view->phase() == ViewerViewPort::Phase::flyingOut);
+        return p.viewer()->isOpen() && !flying && !p.viewer()->opening();
+    };
+    for (int i = 0; i < 60; ++i) {
+        if (stable()) {
+            co_return true;
+        }
+        co_await sleep(0.05);
+    }
+    co_return false;
+}
+
+Task<bool> SelfTest::waitViewerClosed() {
+    for (int i = 0; i < 80; ++i) {
+        if (!p.viewer()->isOpen() && !p.viewer()->closing()) {
+            co_await sleep(0.15);
+            co_return true;
+        }
+        co_await sleep(0.05);
+    }
+    co_return false;
+}
+
+Task<> SelfTest::waitViewerAnim() {
+    // The view's port tells only whether the picture is flying; zoom and glide settle within the
+    // extra pause at the end.
+    co_await sleep(0.15);
+    for (int i = 0; i < 60; ++i) {
+        const ViewerViewPort* view = p.viewer()->view();
+        if (!view || (view->phase() != ViewerViewPort::Phase::flyingIn &&
+                      view->phase() != ViewerViewPort::Phase::flyingOut)) {
+            break;
+        }
+        co_await sleep(0.05);
+    }
+    co_await sleep(0.1);
+}
+
+Task<> SelfTest::atA(int index) {
+    if (p.viewer()->isOpen()) {
+        p.viewer()->closeCoverViewer();
+        for (int i = 0; i < 80; ++i) {
+            if (!p.viewer()->isOpen() && !p.viewer()->closing()) {
+                co_await sleep(0.15);
+                break;
+            }
+            co_await sleep(0.05);
+        }
+    }
+    p.window()->setLifted(false);
+    p.transport()->play(index, 10.0);
+    p.carousel()->glideTo(index);
+    QElapsedTimer waited;
+    waited.start();
+    while (std::abs(p.carousel()->physics().position() - index) > 0.002 && waited.elapsed() < 5000) {
+        co_await sleep(0.05);
+    }
+    {
+        auto front = ensureKeyWindow();
+        co_await front;
+    }
+    co_await sleep(0.5);
+}
+
+Task<bool> SelfTest::watchFlip(double seconds) {
+    // Samples the lift every 8 ms for `seconds`; whether any sample saw the card lifted.
+    QElapsedTimer watched;
+    watched.start();
+    if (seconds <= 0) {
+        co_return false;
+    }
+    bool seen = p.window()->isLifted();
+    while (watched.elapsed() < seconds * 1000.0) {
+        co_await sleep(0.008);
+        seen = seen || p.window()->isLifted();
+    }
+    co_return seen;
+}
+
+Task<> SelfTest::esc() {
+    {
+        auto shown = ensureWindow("按 Esc 前");
+        co_await shown;
+    }
+    {
+        auto front = ensureKeyWindow();
+        co_await front;
+    }
+    if (mainWindow()) {
+        postKey(Qt::Key_Escape);
+    }
+    co_await sleep(0.9);
+}
+
+void SelfTest::closureRow(ExitState state, bool passed, std::string note) {
+    log(closure::mark(passed) + " 进出闭环 · " + std::string(name(state)) + "：" + note);
+    closureRows_.push_back(ClosureRow{state, passed, std::move(note)});
+}
+
+// ---- The audit ----
+
+Task<> SelfTest::closureTests() {
+    log("== 进出闭环（有进就有出）");
+    logWindows("闭环开始");
+    {
+        auto shown = ensureWindow("闭环开始");
+        co_await shown;
+    }
+    {
+        auto closed = closeOverlays(false);
+        co_await closed;
+    }
+    logWindows("closeOverlays 后");
+    {
+        auto front = ensureKeyWindow();
+        co_await front;
+    }
+    p.window()->selectTab(MainTab::nowPlaying);
+
+    closureItem_ = firstAudioIndex("雾中灯", true);
+    if (closureItem_ < 0) {
+        log("✗ 没有音频素材");
+        co_return;
+    }
+    p.transport()->play(closureItem_, 20.0);
+    co_await sleep(1.6);
+
+    closureRows_.clear();
+    const auto chosen = closure::selection(text(prefkeys::exitOnly.name).value_or(""));
+    for (const ExitStateInfo& state : exitStateTable) {
+        if (!closure::selected(chosen, state.rawValue)) {
+            continue;
+        }
+        {
+            auto shown = ensureWindow(std::string(state.name));
+            co_await shown;
+        }
+        auto block = exitBlock(state.state);
+        co_await block;
+    }
+
+    p.window()->selectTab(MainTab::equalizer);
+    co_await sleep(0.8);
+
+    // One Escape leaves one layer: the card first, on the equalizer tab, then the tab.
+    p.cards()->setActiveCard(ParamCard::autoEq);
+    co_await sleep(0.8);
+    {
+        auto press = esc();
+        co_await press;
+    }
+    const bool layerOne = !p.cards()->activeCard() && p.window()->tab() == MainTab::equalizer;
+    {
+        auto press = esc();
+        co_await press;
+    }
+    const bool layerTwo = p.window()->tab() == MainTab::nowPlaying;
+    log(closure::mark(layerOne && layerTwo) + " Esc 一次只退一层：先收卡片（还在均衡器页 " + yesNo(layerOne) +
+        "），再回正在播放 " + yesNo(layerTwo));
+    const auto left = p.escapeOnce();
+    log(closure::mark(!left) + " 全部退完后再按 Esc：没有残留状态（escapeOnce 返回" +
+        (left ? "「" + std::string(name(*left)) + "」" : std::string("空")) + "）");
+
+    int passed = 0;
+    for (const ClosureRow& row : closureRows_) {
+        passed += row.passed ? 1 : 0;
+    }
+    writeReport("进出闭环表.md", closure::report(closureRows_, closure::utcStamp(QDateTime::currentDateTimeUtc())),
+                "已写出 进出闭环表.md（" + std::to_string(closureRows_.size()) + " 个状态，通过 " +
+                    std::to_string(passed) + "）");
+    closureRows_.clear();
+}
+
+Task<> SelfTest::exitBlock(ExitState state) {
+    switch (state) {
+    case ExitState::videoStage: {
+        auto block = exitVideoStageBlock();
+        co_await block;
+        co_return;
+    }
+    case ExitState::lifted: {
+        auto block = exitLiftedBlock();
+        co_await block;
+        co_return;
+    }
+    case ExitState::paramCard: {
+        auto block = exitParamCard();
+        co_await block;
+        co_return;
+    }
+    case ExitState::shortcuts: {
+        auto block = exitShortcuts();
+        co_await block;
+        co_return;
+    }
+    case ExitState::scrubbing: {
+        auto block = exitScrubbing();
+        co_await block;
+        co_return;
+    }
+    case ExitState::scanning: {
+        auto block = exitScanning();
+        co_await block;
+        co_return;
+    }
+    case ExitState::fullScreen: {
+        auto block = exitFullScreen();
+        co_await block;
+        co_return;
+    }
+    case ExitState::mini: {
+        auto block = exitMini();
+        co_await block;
+        co_return;
+    }
+    case ExitState::equalizerTab:
+    case ExitState::playlistTab: {
+        auto block = exitTab(state);
+        co_await block;
+        co_return;
+    }
+    default:
+        break;
+    }
+    // A state whose checks this build does not have fails: an unchecked way out is no pass.
+    closureRow(state, false, "未实现检查");
+}
+
+// ---- Cards, panels, scrub, scan and window modes ----
+
+Task<> SelfTest::exitParamCard() {
+    std::vector<std::string> parts;
+    bool allClosed = true;
+    for (const ParamCardRow& card : paramCards) {
+        p.cards()->setActiveCard(card.card);
+        co_await sleep(0.8);
+        {
+            auto press = esc();
+            co_await press;
+        }
+        const bool closed = !p.cards()->activeCard();
+        parts.push_back(std::string(card.title) + closure::mark(closed));
+        allClosed = allClosed && closed;
+    }
+    std::string note = "逐张打开 → Esc 收起：";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        note += (i ? " " : "") + parts[i];
+    }
+    closureRow(ExitState::paramCard, allClosed, note);
+}
+
+Task<> SelfTest::exitShortcuts() {
+    p.window()->toggleShortcutsHelp();
+    co_await sleep(0.8);
+    {
+        auto press = esc();
+        co_await press;
+    }
+    closureRow(ExitState::shortcuts, !p.window()->showShortcuts(), "打开快捷键面板 → Esc");
+}
+
+Task<> SelfTest::exitScrubbing() {
+    TransportControl& t = *p.transport();
+    t.seekTo(30);
+    co_await sleep(0.8);
+    t.pause();
+    co_await sleep(0.5);
+    const double p0 = t.position();
+    const double duration = t.durationSeconds();
+    t.beginScrub();
+    t.scrub(duration > 0 ? std::min(p0 + 25, duration - 2) : 58);
+    co_await sleep(0.4);
+    const double p1 = t.position();
+    {
+        auto press = esc();
+        co_await press;
+    }
+    // The user lets go of the mouse after the Escape: the release must not seek.
+    t.endScrub(p1);
+    co_await sleep(0.8);
+    const double timePos = (engine_ ? engine_->getDouble("time-pos") : std::nullopt).value_or(-1);
+    const double position = t.position();
+    const bool passed = !t.isScrubbing() && std::abs(position - p0) < 1 && std::abs(timePos - p0) < 1.5;
+    closureRow(ExitState::scrubbing, passed,
+               "按下 " + fixed1(p0) + " 秒拖到 " + fixed1(p1) + " 秒 → Esc 放弃，回到 " + fixed1(position) +
+                   " 秒（mpv " + fixed1(timePos) + "），松手不再跳");
+    t.togglePlay();
+    co_await sleep(0.5);
+}
+
+Task<> SelfTest::exitScanning() {
+    TransportControl& t = *p.transport();
+    t.seekTo(10);
+    co_await sleep(0.5);
+    if (!t.isPlaying()) {
+        t.togglePlay();
+        co_await sleep(0.5);
+    }
+    const bool wasPlaying = t.isPlaying();
+    {
+        auto front = ensureKeyWindow();
+        co_await front;
+    }
+    postArrow(Qt::Key_Right, true, false);
+    co_await sleep(0.3);
+    for (int i = 0; i < 8; ++i) {
+        postArrow(Qt::Key_Right, true, true);
+        co_await sleep(0.08);
+    }
+    const int direction = p.scan()->scanDirection();
+    {
+        auto press = esc();
+        co_await press;
+    }
+    postArrow(Qt::Key_Right, false, false);
+    co_await sleep(0.5);
+    const auto speed = engine_ ? engine_->getDouble("speed") : std::nullopt;
+    const bool passed = direction == 1 && p.scan()->scanDirection() == 0 && speed && std::abs(*speed - 1) <= 0.01 &&
+                        t.isPlaying() == wasPlaying;
+    char speedText[32];
+    std::snprintf(speedText, sizeof speedText, "%g", speed.value_or(0));
+    closureRow(ExitState::scanning, passed,
+               "按住 → 连续快进（方向 " + std::to_string(direction) + "）→ Esc 停下，速度 " + speedText +
+                   "，继续播放 " + yesNo(t.isPlaying()) + "（之前 " + yesNo(wasPlaying) + "），位置 " +
+                   whole(t.position()) + " 秒");
+}
+
+Task<> SelfTest::exitFullScreen() {
+    p.window()->toggleFullScreen();
+    co_await sleep(2.0);
+    const bool full = mainFullScreen();
+    {
+        auto press = esc();
+        co_await press;
+    }
+    co_await sleep(1.6);
+    const bool passed = full && mainWindow() && !mainFullScreen();
+    closureRow(ExitState::fullScreen, passed, "进入全屏 " + yesNo(full) + " → Esc 退出");
+}
+
+Task<> SelfTest::exitMini() {
+    auto frameOf = [this] {
+        const QQuickWindow* window = mainWindow();
+        return window ? QRectF(window->frameGeometry()) : QRectF();
+    };
+    const QRectF f0 = frameOf();
+    p.window()->togglePinnedMini();
+    co_await sleep(1.4);
+    const bool mini = p.window()->isPinnedMini();
+    {
+        auto shot = requestShot("r7-03-mini", false, std::string("small"));
+        co_await shot;
+    }
+    {
+        auto press = esc();
+        co_await press;
+    }
+    co_await sleep(1.0);
+    const QRectF f1 = frameOf();
+    const bool passed = mini && !p.window()->isPinnedMini() && std::abs(f0.width() - f1.width()) < 2 &&
+                        std::abs(f0.height() - f1.height()) < 2;
+    closureRow(ExitState::mini, passed,
+               "迷你窗 → Esc 回到原来的大窗口（" + whole(f0.width()) + "×" + whole(f0.height()) + " → " +
+                   whole(f1.width()) + "×" + whole(f1.height()) + "）");
+}
+
+Task<> SelfTest::exitTab(ExitState state) {
+    const bool equalizer = state == ExitState::equalizerTab;
+    p.window()->selectTab(equalizer ? MainTab::equalizer : MainTab::playlist);
+    co_await sleep(0.9);
+    {
+        auto press = esc();
+        co_await press;
+    }
+    closureRow(state, p.window()->tab() == MainTab::nowPlaying,
+               std::string("切到") + (equalizer ? "均衡器" : "播放列表") + "页 → Esc 回到正在播放");
+}
+
+} // namespace quarl

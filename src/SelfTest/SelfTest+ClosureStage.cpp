@@ -1,0 +1,289 @@
+// SelfTest: the exit-table audit's video-stage and lifted-card blocks: each way a user has out of
+// the state is tried in turn, and each must bring back the carousel where it was.
+#include "SelfTest/SelfTest.h"
+
+#include "Menus/MenuCatalog.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/PlayerController.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/MainTab.h"
+#include "Player/Window/WindowControl.h"
+#include "SelfTest/ClosureReport.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace quarl {
+
+using selftest::Task;
+
+namespace {
+
+bool firstTitleIs(const std::vector<MenuNode>& nodes, const std::string& title) {
+    return !nodes.empty() && nodes.front().title == title;
+}
+
+// Whether the topmost item at `at` (window points) is the stage's back button or lies inside it:
+// a click there that leaves the stage only because it fell through to the blank area is no
+// working back button.
+bool backButtonAt(QQuickWindow* window, QPointF at) {
+    if (!window) {
+        return false;
+    }
+    QQuickItem* item = window->contentItem();
+    while (item) {
+        if (item->objectName() == QStringLiteral("stageBackButton")) {
+            return true;
+        }
+        const QPointF local = item->mapFromScene(at);
+        item = item->childAt(local.x(), local.y());
+    }
+    return false;
+}
+
+} // namespace
+
+bool SelfTest::backOnCarousel(int index) const {
+    const bool stageLeft = !p.isVideo() || p.window()->videoStageDismissed();
+    return stageLeft && p.window()->tab() == MainTab::nowPlaying && p.carousel()->physics().target() == index &&
+           !mainFullScreen();
+}
+
+Task<> SelfTest::enterVideo(int index) {
+    p.transport()->play(index, 2.0);
+    co_await sleep(1.8);
+}
+
+Task<> SelfTest::exitVideoStageBlock() {
+    const int video = firstVideoIndex();
+    if (video < 0) {
+        closureRow(ExitState::videoStage, false, "没有视频素材");
+        co_return;
+    }
+    const QRectF box = contentBox();
+    const double h = box.height();
+    auto enter = [this, video] { return enterVideo(video); };
+
+    {
+        auto in = enter();
+        co_await in;
+    }
+    const bool wasOpen = p.window()->videoStageOpen();
+    {
+        auto shot = requestShot("r8-01-video-stage-back-button");
+        co_await shot;
+    }
+    {
+        auto press = esc();
+        co_await press;
+    }
+    co_await sleep(0.6);
+    const bool escOK = wasOpen && backOnCarousel(video) && !p.transport()->isPlaying();
+    {
+        auto shot = requestShot("r8-02-video-stage-exited");
+        co_await shot;
+    }
+
+    // The back button at the top left, clicked as a user would.
+    {
+        auto in = enter();
+        co_await in;
+    }
+    p.window()->pokeChrome();
+    co_await sleep(0.4);
+    {
+        auto front = ensureKeyWindow();
+        co_await front;
+    }
+    co_await sleep(0.2);
+    const bool buttonThere = backButtonAt(mainWindow(), QPointF(112, 29));
+    if (!buttonThere) {
+        log("  视频舞台左上 (112, 29) 没有「返回」按钮，点到的是下面的空白处");
+    }
+    postClick(29, 112);
+    co_await sleep(1.2);
+    const bool backOK = buttonThere && backOnCarousel(video);
+    if (p.window()->videoStageOpen()) {
+        p.window()->exitVideoStage();
+        co_await sleep(0.8);
+    }
+
+    // The blank edge beside the picture.
+    {
+        auto in = enter();
+        co_await in;
+    }
+    postClick(0.45 * h, 14);
+    co_await sleep(1.2);
+    const bool blankOK = backOnCarousel(video);
+    if (p.window()->videoStageOpen()) {
+        p.window()->exitVideoStage();
+        co_await sleep(0.8);
+    }
+
+    // Two-finger swipes, right and then left.
+    bool swipeOK = true;
+    for (const double dx : {18.0, -18.0}) {
+        {
+            auto in = enter();
+            co_await in;
+        }
+        p.window()->videoSwipe(0, 0, true, false);
+        for (int i = 0; i < 6; ++i) {
+            p.window()->videoSwipe(dx, 1, false, false);
+            co_await sleep(0.016);
+        }
+        p.window()->videoSwipe(0, 0, false, true);
+        co_await sleep(1.0);
+        swipeOK = swipeOK && backOnCarousel(video);
+        if (p.window()->videoStageOpen()) {
+            p.window()->exitVideoStage();
+            co_await sleep(0.8);
+        }
+    }
+
+    // The picture's context menu.
+    {
+        auto in = enter();
+        co_await in;
+    }
+    const auto surfaceMenu = MenuCatalog::videoSurface(p);
+    const bool surfaceTop = firstTitleIs(surfaceMenu, "返回封面轮播");
+    const bool blankTop = firstTitleIs(MenuCatalog::blank(p), "返回封面轮播");
+    {
+        auto shot = shootMenu("r8-03-video-stage-menu", surfaceMenu, QPointF(box.width() / 2, 0.4 * h));
+        co_await shot;
+    }
+    fireMenu(MenuCatalog::videoSurface(p), {}, "返回封面轮播");
+    co_await sleep(1.0);
+    const bool menuOK = surfaceTop && blankTop && backOnCarousel(video);
+    // A menu that did not leave the stage must not spoil the double-click way that follows.
+    if (p.window()->videoStageOpen()) {
+        p.window()->exitVideoStage();
+        co_await sleep(0.8);
+    }
+    {
+        auto front = ensureKeyWindow();
+        co_await front;
+    }
+    co_await sleep(0.3);
+
+    // A double click on the video card enters the stage (never full screen); Escape leaves it.
+    postDoubleClick(0.4 * h);
+    co_await sleep(1.8);
+    const bool dblEnter = p.window()->videoStageOpen() && p.transport()->isPlaying() && !mainFullScreen();
+    log(std::string("  双击视频卡后：舞台 ") + (p.window()->videoStageOpen() ? "true" : "false") + "，播放 " +
+        (p.transport()->isPlaying() ? "true" : "false") + "，全屏 " + (mainFullScreen() ? "true" : "false"));
+    {
+        auto press = esc();
+        co_await press;
+    }
+    co_await sleep(0.6);
+    const bool dblOK = dblEnter && backOnCarousel(video);
+
+    // Return enters the stage of the video card in front; Escape leaves it.
+    {
+        auto front = ensureKeyWindow();
+        co_await front;
+    }
+    postKeyCode(Qt::Key_Return);
+    co_await sleep(1.2);
+    const bool retEnter = p.window()->videoStageOpen();
+    {
+        auto press = esc();
+        co_await press;
+    }
+    co_await sleep(0.6);
+    const bool retOK = retEnter && backOnCarousel(video);
+
+    const bool passed = escOK && backOK && blankOK && swipeOK && menuOK && dblOK && retOK;
+    const std::string note = "Esc " + closure::mark(escOK) + "；左上「返回」真点击 " + closure::mark(backOK) +
+                             "；点空白处 " + closure::mark(blankOK) + "；双指右滑 / 左滑 " + closure::mark(swipeOK) +
+                             "；右键「返回封面轮播」" + closure::mark(menuOK) + "；双击视频卡进入（不误进全屏）再退出 " +
+                             closure::mark(dblOK) + "；回车进入再退出 " + closure::mark(retOK);
+    p.transport()->play(closureItem_, 20.0);
+    co_await sleep(1.6);
+    closureRow(ExitState::videoStage, passed, note);
+}
+
+Task<> SelfTest::exitLiftedBlock() {
+    const int startTarget = p.carousel()->physics().target();
+    const std::optional<int> startCurrent = p.queue().currentIndex();
+    auto relift = [this] {
+        p.carousel()->carouselTap(p.queue().currentIndex().value_or(closureItem_));
+    };
+    relift();
+    co_await sleep(0.9);
+
+    const bool liftedAtStart = p.window()->isLifted();
+    {
+        auto shot = requestShot("r7-01-lift-back-button");
+        co_await shot;
+    }
+    {
+        auto press = esc();
+        co_await press;
+    }
+    const bool escOK = liftedAtStart && !p.window()->isLifted() && p.carousel()->physics().target() == startTarget;
+    relift();
+    co_await sleep(0.9);
+
+    // A sideways drag on the lifted card only turns it back.
+    p.carousel()->carouselBeginDrag();
+    p.carousel()->carouselDrag(-1.2);
+    p.carousel()->carouselEndDrag();
+    co_await sleep(1.2);
+    const bool dragOK = !p.window()->isLifted() && p.carousel()->physics().target() == startTarget &&
+                        p.queue().currentIndex() == startCurrent;
+    relift();
+    co_await sleep(0.9);
+
+    const auto blankMenu = MenuCatalog::blank(p);
+    const bool topIsFlip = firstTitleIs(blankMenu, "翻回封面");
+    const double h = contentBox().height();
+    {
+        auto shot = shootMenu("r7-02-lift-blank-menu", blankMenu, QPointF(120, 150));
+        co_await shot;
+    }
+    fireMenu(MenuCatalog::blank(p), {}, "翻回封面");
+    co_await sleep(0.9);
+    const bool menuOK = topIsFlip && !p.window()->isLifted();
+    relift();
+    co_await sleep(0.9);
+
+    {
+        auto front = ensureKeyWindow();
+        co_await front;
+    }
+    co_await sleep(0.3);
+    postClick(0.3 * h, 40);
+    co_await sleep(1.0);
+    const bool stillLifted = p.window()->isLifted();
+    if (stillLifted) {
+        p.window()->exitLift();
+        co_await sleep(0.6);
+    }
+    relift();
+    co_await sleep(0.9);
+
+    // The card back's own back button.
+    p.window()->exitLift();
+    co_await sleep(0.9);
+    const bool backOK = !p.window()->isLifted() && p.carousel()->physics().target() == startTarget;
+    relift();
+    co_await sleep(0.9);
+
+    // The change-card key on a lifted card only turns it back.
+    p.carousel()->carouselStep(1);
+    co_await sleep(1.0);
+    const bool stepOK = !p.window()->isLifted() && p.carousel()->physics().target() == startTarget;
+
+    const bool passed = escOK && dragOK && menuOK && backOK && stepOK && !stillLifted;
+    closureRow(ExitState::lifted, passed,
+               "Esc " + closure::mark(escOK) + "；横扫只翻回不换卡 " + closure::mark(dragOK) + "；右键「翻回封面」" +
+                   closure::mark(menuOK) + "；点空白处 " + closure::mark(!stillLifted) + "；「返回」按钮 " +
+                   closure::mark(backOK) + "；翻着时换卡键只翻回 " + closure::mark(stepOK) + "；轮播位置 " +
+                   std::to_string(startTarget) + " → " + std::to_string(p.carousel()->physics().target()));
+}
+
+} // namespace quarl

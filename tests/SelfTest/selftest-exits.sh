@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The exit-table audit as a person runs it: tools/selftest OUT -onlyExits YES, on the X server with
+# openbox that tools/selftest starts when there is no DISPLAY (the window-mode checks need a window
+# manager, and no other test's window is in the way). Checks: the run ends, "进出闭环表.md" has one row per transient state (22) in their
+# order, every state whose checks are built passed, and every state still without checks says so
+# ("✗ 未实现检查") instead of passing.
+#
+# When the checks of a state land, move it from "unbuilt" to "built" below: the test then demands
+# that its row passes. A built state whose row fails for known faults of the player that are not
+# mended yet is listed as "fault" with the failing ways as the note shows them ("|" between): its
+# row must fail on exactly those ways; once they are mended, list it as "built".
+set -uo pipefail
+
+root=${1:?usage: selftest-exits.sh SOURCE_DIR BUILD_DIR}
+build=${2:?usage: selftest-exits.sh SOURCE_DIR BUILD_DIR}
+for tool in ffmpeg xdotool Xvfb openbox xprop; do
+    command -v "$tool" >/dev/null || { echo "SKIP: needs $tool"; exit 0; }
+done
+
+# The states in their declaration order, each with whether its checks are built.
+states=(
+    "coverViewer unbuilt"
+    # The stage has no back button at its top left (the click there only falls through to the blank
+    # area), and the picture's menu begins with 返回卡片模式 while the exit table promises 返回封面轮播.
+    "videoStage fault 左上「返回」真点击 ✗|右键「返回封面轮播」✗"
+    "lifted built"
+    "paramCard built"
+    "shortcuts built"
+    "scrubbing built"
+    "scanning built"
+    "fullScreen built"
+    "mini built"
+    "equalizerTab built"
+    "playlistTab built"
+    "asr unbuilt"
+    "abLoop unbuilt"
+    "speedPitch unbuilt"
+    "auxWindow unbuilt"
+    "playHistory unbuilt"
+    "playlistBrowse unbuilt"
+    "playlistRename unbuilt"
+    "themeReorder unbuilt"
+    "properties unbuilt"
+    "tagEditor unbuilt"
+    "autoEqBrand unbuilt"
+)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A home of its own: the run touches no one's documents.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset PULSE_SERVER DISPLAY
+
+out="$work/out"
+QUARL_BUILD="$build" "$root/tools/selftest" "$out" -onlyExits YES -simulateOffline YES >"$work/selftest.txt" 2>&1
+status=$?
+cat "$work/selftest.txt"
+[[ -e "$out/selftest.done" ]] || fail "the run did not end"
+
+table="$out/进出闭环表.md"
+[[ -s "$table" ]] || { fail "no 进出闭环表.md"; echo "selftest-exits: $failures failures"; exit 1; }
+# The state rows: after the header's separator, before the three fixed rows.
+mapfile -t rows < <(awk '/^\|---\|/ {on = 1; next} on && /^\| / {print}' "$table" | head -n -3)
+((${#rows[@]} == ${#states[@]})) || fail "the table has ${#rows[@]} state rows, not ${#states[@]}"
+
+for i in "${!states[@]}"; do
+    read -r state kind way <<<"${states[$i]}"
+    row=${rows[$i]:-}
+    mark=$(awk -F' \\| ' '{print $4}' <<<"$row" | cut -c1-3)
+    case $kind in
+        built)
+            [[ "$mark" == "✓" ]] || fail "$state did not pass: $row" ;;
+        fault)
+            [[ "$mark" == "✗" ]] || fail "$state passed; list it as built: $row"
+            others=$row
+            IFS='|' read -r -a ways <<<"$way"
+            for failing in "${ways[@]}"; do
+                [[ "$others" == *"$failing"* ]] || fail "$state no longer fails on $failing: $row"
+                others=${others//"$failing"/}
+            done
+            [[ $(grep -o '✗' <<<"${others#*| ✗ }" | wc -l) -eq 0 ]] || fail "$state fails on more than $way: $row" ;;
+        unbuilt)
+            [[ "$row" == *"| ✗ 未实现检查 |" ]] || fail "$state is listed as unbuilt but its row is: $row" ;;
+    esac
+done
+# tools/selftest reports failure exactly when some check failed; with unbuilt states it must.
+((status == 1)) || fail "tools/selftest exited $status, expected 1 while states are unbuilt"
+
+echo "selftest-exits: $failures failures"
+exit $((failures > 0))
