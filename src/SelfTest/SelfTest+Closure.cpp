@@ -246,6 +246,30 @@ Task<> SelfTest::closureTests() {
 
 Task<> SelfTest::exitBlock(ExitState state) {
     switch (state) {
+    case ExitState::coverViewer: {
+        auto block = exitCoverViewerBlock();
+        co_await block;
+        co_return;
+    }
+    case ExitState::asr:
+    case ExitState::abLoop:
+    case ExitState::speedPitch:
+    case ExitState::auxWindow:
+    case ExitState::playHistory: {
+        auto block = exitWorkBlock(state);
+        co_await block;
+        co_return;
+    }
+    case ExitState::playlistBrowse:
+    case ExitState::playlistRename:
+    case ExitState::themeReorder:
+    case ExitState::properties:
+    case ExitState::tagEditor:
+    case ExitState::autoEqBrand: {
+        auto block = exitLibraryBlock(state);
+        co_await block;
+        co_return;
+    }
     case ExitState::videoStage: {
         auto block = exitVideoStageBlock();
         co_await block;

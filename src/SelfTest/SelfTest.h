@@ -204,6 +204,14 @@ private:
     selftest::Task<> exitTab(ExitState state);
     selftest::Task<> exitVideoStageBlock();
     selftest::Task<> exitLiftedBlock();
+    // The cover viewer's block (SelfTest+ClosureViewer.cpp).
+    selftest::Task<> exitCoverViewerBlock();
+    // Recognition, A-B loop, speed and pitch, the update window and play history
+    // (SelfTest+ClosureWork.cpp).
+    selftest::Task<> exitWorkBlock(ExitState state);
+    // Playlist browse and rename, theme reorder, file properties, the tag editor and the AutoEq
+    // brand (SelfTest+ClosureLibrary.cpp).
+    selftest::Task<> exitLibraryBlock(ExitState state);
     selftest::Task<> enterVideo(int index);
     // The carousel in front again with item `index` centred: no video stage, the Now Playing tab,
     // no full screen.
