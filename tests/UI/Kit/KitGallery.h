@@ -2,6 +2,7 @@
 // The kit gallery window loaded for a test, with helpers to reach its items and grab its pixels.
 
 #include "UI/Support/ItemAim.h"
+#include "UI/Support/ItemTree.h"
 
 #include <QAccessible>
 #include <QQmlApplicationEngine>
@@ -55,19 +56,6 @@ inline QImage drawnFrame(QQuickWindow* window) {
     window->update();
     swapped.wait();
     return window->grabWindow();
-}
-
-// The item of that object name in the window's item tree (repeated items included).
-inline QQuickItem* findItemUnder(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItemUnder(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 inline QQuickItem* findItem(QQuickWindow* window, const char* name) {
