@@ -1,6 +1,7 @@
 // The root view over the controller harness: its layers and frames by the window's mode, the
 // compact rule, the play bar's place and its hiding with the chrome, the HUD and drop overlay, the
 // mini layout, the video stage's fit and slot choice, the clear-history alert and a drop of files.
+#include "UI/Support/DrivenWindow.h"
 #include "UI/Support/RootStage.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
@@ -453,4 +454,46 @@ TEST(RootView, SubtitlesRiseAboveTheBarAndAnOpenCardOverTheVideoStage) {
     // Off the stage nothing covers the picture's subtitles.
     player.window()->exitVideoStage();
     QTRY_COMPARE_WITH_TIMEOUT(subPos(), std::string("100"), 5000);
+}
+
+TEST(RootView, TheStagesBackButtonShowsWithTheChromeAndAClickLeavesForTheCarousel) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    w.resize(1000, 800);
+    w.window->setPosition(0, 0);
+    const Url film = h.file("film.mkv");
+    openAndWait(player, {film}, true);
+    h.engine->doubles["duration"] = 100;
+    h.send(fileLoaded(film.path()));
+    h.send(property("video-out-params/aspect", 2.0));
+    w.settle();
+    ASSERT_EQ(w.root()->property("mode").toString(), "stage");
+    QQuickItem* row = w.item("stageTopRow");
+    QQuickItem* back = w.item("stageBackButton");
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(back, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(row->opacity(), 1.0, 5000);
+    // Top left, after the window's buttons, where the top bar's buttons sit in the other layouts.
+    const QRectF place = inWindow(back);
+    EXPECT_TRUE(place.contains(QPointF(112, 29))) << place.x() << "," << place.y() << " " << place.width();
+    DrivenWindow::keepWindowShot(w.window, "ROOT_SHOT_DIR", QStringLiteral("stage-top-row"));
+
+    // Hidden with the chrome over the playing video, and takes no clicks then.
+    player.window()->pokeChrome();
+    h.clock.advance(2.6);
+    ASSERT_FALSE(player.window()->chromeVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(row->opacity(), 0.0, 5000);
+    EXPECT_FALSE(back->isEnabled());
+    player.window()->pokeChrome();
+    QTRY_COMPARE_WITH_TIMEOUT(row->opacity(), 1.0, 5000);
+
+    // A real click leaves the stage: the carousel with the top bar, the video paused.
+    w.window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window));
+    DrivenWindow::click(DrivenWindow::screenPoint(back));
+    QTRY_VERIFY_WITH_TIMEOUT(player.window()->videoStageDismissed(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.root()->property("mode").toString(), QStringLiteral("normal"), 5000);
+    EXPECT_FALSE(player.transport()->isPlaying());
 }

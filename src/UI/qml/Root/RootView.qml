@@ -122,6 +122,47 @@ Item {
                 }
             }
         }
+
+        // The stage's top-left row, shown and hidden with the chrome: the window's buttons (none in
+        // full screen) and 「返回」, which leaves the stage for the carousel.
+        Row {
+            objectName: "stageTopRow"
+            x: 14
+            y: 14
+            spacing: 12
+            enabled: !root.chromeHidden
+            opacity: root.chromeHidden ? 0 : 1
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: Motion.panelDuration; easing: Motion.panel } }
+
+            WindowButtons {
+                anchors.verticalCenter: parent.verticalCenter
+                look: root.chromeLook
+                window: root.Window.window
+                visible: !root.player.window.windowFullScreen
+            }
+            QuarlSurface {
+                anchors.verticalCenter: parent.verticalCenter
+                look: root.chromeLook
+                tint: "black"
+                amount: 0.45
+                elevated: true
+                variant: "clear"
+                capsule: true
+                width: stageBack.width + 6
+                height: stageBack.height + 6
+                QuarlChip {
+                    id: stageBack
+                    objectName: "stageBackButton"
+                    anchors.centerIn: parent
+                    look: root.chromeLook
+                    text: "返回"
+                    help: "返回卡片模式（Esc）"
+                    Accessible.name: "返回卡片模式"
+                    onClicked: root.player.window.exitVideoStage()
+                }
+            }
+        }
     }
 
     // Normal: the top bar, the tab content and the play bar.
