@@ -13,6 +13,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <vector>
+
 namespace quarl {
 
 using selftest::Task;
@@ -23,22 +25,37 @@ bool firstTitleIs(const std::vector<MenuNode>& nodes, const std::string& title) 
     return !nodes.empty() && nodes.front().title == title;
 }
 
-// Whether the topmost item at `at` (window points) is the stage's back button or lies inside it:
-// a click there that leaves the stage only because it fell through to the blank area is no
-// working back button.
+// Whether the stage's back button is on show and takes clicks at `at` (window points): a click
+// there that leaves the stage only because it fell through to the blank area is no working back
+// button.
 bool backButtonAt(QQuickWindow* window, QPointF at) {
     if (!window) {
         return false;
     }
-    QQuickItem* item = window->contentItem();
-    while (item) {
-        if (item->objectName() == QStringLiteral("stageBackButton")) {
-            return true;
+    const auto* button = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("stageBackButton"));
+    if (!button) {
+        // Loaded items are not QObject children of the content item: walk the visual tree.
+        std::vector<QQuickItem*> open{window->contentItem()};
+        while (!open.empty() && !button) {
+            QQuickItem* item = open.back();
+            open.pop_back();
+            if (item->objectName() == QStringLiteral("stageBackButton")) {
+                button = item;
+            }
+            for (QQuickItem* child : item->childItems()) {
+                open.push_back(child);
+            }
         }
-        const QPointF local = item->mapFromScene(at);
-        item = item->childAt(local.x(), local.y());
     }
-    return false;
+    if (!button || !button->isVisible() || !button->isEnabled()) {
+        return false;
+    }
+    for (const QQuickItem* up = button; up; up = up->parentItem()) {
+        if (up->opacity() <= 0) {
+            return false;
+        }
+    }
+    return button->mapRectToScene(button->boundingRect()).contains(at);
 }
 
 } // namespace
@@ -148,13 +165,13 @@ Task<> SelfTest::exitVideoStageBlock() {
         co_await in;
     }
     const auto surfaceMenu = MenuCatalog::videoSurface(p);
-    const bool surfaceTop = firstTitleIs(surfaceMenu, "返回封面轮播");
-    const bool blankTop = firstTitleIs(MenuCatalog::blank(p), "返回封面轮播");
+    const bool surfaceTop = firstTitleIs(surfaceMenu, "返回卡片模式");
+    const bool blankTop = firstTitleIs(MenuCatalog::blank(p), "返回卡片模式");
     {
         auto shot = shootMenu("r8-03-video-stage-menu", surfaceMenu, QPointF(box.width() / 2, 0.4 * h));
         co_await shot;
     }
-    fireMenu(MenuCatalog::videoSurface(p), {}, "返回封面轮播");
+    fireMenu(MenuCatalog::videoSurface(p), {}, "返回卡片模式");
     co_await sleep(1.0);
     const bool menuOK = surfaceTop && blankTop && backOnCarousel(video);
     // A menu that did not leave the stage must not spoil the double-click way that follows.
@@ -199,7 +216,7 @@ Task<> SelfTest::exitVideoStageBlock() {
     const bool passed = escOK && backOK && blankOK && swipeOK && menuOK && dblOK && retOK;
     const std::string note = "Esc " + closure::mark(escOK) + "；左上「返回」真点击 " + closure::mark(backOK) +
                              "；点空白处 " + closure::mark(blankOK) + "；双指右滑 / 左滑 " + closure::mark(swipeOK) +
-                             "；右键「返回封面轮播」" + closure::mark(menuOK) + "；双击视频卡进入（不误进全屏）再退出 " +
+                             "；右键「返回卡片模式」" + closure::mark(menuOK) + "；双击视频卡进入（不误进全屏）再退出 " +
                              closure::mark(dblOK) + "；回车进入再退出 " + closure::mark(retOK);
     p.transport()->play(closureItem_, 20.0);
     co_await sleep(1.6);

@@ -20,9 +20,7 @@ done
 # The states in their declaration order, each with whether its checks are built.
 states=(
     "coverViewer unbuilt"
-    # The stage has no back button at its top left (the click there only falls through to the blank
-    # area), and the picture's menu begins with 返回卡片模式 while the exit table promises 返回封面轮播.
-    "videoStage fault 左上「返回」真点击 ✗|右键「返回封面轮播」✗"
+    "videoStage built"
     "lifted built"
     "paramCard built"
     "shortcuts built"
