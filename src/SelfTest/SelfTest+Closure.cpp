@@ -24,6 +24,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace quarl {
 
@@ -245,79 +247,59 @@ Task<> SelfTest::closureTests() {
 }
 
 Task<> SelfTest::exitBlock(ExitState state) {
+    std::optional<Task<>> block;
     switch (state) {
-    case ExitState::coverViewer: {
-        auto block = exitCoverViewerBlock();
-        co_await block;
-        co_return;
-    }
+    case ExitState::coverViewer:
+        block = exitCoverViewerBlock();
+        break;
     case ExitState::asr:
     case ExitState::abLoop:
     case ExitState::speedPitch:
     case ExitState::auxWindow:
-    case ExitState::playHistory: {
-        auto block = exitWorkBlock(state);
-        co_await block;
-        co_return;
-    }
+    case ExitState::playHistory:
+        block = exitWorkBlock(state);
+        break;
     case ExitState::playlistBrowse:
     case ExitState::playlistRename:
     case ExitState::themeReorder:
     case ExitState::properties:
     case ExitState::tagEditor:
-    case ExitState::autoEqBrand: {
-        auto block = exitLibraryBlock(state);
-        co_await block;
-        co_return;
-    }
-    case ExitState::videoStage: {
-        auto block = exitVideoStageBlock();
-        co_await block;
-        co_return;
-    }
-    case ExitState::lifted: {
-        auto block = exitLiftedBlock();
-        co_await block;
-        co_return;
-    }
-    case ExitState::paramCard: {
-        auto block = exitParamCard();
-        co_await block;
-        co_return;
-    }
-    case ExitState::shortcuts: {
-        auto block = exitShortcuts();
-        co_await block;
-        co_return;
-    }
-    case ExitState::scrubbing: {
-        auto block = exitScrubbing();
-        co_await block;
-        co_return;
-    }
-    case ExitState::scanning: {
-        auto block = exitScanning();
-        co_await block;
-        co_return;
-    }
-    case ExitState::fullScreen: {
-        auto block = exitFullScreen();
-        co_await block;
-        co_return;
-    }
-    case ExitState::mini: {
-        auto block = exitMini();
-        co_await block;
-        co_return;
-    }
-    case ExitState::equalizerTab:
-    case ExitState::playlistTab: {
-        auto block = exitTab(state);
-        co_await block;
-        co_return;
-    }
-    default:
+    case ExitState::autoEqBrand:
+        block = exitLibraryBlock(state);
         break;
+    case ExitState::videoStage:
+        block = exitVideoStageBlock();
+        break;
+    case ExitState::lifted:
+        block = exitLiftedBlock();
+        break;
+    case ExitState::paramCard:
+        block = exitParamCard();
+        break;
+    case ExitState::shortcuts:
+        block = exitShortcuts();
+        break;
+    case ExitState::scrubbing:
+        block = exitScrubbing();
+        break;
+    case ExitState::scanning:
+        block = exitScanning();
+        break;
+    case ExitState::fullScreen:
+        block = exitFullScreen();
+        break;
+    case ExitState::mini:
+        block = exitMini();
+        break;
+    case ExitState::equalizerTab:
+    case ExitState::playlistTab:
+        block = exitTab(state);
+        break;
+    }
+    if (block) {
+        auto running = std::move(*block);
+        co_await running;
+        co_return;
     }
     // A state whose checks this build does not have fails: an unchecked way out is no pass.
     closureRow(state, false, "未实现检查");

@@ -10,7 +10,7 @@ UpdateWindow* current = nullptr;
 } // namespace
 
 UpdateWindow::UpdateWindow(QQmlEngine& engine, UpdateModel& model, QObject* parent)
-    : QObject(parent), window_(engine, QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Update/UpdateWindow.qml"))) {
+    : OnDemandWindow(engine, QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Update/UpdateWindow.qml")), parent) {
     connect(&model, &UpdateModel::windowRequested, this, [this] { show(); });
     current = this;
 }

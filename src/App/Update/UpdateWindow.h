@@ -4,9 +4,6 @@
 
 #include "App/Windows/OnDemandWindow.h"
 
-#include <QObject>
-#include <QQuickWindow>
-
 class QQmlEngine;
 
 namespace quarl {
@@ -16,7 +13,7 @@ class UpdateModel;
 // The one update window of the process. It is made from the view "Update/UpdateWindow.qml" on the
 // first show and centred then; later shows bring the same window back where the user left it.
 // It shows itself whenever the model asks (every check, a found update, the updater's focus).
-class UpdateWindow : public QObject {
+class UpdateWindow : public OnDemandWindow {
     Q_OBJECT
 public:
     UpdateWindow(QQmlEngine& engine, UpdateModel& model, QObject* parent = nullptr);
@@ -24,14 +21,6 @@ public:
 
     // The process's update window object (the one the application made), or none.
     static UpdateWindow* shared();
-
-    // Makes the window on the first call; then makes it the key window and brings it to the front.
-    void show() { window_.show(); }
-    bool isVisible() const { return window_.isVisible(); }
-    QQuickWindow* window() const { return window_.window(); }
-
-private:
-    OnDemandWindow window_;
 };
 
 } // namespace quarl

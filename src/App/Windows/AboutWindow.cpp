@@ -6,7 +6,7 @@
 namespace quarl {
 
 AboutWindow::AboutWindow(QQmlEngine& engine, PlayerController& player, QObject* parent)
-    : QObject(parent), window_(engine, QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Update/AboutWindow.qml"))) {
+    : OnDemandWindow(engine, QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Update/AboutWindow.qml")), parent) {
     connect(&player, &PlayerController::aboutWindowRequested, this, [this] { show(); });
 }
 

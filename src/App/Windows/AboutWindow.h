@@ -4,8 +4,6 @@
 
 #include "App/Windows/OnDemandWindow.h"
 
-#include <QObject>
-
 class QQmlEngine;
 
 namespace quarl {
@@ -14,17 +12,10 @@ class PlayerController;
 
 // The about window, made from "Update/AboutWindow.qml" when the application menu first asks for
 // it (the version it shows is the updater's current one), then reused.
-class AboutWindow : public QObject {
+class AboutWindow : public OnDemandWindow {
     Q_OBJECT
 public:
     AboutWindow(QQmlEngine& engine, PlayerController& player, QObject* parent = nullptr);
-
-    void show() { window_.show(); }
-    bool isVisible() const { return window_.isVisible(); }
-    QQuickWindow* window() const { return window_.window(); }
-
-private:
-    OnDemandWindow window_;
 };
 
 } // namespace quarl

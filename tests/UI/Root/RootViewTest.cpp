@@ -40,6 +40,15 @@ struct RootWindow : RootStage {
     static void settle(int ms = 50) { QTest::qWait(ms); }
 };
 
+// A 100 s, 2:1 film opened and loaded: the window shows its video stage.
+void playFilmOnTheStage(Harness& h, PlayerController& player) {
+    const Url film = h.file("film.mkv");
+    openAndWait(player, {film}, true);
+    h.engine->doubles["duration"] = 100;
+    h.send(fileLoaded(film.path()));
+    h.send(property("video-out-params/aspect", 2.0));
+}
+
 } // namespace
 
 TEST(RootView, NormalLayoutPlacesThePlayBarAndTheTabFrames) {
@@ -128,11 +137,7 @@ TEST(RootView, VideoStageHidesTheTopBarAndThePlayBarWithTheChrome) {
     RootWindow w(player);
     ASSERT_NE(w.window, nullptr);
     w.resize(1000, 800);
-    const Url film = h.file("film.mkv");
-    openAndWait(player, {film}, true);
-    h.engine->doubles["duration"] = 100;
-    h.send(fileLoaded(film.path()));
-    h.send(property("video-out-params/aspect", 2.0));
+    playFilmOnTheStage(h, player);
     w.settle();
     EXPECT_EQ(w.root()->property("mode").toString(), "stage");
     EXPECT_FALSE(shown(w.item("topBar")));
@@ -418,11 +423,7 @@ TEST(RootView, SubtitlesRiseAboveTheBarAndAnOpenCardOverTheVideoStage) {
     ASSERT_NE(w.window, nullptr);
     w.resize(1000, 800);
     const auto subPos = [&] { return h.engine->strings["sub-pos"]; };
-    const Url film = h.file("film.mkv");
-    openAndWait(player, {film}, true);
-    h.engine->doubles["duration"] = 100;
-    h.send(fileLoaded(film.path()));
-    h.send(property("video-out-params/aspect", 2.0));
+    playFilmOnTheStage(h, player);
     w.settle();
     ASSERT_EQ(w.root()->property("mode").toString(), "stage");
     ASSERT_TRUE(player.window()->chromeVisible());
@@ -463,11 +464,7 @@ TEST(RootView, TheStagesBackButtonShowsWithTheChromeAndAClickLeavesForTheCarouse
     ASSERT_NE(w.window, nullptr);
     w.resize(1000, 800);
     w.window->setPosition(0, 0);
-    const Url film = h.file("film.mkv");
-    openAndWait(player, {film}, true);
-    h.engine->doubles["duration"] = 100;
-    h.send(fileLoaded(film.path()));
-    h.send(property("video-out-params/aspect", 2.0));
+    playFilmOnTheStage(h, player);
     w.settle();
     ASSERT_EQ(w.root()->property("mode").toString(), "stage");
     QQuickItem* row = w.item("stageTopRow");
