@@ -316,10 +316,18 @@ Task<> SelfTest::exitAutoEqBrand() {
     }
     co_await sleep(0.5);
     const auto& index = audio.autoEqBrandIndex();
-    const std::string brand = index && !index->major.empty() ? index->major.front().name : "Sennheiser";
+    // The first popular brand; an index without one (the small shipped sample) gives its first
+    // brand by letter, so the list opened has models; no index at all gives "Sennheiser".
+    std::string brand = "Sennheiser";
+    if (index && !index->major.empty()) {
+        brand = index->major.front().name;
+    } else if (index && !index->sections.empty() && !index->sections.front().brands.empty()) {
+        brand = index->sections.front().brands.front().name;
+    }
     audio.openAutoEqBrand(brand);
     co_await sleep(0.5);
     const bool opened = audio.autoEqBrandOpen();
+    const size_t models = audio.autoEqBrandModels().size();
     {
         auto shot = requestShot("r9-02-autoeq-brand");
         co_await shot;
@@ -335,7 +343,7 @@ Task<> SelfTest::exitAutoEqBrand() {
         co_await press;
     }
     const bool cardClosed = !p.cards()->activeCard();
-    closureMark("品牌 · 打开「" + brand + "」", opened, "（品牌表 " + yesNo(index.has_value()) + "）");
+    closureMark("品牌 · 打开「" + brand + "」", opened, "（品牌表 " + yesNo(index.has_value()) + "，" + std::to_string(models) + " 款）");
     closureMark("品牌 · 第一次 Esc 回品牌列表", brandClosed && cardKept, "（卡片还开着 " + yesNo(cardKept) + "）");
     closureMark("品牌 · 第二次 Esc 收起卡片", cardClosed, "");
     {
