@@ -272,33 +272,79 @@ Task<> SelfTest::exitTagEditor() {
         closureRow(ExitState::tagEditor, false, note + "；首项不是自测素材，没有打开");
         co_return;
     }
-    const auto hash0 = fileHash(id);
-    lib.openTagEditor(QString::fromStdString(id));
-    co_await sleep(0.6);
-    const bool open = lib.tagEditorItemID() == id;
-    {
-        auto shot = requestShot("r9-01-tag-editor");
-        co_await shot;
+    // Each way out is tried with an unsaved edit typed into the title field: the editor must close
+    // and the file's bytes stay as they were.
+    struct Way {
+        const char* label;
+        bool escape; // else the sheet's 「取消」 is clicked
+    };
+    const Way ways[] = {{"Esc（正在打字）", true}, {"「取消」", false}};
+    bool passed = true;
+    std::string results;
+    for (const Way& way : ways) {
+        const auto hash0 = fileHash(id);
+        lib.openTagEditor(QString::fromStdString(id));
+        co_await sleep(0.6);
+        const bool open = lib.tagEditorItemID() == id;
+        {
+            auto front = ensureKeyWindow();
+            co_await front;
+        }
+        QQuickWindow* window = mainWindow();
+        QQuickItem* root = window ? window->contentItem() : nullptr;
+        QQuickItem* title = itemNamed(root, QStringLiteral("field_title"));
+        std::string before;
+        std::string after;
+        if (title) {
+            before = title->property("text").toString().toStdString();
+            const QPointF at = title->mapToScene(QPointF(title->width() - 4, title->height() / 2));
+            postClick(at.y(), at.x());
+            co_await sleep(0.3);
+            postKeyMods(Qt::Key_Q, QStringLiteral("Q"), Qt::NoModifier);
+            co_await sleep(0.3);
+            after = title->property("text").toString().toStdString();
+        }
+        const bool edited = title && after != before;
+        if (way.escape) {
+            auto shot = requestShot("r9-01-tag-editor");
+            co_await shot;
+        }
+        if (way.escape) {
+            auto press = esc();
+            co_await press;
+        } else {
+            QQuickItem* cancel = itemNamed(root, QStringLiteral("tagCancel"));
+            if (cancel) {
+                const QPointF at = cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2));
+                postClick(at.y(), at.x());
+            }
+            co_await sleep(0.9);
+        }
+        const bool closed = !lib.tagEditorItemID();
+        // A save that had started would be under way by now; the bytes are compared after it.
+        co_await sleep(0.5);
+        const auto hash1 = fileHash(id);
+        const bool untouched = hash0 && hash1 && *hash0 == *hash1;
+        const std::string label = std::string("标签 · ") + way.label;
+        closureMark(label + " · 打开编辑器", open, "");
+        closureMark(label + " · 标题框里打了字", edited, "（" + before + " → " + after + "）");
+        closureMark(label + " · 关闭", closed, "");
+        closureMark(label + " · 文件字节不变", untouched,
+                    "（sha256 " + hash0.value_or("读不出").substr(0, 12) + " → " +
+                        hash1.value_or("读不出").substr(0, 12) + "）");
+        if (lib.tagEditorItemID()) {
+            lib.closeTagEditor();
+            co_await sleep(0.3);
+        }
+        const bool ok = open && edited && closed && untouched;
+        passed = passed && ok;
+        results += std::string(results.empty() ? "" : " ") + way.label + closure::mark(ok);
     }
     {
         auto press = esc();
         co_await press;
     }
-    const bool closed = !lib.tagEditorItemID();
-    // Closing without saving writes nothing: give a save that would run a moment, then compare.
-    co_await sleep(0.5);
-    const auto hash1 = fileHash(id);
-    const bool untouched = hash0 && hash1 && *hash0 == *hash1;
-    closureMark("标签 · 打开编辑器", open, "");
-    closureMark("标签 · Esc 关闭", closed, "");
-    closureMark("标签 · 文件字节不变", untouched,
-                "（sha256 " + hash0.value_or("读不出").substr(0, 12) + " → " + hash1.value_or("读不出").substr(0, 12) +
-                    "）");
-    {
-        auto press = esc();
-        co_await press;
-    }
-    closureRow(ExitState::tagEditor, open && closed && untouched, note);
+    closureRow(ExitState::tagEditor, passed, note + "：" + results);
 }
 
 Task<> SelfTest::exitAutoEqBrand() {
