@@ -120,6 +120,17 @@ bool SelfTest::underTestMedia(const std::string& path) const {
     return !rel.empty() && *rel.begin() != ".." && rel.is_relative();
 }
 
+bool SelfTest::clickNamed(const QString& name) {
+    QQuickWindow* window = mainWindow();
+    QQuickItem* item = window ? itemNamed(window->contentItem(), name) : nullptr;
+    if (!item || !item->isVisible()) {
+        return false;
+    }
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    postClick(at.y(), at.x());
+    return true;
+}
+
 Task<> SelfTest::exitPlaylistBrowse() {
     LibraryControl& lib = *p.library();
     p.window()->selectTab(MainTab::playlist);
@@ -139,6 +150,18 @@ Task<> SelfTest::exitPlaylistBrowse() {
     const bool stillTab = p.window()->tab() == MainTab::playlist;
     closureMark("歌单 · Esc 回到当前列表", backToQueue, "");
     closureMark("歌单 · Esc 后还在播放列表页", stillTab, "");
+    // The 「当前列表」 chip, clicked.
+    lib.viewPlaylist(QString::fromStdString(id));
+    co_await sleep(0.4);
+    const bool reentered = lib.viewingPlaylistID() == id;
+    {
+        auto front = ensureKeyWindow();
+        co_await front;
+    }
+    const bool chipThere = clickNamed(QStringLiteral("queueChip"));
+    co_await sleep(0.6);
+    const bool chipOK = reentered && chipThere && !lib.viewingPlaylistID() && p.window()->tab() == MainTab::playlist;
+    closureMark("歌单 · 点「当前列表」回来", chipOK, "（按钮在 " + yesNo(chipThere) + "）");
     lib.deletePlaylist(QString::fromStdString(id));
     co_await sleep(0.3);
     const bool deleted = !lib.library().list(id);
@@ -147,8 +170,9 @@ Task<> SelfTest::exitPlaylistBrowse() {
         auto press = esc();
         co_await press;
     }
-    closureRow(ExitState::playlistBrowse, entered && backToQueue && stillTab && deleted,
-               "「+」新建歌单并进入 → Esc 回到当前列表（还在播放列表页；测完删掉这个歌单）");
+    closureRow(ExitState::playlistBrowse, entered && backToQueue && stillTab && chipOK && deleted,
+               "「+」新建歌单并进入 → Esc 回到当前列表（还在播放列表页；测完删掉这个歌单）；点「当前列表」" +
+                   closure::mark(chipOK));
 }
 
 Task<> SelfTest::exitPlaylistRename() {
@@ -392,12 +416,31 @@ Task<> SelfTest::exitAutoEqBrand() {
     closureMark("品牌 · 打开「" + brand + "」", opened, "（品牌表 " + yesNo(index.has_value()) + "，" + std::to_string(models) + " 款）");
     closureMark("品牌 · 第一次 Esc 回品牌列表", brandClosed && cardKept, "（卡片还开着 " + yesNo(cardKept) + "）");
     closureMark("品牌 · 第二次 Esc 收起卡片", cardClosed, "");
+    // The 「‹ 品牌」 button, clicked: back to the brands with the card still open.
+    p.cards()->setActiveCard(ParamCard::autoEq);
+    co_await sleep(0.6);
+    audio.openAutoEqBrand(brand);
+    co_await sleep(0.5);
+    const bool reopened = audio.autoEqBrandOpen();
+    {
+        auto front = ensureKeyWindow();
+        co_await front;
+    }
+    const bool backThere = clickNamed(QStringLiteral("autoEqBack"));
+    co_await sleep(0.6);
+    const bool backOK = reopened && backThere && !audio.autoEqBrandOpen() && p.cards()->activeCard() == ParamCard::autoEq;
+    closureMark("品牌 · 点「‹ 品牌」回品牌列表", backOK, "（按钮在 " + yesNo(backThere) + "）");
     {
         auto press = esc();
         co_await press;
     }
-    closureRow(ExitState::autoEqBrand, opened && brandClosed && cardKept && cardClosed,
-               "耳机校正里点品牌「" + brand + "」→ Esc 回品牌列表 → 再 Esc 收起卡片");
+    {
+        auto press = esc();
+        co_await press;
+    }
+    closureRow(ExitState::autoEqBrand, opened && brandClosed && cardKept && cardClosed && backOK,
+               "耳机校正里点品牌「" + brand + "」→ Esc 回品牌列表 → 再 Esc 收起卡片；点「‹ 品牌」" +
+                   closure::mark(backOK));
 }
 
 } // namespace quarl

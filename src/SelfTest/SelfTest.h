@@ -222,6 +222,8 @@ private:
     selftest::Task<> exitAutoEqBrand();
     // Whether `path` lies inside the self-test's media folder ("testMedia").
     bool underTestMedia(const std::string& path) const;
+    // Clicks the centre of the visible main-window item named `name`; false when there is none.
+    bool clickNamed(const QString& name);
     selftest::Task<> enterVideo(int index);
     // The carousel in front again with item `index` centred: no video stage, the Now Playing tab,
     // no full screen.
