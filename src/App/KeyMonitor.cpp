@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWindow>
@@ -273,10 +274,14 @@ bool KeyMonitor::textEntryStage(QKeyEvent* event, QWindow* keyWindow, bool& swal
     const bool leavable = player_.cards()->activeCard() || player_.window()->showShortcuts() ||
                           player_.library()->tagEditorItemID() || player_.library()->renamingPlaylistID();
     if (event->key() == Qt::Key_Escape && isMainOrNone(keyWindow) && leavable) {
-        if (auto* item = qobject_cast<QQuickItem*>(focus)) {
+        // The layer goes first, then the focus: a field that saves when it loses focus (a
+        // playlist's name) must find its editing already cancelled, or Escape would keep the typed
+        // text and then leave the next layer too.
+        QPointer<QQuickItem> item = qobject_cast<QQuickItem*>(focus);
+        player_.escapeOnce();
+        if (item) {
             item->setFocus(false);
         }
-        player_.escapeOnce();
         swallow = true;
         return true;
     }

@@ -212,6 +212,18 @@ private:
     // Playlist browse and rename, theme reorder, file properties, the tag editor and the AutoEq
     // brand (SelfTest+ClosureLibrary.cpp).
     selftest::Task<> exitLibraryBlock(ExitState state);
+    selftest::Task<> exitPlaylistBrowse();
+    selftest::Task<> exitPlaylistRename();
+    selftest::Task<> exitThemeReorder();
+    selftest::Task<> exitProperties();
+    // The tag editor is opened on the self-test's media only, and closing it must leave the file's
+    // bytes as they were.
+    selftest::Task<> exitTagEditor();
+    selftest::Task<> exitAutoEqBrand();
+    // Whether `path` lies inside the self-test's media folder ("testMedia").
+    bool underTestMedia(const std::string& path) const;
+    // Clicks the centre of the visible main-window item named `name`; false when there is none.
+    bool clickNamed(const QString& name);
     selftest::Task<> enterVideo(int index);
     // The carousel in front again with item `index` centred: no video stage, the Now Playing tab,
     // no full screen.

@@ -35,12 +35,12 @@ states=(
     "speedPitch unbuilt"
     "auxWindow unbuilt"
     "playHistory unbuilt"
-    "playlistBrowse unbuilt"
-    "playlistRename unbuilt"
-    "themeReorder unbuilt"
-    "properties unbuilt"
-    "tagEditor unbuilt"
-    "autoEqBrand unbuilt"
+    "playlistBrowse built"
+    "playlistRename built"
+    "themeReorder built"
+    "properties built"
+    "tagEditor built"
+    "autoEqBrand built"
 )
 
 work=$(mktemp -d)
