@@ -56,7 +56,7 @@ void SelfTest::closureMark(const std::string& label, bool passed, const std::str
     if (!passed) {
         closureAllPassed_ = false;
     }
-    log("    " + closure::mark(passed) + " 观赏 · " + label + detail);
+    log("    " + closure::mark(passed) + " " + closureTag_ + " · " + label + detail);
 }
 
 bool SelfTest::mainFullScreen() const {
@@ -247,6 +247,7 @@ Task<> SelfTest::closureTests() {
 }
 
 Task<> SelfTest::exitBlock(ExitState state) {
+    closureTag_ = state == ExitState::coverViewer ? std::string("观赏") : std::string(name(state));
     std::optional<Task<>> block;
     switch (state) {
     case ExitState::coverViewer:

@@ -252,6 +252,9 @@ private:
     int closureItem_ = -1;
     std::vector<std::string> closureChecks_;
     bool closureAllPassed_ = true;
+    // The block a check line belongs to, in its log line: "观赏" for the cover viewer, else the
+    // state's name.
+    std::string closureTag_ = "观赏";
 };
 
 } // namespace quarl
