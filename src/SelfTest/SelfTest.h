@@ -209,6 +209,17 @@ private:
     // Recognition, A-B loop, speed and pitch, the update window and play history
     // (SelfTest+ClosureWork.cpp).
     selftest::Task<> exitWorkBlock(ExitState state);
+    selftest::Task<> exitAsr();
+    selftest::Task<> exitAbLoop();
+    selftest::Task<> exitSpeedPitch();
+    selftest::Task<> exitAuxWindow();
+    selftest::Task<> exitPlayHistory();
+    // Plays the audio test item from 20 s unless an audio item is current.
+    selftest::Task<> playWorkItem();
+    // The scene centre of the main window's visible item named `objectName`, or none.
+    std::optional<QPointF> workItemCentre(const QString& objectName) const;
+    // Shows the chrome and clicks the item named `objectName`; false when it is not there.
+    selftest::Task<bool> clickWorkItem(QString objectName);
     // Playlist browse and rename, theme reorder, file properties, the tag editor and the AutoEq
     // brand (SelfTest+ClosureLibrary.cpp).
     selftest::Task<> exitLibraryBlock(ExitState state);
