@@ -2,6 +2,7 @@
 // file properties, the tag editor and the AutoEq brand list. Each enters its state, presses Escape
 // on the main window once per layer and checks that only that layer went.
 #include "SelfTest/SelfTest.h"
+#include "SelfTest/ItemNamed.h"
 
 #include "Player/Audio/AudioControl.h"
 #include "Player/Cards/CardControl.h"
@@ -47,20 +48,6 @@ std::optional<std::string> fileHash(const std::string& path) {
 }
 
 // The first item named `name` in the tree below `item`, or none.
-QQuickItem* itemNamed(QQuickItem* item, const QString& name) {
-    if (!item) {
-        return nullptr;
-    }
-    if (item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = itemNamed(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -122,7 +109,7 @@ bool SelfTest::underTestMedia(const std::string& path) const {
 
 bool SelfTest::clickNamed(const QString& name) {
     QQuickWindow* window = mainWindow();
-    QQuickItem* item = window ? itemNamed(window->contentItem(), name) : nullptr;
+    QQuickItem* item = window ? selftest::itemNamed(window->contentItem(), name) : nullptr;
     if (!item || !item->isVisible()) {
         return false;
     }
@@ -195,7 +182,7 @@ Task<> SelfTest::exitPlaylistRename() {
     }
     postKeyMods(Qt::Key_Q, QStringLiteral("Q"), Qt::NoModifier);
     co_await sleep(0.3);
-    QQuickItem* field = mainWindow() ? itemNamed(mainWindow()->contentItem(), QStringLiteral("renameField")) : nullptr;
+    QQuickItem* field = mainWindow() ? selftest::itemNamed(mainWindow()->contentItem(), QStringLiteral("renameField")) : nullptr;
     const std::string typed = field ? field->property("text").toString().toStdString() : std::string();
     const bool edited = field && typed != name0.value_or("");
     closureMark("起名 · 名字框里打了字", edited, "（框里是 " + (field ? typed : std::string("（没有名字框）")) + "）");
@@ -316,7 +303,7 @@ Task<> SelfTest::exitTagEditor() {
         }
         QQuickWindow* window = mainWindow();
         QQuickItem* root = window ? window->contentItem() : nullptr;
-        QQuickItem* title = itemNamed(root, QStringLiteral("field_title"));
+        QQuickItem* title = selftest::itemNamed(root, QStringLiteral("field_title"));
         std::string before;
         std::string after;
         if (title) {
@@ -337,7 +324,7 @@ Task<> SelfTest::exitTagEditor() {
             auto press = esc();
             co_await press;
         } else {
-            QQuickItem* cancel = itemNamed(root, QStringLiteral("tagCancel"));
+            QQuickItem* cancel = selftest::itemNamed(root, QStringLiteral("tagCancel"));
             if (cancel) {
                 const QPointF at = cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2));
                 postClick(at.y(), at.x());

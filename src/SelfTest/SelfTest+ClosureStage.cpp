@@ -1,6 +1,7 @@
 // SelfTest: the exit-table audit's video-stage and lifted-card blocks: each way a user has out of
 // the state is tried in turn, and each must bring back the carousel where it was.
 #include "SelfTest/SelfTest.h"
+#include "SelfTest/ItemNamed.h"
 
 #include "Menus/MenuCatalog.h"
 #include "Player/Carousel/CarouselControl.h"
@@ -12,8 +13,6 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-
-#include <vector>
 
 namespace quarl {
 
@@ -32,21 +31,7 @@ bool backButtonAt(QQuickWindow* window, QPointF at) {
     if (!window) {
         return false;
     }
-    const auto* button = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("stageBackButton"));
-    if (!button) {
-        // Loaded items are not QObject children of the content item: walk the visual tree.
-        std::vector<QQuickItem*> open{window->contentItem()};
-        while (!open.empty() && !button) {
-            QQuickItem* item = open.back();
-            open.pop_back();
-            if (item->objectName() == QStringLiteral("stageBackButton")) {
-                button = item;
-            }
-            for (QQuickItem* child : item->childItems()) {
-                open.push_back(child);
-            }
-        }
-    }
+    const QQuickItem* button = selftest::itemNamed(window->contentItem(), QStringLiteral("stageBackButton"));
     if (!button || !button->isVisible() || !button->isEnabled()) {
         return false;
     }

@@ -2,6 +2,7 @@
 // the update window and play history. Each enters its state, presses Escape and checks that the
 // state is gone; the loop and speed blocks then click the play bar's own reset chip as a user would.
 #include "SelfTest/SelfTest.h"
+#include "SelfTest/ItemNamed.h"
 
 #include "Engine/PlaybackEngine.h"
 #include "Menus/MenuCatalog.h"
@@ -33,21 +34,6 @@ std::string yesNo(bool value) {
     return value ? "true" : "false";
 }
 
-QQuickItem* findNamed(QQuickItem* item, const QString& name) {
-    if (!item) {
-        return nullptr;
-    }
-    if (item->objectName() == name) {
-        return item;
-    }
-    const QList<QQuickItem*> children = item->childItems();
-    for (QQuickItem* child : children) {
-        if (QQuickItem* found = findNamed(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The update window: the first window titled "检查更新" or named "update".
 QWindow* updateWindow() {
@@ -97,7 +83,7 @@ Task<> SelfTest::exitWorkBlock(ExitState state) {
 
 std::optional<QPointF> SelfTest::workItemCentre(const QString& objectName) const {
     QQuickWindow* window = mainWindow();
-    QQuickItem* item = window ? findNamed(window->contentItem(), objectName) : nullptr;
+    QQuickItem* item = window ? selftest::itemNamed(window->contentItem(), objectName) : nullptr;
     if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0) {
         return std::nullopt;
     }
