@@ -657,8 +657,11 @@ Task<> SelfTest::viewerZoomChecks() {
         co_await settle;
     }
     const double x2 = originX();
-    closureMark("⌥→ / ⌥← 平移（每下挪窗口宽的 12%，到边为止）", x1 < x0 - 1 && x2 > x1 + 0.1 * viewerArea().width(),
-                format("（x %.0f → %.0f → %.0f）", x0, x1, x2));
+    // A wide, low window leaves the zoomed picture less room than one press: then ⌥← must reach the edge.
+    const double edge = view() ? view()->panBounds().x.hi : 0;
+    const double press = std::min(0.1 * viewerArea().width(), edge - x1 - 0.5);
+    closureMark("⌥→ / ⌥← 平移（每下挪窗口宽的 12%，到边为止）", x1 < x0 - 1 && x2 > x1 + press,
+                format("（x %.0f → %.0f → %.0f，左边界 %.0f）", x0, x1, x2, edge));
 
     // A plain arrow still seeks, and the picture stays put.
     const double p0 = p.transport()->position();

@@ -155,6 +155,8 @@ public:
     // The zoom limits of the picture shown: its fit for inspecting and its largest scale.
     double inspectFitScale() const { return ViewerZoom::inspectFitScale(frame()); }
     double maxScale() const { return ViewerZoom::maxScale(frame()); }
+    // The range the picture's origin may take at the current scale.
+    ViewerZoom::Bounds panBounds() const { return ViewerZoom::bounds(frame(), scale_); }
     // Whether a zoom, a glide, a settle or a cross-fade still runs, or frames are awaited.
     bool isMoving() const;
     // The clock time the last cross-fade began, 0 before any.
