@@ -19,6 +19,9 @@ done
 
 # The states in their declaration order, each with whether its checks are built.
 states=(
+    # The play bar's small cover toggles the card mode and full screen at a single click and opens
+    # no viewer at a double-click, and one Escape in the viewer's full screen leaves both the full
+    # screen and the viewer, while the exit table wants a layer a press.
     "coverViewer fault 播放栏小封面 单击不动 / 双击观赏 / Esc 飞回 ✗|播放栏入口单击封面飞回 ✗|F 全屏观赏 → Esc 退全屏 → Esc 退出 ✗"
     # The stage has no back button at its top left (the click there only falls through to the blank
     # area), and the picture's menu begins with 返回卡片模式 while the exit table promises 返回封面轮播.
