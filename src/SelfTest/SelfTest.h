@@ -206,6 +206,26 @@ private:
     selftest::Task<> exitLiftedBlock();
     // The cover viewer's block (SelfTest+ClosureViewer.cpp).
     selftest::Task<> exitCoverViewerBlock();
+    // Its three stretches: the ways in and out from the carousel (with the opening's and the
+    // closing's frame figures), the shortcut, zoom, pan and click rules, and the other entrances.
+    selftest::Task<std::pair<FrameFigures, FrameFigures>> viewerEntryChecks();
+    selftest::Task<> viewerZoomChecks();
+    selftest::Task<> viewerOtherChecks();
+    // The viewer's transport row works and is no way out: in the window, hit, play and pause,
+    // progress, a drag on the progress line.
+    selftest::Task<> viewerTransportCheck(std::string tag, std::string shotPrefix);
+    // Whether the lifted card was seen dropped during the next `seconds`.
+    selftest::Task<bool> watchFlipBack(double seconds);
+    // One Escape, then until the viewer has closed (at most 4 s).
+    selftest::Task<> viewerEscapeAndWait();
+    // The double-click on the centre card and the wait until the viewer is stably open.
+    selftest::Task<> viewerOpenByDoubleClick(double fromTop, double x);
+    // Until the viewer's picture stands still (flight, zoom, glide, settle, cross-fade), at most 3 s.
+    selftest::Task<> viewerSettle();
+    // Whether the shown cover has the viewer's corner radius.
+    void viewerCornerOK(const std::string& label);
+    // The main window's content box, else the viewer view's.
+    QRectF viewerArea() const;
     // Recognition, A-B loop, speed and pitch, the update window and play history
     // (SelfTest+ClosureWork.cpp).
     selftest::Task<> exitWorkBlock(ExitState state);

@@ -19,7 +19,10 @@ done
 
 # The states in their declaration order, each with whether its checks are built.
 states=(
-    "coverViewer unbuilt"
+    # The play bar's small cover toggles the card mode and full screen at a single click and opens
+    # no viewer at a double-click, and one Escape in the viewer's full screen leaves both the full
+    # screen and the viewer, while the exit table wants a layer a press.
+    "coverViewer fault 播放栏小封面 单击不动 / 双击观赏 / Esc 飞回 ✗|播放栏入口单击封面飞回 ✗|F 全屏观赏 → Esc 退全屏 → Esc 退出 ✗"
     "videoStage built"
     "lifted built"
     "paramCard built"
@@ -76,6 +79,10 @@ for i in "${!states[@]}"; do
         fault)
             [[ "$mark" == "✗" ]] || fail "$state passed; list it as built: $row"
             others=$row
+            # The cover viewer's transition frame rates are measured and reported by the run, but
+            # they follow the machine's load: the suite does not judge them (bench/ does).
+            others=${others//"打开过渡 ✗"/"打开过渡"}
+            others=${others//"关闭过渡 ✗"/"关闭过渡"}
             IFS='|' read -r -a ways <<<"$way"
             for failing in "${ways[@]}"; do
                 [[ "$others" == *"$failing"* ]] || fail "$state no longer fails on $failing: $row"

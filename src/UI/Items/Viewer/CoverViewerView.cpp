@@ -227,6 +227,11 @@ void CoverViewerView::setPhase(Phase phase) {
     }
 }
 
+bool CoverViewerView::isMoving() const {
+    return phase_ == Phase::flyingIn || phase_ == Phase::flyingOut || waitFrames_ > 0 ||
+           (phase_ != Phase::idle && (zoomAnim_ || momentum_ || settling_ || xfadeT_));
+}
+
 bool CoverViewerView::isZoomed() const { return phase_ == Phase::open && ViewerZoom::isZoomed(frame(), scale_); }
 
 bool CoverViewerView::chromeShown() const {
@@ -456,6 +461,7 @@ void CoverViewerView::crossfade(const QImage& image, bool isDefaultCover) {
         flyTo_ = coverBox();
     }
     xfadeT_ = 0;
+    lastCrossfade_ = now();
     emit sourcesChanged();
     apply(phase_ == Phase::flyingIn ? std::optional<Rect>(currentFlyRect()) : std::nullopt);
     startClock();

@@ -152,6 +152,15 @@ public:
     ViewerFrost::Point imagePoint(ViewerFrost::Point p) const;
     // A pan by `d` released at velocity `v` (points per second), as a drag would end.
     void debugPan(ViewerFrost::Point d, ViewerFrost::Point v);
+    // The zoom limits of the picture shown: its fit for inspecting and its largest scale.
+    double inspectFitScale() const { return ViewerZoom::inspectFitScale(frame()); }
+    double maxScale() const { return ViewerZoom::maxScale(frame()); }
+    // The range the picture's origin may take at the current scale.
+    ViewerZoom::Bounds panBounds() const { return ViewerZoom::bounds(frame(), scale_); }
+    // Whether a zoom, a glide, a settle or a cross-fade still runs, or frames are awaited.
+    bool isMoving() const;
+    // The clock time the last cross-fade began, 0 before any.
+    double lastCrossfade() const { return lastCrossfade_; }
 
 signals:
     void playerChanged();
@@ -225,6 +234,7 @@ private:
 
     // Cross-fade: seconds since it began, none when none runs.
     std::optional<double> xfadeT_;
+    double lastCrossfade_ = 0;
     double xfadeBackdropFrom_ = 0;
 
     // What the QML layer draws.

@@ -147,9 +147,19 @@ Item {
                     id: coverArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: miniWindowAction.trigger()
-                    // A double click also opens the cover viewer, which returns to the mini window.
-                    onDoubleClicked: miniView.player.viewer.openFrom("mini")
+                    // A single click leaves the mini window once no second click can follow: left at
+                    // the first click, the window would be gone before a double click arrived.
+                    onClicked: singleClick.restart()
+                    // A double click opens the cover viewer instead, which returns to the mini window.
+                    onDoubleClicked: {
+                        singleClick.stop()
+                        miniView.player.viewer.openFrom("mini")
+                    }
+                    Timer {
+                        id: singleClick
+                        interval: Qt.styleHints.mouseDoubleClickInterval
+                        onTriggered: miniWindowAction.trigger()
+                    }
                     ToolTip.visible: containsMouse
                     ToolTip.delay: 800
                     ToolTip.text: "展开回到卡片模式"
