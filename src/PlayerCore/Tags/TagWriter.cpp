@@ -309,6 +309,21 @@ void removeLeftoverAt(int folderFd, const std::string& name) {
     }
 }
 
+// The swap makes a new file owned by the writer: another user's file, a read-only one or one with
+// further hard links would not stay what it was.
+std::optional<TagFileError> swapRefusal(const struct stat& info) {
+    if (info.st_uid != ::geteuid()) {
+        return TagFileError{TagFileError::Step::notOwned, {}};
+    }
+    if ((info.st_mode & S_IWUSR) == 0) {
+        return TagFileError{TagFileError::Step::readOnly, {}};
+    }
+    if (info.st_nlink > 1) {
+        return TagFileError{TagFileError::Step::linked, {}};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void removeLeftovers(const fs::path& folder) {
@@ -345,19 +360,7 @@ std::optional<TagFileError> refusal(const fs::path& path) {
     if (const TagFileError* error = std::get_if<TagFileError>(&opened)) {
         return *error;
     }
-    const struct stat& info = std::get<OpenedFile>(opened).info;
-    // The swap makes a new file owned by the writer: another user's file, a read-only one or one
-    // with further hard links would not stay what it was.
-    if (info.st_uid != ::geteuid()) {
-        return TagFileError{TagFileError::Step::notOwned, {}};
-    }
-    if ((info.st_mode & S_IWUSR) == 0) {
-        return TagFileError{TagFileError::Step::readOnly, {}};
-    }
-    if (info.st_nlink > 1) {
-        return TagFileError{TagFileError::Step::linked, {}};
-    }
-    return std::nullopt;
+    return swapRefusal(std::get<OpenedFile>(opened).info);
 }
 
 const std::set<std::string>& supportedExtensions() {
@@ -490,16 +493,8 @@ std::variant<fs::path, TagFileError> safeReplace(const fs::path& path, std::stri
     if (expected && !(*expected == stamp)) {
         return TagFileError{TagFileError::Step::changed, {}};
     }
-    // The swap makes a new file owned by the writer: another user's file, a read-only one or one
-    // with further hard links would not stay what it was.
-    if (info.st_uid != ::geteuid()) {
-        return TagFileError{TagFileError::Step::notOwned, {}};
-    }
-    if ((info.st_mode & S_IWUSR) == 0) {
-        return TagFileError{TagFileError::Step::readOnly, {}};
-    }
-    if (info.st_nlink > 1) {
-        return TagFileError{TagFileError::Step::linked, {}};
+    if (std::optional<TagFileError> refused = swapRefusal(info)) {
+        return *refused;
     }
     // Only a file that may be replaced gets a backup folder.
     fs::create_directories(backupDir, ec);
