@@ -109,6 +109,23 @@ const std::vector<std::string>& afterLoopReset() {
     return table;
 }
 
+// The group names of an "onlyGroups" value in their order: pieces between commas and blanks.
+std::vector<std::string> groupList(const std::string& text) {
+    std::vector<std::string> names;
+    std::string name;
+    for (const char c : text + ",") {
+        if (c == ',' || c == ' ' || c == '\t') {
+            if (!name.empty()) {
+                names.push_back(std::move(name));
+            }
+            name.clear();
+        } else {
+            name += c;
+        }
+    }
+    return names;
+}
+
 // The menus the video-state sweep fires.
 std::set<std::string> videoStateMenus() {
     return {"视频", "音频"};
@@ -121,6 +138,21 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
       toggleBack{"全屏", "迷你窗（置顶小窗）", "迷你窗", "窗口置顶", "画中画", "键盘快捷键", "退出迷你窗"},
       engine_(engine) {
     registerGroup("closureTests", [](SelfTest& test) { return test.closureTests(); });
+
+    // The entry and context-menu audits.
+
+    // The resolution audit.
+
+    // The parameter card, full-screen fit and resize checks.
+
+    // The A-B loop checks.
+
+    // The scan, speed and pitch, and chorus checks.
+
+    // The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq.
+
+    // The cover style, updater, add-songs, drop and theme checks.
+
     // A run still suspended when the application quits is cancelled, never resumed.
     if (QCoreApplication::instance()) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SelfTest::cancel);
@@ -338,6 +370,15 @@ Task<> SelfTest::sequencer() {
         }
     }
 
+    // The suite's way to run groups of the default run alone; the selector table is untouched.
+    if (const auto named = text(prefkeys::onlyGroups.name); named && !named->empty()) {
+        for (const std::string& group : groupList(*named)) {
+            auto step = runGroup(group);
+            co_await step;
+        }
+        finish();
+        co_return;
+    }
     for (const Selector& selector : selectors()) {
         if (!flag(selector.flag)) {
             continue;

@@ -163,6 +163,20 @@ public:
     // that one Escape leaves one layer and writes "进出闭环表.md".
     selftest::Task<> closureTests();
 
+    // ---- The entry and context-menu audits (SelfTest+EntryAudit.cpp, SelfTest+MenuAudit.cpp) ----
+
+    // ---- The resolution audit (SelfTest+Resolution.cpp) ----
+
+    // ---- The parameter card, full-screen fit and resize checks (SelfTest+CardChecks.cpp, SelfTest+WindowChecks.cpp) ----
+
+    // ---- The A-B loop checks (SelfTest+LoopChecks.cpp) ----
+
+    // ---- The scan, speed and pitch, and chorus checks (SelfTest+ScanChecks.cpp, SelfTest+SpeedPitchChecks.cpp, SelfTest+ChorusChecks.cpp) ----
+
+    // ---- The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq (SelfTest+ServiceChecks.cpp and beside it) ----
+
+    // ---- The cover style, updater, add-songs, drop and theme checks (SelfTest+FlowChecks.cpp and beside it) ----
+
     // ---- Test signals ----
     // A RIFF/WAVE file of mono 32-bit float samples; false when it cannot be written.
     static bool writeWAV(std::span<const float> samples, int rate, const std::filesystem::path& to);
@@ -275,6 +289,20 @@ private:
     selftest::Task<bool> watchFlip(double seconds);
     // One Escape on the main window, then 0.9 s.
     selftest::Task<> esc();
+
+    // The entry and context-menu audits: their steps.
+
+    // The resolution audit: their steps.
+
+    // The parameter card, full-screen fit and resize checks: their steps.
+
+    // The A-B loop checks: their steps.
+
+    // The scan, speed and pitch, and chorus checks: their steps.
+
+    // The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq: their steps.
+
+    // The cover style, updater, add-songs, drop and theme checks: their steps.
 
     PlaybackEngine* engine_;
     std::optional<selftest::Task<>> runTask_;
