@@ -152,6 +152,10 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
     // The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq.
 
     // The cover style, updater, add-songs, drop and theme checks.
+    registerGroup("coverStyleTests", [](SelfTest& test) { return test.coverStyleTests(); });
+    registerGroup("addFlowTests", [](SelfTest& test) { return test.addFlowTests(); });
+    registerGroup("dropTests", [](SelfTest& test) { return test.dropTests(); });
+    registerGroup("zhuqingTests", [](SelfTest& test) { return test.zhuqingTests(); });
 
     // A run still suspended when the application quits is cancelled, never resumed.
     if (QCoreApplication::instance()) {

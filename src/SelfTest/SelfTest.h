@@ -176,6 +176,15 @@ public:
     // ---- The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq (SelfTest+ServiceChecks.cpp and beside it) ----
 
     // ---- The cover style, updater, add-songs, drop and theme checks (SelfTest+FlowChecks.cpp and beside it) ----
+    // Every default-cover style exported for four seeds, and the style assignment on the queue.
+    selftest::Task<> coverStyleTests();
+    // Cancelled panels, a folder add with subfolders, adds from context menus, no duplicate, the
+    // empty library's add entry.
+    selftest::Task<> addFlowTests();
+    // Drops on the main window, a playlist row, the video picture and the mini window.
+    selftest::Task<> dropTests();
+    // The 朱青 theme: offered, chosen, its palette, the other palettes unchanged.
+    selftest::Task<> zhuqingTests();
 
     // ---- Test signals ----
     // A RIFF/WAVE file of mono 32-bit float samples; false when it cannot be written.
@@ -303,6 +312,13 @@ private:
     // The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq: their steps.
 
     // The cover style, updater, add-songs, drop and theme checks: their steps.
+    // The file path of the current queue item, empty when none is current.
+    std::string currentPath() const;
+    // A file drag of `urls` dropped at `at` in the main window, through the window's own drop
+    // handling; whether the window took it.
+    bool dropOnWindow(const std::vector<QUrl>& urls, QPointF at);
+    // The palette of every theme but 朱青, one text each, for comparing before and after.
+    static std::vector<std::string> paletteSnapshot();
 
     PlaybackEngine* engine_;
     std::optional<selftest::Task<>> runTask_;
