@@ -282,6 +282,13 @@ Task<> SelfTest::resolutionViewerCheck(int index, std::optional<std::pair<int, i
         });
         fullRes = co_await swapped;
     }
+    // Judged with the viewer landed and open on the item, as a person sees it.
+    bool landed = false;
+    {
+        auto opened = waitViewerOpen();
+        landed = co_await opened;
+    }
+    landed = landed && p.viewer()->itemID() == item.url.path();
     const CoverViewerView* shown = view();
     const resolution::Size picture = shown ? sizeOf(shown->pixelSizeQt()) : resolution::Size{};
     // What the full picture must measure: the file's own cover (capped), or the generated design size.
@@ -303,11 +310,14 @@ Task<> SelfTest::resolutionViewerCheck(int index, std::optional<std::pair<int, i
     const bool keptSmall =
         after && after->image.width() <= CoverProduction::shownSide() && after->image.height() <= CoverProduction::shownSide();
     std::string detail = shown ? shown->pixelInfo().toStdString() : std::string("-");
+    if (!landed) {
+        detail += "；观赏模式没有停在这首上";
+    }
     if (expected && !sized) {
         detail += "；应为 " + resolution::sizeText(*expected);
     }
     detail += "；缓存里的卡片 " + (after ? resolution::sizeText(sizeOf(after->image)) : std::string("没有"));
-    log(std::string(fullRes && sized && keptSmall ? "✓" : "✗") + " 分辨率 · 观赏模式用原图：「" + item.title + "」" +
+    log(std::string(fullRes && landed && sized && keptSmall ? "✓" : "✗") + " 分辨率 · 观赏模式用原图：「" + item.title + "」" +
         detail);
     p.viewer()->closeCoverViewer();
     {
