@@ -45,6 +45,13 @@ std::string mb(double value) {
     return buffer;
 }
 
+// A device pixel ratio as the screens give it: "1", "1.25", "2".
+std::string ratioText(double ratio) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", ratio);
+    return buffer;
+}
+
 std::string mb(int64_t bytes) {
     return mb(static_cast<double>(bytes) / 1'048'576.0);
 }
@@ -110,7 +117,7 @@ Task<> SelfTest::resolutionAudit() {
     const QQuickWindow* window = mainWindow();
     const double ratio = window ? window->devicePixelRatio() : 1.0;
     CoverControl& covers = *p.covers();
-    log("  屏幕像素比 " + mb(ratio) + "；开始时内存 " + mb(startMemory) + " MB；封面缓存 " +
+    log("  屏幕像素比 " + ratioText(ratio) + "；开始时内存 " + mb(startMemory) + " MB；封面缓存 " +
         std::to_string(covers.store().count()) + " 张 " + mb(covers.store().bytes()) + " MB");
 
     const std::vector<MediaItem> items = p.queue().items();
