@@ -142,6 +142,7 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
     // The entry and context-menu audits.
 
     // The resolution audit.
+    registerGroup("resolutionAudit", [](SelfTest& test) { return test.resolutionAudit(); });
 
     // The parameter card, full-screen fit and resize checks.
 

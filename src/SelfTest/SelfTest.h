@@ -166,6 +166,9 @@ public:
     // ---- The entry and context-menu audits (SelfTest+EntryAudit.cpp, SelfTest+MenuAudit.cpp) ----
 
     // ---- The resolution audit (SelfTest+Resolution.cpp) ----
+    // Every queue item's held cover at the sizes the views show (card, frosted, backdrop), the
+    // memory and cover-store figures, and the viewer's swap to the full-resolution picture.
+    selftest::Task<> resolutionAudit();
 
     // ---- The parameter card, full-screen fit and resize checks (SelfTest+CardChecks.cpp, SelfTest+WindowChecks.cpp) ----
 
@@ -302,6 +305,13 @@ private:
     // The entry and context-menu audits: their steps.
 
     // The resolution audit: their steps.
+    // Queues the songs with covers of their own sizes that are not queued yet; their ids.
+    selftest::Task<std::vector<std::string>> resolutionAddSongs();
+    // Plays queue item `index` and opens the viewer on it: the full-resolution picture comes in at
+    // the file cover's own size (`fileCover`, width and height) or at a generated cover's design
+    // size, and the store still holds the cover at its shown size.
+    selftest::Task<> resolutionViewerCheck(int index, std::optional<std::pair<int, int>> fileCover);
+    selftest::Task<> resolutionRemoveSongs(std::vector<std::string> added);
 
     // The parameter card, full-screen fit and resize checks: their steps.
 
