@@ -171,6 +171,10 @@ bool MPVEngine::renderOfflineAFSwap(const std::string& input, const std::string&
     all.emplace_back(mpv::option::start, fixed6(start));
     all.emplace_back(mpv::option::length, fixed6(length));
     all.emplace_back(mpv::property::af, initialAF);
+    // One output rate whatever the filters give: a swap that changed it would re-open the PCM
+    // writer, and one that lands while the audio drains then leaves the instance without an end of
+    // file until the time limit.
+    all.emplace_back(mpv::option::audioSamplerate, "48000");
     FilterSwapSchedule schedule(std::move(swaps));
 
     return runOffline("renderOfflineAFSwap", input, output, all, [&](mpv_handle* handle) {

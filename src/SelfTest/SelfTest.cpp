@@ -149,6 +149,9 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
     // The A-B loop checks.
 
     // The scan, speed and pitch, and chorus checks.
+    registerGroup("scanTests", [](SelfTest& test) { return test.scanTests(); });
+    registerGroup("speedPitchTests", [](SelfTest& test) { return test.speedPitchTests(); });
+    registerGroup("chorusTests", [](SelfTest& test) { return test.chorusTests(); });
 
     // The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq.
 

@@ -31,6 +31,7 @@ class QWindow;
 
 namespace quarl {
 
+class MPVGLLayer;
 class PlaybackEngine;
 class PlayerController;
 
@@ -175,6 +176,13 @@ public:
     // ---- The A-B loop checks (SelfTest+LoopChecks.cpp) ----
 
     // ---- The scan, speed and pitch, and chorus checks (SelfTest+ScanChecks.cpp, SelfTest+SpeedPitchChecks.cpp, SelfTest+ChorusChecks.cpp) ----
+    // Repeat button, tap and hold on next, forward and rewind, arrow keys, a click-free replay of a
+    // scan on raw samples and a video scan without black frames.
+    selftest::Task<> scanTests();
+    // Pitch swaps in offline renders, 1 % speed steps, the pitch stage, one reset, video under changes.
+    selftest::Task<> speedPitchTests();
+    // The section analysis and "找副歌并循环" on a track whose choruses are known.
+    selftest::Task<> chorusTests();
 
     // ---- The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq (SelfTest+ServiceChecks.cpp and beside it) ----
 
@@ -318,6 +326,25 @@ private:
     // The A-B loop checks: their steps.
 
     // The scan, speed and pitch, and chorus checks: their steps.
+    // The scan checks' test song: "雾中灯", else the first audio item longer than 90 s, else the
+    // first audio item; -1 without one.
+    int scanTestIndex() const;
+    // The repeat button, next, forward and rewind, the arrow keys and the menu pictures.
+    selftest::Task<> scanHoldChecks(int index);
+    // The click-free replay on the song's samples, then the video scan.
+    selftest::Task<> scanReplayChecks(int index);
+    // The offline renders with pitch swaps, one line per source.
+    selftest::Task<> pitchRenderChecks();
+    // An engine property read straight, or the fallback without a handle or a value.
+    double engineDouble(const char* name, double fallback) const;
+    std::string engineText(const char* name, const std::string& fallback) const;
+    // The video surface's layer, whose frame probe counts frames; none without the surface.
+    MPVGLLayer* videoLayer() const;
+    // A file of the "testmedia-extra" folder beside the media folder; none without "testMedia".
+    std::optional<std::filesystem::path> extraMedia(const std::string& name) const;
+    // The click-free replay of a scan on `path`'s samples from 10 s: its judged line, or (`judged`
+    // false) the same figures as an information line.
+    selftest::Task<> scanReplayLine(std::string path, std::string title, bool judged);
 
     // The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq: their steps.
 

@@ -142,10 +142,28 @@ TEST(OfflineRender, FilterSwapsNeverLandBeforeTheirTime) {
     EXPECT_EQ(facts->codec, "pcm_f32le");
     const auto wav = readFloatWav(output);
     ASSERT_TRUE(wav);
-    EXPECT_NEAR(double(wav->samples.size()) / 8000, 3.0, 0.05);
+    EXPECT_NEAR(double(wav->samples.size()) / wav->rate, 3.0, 0.05);
     // The initial filter holds until the first swap's time. (PCM output runs far ahead of real
     // time, so libmpv reports the playback time late and swaps land late, sometimes after the end.)
     EXPECT_LT(rms(*wav, 0.0, 1.45), 1e-6);
+}
+
+TEST(OfflineRender, FilterSwapsThatChangeTheRateStillReachTheEnd) {
+    // A 44.1 kHz input swapped to a pitch graph that puts out 48 kHz and back: each render ends
+    // with the file, in one rate, however the swaps fall against the draining audio.
+    const std::string input = tone(4.5, 44100, 1);
+    const std::vector<std::pair<double, std::string>> swaps{
+        {1.5, "lavfi=[aresample=48000,asetrate=53878,aresample=48000,atempo=0.89090166]"},
+        {2.5, "lavfi=[aresample=48000,asetrate=40366,aresample=48000,atempo=1.18911956]"},
+        {3.5, ""}};
+    for (int run = 0; run < 8; ++run) {
+        const std::string output = scratchPath("swap-rate-" + std::to_string(run) + ".wav");
+        ASSERT_TRUE(onWorker([&] { return MPVEngine::renderOfflineAFSwap(input, output, 0.5, 4.0, "", swaps); }))
+                << "render " << run;
+        const auto wav = readFloatWav(output);
+        ASSERT_TRUE(wav) << run;
+        EXPECT_EQ(wav->rate, 48000) << run;
+    }
 }
 
 TEST(FilterSwapSchedule, TimeOrderOneSwapPerTurn) {

@@ -12,7 +12,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -166,29 +168,57 @@ void ScanControl::scanMove(double t) {
 }
 
 void ScanControl::runFade(int generation, std::vector<double> steps, size_t next, bool restoreAtEnd) {
-    if (generation != scan_.fadeGeneration) {
-        return;
-    }
-    if (next < steps.size()) {
-        if (engine_) {
-            engine_->setDouble(mpv::property::volume, steps[next]);
+    // The steps fall due by the clock, one every fadeStep from now. A step whose timer fires late
+    // (a main thread busy drawing) sets the step due by then instead of the next one, and when the
+    // fade's end is nearer than that lateness it ends at once: a busy event loop never stretches
+    // the fade-out past the scan's first seek, nor the fade-in past its length.
+    struct Run {
+        std::vector<double> steps;
+        double startedAt = 0;
+        size_t applied = 0;
+        bool restoreAtEnd = false;
+    };
+    auto run = std::make_shared<Run>(Run{std::move(steps), clock_.now(), next, restoreAtEnd});
+    auto fire = std::make_shared<std::function<void(double)>>();
+    QPointer<ScanControl> self(this);
+    *fire = [self, generation, run, weakFire = std::weak_ptr<std::function<void(double)>>(fire)](double wanted) {
+        if (!self || generation != self->scan_.fadeGeneration) {
+            return;
         }
-        QPointer<ScanControl> self(this);
-        auto shared = std::make_shared<std::vector<double>>(std::move(steps));
-        scan_.fade = clock_.after(ScanMath::fadeStep, [self, generation, shared, next, restoreAtEnd] {
-            if (self) {
-                self->runFade(generation, std::move(*shared), next + 1, restoreAtEnd);
+        const std::vector<double>& list = run->steps;
+        const double now = self->clock_.now();
+        const double stepLength = ScanMath::fadeStep;
+        const double end = run->startedAt + static_cast<double>(list.empty() ? 0 : list.size() - 1) * stepLength;
+        size_t due = std::min(list.size(),
+                              static_cast<size_t>(std::floor((now - run->startedAt) / stepLength + 1e-6)) + 1);
+        if (end - now <= now - wanted) {
+            due = list.size();
+        }
+        if (due > run->applied) {
+            run->applied = due;
+            if (self->engine_) {
+                self->engine_->setDouble(mpv::property::volume, list[due - 1]);
             }
-        });
-        return;
-    }
-    // The fade-in's end: the user's level, whatever the mute (muting is its own property).
-    if (restoreAtEnd) {
-        if (engine_) {
-            engine_->setDouble(mpv::property::volume, transport_.volume());
         }
-        transport_.holdVolumeReports(false);
-    }
+        if (run->applied < list.size()) {
+            const double at = run->startedAt + static_cast<double>(run->applied) * stepLength;
+            const auto again = weakFire.lock();
+            self->scan_.fade = self->clock_.after(std::max(0.0, at - now), [again, at] {
+                if (again) {
+                    (*again)(at);
+                }
+            });
+            return;
+        }
+        // The fade-in's end: the user's level, whatever the mute (muting is its own property).
+        if (run->restoreAtEnd) {
+            if (self->engine_) {
+                self->engine_->setDouble(mpv::property::volume, self->transport_.volume());
+            }
+            self->transport_.holdVolumeReports(false);
+        }
+    };
+    (*fire)(clock_.now());
 }
 
 void ScanControl::endScan() {
