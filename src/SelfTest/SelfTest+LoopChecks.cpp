@@ -95,8 +95,10 @@ std::string describe(const LoopScrubHit& hit) {
     return "seek";
 }
 
-// The decimals of the loop points handed to a seam render.
-constexpr int seamDecimals = 3;
+// The decimals of the loop points handed to a seam render: the player hands the engine its aligned
+// points to the microsecond, and so does the render; rounded to milliseconds, an aligned seam of a
+// steady tone would be out of phase again.
+constexpr int seamDecimals = 6;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
