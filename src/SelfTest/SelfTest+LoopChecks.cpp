@@ -139,6 +139,17 @@ std::optional<LoopSeam::Audio> readRender(const std::filesystem::path& path) {
 
 } // namespace
 
+Task<bool> SelfTest::playLoaded(int index, double from) {
+    auto loads = std::make_shared<int>(0);
+    const QMetaObject::Connection counting =
+            connect(p.transport(), &TransportControl::fileLoaded, this, [loads] { ++*loads; });
+    p.transport()->play(index, from);
+    auto loaded = poll(0.1, 150, [loads] { return *loads > 0; });
+    const bool done = co_await loaded;
+    disconnect(counting);
+    co_return done;
+}
+
 std::string SelfTest::engineText(const char* name, const std::string& missing) const {
     return (engine_ ? engine_->getString(name) : std::nullopt).value_or(missing);
 }
@@ -170,7 +181,10 @@ Task<> SelfTest::loopTests() {
         if (index < 0) {
             continue;
         }
-        p.transport()->play(index, 1.0);
+        {
+            auto start = playLoaded(index, 1.0);
+            co_await start;
+        }
         co_await sleep(1.5);
         p.loop()->setLoopRange(3.0, 5.0, false);
         co_await sleep(0.3);
@@ -300,7 +314,10 @@ Task<> SelfTest::loopEditorTest() {
     }
     const std::optional<bool> pausedAtStart = enginePaused();
     p.window()->selectTab(MainTab::nowPlaying);
-    p.transport()->play(index, 10.0);
+    {
+        auto start = playLoaded(index, 10.0);
+        co_await start;
+    }
     co_await sleep(1.2);
     p.loop()->setLoopRange(12.345, 21.5, false);
     if (!loopCardOpen(p)) {
@@ -339,7 +356,10 @@ Task<> SelfTest::loopPanelTests() {
     }
     const std::optional<bool> pausedAtStart = enginePaused();
     p.window()->selectTab(MainTab::nowPlaying);
-    p.transport()->play(audio, 10.0);
+    {
+        auto start = playLoaded(audio, 10.0);
+        co_await start;
+    }
     co_await sleep(1.5);
     log(std::string(loopCardOpen(p) ? "✗" : "✓") + " 默认：循环区" + (loopCardOpen(p) ? "展开" : "收起") +
         "，进度条上不显示区间、不能画区间");
@@ -395,7 +415,10 @@ Task<> SelfTest::loopPanelTests() {
         restorePause(pausedAtStart);
         co_return;
     }
-    p.transport()->play(video, 2.0);
+    {
+        auto start = playLoaded(video, 2.0);
+        co_await start;
+    }
     {
         auto ready = poll(0.1, 40, [this] { return p.transport()->isPlaying() && p.transport()->position() > 2.3; });
         co_await ready;
@@ -443,7 +466,10 @@ Task<> SelfTest::loopDragOnOriginalTimelineTest() {
     }
     const std::optional<bool> pausedAtStart = enginePaused();
     p.window()->selectTab(MainTab::nowPlaying);
-    p.transport()->play(index, 12.0);
+    {
+        auto start = playLoaded(index, 12.0);
+        co_await start;
+    }
     co_await sleep(1.2);
     p.window()->pokeChrome();
 

@@ -311,6 +311,9 @@ private:
     // Renders one seam variant off the GUI thread, measures it and writes its line.
     selftest::Task<> seamVariant(std::string label, std::string input, std::string output, double a, double b,
                                  bool aligned, std::string alignedNote);
+    // Plays queue item `index` from `from` and waits (at most 15 s) until the engine has loaded it:
+    // a loop set before that would belong to the file that was playing. Whether it loaded.
+    selftest::Task<bool> playLoaded(int index, double from);
     // The engine's text of a property, or `missing` when there is none.
     std::string engineText(const char* name, const std::string& missing) const;
     // The engine's "pause", restored by a group that found it so.
