@@ -272,7 +272,7 @@ Task<> SelfTest::loopSeamWaveTest() {
         std::string path;
         double a;
         double b;
-        std::string part;
+        std::string tag;
     };
     std::vector<Case> cases{{"正弦", tonePath.string(), 2.0131, 2.5, "sine"}};
     if (const int song = audioTitled(p, "雾中灯"); song >= 0) {
@@ -289,7 +289,7 @@ Task<> SelfTest::loopSeamWaveTest() {
         const std::optional<LoopSeamResult> seam = co_await aligning;
         const double alignMs = secondsSince(began) * 1000;
 
-        const std::string hardOut = (out / ("seam-" + c.part + "-hard.wav")).string();
+        const std::string hardOut = (out / ("seam-" + c.tag + "-hard.wav")).string();
         {
             auto hard = seamVariant(c.label + " 硬切", c.path, hardOut, c.a, c.b, false, "");
             co_await hard;
@@ -298,7 +298,7 @@ Task<> SelfTest::loopSeamWaveTest() {
         const double alignedB = seam ? seam->b : c.b;
         const std::string note = "；对齐 A " + signedFixed(seam ? seam->shiftA : 0, 2) + "ms B " +
                                  signedFixed(seam ? seam->shiftB : 0, 2) + "ms，耗时 " + fixed(alignMs, 0) + "ms";
-        const std::string alignedOut = (out / ("seam-" + c.part + "-aligned.wav")).string();
+        const std::string alignedOut = (out / ("seam-" + c.tag + "-aligned.wav")).string();
         {
             auto alignedRender = seamVariant(c.label + " 对齐", c.path, alignedOut, alignedA, alignedB, true, note);
             co_await alignedRender;

@@ -1,4 +1,4 @@
-// The loop checks' pure parts: the watch over a playing loop and the seam measurement of a render.
+// The loop checks' pure logic: the watch over a playing loop and the seam measurement of a render.
 #include "SelfTest/LoopWatch.h"
 #include "SelfTest/SeamJumps.h"
 
@@ -89,7 +89,7 @@ LoopSeam::Audio render(double hz, double a, double b, int rate = 48000) {
 
 TEST(SeamJumpsTest, SeamFramesFollowTheLoopLength) {
     const auto frames = SeamJumps::seamFrames(2.0, 2.5, 48000);
-    // Whole parts of (0.2 + n × 0.5) × 48000, which may fall a hair under the exact frame.
+    // Integer parts of (0.2 + n × 0.5) × 48000, which may fall a hair under the exact frame.
     EXPECT_NEAR(static_cast<double>(frames[0]), 33600, 1);
     EXPECT_NEAR(static_cast<double>(frames[1]), 57600, 1);
     EXPECT_NEAR(static_cast<double>(frames[2]), 81600, 1);
