@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include "Engine/AnalysisTempFile.h"
+#include "Engine/ExactSeekLeadIn.h"
 #include "Engine/FilterSwapSchedule.h"
 #include "Engine/MPVEngine.h"
 #include "Engine/MPVNames.h"
@@ -67,6 +68,8 @@ MPVEngine::OptionList pcmRenderOptions(const std::string& output) {
             {mpv::option::aoPcmFile, output},
             {mpv::option::aoPcmWaveheader, "yes"},
             {mpv::option::audioFormat, "float"},
+            // As in playback: exact seeks start early enough that no MP3 lands past its target.
+            {mpv::exactSeekLeadInOption, mpv::exactSeekLeadIn},
     };
 }
 

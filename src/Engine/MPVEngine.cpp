@@ -1,5 +1,6 @@
 // The live libmpv engine: start-up options, the event pump, commands and property access.
 #include "Engine/MPVEngine.h"
+#include "Engine/ExactSeekLeadIn.h"
 
 #include <cmath>
 #include <cstdio>
@@ -87,6 +88,7 @@ const std::vector<MPVEngine::FixedOption>& MPVEngine::fixedOptions() {
         {mpv::option::savePositionOnQuit, "no", {}},
         {mpv::option::demuxerMaxBytes, "150MiB", {}},
         {mpv::option::cache, "auto", {}},
+        {mpv::exactSeekLeadInOption, mpv::exactSeekLeadIn, {}},
         {mpv::option::vo, "libmpv", {}},
         {mpv::option::hwdec, "auto-safe", {}},
         {mpv::option::hwdecCodecs, "all", {}},

@@ -147,6 +147,12 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
     // The parameter card, full-screen fit and resize checks.
 
     // The A-B loop checks.
+    registerGroup("loopTests", [](SelfTest& test) { return test.loopTests(); });
+    registerGroup("loopSeamWaveTest", [](SelfTest& test) { return test.loopSeamWaveTest(); });
+    registerGroup("loopEditorTest", [](SelfTest& test) { return test.loopEditorTest(); });
+    registerGroup("loopPanelTests", [](SelfTest& test) { return test.loopPanelTests(); });
+    registerGroup("loopDragOnOriginalTimelineTest",
+                  [](SelfTest& test) { return test.loopDragOnOriginalTimelineTest(); });
 
     // The scan, speed and pitch, and chorus checks.
     registerGroup("scanTests", [](SelfTest& test) { return test.scanTests(); });

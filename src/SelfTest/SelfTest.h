@@ -174,6 +174,17 @@ public:
     // ---- The parameter card, full-screen fit and resize checks (SelfTest+CardChecks.cpp, SelfTest+WindowChecks.cpp) ----
 
     // ---- The A-B loop checks (SelfTest+LoopChecks.cpp) ----
+    // The loop from the controller's side on an audio and a video item, its pictures, the video
+    // screenshot and what the engine holds once the loop is cleared.
+    selftest::Task<> loopTests();
+    // Hard against aligned seams of a loop rendered offline, over a tone and over "雾中灯".
+    selftest::Task<> loopSeamWaveTest();
+    // The loop start typed as a time text and the end nudged, with the loop card open.
+    selftest::Task<> loopEditorTest();
+    // The loop card: closed by default, a loop without it, the play bar's menu, no black frames.
+    selftest::Task<> loopPanelTests();
+    // A drag over the seek bar stays a loop on the song's own timeline.
+    selftest::Task<> loopDragOnOriginalTimelineTest();
 
     // ---- The scan, speed and pitch, and chorus checks (SelfTest+ScanChecks.cpp, SelfTest+SpeedPitchChecks.cpp, SelfTest+ChorusChecks.cpp) ----
     // Repeat button, tap and hold on next, forward and rewind, arrow keys, a click-free replay of a
@@ -324,6 +335,17 @@ private:
     // The parameter card, full-screen fit and resize checks: their steps.
 
     // The A-B loop checks: their steps.
+    // Renders one seam variant off the GUI thread, measures it and writes its line.
+    selftest::Task<> seamVariant(std::string label, std::string input, std::string output, double a, double b,
+                                 bool aligned, std::string alignedNote);
+    // Plays queue item `index` from `from` and waits (at most 15 s) until the engine has loaded it:
+    // a loop set before that would belong to the file that was playing. Whether it loaded.
+    selftest::Task<bool> playLoaded(int index, double from);
+    // The engine's text of a property, or `missing` when there is none.
+    std::string engineText(const char* name, const std::string& missing) const;
+    // The engine's "pause", restored by a group that found it so.
+    std::optional<bool> enginePaused() const;
+    void restorePause(std::optional<bool> paused);
 
     // The scan, speed and pitch, and chorus checks: their steps.
     // The scan checks' test song: "雾中灯", else the first audio item longer than 90 s, else the
