@@ -150,10 +150,6 @@ Task<bool> SelfTest::playLoaded(int index, double from) {
     co_return done;
 }
 
-std::string SelfTest::engineText(const char* name, const std::string& missing) const {
-    return (engine_ ? engine_->getString(name) : std::nullopt).value_or(missing);
-}
-
 std::optional<bool> SelfTest::enginePaused() const {
     return engine_ ? engine_->getFlag("pause") : std::nullopt;
 }

@@ -59,20 +59,6 @@ int SelfTest::scanTestIndex() const {
     return -1;
 }
 
-double SelfTest::engineDouble(const char* name, double fallback) const {
-    if (!engine_ || !engine_->hasHandle()) {
-        return fallback;
-    }
-    return engine_->getDouble(name).value_or(fallback);
-}
-
-std::string SelfTest::engineText(const char* name, const std::string& fallback) const {
-    if (!engine_ || !engine_->hasHandle()) {
-        return fallback;
-    }
-    return engine_->getString(name).value_or(fallback);
-}
-
 MPVGLLayer* SelfTest::videoLayer() const {
     auto* surface = qobject_cast<VideoSurfaceView*>(p.videoSurface());
     return surface ? &surface->glLayer() : nullptr;

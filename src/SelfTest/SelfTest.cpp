@@ -304,6 +304,20 @@ void SelfTest::pauseEngine() {
     }
 }
 
+double SelfTest::engineDouble(const char* name, double fallback) const {
+    if (!engine_ || !engine_->hasHandle()) {
+        return fallback;
+    }
+    return engine_->getDouble(name).value_or(fallback);
+}
+
+std::string SelfTest::engineText(const char* name, const std::string& fallback) const {
+    if (!engine_ || !engine_->hasHandle()) {
+        return fallback;
+    }
+    return engine_->getString(name).value_or(fallback);
+}
+
 int SelfTest::firstVideoIndex() const {
     const auto& items = p.queue().items();
     for (size_t i = 0; i < items.size(); ++i) {

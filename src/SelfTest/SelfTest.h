@@ -233,6 +233,9 @@ private:
     QPointF windowPoint(QWindow* window, double fromTop, std::optional<double> x) const;
     void sendMouse(QWindow* window, QPointF local, Qt::MouseButtons state, Qt::MouseButton button, int type);
     void pauseEngine();
+    // An engine property read straight, or the fallback without a handle or a value.
+    double engineDouble(const char* name, double fallback) const;
+    std::string engineText(const char* name, const std::string& fallback) const;
     int firstVideoIndex() const;
     int firstAudioIndex(const std::string& title, bool audioOnly) const;
     QRectF contentBox() const;
@@ -341,8 +344,6 @@ private:
     // Plays queue item `index` from `from` and waits (at most 15 s) until the engine has loaded it:
     // a loop set before that would belong to the file that was playing. Whether it loaded.
     selftest::Task<bool> playLoaded(int index, double from);
-    // The engine's text of a property, or `missing` when there is none.
-    std::string engineText(const char* name, const std::string& missing) const;
     // The engine's "pause", restored by a group that found it so.
     std::optional<bool> enginePaused() const;
     void restorePause(std::optional<bool> paused);
@@ -357,9 +358,6 @@ private:
     selftest::Task<> scanReplayChecks(int index);
     // The offline renders with pitch swaps, one line per source.
     selftest::Task<> pitchRenderChecks();
-    // An engine property read straight, or the fallback without a handle or a value.
-    double engineDouble(const char* name, double fallback) const;
-    std::string engineText(const char* name, const std::string& fallback) const;
     // The video surface's layer, whose frame probe counts frames; none without the surface.
     MPVGLLayer* videoLayer() const;
     // A file of the "testmedia-extra" folder beside the media folder; none without "testMedia".
