@@ -202,6 +202,43 @@ Task<bool> SelfTest::viewerWaitStill() {
     co_return co_await wait;
 }
 
+std::string SelfTest::viewerStateDetail() const {
+    const ViewerControl& viewer = *p.viewer();
+    const QString hidden = viewer.hiddenKeyText();
+    return "（开着=" + yesNo(viewer.isOpen()) + " 关闭中=" + yesNo(viewer.closing()) +
+           " 藏=" + (hidden.isEmpty() ? std::string("-") : hidden.toStdString()) +
+           " 正在播放页=" + yesNo(p.window()->tab() == MainTab::nowPlaying) + " 全屏=" + yesNo(mainFullScreen()) +
+           " 迷你窗=" + yesNo(p.window()->isPinnedMini()) + " 翻面=" + yesNo(p.window()->isLifted()) + "）";
+}
+
+Task<bool> SelfTest::viewerCoverReady(int index) {
+    auto ready = [this, index] {
+        const auto& items = p.queue().items();
+        if (index < 0 || index >= static_cast<int>(items.size())) {
+            return true;
+        }
+        const std::optional<CoverArt> art = p.covers()->art(items[static_cast<size_t>(index)]);
+        return art && !art->image.isNull();
+    };
+    if (ready()) {
+        co_return true;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    bool arrived = false;
+    {
+        auto wait = viewerUntil(ready, generousPolls);
+        arrived = co_await wait;
+    }
+    const auto& items = p.queue().items();
+    const std::string title = index >= 0 && index < static_cast<int>(items.size())
+                                  ? items[static_cast<size_t>(index)].title
+                                  : std::string("?");
+    log(format("  （等「%s」的封面 %.1f 秒，%s）", title.c_str(), waited.elapsed() / 1000.0,
+               arrived ? "到了" : "还没到，观赏打不开的检查会失败"));
+    co_return arrived;
+}
+
 Task<> SelfTest::viewerEscapeAndWait() {
     // An Escape during a flight is ignored by the viewer: press it only once the viewer stands open
     // (or, when it never opened, at once).
@@ -418,7 +455,10 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
         auto measured = measureFrames([this] { return viewerEscapeAndWait(); });
         closeStats = co_await measured;
     }
-    closureMark("Esc 退出（飞回中间卡）", closureClean() && !p.window()->isLifted(), "");
+    {
+        const bool back = closureClean() && !p.window()->isLifted();
+        closureMark("Esc 退出（飞回中间卡）", back, back ? "" : viewerStateDetail());
+    }
     {
         auto reset = atA(item);
         co_await reset;
@@ -561,6 +601,10 @@ Task<> SelfTest::viewerZoomChecks() {
     {
         auto reset = atA(zoomItem);
         co_await reset;
+    }
+    {
+        auto cover = viewerCoverReady(zoomItem);
+        co_await cover;
     }
     auto commandY = [this] { postKeyMods(Qt::Key_Y, QStringLiteral("y"), Qt::ControlModifier); };
     auto view = [this] { return viewerView(p); };
@@ -1272,26 +1316,11 @@ Task<> SelfTest::exitCoverViewerBlock() {
         auto reset = atA(closureItem_);
         co_await reset;
     }
-    // The viewer opens only on a cover that is there: at the start of a run the songs' covers may
-    // still be on their way (the player then says so and stays shut), so the block waits for them.
+    // The viewer opens only on a cover that is there: at the start of a run the test song's cover
+    // may still be on its way (the player then says so and stays shut), so the block waits for it.
     {
-        auto covers = viewerUntil(
-            [this] {
-                for (const MediaItem& m : p.queue().items()) {
-                    if (m.kind != MediaKind::audio) {
-                        continue;
-                    }
-                    const std::optional<CoverArt> art = p.covers()->art(m);
-                    if (!art || art->image.isNull()) {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            generousPolls);
-        if (!co_await covers) {
-            log("  （有歌的封面还没到，观赏打不开的检查会失败）");
-        }
+        auto cover = viewerCoverReady(closureItem_);
+        co_await cover;
     }
     std::pair<FrameFigures, FrameFigures> stats;
     {

@@ -240,6 +240,10 @@ private:
     selftest::Task<bool> viewerWaitOpen();
     // Until the viewer has closed and its flight landed (generously bounded); whether it has.
     selftest::Task<bool> viewerWaitClosed();
+    // What keeps the player from its plain state, for a failed mark's detail.
+    std::string viewerStateDetail() const;
+    // Until queue item `index` has its cover (generously bounded, logged when it had to wait).
+    selftest::Task<bool> viewerCoverReady(int index);
     // Until the picture stands still: no flight, zoom, glide, settle or press (generously bounded).
     selftest::Task<bool> viewerWaitStill();
     // The double-click on the centre card and the wait until the viewer is stably open.
