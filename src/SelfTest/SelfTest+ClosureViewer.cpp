@@ -6,6 +6,7 @@
 
 #include "Menus/MenuCatalog.h"
 #include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
 #include "Player/PlayerController.h"
 #include "Player/Theme/ThemeControl.h"
 #include "Player/Transport/TransportControl.h"
@@ -150,16 +151,109 @@ Task<bool> SelfTest::watchFlipBack(double seconds) {
     co_return dropped;
 }
 
+// The waits below poll state with bounds far above what a loaded machine needs: they end as soon
+// as the viewer is where the check wants it, never after a fixed time.
+namespace {
+constexpr int generousPolls = 400; // 50 ms each: 20 s and more under load
+} // namespace
+
+Task<bool> SelfTest::viewerUntil(std::function<bool()> ready, int polls) {
+    for (int i = 0; i < polls; ++i) {
+        if (ready()) {
+            co_return true;
+        }
+        co_await sleep(0.05);
+    }
+    co_return ready();
+}
+
+bool SelfTest::viewerStablyOpen() const {
+    const ViewerControl& viewer = *p.viewer();
+    return viewer.isOpen() && !viewer.opening() && !viewer.closing() && !flying(viewerView(p));
+}
+
+Task<bool> SelfTest::viewerWaitOpen() {
+    auto wait = viewerUntil([this] { return viewerStablyOpen(); }, generousPolls);
+    co_return co_await wait;
+}
+
+Task<bool> SelfTest::viewerWaitClosed() {
+    bool closed = false;
+    {
+        auto wait = viewerUntil(
+            [this] {
+                const CoverViewerView* view = viewerView(p);
+                return !p.viewer()->isOpen() && !p.viewer()->closing() && p.viewer()->hiddenKeyText().isEmpty() &&
+                       !flying(view);
+            },
+            generousPolls);
+        closed = co_await wait;
+    }
+    co_return closed;
+}
+
+Task<bool> SelfTest::viewerWaitStill() {
+    auto wait = viewerUntil(
+        [this] {
+            const CoverViewerView* view = viewerView(p);
+            return !view || !view->isMoving();
+        },
+        generousPolls);
+    co_return co_await wait;
+}
+
+std::string SelfTest::viewerStateDetail() const {
+    const ViewerControl& viewer = *p.viewer();
+    const QString hidden = viewer.hiddenKeyText();
+    return "（开着=" + yesNo(viewer.isOpen()) + " 关闭中=" + yesNo(viewer.closing()) +
+           " 藏=" + (hidden.isEmpty() ? std::string("-") : hidden.toStdString()) +
+           " 正在播放页=" + yesNo(p.window()->tab() == MainTab::nowPlaying) + " 全屏=" + yesNo(mainFullScreen()) +
+           " 迷你窗=" + yesNo(p.window()->isPinnedMini()) + " 翻面=" + yesNo(p.window()->isLifted()) + "）";
+}
+
+Task<bool> SelfTest::viewerCoverReady(int index) {
+    auto ready = [this, index] {
+        const auto& items = p.queue().items();
+        if (index < 0 || index >= static_cast<int>(items.size())) {
+            return true;
+        }
+        const std::optional<CoverArt> art = p.covers()->art(items[static_cast<size_t>(index)]);
+        return art && !art->image.isNull();
+    };
+    if (ready()) {
+        co_return true;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    bool arrived = false;
+    {
+        auto wait = viewerUntil(ready, generousPolls);
+        arrived = co_await wait;
+    }
+    const auto& items = p.queue().items();
+    const std::string title = index >= 0 && index < static_cast<int>(items.size())
+                                  ? items[static_cast<size_t>(index)].title
+                                  : std::string("?");
+    log(format("  （等「%s」的封面 %.1f 秒，%s）", title.c_str(), waited.elapsed() / 1000.0,
+               arrived ? "到了" : "还没到，观赏打不开的检查会失败"));
+    co_return arrived;
+}
+
 Task<> SelfTest::viewerEscapeAndWait() {
+    // An Escape during a flight is ignored by the viewer: press it only once the viewer stands open
+    // (or, when it never opened, at once).
+    {
+        auto open = viewerUntil(
+            [this] { return viewerStablyOpen() || (!p.viewer()->isOpen() && !p.viewer()->opening()); },
+            generousPolls);
+        co_await open;
+    }
     if (mainWindow()) {
         postKey(Qt::Key_Escape);
     }
-    for (int i = 0; i < 80; ++i) {
-        if (!p.viewer()->isOpen() && !p.viewer()->closing()) {
-            co_await sleep(0.15);
-            co_return;
-        }
-        co_await sleep(0.05);
+    {
+        auto closed = viewerWaitClosed();
+        co_await closed;
     }
 }
 
@@ -361,7 +455,10 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
         auto measured = measureFrames([this] { return viewerEscapeAndWait(); });
         closeStats = co_await measured;
     }
-    closureMark("Esc 退出（飞回中间卡）", closureClean() && !p.window()->isLifted(), "");
+    {
+        const bool back = closureClean() && !p.window()->isLifted();
+        closureMark("Esc 退出（飞回中间卡）", back, back ? "" : viewerStateDetail());
+    }
     {
         auto reset = atA(item);
         co_await reset;
@@ -504,6 +601,10 @@ Task<> SelfTest::viewerZoomChecks() {
     {
         auto reset = atA(zoomItem);
         co_await reset;
+    }
+    {
+        auto cover = viewerCoverReady(zoomItem);
+        co_await cover;
     }
     auto commandY = [this] { postKeyMods(Qt::Key_Y, QStringLiteral("y"), Qt::ControlModifier); };
     auto view = [this] { return viewerView(p); };
@@ -699,6 +800,14 @@ Task<> SelfTest::viewerZoomChecks() {
 
     // The click rules of an open viewer: a click on the cover or the blank closes it at once, fit or
     // zoomed; a drag beyond the click threshold only pans; a double-click closes at its first click.
+    // Every opening shows the card's picture first and swaps in the full-resolution one a moment
+    // later; the zoom targets are multiples of that image's inspect scale, so a zoomed case waits
+    // for it (on the small picture the same scale leaves the cover smaller than the window, with no
+    // room to pan).
+    auto fullResolution = [&]() -> Task<bool> {
+        auto wait = viewerUntil([&] { return view() && view()->isFullRes(); }, generousPolls);
+        co_return co_await wait;
+    };
     struct ClickCase {
         const char* label;
         double zoomBefore; // × the inspect scale, 0 for the fit view
@@ -718,15 +827,24 @@ Task<> SelfTest::viewerZoomChecks() {
                 auto reset = atA(zoomItem);
                 co_await reset;
             }
+            // Each step waits until the viewer is where the next one needs it: stably open, then
+            // zoomed and still, then (after the drag and its glide) still again.
             commandY();
             {
-                auto open = waitViewerOpen();
+                auto open = viewerWaitOpen();
                 co_await open;
+            }
+            {
+                auto sharp = fullResolution();
+                co_await sharp;
             }
             if (CoverViewerView* v = view()) {
                 v->zoomTo(inspect * 3, false);
             }
-            co_await sleep(0.1);
+            {
+                auto still = viewerWaitStill();
+                co_await still;
+            }
             const ViewerFrost::Point d0 = view() ? view()->origin() : ViewerFrost::Point{};
             const QPointF centre = imageCentre(view());
             {
@@ -734,23 +852,25 @@ Task<> SelfTest::viewerZoomChecks() {
                 co_await drag;
             }
             {
-                auto settle = viewerSettle();
-                co_await settle;
+                auto still = viewerWaitStill();
+                co_await still;
             }
-            co_await sleep(0.15);
             const ViewerFrost::Point d1 = view() ? view()->origin() : ViewerFrost::Point{};
             const double moved = std::hypot(d1.x - d0.x, d1.y - d0.y);
-            closureMark("拖动超过阈值只平移、不退出", viewer.isOpen() && moved > 3 && zoomed(),
-                        format("（仍开着=%s 仍放大=%s 平移 %.1f 点）", yesNo(viewer.isOpen()).c_str(),
+            closureMark("拖动超过阈值只平移、不退出", viewer.isOpen() && !viewer.closing() && moved > 3 && zoomed(),
+                        format("（仍开着=%s 仍放大=%s 平移 %.1f 点）", yesNo(viewer.isOpen() && !viewer.closing()).c_str(),
                                yesNo(zoomed()).c_str(), moved));
-            postKey(Qt::Key_Escape);
-            {
-                auto settle = viewerSettle();
-                co_await settle;
+            // The first Escape returns to the fit view, the second closes.
+            if (viewerStablyOpen()) {
+                postKey(Qt::Key_Escape);
+                auto fitted = viewerUntil([&] { return !zoomed() && view() && !view()->isMoving(); }, generousPolls);
+                co_await fitted;
             }
-            postKey(Qt::Key_Escape);
+            if (viewerStablyOpen()) {
+                postKey(Qt::Key_Escape);
+            }
             {
-                auto closed = waitViewerClosed();
+                auto closed = viewerWaitClosed();
                 co_await closed;
             }
         }
@@ -764,6 +884,10 @@ Task<> SelfTest::viewerZoomChecks() {
             co_await open;
         }
         if (c.zoomBefore > 0) {
+            {
+                auto sharp = fullResolution();
+                co_await sharp;
+            }
             if (CoverViewerView* v = view()) {
                 v->zoomTo(inspect * c.zoomBefore, false);
             }
@@ -886,55 +1010,80 @@ Task<> SelfTest::viewerOtherChecks() {
         co_await reset;
     }
 
-    // The play bar's small cover: a single click does nothing, a double-click opens it.
+    // The play bar's small cover is the switch between the cards and full screen: on the cards of a
+    // song a single click takes the viewer to full screen, and one Escape leaves both. It has no
+    // double-click of its own. On another tab it is where ⌘Y opens the viewer from, and a click on
+    // the picture flies it back there.
     if (const auto bar = rectCentre("playbar")) {
         {
             auto click = humanClick(bar->y(), bar->x());
             co_await click;
         }
-        co_await sleep(0.7);
-        const bool clickOpened = viewer.isOpen();
+        bool entered = false;
         {
-            auto click = humanDoubleClick(bar->y(), bar->x(), 0.12);
-            co_await click;
+            auto wait = viewerUntil([&] { return viewerStablyOpen() && mainFullScreen(); }, generousPolls);
+            entered = co_await wait;
         }
+        const std::string enteredFrom = viewer.isOpen() ? std::string(toString(viewer.source())) : "-";
         {
-            auto open = waitViewerOpen();
-            co_await open;
+            auto shot = requestShot("r8v-11-playbar-fullscreen");
+            co_await shot;
         }
-        const bool wrongSource = !viewer.isOpen() || viewer.source() != ViewerSource::playbar;
-        postKey(Qt::Key_Escape);
+        if (viewerStablyOpen()) {
+            postKey(Qt::Key_Escape);
+        }
+        bool left = false;
         {
-            auto closed = waitViewerClosed();
-            co_await closed;
+            auto wait = viewerUntil(
+                [&] { return !viewer.isOpen() && !viewer.closing() && !mainFullScreen() && closureClean(); },
+                generousPolls);
+            left = co_await wait;
         }
-        closureMark("播放栏小封面 单击不动 / 双击观赏 / Esc 飞回", !clickOpened && !wrongSource && closureClean(), "");
+        closureMark("播放栏小封面单击进全屏观赏 → 一下 Esc 退全屏并退出", entered && left && closureClean(),
+                    "（进入 " + yesNo(entered) + " 来源 " + enteredFrom + " 退出后 开着=" + yesNo(viewer.isOpen()) +
+                        " 全屏=" + yesNo(mainFullScreen()) + "）");
         {
-            auto click = humanDoubleClick(bar->y(), bar->x(), 0.12);
-            co_await click;
+            auto reset = atA(item);
+            co_await reset;
         }
+        window.selectTab(MainTab::playlist);
         {
-            auto open = waitViewerOpen();
-            co_await open;
+            auto tab = viewerUntil([&] { return window.tab() == MainTab::playlist && rectCentre("playbar"); },
+                                   generousPolls);
+            co_await tab;
         }
-        const bool wrongSource2 = !viewer.isOpen() || viewer.source() != ViewerSource::playbar;
+        commandY();
+        bool opened = false;
+        {
+            auto open = viewerWaitOpen();
+            opened = co_await open;
+        }
+        const bool fromBar = opened && viewer.source() == ViewerSource::playbar;
         const QPointF centre = imageCentre(view());
         {
             auto click = humanClick(centre.y(), centre.x());
             co_await click;
         }
-        const bool stillOpen = viewer.isOpen() && !viewer.closing();
+        const bool startedExit = viewer.closing() || !viewer.isOpen();
         bool closed = false;
         {
-            auto wait = waitViewerClosed();
+            auto wait = viewerWaitClosed();
             closed = co_await wait;
         }
-        closureMark("播放栏入口单击封面飞回", !wrongSource2 && !stillOpen && closed && closureClean(), "");
+        closureMark("列表页 ⌘Y 从播放栏小封面进入 → 单击封面飞回",
+                    fromBar && startedExit && closed && window.tab() == MainTab::playlist &&
+                        viewer.hiddenKeyText().isEmpty(),
+                    "（从播放栏 " + yesNo(fromBar) + " 单击即退出 " + yesNo(startedExit) + " 已关闭 " + yesNo(closed) +
+                        "）");
     } else {
         closureMark("播放栏小封面（没找到位置）", false, "");
     }
     window.selectTab(MainTab::playlist);
-    co_await sleep(1.0);
+    {
+        auto tab = viewerUntil([&] { return window.tab() == MainTab::playlist; }, generousPolls);
+        co_await tab;
+    }
+    co_await sleep(0.5);
 
     // A playlist row's context menu, and Escape back to the list.
     fireMenu(MenuCatalog::playlistRow(p, item), {}, "观赏封面");
@@ -1036,18 +1185,21 @@ Task<> SelfTest::viewerOtherChecks() {
         }
     }
 
-    // F takes the viewer to full screen; the first Escape leaves full screen, the second the viewer.
+    // F takes the viewer to full screen; one Escape there leaves both full screen and the viewer.
     commandY();
     {
-        auto open = waitViewerOpen();
+        auto open = viewerWaitOpen();
         co_await open;
     }
     postKeyMods(Qt::Key_F, QStringLiteral("f"), Qt::NoModifier);
-    co_await sleep(1.6);
-    const bool fullViewing = mainFullScreen() && viewer.isOpen();
+    bool fullViewing = false;
     {
-        auto settle = viewerSettle();
-        co_await settle;
+        auto wait = viewerUntil([&] { return mainFullScreen() && viewerStablyOpen(); }, generousPolls);
+        fullViewing = co_await wait;
+    }
+    {
+        auto still = viewerWaitStill();
+        co_await still;
     }
     viewerCornerOK("全屏");
     {
@@ -1058,17 +1210,24 @@ Task<> SelfTest::viewerOtherChecks() {
         auto transport = viewerTransportCheck("全屏", "t218u-86-fullscreen");
         co_await transport;
     }
-    postKey(Qt::Key_Escape);
-    co_await sleep(1.6);
-    const bool stillViewing = !mainFullScreen() && viewer.isOpen();
-    postKey(Qt::Key_Escape);
     {
-        auto closed = waitViewerClosed();
+        auto open = viewerWaitOpen();
+        co_await open;
+    }
+    postKey(Qt::Key_Escape);
+    bool left = false;
+    {
+        auto wait = viewerUntil([&] { return !viewer.isOpen() && !viewer.closing() && !mainFullScreen(); },
+                                generousPolls);
+        left = co_await wait;
+    }
+    {
+        auto closed = viewerWaitClosed();
         co_await closed;
     }
-    closureMark("F 全屏观赏 → Esc 退全屏 → Esc 退出", fullViewing && stillViewing && closureClean(),
-                "（进全屏 " + yesNo(fullViewing) + " 退全屏仍在观赏 " + yesNo(stillViewing) + " 最后 开着=" +
-                    yesNo(viewer.isOpen()) + " 全屏=" + yesNo(mainFullScreen()) + "）");
+    closureMark("F 全屏观赏 → 一下 Esc 退全屏并退出", fullViewing && left && closureClean(),
+                "（进全屏 " + yesNo(fullViewing) + " 一下 Esc 后 开着=" + yesNo(viewer.isOpen()) + " 全屏=" +
+                    yesNo(mainFullScreen()) + "）");
 
     // A video never opens the viewer, neither from its card's menu nor with ⌘Y.
     if (const int video = firstVideoIndex(); video >= 0) {
@@ -1156,6 +1315,12 @@ Task<> SelfTest::exitCoverViewerBlock() {
     {
         auto reset = atA(closureItem_);
         co_await reset;
+    }
+    // The viewer opens only on a cover that is there: at the start of a run the test song's cover
+    // may still be on its way (the player then says so and stays shut), so the block waits for it.
+    {
+        auto cover = viewerCoverReady(closureItem_);
+        co_await cover;
     }
     std::pair<FrameFigures, FrameFigures> stats;
     {

@@ -264,8 +264,22 @@ private:
     selftest::Task<> viewerTransportCheck(std::string tag, std::string shotPrefix);
     // Whether the lifted card was seen dropped during the next `seconds`.
     selftest::Task<bool> watchFlipBack(double seconds);
-    // One Escape, then until the viewer has closed (at most 4 s).
+    // Once the viewer stands open, one Escape, then until it has flown back and closed.
     selftest::Task<> viewerEscapeAndWait();
+    // Polls every 50 ms until `ready` holds, at most `polls` times; whether it held.
+    selftest::Task<bool> viewerUntil(std::function<bool()> ready, int polls);
+    // The viewer is open and neither opening, closing nor flying.
+    bool viewerStablyOpen() const;
+    // Until the viewer stands open (generously bounded); whether it does.
+    selftest::Task<bool> viewerWaitOpen();
+    // Until the viewer has closed and its flight landed (generously bounded); whether it has.
+    selftest::Task<bool> viewerWaitClosed();
+    // What keeps the player from its plain state, for a failed mark's detail.
+    std::string viewerStateDetail() const;
+    // Until queue item `index` has its cover (generously bounded, logged when it had to wait).
+    selftest::Task<bool> viewerCoverReady(int index);
+    // Until the picture stands still: no flight, zoom, glide, settle or press (generously bounded).
+    selftest::Task<bool> viewerWaitStill();
     // The double-click on the centre card and the wait until the viewer is stably open.
     selftest::Task<> viewerOpenByDoubleClick(double fromTop, double x);
     // Until the viewer's picture stands still (flight, zoom, glide, settle, cross-fade), at most 3 s.

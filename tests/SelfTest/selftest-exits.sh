@@ -20,11 +20,10 @@ done
 
 # The states in their declaration order, each with whether its checks are built.
 states=(
-    # The cover viewer's block runs and its row is written, but the suite does not judge it yet:
-    # besides three ways where the written audit and the viewer and play bar disagree (the play
-    # bar's small cover, one Escape in the viewer's full screen), two of its ways (Escape's flight
-    # back, the drag threshold) still wait on fixed sleeps and failed once under a loaded suite.
-    "coverViewer unjudged"
+    # The cover viewer's block: its ways follow the play bar's small cover (one click to full-screen
+    # viewing, Ctrl+Y on another tab flies out of it) and the viewer's full screen (one Escape leaves
+    # both), and its waits poll the viewer's state; only its transition frame rates go unjudged.
+    "coverViewer built"
     "videoStage built"
     "lifted built"
     "paramCard built"
@@ -71,20 +70,26 @@ table="$out/进出闭环表.md"
 mapfile -t rows < <(awk '/^\|---\|/ {on = 1; next} on && /^\| / {print}' "$table" | head -n -3)
 ((${#rows[@]} == ${#states[@]})) || fail "the table has ${#rows[@]} state rows, not ${#states[@]}"
 
+# The cover viewer's transition frame rates are measured and reported by the run, but they follow
+# the machine's load: the suite does not judge them (bench/ does).
+without_transitions() {
+    local text=$1
+    text=${text//"打开过渡 ✗"/"打开过渡"}
+    printf '%s' "${text//"关闭过渡 ✗"/"关闭过渡"}"
+}
+
 for i in "${!states[@]}"; do
     read -r state kind way <<<"${states[$i]}"
     row=${rows[$i]:-}
     mark=$(awk -F' \\| ' '{print $4}' <<<"$row" | cut -c1-3)
     case $kind in
         built)
-            [[ "$mark" == "✓" ]] || fail "$state did not pass: $row" ;;
+            others=$(without_transitions "$row")
+            [[ "$mark" == "✓" || $(grep -o '✗' <<<"${others#*| ✗ }" | wc -l) -eq 0 ]] ||
+                fail "$state did not pass: $row" ;;
         fault)
             [[ "$mark" == "✗" ]] || fail "$state passed; list it as built: $row"
-            others=$row
-            # The cover viewer's transition frame rates are measured and reported by the run, but
-            # they follow the machine's load: the suite does not judge them (bench/ does).
-            others=${others//"打开过渡 ✗"/"打开过渡"}
-            others=${others//"关闭过渡 ✗"/"关闭过渡"}
+            others=$(without_transitions "$row")
             IFS='|' read -r -a ways <<<"$way"
             for failing in "${ways[@]}"; do
                 [[ "$others" == *"$failing"* ]] || fail "$state no longer fails on $failing: $row"
