@@ -6,6 +6,7 @@
 #include "Player/Cards/CardControl.h"
 #include "Player/Cards/ParamCard.h"
 #include "Player/Carousel/CarouselControl.h"
+#include "Player/Hud/HudControl.h"
 #include "Player/PlayerController.h"
 #include "Player/Transport/ScanControl.h"
 #include "Player/Transport/TransportControl.h"
@@ -134,6 +135,15 @@ Task<> SelfTest::entryAtVideoCard() {
         text = co_await settled;
     }
     log("      " + text);
+    // A video whose stage was never left shows its stage as soon as it is cued: the card the
+    // probes click only shows once the stage has been left.
+    if (p.window()->videoStageOpen()) {
+        p.window()->exitVideoStage();
+        auto back = poll(0.05, 80, [this] { return !p.window()->videoStageOpen(); });
+        const bool left = co_await back;
+        co_await sleep(0.4);
+        log(std::string("      这个视频还没离开过舞台，停在它的卡上就显示舞台：先退回轮播") + (left ? "" : "（没退回）"));
+    }
 }
 
 Task<> SelfTest::entryPress(int key) {
@@ -277,6 +287,11 @@ Task<> SelfTest::entryProbe(int probe) {
         co_await late;
     }
     const std::string after = entrySig();
+    if (!spec.entered(after)) {
+        // What the player told the user instead, if anything.
+        const std::string told = p.hud()->text().toStdString();
+        log("    没进入时的提示条：" + (told.empty() ? std::string("无") : told));
+    }
     int presses = 0;
     while (entrySig() != "无" && presses < 4) {
         const std::string layer = entrySig();
