@@ -6,6 +6,7 @@
 #include "Player/Cards/CardControl.h"
 #include "Player/Cards/ParamCard.h"
 #include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/PlayerController.h"
 #include "Player/Transport/ScanControl.h"
@@ -120,6 +121,16 @@ Task<> SelfTest::entryAtAudio() {
         auto settled = entrySettle(entryAudio_);
         co_await settled;
     }
+    // The viewer opens only on a cover that has loaded: on a loaded machine the pictures of the
+    // centre card and of its right neighbour, which the double clicks aim at, may still be coming.
+    auto loaded = [this](int index) {
+        const auto& items = p.queue().items();
+        return index < 0 || index >= static_cast<int>(items.size()) ||
+               items[static_cast<size_t>(index)].kind != MediaKind::audio ||
+               p.covers()->art(items[static_cast<size_t>(index)]).has_value();
+    };
+    auto covers = poll(0.05, 200, [&loaded, this] { return loaded(entryAudio_) && loaded(entryAudio_ + 1); });
+    co_await covers;
 }
 
 Task<> SelfTest::entryAtVideoCard() {
