@@ -140,6 +140,8 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
     registerGroup("closureTests", [](SelfTest& test) { return test.closureTests(); });
 
     // The entry and context-menu audits.
+    registerGroup("entryAudit", [](SelfTest& test) { return test.entryAudit(); });
+    registerGroup("menuAuditTests", [](SelfTest& test) { return test.menuAuditTests(); });
 
     // The resolution audit.
     registerGroup("resolutionAudit", [](SelfTest& test) { return test.resolutionAudit(); });

@@ -165,6 +165,12 @@ public:
     selftest::Task<> closureTests();
 
     // ---- The entry and context-menu audits (SelfTest+EntryAudit.cpp, SelfTest+MenuAudit.cpp) ----
+    // The clicks, double clicks and keys on the carousel, the playlist and the video picture each
+    // enter one state or none, and Escape leads back to the plain window.
+    selftest::Task<> entryAudit();
+    // The context menus against their rules, the two menu reports, band switching on the
+    // equalizer page and pictures of eleven context menus.
+    selftest::Task<> menuAuditTests();
 
     // ---- The resolution audit (SelfTest+Resolution.cpp) ----
     // Every queue item's held cover at the sizes the views show (card, frosted, backdrop), the
@@ -339,6 +345,23 @@ private:
     selftest::Task<> esc();
 
     // The entry and context-menu audits: their steps.
+    // The UI states active now, "无" for none.
+    std::string entrySig() const;
+    // The main window to the front and, unless "noActivate", key.
+    void entryFront();
+    // Until the carousel stands on `index` (at most 5 s), then 0.4 s; the settle text.
+    selftest::Task<std::string> entrySettle(int index);
+    // The carousel on the audio item, playing it from 10 s.
+    selftest::Task<> entryAtAudio();
+    // The carousel on the video item's card without playing it, with its diagnostic lines.
+    selftest::Task<> entryAtVideoCard();
+    // The main window in front, then one press of `key`.
+    selftest::Task<> entryPress(int key);
+    // Probe `probe` (1 to 12): its gesture; and the whole probe with its verdict line.
+    selftest::Task<> entryAction(int probe);
+    selftest::Task<> entryProbe(int probe);
+    int entryAudio_ = -1;
+    int entryVideo_ = -1;
 
     // The resolution audit: their steps.
     // Queues the songs with covers of their own sizes that are not queued yet; their ids.

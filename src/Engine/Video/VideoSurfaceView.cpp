@@ -172,7 +172,13 @@ void VideoSurfaceView::mousePressEvent(QMouseEvent* event) {
             return;
         }
     }
-    // Single clicks belong to what lies beneath the video.
+    if (event->button() == Qt::LeftButton) {
+        // A single click on the picture is the picture's and does nothing: passed on, it would
+        // reach the window's blank-area catcher and leave the video stage, so the first click of
+        // every double click would drop the stage instead of toggling full screen.
+        event->accept();
+        return;
+    }
     event->ignore();
 }
 
@@ -189,8 +195,8 @@ bool VideoSurfaceView::isSecondClick(const QMouseEvent& event) {
 }
 
 void VideoSurfaceView::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Double clicks are recognised from the presses themselves (they reach this item even though
-    // single presses are passed on); the synthesised event would count them twice.
+    // Double clicks are recognised from the presses themselves; the synthesised event would count
+    // them twice.
     event->ignore();
 }
 

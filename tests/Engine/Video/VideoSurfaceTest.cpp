@@ -337,7 +337,7 @@ TEST_F(VideoSurface, DoubleClickAndContextMenu) {
     EXPECT_EQ(doubleClicks, 0);
     QTest::mouseDClick(window_, Qt::LeftButton, {}, QPoint(320, 180));
     EXPECT_EQ(doubleClicks, 1);
-    // A triple click toggles once: its third click reaches what lies beneath.
+    // A triple click toggles once: its third click starts over as a single click.
     // (Sent by hand: the test library keeps separate clicks from ever forming a double click.)
     const QPointF at(200, 150);
     const auto click = [&](ulong time) {
