@@ -150,6 +150,11 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
     // The scan, speed and pitch, and chorus checks.
 
     // The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq.
+    registerGroup("lyricsTests", [](SelfTest& test) { return test.lyricsTests(); });
+    registerGroup("autoEqTests", [](SelfTest& test) { return test.autoEqTests(); });
+    registerGroup("coverTests", [](SelfTest& test) { return test.coverTests(); });
+    registerGroup("asrTests", [](SelfTest& test) { return test.asrTests(); });
+    registerGroup("offlineTests", [](SelfTest& test) { return test.offlineTests(); });
 
     // The cover style, updater, add-songs, drop and theme checks.
 
