@@ -145,6 +145,14 @@ Task<> SelfTest::coverTests() {
             continue;
         }
         co_await sleep(1.0);
+        {
+            // The cover is drawn on a worker: wait until one is held before judging which it is.
+            auto drawn = poll(0.1, 100, [&] {
+                const auto now = itemAt(c.file);
+                return now && covers.art(*now).has_value();
+            });
+            co_await drawn;
+        }
         item = itemAt(c.file);
         if (!item) {
             log("✗ 没打开 " + name);
@@ -250,7 +258,7 @@ Task<> SelfTest::coverTests() {
         co_await sleep(0.3);
         covers.setOnlineCoversEnabled(true, true);
         {
-            auto back = poll(0.1, 100, [&] { return infoOf(path).has_value(); });
+            auto back = poll(0.1, 100, [&] { return infoOf(path).has_value() && origin() == "online"; });
             co_await back;
         }
         {

@@ -109,6 +109,11 @@ Task<> SelfTest::offlineTests() {
         monitor->last = t;
     });
     ticker.start();
+    // The same machine's gaps with nothing going on, for scale: a loaded machine delays every
+    // timer, and the failures must add no stall of their own on top of that.
+    co_await sleep(2.0);
+    const double quiet = monitor->longest;
+    monitor->longest = 0;
     const int baseline = Net::attempts();
 
     const auto itemAt = [this](const fs::path& file) -> std::optional<MediaItem> {
@@ -135,6 +140,11 @@ Task<> SelfTest::offlineTests() {
         const auto item = itemAt(file);
         return item && (outcomeOf(file.string()) || covers.fileCoverIDs().count(file.string()) != 0);
     };
+    // Covers are drawn on a worker, which a loaded machine makes slow: the judged one must be held.
+    const auto drawn = [&](const fs::path& file) {
+        const auto item = itemAt(file);
+        return item && covers.art(*item).has_value();
+    };
 
     const fs::path cached = extra / "lyrics" / "周杰伦 - 晴天（自测音轨）.m4a";
     const fs::path embedded = extra / "covers" / "内嵌封面测试 - Coldplay Yellow.m4a";
@@ -151,6 +161,10 @@ Task<> SelfTest::offlineTests() {
         const double took = now() - start;
         if (const auto item = itemAt(file)) {
             co_await sleep(0.8);
+            {
+                auto art = poll(0.1, 100, [&] { return drawn(file); });
+                co_await art;
+            }
             const std::string origin = originOf(itemAt(file));
             log(std::string(origin == "online" ? "✓" : "✗") + " 以前联网查到的封面：离线照常显示（本地缓存，" +
                 std::to_string(ms(took)) + "ms，来源 " + origin + "）");
@@ -166,6 +180,10 @@ Task<> SelfTest::offlineTests() {
         }
         if (itemAt(file)) {
             co_await sleep(0.6);
+            {
+                auto art = poll(0.1, 100, [&] { return drawn(file); });
+                co_await art;
+            }
             const std::string origin = originOf(itemAt(file));
             log(std::string(origin == "file" ? "✓" : "✗") + " 文件内嵌封面：照常显示（来源 " + origin + "）");
         }
@@ -180,6 +198,10 @@ Task<> SelfTest::offlineTests() {
         const double took = now() - start;
         if (const auto item = itemAt(file)) {
             co_await sleep(0.8);
+            {
+                auto art = poll(0.1, 100, [&] { return drawn(file); });
+                co_await art;
+            }
             const MediaDetails* details = covers.details(*item);
             const std::string key = CoverLookup::cacheKey(covers.coverQuery(details ? details->item : *item));
             const bool missMarked = sm::exists(cacheDir / (key + ".none"));
@@ -202,6 +224,10 @@ Task<> SelfTest::offlineTests() {
         }
         const double took = now() - start;
         if (itemAt(file)) {
+            {
+                auto art = poll(0.1, 100, [&] { return drawn(file); });
+                co_await art;
+            }
             const int sent = Net::attempts() - before;
             const bool good = sent == 0 && originOf(itemAt(file)) == "generated";
             log(std::string(good ? "✓" : "✗") + " 刚确认没网：下一首直接用默认封面，" + std::to_string(ms(took)) +
@@ -280,8 +306,8 @@ Task<> SelfTest::offlineTests() {
     }
     ticker.stop();
     monitor->running = false;
-    log(std::string(monitor->longest < 0.25 ? "✓" : "✗") + " 联网功能失败时界面不卡：主线程最长间隔 " +
-        std::to_string(ms(monitor->longest)) + "ms");
+    log(std::string(monitor->longest < 0.25 + quiet ? "✓" : "✗") + " 联网功能失败时界面不卡：主线程最长间隔 " +
+        std::to_string(ms(monitor->longest)) + "ms（同一时刻空闲时 " + std::to_string(ms(quiet)) + "ms）");
     log("  断网测试共发出联网请求 " + std::to_string(Net::attempts() - baseline) + " 次（全部立即失败）");
     pauseEngine();
     co_await sleep(0.3);
