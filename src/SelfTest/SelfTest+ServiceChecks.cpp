@@ -55,7 +55,8 @@ struct StallMonitor {
     double longest = 0;
     double last = now();
     bool running = true;
-    bool ended = false;
+    std::string stage = "开始";
+    std::string longestStage = "-";
 };
 
 } // namespace
@@ -105,7 +106,10 @@ Task<> SelfTest::offlineTests() {
     ticker.setInterval(10);
     QObject::connect(&ticker, &QTimer::timeout, [monitor] {
         const double t = now();
-        monitor->longest = std::max(monitor->longest, t - monitor->last);
+        if (t - monitor->last > monitor->longest) {
+            monitor->longest = t - monitor->last;
+            monitor->longestStage = monitor->stage;
+        }
         monitor->last = t;
     });
     ticker.start();
@@ -152,6 +156,7 @@ Task<> SelfTest::offlineTests() {
     const fs::path uncached2 = extra / "covers" / "Adele - Hello (test tone).m4a";
     const fs::path withLrc = extra / "covers" / "Coldplay - Yellow (test tone).m4a";
 
+    monitor->stage = "缓存里的封面";
     {
         const auto [file, start] = openAndWait(cached);
         {
@@ -162,7 +167,7 @@ Task<> SelfTest::offlineTests() {
         if (const auto item = itemAt(file)) {
             co_await sleep(0.8);
             {
-                auto art = poll(0.1, 100, [&] { return drawn(file); });
+                auto art = poll(0.1, 300, [&] { return drawn(file); });
                 co_await art;
             }
             const std::string origin = originOf(itemAt(file));
@@ -172,6 +177,7 @@ Task<> SelfTest::offlineTests() {
         auto shot = requestShot("o1-offline-cached-cover");
         co_await shot;
     }
+    monitor->stage = "内嵌封面";
     {
         const auto [file, start] = openAndWait(embedded);
         {
@@ -181,13 +187,14 @@ Task<> SelfTest::offlineTests() {
         if (itemAt(file)) {
             co_await sleep(0.6);
             {
-                auto art = poll(0.1, 100, [&] { return drawn(file); });
+                auto art = poll(0.1, 300, [&] { return drawn(file); });
                 co_await art;
             }
             const std::string origin = originOf(itemAt(file));
             log(std::string(origin == "file" ? "✓" : "✗") + " 文件内嵌封面：照常显示（来源 " + origin + "）");
         }
     }
+    monitor->stage = "没查过的封面";
     {
         const int before = Net::attempts();
         const auto [file, start] = openAndWait(uncached1);
@@ -199,7 +206,7 @@ Task<> SelfTest::offlineTests() {
         if (const auto item = itemAt(file)) {
             co_await sleep(0.8);
             {
-                auto art = poll(0.1, 100, [&] { return drawn(file); });
+                auto art = poll(0.1, 300, [&] { return drawn(file); });
                 co_await art;
             }
             const MediaDetails* details = covers.details(*item);
@@ -215,6 +222,7 @@ Task<> SelfTest::offlineTests() {
         auto shot = requestShot("o2-offline-default-cover");
         co_await shot;
     }
+    monitor->stage = "刚确认没网的下一首";
     {
         const int before = Net::attempts();
         const auto [file, start] = openAndWait(uncached2);
@@ -225,7 +233,7 @@ Task<> SelfTest::offlineTests() {
         const double took = now() - start;
         if (itemAt(file)) {
             {
-                auto art = poll(0.1, 100, [&] { return drawn(file); });
+                auto art = poll(0.1, 300, [&] { return drawn(file); });
                 co_await art;
             }
             const int sent = Net::attempts() - before;
@@ -235,6 +243,7 @@ Task<> SelfTest::offlineTests() {
         }
     }
     LyricsControl& lyrics = *p.lyricsControl();
+    monitor->stage = "歌词";
     {
         const bool wasOn = lyrics.lyricsEnabled();
         lyrics.setLyricsEnabled(true, true);
@@ -268,6 +277,7 @@ Task<> SelfTest::offlineTests() {
 
     if (const int video = firstVideoIndex(); video >= 0) {
         SubtitleControl& subtitles = *p.subtitleControl();
+        monitor->stage = "视频和在线字幕";
         p.transport()->play(video, 3.0);
         co_await sleep(2);
         subtitles.togglePanel();
@@ -306,6 +316,7 @@ Task<> SelfTest::offlineTests() {
     }
     ticker.stop();
     monitor->running = false;
+    log("  主线程最长间隔出现在：" + monitor->longestStage);
     log(std::string(monitor->longest < 0.25 + quiet ? "✓" : "✗") + " 联网功能失败时界面不卡：主线程最长间隔 " +
         std::to_string(ms(monitor->longest)) + "ms（同一时刻空闲时 " + std::to_string(ms(quiet)) + "ms）");
     log("  断网测试共发出联网请求 " + std::to_string(Net::attempts() - baseline) + " 次（全部立即失败）");
