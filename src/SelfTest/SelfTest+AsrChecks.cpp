@@ -146,7 +146,9 @@ Task<> SelfTest::asrTests() {
             fixed("%.0f", duration) + " 秒）：用时 " + fixed("%.1f", elapsed) + " 秒（" +
             fixed("%.1f", duration / std::max(elapsed, 0.1)) + "× 实时），" + std::to_string(cues) + " 条字幕，进度最高 " +
             std::to_string(static_cast<int>(highest * 100)) + "%；已挂到播放器：" + subtitleTrack());
-        p.transport()->seekTo(c.seek);
+        // Inside the clip: a seek past its end would end it and move the queue on to the next item.
+        const double seek = duration > 0 ? std::min(c.seek, std::max(duration - 2.0, 0.0)) : c.seek;
+        p.transport()->seekTo(seek);
         p.transport()->play();
         co_await sleep(1.6);
         pauseEngine();
