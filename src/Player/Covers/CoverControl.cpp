@@ -98,8 +98,6 @@ CoverService& CoverControl::coverService() {
             settings.userAgent = CoverServiceSettings::userAgentFor(
                 version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
             settings.iTunesEnabled = [this] { return prefs_.flag(prefkeys::onlineCoversITunes); };
-            // The self-test's stand-in services answer with artwork on the loopback address.
-            settings.allowLoopbackArtwork = selfTest_;
             const CoverDiskCache cache(
                 CoverDiskCache::defaultFolder(selfTest_, selfTest_ ? std::optional(TestHooks::outDir().string()) : std::nullopt));
             covers_.service = std::make_unique<CoverService>(std::move(settings), Net::gate(), clock_, cache,
