@@ -144,6 +144,8 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
             settings.userAgent = CoverServiceSettings::userAgentFor(
                 version.isEmpty() ? std::nullopt : std::optional(version.toStdString()));
             settings.folder = [this] { return runtime_.dir("subtitles"); };
+            // The self-test's stand-in service names downloads on the loopback address.
+            settings.allowLoopbackDownloads = env_.selfTest;
             return std::make_unique<SubtitleService>(std::move(settings), Net::gate(), parent);
         },
         SubtitleSites{prefs_.text(prefkeys::subtitleSearchBase), prefs_.text(prefkeys::subtitleSiteOpenSubtitles),

@@ -162,6 +162,11 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
     registerGroup("chorusTests", [](SelfTest& test) { return test.chorusTests(); });
 
     // The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq.
+    registerGroup("lyricsTests", [](SelfTest& test) { return test.lyricsTests(); });
+    registerGroup("autoEqTests", [](SelfTest& test) { return test.autoEqTests(); });
+    registerGroup("coverTests", [](SelfTest& test) { return test.coverTests(); });
+    registerGroup("asrTests", [](SelfTest& test) { return test.asrTests(); });
+    registerGroup("offlineTests", [](SelfTest& test) { return test.offlineTests(); });
 
     // The cover style, updater, add-songs, drop and theme checks.
     registerGroup("coverStyleTests", [](SelfTest& test) { return test.coverStyleTests(); });

@@ -202,6 +202,18 @@ public:
     selftest::Task<> chorusTests();
 
     // ---- The online service checks: covers, offline, lyrics, speech to text, subtitles, AutoEq (SelfTest+ServiceChecks.cpp and beside it) ----
+    // Online covers: file first, then MusicBrainz and the Cover Art Archive, iTunes only when asked.
+    selftest::Task<> coverTests();
+    // The player without a network (simulated): covers, lyrics, subtitles, no stalls.
+    selftest::Task<> offlineTests();
+    // Automatic online lyrics (LRCLIB).
+    selftest::Task<> lyricsTests();
+    // Local speech-to-text subtitles, with the online subtitle search on the English clip.
+    selftest::Task<> asrTests();
+    // The online subtitle search through the subtitle card.
+    selftest::Task<> subtitleSearchTests();
+    // Headphone correction (AutoEq) into the engine's chain and through an offline render.
+    selftest::Task<> autoEqTests();
 
     // ---- The cover style, updater, add-songs, drop and theme checks (SelfTest+FlowChecks.cpp and beside it) ----
     // Every default-cover style exported for four seeds, and the style assignment on the queue.

@@ -31,6 +31,7 @@ Shared& ready() {
         s.standard = std::make_unique<UserDefaults>(s.arguments.values(), s.file);
         if (Prefs::sandboxFrom(*s.standard)) {
             s.sandbox = std::make_unique<SandboxPreferenceStore>();
+            s.sandbox->takeLaunchValues(*s.standard);
             s.store = s.sandbox.get();
         } else {
             s.store = s.standard.get();

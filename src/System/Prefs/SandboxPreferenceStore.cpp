@@ -1,6 +1,7 @@
 // The sandbox's in-memory preferences.
 #include "System/Prefs/SandboxPreferenceStore.h"
 
+#include "System/Prefs/PrefKeys.h"
 #include "System/Prefs/UserDefaults.h"
 
 namespace quarl {
@@ -27,6 +28,28 @@ bool SandboxPreferenceStore::set(const std::optional<PrefValue>& value, std::str
     }
     memory_.insert_or_assign(std::string(key), *value);
     return true;
+}
+
+void SandboxPreferenceStore::takeLaunchValues(const UserDefaults& defaults) {
+    for (const PrefKey* key : prefkeys::all) {
+        if (key->launch != LaunchSwitch::defaults || !defaults.givenAtLaunch(key->name)) {
+            continue;
+        }
+        switch (key->type) {
+        case PrefType::flag:
+            set(PrefValue(defaults.flag(*key)), key->name);
+            break;
+        case PrefType::number:
+            set(PrefValue(defaults.number(*key)), key->name);
+            break;
+        case PrefType::text:
+            set(PrefValue(defaults.text(*key)), key->name);
+            break;
+        case PrefType::texts:
+        case PrefType::data:
+            break;
+        }
+    }
 }
 
 } // namespace quarl

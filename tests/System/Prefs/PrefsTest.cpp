@@ -166,6 +166,25 @@ TEST(PrefsTest, StoredValuesAreReadOnlyWithTheirOwnTypeButLaunchValuesByTheTextR
     EXPECT_EQ(launched.texts("themeOrder"), std::nullopt);
 }
 
+TEST(PrefsTest, SandboxTakesTheLaunchSwitchesButNoStoredValue) {
+    TempFolder dir;
+    const fs::path file = dir / "QuarlPlayer/preferences.json";
+    writeFile(file, R"({"theme": "ocean", "lyricsLRCLibBase": "https://stored.example/"})");
+    UserDefaults defaults({{"selfTest", "YES"},
+                           {"lyricsLRCLibBase", "http://127.0.0.1:8123/lrclib/"},
+                           {"onlineCovers", "no"},
+                           {"seekStepSeconds", "30"}},
+                          file);
+    SandboxPreferenceStore sandbox;
+    sandbox.takeLaunchValues(defaults);
+    EXPECT_EQ(sandbox.text(prefkeys::lyricsLRCLibBase), "http://127.0.0.1:8123/lrclib/");
+    EXPECT_EQ(sandbox.object("onlineCovers"), std::optional(PrefValue(false)));
+    EXPECT_EQ(sandbox.number(prefkeys::seekStepSeconds), 30);
+    // A stored value that was not given at launch stays out of the sandbox.
+    EXPECT_EQ(sandbox.object("theme"), std::nullopt);
+    EXPECT_EQ(sandbox.text(prefkeys::theme), "system");
+}
+
 TEST(PrefsTest, SandboxStartsEmptyAndNeverWritesTheFile) {
     TempFolder dir;
     const fs::path file = dir / "QuarlPlayer/preferences.json";
