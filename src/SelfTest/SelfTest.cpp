@@ -144,6 +144,9 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
     // The resolution audit.
 
     // The parameter card, full-screen fit and resize checks.
+    registerGroup("cardTests", [](SelfTest& test) { return test.cardTests(); });
+    registerGroup("videoFullscreenFitTest", [](SelfTest& test) { return test.videoFullscreenFitTest(); });
+    registerGroup("resizeTests", [](SelfTest& test) { return test.resizeTests(); });
 
     // The A-B loop checks.
 

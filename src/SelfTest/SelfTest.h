@@ -3,6 +3,7 @@
 
 #include "Menus/MenuNode.h"
 #include "Player/ExitState.h"
+#include "Player/Cards/ParamCard.h"
 #include "SelfTest/ClosureRow.h"
 #include "SelfTest/Awaitables.h"
 #include "SelfTest/Task.h"
@@ -32,6 +33,7 @@ class QWindow;
 namespace quarl {
 
 class PlaybackEngine;
+class FrameStats;
 class PlayerController;
 
 // The one self-test object of a run in self-test mode: it drives the real player and its windows
@@ -168,6 +170,14 @@ public:
     // ---- The resolution audit (SelfTest+Resolution.cpp) ----
 
     // ---- The parameter card, full-screen fit and resize checks (SelfTest+CardChecks.cpp, SelfTest+WindowChecks.cpp) ----
+    // One card at a time, the speed/pitch toggle, Escape and a click outside, refresh and black
+    // video frames while cards switch, the cards' screenshots and the memory before and after.
+    selftest::Task<> cardTests();
+    // A full-screen video fills the window by its own aspect alone, and full screen is left again.
+    selftest::Task<> videoFullscreenFitTest();
+    // No black video frame while the window is resized, goes full screen, mini and back, and while
+    // the picture's aspect changes.
+    selftest::Task<> resizeTests();
 
     // ---- The A-B loop checks (SelfTest+LoopChecks.cpp) ----
 
@@ -295,6 +305,18 @@ private:
     // The resolution audit: their steps.
 
     // The parameter card, full-screen fit and resize checks: their steps.
+    // Everything of the card checks between the two memory lines.
+    selftest::Task<> cardSteps();
+    // The profiling stretches of "cardProfile", each begun by a request file for the profiler.
+    selftest::Task<> cardProfile();
+    // Opens `card` as the one card (none: closes the open card).
+    void openCard(std::optional<ParamCard> card);
+    void closeCardIfOpen();
+    // Each step in turn, held `hold` seconds.
+    selftest::Task<> cardSequence(std::vector<std::optional<ParamCard>> steps, double hold);
+    selftest::Task<FrameFigures> measureCards(std::vector<std::optional<ParamCard>> steps, double hold);
+    // One black-frame line of the resize checks: the counts since the last line.
+    void resizeReport(FrameStats& stats, const std::string& label);
 
     // The A-B loop checks: their steps.
 
