@@ -129,6 +129,19 @@ void SelfTest::resizeReport(FrameStats& stats, const std::string& label) {
         std::to_string(c.partial) + "，单帧最多黑点 " + std::to_string(c.maxBlack) + "/25");
 }
 
+Task<> SelfTest::rewindClip(FrameStats& stats) {
+    if (p.transport()->position() <= 6.0) {
+        co_return;
+    }
+    p.transport()->seekTo(2.0);
+    {
+        auto back = poll(0.1, 50, [this] { return p.transport()->position() < 4.0; });
+        co_await back;
+    }
+    co_await sleep(0.5);
+    stats.take();
+}
+
 Task<> SelfTest::resizeTests() {
     log("== 改尺寸 / 全屏 / 迷你窗 / 改比例：黑帧检测");
     const int video = firstVideoIndex();
@@ -171,6 +184,10 @@ Task<> SelfTest::resizeTests() {
     }
 
     // The window's own full screen, in and out.
+    {
+        auto rewind = rewindClip(*stats);
+        co_await rewind;
+    }
     startBurst("r2-fullscreen-burst", 4.0);
     for (int turn = 0; turn < 2; ++turn) {
         if (QQuickWindow* live = mainWindow()) {
@@ -188,6 +205,10 @@ Task<> SelfTest::resizeTests() {
         co_await wait;
     }
 
+    {
+        auto rewind = rewindClip(*stats);
+        co_await rewind;
+    }
     startBurst("r3-mini-burst", 3.0);
     w.togglePinnedMini();
     co_await sleep(1.5);
@@ -199,6 +220,10 @@ Task<> SelfTest::resizeTests() {
         co_await wait;
     }
 
+    {
+        auto rewind = rewindClip(*stats);
+        co_await rewind;
+    }
     w.setAspect(QStringLiteral("4:3"));
     co_await sleep(1.2);
     w.setAspect(QStringLiteral("no"));

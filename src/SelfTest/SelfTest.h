@@ -317,6 +317,9 @@ private:
     selftest::Task<FrameFigures> measureCards(std::vector<std::optional<ParamCard>> steps, double hold);
     // One black-frame line of the resize checks: the counts since the last line.
     void resizeReport(FrameStats& stats, const std::string& label);
+    // The test clip is short and a loaded machine stretches the stages: past 6 s the clip goes
+    // back to 2 s before the next stage, and the frames of that seek are not counted.
+    selftest::Task<> rewindClip(FrameStats& stats);
 
     // The A-B loop checks: their steps.
 
