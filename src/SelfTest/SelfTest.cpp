@@ -147,6 +147,9 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
     registerGroup("resolutionAudit", [](SelfTest& test) { return test.resolutionAudit(); });
 
     // The parameter card, full-screen fit and resize checks.
+    registerGroup("cardTests", [](SelfTest& test) { return test.cardTests(); });
+    registerGroup("videoFullscreenFitTest", [](SelfTest& test) { return test.videoFullscreenFitTest(); });
+    registerGroup("resizeTests", [](SelfTest& test) { return test.resizeTests(); });
 
     // The A-B loop checks.
     registerGroup("loopTests", [](SelfTest& test) { return test.loopTests(); });

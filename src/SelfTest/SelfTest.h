@@ -3,6 +3,7 @@
 
 #include "Menus/MenuNode.h"
 #include "Player/ExitState.h"
+#include "Player/Cards/ParamCard.h"
 #include "SelfTest/ClosureRow.h"
 #include "SelfTest/Awaitables.h"
 #include "SelfTest/Task.h"
@@ -33,6 +34,7 @@ namespace quarl {
 
 class MPVGLLayer;
 class PlaybackEngine;
+class FrameStats;
 class PlayerController;
 
 // The one self-test object of a run in self-test mode: it drives the real player and its windows
@@ -178,6 +180,14 @@ public:
     selftest::Task<> resolutionAudit();
 
     // ---- The parameter card, full-screen fit and resize checks (SelfTest+CardChecks.cpp, SelfTest+WindowChecks.cpp) ----
+    // One card at a time, the speed/pitch toggle, Escape and a click outside, refresh and black
+    // video frames while cards switch, the cards' screenshots and the memory before and after.
+    selftest::Task<> cardTests();
+    // A full-screen video fills the window by its own aspect alone, and full screen is left again.
+    selftest::Task<> videoFullscreenFitTest();
+    // No black video frame while the window is resized, goes full screen, mini and back, and while
+    // the picture's aspect changes.
+    selftest::Task<> resizeTests();
 
     // ---- The A-B loop checks (SelfTest+LoopChecks.cpp) ----
     // The loop from the controller's side on an audio and a video item, its pictures, the video
@@ -385,6 +395,21 @@ private:
     selftest::Task<> resolutionRemoveSongs(std::vector<std::string> added);
 
     // The parameter card, full-screen fit and resize checks: their steps.
+    // Everything of the card checks between the two memory lines.
+    selftest::Task<> cardSteps();
+    // The profiling stretches of "cardProfile", each begun by a request file for the profiler.
+    selftest::Task<> cardProfile();
+    // Opens `card` as the one card (none: closes the open card).
+    void openCard(std::optional<ParamCard> card);
+    void closeCardIfOpen();
+    // Each step in turn, held `hold` seconds.
+    selftest::Task<> cardSequence(std::vector<std::optional<ParamCard>> steps, double hold);
+    selftest::Task<FrameFigures> measureCards(std::vector<std::optional<ParamCard>> steps, double hold);
+    // One black-frame line of the resize checks: the counts since the last line.
+    void resizeReport(FrameStats& stats, const std::string& label);
+    // The test clip is short and a loaded machine stretches the stages: past 6 s the clip goes
+    // back to 2 s before the next stage, and the frames of that seek are not counted.
+    selftest::Task<> rewindClip(FrameStats& stats);
 
     // The A-B loop checks: their steps.
     // Renders one seam variant off the GUI thread, measures it and writes its line.

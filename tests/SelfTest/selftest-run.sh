@@ -146,9 +146,9 @@ else
     fail "without -testMedia: no \"缺少 -testMedia\" line"
 fi
 
-# 2. A selector whose check groups this build does not have: said so, and the run still ends.
-run_selector cards -onlyCards YES
-grep -qF "– 检查组 cardTests 不在这一版里，跳过" "$work/out-cards/selftest.log" || fail "cards: the missing group is not named"
+# 2. A check group this build does not have: said so, and the run still ends.
+run_selector missing -onlyGroups noSuchGroup
+grep -qF "– 检查组 noSuchGroup 不在这一版里，跳过" "$work/out-missing/selftest.log" || fail "missing: the missing group is not named"
 
 # 3. The fixed screenshot set, every picture answered by the responder, which finds the window
 #    without being told the player's PID.

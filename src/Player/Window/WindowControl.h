@@ -82,6 +82,8 @@ public:
 
     // ---- Chrome and the lifted card ----
     bool chromeVisible() const { return chromeVisible_; }
+    // Shows or hides the on-screen chrome at once, without a hiding delay.
+    void setChromeVisible(bool visible);
     // Shows the on-screen chrome; while a video plays on the Now Playing tab it hides again 2.5 s later.
     void pokeChrome();
     // Shows the on-screen chrome without a hiding delay (while a parameter card is open).
@@ -196,7 +198,6 @@ private:
         return assignNotify(*this, field, std::move(value), signal);
     }
 
-    void setChromeVisible(bool visible);
     bool mainWindowFullScreen() const;
     void animateWindow(const WindowFrame& target, double duration);
     void windowAnimTick(int generation, WindowFrame from, WindowFrame target, double t0, double duration);

@@ -1,0 +1,237 @@
+// SelfTest: the window-shape checks of a playing video: full screen fills the window by the
+// picture's own aspect (no stage margin, bars on one axis at most), and no black video frame while
+// the window is resized, goes full screen, mini and back, and while the aspect changes.
+#include "SelfTest/SelfTest.h"
+
+#include "Engine/PlaybackEngine.h"
+#include "Engine/Video/MPVGLLayer.h"
+#include "Engine/Video/VideoSurfaceView.h"
+#include "Player/PlayerController.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/MainTab.h"
+#include "Player/Window/WindowControl.h"
+#include "PlayerCore/ViewMath/Stage/VideoLayout.h"
+#include "SelfTest/FrameStats.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+
+namespace quarl {
+
+using selftest::Task;
+
+namespace {
+
+const char* boolText(bool on) {
+    return on ? "true" : "false";
+}
+
+std::string whole(double value) {
+    return std::to_string(static_cast<long long>(value));
+}
+
+MPVGLLayer* videoLayer(PlayerController& p) {
+    auto* surface = qobject_cast<VideoSurfaceView*>(p.videoSurface());
+    return surface ? &surface->glLayer() : nullptr;
+}
+
+} // namespace
+
+Task<> SelfTest::videoFullscreenFitTest() {
+    log("== 视频全屏铺满（去掉播放器容器边框）");
+    WindowControl& w = *p.window();
+    w.syncWindowFullScreen();
+    if (w.windowFullScreen()) {
+        w.toggleFullScreen();
+        co_await sleep(2.0);
+        w.syncWindowFullScreen();
+    }
+    const int video = firstVideoIndex();
+    if (video < 0) {
+        log("✗ 没有视频素材");
+        co_return;
+    }
+    w.selectTab(MainTab::nowPlaying);
+    p.transport()->play(video, 8.0);
+    co_await sleep(1.5);
+    if (!w.chromeVisible()) {
+        w.pokeChrome();
+        co_await sleep(0.3);
+    }
+    auto stage = [this, &w] { return p.isVideo() && !w.videoStageDismissed(); };
+    const MediaItem* current = p.current();
+    char line[400];
+    std::snprintf(line, sizeof line, "  片源比例 %.4f（%s），窗口全屏=%s 舞台=%s", w.videoAspect(),
+                  current ? current->title.c_str() : "-", boolText(w.windowFullScreen()), boolText(stage()));
+    log(line);
+
+    w.toggleFullScreen();
+    co_await sleep(2.4);
+    w.syncWindowFullScreen();
+    co_await sleep(3.2);
+
+    QQuickWindow* window = mainWindow();
+    QQuickItem* content = window ? window->contentItem() : nullptr;
+    QQuickItem* surface = p.videoSurface();
+    if (!content || !surface) {
+        log("✗ 没有主窗口");
+        co_return;
+    }
+    const QRectF actual = surface->mapRectToItem(content, surface->boundingRect());
+    const VideoFit expected = VideoLayout::fitted(content->width(), content->height(), w.videoAspect());
+    const double ratio = actual.height() > 0 ? actual.width() / actual.height() : 0;
+    const double aspectError = std::abs(ratio - w.videoAspect());
+    const bool fits = std::abs(actual.x() - expected.x) < 4 && std::abs(actual.y() - expected.y) < 4 &&
+                      std::abs(actual.width() - expected.width) < 4 && std::abs(actual.height() - expected.height) < 4;
+    const bool oneAxis = expected.letterboxLeft + expected.letterboxRight < 1 ||
+                         expected.letterboxTop + expected.letterboxBottom < 1;
+    const bool passed = w.windowFullScreen() && stage() && fits && aspectError < 0.01 && oneAxis;
+    std::snprintf(line, sizeof line,
+                  "%s 视频全屏铺满：窗口 %s×%s，画面 %s,%s %s×%s，期望 %s,%s %s×%s；左右留黑 %.1f+%.1f 上下留黑 %.1f+%.1f"
+                  "（仅片源比例，无 36pt 容器边距）；比例误差 %.4f；全屏=%s 舞台=%s",
+                  passed ? "✓" : "✗", whole(content->width()).c_str(), whole(content->height()).c_str(),
+                  whole(actual.x()).c_str(), whole(actual.y()).c_str(), whole(actual.width()).c_str(),
+                  whole(actual.height()).c_str(), whole(expected.x).c_str(), whole(expected.y).c_str(),
+                  whole(expected.width).c_str(), whole(expected.height).c_str(), expected.letterboxLeft,
+                  expected.letterboxRight, expected.letterboxTop, expected.letterboxBottom, aspectError,
+                  boolText(w.windowFullScreen()), boolText(stage()));
+    log(line);
+    {
+        auto shot = requestShot("fs1-video-fullscreen-fit");
+        co_await shot;
+    }
+    const bool chrome = w.chromeVisible();
+    w.setChromeVisible(false);
+    co_await sleep(0.5);
+    {
+        auto shot = requestShot("fs1b-video-fullscreen-clean");
+        co_await shot;
+    }
+    if (w.chromeVisible() != chrome) {
+        w.setChromeVisible(chrome);
+    }
+    w.toggleFullScreen();
+    co_await sleep(2.0);
+    w.syncWindowFullScreen();
+    log(std::string(w.windowFullScreen() ? "✗" : "✓") + " 退出全屏后窗口已复原");
+}
+
+void SelfTest::resizeReport(FrameStats& stats, const std::string& label) {
+    const FrameStats::Counts c = stats.take();
+    const bool clean = c.frames >= 1 && c.blackFrames == 0;
+    log(std::string(clean ? "✓" : "✗") + " " + label + "：渲染 " + std::to_string(c.frames) + " 帧（" +
+        std::to_string(c.sizes) + " 种尺寸），整帧黑 " + std::to_string(c.blackFrames) + " 帧，局部黑点帧 " +
+        std::to_string(c.partial) + "，单帧最多黑点 " + std::to_string(c.maxBlack) + "/25");
+}
+
+Task<> SelfTest::rewindClip(FrameStats& stats) {
+    if (p.transport()->position() <= 6.0) {
+        co_return;
+    }
+    p.transport()->seekTo(2.0);
+    {
+        auto back = poll(0.1, 50, [this] { return p.transport()->position() < 4.0; });
+        co_await back;
+    }
+    co_await sleep(0.5);
+    stats.take();
+}
+
+Task<> SelfTest::resizeTests() {
+    log("== 改尺寸 / 全屏 / 迷你窗 / 改比例：黑帧检测");
+    const int video = firstVideoIndex();
+    QQuickWindow* window = mainWindow();
+    MPVGLLayer* layer = videoLayer(p);
+    if (video < 0 || !window || !layer) {
+        co_return;
+    }
+    WindowControl& w = *p.window();
+    w.setAspect(QStringLiteral("no"));
+    w.selectTab(MainTab::nowPlaying);
+    p.transport()->play(video, 2.0);
+    co_await sleep(2.0);
+
+    auto stats = std::make_shared<FrameStats>();
+    layer->setFrameProbe(
+        [stats](int width, int height, int black, int samples) { stats->probe(width, height, black, samples); });
+    stats->take();
+    const QRect start = window->geometry();
+
+    // A live resize: one period of a sine over 90 steps, the origin kept, the window first shrinking.
+    startBurst("r1-resize-burst", 3.5);
+    co_await sleep(0.3);
+    for (int k = 0; k < 90; ++k) {
+        const double l = 1 - 0.32 * std::sin(2 * std::numbers::pi * k / 90);
+        if (QQuickWindow* live = mainWindow()) {
+            live->setGeometry(start.x(), start.y(), static_cast<int>(std::lround(l * start.width())),
+                              static_cast<int>(std::lround((0.5 * l + 0.5) * start.height())));
+        }
+        co_await sleep(0.016);
+    }
+    if (QQuickWindow* live = mainWindow()) {
+        live->setGeometry(start);
+    }
+    co_await sleep(0.5);
+    resizeReport(*stats, "拖动改窗口大小");
+    {
+        auto wait = waitBurst("r1-resize-burst");
+        co_await wait;
+    }
+
+    // The window's own full screen, in and out.
+    {
+        auto rewind = rewindClip(*stats);
+        co_await rewind;
+    }
+    startBurst("r2-fullscreen-burst", 4.0);
+    for (int turn = 0; turn < 2; ++turn) {
+        if (QQuickWindow* live = mainWindow()) {
+            if (live->windowStates() & Qt::WindowFullScreen) {
+                live->showNormal();
+            } else {
+                live->showFullScreen();
+            }
+        }
+        co_await sleep(2.2);
+    }
+    resizeReport(*stats, "全屏进入/退出");
+    {
+        auto wait = waitBurst("r2-fullscreen-burst");
+        co_await wait;
+    }
+
+    {
+        auto rewind = rewindClip(*stats);
+        co_await rewind;
+    }
+    startBurst("r3-mini-burst", 3.0);
+    w.togglePinnedMini();
+    co_await sleep(1.5);
+    w.togglePinnedMini();
+    co_await sleep(1.5);
+    resizeReport(*stats, "迷你窗切换");
+    {
+        auto wait = waitBurst("r3-mini-burst");
+        co_await wait;
+    }
+
+    {
+        auto rewind = rewindClip(*stats);
+        co_await rewind;
+    }
+    w.setAspect(QStringLiteral("4:3"));
+    co_await sleep(1.2);
+    w.setAspect(QStringLiteral("no"));
+    co_await sleep(1.2);
+    resizeReport(*stats, "改画面比例（4:3 → 原始）");
+
+    layer->setFrameProbe({});
+    pauseEngine();
+}
+
+} // namespace quarl
