@@ -113,11 +113,6 @@ QQuickItem* itemAt(QQuickItem* item, QPointF scenePoint) {
     return item->contains(local) ? item : nullptr;
 }
 
-MPVGLLayer* videoLayer(PlayerController& p) {
-    auto* surface = qobject_cast<VideoSurfaceView*>(p.videoSurface());
-    return surface ? &surface->glLayer() : nullptr;
-}
-
 } // namespace
 
 Task<> SelfTest::cardTests() {
@@ -232,7 +227,7 @@ Task<> SelfTest::cardSteps() {
     const bool exposed = window && window->isExposed();
     // Mesa's software renderer draws at the rate the CPU leaves it, not at the screen's: like a
     // covered window, its refresh is logged and not judged against the screen.
-    const MPVGLLayer* glLayer = videoLayer(p);
+    const MPVGLLayer* glLayer = videoLayer();
     const bool softwareGL = glLayer && glLayer->softwareRenderer();
     const bool visible = exposed && !softwareGL;
     char line[320];
@@ -337,7 +332,7 @@ Task<> SelfTest::cardSteps() {
         }
         co_await sleep(1.0);
         auto stats = std::make_shared<FrameStats>();
-        MPVGLLayer* layer = videoLayer(p);
+        MPVGLLayer* layer = videoLayer();
         if (layer) {
             layer->setFrameProbe([stats](int width, int height, int black, int samples) {
                 stats->probe(width, height, black, samples);

@@ -59,11 +59,6 @@ int SelfTest::scanTestIndex() const {
     return -1;
 }
 
-MPVGLLayer* SelfTest::videoLayer() const {
-    auto* surface = qobject_cast<VideoSurfaceView*>(p.videoSurface());
-    return surface ? &surface->glLayer() : nullptr;
-}
-
 Task<> SelfTest::scanTests() {
     log("== 循环播放按钮（播放栏最左）");
     {

@@ -35,11 +35,6 @@ std::string whole(double value) {
     return std::to_string(static_cast<long long>(value));
 }
 
-MPVGLLayer* videoLayer(PlayerController& p) {
-    auto* surface = qobject_cast<VideoSurfaceView*>(p.videoSurface());
-    return surface ? &surface->glLayer() : nullptr;
-}
-
 } // namespace
 
 Task<> SelfTest::videoFullscreenFitTest() {
@@ -146,7 +141,7 @@ Task<> SelfTest::resizeTests() {
     log("== 改尺寸 / 全屏 / 迷你窗 / 改比例：黑帧检测");
     const int video = firstVideoIndex();
     QQuickWindow* window = mainWindow();
-    MPVGLLayer* layer = videoLayer(p);
+    MPVGLLayer* layer = videoLayer();
     if (video < 0 || !window || !layer) {
         co_return;
     }

@@ -1,6 +1,8 @@
 // SelfTest: the run, the sequencer and its selectors, the end of a run, the log and output files.
 #include "SelfTest/SelfTest.h"
 
+#include "Engine/Video/MPVGLLayer.h"
+#include "Engine/Video/VideoSurfaceView.h"
 #include "Player/Audio/AudioControl.h"
 #include "Player/Cards/CardControl.h"
 #include "Player/Covers/CoverControl.h"
@@ -326,6 +328,11 @@ std::string SelfTest::engineText(const char* name, const std::string& fallback) 
         return fallback;
     }
     return engine_->getString(name).value_or(fallback);
+}
+
+MPVGLLayer* SelfTest::videoLayer() const {
+    auto* surface = qobject_cast<VideoSurfaceView*>(p.videoSurface());
+    return surface ? &surface->glLayer() : nullptr;
 }
 
 int SelfTest::firstVideoIndex() const {

@@ -264,6 +264,8 @@ private:
     // An engine property read straight, or the fallback without a handle or a value.
     double engineDouble(const char* name, double fallback) const;
     std::string engineText(const char* name, const std::string& fallback) const;
+    // The video surface's layer, whose frame probe counts frames; none without the surface.
+    MPVGLLayer* videoLayer() const;
     int firstVideoIndex() const;
     int firstAudioIndex(const std::string& title, bool audioOnly) const;
     QRectF contentBox() const;
@@ -432,8 +434,6 @@ private:
     selftest::Task<> scanReplayChecks(int index);
     // The offline renders with pitch swaps, one line per source.
     selftest::Task<> pitchRenderChecks();
-    // The video surface's layer, whose frame probe counts frames; none without the surface.
-    MPVGLLayer* videoLayer() const;
     // A file of the "testmedia-extra" folder beside the media folder; none without "testMedia".
     std::optional<std::filesystem::path> extraMedia(const std::string& name) const;
     // The click-free replay of a scan on `path`'s samples from 10 s: its judged line, or (`judged`
