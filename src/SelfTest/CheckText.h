@@ -2,6 +2,7 @@
 // CheckText: the number and flag forms of the check groups' log lines.
 
 #include <charconv>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,16 @@ namespace quarl::selftest {
 // A flag as the log writes it: "true" or "false".
 inline std::string flagText(bool value) {
     return value ? "true" : "false";
+}
+
+// A printf-style text ("%.1f fps", "%d / %d").
+[[gnu::format(printf, 1, 2)]] inline std::string printfText(const char* pattern, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
 }
 
 // A number with a fixed count of decimals ("%.1f" and the like).

@@ -2,6 +2,7 @@
 // subtitle file per clip, progress, the track attached, a running recognition cancelled), and the
 // online subtitle search through the subtitle card while the English clip is loaded.
 #include "SelfTest/SelfTest.h"
+#include "SelfTest/CheckText.h"
 #include "SelfTest/ServiceMedia.h"
 
 #include "Engine/PlaybackEngine.h"
@@ -52,12 +53,6 @@ const AsrClip asrClips[] = {
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::string fixed(const char* pattern, double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
 }
 
 std::string readText(const fs::path& file) {
@@ -143,8 +138,8 @@ Task<> SelfTest::asrTests() {
         }
         const size_t cues = made ? cueCount(readText(output)) : 0;
         log(std::string(made ? "✓" : "✗") + " 识别「" + c.file + "」（" + std::string(title(c.language)) + "，片长 " +
-            fixed("%.0f", duration) + " 秒）：用时 " + fixed("%.1f", elapsed) + " 秒（" +
-            fixed("%.1f", duration / std::max(elapsed, 0.1)) + "× 实时），" + std::to_string(cues) + " 条字幕，进度最高 " +
+            selftest::printfText("%.0f", duration) + " 秒）：用时 " + selftest::printfText("%.1f", elapsed) + " 秒（" +
+            selftest::printfText("%.1f", duration / std::max(elapsed, 0.1)) + "× 实时），" + std::to_string(cues) + " 条字幕，进度最高 " +
             std::to_string(static_cast<int>(highest * 100)) + "%；已挂到播放器：" + subtitleTrack());
         // Inside the clip: a seek past its end would end it and move the queue on to the next item.
         const double seek = duration > 0 ? std::min(c.seek, std::max(duration - 2.0, 0.0)) : c.seek;

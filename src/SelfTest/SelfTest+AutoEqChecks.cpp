@@ -11,6 +11,7 @@
 #include "Player/Transport/TransportControl.h"
 #include "PlayerCore/Analysis/LoopSeam.h"
 #include "PlayerCore/Audio/AutoEq.h"
+#include "SelfTest/CheckText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -61,12 +62,6 @@ std::optional<LoopSeam::Audio> readRender(const std::filesystem::path& file) {
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return LoopSeam::readWAV(bytes);
-}
-
-std::string format(const char* pattern, double a, double b = 0, double c = 0) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, a, b, c);
-    return text;
 }
 
 } // namespace
@@ -182,11 +177,11 @@ Task<> SelfTest::autoEqTests() {
                 const double measured = 20 * std::log10(on / std::max(off, 1e-30));
                 const double expected = curve->gain(f) + preamp;
                 worst = std::max(worst, std::abs(measured - expected));
-                items += (items.empty() ? "" : "，") + format("%.0fHz %+.1f/%+.1f", f, measured, expected);
+                items += (items.empty() ? "" : "，") + selftest::printfText("%.0fHz %+.1f/%+.1f", f, measured, expected);
             }
             const bool good = peak <= 1.0f && worst < 1.0;
             log(std::string(good ? "✓" : "✗") + " 离线校验（实测/曲线 dB）：" + items + "；最大偏差 " +
-                format("%.2f", worst) + " dB；峰值 " + format("%.3f", peak) + "（≤1 不削波）");
+                selftest::printfText("%.2f", worst) + " dB；峰值 " + selftest::printfText("%.3f", peak) + "（≤1 不削波）");
         }
     }
 

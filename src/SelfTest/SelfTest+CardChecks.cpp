@@ -16,6 +16,7 @@
 #include "Player/Transport/TransportControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
+#include "SelfTest/CheckText.h"
 #include "SelfTest/FramePacing.h"
 #include "SelfTest/FrameStats.h"
 #include "System/Prefs/Prefs.h"
@@ -76,12 +77,6 @@ double residentMB() {
         }
     }
     return -1;
-}
-
-std::string format(const char* pattern, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
 }
 
 // The class name of an item as its type reads ("ParameterCardStack_QMLTYPE_3" → "ParameterCardStack").
@@ -368,7 +363,7 @@ Task<> SelfTest::cardSteps() {
         }
         const bool clean = counts.frames >= 1 && counts.blackFrames == 0;
         log(std::string(clean ? "✓" : "✗") + " 视频上开关 / 切换卡片：视频渲染 " + std::to_string(counts.frames) + " 帧（片源 " +
-            format("%.0f", sourceFps) + " fps，连拍 + 测量共约 7 秒），整帧黑 " + std::to_string(counts.blackFrames) +
+            selftest::printfText("%.0f", sourceFps) + " fps，连拍 + 测量共约 7 秒），整帧黑 " + std::to_string(counts.blackFrames) +
             " 帧，局部黑点帧 " + std::to_string(counts.partial) + "，单帧最多黑点 " + std::to_string(counts.maxBlack) +
             "/25；mpv 累计丢帧 " + std::to_string(static_cast<long long>(drops)));
         std::snprintf(line, sizeof line, " 视频上卡片过渡的界面帧间隔：%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps,

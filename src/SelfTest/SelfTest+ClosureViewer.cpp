@@ -13,6 +13,7 @@
 #include "Player/Viewer/ViewerControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
+#include "SelfTest/CheckText.h"
 #include "UI/Items/Viewer/CoverViewerView.h"
 
 #include <QElapsedTimer>
@@ -34,15 +35,6 @@ namespace {
 
 std::string yesNo(bool value) {
     return value ? "true" : "false";
-}
-
-std::string format(const char* pattern, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
-    va_end(args);
-    return buffer;
 }
 
 std::string whole(double value) {
@@ -85,7 +77,7 @@ std::string offscreenDetail(const ViewerFrost::Layout& layout, double w, double 
     }
     std::string joined;
     for (const auto& r : off) {
-        joined += (joined.empty() ? "" : "; ") + format("%s (%.1f,%.1f,%.1f×%.1f)", r.name.c_str(), r.x, r.y,
+        joined += (joined.empty() ? "" : "; ") + selftest::printfText("%s (%.1f,%.1f,%.1f×%.1f)", r.name.c_str(), r.x, r.y,
                                                         r.width, r.height);
     }
     return "越界: " + joined;
@@ -101,7 +93,7 @@ QPointF imageCentre(const CoverViewerView* view) {
 }
 
 std::string figuresText(const SelfTest::FrameFigures& f) {
-    return format("%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps, f.p95, f.maxDt, f.slow, f.n);
+    return selftest::printfText("%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps, f.p95, f.maxDt, f.slow, f.n);
 }
 
 } // namespace
@@ -122,7 +114,7 @@ void SelfTest::viewerCornerOK(const std::string& label) {
     const double radius = view ? view->imageRadius() : 0;
     const double expected = std::max(0.0, side * ViewerFrost::cornerRatio);
     closureMark("观赏封面有圆角（" + label + "）", std::abs(radius - expected) <= 1 && side > 32,
-                format("（显示边长 %.1f，圆角 %.1f，期望 %.1f）", side, radius, expected));
+                selftest::printfText("（显示边长 %.1f，圆角 %.1f，期望 %.1f）", side, radius, expected));
 }
 
 Task<> SelfTest::viewerSettle() {
@@ -234,7 +226,7 @@ Task<bool> SelfTest::viewerCoverReady(int index) {
     const std::string title = index >= 0 && index < static_cast<int>(items.size())
                                   ? items[static_cast<size_t>(index)].title
                                   : std::string("?");
-    log(format("  （等「%s」的封面 %.1f 秒，%s）", title.c_str(), waited.elapsed() / 1000.0,
+    log(selftest::printfText("  （等「%s」的封面 %.1f 秒，%s）", title.c_str(), waited.elapsed() / 1000.0,
                arrived ? "到了" : "还没到，观赏打不开的检查会失败"));
     co_return arrived;
 }
@@ -287,7 +279,7 @@ Task<> SelfTest::viewerTransportCheck(std::string tag, std::string shotPrefix) {
     const ViewerFrost::Point play = ViewerFrost::playButtonCenter(layout);
     if (QQuickWindow* window = mainWindow(); window && window->contentItem()) {
         const std::string hit = hitName(window, QPointF(play.x, play.y));
-        log("  " + tag + " 播放键坐标 (" + format("%.1f, %.1f", play.x, play.y) + ") 命中 " + hit);
+        log("  " + tag + " 播放键坐标 (" + selftest::printfText("%.1f, %.1f", play.x, play.y) + ") 命中 " + hit);
         const auto& row = layout.controlRow;
         const bool inRow = play.x >= row.x && play.x <= row.maxX() && play.y >= row.y && play.y <= row.maxY();
         closureMark("播放键坐标落在控件矩形" + end, inRow, "（命中 " + hit + "）");
@@ -354,9 +346,9 @@ Task<> SelfTest::viewerTransportCheck(std::string tag, std::string shotPrefix) {
         co_await sleep(0.7);
         const double p1 = t.position();
         if (playingNow) {
-            closureMark("恢复后进度继续推进" + end, p0 + 0.25 < p1, format("（%.2f→%.2f）", p0, p1));
+            closureMark("恢复后进度继续推进" + end, p0 + 0.25 < p1, selftest::printfText("（%.2f→%.2f）", p0, p1));
         } else {
-            closureMark("暂停后进度停止推进" + end, std::abs(p1 - p0) < 0.25, format("（%.2f→%.2f）", p0, p1));
+            closureMark("暂停后进度停止推进" + end, std::abs(p1 - p0) < 0.25, selftest::printfText("（%.2f→%.2f）", p0, p1));
         }
         {
             auto shot = requestShot(shotPrefix + (playingNow ? "-playing" : "-paused"));
@@ -383,7 +375,7 @@ Task<> SelfTest::viewerTransportCheck(std::string tag, std::string shotPrefix) {
         const std::optional<std::string> pathNow = now ? std::optional(now->id()) : std::nullopt;
         const bool sameTrack = pathNow == path;
         closureMark("拖动进度仍原轨" + end, sameTrack && t.position() >= 0.4 * duration,
-                    format("（轨 %s 位置 %.1f / %.1f）", sameTrack ? "未变" : "变了", t.position(), duration));
+                    selftest::printfText("（轨 %s 位置 %.1f / %.1f）", sameTrack ? "未变" : "变了", t.position(), duration));
     }
 
     if (viewer.isOpen() && t.isPlaying() != wasPlaying) {
@@ -437,7 +429,7 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
         const bool placed = std::abs(shown.x() - c.x) <= 3 && std::abs(shown.y() - c.y) <= 3 &&
                             std::abs(shown.width() - c.size) <= 3 && std::abs(shown.height() - c.size) <= 3;
         closureMark("适应态右侧小封面位置", placed,
-                    format("（显示 (%.1f, %.1f, %.1f×%.1f) 期望 (%.1f, %.1f, %.1f)）", shown.x(), shown.y(),
+                    selftest::printfText("（显示 (%.1f, %.1f, %.1f×%.1f) 期望 (%.1f, %.1f, %.1f)）", shown.x(), shown.y(),
                            shown.width(), shown.height(), c.x, c.y, c.size));
     }
     {
@@ -494,9 +486,9 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
     }
     const double waited = p.carousel()->lastCardClickDelay() * 1000;
     closureMark("单击中间卡翻面", p.window()->isLifted(),
-                format("（等双击 %.0f ms，点下到开始翻面 %.0f ms，系统双击间隔 %.0f ms）", waited, liftedAfter,
+                selftest::printfText("（等双击 %.0f ms，点下到开始翻面 %.0f ms，系统双击间隔 %.0f ms）", waited, liftedAfter,
                        static_cast<double>(QGuiApplication::styleHints()->mouseDoubleClickInterval())));
-    log(format("  单击翻面延迟：%.0f ms", waited));
+    log(selftest::printfText("  单击翻面延迟：%.0f ms", waited));
     co_await sleep(0.9);
 
     // A double-click on the back enters the viewer, and the card stays lifted under it.
@@ -677,10 +669,10 @@ Task<> SelfTest::viewerZoomChecks() {
         auto settle = viewerSettle();
         co_await settle;
     }
-    closureMark("⌘+ / ⌘− / ⌘0（最大 " + format("%.1f", maximum / fit) + " 倍封顶）",
+    closureMark("⌘+ / ⌘− / ⌘0（最大 " + selftest::printfText("%.1f", maximum / fit) + " 倍封顶）",
                 zoomedAfterPlus && backOK && capped && !zoomed(),
                 "（放大 " + yesNo(zoomedAfterPlus) + " 缩回 " + yesNo(backOK) + " 封顶 " + yesNo(capped) + " 归位 " +
-                    yesNo(!zoomed()) + "，现在 " + format("%.2f", scale() / fit) + " 倍）");
+                    yesNo(!zoomed()) + "，现在 " + selftest::printfText("%.2f", scale() / fit) + " 倍）");
     if (CoverViewerView* v = view()) {
         v->zoomTo(inspect * 2.5, false);
     }
@@ -701,7 +693,7 @@ Task<> SelfTest::viewerZoomChecks() {
         const ViewerFrost::Point after = v->imagePoint(at);
         const double drift = std::hypot(after.x - before.x, after.y - before.y);
         closureMark("滚轮以指针为中心放大", zoomed() && drift < 1.5 && scale() > inspect * 2.6,
-                    format("（指针下像素漂移 %.2f）", drift));
+                    selftest::printfText("（指针下像素漂移 %.2f）", drift));
         for (int i = 0; i < 10; ++i) {
             v->wheel(-3, false, at);
         }
@@ -734,7 +726,7 @@ Task<> SelfTest::viewerZoomChecks() {
     {
         const double glide = view() ? view()->lastMomentumDistance() : 0;
         closureMark("拖动松手有惯性、停在边界内", gliding && glide > 1 && view() && view()->inBounds(),
-                    format("（惯性滑行 %.0f 点）", glide));
+                    selftest::printfText("（惯性滑行 %.0f 点）", glide));
     }
     viewerCornerOK("平移后");
     if (CoverViewerView* v = view()) {
@@ -762,7 +754,7 @@ Task<> SelfTest::viewerZoomChecks() {
     const double edge = view() ? view()->panBounds().x.hi : 0;
     const double press = std::min(0.1 * viewerArea().width(), edge - x1 - 0.5);
     closureMark("⌥→ / ⌥← 平移（每下挪窗口宽的 12%，到边为止）", x1 < x0 - 1 && x2 > x1 + press,
-                format("（x %.0f → %.0f → %.0f，左边界 %.0f）", x0, x1, x2, edge));
+                selftest::printfText("（x %.0f → %.0f → %.0f，左边界 %.0f）", x0, x1, x2, edge));
 
     // A plain arrow still seeks, and the picture stays put.
     const double p0 = p.transport()->position();
@@ -772,7 +764,7 @@ Task<> SelfTest::viewerZoomChecks() {
     {
         const ViewerFrost::Point o1 = view() ? view()->origin() : ViewerFrost::Point{-1, -1};
         closureMark("观赏中方向键仍是快进（画面不动）", p.transport()->position() > p0 + 2 && o1 == o0,
-                    format("（%.1f → %.1f 秒）", p0, p.transport()->position()));
+                    selftest::printfText("（%.1f → %.1f 秒）", p0, p.transport()->position()));
     }
     co_await sleep(0.3);
 
@@ -858,7 +850,7 @@ Task<> SelfTest::viewerZoomChecks() {
             const ViewerFrost::Point d1 = view() ? view()->origin() : ViewerFrost::Point{};
             const double moved = std::hypot(d1.x - d0.x, d1.y - d0.y);
             closureMark("拖动超过阈值只平移、不退出", viewer.isOpen() && !viewer.closing() && moved > 3 && zoomed(),
-                        format("（仍开着=%s 仍放大=%s 平移 %.1f 点）", yesNo(viewer.isOpen() && !viewer.closing()).c_str(),
+                        selftest::printfText("（仍开着=%s 仍放大=%s 平移 %.1f 点）", yesNo(viewer.isOpen() && !viewer.closing()).c_str(),
                                yesNo(zoomed()).c_str(), moved));
             // The first Escape returns to the fit view, the second closes.
             if (viewerStablyOpen()) {

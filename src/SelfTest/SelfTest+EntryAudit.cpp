@@ -14,6 +14,7 @@
 #include "Player/Viewer/ViewerControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
+#include "SelfTest/CheckText.h"
 #include "SelfTest/EntryProbe.h"
 #include "System/Prefs/PrefKeys.h"
 
@@ -30,12 +31,6 @@ namespace quarl {
 using selftest::Task;
 
 namespace {
-
-std::string format(const char* pattern, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
 
 std::string yesNo(bool value) {
     return value ? "true" : "false";
@@ -110,8 +105,8 @@ Task<std::string> SelfTest::entrySettle(int index) {
     }
     co_await sleep(0.4);
     const MediaItem* current = p.current();
-    co_return "停稳用时 " + format("%.1f", waited.elapsed() / 1000.0) + " 秒，位置 " +
-        format("%.3f", p.carousel()->physics().position()) + "，当前曲目 " + (current ? current->title : "-");
+    co_return "停稳用时 " + selftest::printfText("%.1f", waited.elapsed() / 1000.0) + " 秒，位置 " +
+        selftest::printfText("%.3f", p.carousel()->physics().position()) + "，当前曲目 " + (current ? current->title : "-");
 }
 
 Task<> SelfTest::entryAtAudio() {
@@ -137,9 +132,9 @@ Task<> SelfTest::entryAtVideoCard() {
     pauseEngine();
     const double p0 = p.carousel()->physics().position();
     p.carousel()->glideTo(entryVideo_);
-    log("    转到视频卡：从位置 " + format("%.2f", p0) + " 到 " + std::to_string(entryVideo_) + "；固定等 1.4 秒时位置 …");
+    log("    转到视频卡：从位置 " + selftest::printfText("%.2f", p0) + " 到 " + std::to_string(entryVideo_) + "；固定等 1.4 秒时位置 …");
     co_await sleep(1.4);
-    log("      1.4 秒时位置 " + format("%.3f", p.carousel()->physics().position()));
+    log("      1.4 秒时位置 " + selftest::printfText("%.3f", p.carousel()->physics().position()));
     std::string text;
     {
         auto settled = entrySettle(entryVideo_);

@@ -16,6 +16,7 @@
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "PlayerCore/Media/RepeatMode.h"
+#include "SelfTest/CheckText.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/Prefs/Prefs.h"
 #include "Update/UpdateModel.h"
@@ -32,12 +33,6 @@ namespace quarl {
 using selftest::Task;
 
 namespace {
-
-std::string format(const char* pattern, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
 
 const char* yesNo(bool on) {
     return on ? "是" : "否";
@@ -73,10 +68,10 @@ SelfTest::Snapshot SelfTest::snapshot() const {
     Snapshot s;
     const PlayQueue& queue = p.queue();
     s["播放"] = yesNo(p.transport()->isPlaying());
-    s["位置"] = format("%.0f", p.transport()->position());
-    s["音量"] = format("%.0f", p.transport()->volume());
+    s["位置"] = selftest::printfText("%.0f", p.transport()->position());
+    s["音量"] = selftest::printfText("%.0f", p.transport()->volume());
     s["静音"] = yesNo(p.transport()->muted());
-    s["倍速"] = format("%.2f", p.transport()->speed());
+    s["倍速"] = selftest::printfText("%.2f", p.transport()->speed());
     s["音调"] = std::to_string(p.audio()->pitchSemitones()) + "/" + std::to_string(p.audio()->pitchCents());
     s["变速面板"] = onOff(p.cards()->activeCard() == ParamCard::speedPitch);
     s["无缝接缝"] = onOff(p.loop()->loopSeamAlign());
@@ -88,7 +83,7 @@ SelfTest::Snapshot SelfTest::snapshot() const {
     s["均衡器"] = onOff(eq.enabled);
     s["预设"] = eq.presetID.value_or("-");
     s["段数"] = std::to_string(eq.bandCount.rawValue());
-    s["前级"] = format("%.1f", eq.preamp);
+    s["前级"] = selftest::printfText("%.1f", eq.preamp);
     s["列表"] = std::to_string(queue.items().size());
     std::vector<std::string> firstTitles;
     for (size_t i = 0; i < queue.items().size() && i < 4; ++i) {
