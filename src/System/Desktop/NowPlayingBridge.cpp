@@ -13,6 +13,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -47,6 +48,10 @@ fs::path privateRoot() {
     return "/tmp";
 }
 
+QString fileUrl(const fs::path& file) {
+    return QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(QUrl::FullyEncoded);
+}
+
 } // namespace
 
 QString NowPlayingBridge::instanceBusName() {
@@ -55,6 +60,7 @@ QString NowPlayingBridge::instanceBusName() {
 
 NowPlayingBridge::NowPlayingBridge(NowPlayingHandlers handlers, QObject* parent)
     : QObject(parent), handlers_(std::move(handlers)) {
+    artWriter_.setMaxThreadCount(1);
     new MprisRootAdaptor(this);
     player_ = new MprisPlayerAdaptor(this);
     // A test run never takes the name the user's desktop knows.
@@ -66,6 +72,7 @@ NowPlayingBridge::NowPlayingBridge(NowPlayingHandlers handlers, QObject* parent)
 
 NowPlayingBridge::NowPlayingBridge(NowPlayingHandlers handlers, const QString& busName, QObject* parent)
     : QObject(parent), handlers_(std::move(handlers)) {
+    artWriter_.setMaxThreadCount(1);
     new MprisRootAdaptor(this);
     player_ = new MprisPlayerAdaptor(this);
     registerOnBus(busName);
@@ -77,6 +84,9 @@ NowPlayingBridge::~NowPlayingBridge() {
         bus.unregisterService(busName_);
         bus.unregisterObject(objectPath);
     }
+    // A copy still being written would land in the folder after it is removed.
+    artWriter_.clear();
+    artWriter_.waitForDone();
     if (!artFolder_.empty()) {
         std::error_code ec;
         fs::remove_all(artFolder_, ec);
@@ -269,10 +279,16 @@ QString NowPlayingBridge::writeArtwork(const QImage& artwork) {
             artFile_.clear();
         }
         artKey_ = 0;
+        wantedArtKey_ = 0;
         return {};
     }
-    if (!artFile_.empty() && artwork.cacheKey() == artKey_) {
-        return QUrl::fromLocalFile(QString::fromStdString(artFile_.string())).toString(QUrl::FullyEncoded);
+    const qint64 key = artwork.cacheKey();
+    wantedArtKey_ = key;
+    if (!artFile_.empty() && key == artKey_) {
+        return fileUrl(artFile_);
+    }
+    if (key == writingArtKey_) {
+        return {}; // its URL follows when it is written
     }
     if (artFolder_.empty()) {
         std::string pattern = (privateRoot() / "quarlplayer-art-XXXXXX").string();
@@ -281,18 +297,45 @@ QString NowPlayingBridge::writeArtwork(const QImage& artwork) {
         }
         artFolder_ = pattern;
     }
+    // Encoding a large cover takes long enough to stall the window: it runs on the worker.
+    writingArtKey_ = key;
     const fs::path file = artFolder_ / ("cover-" + std::to_string(++artNumber_) + ".png");
-    QSaveFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly) || !artwork.save(&out, "PNG") || !out.commit()) {
-        return {};
+    QPointer<NowPlayingBridge> guard(this);
+    artWriter_.start([guard, artwork, file, key] {
+        QSaveFile out(QString::fromStdString(file.string()));
+        const bool written = out.open(QIODevice::WriteOnly) && artwork.save(&out, "PNG") && out.commit();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, file, key, written] {
+                if (guard) {
+                    guard->artworkWritten(key, written ? file : fs::path());
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    return {};
+}
+
+void NowPlayingBridge::artworkWritten(qint64 key, const fs::path& file) {
+    if (key == writingArtKey_) {
+        writingArtKey_ = 0;
     }
-    if (!artFile_.empty()) {
-        std::error_code ec;
+    if (file.empty()) {
+        return;
+    }
+    std::error_code ec;
+    if (key != wantedArtKey_ || !hasItem_) {
+        fs::remove(file, ec); // the track moved on to another picture meanwhile
+        return;
+    }
+    if (!artFile_.empty() && artFile_ != file) {
         fs::remove(artFile_, ec);
     }
     artFile_ = file;
-    artKey_ = artwork.cacheKey();
-    return QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(QUrl::FullyEncoded);
+    artKey_ = key;
+    const Published old = published();
+    metadata_.insert(QStringLiteral("mpris:artUrl"), fileUrl(file));
+    publishChanges(old);
 }
 
 void NowPlayingBridge::publishChanges(const Published& old) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QVariantMap>
 
 #include <filesystem>
@@ -43,7 +44,8 @@ public:
     // Replaces the whole published information: the track (identified by `itemId`, or by its title
     // when that is empty), its position and rate, and the playback state (playing or paused).
     // Absent or empty artist and album, and an absent or non-finite duration, are left out. A
-    // non-null artwork is published as a file URL of a private copy.
+    // non-null artwork is published as a file URL of a private copy; a picture not copied before
+    // is written on the bridge's own worker and its URL follows when it is on disk.
     void update(const NowPlayingInfo& info) override;
     // Removes the information: the state reads stopped.
     void clear() override;
@@ -112,7 +114,12 @@ private:
     double withinTrack(double seconds) const;
     // Announces a seek when the position is off where playback would have brought it.
     void announceJump(double expected);
+    // The URL of the artwork's private copy when it is written; otherwise starts writing it and
+    // gives nothing. A null artwork removes the copy.
     QString writeArtwork(const QImage& artwork);
+    // A copy written on the worker (an empty path: it could not be written) is published when it
+    // is still the track's artwork, else removed.
+    void artworkWritten(qint64 key, const std::filesystem::path& file);
     double currentPosition() const;
 
     NowPlayingHandlers handlers_;
@@ -140,6 +147,11 @@ private:
     std::filesystem::path artFile_;
     qint64 artKey_ = 0;
     quint64 artNumber_ = 0;
+    // The published track's artwork (0: none) and the one being written (0: none).
+    qint64 wantedArtKey_ = 0;
+    qint64 writingArtKey_ = 0;
+    // One thread, so the copies are written in the order asked.
+    QThreadPool artWriter_;
 };
 
 } // namespace quarl

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -129,6 +130,8 @@ TEST_F(NowPlayingBridgeTest, PlayerctlReadsMetadataAndStatus) {
     Outcome meta = ctl({"metadata", "--format", "{{title}}|{{artist}}|{{album}}|{{mpris:length}}"});
     EXPECT_EQ(meta.out, "晴天|周杰伦|叶惠美|269500000");
 
+    // The picture's copy is written off the main thread; its URL follows.
+    waitUntil([this] { return bridge->artworkFile().has_value(); });
     Outcome art = ctl({"metadata", "mpris:artUrl"});
     const QUrl artUrl(art.out);
     ASSERT_TRUE(artUrl.isLocalFile()) << art.out.toStdString();
@@ -175,10 +178,46 @@ TEST_F(NowPlayingBridgeTest, CoverFileIsPublishedAsItsFileUrl) {
     // A relative path is no cover file: the picture's private copy is published instead.
     withFile.artFile = std::string("relative/cover.png");
     bridge->update(withFile);
+    waitUntil([this] { return bridge->artworkFile().has_value(); });
     const QUrl copied(ctl({"metadata", "mpris:artUrl"}).out);
     ASSERT_TRUE(copied.isLocalFile());
     EXPECT_NE(copied.toLocalFile(), cover);
     EXPECT_TRUE(bridge->artworkFile());
+}
+
+// A cover's private copy is encoded on the bridge's worker: the update publishes the track at once
+// without waiting for it, and a copy the next track's cover overtook is never published.
+TEST_F(NowPlayingBridgeTest, ArtworkIsWrittenOffTheCallingThread) {
+    QImage first(1600, 1600, QImage::Format_RGB32);
+    first.fill(Qt::red);
+    QImage second(1600, 1600, QImage::Format_RGB32);
+    second.fill(Qt::green);
+    bridge->update(info("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 0.0, 1.0, true, false, first,
+                        "/music/qingtian.m4a"));
+    // The update has returned and no event has run yet: nothing is written on this thread.
+    EXPECT_EQ(bridge->metadata().value("xesam:title").toString(), "晴天");
+    EXPECT_FALSE(bridge->metadata().contains("mpris:artUrl"));
+    EXPECT_FALSE(bridge->artworkFile());
+
+    bridge->update(info("七里香", std::string("周杰伦"), std::string("七里香"), 299.0, 0.0, 1.0, true, false,
+                        second, "/music/qilixiang.m4a"));
+    EXPECT_FALSE(bridge->metadata().contains("mpris:artUrl"));
+    waitUntil([this] { return bridge->artworkFile().has_value(); });
+    const QUrl artUrl(bridge->metadata().value("mpris:artUrl").toString());
+    ASSERT_TRUE(artUrl.isLocalFile());
+    EXPECT_EQ(artUrl.toLocalFile().toStdString(), bridge->artworkFile()->string());
+    const QImage written(artUrl.toLocalFile());
+    EXPECT_EQ(written.size(), QSize(1600, 1600));
+    EXPECT_EQ(QColor(written.pixel(5, 5)), QColor(Qt::green));
+    // The first cover's copy was written before and removed: the folder holds the published one.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(bridge->artworkFile()->parent_path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+    // The bus was told: playerctl reads the new URL.
+    EXPECT_EQ(ctl({"metadata", "mpris:artUrl"}).out, artUrl.toString(QUrl::FullyEncoded));
+    EXPECT_EQ(ctl({"metadata", "--format", "{{title}}"}).out, "七里香");
 }
 
 TEST_F(NowPlayingBridgeTest, MissingFieldsAreLeftOut) {
