@@ -10,12 +10,15 @@
 #include "Player/Transport/TransportControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
+#include "PlayerCore/Media/PlayQueue.h"
+#include "PlayerCore/Media/RepeatMode.h"
 #include "PlayerCore/ViewMath/Stage/VideoLayout.h"
 #include "SelfTest/FrameStats.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -40,19 +43,37 @@ std::string whole(double value) {
 Task<> SelfTest::videoFullscreenFitTest() {
     log("== 视频全屏铺满（去掉播放器容器边框）");
     WindowControl& w = *p.window();
+    // Window states settle late on a loaded machine: each look asks the window again.
+    const auto fullScreenIs = [&w](bool on) {
+        return [&w, on] {
+            w.syncWindowFullScreen();
+            return w.windowFullScreen() == on;
+        };
+    };
     w.syncWindowFullScreen();
     if (w.windowFullScreen()) {
         w.toggleFullScreen();
         co_await sleep(2.0);
-        w.syncWindowFullScreen();
+        auto left = poll(0.1, 150, fullScreenIs(false));
+        co_await left;
     }
     const int video = firstVideoIndex();
     if (video < 0) {
         log("✗ 没有视频素材");
         co_return;
     }
+    // The clip is short and a loaded machine stretches every wait: it repeats for this group, so
+    // the queue never moves on to the next item while the stage is measured.
+    const RepeatMode repeat = p.queue().repeatMode();
+    p.transport()->setRepeat(RepeatMode::one);
     w.selectTab(MainTab::nowPlaying);
     p.transport()->play(video, 8.0);
+    {
+        auto started = poll(0.1, 150, [this, video] {
+            return p.queue().currentIndex() == video && p.transport()->isPlaying() && p.isVideo();
+        });
+        co_await started;
+    }
     co_await sleep(1.5);
     if (!w.chromeVisible()) {
         w.pokeChrome();
@@ -67,7 +88,10 @@ Task<> SelfTest::videoFullscreenFitTest() {
 
     w.toggleFullScreen();
     co_await sleep(2.4);
-    w.syncWindowFullScreen();
+    {
+        auto entered = poll(0.1, 150, fullScreenIs(true));
+        co_await entered;
+    }
     co_await sleep(3.2);
 
     QQuickWindow* window = mainWindow();
@@ -75,6 +99,7 @@ Task<> SelfTest::videoFullscreenFitTest() {
     QQuickItem* surface = p.videoSurface();
     if (!content || !surface) {
         log("✗ 没有主窗口");
+        p.transport()->setRepeat(repeat);
         co_return;
     }
     const QRectF actual = surface->mapRectToItem(content, surface->boundingRect());
@@ -112,8 +137,12 @@ Task<> SelfTest::videoFullscreenFitTest() {
     }
     w.toggleFullScreen();
     co_await sleep(2.0);
-    w.syncWindowFullScreen();
+    {
+        auto left = poll(0.1, 150, fullScreenIs(false));
+        co_await left;
+    }
     log(std::string(w.windowFullScreen() ? "✗" : "✓") + " 退出全屏后窗口已复原");
+    p.transport()->setRepeat(repeat);
 }
 
 void SelfTest::resizeReport(FrameStats& stats, const std::string& label) {
@@ -124,16 +153,23 @@ void SelfTest::resizeReport(FrameStats& stats, const std::string& label) {
         std::to_string(c.partial) + "，单帧最多黑点 " + std::to_string(c.maxBlack) + "/25");
 }
 
-Task<> SelfTest::rewindClip(FrameStats& stats) {
-    if (p.transport()->position() <= 6.0) {
-        co_return;
+Task<> SelfTest::videoReady(FrameStats& stats, const std::atomic<int>& drawn, int video) {
+    TransportControl& t = *p.transport();
+    const auto playing = [this, &t, video] { return p.queue().currentIndex() == video && t.isPlaying(); };
+    if (!playing()) {
+        t.play(video, 2.0);
+    } else if (t.position() > 6.0) {
+        t.seekTo(2.0);
     }
-    p.transport()->seekTo(2.0);
     {
-        auto back = poll(0.1, 50, [this] { return p.transport()->position() < 4.0; });
+        auto back = poll(0.1, 150, [&] { return playing() && t.position() < 6.0; });
         co_await back;
     }
-    co_await sleep(0.5);
+    const int before = drawn.load();
+    {
+        auto frames = poll(0.1, 150, [&] { return drawn.load() >= before + 3; });
+        co_await frames;
+    }
     stats.take();
 }
 
@@ -147,14 +183,24 @@ Task<> SelfTest::resizeTests() {
     }
     WindowControl& w = *p.window();
     w.setAspect(QStringLiteral("no"));
+    // The 20 s clip repeats for this group: a loaded machine stretches a stage past its end, and
+    // the next queue item is no video to measure.
+    const RepeatMode repeat = p.queue().repeatMode();
+    p.transport()->setRepeat(RepeatMode::one);
     w.selectTab(MainTab::nowPlaying);
     p.transport()->play(video, 2.0);
     co_await sleep(2.0);
 
     auto stats = std::make_shared<FrameStats>();
-    layer->setFrameProbe(
-        [stats](int width, int height, int black, int samples) { stats->probe(width, height, black, samples); });
-    stats->take();
+    auto drawn = std::make_shared<std::atomic<int>>(0);
+    layer->setFrameProbe([stats, drawn](int width, int height, int black, int samples) {
+        stats->probe(width, height, black, samples);
+        ++*drawn;
+    });
+    {
+        auto ready = videoReady(*stats, *drawn, video);
+        co_await ready;
+    }
     const QRect start = window->geometry();
 
     // A live resize: one period of a sine over 90 steps, the origin kept, the window first shrinking.
@@ -180,17 +226,25 @@ Task<> SelfTest::resizeTests() {
 
     // The window's own full screen, in and out.
     {
-        auto rewind = rewindClip(*stats);
-        co_await rewind;
+        auto ready = videoReady(*stats, *drawn, video);
+        co_await ready;
     }
     startBurst("r2-fullscreen-burst", 4.0);
     for (int turn = 0; turn < 2; ++turn) {
+        const bool enter = turn == 0;
         if (QQuickWindow* live = mainWindow()) {
-            if (live->windowStates() & Qt::WindowFullScreen) {
-                live->showNormal();
-            } else {
+            if (enter) {
                 live->showFullScreen();
+            } else {
+                live->showNormal();
             }
+        }
+        {
+            auto settled = poll(0.1, 150, [this, enter] {
+                QQuickWindow* live = mainWindow();
+                return live && static_cast<bool>(live->windowStates() & Qt::WindowFullScreen) == enter;
+            });
+            co_await settled;
         }
         co_await sleep(2.2);
     }
@@ -201,14 +255,18 @@ Task<> SelfTest::resizeTests() {
     }
 
     {
-        auto rewind = rewindClip(*stats);
-        co_await rewind;
+        auto ready = videoReady(*stats, *drawn, video);
+        co_await ready;
     }
     startBurst("r3-mini-burst", 3.0);
-    w.togglePinnedMini();
-    co_await sleep(1.5);
-    w.togglePinnedMini();
-    co_await sleep(1.5);
+    for (const bool mini : {true, false}) {
+        w.togglePinnedMini();
+        {
+            auto settled = poll(0.1, 150, [&w, mini] { return w.isPinnedMini() == mini; });
+            co_await settled;
+        }
+        co_await sleep(1.5);
+    }
     resizeReport(*stats, "迷你窗切换");
     {
         auto wait = waitBurst("r3-mini-burst");
@@ -216,8 +274,8 @@ Task<> SelfTest::resizeTests() {
     }
 
     {
-        auto rewind = rewindClip(*stats);
-        co_await rewind;
+        auto ready = videoReady(*stats, *drawn, video);
+        co_await ready;
     }
     w.setAspect(QStringLiteral("4:3"));
     co_await sleep(1.2);
@@ -226,6 +284,7 @@ Task<> SelfTest::resizeTests() {
     resizeReport(*stats, "改画面比例（4:3 → 原始）");
 
     layer->setFrameProbe({});
+    p.transport()->setRepeat(repeat);
     pauseEngine();
 }
 

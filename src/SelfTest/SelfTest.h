@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -409,9 +410,10 @@ private:
     selftest::Task<FrameFigures> measureCards(std::vector<std::optional<ParamCard>> steps, double hold);
     // One black-frame line of the resize checks: the counts since the last line.
     void resizeReport(FrameStats& stats, const std::string& label);
-    // The test clip is short and a loaded machine stretches the stages: past 6 s the clip goes
-    // back to 2 s before the next stage, and the frames of that seek are not counted.
-    selftest::Task<> rewindClip(FrameStats& stats);
+    // Before each stage: the video item `video` current and playing before 6 s (started again
+    // or sent back to 2 s), and the layer drawing again (`drawn` counts its frames); the frames
+    // of that wait are not counted.
+    selftest::Task<> videoReady(FrameStats& stats, const std::atomic<int>& drawn, int video);
 
     // The A-B loop checks: their steps.
     // Renders one seam variant off the GUI thread, measures it and writes its line.
