@@ -41,6 +41,10 @@ bool writeRequest(const std::string& name, const std::string& content) {
     return false;
 }
 
+// How long a request waits for the capture program. X11 captures start a program of their own
+// (tools/shot-responder runs ffmpeg), which takes seconds of its own on a loaded machine.
+constexpr int answerWaitSeconds = 30;
+
 } // namespace
 
 Task<bool> SelfTest::requestShot(std::string name, bool menuWindow, std::optional<std::string> kind) {
@@ -48,12 +52,12 @@ Task<bool> SelfTest::requestShot(std::string name, bool menuWindow, std::optiona
     if (!writeRequest(name, kind.value_or(menuWindow ? "menu" : "main"))) {
         co_return false;
     }
-    auto step1 = poll(0.1, 100, [name] { return answered(name); });
+    auto step1 = poll(0.1, answerWaitSeconds * 10, [name] { return answered(name); });
     const bool got = co_await step1;
     if (got) {
         log("截图 " + name);
     } else {
-        log("✗ 截图 " + name + "（等了 10 秒，截图程序没有回应）");
+        log("✗ 截图 " + name + "（等了 " + std::to_string(answerWaitSeconds) + " 秒，截图程序没有回应）");
     }
     co_return got;
 }
@@ -81,7 +85,7 @@ Task<> SelfTest::shootMenu(std::string name, std::vector<MenuNode> nodes, QPoint
     dropAnswer(name);
 
     // The timer writes the request once the menu has been open a moment and closes the menu when
-    // the answer is there, or after 121 ticks.
+    // the answer is there, or when the wait for it is over.
     struct Progress {
         int ticks = 0;
         bool requestFailed = false;
@@ -96,7 +100,7 @@ Task<> SelfTest::shootMenu(std::string name, std::vector<MenuNode> nodes, QPoint
             progress->requestFailed = !writeRequest(name, "menu");
         }
         progress->gotAnswer = progress->gotAnswer || answered(name);
-        if (progress->gotAnswer || progress->ticks >= 121 || progress->requestFailed) {
+        if (progress->gotAnswer || progress->ticks >= 4 + answerWaitSeconds * 10 + 1 || progress->requestFailed) {
             timer->stop();
             if (menu) {
                 menu->close();
@@ -111,7 +115,7 @@ Task<> SelfTest::shootMenu(std::string name, std::vector<MenuNode> nodes, QPoint
     timer->start();
     menu->popup(window->mapToGlobal(at.toPoint()));
     {
-        auto step2 = poll(0.1, 130, [menu] { return menu.isNull() || !menu->isVisible(); });
+        auto step2 = poll(0.1, answerWaitSeconds * 10 + 30, [menu] { return menu.isNull() || !menu->isVisible(); });
         co_await step2;
     }
     if (menu) {
@@ -141,12 +145,12 @@ void SelfTest::startBurst(const std::string& name, double seconds) {
 }
 
 Task<bool> SelfTest::waitBurst(std::string name) {
-    auto step3 = poll(0.1, 100, [name] { return answered(name); });
+    auto step3 = poll(0.1, answerWaitSeconds * 10, [name] { return answered(name); });
     const bool got = co_await step3;
     if (got) {
         log("连拍 " + name);
     } else {
-        log("✗ 连拍 " + name + "（等了 10 秒，截图程序没有回应）");
+        log("✗ 连拍 " + name + "（等了 " + std::to_string(answerWaitSeconds) + " 秒，截图程序没有回应）");
     }
     co_return got;
 }

@@ -122,7 +122,7 @@ TEST_F(SelfTestShots, AnAnsweredRequestAndOneThatTimesOut) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(req), {}), "main");
     const std::string log = selfTestLog();
     EXPECT_NE(log.find("] 截图 s1-answered\n"), std::string::npos);
-    EXPECT_NE(log.find("✗ 截图 s2-unanswered（等了 10 秒，截图程序没有回应）"), std::string::npos);
+    EXPECT_NE(log.find("✗ 截图 s2-unanswered（等了 30 秒，截图程序没有回应）"), std::string::npos);
     EXPECT_EQ(log.find("] 截图 s2-unanswered\n"), std::string::npos) << "a timed-out shot never reads as taken";
 }
 
