@@ -408,3 +408,44 @@ TEST(ControllerCovers, RenderingsStillWaitingWhenTheControllerGoesAreDropped) {
     EXPECT_EQ(ArtGate::shared().waiting(), 0u);
     EXPECT_EQ(ArtGate::shared().freePermits(), 4);
 }
+
+TEST(ControllerCovers, SwitchingOnlineCoversBackOnSkipsTheDefaultCoversItSupersedes) {
+    CoversHarness h;
+    PlayerController& c = h.make();
+    // The lookups ask with the tags read from the file, so the file carries them.
+    const MediaItem a = h.taggedSong("Paper Moon");
+    const MediaItem b = h.song("Other Song");
+    openAndWait(c, {a.url, b.url}, true);
+    h.pump([&] { return c.covers()->details(a) != nullptr; });
+    c.covers()->lookupOnlineCoverIfNeeded(a);
+    h.pump([&] {
+        return c.covers()->onlineCovers().count(a.id()) == 1 && c.covers()->coverService().requestsInFlight() == 0 &&
+               c.covers()->store().count() == 2 && ArtGate::shared().freePermits() == 4;
+    });
+    // Every permit is taken: switching off queues the default cover of `a`; switching back on
+    // finds its cover in the cache and queues the online one behind it.
+    std::vector<ArtGate::PermitHandle> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(ArtGate::shared().acquireBlocking());
+    }
+    c.covers()->setOnlineCoversEnabled(false, true);
+    EXPECT_EQ(ArtGate::shared().waiting(), 1u);
+    std::vector<std::string> shown;
+    QObject::connect(c.covers(), &CoverControl::coverVersionChanged, [&] {
+        if (const CoverArt* art = c.covers()->store().peek(a.id())) {
+            shown.push_back(art->origin);
+        }
+    });
+    c.covers()->setOnlineCoversEnabled(true, true);
+    h.pump([&] { return ArtGate::shared().waiting() == 2; });
+    // One permit comes back: the default cover nobody would see is not made, the online one is.
+    held.pop_back();
+    h.pump([&] { return c.covers()->onlineCovers().count(a.id()) == 1; });
+    EXPECT_EQ(shown, (std::vector<std::string>{"online"}));
+    EXPECT_EQ(ArtGate::shared().waiting(), 0u);
+    // The other item, never online, keeps its default cover throughout.
+    ASSERT_TRUE(c.covers()->store().peek(b.id()));
+    EXPECT_EQ(c.covers()->store().peek(b.id())->origin, "generated");
+    held.clear();
+    h.pump([&] { return ArtGate::shared().freePermits() == 4; });
+}

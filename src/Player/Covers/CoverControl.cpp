@@ -439,7 +439,8 @@ void CoverControl::renderCoverImage(const MediaItem& item, std::optional<QImage>
 void CoverControl::renderArt(const MediaItem& item,
                              std::function<std::optional<std::optional<QImage>>()> picture,
                              DefaultCoverStyle style, const std::string& origin,
-                             std::function<void(std::optional<CoverArt>)> done) {
+                             std::function<void(std::optional<CoverArt>)> done,
+                             std::shared_ptr<const std::atomic<bool>> dropped) {
     if (!covers_.rows) {
         covers_.rows = std::make_shared<CoverRowPool>();
     }
@@ -452,14 +453,17 @@ void CoverControl::renderArt(const MediaItem& item,
     QPointer<CoverControl> self(this);
     // The permit may be granted on a worker thread, where only the token is safe to read.
     std::weak_ptr<const bool> alive = covers_.alive;
-    ArtGate::shared().acquire([self, alive, item, picture = std::move(picture), style, origin, rows, budget,
+    const auto unwanted = [alive, dropped] {
+        return alive.expired() || (dropped && dropped->load(std::memory_order_relaxed));
+    };
+    ArtGate::shared().acquire([self, unwanted, item, picture = std::move(picture), style, origin, rows, budget,
                                seed, done = std::move(done)](ArtGate::PermitHandle permit) mutable {
-        if (alive.expired()) {
+        if (unwanted()) {
             return;
         }
-        CoverRowPool::startRendering([self, alive, item, picture = std::move(picture), style, origin, rows,
+        CoverRowPool::startRendering([self, unwanted, item, picture = std::move(picture), style, origin, rows,
                                       budget, seed, done = std::move(done), permit = std::move(permit)]() mutable {
-            if (alive.expired()) {
+            if (unwanted()) {
                 return;
             }
             std::optional<CoverArt> art;
@@ -542,12 +546,23 @@ void CoverControl::lookupOnlineCoverIfNeeded(const MediaItem& item) {
         if (!self->onlineCoversEnabled_ || self->covers_.fileCoverIDs.count(path)) {
             return;
         }
+        // The default cover queued when online covers were switched off would only be replaced
+        // again: it is not made, so the online one does not wait behind it for a permit.
+        if (auto pending = self->covers_.defaultsPending.extract(path)) {
+            pending.mapped()->store(true, std::memory_order_relaxed);
+        }
         const CoverFound record = outcome.record;
         const bool cached = outcome.cached;
         self->renderCover(tagged, outcome.bytes, DefaultCoverStyle::softQuarl, "online",
                           [self, path, record, cached, title, about, ms](std::optional<CoverArt> art) {
-                              if (!self || !art || !self->onlineCoversEnabled_ ||
-                                  self->covers_.fileCoverIDs.count(path)) {
+                              if (!self || self->covers_.fileCoverIDs.count(path)) {
+                                  return;
+                              }
+                              if (!art || !self->onlineCoversEnabled_) {
+                                  // An item left without any cover gets its default one after all.
+                                  if (!self->covers_.store.peek(path)) {
+                                      self->makeDefaultCover(path);
+                                  }
                                   return;
                               }
                               self->recordOnlineCover(path, record);
@@ -657,18 +672,35 @@ void CoverControl::revertToDefault(const std::string& path) {
         emit coverInfoChanged();
     }
     forgetDisplayedCover(path);
+    makeDefaultCover(path);
+}
+
+void CoverControl::makeDefaultCover(const std::string& path) {
     const auto queued = std::find_if(queue_.queue().items().begin(), queue_.queue().items().end(),
                                      [&](const MediaItem& item) { return item.id() == path; });
     if (queued == queue_.queue().items().end() || covers_.fileCoverIDs.count(path)) {
         return;
     }
     const MediaItem item = taggedItem(path, *queued);
+    auto dropped = std::make_shared<std::atomic<bool>>(false);
+    covers_.defaultsPending[path] = dropped;
     QPointer<CoverControl> self(this);
-    renderCover(item, std::nullopt, defaultStyle(item), "file", [self, path](std::optional<CoverArt> art) {
-        if (self && art && !self->covers_.info.count(path)) {
-            self->applyCover(*art, path);
-        }
-    });
+    renderArt(
+        item, [] { return std::optional<std::optional<QImage>>(std::optional<QImage>()); }, defaultStyle(item),
+        "file",
+        [self, path, dropped](std::optional<CoverArt> art) {
+            if (!self) {
+                return;
+            }
+            if (const auto pending = self->covers_.defaultsPending.find(path);
+                pending != self->covers_.defaultsPending.end() && pending->second == dropped) {
+                self->covers_.defaultsPending.erase(pending);
+            }
+            if (art && !self->covers_.info.count(path)) {
+                self->applyCover(*art, path);
+            }
+        },
+        dropped);
 }
 
 void CoverControl::markFileCover(const std::string& path) {

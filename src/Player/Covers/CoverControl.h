@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -188,6 +189,9 @@ private:
     void coverArrived(const MediaItem& item, const MediaDetails& details);
     void storeProperties(const std::string& id, FileProperties properties);
     void revertToDefault(const std::string& path);
+    // Makes the queue item's generated cover in place of an online one (nothing for an item not
+    // queued or with a cover of its own); an online cover coming back first drops it unmade.
+    void makeDefaultCover(const std::string& path);
     MediaItem taggedItem(const std::string& path, const MediaItem& fallback) const;
     // Makes an evicted cover again (online when it was online, else from the file), and pins the
     // prefetch window's covers (rows low … high and the current item) in the store.
@@ -199,10 +203,12 @@ private:
     void renderPicture(const MediaItem& item, QByteArray bytes, const std::string& digest, DefaultCoverStyle style,
                        const std::string& origin, std::function<void(std::optional<CoverArt>)> done);
     // Renders under the gate on a worker: `picture` gives the cover (none: generated), or nothing
-    // when there is no art to make.
+    // when there is no art to make. A rendering whose `dropped` flag is set by the time it would
+    // start hands its permit on unmade and `done` is not called.
     void renderArt(const MediaItem& item, std::function<std::optional<std::optional<QImage>>()> picture,
                    DefaultCoverStyle style, const std::string& origin,
-                   std::function<void(std::optional<CoverArt>)> done);
+                   std::function<void(std::optional<CoverArt>)> done,
+                   std::shared_ptr<const std::atomic<bool>> dropped = nullptr);
 
     QueueModel& queue_;
     const PlaylistLibrary& playlists_;

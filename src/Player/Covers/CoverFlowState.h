@@ -9,6 +9,7 @@
 #include "PlayerCore/Covers/DefaultCoverStyle.h"
 #include "PlayerCore/Style/AmbientPalette.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,6 +39,9 @@ struct CoverFlowState {
     std::set<std::string> restyling;       // generated covers being made again in a new style
     // Renderings of pictures in flight, by picture key, with everyone waiting for their art.
     std::map<std::string, std::vector<std::function<void(std::optional<CoverArt>)>>> pictureRenderings;
+    // Default covers queued in place of online ones, each with its flag: set once the online cover
+    // is on its way back, the default cover still waiting for a permit is not made.
+    std::map<std::string, std::shared_ptr<std::atomic<bool>>> defaultsPending;
     std::unique_ptr<CoverService> service; // made on first use
     // The row threads of generated covers; renders in flight share it, so it outlives the concern.
     std::shared_ptr<CoverRowPool> rows;
