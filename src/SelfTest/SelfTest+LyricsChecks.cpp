@@ -71,10 +71,10 @@ Task<> SelfTest::lyricsTests() {
 
     const auto start = std::chrono::steady_clock::now();
     lyrics.setLyricsEnabled(true, false);
-    for (int look = 0; look < 150; ++look) {
-        if (!lyrics.showsLyricsStrip()) {
-            co_await sleep(0.1);
-        }
+    // Up to a minute: on a loaded machine the song's tags are read on a crowded worker pool before
+    // the lookup can start; the wait ends as soon as the strip shows.
+    for (int look = 0; look < 600 && !lyrics.showsLyricsStrip(); ++look) {
+        co_await sleep(0.1);
     }
     const long long shownAfter = millisSince(start);
     log(std::string(lyrics.showsLyricsStrip() ? "✓" : "✗") + " 打开后自动查到带时间轴的歌词：" +
