@@ -4,7 +4,7 @@
 #include "Menus/MenuNode.h"
 #include "Player/ExitState.h"
 #include "Player/Cards/ParamCard.h"
-#include "SelfTest/ClosureRow.h"
+#include "SelfTest/Audits/ClosureRow.h"
 #include "SelfTest/Awaitables.h"
 #include "SelfTest/Task.h"
 

@@ -1,5 +1,5 @@
 // The exit-table audit's pure parts: which states "exitOnly" selects, and the table it writes.
-#include "SelfTest/ClosureReport.h"
+#include "SelfTest/Audits/ClosureReport.h"
 
 #include <QTimeZone>
 

@@ -1,5 +1,5 @@
 // The entry audit's pure parts: the UI-state signature and a probe's verdict line.
-#include "SelfTest/EntryProbe.h"
+#include "SelfTest/Audits/EntryProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The refresh verdict of the card checks: the rate against the screen, the slow intervals against
 // the number measured, and no verdict for a covered window.
-#include "SelfTest/FramePacing.h"
+#include "SelfTest/Checks/FramePacing.h"
 
 #include <gtest/gtest.h>
 

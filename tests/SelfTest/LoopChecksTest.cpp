@@ -1,6 +1,6 @@
 // The loop checks' pure logic: the watch over a playing loop and the seam measurement of a render.
-#include "SelfTest/LoopWatch.h"
-#include "SelfTest/SeamJumps.h"
+#include "SelfTest/Checks/LoopWatch.h"
+#include "SelfTest/Checks/SeamJumps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The context-menu audit's pure parts: its three rules, the places of an item and the two reports.
-#include "SelfTest/MenuAudit.h"
+#include "SelfTest/Audits/MenuAudit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The resolution audit's pure parts: the kept-size rule of a held cover and the memory figure.
-#include "SelfTest/ResolutionRule.h"
+#include "SelfTest/Audits/ResolutionRule.h"
 
 #include <gtest/gtest.h>
 

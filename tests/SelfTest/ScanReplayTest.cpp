@@ -1,7 +1,7 @@
 // The click checks' pure parts: the scan's event plans, their replay on samples, and the
 // second-difference figures that judge a replay or a render.
-#include "SelfTest/ScanReplay.h"
-#include "SelfTest/SoundJolts.h"
+#include "SelfTest/Checks/ScanReplay.h"
+#include "SelfTest/Checks/SoundJolts.h"
 
 #include <gtest/gtest.h>
 

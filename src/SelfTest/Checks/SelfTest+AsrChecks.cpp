@@ -3,7 +3,7 @@
 // online subtitle search through the subtitle card while the English clip is loaded.
 #include "SelfTest/SelfTest.h"
 #include "SelfTest/CheckText.h"
-#include "SelfTest/ServiceMedia.h"
+#include "SelfTest/Checks/ServiceMedia.h"
 
 #include "Engine/PlaybackEngine.h"
 #include "Online/Runtime/Runtime.h"

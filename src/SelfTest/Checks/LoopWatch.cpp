@@ -1,5 +1,5 @@
 // LoopWatch: counting the falls and the settled range of the positions read.
-#include "SelfTest/LoopWatch.h"
+#include "SelfTest/Checks/LoopWatch.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include "Player/Viewer/ViewerControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
-#include "SelfTest/ResolutionRule.h"
+#include "SelfTest/Audits/ResolutionRule.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/Prefs/Prefs.h"
 #include "UI/Items/Viewer/CoverViewerView.h"

@@ -16,8 +16,8 @@
 #include "PlayerCore/Media/RepeatMode.h"
 #include "SelfTest/CheckText.h"
 #include "SelfTest/FrameStats.h"
-#include "SelfTest/ScanReplay.h"
-#include "SelfTest/SoundJolts.h"
+#include "SelfTest/Checks/ScanReplay.h"
+#include "SelfTest/Checks/SoundJolts.h"
 
 #include <algorithm>
 #include <cmath>

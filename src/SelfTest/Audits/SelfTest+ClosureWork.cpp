@@ -13,7 +13,7 @@
 #include "Player/PlayerController.h"
 #include "Player/Transport/TransportControl.h"
 #include "Player/Window/WindowControl.h"
-#include "SelfTest/ClosureReport.h"
+#include "SelfTest/Audits/ClosureReport.h"
 #include "System/Prefs/PrefKeys.h"
 #include "Update/UpdateModel.h"
 

@@ -9,7 +9,7 @@
 #include "Player/Transport/TransportControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
-#include "SelfTest/ClosureReport.h"
+#include "SelfTest/Audits/ClosureReport.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

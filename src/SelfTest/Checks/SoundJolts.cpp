@@ -1,5 +1,5 @@
 // SoundJolts: the second differences of a buffer, their peak and percentile, and its silences.
-#include "SelfTest/SoundJolts.h"
+#include "SelfTest/Checks/SoundJolts.h"
 
 #include <algorithm>
 #include <cmath>

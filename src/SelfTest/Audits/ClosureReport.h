@@ -1,7 +1,7 @@
 #pragma once
 // The exit-table audit's pure parts: the choice of states by "exitOnly" and the Markdown table.
 
-#include "SelfTest/ClosureRow.h"
+#include "SelfTest/Audits/ClosureRow.h"
 
 #include <QDateTime>
 

@@ -1,5 +1,5 @@
 // The exit-table audit's pure parts: the choice of states and the report text.
-#include "SelfTest/ClosureReport.h"
+#include "SelfTest/Audits/ClosureReport.h"
 
 #include <QTimeZone>
 

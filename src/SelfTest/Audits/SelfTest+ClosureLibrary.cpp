@@ -14,7 +14,7 @@
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "PlayerCore/Audio/AutoEqBrandIndex.h"
-#include "SelfTest/ClosureReport.h"
+#include "SelfTest/Audits/ClosureReport.h"
 #include "System/Prefs/PrefKeys.h"
 
 #include <QCryptographicHash>

@@ -1,5 +1,5 @@
 // SeamJumps: walking a render's frames once, seam frames apart from the rest.
-#include "SelfTest/SeamJumps.h"
+#include "SelfTest/Checks/SeamJumps.h"
 
 #include <algorithm>
 #include <cmath>

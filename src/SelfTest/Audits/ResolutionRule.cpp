@@ -1,5 +1,5 @@
 // The resolution audit's pure parts.
-#include "SelfTest/ResolutionRule.h"
+#include "SelfTest/Audits/ResolutionRule.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "SelfTest/EntryProbe.h"
+#include "SelfTest/Audits/EntryProbe.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // FramePacing: the verdict mark of a measured stretch of display refresh.
-#include "SelfTest/FramePacing.h"
+#include "SelfTest/Checks/FramePacing.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // and the strip once switched on, the switch lives in the sandbox, the lyrics land in the test
 // cache, the highlighted line follows playback, an unknown piece shows nothing, off hides the strip.
 #include "SelfTest/SelfTest.h"
-#include "SelfTest/ServiceMedia.h"
+#include "SelfTest/Checks/ServiceMedia.h"
 
 #include "Engine/PlaybackEngine.h"
 #include "Menus/MenuCatalog.h"

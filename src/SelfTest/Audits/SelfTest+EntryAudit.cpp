@@ -15,7 +15,7 @@
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "SelfTest/CheckText.h"
-#include "SelfTest/EntryProbe.h"
+#include "SelfTest/Audits/EntryProbe.h"
 #include "System/Prefs/PrefKeys.h"
 
 #include <QElapsedTimer>

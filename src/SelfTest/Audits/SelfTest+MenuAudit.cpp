@@ -10,8 +10,8 @@
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "PlayerCore/Audio/EQBandCount.h"
-#include "SelfTest/ClosureReport.h"
-#include "SelfTest/MenuAudit.h"
+#include "SelfTest/Audits/ClosureReport.h"
+#include "SelfTest/Audits/MenuAudit.h"
 
 #include <QDateTime>
 #include <QQuickItem>

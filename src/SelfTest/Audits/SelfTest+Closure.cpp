@@ -15,7 +15,7 @@
 #include "Player/Viewer/ViewerControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
-#include "SelfTest/ClosureReport.h"
+#include "SelfTest/Audits/ClosureReport.h"
 #include "System/Prefs/PrefKeys.h"
 
 #include <QDateTime>

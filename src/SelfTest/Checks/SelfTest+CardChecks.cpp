@@ -17,7 +17,7 @@
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "SelfTest/CheckText.h"
-#include "SelfTest/FramePacing.h"
+#include "SelfTest/Checks/FramePacing.h"
 #include "SelfTest/FrameStats.h"
 #include "System/Prefs/Prefs.h"
 

@@ -3,7 +3,7 @@
 // cover falls back at once without retrying, local lyrics still show, the subtitle search keeps its
 // failure inside its card, no dialog opens and the main thread never stalls.
 #include "SelfTest/SelfTest.h"
-#include "SelfTest/ServiceMedia.h"
+#include "SelfTest/Checks/ServiceMedia.h"
 
 #include "Engine/PlaybackEngine.h"
 #include "Media/CoverArt.h"

@@ -20,8 +20,8 @@
 #include "PlayerCore/Foundation/TimeFormat.h"
 #include "PlayerCore/ViewMath/PlayBar/LoopScrub.h"
 #include "SelfTest/FrameStats.h"
-#include "SelfTest/LoopWatch.h"
-#include "SelfTest/SeamJumps.h"
+#include "SelfTest/Checks/LoopWatch.h"
+#include "SelfTest/Checks/SeamJumps.h"
 
 #include <chrono>
 #include <cmath>

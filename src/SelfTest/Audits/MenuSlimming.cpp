@@ -1,4 +1,4 @@
-#include "SelfTest/MenuSlimming.h"
+#include "SelfTest/Audits/MenuSlimming.h"
 
 namespace quarl {
 

@@ -16,7 +16,7 @@
 #include "PlayerCore/Audio/SpeedPitch.h"
 #include "SelfTest/CheckText.h"
 #include "SelfTest/FrameStats.h"
-#include "SelfTest/SoundJolts.h"
+#include "SelfTest/Checks/SoundJolts.h"
 
 #include <cmath>
 #include <fstream>

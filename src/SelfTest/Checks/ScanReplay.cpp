@@ -1,5 +1,5 @@
 // ScanReplay: the event plans of a scan and their replay over a buffer of samples.
-#include "SelfTest/ScanReplay.h"
+#include "SelfTest/Checks/ScanReplay.h"
 
 #include "PlayerCore/ViewMath/PlayBar/ScanMath.h"
 

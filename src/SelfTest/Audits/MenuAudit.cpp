@@ -1,6 +1,6 @@
-#include "SelfTest/MenuAudit.h"
+#include "SelfTest/Audits/MenuAudit.h"
 
-#include "SelfTest/MenuSlimming.h"
+#include "SelfTest/Audits/MenuSlimming.h"
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 // the switch kept in the sandbox, iTunes by itself against a decoy, local lyrics before the online
 // service, media files never written, and what the cover cache holds.
 #include "SelfTest/SelfTest.h"
-#include "SelfTest/ServiceMedia.h"
+#include "SelfTest/Checks/ServiceMedia.h"
 
 #include "Engine/PlaybackEngine.h"
 #include "Media/CoverArt.h"
