@@ -30,5 +30,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 grep -E '^\[[^]]*\] +✗' "$out/selftest.log" && fail "checks failed"
 grep -E '检查组 [A-Za-z]+ 不在这一版里' "$out/selftest.log" && fail "groups are missing"
 ((status == 0)) || fail "tools/selftest exited $status"
+if ((failures > 0)) && [[ -e "$out/selftest.log" ]]; then
+    # The whole log, so a failed run can be read from the test's output alone.
+    echo "---- $out/selftest.log"
+    cat "$out/selftest.log"
+fi
 echo "selftest-groups: $failures failures"
 exit $((failures > 0))

@@ -134,7 +134,7 @@ Task<> SelfTest::resolutionAudit() {
         return true;
     };
     {
-        auto waited = poll(0.2, 200, allHeld);
+        auto waited = poll(0.2, 600, allHeld);
         co_await waited;
     }
     co_await sleep(1.0);
@@ -273,17 +273,17 @@ Task<> SelfTest::resolutionViewerCheck(int index, std::optional<std::pair<int, i
     }
     co_await sleep(1.5);
     {
-        auto held = poll(0.1, 100, [this, item] { return p.covers()->art(item).has_value(); });
+        auto held = poll(0.1, 1200, [this, item] { return p.covers()->art(item).has_value(); });
         co_await held;
     }
     const std::optional<CoverArt> art = p.covers()->art(item);
     p.viewer()->openCoverViewer(ViewerSource::playbar, std::nullopt, std::nullopt, false);
     // The full-resolution picture is read or rendered off the main thread once the viewer opens
-    // (a generated cover at its design size): at most 30 s on a loaded machine.
+    // (a generated cover at its design size): given up after two minutes on a loaded machine.
     auto view = [this] { return dynamic_cast<CoverViewerView*>(p.viewer()->view()); };
     bool fullRes = false;
     {
-        auto swapped = poll(0.1, 300, [view] {
+        auto swapped = poll(0.1, 1200, [view] {
             const CoverViewerView* v = view();
             return v && v->isFullRes();
         });

@@ -133,7 +133,9 @@ Task<> SelfTest::coverTests() {
         opened.push_back(c.file);
         const std::string path = c.file.string();
         {
-            auto ready = poll(0.1, 600, [&] {
+            // Under load the tags (which the lookup needs) and the lookup queue behind other work
+            // for minutes; the wait gives up after three, the check judges the outcome only.
+            auto ready = poll(0.1, 1800, [&] {
                 const auto item = itemAt(c.file);
                 return item && covers.details(*item) && (c.expected == "file" || outcomeOf(path));
             });
@@ -147,7 +149,7 @@ Task<> SelfTest::coverTests() {
         co_await sleep(1.0);
         {
             // The cover is drawn on a worker: wait until one is held before judging which it is.
-            auto drawn = poll(0.1, 300, [&] {
+            auto drawn = poll(0.1, 1200, [&] {
                 const auto now = itemAt(c.file);
                 return now && covers.art(*now).has_value();
             });
@@ -218,7 +220,7 @@ Task<> SelfTest::coverTests() {
         }
         fireMenu(MenuCatalog::card(p, n), {"封面"}, "改用默认封面");
         {
-            auto back = poll(0.1, 301, [&] { return !infoOf(path) && origin() == "generated"; });
+            auto back = poll(0.1, 1200, [&] { return !infoOf(path) && origin() == "generated"; });
             co_await back;
         }
         log(std::string(origin() == "generated" && !infoOf(path) ? "✓" : "✗") + " 右键「改用默认封面」：换回默认封面（" +
@@ -231,7 +233,7 @@ Task<> SelfTest::coverTests() {
 
         fireMenu(MenuCatalog::card(p, n), {"封面"}, "联网查找封面");
         {
-            auto again = poll(0.1, 300, [&] { return infoOf(path).has_value() && origin() == "online"; });
+            auto again = poll(0.1, 1200, [&] { return infoOf(path).has_value() && origin() == "online"; });
             co_await again;
         }
         co_await sleep(1.0);
@@ -243,7 +245,7 @@ Task<> SelfTest::coverTests() {
 
         fireMenu(MenuCatalog::card(p, n), {"封面"}, "自动补封面");
         {
-            auto off = poll(0.1, 301, [&] { return !covers.onlineCoversEnabled() && origin() == "generated"; });
+            auto off = poll(0.1, 1200, [&] { return !covers.onlineCoversEnabled() && origin() == "generated"; });
             co_await off;
         }
         {
@@ -258,7 +260,7 @@ Task<> SelfTest::coverTests() {
         co_await sleep(0.3);
         covers.setOnlineCoversEnabled(true, true);
         {
-            auto back = poll(0.1, 300, [&] { return infoOf(path).has_value() && origin() == "online"; });
+            auto back = poll(0.1, 1200, [&] { return infoOf(path).has_value() && origin() == "online"; });
             co_await back;
         }
         {

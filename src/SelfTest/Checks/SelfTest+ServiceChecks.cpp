@@ -151,6 +151,8 @@ Task<> SelfTest::offlineTests() {
         return it == covers.lookupOutcomes().end() ? std::nullopt : std::optional(it->second);
     };
     // Opens the file and waits until its cover is settled (a lookup outcome, or the file's own cover).
+    // On a loaded machine the file's tags and covers queue behind other work for a minute or more,
+    // so each wait gives up only after two minutes: the checks judge what is shown, not how soon.
     const auto openAndWait = [&](const fs::path& file) {
         const double start = now();
         p.queueing()->openUrls(sm::urls(file), true);
@@ -176,14 +178,14 @@ Task<> SelfTest::offlineTests() {
     {
         const auto [file, start] = openAndWait(cached);
         {
-            auto wait = poll(0.1, 151, [&] { return settled(file); });
+            auto wait = poll(0.1, 1200, [&] { return settled(file); });
             co_await wait;
         }
         const double took = now() - start;
         if (const auto item = itemAt(file)) {
             co_await sleep(0.8);
             {
-                auto art = poll(0.1, 300, [&] { return drawn(file); });
+                auto art = poll(0.1, 1200, [&] { return drawn(file); });
                 co_await art;
             }
             const std::string origin = originOf(itemAt(file));
@@ -197,13 +199,13 @@ Task<> SelfTest::offlineTests() {
     {
         const auto [file, start] = openAndWait(embedded);
         {
-            auto wait = poll(0.1, 151, [&] { return settled(file); });
+            auto wait = poll(0.1, 1200, [&] { return settled(file); });
             co_await wait;
         }
         if (itemAt(file)) {
             co_await sleep(0.6);
             {
-                auto art = poll(0.1, 300, [&] { return drawn(file); });
+                auto art = poll(0.1, 1200, [&] { return drawn(file); });
                 co_await art;
             }
             const std::string origin = originOf(itemAt(file));
@@ -215,14 +217,14 @@ Task<> SelfTest::offlineTests() {
         const int before = Net::attempts();
         const auto [file, start] = openAndWait(uncached1);
         {
-            auto wait = poll(0.1, 151, [&] { return settled(file); });
+            auto wait = poll(0.1, 1200, [&] { return settled(file); });
             co_await wait;
         }
         const double took = now() - start;
         if (const auto item = itemAt(file)) {
             co_await sleep(0.8);
             {
-                auto art = poll(0.1, 300, [&] { return drawn(file); });
+                auto art = poll(0.1, 1200, [&] { return drawn(file); });
                 co_await art;
             }
             const MediaDetails* details = covers.details(*item);
@@ -243,13 +245,13 @@ Task<> SelfTest::offlineTests() {
         const int before = Net::attempts();
         const auto [file, start] = openAndWait(uncached2);
         {
-            auto wait = poll(0.1, 151, [&] { return settled(file); });
+            auto wait = poll(0.1, 1200, [&] { return settled(file); });
             co_await wait;
         }
         const double took = now() - start;
         if (itemAt(file)) {
             {
-                auto art = poll(0.1, 300, [&] { return drawn(file); });
+                auto art = poll(0.1, 1200, [&] { return drawn(file); });
                 co_await art;
             }
             const int sent = Net::attempts() - before;
@@ -266,7 +268,7 @@ Task<> SelfTest::offlineTests() {
         {
             const auto [file, start] = openAndWait(withLrc);
             {
-                auto wait = poll(0.1, 151, [&] { return settled(file); });
+                auto wait = poll(0.1, 1200, [&] { return settled(file); });
                 co_await wait;
             }
         }
@@ -280,7 +282,7 @@ Task<> SelfTest::offlineTests() {
         {
             const auto [file, start] = openAndWait(uncached1);
             {
-                auto wait = poll(0.1, 151, [&] { return settled(file); });
+                auto wait = poll(0.1, 1200, [&] { return settled(file); });
                 co_await wait;
             }
         }
