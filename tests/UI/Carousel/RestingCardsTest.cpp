@@ -82,24 +82,26 @@ protected:
         ASSERT_EQ(cover->property("status").toInt(), 1) << "card " << index << " shows its cover";
     }
 
-    // The texture layer of the resting group that holds card `index`, or null when it is drawn live.
-    QObject* restingLayer(int index) {
+    // Whether card `index` rests in a group drawn from its texture.
+    bool rests(int index) {
         QQuickItem* card = item(QStringLiteral("card%1").arg(index));
-        QQuickItem* group = card && card->parentItem() ? card->parentItem()->parentItem() : nullptr;
-        if (!group || group->objectName() != QStringLiteral("restingCards")) {
-            return nullptr;
+        for (QQuickItem* up = card ? card->parentItem() : nullptr; up; up = up->parentItem()) {
+            if (up->objectName() == QStringLiteral("restingCards")) {
+                return true;
+            }
         }
-        return group->property("layer").value<QObject*>();
+        return false;
     }
 
     // The largest difference of a colour channel between the window drawn from the resting cards'
-    // texture and drawn card by card, each frame drawn afresh.
-    int cachedAgainstLive(QObject* layer) {
+    // texture and drawn card by card (the carousel told it is moving, each frame drawn afresh).
+    int cachedAgainstLive() {
+        QObject* carousel = item(QStringLiteral("carousel"));
         const QImage cached = window->grabWindow();
-        const QVariant binding = layer->property("enabled");
-        layer->setProperty("enabled", false);
+        const QVariant pose = carousel->property("centrePose");
+        carousel->setProperty("centrePose", 1);
         const QImage live = window->grabWindow();
-        layer->setProperty("enabled", binding);
+        carousel->setProperty("centrePose", pose);
         EXPECT_EQ(cached.size(), live.size());
         if (const QByteArray dir = qgetenv("CAROUSEL_SHOT_DIR"); !dir.isEmpty()) {
             static int shot = 0;
@@ -124,48 +126,47 @@ protected:
 TEST_F(RestingCards, TheSideCardsTextureIsMadeAgainWhenWhatTheyShowChanges) {
     ASSERT_FALSE(c().transport()->isPlaying());
     // At rest the side cards are drawn from their texture; the frame shows it.
-    QObject* layer = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (layer = restingLayer(1)) && layer->property("enabled").toBool(); },
-                                60000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rests(1); }, 60000))
         << "the side card at rest is drawn from the resting cards' texture";
     window->grabWindow();
 
+    // Each change, and a side card that rests after it.
     struct Change {
         const char* what;
         std::function<void()> make;
+        int resting;
     };
     const Change changes[] = {
         {"the side cards' covers arrive", [&] {
              waitForCover(1);
              waitForCover(2);
-         }},
+         }, 1},
         {"a glide to the next card", [&] {
              c().carousel()->carouselStep(1);
              for (int i = 0; i < 2400 && h.frames.count() > 0; ++i) {
                  h.clock.advance(1.0 / 120);
                  h.frames.frame(1.0 / 120, h.clock.now());
              }
-             ASSERT_TRUE(QTest::qWaitFor([&] { return restingLayer(2) != nullptr; }, 60000))
+             ASSERT_TRUE(QTest::qWaitFor([&] { return rests(2); }, 60000))
                  << "the card ahead rests again in its new place";
-         }},
+         }, 2},
         {"a resize of the window", [&] {
-             QQuickItem* card = item(QStringLiteral("card1"));
+             QQuickItem* card = item(QStringLiteral("card2"));
              const double side = card->width();
              window->resize(1240, 600);
              ASSERT_TRUE(QTest::qWaitFor([&] { return card->width() != side; }, 60000))
                  << "the cards take the window's new size";
-         }},
+         }, 2},
     };
     for (const Change& change : changes) {
         change.make();
         if (HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (layer = restingLayer(1)) && layer->property("enabled").toBool(); },
-                                    60000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rests(change.resting); }, 60000))
             << "after " << change.what << " the side card rests in its texture again";
         // The texture keeps the cards' blend in 8-bit colours: a level apart here and there, two at most.
-        EXPECT_LE(cachedAgainstLive(layer), 2) << "after " << change.what
+        EXPECT_LE(cachedAgainstLive(), 2) << "after " << change.what
                                                << " the side cards' texture shows what they draw";
     }
 }
