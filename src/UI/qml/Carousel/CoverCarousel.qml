@@ -88,6 +88,7 @@ Item {
                 parent: !rests ? input : (sideOf < 0 ? restingLeft.cards : restingRight.cards)
                 onIsCenterChanged: if (isCenter) root.centrePose = poseX
                 onPoseXChanged: if (isCenter) root.centrePose = poseX
+                Component.onCompleted: if (isCenter) root.centrePose = poseX
                 // A tap on the turned card's background or title block.
                 onTapped: root.player.carousel.cardClicked(cardIndex)
                 onMenuRequested: carouselMenus.popupCard(cardIndex) // Context menus
