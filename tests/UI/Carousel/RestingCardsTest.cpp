@@ -1,9 +1,9 @@
 // The resting side cards are drawn from a texture made once, and that texture is made again when
 // what they show changes: after a side card's cover arrives, after a glide to another card and after
 // the window is resized, the next frame shows the side cards as they look drawn card by card.
-#include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "UI/Support/ItemTree.h"
 
 #include "Media/CoverArt.h"
 
@@ -53,7 +53,8 @@ protected:
         ASSERT_FALSE(engine->rootObjects().isEmpty());
         window = qobject_cast<QQuickWindow*>(engine->rootObjects().front());
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << "the carousel needs a display (run through ./test.sh)";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window))
+            << "the carousel needs a display (run through ./test.sh)";
     }
 
     void TearDown() override {
@@ -105,7 +106,8 @@ protected:
         EXPECT_EQ(cached.size(), live.size());
         if (const QByteArray dir = qgetenv("CAROUSEL_SHOT_DIR"); !dir.isEmpty()) {
             static int shot = 0;
-            cached.save(QStringLiteral("%1/resting-%2-cached.png").arg(QString::fromLocal8Bit(dir)).arg(shot));
+            cached.save(
+                QStringLiteral("%1/resting-%2-cached.png").arg(QString::fromLocal8Bit(dir)).arg(shot));
             live.save(QStringLiteral("%1/resting-%2-live.png").arg(QString::fromLocal8Bit(dir)).arg(shot++));
         }
         int most = 0;
@@ -137,11 +139,14 @@ TEST_F(RestingCards, TheSideCardsTextureIsMadeAgainWhenWhatTheyShowChanges) {
         int resting;
     };
     const Change changes[] = {
-        {"the side cards' covers arrive", [&] {
+        {"the side cards' covers arrive",
+         [&] {
              waitForCover(1);
              waitForCover(2);
-         }, 1},
-        {"a glide to the next card", [&] {
+         },
+         1},
+        {"a glide to the next card",
+         [&] {
              c().carousel()->carouselStep(1);
              for (int i = 0; i < 2400 && h.frames.count() > 0; ++i) {
                  h.clock.advance(1.0 / 120);
@@ -149,14 +154,17 @@ TEST_F(RestingCards, TheSideCardsTextureIsMadeAgainWhenWhatTheyShowChanges) {
              }
              ASSERT_TRUE(QTest::qWaitFor([&] { return rests(2); }, 60000))
                  << "the card ahead rests again in its new place";
-         }, 2},
-        {"a resize of the window", [&] {
+         },
+         2},
+        {"a resize of the window",
+         [&] {
              QQuickItem* card = item(QStringLiteral("card2"));
              const double side = card->width();
              window->resize(1240, 600);
              ASSERT_TRUE(QTest::qWaitFor([&] { return card->width() != side; }, 60000))
                  << "the cards take the window's new size";
-         }, 2},
+         },
+         2},
     };
     for (const Change& change : changes) {
         change.make();
@@ -166,7 +174,7 @@ TEST_F(RestingCards, TheSideCardsTextureIsMadeAgainWhenWhatTheyShowChanges) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return rests(change.resting); }, 60000))
             << "after " << change.what << " the side card rests in its texture again";
         // The texture keeps the cards' blend in 8-bit colours: a level apart here and there, two at most.
-        EXPECT_LE(cachedAgainstLive(), 2) << "after " << change.what
-                                               << " the side cards' texture shows what they draw";
+        EXPECT_LE(cachedAgainstLive(), 2)
+            << "after " << change.what << " the side cards' texture shows what they draw";
     }
 }
