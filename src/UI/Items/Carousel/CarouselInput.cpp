@@ -196,19 +196,27 @@ bool CarouselInput::childMouseEventFilter(QQuickItem* item, QEvent* event) {
 }
 
 QQuickItem* CarouselInput::cardAt(QPointF position) const {
-    // The topmost card (by stacking order) under the point.
+    // The topmost card (by stacking order) under the point. The cards are this item's children, or
+    // lie in a group of resting cards (items without a card index of their own).
     QQuickItem* best = nullptr;
-    for (QQuickItem* child : childItems()) {
-        if (child->isVisible() && child->opacity() > 0 && child->contains(mapToItem(child, position)) &&
-            (!best || child->z() > best->z())) {
-            best = child;
+    const auto consider = [&](const auto& self, QQuickItem* item) -> void {
+        if (!item->property("cardIndex").isValid()) {
+            for (QQuickItem* child : item->childItems()) {
+                self(self, child);
+            }
+        } else if (item->isVisible() && item->opacity() > 0 && item->contains(mapToItem(item, position)) &&
+                   (!best || item->z() > best->z())) {
+            best = item;
         }
+    };
+    for (QQuickItem* child : childItems()) {
+        consider(consider, child);
     }
     return best;
 }
 
 void CarouselInput::mousePressEvent(QMouseEvent* event) {
-    // The cards are this item's only children: a press on none of them is on empty space.
+    // A press on no card is on empty space.
     pressedCard_ = cardAt(event->position());
     press(event->scenePosition());
     event->accept();
