@@ -19,6 +19,7 @@ namespace {
 constexpr int kMaxSnapshotSide = 16384;
 // Longest wait for the other context's fence; a lost fence must not hang the render thread.
 constexpr GLuint64 kFenceTimeoutNs = 500'000'000;
+constexpr GLenum kBgra = 0x80E1; // GL_BGRA
 
 QOpenGLExtraFunctions* gl() {
     return QOpenGLContext::currentContext()->extraFunctions();
@@ -198,7 +199,9 @@ bool MPVGLLayer::ensureBuffer(Buffer& buffer, QSize size) {
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width(), size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    // Stored in the window's own pixel layout (blue, green, red, alpha in memory): the renderer's
+    // copy into the window then converts nothing.
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width(), size.height(), 0, kBgra, GL_UNSIGNED_BYTE,
                     nullptr);
     f->glBindTexture(GL_TEXTURE_2D, 0);
     f->glGenFramebuffers(1, &buffer.framebuffer);
@@ -225,11 +228,18 @@ void MPVGLLayer::deleteBuffers() {
         }
         buffer = Buffer{};
     }
+    if (scratch_.framebuffer != 0) {
+        f->glDeleteFramebuffers(1, &scratch_.framebuffer);
+    }
+    if (scratch_.texture != 0) {
+        f->glDeleteTextures(1, &scratch_.texture);
+    }
+    scratch_ = Buffer{};
 }
 
-void MPVGLLayer::renderInto(GLuint framebuffer, int width, int height) {
+void MPVGLLayer::renderInto(GLuint framebuffer, int width, int height, bool bottomRowFirst) {
     mpv_opengl_fbo target{static_cast<int>(framebuffer), width, height, 0};
-    int flip = 0; // the picture's top row first
+    int flip = bottomRowFirst ? 1 : 0;
     int block = 0;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &target},
@@ -243,10 +253,22 @@ void MPVGLLayer::renderInto(GLuint framebuffer, int width, int height) {
 void MPVGLLayer::draw() {
     std::lock_guard display(displayLock_);
     const QSize size = frames_->targetSize();
-    if (size.width() <= 0 || size.height() <= 0 || !makeCurrent()) {
+    if (!makeCurrent()) {
         return;
     }
     auto* f = gl();
+    if (size.width() <= 0 || size.height() <= 0) {
+        // Nothing shows the video (yet): libmpv's frame still goes through, into a scratch
+        // buffer, so that playback need not wait for a drawing that never comes (libmpv holds
+        // each frame a while for it, and the start of the sound for the first).
+        if (renderContext_ != nullptr && ensureBuffer(scratch_, QSize(16, 16))) {
+            renderInto(scratch_.framebuffer, 16, 16, true);
+            f->glFlush();
+            mpv_render_context_report_swap(renderContext_);
+            f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        return;
+    }
     const int index = frames_->backIndex();
     Buffer& buffer = buffers_[index];
     // The renderer may still be reading this texture from the frame before last.
@@ -257,8 +279,8 @@ void MPVGLLayer::draw() {
     f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
     f->glViewport(0, 0, size.width(), size.height());
     if (renderContext_ != nullptr) {
-        // Top row first: Qt Quick shows the surface's texture that way up.
-        renderInto(buffer.framebuffer, size.width(), size.height());
+        // Bottom row first, as the window's framebuffer holds its pixels.
+        renderInto(buffer.framebuffer, size.width(), size.height(), true);
         f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
     } else {
         f->glClearColor(0, 0, 0, 1);
@@ -268,7 +290,7 @@ void MPVGLLayer::draw() {
         std::lock_guard probeLock(probeMutex_);
         if (frameProbe_) {
             f->glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
-            const int black = countBlack(size.width(), size.height(), true);
+            const int black = countBlack(size.width(), size.height());
             f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
             frameProbe_(size.width(), size.height(), black, 25);
         }
@@ -311,7 +333,7 @@ std::optional<QImage> MPVGLLayer::snapshot(int width, int height) {
         f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         if (f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            renderInto(framebuffer, width, height); // top row first, as the image wants it
+            renderInto(framebuffer, width, height, false); // top row first, as the image wants it
             QImage pixels(width, height, QImage::Format_RGBA8888);
             if (!pixels.isNull()) {
                 f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

@@ -32,7 +32,8 @@ class VideoFrameExchange;
 // (sharing objects with Qt Quick's contexts) and a render thread, "kelmo.mpv.render", on which
 // every redraw, frame probe, snapshot and the freeing of the render context run. Redraws are asked
 // for by libmpv's update callback; at most one waits at any time. Drawn frames go to the video
-// surface through a VideoFrameExchange.
+// surface through a VideoFrameExchange, bottom row first and in the window's pixel layout, as the
+// window's framebuffer holds them.
 //
 // Because the layer has its own context, the render context exists from attach() on, whether or
 // not the surface is on screen yet, so the first "loadfile" always finds it.
@@ -112,7 +113,7 @@ private:
     bool makeCurrent();
     void draw();
     // One frame of the render context into a framebuffer (displayLock_ held, context current).
-    void renderInto(GLuint framebuffer, int width, int height);
+    void renderInto(GLuint framebuffer, int width, int height, bool bottomRowFirst);
     void freeRenderContextLocked();
     bool ensureBuffer(Buffer& buffer, QSize size);
     void deleteBuffers();
@@ -125,6 +126,7 @@ private:
     mutable std::recursive_mutex displayLock_;
     mpv_render_context* renderContext_ = nullptr; // guarded by displayLock_
     Buffer buffers_[2];                           // render thread only
+    Buffer scratch_; // render thread only: frames nothing shows
 
     std::mutex probeMutex_;
     FrameProbe frameProbe_;

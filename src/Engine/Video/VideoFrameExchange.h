@@ -2,6 +2,7 @@
 
 // The hand-over of drawn video frames between the video layer and Qt Quick's renderer.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -54,6 +55,15 @@ public:
     // Installed by the layer, removed before it goes away; called under the exchange's lock.
     void setSizeHandler(std::function<void()> handler);
 
+    // Whether nothing is drawn over the surface, so that the renderer may copy the frame straight
+    // into the window instead of drawing it under what lies in front. Set by the item each frame
+    // before the renderer reads it.
+    void setNothingInFront(bool nothing) { nothingInFront_ = nothing; }
+    bool nothingInFront() const { return nothingInFront_; }
+    // How the renderer put the last frame into its target: copied (true) or drawn.
+    void setLastFrameCopied(bool copied) { lastFrameCopied_ = copied; }
+    bool lastFrameCopied() const { return lastFrameCopied_; }
+
 private:
     mutable std::mutex mutex_;
     Frame frames_[2];
@@ -61,6 +71,8 @@ private:
     int front_ = -1;
     QSize targetSize_;
     std::function<void()> sizeHandler_;
+    std::atomic<bool> nothingInFront_ = false;
+    std::atomic<bool> lastFrameCopied_ = false;
 };
 
 } // namespace quarl

@@ -36,7 +36,9 @@ ShaderDialect dialect() {
         "#version 120\n#define VARYING varying\n#define TEXTURE texture2D\n#define fragColor gl_FragColor\n"};
 }
 
-// Positions in the units of `size`; the texture coordinate is the position over the size.
+// Positions in the units of `size`; the texture coordinate is the position over the size. The
+// frames and the blur passes hold the picture bottom row first, so the passes into the target read
+// them upside down.
 const char* kVertex = R"(
 ATTRIBUTE vec2 position;
 uniform mat4 matrix;
@@ -76,7 +78,7 @@ uniform vec2 size;
 uniform float radius;
 uniform float opacity;
 void main() {
-    vec3 rgb = hasSource > 0.5 ? TEXTURE(source, uv).rgb : vec3(0.0);
+    vec3 rgb = hasSource > 0.5 ? TEXTURE(source, vec2(uv.x, 1.0 - uv.y)).rgb : vec3(0.0);
     vec2 p = uv * size;
     vec2 q = abs(p - 0.5 * size) - (0.5 * size - vec2(radius));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
@@ -90,7 +92,7 @@ const char* kPlainFragment = R"(
 VARYING vec2 uv;
 uniform sampler2D source;
 void main() {
-    fragColor = vec4(TEXTURE(source, uv).rgb, 1.0);
+    fragColor = vec4(TEXTURE(source, vec2(uv.x, 1.0 - uv.y)).rgb, 1.0);
 }
 )";
 
@@ -184,6 +186,10 @@ void VideoSurfaceRenderer::deleteResources() {
         QOpenGLContext::currentContext()->extraFunctions()->glDeleteSamplers(1, &nearestSampler_);
         nearestSampler_ = 0;
     }
+    if (readFramebuffer_ != 0) {
+        QOpenGLContext::currentContext()->functions()->glDeleteFramebuffers(1, &readFramebuffer_);
+        readFramebuffer_ = 0;
+    }
     unitQuad_.destroy();
     itemQuad_.destroy();
     itemQuadSize_ = {};
@@ -226,8 +232,8 @@ bool VideoSurfaceRenderer::ensureResources() {
     // touching the texture's own filtering, which the blur passes need.
     QOpenGLContext* context = QOpenGLContext::currentContext();
     const QSurfaceFormat format = context->format();
-    const bool samplers = context->isOpenGLES() ? format.majorVersion() >= 3
-                                                : format.version() >= qMakePair(3, 3);
+    const bool samplers =
+        context->isOpenGLES() ? format.majorVersion() >= 3 : format.version() >= qMakePair(3, 3);
     if (samplers) {
         auto* f = context->extraFunctions();
         f->glGenSamplers(1, &nearestSampler_);
@@ -236,6 +242,7 @@ bool VideoSurfaceRenderer::ensureResources() {
         f->glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         f->glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    canBlit_ = format.majorVersion() >= 3;
     setQuad(unitQuad_, 1, 1);
     return true;
 }
@@ -358,9 +365,21 @@ void VideoSurfaceRenderer::render(const RenderState* state) {
         const float radius =
             static_cast<float>(std::min(cornerRadius_, std::min(size_.width(), size_.height()) / 2.0));
         const QMatrix4x4 matrix = *state->projectionMatrix() * itemMatrix_;
+        bool copied = false;
+        if (source != 0 && source == frame.texture && radius <= 0.01f && opacity >= 0.999f && window == 0 &&
+            canBlit_ && !state->stencilEnabled() && frames_->nothingInFront()) {
+            const std::optional<QRect> place =
+                windowRect(matrix, size_, frame.size, viewport[2], viewport[3]);
+            if (place && (!state->scissorEnabled() || state->scissorRect().contains(*place))) {
+                copied = copyIntoWindow(source, frame.size, *place);
+            }
+        }
+        frames_->setLastFrameCopied(copied);
         f->glActiveTexture(GL_TEXTURE0);
         f->glBindTexture(GL_TEXTURE_2D, source);
-        if (source != 0 && radius <= 0.01f && opacity >= 0.999f) {
+        if (copied) {
+            // Done: the frame is in the window.
+        } else if (source != 0 && radius <= 0.01f && opacity >= 0.999f) {
             // A square, opaque picture covers what lies beneath: copied without blending, and texel
             // for pixel where the layer drew it at the size and place it is shown.
             f->glDisable(GL_BLEND);
@@ -406,6 +425,54 @@ void VideoSurfaceRenderer::render(const RenderState* state) {
     }
 }
 
+bool VideoSurfaceRenderer::copyIntoWindow(unsigned texture, QSize size, const QRect& place) {
+    auto* f = QOpenGLContext::currentContext()->extraFunctions();
+    if (readFramebuffer_ == 0) {
+        f->glGenFramebuffers(1, &readFramebuffer_);
+    }
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
+    f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = f->glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // Same size, same way up and the window's pixel layout: a copy, without the depth test,
+        // blending and shader of the pass the picture is otherwise drawn with.
+        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        f->glDisable(GL_SCISSOR_TEST);
+        f->glBlitFramebuffer(0, 0, size.width(), size.height(), place.x(), place.y(),
+                             place.x() + size.width(), place.y() + size.height(), GL_COLOR_BUFFER_BIT,
+                             GL_NEAREST);
+    }
+    // Detached again: the layer may delete the texture whenever it resizes.
+    f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+std::optional<QRect> VideoSurfaceRenderer::windowRect(const QMatrix4x4& matrix, QSizeF size, QSize texture,
+                                                      int targetWidth, int targetHeight) {
+    if (!coversPixelForPixel(matrix, size, texture, targetWidth, targetHeight)) {
+        return std::nullopt;
+    }
+    const auto pixel = [&](double x, double y) {
+        const QVector4D clip = matrix * QVector4D(static_cast<float>(x), static_cast<float>(y), 0, 1);
+        return QPointF((clip.x() / clip.w() + 1) * 0.5 * targetWidth,
+                       (clip.y() / clip.w() + 1) * 0.5 * targetHeight);
+    };
+    const QPointF topLeft = pixel(0, 0);
+    const QPointF bottomRight = pixel(size.width(), size.height());
+    // Upright and unmirrored in the target, whose rows count from the bottom.
+    if (!(bottomRight.x() > topLeft.x() && topLeft.y() > bottomRight.y())) {
+        return std::nullopt;
+    }
+    const QRect place(static_cast<int>(std::lround(topLeft.x())),
+                      static_cast<int>(std::lround(bottomRight.y())), texture.width(), texture.height());
+    if (place.left() < 0 || place.top() < 0 || place.right() >= targetWidth ||
+        place.bottom() >= targetHeight) {
+        return std::nullopt;
+    }
+    return place;
+}
+
 bool VideoSurfaceRenderer::coversPixelForPixel(const QMatrix4x4& matrix, QSizeF size, QSize texture,
                                                int targetWidth, int targetHeight) {
     if (texture.isEmpty() || targetWidth <= 0 || targetHeight <= 0) {
@@ -417,7 +484,8 @@ bool VideoSurfaceRenderer::coversPixelForPixel(const QMatrix4x4& matrix, QSizeF 
         if (std::abs(clip.w()) < 1e-6f) {
             return QPointF(qQNaN(), qQNaN());
         }
-        return QPointF((clip.x() / clip.w() + 1) * 0.5 * targetWidth, (clip.y() / clip.w() + 1) * 0.5 * targetHeight);
+        return QPointF((clip.x() / clip.w() + 1) * 0.5 * targetWidth,
+                       (clip.y() / clip.w() + 1) * 0.5 * targetHeight);
     };
     const QPointF topLeft = pixel(0, 0);
     const QPointF topRight = pixel(size.width(), 0);

@@ -3,10 +3,12 @@
 // The render-thread side of the video surface: a scene-graph node that draws the video frame.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QMatrix4x4>
 #include <QOpenGLBuffer>
+#include <QRect>
 #include <QSGRenderNode>
 #include <QSize>
 #include <QSizeF>
@@ -21,9 +23,10 @@ class VideoFrameExchange;
 // The scene-graph node of the video surface. It draws the video layer's front frame straight into
 // the window's render pass on Qt Quick's render thread, clipped to the rounded rectangle (corners
 // transparent, premultiplied alpha) and at the item's opacity, so the window composes each frame
-// once. While a blur is shown, two separable Gaussian passes into its own buffers come first.
-// Without a frame the surface is black. Lives on the render thread; the item hands it its values
-// in updatePaintNode().
+// once. A square, opaque picture shown texel for pixel with nothing in front of it is copied into
+// the window's framebuffer instead of drawn, which costs a software renderer less. While a blur is
+// shown, two separable Gaussian passes into its own buffers come first. Without a frame the
+// surface is black. Lives on the render thread; the item hands it its values in updatePaintNode().
 class VideoSurfaceRenderer : public QSGRenderNode {
 public:
     explicit VideoSurfaceRenderer(std::shared_ptr<VideoFrameExchange> frames);
@@ -57,12 +60,18 @@ public:
     // of the given pixels, lays a texture of `texture` texels one texel on each whole pixel.
     static bool coversPixelForPixel(const QMatrix4x4& matrix, QSizeF size, QSize texture, int targetWidth,
                                     int targetHeight);
+    // Where such an item lies in the target's pixels (rows counted from the bottom), when it lies
+    // there upright, unmirrored and wholly inside.
+    static std::optional<QRect> windowRect(const QMatrix4x4& matrix, QSizeF size, QSize texture,
+                                           int targetWidth, int targetHeight);
 
 private:
     bool ensureResources();
     void ensurePassBuffers(QSize size);
     void blurPass(unsigned source, QOpenGLFramebufferObject& target, float stepX, float stepY,
                   const BlurKernel& kernel);
+    // Copies the frame into the window's framebuffer at `place`; false when it could not.
+    bool copyIntoWindow(unsigned texture, QSize size, const QRect& place);
     void deleteResources();
 
     std::shared_ptr<VideoFrameExchange> frames_;
@@ -71,12 +80,14 @@ private:
     double cornerRadius_ = 0;
     double blurPixels_ = 0;
     bool failed_ = false;
+    bool canBlit_ = false; // framebuffer blits (OpenGL 3.0, OpenGL ES 3.0)
     std::unique_ptr<QOpenGLShaderProgram> blurProgram_;
     std::unique_ptr<QOpenGLShaderProgram> finalProgram_;
     std::unique_ptr<QOpenGLShaderProgram> plainProgram_;
-    unsigned nearestSampler_ = 0; // 0: the context has no sampler objects
-    QOpenGLBuffer unitQuad_; // the corners of the unit square, for the blur passes
-    QOpenGLBuffer itemQuad_; // the item's rectangle, for the pass into the window
+    unsigned nearestSampler_ = 0;  // 0: the context has no sampler objects
+    unsigned readFramebuffer_ = 0; // reads the layer's frame for the copy into the window
+    QOpenGLBuffer unitQuad_;       // the corners of the unit square, for the blur passes
+    QOpenGLBuffer itemQuad_;       // the item's rectangle, for the pass into the window
     QSizeF itemQuadSize_;
     QSize windowPixels_;
     QMatrix4x4 itemMatrix_;

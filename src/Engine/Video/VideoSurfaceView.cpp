@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <QCoreApplication>
 #include <QEasingCurve>
@@ -15,6 +16,7 @@
 
 #include "Engine/Threads/ThreadWakeup.h"
 #include "Engine/Video/MPVGLLayer.h"
+#include "Engine/Video/VideoFrameExchange.h"
 #include "Engine/Video/VideoSurfaceRenderer.h"
 #include "PlayerCore/ViewMath/Shared/SurfaceMotion.h"
 
@@ -69,6 +71,59 @@ VideoSurfaceView::VideoSurfaceView(QQuickItem* parent)
 VideoSurfaceView::~VideoSurfaceView() {
     // The layer outlives this body (it is a child object); it must stop waking us first.
     glLayer_->setFrameHandler({});
+    disconnect(synchronizing_);
+}
+
+void VideoSurfaceView::itemChange(ItemChange change, const ItemChangeData& value) {
+    if (change == ItemSceneChange) {
+        disconnect(synchronizing_);
+        if (QQuickWindow* window = value.window) {
+            // Every frame of the window, not only those with a new picture: what lies in front may
+            // change while the picture stands still.
+            synchronizing_ = connect(
+                window, &QQuickWindow::beforeSynchronizing, this,
+                [this] { glLayer_->frames()->setNothingInFront(isVisible() && !anythingInFront()); },
+                Qt::DirectConnection);
+        }
+    }
+    QQuickItem::itemChange(change, value);
+}
+
+bool VideoSurfaceView::anythingInFront() const {
+    if (window() == nullptr) {
+        return false;
+    }
+    const QRectF mine = mapRectToScene(boundingRect());
+    bool passed = false;
+    bool found = false;
+    // The items in the order they are drawn: children below their parent (negative z) first,
+    // then the parent, then the others, each group by z and then in order.
+    const std::function<void(QQuickItem*, qreal)> visit = [&](QQuickItem* item, qreal opacity) {
+        opacity *= item->opacity();
+        if (found || !item->isVisible() || opacity <= 0) {
+            return;
+        }
+        QList<QQuickItem*> children = item->childItems();
+        std::stable_sort(children.begin(), children.end(),
+                         [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+        const auto firstAbove = std::find_if(children.begin(), children.end(),
+                                             [](const QQuickItem* child) { return child->z() >= 0; });
+        for (auto it = children.begin(); it != firstAbove; ++it) {
+            visit(*it, opacity);
+        }
+        if (item == this) {
+            passed = true;
+        } else if (passed && item->flags().testFlag(ItemHasContents) &&
+                   item->mapRectToScene(item->boundingRect()).intersects(mine)) {
+            found = true;
+            return;
+        }
+        for (auto it = firstAbove; it != children.end(); ++it) {
+            visit(*it, opacity);
+        }
+    };
+    visit(window()->contentItem(), 1.0);
+    return found;
 }
 
 QSGNode* VideoSurfaceView::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {

@@ -61,12 +61,17 @@ public:
     // The blur exists only while a blur is shown or fading out.
     bool hasBlurFilter() const { return blurFilter_; }
 
+    // Whether a visible item with content is drawn after this one where this one lies (its
+    // rectangles in the scene meet), on the GUI thread or while it is blocked.
+    bool anythingInFront() const;
+
 signals:
     void cornerRadiusChanged();
     void blurRadiusChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -91,6 +96,7 @@ private:
     bool blurFilter_ = false;
     std::optional<Press> lastLeftPress_;
     std::unique_ptr<ThreadWakeup> frameWakeup_; // new frames from the render thread
+    QMetaObject::Connection synchronizing_;     // the window's, while the surface is in one
     // The last menu shown. An entry may open a panel with its own event loop inside the menu's
     // handler, so the menu must outlive its hiding: a delete on hide would run inside that loop.
     std::unique_ptr<QMenu> shownMenu_;

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include <QAction>
-#include <QFile>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -26,6 +28,7 @@
 #include "Engine/MPVEngine.h"
 #include "Engine/TestSupport.h"
 #include "Engine/Video/MPVGLLayer.h"
+#include "Engine/Video/VideoFrameExchange.h"
 #include "Engine/Video/VideoSurfaceRepresentable.h"
 #include "Engine/Video/VideoSurfaceView.h"
 
@@ -414,6 +417,66 @@ TEST_F(VideoSurface, OneSurfaceMovesBetweenSlots) {
     EXPECT_EQ(surface_->size(), QSizeF(640, 360));
 }
 
+TEST_F(VideoSurface, APictureWithNothingInFrontIsCopiedIntoTheWindowInItsPlace) {
+    // An opaque yellow rectangle for the cases that put one over the picture.
+    QQmlEngine qml;
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick\nRectangle { color: \"yellow\" }", QUrl());
+    std::unique_ptr<QQuickItem> cover(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_NE(cover, nullptr) << component.errorString().toStdString();
+    const auto isYellow = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 60; };
+
+    struct Case {
+        const char* name;
+        bool quarter;      // in the top-left quarter slot instead of the whole window
+        bool coverInFront; // the rectangle over the picture's middle, in front of it
+        double cornerRadius;
+        bool copied; // how the picture reaches the window
+    };
+    startEngine();
+    play(redOverBlue());
+    engine_->setFlag("pause", true);
+    for (const Case& c : {Case{"whole window", false, false, 0, true}, Case{"quarter", true, false, 0, true},
+                          Case{"covered", false, true, 0, false}, Case{"rounded", false, false, 30, false},
+                          Case{"whole window again", false, false, 0, true}}) {
+        SCOPED_TRACE(c.name);
+        auto* quarter = window_->contentItem()->findChild<VideoSurfaceRepresentable*>("other");
+        VideoSurfaceRepresentable* slot = c.quarter ? quarter : slot_;
+        (c.quarter ? slot_ : quarter)->setSurface(nullptr);
+        slot->setSurface(surface_.get());
+        surface_->setCornerRadius(c.cornerRadius, false);
+        cover->setParentItem(c.coverInFront ? window_->contentItem() : nullptr);
+        cover->setPosition(QPointF(280, 150));
+        cover->setSize(QSizeF(80, 60));
+        cover->setZ(1);
+        const QRectF shown = slot->mapRectToScene(slot->boundingRect());
+        const QPoint top(static_cast<int>(shown.center().x()),
+                         static_cast<int>(shown.top() + shown.height() / 8));
+        const QPoint bottom(top.x(), static_cast<int>(shown.bottom() - shown.height() / 8));
+        // Drawn anew until a frame went the way the case expects, with the picture the right way up.
+        QImage image;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                surface_->update();
+                if (surface_->glLayer().frames()->lastFrameCopied() != c.copied) {
+                    return false;
+                }
+                image = grab();
+                return isRed(image.pixel(top)) && isBlue(image.pixel(bottom));
+            },
+            10000));
+        if (c.quarter) {
+            EXPECT_TRUE(isGreen(image.pixel(480, 270))); // the window beside the quarter
+        }
+        if (c.coverInFront) {
+            EXPECT_TRUE(isYellow(image.pixel(320, 180))); // the rectangle stays in front
+        }
+        if (c.cornerRadius > 0) {
+            EXPECT_TRUE(isGreen(image.pixel(1, 1))); // the clipped corner
+        }
+    }
+}
+
 TEST_F(VideoSurface, AVideoNobodyShowsStillPlays) {
     // The surface in no slot (the window still coming up, or another view in front): libmpv's
     // frames are drawn off screen all the same, so playback and its clock go on.
@@ -422,7 +485,12 @@ TEST_F(VideoSurface, AVideoNobodyShowsStillPlays) {
     MPVEngine& engine = startEngine();
     engine_->load(Url::fromFilePath(videoClip("unseen.mkv", "testsrc2=size=320x180:rate=25", 6)),
                   std::nullopt, "replace");
-    EXPECT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) > 1.0; }, 20000));
+    EXPECT_TRUE(waitFor([&] { return engine.getDouble("time-pos").value_or(0) > 3.0; }, 30000));
+    // The frames went through rather than waiting for a drawing that never comes and being
+    // dropped after it: fewer than half of those due so far were dropped.
+    const double dropped = engine.getDouble("frame-drop-count").value_or(1e9);
+    const double due = engine.getDouble("estimated-frame-number").value_or(0);
+    EXPECT_LT(dropped, due / 2) << dropped << " of " << due << " frames dropped";
 }
 
 TEST_F(VideoSurface, InsideALayerThePictureKeepsItsPlaceAndWay) {
@@ -553,11 +621,10 @@ TEST_F(VideoSurface, OnePixelColumnsShownAtTheirSizeStayApart) {
     // Black and white columns one pixel wide, in a slot of the clip's own size: each pixel of the
     // window shows one column, neither shifted nor softened into grey.
     startEngine();
-    play(media("columns.mkv",
-               {"-f", "lavfi", "-i",
-                "color=c=black:size=640x360:rate=25:duration=4,format=yuv444p,"
-                "geq=lum='16+219*mod(X\\,2)':cb=128:cr=128",
-                "-c:v", "ffv1", "-pix_fmt", "yuv444p"}));
+    play(media("columns.mkv", {"-f", "lavfi", "-i",
+                               "color=c=black:size=640x360:rate=25:duration=4,format=yuv444p,"
+                               "geq=lum='16+219*mod(X\\,2)':cb=128:cr=128",
+                               "-c:v", "ffv1", "-pix_fmt", "yuv444p"}));
     const auto columnsApart = [](const QImage& image) {
         for (const int y : {20, 180, 340}) {
             for (int x = 8; x < 632; ++x) {

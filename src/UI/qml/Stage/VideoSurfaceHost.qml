@@ -16,13 +16,15 @@ VideoHost {
     nowPlaying: player.window.tabName === "nowPlaying"
     queueHasItems: player.queueCount > 0
 
-    readonly property real shownWidth: Math.max(slotRect.width, 2)
-    readonly property real shownHeight: Math.max(slotRect.height, 2)
+    // On whole pixels: the picture is then shown texel for pixel, and with nothing in front of it
+    // copied into the window rather than drawn.
+    readonly property real shownWidth: Math.max(Math.round(slotRect.width), 2)
+    readonly property real shownHeight: Math.max(Math.round(slotRect.height), 2)
 
     Item {
         id: placed
-        x: host.slotRect.x + (host.slotRect.width - width) / 2
-        y: host.slotRect.y + (host.slotRect.height - height) / 2
+        x: Math.round(host.slotRect.x + (host.slotRect.width - width) / 2)
+        y: Math.round(host.slotRect.y + (host.slotRect.height - height) / 2)
         width: host.shownWidth
         height: host.shownHeight
         opacity: host.surfaceVisible ? 1 : 0
