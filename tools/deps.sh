@@ -28,6 +28,7 @@ packages=(
   libxcb1-dev # window tests: the window manager's maximize request, sent as a desktop sends it
   # tag writing: TagLib for MP4 metadata; mutagen, metaflac and flac read the written tags back in tests
   libtag1-dev python3-mutagen flac
+  python3-cryptography # tools/feed-standin: the updater check's signing key, made per run
   # fonts
   fonts-noto-cjk
 )

@@ -178,6 +178,7 @@ SelfTest::SelfTest(PlayerController& player, PlaybackEngine* engine, QObject* pa
     registerGroup("addFlowTests", [](SelfTest& test) { return test.addFlowTests(); });
     registerGroup("dropTests", [](SelfTest& test) { return test.dropTests(); });
     registerGroup("zhuqingTests", [](SelfTest& test) { return test.zhuqingTests(); });
+    registerGroup("updateTests", [](SelfTest& test) { return test.updateTests(); });
 
     // A run still suspended when the application quits is cancelled, never resumed.
     if (QCoreApplication::instance()) {

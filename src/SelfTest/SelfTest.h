@@ -234,6 +234,10 @@ public:
     selftest::Task<> addFlowTests();
     // Drops on the main window, a playlist row, the video picture and the mini window.
     selftest::Task<> dropTests();
+    // The updater on a test copy against a loopback feed: nothing automatic, a public key, no
+    // updater before the first check, an unreachable feed, a wrongly signed package refused, and
+    // the new version installed and relaunched (SelfTest+UpdateChecks.cpp).
+    selftest::Task<> updateTests();
     // The 朱青 theme: offered, chosen, its palette, the other palettes unchanged.
     selftest::Task<> zhuqingTests();
 

@@ -9,6 +9,7 @@
 #include "Update/UpdateUserDriver.h"
 #include "Update/Updater.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -23,6 +24,7 @@ struct UpdateHost {
     QString currentVersion = QStringLiteral("?"); // the short version; "?" when missing
     QString currentBuild = QStringLiteral("?");
     QString identifier;
+    QJsonObject information;            // the copy's information keys, as the application read them
     std::optional<QString> infoFeedURL; // the information key "VarelUpdateFeedURL", when a text
     QString publicKey;                  // the built-in key (Base64); empty when none
     QString appFolder;
@@ -98,6 +100,8 @@ public:
 
     QString currentVersion() const { return host_.currentVersion; }
     QString currentBuild() const { return host_.currentBuild; }
+    const QString& identifier() const { return host_.identifier; }
+    const QJsonObject& information() const { return host_.information; }
 
     // The sentence the user reads for a failure, chosen from the failure's type and the failures
     // beneath it (the error itself and at most five beneath), never from the words of a message.

@@ -2,6 +2,7 @@
 #include "Update/Updater.h"
 
 #include "Online/Net/Net.h"
+#include "Online/Net/UserRequest.h"
 #include "Update/Appcast.h"
 #include "Update/InstallFolder.h"
 #include "Update/PackageExtractor.h"
@@ -37,6 +38,9 @@ constexpr qint64 piecesPerPackage = 40;
 QNetworkRequest requestFor(const QUrl& url, int timeoutMs) {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
+    // Every request of a cycle follows the user's own check: it is tried even when a lookup
+    // failed offline a moment ago (the offline sentence asks the user to check again).
+    UserRequest::mark(request);
     return request;
 }
 

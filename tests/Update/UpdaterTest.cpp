@@ -115,6 +115,30 @@ TEST_F(UpdaterTest, AClosedPortGivesTheOfflineSentence) {
     EXPECT_FALSE(model.updater()->sessionInProgress());
 }
 
+// The offline sentence asks the user to check again once connected: that check really tries,
+// although the failure a moment ago opened the network gate's offline window.
+TEST_F(UpdaterTest, ACheckRightAfterAnOfflineFailureTriesTheFeedAgain) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    userFeed = QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port);
+    check();
+    ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+    ASSERT_EQ(model.phase().failureText, offlineSentence);
+    ASSERT_TRUE(Net::gate().isOffline());
+
+    const QByteArray bytes = goodPackage(QStringLiteral("0.2.0"));
+    offer(QStringLiteral("0.2.0"), bytes);
+    model.checkNow();
+    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
+    model.install();
+    ASSERT_TRUE(waitUntil([&] { return !relaunched.isEmpty(); })) << model.phaseText().toStdString();
+    QFile program(appFolder + "/quarlplayer");
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    EXPECT_EQ(program.readAll(), "new program");
+}
+
 TEST_F(UpdaterTest, AFeedMustBeHttpsUnlessATestCopyFetchesFromThisMachine) {
     host.allowLoopbackHttp = false;
     offer(QStringLiteral("0.2.0"), goodPackage(QStringLiteral("0.2.0")));

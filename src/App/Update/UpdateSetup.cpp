@@ -5,15 +5,25 @@
 
 namespace quarl::UpdateSetup {
 
+QString publicKeyFor(const QString& builtIn, const BundleInfo& bundle, bool sandbox) {
+    if (!builtIn.isEmpty()) {
+        return builtIn;
+    }
+    if (!sandbox || !bundle.identifier.endsWith(QStringLiteral(".updatetest"))) {
+        return QString();
+    }
+    return bundle.text(QStringLiteral("SUPublicEDKey")).value_or(QString());
+}
+
 UpdateHost hostFor(const BundleInfo& bundle, const QString& executableName, bool sandbox,
                    std::function<void(const QString& program)> relaunch) {
     UpdateHost host;
     host.currentVersion = bundle.text(QStringLiteral("CFBundleShortVersionString")).value_or(QStringLiteral("?"));
     host.currentBuild = bundle.text(QStringLiteral("CFBundleVersion")).value_or(QStringLiteral("?"));
     host.identifier = bundle.identifier;
+    host.information = bundle.keys;
     host.infoFeedURL = bundle.text(QStringLiteral("VarelUpdateFeedURL"));
-    const QString builtIn = QStringLiteral(QUARL_UPDATE_PUBLIC_KEY);
-    host.publicKey = !builtIn.isEmpty() ? builtIn : bundle.text(QStringLiteral("SUPublicEDKey")).value_or(QString());
+    host.publicKey = publicKeyFor(QStringLiteral(QUARL_UPDATE_PUBLIC_KEY), bundle, sandbox);
     host.appFolder = bundle.path;
     host.executableName = executableName;
     host.sandbox = sandbox;

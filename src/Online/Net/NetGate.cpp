@@ -2,6 +2,7 @@
 #include "Online/Net/NetGate.h"
 
 #include "Online/Net/NetSession.h"
+#include "Online/Net/UserRequest.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
@@ -146,7 +147,7 @@ void NetGate::start(QNetworkRequest request, QPointer<QObject> context, Callback
         deliver(context, done, failure(NetErrorCode::unsupportedURL));
         return;
     }
-    if (state_->offlineNow()) {
+    if (state_->offlineNow() && !UserRequest::marked(request)) {
         deliver(context, done, failure(NetErrorCode::notConnectedToInternet));
         return;
     }

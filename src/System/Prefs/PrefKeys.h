@@ -172,6 +172,7 @@ inline constexpr PrefKey demoPrefix{"demoPrefix", PrefType::text};
 inline constexpr PrefKey seedCoverCache{"seedCoverCache", PrefType::flag};
 inline constexpr PrefKey exitOnly{"exitOnly", PrefType::text};
 inline constexpr PrefKey offlineFeedURL{"offlineFeedURL", PrefType::text};
+inline constexpr PrefKey badFeedURL{"badFeedURL", PrefType::text};
 // Named check groups run alone, in the order given (comma or blank between): how the test suite
 // runs a group of the default run by itself.
 inline constexpr PrefKey onlyGroups{"onlyGroups", PrefType::text};
@@ -193,7 +194,7 @@ inline constexpr std::array all{
     &onlyFlaky,      &onlyTheme,         &onlyYunwen,       &onlyAdd,         &onlyScan,
     &onlyFSLoop,     &onlyNew,           &demoVideoOnly,    &cardProfile,     &noActivate,
     &zqAfterVideo,   &demoSong,          &demoPrefix,       &seedCoverCache,  &exitOnly,
-    &offlineFeedURL, &onlyGroups,        &emptyMarkStyle,   &autoEqRawBase,
+    &offlineFeedURL, &badFeedURL,        &onlyGroups,       &emptyMarkStyle,   &autoEqRawBase,
     // Online covers
     &coverMusicBrainzBase, &coverArtArchiveBase, &coverMusicBrainzSite, &coverITunesSearch,
     &coverMusicStoreSite, &coverITunesSite,
