@@ -4,16 +4,19 @@
 
 #include "Online/Runtime/Runtime.h"
 #include "Online/Services/AutoEqService.h"
+#include "PlayerCore/Audio/AutoEq.h"
 #include "PlayerCore/Foundation/Fnv1a64.h"
 
 #include "Support/TempFolder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace quarl;
@@ -47,6 +50,7 @@ struct Harness {
     NetGate gate{false};
     TempFolder temp{"autoeq-service"};
     std::optional<QString> bundled;
+    std::optional<std::string> shippedBase;
     std::unique_ptr<AutoEqService> service;
 
     void make(std::string base = {}) {
@@ -55,6 +59,7 @@ struct Harness {
         const Runtime runtime([this] { return std::optional(temp.path().string()); });
         settings.folder = [runtime] { return runtime.dir("autoeq"); };
         settings.bundledIndex = bundled;
+        settings.shippedRawBase = shippedBase;
         service = std::make_unique<AutoEqService>(settings, gate);
     }
 
@@ -92,6 +97,85 @@ TEST(AutoEqService, BundledIndexWorksOfflineUntilARefreshSucceeds) {
     // A refresh that cannot connect keeps nothing and reports the failure.
     EXPECT_TRUE(h.index(true).error);
     EXPECT_FALSE(fs::exists(h.indexFile()));
+}
+
+// The shipped index is the AutoEq project's whole index: thousands of measurements of hundreds of
+// brands, the popular ones searchable, every line read.
+TEST(AutoEqService, ShippedIndexIsTheWholeAutoEqIndex) {
+    Harness h;
+    h.bundled = AutoEqService::bundledIndexFile();
+    ASSERT_TRUE(h.bundled);
+    h.make("http://127.0.0.1:1/results/");
+    const auto shipped = h.index(false);
+    ASSERT_FALSE(shipped.error);
+    QFile file(*h.bundled);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const long long itemLines = file.readAll().count("\n- [");
+    EXPECT_GT(shipped.entries.size(), 5000u);
+    EXPECT_EQ(static_cast<long long>(shipped.entries.size()), itemLines) << "every item line is an entry";
+    size_t brands = 0;
+    for (const auto& section : AutoEq::brandIndex(shipped.entries).sections) {
+        brands += section.brands.size();
+    }
+    EXPECT_GT(brands, 500u);
+    for (const char* query : {"Sony", "sennheiser hd 6", "AirPods", "Moondrop"}) {
+        EXPECT_FALSE(AutoEq::search(shipped.entries, query, 50).empty()) << query;
+    }
+    const auto sonyModels = AutoEq::models(shipped.entries, "Sony");
+    EXPECT_GT(sonyModels.size(), 100u);
+    const AutoEq::Entry xm4("Sony WH-1000XM4", "oratory1990", "oratory1990/harman_over-ear_2018/Sony WH-1000XM4");
+    EXPECT_NE(std::find(sonyModels.begin(), sonyModels.end(), xm4), sonyModels.end());
+    EXPECT_TRUE(h.server.requests().empty());
+}
+
+// While the shipped index is in use its curves come from the results as laid out at the commit it
+// was copied from; once a refresh brings the current index, from the configured base. The paths
+// of the shipped entries, names with "&", "+", commas and letters outside ASCII among them, reach
+// the server unaltered.
+TEST(AutoEqService, ShippedIndexCurvesComeFromItsOwnCommit) {
+    Harness h;
+    h.bundled = AutoEqService::bundledIndexFile();
+    h.shippedBase = (h.server.base() + "/pinned/results/").toStdString();
+    h.make();
+    h.server.answer = [](const Request& r) {
+        if (r.path == "/results/INDEX.md") {
+            return Reply{200, indexText};
+        }
+        return r.path.endsWith(" GraphicEQ.txt") ? Reply{200, graphicEQ()} : Reply{404, ""};
+    };
+    const auto shipped = h.index(false);
+    ASSERT_FALSE(shipped.error);
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* folder; // the results folder the entry lists
+    };
+    const Case cases[] = {
+        {"Sony WH-1000XM4", "oratory1990", "oratory1990/harman_over-ear_2018"},
+        {"Astell & Kern Rosie (2 o\u2019clock)", "Crinacle", "crinacle/harman_in-ear_2019v2"},
+        {"AAW x Custom Art Project 4+2 (bass filter)", "Crinacle", "crinacle/harman_in-ear_2019v2"},
+        {"Bang & Olufsen Beoplay H8i (wired, power on, ANC off)", "Reference Audio Analyzer, HDM-X",
+         "referenceaudioanalyzer/referenceaudioanalyzer_hdm-x_harman_over-ear_2018"},
+        {"Vision Ears Erlk\u00f6nig 1", "Crinacle", "crinacle/harman_in-ear_2019v2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto it = std::find_if(shipped.entries.begin(), shipped.entries.end(), [&](const AutoEq::Entry& e) {
+            return e.name == c.name && e.source == c.source;
+        });
+        ASSERT_NE(it, shipped.entries.end());
+        EXPECT_EQ(it->path, std::string(c.folder) + "/" + c.name);
+        const size_t before = h.server.requests().size();
+        ASSERT_TRUE(h.curve(*it).curve);
+        ASSERT_EQ(h.server.requests().size(), before + 1);
+        EXPECT_EQ(h.server.requests().back().path,
+                  QString::fromStdString("/pinned/results/" + it->path + "/" + c.name + " GraphicEQ.txt"));
+    }
+    // After a refresh the current index is in use, and its curves come from the configured base.
+    ASSERT_FALSE(h.index(true).error);
+    ASSERT_TRUE(h.curve(sony).curve);
+    EXPECT_EQ(h.server.requests().back().path,
+              QString("/results/oratory1990/over-ear/Sony WH-1000XM4/Sony WH-1000XM4 GraphicEQ.txt"));
 }
 
 TEST(AutoEqService, RefreshKeepsTheBodyAndIsThenTheLocalCopy) {

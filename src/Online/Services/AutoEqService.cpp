@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
-
 std::optional<std::string> readText(const QString& path, qint64 cap) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > cap) {
@@ -75,15 +73,20 @@ QString AutoEqService::indexOrigin() const {
     return fs::exists(indexFile(), error) ? QStringLiteral("本机缓存") : QStringLiteral("App 自带");
 }
 
+const std::string& AutoEqService::curveBase() const {
+    return shippedInUse_ && settings_.shippedRawBase ? *settings_.shippedRawBase : settings_.rawBase;
+}
+
 void AutoEqService::loadIndex(bool refresh, std::function<void(IndexResult)> done) {
     if (!refresh) {
         std::vector<QString> candidates{pathToQString(indexFile())};
         if (settings_.bundledIndex) {
             candidates.push_back(*settings_.bundledIndex);
         }
-        for (const QString& candidate : candidates) {
-            if (const auto text = readText(candidate, maxIndexBytes)) {
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (const auto text = readText(candidates[i], maxIndexBytes)) {
                 if (auto entries = AutoEq::parseIndex(*text); !entries.empty()) {
+                    shippedInUse_ = i > 0;
                     done(IndexResult{std::move(entries), std::nullopt});
                     return;
                 }
@@ -114,6 +117,7 @@ void AutoEqService::loadIndex(bool refresh, std::function<void(IndexResult)> don
                           return;
                       }
                       writeAtomically(indexFile(), result.response.body);
+                      shippedInUse_ = false;
                       done(IndexResult{std::move(entries), std::nullopt});
                   });
 }
@@ -126,7 +130,7 @@ void AutoEqService::curve(const AutoEq::Entry& entry, std::function<void(CurveRe
             return;
         }
     }
-    const auto url = entry.graphicEQURL(settings_.rawBase);
+    const auto url = entry.graphicEQURL(curveBase());
     if (!url) {
         done(CurveResult{std::nullopt, std::string("下载地址不对")});
         return;

@@ -20,7 +20,8 @@ namespace quarl {
 // Moves and caches the AutoEq texts; parsing is AutoEq::parseIndex and AutoEq::Curve::parse.
 // The index comes from the runtime copy ("autoeq/INDEX.md") or the copy shipped with the player,
 // and only a refresh downloads it; a curve comes from its cache file ("autoeq/<16 hex digits>.txt",
-// named by the hash of the entry's path) or is downloaded once and cached. Downloads are plain GET
+// named by the hash of the entry's path) or is downloaded once and cached, from `shippedRawBase`
+// while the shipped index is the one in use, else from `rawBase`. Downloads are plain GET
 // requests through the network gate; files are written atomically and a failed download never
 // touches a cached file. Answers come later through the callbacks, never after the service is gone.
 class AutoEqService : public QObject {
@@ -30,6 +31,9 @@ public:
         std::string rawBase;                         // the results' raw-file base, ending in "/"
         std::function<std::filesystem::path()> folder; // the runtime sub-folder "autoeq", created on use
         std::optional<QString> bundledIndex;         // the index shipped with the player (a file or resource)
+        // The raw-file base the shipped index's folders belong to; curves come from there while
+        // the shipped index is the one in use. Unset: every curve comes from `rawBase`.
+        std::optional<std::string> shippedRawBase;
     };
     struct IndexResult {
         std::vector<AutoEq::Entry> entries; // never empty without `error`
@@ -63,8 +67,12 @@ public:
     int requestsInFlight() const { return requests_.inFlight(); }
 
 private:
+    // The raw-file base of a curve of the index last loaded.
+    const std::string& curveBase() const;
+
     Settings settings_;
     ServiceRequests requests_;
+    bool shippedInUse_ = false; // the last index loaded is the shipped copy
 };
 
 } // namespace quarl

@@ -55,6 +55,11 @@ AutoEqService& AudioControl::autoEqService() {
             Runtime runtime = runtime_;
             settings.folder = [runtime] { return runtime.dir("autoeq"); };
             settings.bundledIndex = AutoEqService::bundledIndexFile();
+            // The shipped index names folders as laid out at the commit it was copied from; a
+            // configured mirror is taken to serve whatever index it is asked for.
+            if (settings.rawBase == AutoEq::rawBase) {
+                settings.shippedRawBase = std::string(AutoEq::shippedIndexRawBase);
+            }
             autoEqService_ = std::make_unique<AutoEqService>(std::move(settings), Net::gate(), this);
         }
     }

@@ -21,6 +21,11 @@ namespace quarl::AutoEq {
 // is a setting ("autoEqRawBase"); the caller passes it to `indexURL` and `Entry::graphicEQURL`.
 inline constexpr std::string_view rawBase =
     "https://raw.githubusercontent.com/jaakkopasanen/AutoEq/master/results/";
+// The raw-file address of the results folder at the commit the shipped index was copied from
+// (data/AutoEq/README.md). The shipped index's folders are laid out as at that commit, so its
+// curves are fetched from there while the shipped copy is the index in use.
+inline constexpr std::string_view shippedIndexRawBase =
+    "https://raw.githubusercontent.com/jaakkopasanen/AutoEq/dbdc37f0e66742d7acf24ba50b3f5231f1b16e05/results/";
 // rawBase + "INDEX.md" (built once).
 const Url& indexURL();
 // base + "INDEX.md" for the configured base; nothing when that is no valid URL.

@@ -1,7 +1,8 @@
 // The headphone-correction card over a real controller and engine, driven with real input: a typed
 // search, a brand opened from the brand browser, a headphone picked from a loopback AutoEq
 // repository and its correction read back from the controller and the engine's filter chain, the
-// strength slider's steps, the back button and Escape leaving the brand page before the card.
+// strength slider's steps, the back button and Escape leaving the brand page before the card; and
+// the index shipped with the player, searched over and within a brand.
 #include "CardsStage.h"
 
 #include "App/KeyMonitor.h"
@@ -9,6 +10,7 @@
 #include "Online/Services/AutoEqService.h"
 #include "PlayerCore/Audio/AutoEq.h"
 
+#include <QFile>
 #include <QQuickItem>
 
 #include <cmath>
@@ -308,4 +310,69 @@ TEST_F(AutoEqCard, TheBackButtonClearsTheQueryAndTheRecentListChoosesAgain) {
     CardsStage::click(at(modelRow(QStringLiteral("Sennheiser HD 650"))));
     ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqEnabled(); }));
     EXPECT_EQ(curveRequests, requests);
+}
+
+// Without a runtime copy the card reads the index shipped with the player: the whole AutoEq
+// index, its size in the status line, the popular brands searchable, and a search that finds
+// nothing says so, over the whole index and within an open brand.
+TEST_F(AutoEqCard, ShippedIndexIsSearchedAndAnEmptySearchSaysSo) {
+    const std::filesystem::path folder = s.h.path("runtime/autoeq");
+    std::filesystem::remove(folder / "INDEX.md");
+    const std::optional<QString> shipped = AutoEqService::bundledIndexFile();
+    ASSERT_TRUE(shipped);
+    s.player->audio()->setAutoEqServiceMaker([this, folder, shipped](QObject* parent) {
+        AutoEqService::Settings settings;
+        settings.rawBase = (server.base() + "/results/").toStdString();
+        settings.folder = [folder] { return folder; };
+        settings.bundledIndex = shipped;
+        return std::make_unique<AutoEqService>(settings, s.h.onlineGate, parent);
+    });
+    QFile file(*shipped);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const auto entries = AutoEq::parseIndex(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    ASSERT_GT(entries.size(), 5000u);
+
+    open();
+    EXPECT_EQ(s.player->audio()->autoEqIndex().size(), entries.size());
+    EXPECT_EQ(s.player->audio()->autoEqMessage(),
+              "共 " + std::to_string(entries.size()) + " 条测量（App 自带，离线可用；AutoEq 项目，MIT 许可）");
+    EXPECT_TRUE(server.requests().empty()) << "the shipped index needs no network";
+
+    // "Sony" over the whole index lists its models; a word more that matches nothing says so.
+    QQuickItem* search = s.item("searchInput");
+    CardsStage::click(at(search));
+    ASSERT_TRUE(waitUntil([&] { return s.focusIsIn(search); }));
+    CardsStage::type(QStringLiteral("Sony"));
+    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqQuery() == "Sony" && shownRows("autoEqResults") > 0; }));
+    EXPECT_FALSE(s.item("autoEqNoResults")->isVisible());
+    s.keepShot(QStringLiteral("autoeq-shipped-sony"));
+    CardsStage::type(QStringLiteral(" qqq"));
+    ASSERT_TRUE(waitUntil([&] { return s.item("autoEqNoResults")->isVisible(); }));
+    EXPECT_EQ(CardsStage::property(s.item("autoEqNoResults"), "text").toString(), QString::fromUtf8("没有找到「Sony qqq」"));
+    EXPECT_EQ(shownRows("autoEqResults"), 0);
+
+    // Within the open Sony brand: its model count, then a narrowing that finds nothing.
+    CardsStage::click(at("searchClear"));
+    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqQuery().empty() && brandRow(QStringLiteral("Sony")); }));
+    CardsStage::click(at(brandRow(QStringLiteral("Sony"))));
+    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqBrand() == std::optional<std::string>("Sony"); }));
+    const size_t sonyModels = AutoEq::models(entries, "Sony").size();
+    EXPECT_GT(sonyModels, 100u);
+    ASSERT_TRUE(waitUntil([&] {
+        return CardsStage::property(s.item("autoEqBrandCount"), "text").toString() ==
+               QString::number(sonyModels) + QString::fromUtf8(" 款");
+    }));
+    EXPECT_FALSE(s.item("autoEqNoResults")->isVisible());
+    CardsStage::click(at(search));
+    ASSERT_TRUE(waitUntil([&] { return s.focusIsIn(search); }));
+    CardsStage::type(QStringLiteral("qqq"));
+    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqQuery() == "qqq"; }));
+    const bool said = waitUntil([&] { return s.item("autoEqNoResults")->isVisible(); });
+    s.keepShot(QStringLiteral("autoeq-shipped-brand-nothing"));
+    ASSERT_TRUE(said) << "a narrowing that finds nothing says so";
+    EXPECT_EQ(CardsStage::property(s.item("autoEqNoResults"), "text").toString(),
+              QString::fromUtf8("在 Sony 中没有找到「qqq」"));
+    EXPECT_EQ(shownRows("autoEqBrandModels"), 0);
+    EXPECT_FALSE(s.item("autoEqBrandModels")->isVisible());
 }

@@ -270,7 +270,9 @@ QuarlSurface {
                 AutoEqModelList {
                     objectName: "autoEqBrandModels"
                     width: brandArea.width
-                    height: 360
+                    // A narrowing that leaves nothing gives its place to the no-results line.
+                    height: cardModel.rows.count === 0 && cardModel.query !== "" ? 0 : 360
+                    visible: height > 0
                     look: panel.cardLook
                     card: cardModel
                     accent: panel.accent
@@ -297,10 +299,12 @@ QuarlSurface {
             model: visible ? panel.card.rows : []
             onChosen: (row) => panel.card.selectRow(row)
         }
-        // A search that finds nothing says so, in the place its rows would take.
+        // A search that finds nothing says so, in the place its rows would take: over the whole
+        // index, or within the open brand.
         CardText {
             objectName: "autoEqNoResults"
-            visible: cardModel.listForm === "search" && cardModel.rows.count === 0
+            visible: (cardModel.listForm === "search" || cardModel.listForm === "brand")
+                     && cardModel.query !== "" && cardModel.rows.count === 0
             width: parent.width
             height: visible ? 36 : 0
             verticalAlignment: Text.AlignVCenter
@@ -308,7 +312,8 @@ QuarlSurface {
             elide: Text.ElideRight
             opacity: 0.7
             font.pixelSize: 13
-            text: "没有找到「" + cardModel.query + "」"
+            text: (cardModel.listForm === "brand" ? "在 " + cardModel.brand + " 中" : "")
+                  + "没有找到「" + cardModel.query + "」"
         }
 
         Loader {
