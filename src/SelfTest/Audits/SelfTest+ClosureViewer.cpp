@@ -761,7 +761,14 @@ Task<> SelfTest::viewerZoomChecks() {
     closureMark("⌥→ / ⌥← 平移（每下挪窗口宽的 12%，到边为止）", x1 < x0 - 1 && x2 > x1 + press,
                 selftest::printfText("（x %.0f → %.0f → %.0f，左边界 %.0f）", x0, x1, x2, edge));
 
-    // A plain arrow still seeks, and the picture stays put.
+    // A plain arrow still seeks, and the picture stays put. The song has played on through the
+    // checks above (for long under load): the seek starts well before its end, or it would end the
+    // song and the viewer would follow the next one.
+    if (const double length = p.transport()->durationSeconds(); length > 20 && p.transport()->position() > length - 15) {
+        p.transport()->seekTo(5.0);
+        auto early = viewerUntil([this, length] { return p.transport()->position() < length - 15; }, generousPolls);
+        co_await early;
+    }
     const double p0 = p.transport()->position();
     const ViewerFrost::Point o0 = view() ? view()->origin() : ViewerFrost::Point{};
     postKeyMods(Qt::Key_Right, QString(), Qt::NoModifier);
@@ -1112,7 +1119,15 @@ Task<> SelfTest::viewerOtherChecks() {
         co_await reset;
     }
     window.togglePinnedMini();
-    co_await sleep(1.4);
+    {
+        auto small = viewerUntil([&] { return window.isPinnedMini() && rectCentre("mini"); }, generousPolls);
+        co_await small;
+    }
+    // Every way out of a viewer opened from the mini window returns to it.
+    auto backInMini = [&]() -> Task<bool> {
+        auto wait = viewerUntil([&] { return window.isPinnedMini() && !viewer.isOpen(); }, generousPolls);
+        co_return co_await wait;
+    };
     if (const auto mini = rectCentre("mini"); mini && window.isPinnedMini()) {
         {
             auto click = humanDoubleClick(mini->y(), mini->x(), 0.12);
@@ -1133,7 +1148,10 @@ Task<> SelfTest::viewerOtherChecks() {
             auto closed = viewerWaitClosed();
             co_await closed;
         }
-        co_await sleep(1.0);
+        {
+            auto back = backInMini();
+            co_await back;
+        }
         closureMark("迷你窗双击封面 → 大窗口观赏 → Esc 回迷你窗", big && window.isPinnedMini() && !viewer.isOpen(), "");
         if (const auto again = rectCentre("mini"); again && window.isPinnedMini()) {
             {
@@ -1156,7 +1174,10 @@ Task<> SelfTest::viewerOtherChecks() {
                 auto closed = viewerWaitClosed();
                 co_await closed;
             }
-            co_await sleep(1.0);
+            {
+                auto back = backInMini();
+                co_await back;
+            }
             closureMark("迷你窗入口单击封面飞回迷你窗", window.isPinnedMini() && !viewer.isOpen() && big2 && startedExit,
                         "");
         } else {
