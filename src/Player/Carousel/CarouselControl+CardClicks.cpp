@@ -22,9 +22,13 @@ void CarouselControl::cardClicked(int index) {
     const bool audio = queue.items()[static_cast<size_t>(index)].kind == MediaKind::audio;
     const double now = clock_.now();
     const bool suppressed = now < drive_.suppressCardTapUntil;
+    // The open cover viewer lies over the cards: a click that reaches one meanwhile is none of the
+    // card's, such as the release of the double click that opened the viewer, which the window may
+    // take long after its press.
+    const bool covered = window_.coverViewerOpen();
     TestHooks::log("  卡片单击 #" + std::to_string(index) + "（" + (audio ? "专辑" : "视频") + "）" +
-                   (suppressed ? "：双击余波，忽略" : ""));
-    if (suppressed) {
+                   (covered ? "：观赏封面盖着，忽略" : suppressed ? "：双击余波，忽略" : ""));
+    if (suppressed || covered) {
         return;
     }
     if (audio && CardClickTiming::isLateDoubleClick(now, drive_.cardDoubleDownAt)) {

@@ -132,8 +132,10 @@ public:
     // Full screen on or off: a song's goes through the cover viewer, a video's shows its stage, the
     // mini window is left first.
     Q_INVOKABLE void toggleFullScreen();
-    // Whether the cover viewer is open (it takes the full-screen toggle while it is).
+    // Whether the cover viewer is open (it takes the full-screen toggle while it is, and it covers
+    // the carousel's cards from its fly-in to the end of its fly-out).
     void setCoverViewerOpen(bool open) { coverViewerOpen_ = open; }
+    bool coverViewerOpen() const { return coverViewerOpen_; }
     // The window's own full-screen toggle, or the request to the application without a window.
     void requestFullScreenToggle();
     bool isPinnedMini() const { return isPinnedMini_; }

@@ -117,9 +117,24 @@ void SelfTest::viewerCornerOK(const std::string& label) {
                 selftest::printfText("（显示边长 %.1f，圆角 %.1f，期望 %.1f）", side, radius, expected));
 }
 
+// The waits below poll state with bounds far above what a loaded machine needs: they end as soon
+// as the viewer is where the check wants it, never after a fixed time.
+namespace {
+constexpr int generousPolls = 400; // 50 ms each: 20 s and more under load
+
+// The full-resolution picture is decoded off the GUI thread after the viewer opened, many seconds
+// later on a loaded machine: its wait is three times as long, and ends when the viewer has it (or
+// is gone).
+constexpr int fullResPolls = 3 * generousPolls;
+bool sharpOrGone(PlayerController& p) {
+    const CoverViewerView* view = viewerView(p);
+    return !view || !p.viewer()->isOpen() || view->isFullRes();
+}
+} // namespace
+
 Task<> SelfTest::viewerSettle() {
     co_await sleep(0.15);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < generousPolls; ++i) {
         const CoverViewerView* view = viewerView(p);
         if (!view || !view->isMoving()) {
             break;
@@ -143,11 +158,6 @@ Task<bool> SelfTest::watchFlipBack(double seconds) {
     co_return dropped;
 }
 
-// The waits below poll state with bounds far above what a loaded machine needs: they end as soon
-// as the viewer is where the check wants it, never after a fixed time.
-namespace {
-constexpr int generousPolls = 400; // 50 ms each: 20 s and more under load
-} // namespace
 
 Task<bool> SelfTest::viewerUntil(std::function<bool()> ready, int polls) {
     for (int i = 0; i < polls; ++i) {
@@ -255,7 +265,7 @@ Task<> SelfTest::viewerOpenByDoubleClick(double fromTop, double x) {
         co_await click;
     }
     {
-        auto open = waitViewerOpen();
+        auto open = viewerWaitOpen();
         co_await open;
     }
     co_await sleep(0.2);
@@ -410,12 +420,9 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
         co_await sleep(0.02);
     }
     const bool flippedMidway = co_await flip;
-    for (int i = 0; i < 40; ++i) {
-        const CoverViewerView* view = viewerView(p);
-        if (!view || view->isFullRes()) {
-            break;
-        }
-        co_await sleep(0.1);
+    {
+        auto sharp = viewerUntil([this] { return sharpOrGone(p); }, fullResPolls);
+        co_await sharp;
     }
     closureMark("双击中间卡进入", viewer.isOpen() && viewer.source() == ViewerSource::carousel && !flippedMidway,
                 flippedMidway ? "（中途翻面了）" : "");
@@ -499,7 +506,7 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
         co_await click;
     }
     {
-        auto open = waitViewerOpen();
+        auto open = viewerWaitOpen();
         co_await open;
     }
     while (!flipBack.done()) {
@@ -520,7 +527,7 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
         co_await click;
     }
     {
-        auto closed = waitViewerClosed();
+        auto closed = viewerWaitClosed();
         co_await closed;
     }
     closureMark("右上 × 退出（回到背面）",
@@ -556,7 +563,7 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
             co_await click;
         }
         {
-            auto open = waitViewerOpen();
+            auto open = viewerWaitOpen();
             co_await open;
         }
         const std::string id = p.queue().items()[next].id();
@@ -569,7 +576,7 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
             co_await click;
         }
         {
-            auto closed = waitViewerClosed();
+            auto closed = viewerWaitClosed();
             co_await closed;
         }
         closureMark("单击封面外空白退出（回到切过去的那张）",
@@ -606,16 +613,14 @@ Task<> SelfTest::viewerZoomChecks() {
     // ⌘Y opens the viewer on the centred card.
     commandY();
     {
-        auto open = waitViewerOpen();
+        auto open = viewerWaitOpen();
         co_await open;
     }
     closureMark("⌘Y 进入", viewer.isOpen(), "");
     bool fullRes = false;
-    for (int i = 0; i < 40 && !fullRes; ++i) {
-        fullRes = view() && view()->isFullRes();
-        if (!fullRes) {
-            co_await sleep(0.1);
-        }
+    {
+        auto sharp = viewerUntil([this] { return sharpOrGone(p); }, fullResPolls);
+        fullRes = co_await sharp;
     }
     if (!fullRes) {
         log("  （⌘Y 后原图还没换上，适应比例按当前图计算）");
@@ -756,7 +761,14 @@ Task<> SelfTest::viewerZoomChecks() {
     closureMark("⌥→ / ⌥← 平移（每下挪窗口宽的 12%，到边为止）", x1 < x0 - 1 && x2 > x1 + press,
                 selftest::printfText("（x %.0f → %.0f → %.0f，左边界 %.0f）", x0, x1, x2, edge));
 
-    // A plain arrow still seeks, and the picture stays put.
+    // A plain arrow still seeks, and the picture stays put. The song has played on through the
+    // checks above (for long under load): the seek starts well before its end, or it would end the
+    // song and the viewer would follow the next one.
+    if (const double length = p.transport()->durationSeconds(); length > 20 && p.transport()->position() > length - 15) {
+        p.transport()->seekTo(5.0);
+        auto early = viewerUntil([this, length] { return p.transport()->position() < length - 15; }, generousPolls);
+        co_await early;
+    }
     const double p0 = p.transport()->position();
     const ViewerFrost::Point o0 = view() ? view()->origin() : ViewerFrost::Point{};
     postKeyMods(Qt::Key_Right, QString(), Qt::NoModifier);
@@ -780,7 +792,7 @@ Task<> SelfTest::viewerZoomChecks() {
     const std::string first = "第一下后 开着=" + yesNo(viewer.isOpen()) + " 放大=" + yesNo(zoomed());
     postKey(Qt::Key_Escape);
     {
-        auto closed = waitViewerClosed();
+        auto closed = viewerWaitClosed();
         co_await closed;
     }
     const QString hidden = viewer.hiddenKeyText();
@@ -797,7 +809,7 @@ Task<> SelfTest::viewerZoomChecks() {
     // for it (on the small picture the same scale leaves the cover smaller than the window, with no
     // room to pan).
     auto fullResolution = [&]() -> Task<bool> {
-        auto wait = viewerUntil([&] { return view() && view()->isFullRes(); }, generousPolls);
+        auto wait = viewerUntil([this] { return sharpOrGone(p); }, fullResPolls);
         co_return co_await wait;
     };
     struct ClickCase {
@@ -872,7 +884,7 @@ Task<> SelfTest::viewerZoomChecks() {
         }
         commandY();
         {
-            auto open = waitViewerOpen();
+            auto open = viewerWaitOpen();
             co_await open;
         }
         if (c.zoomBefore > 0) {
@@ -899,7 +911,7 @@ Task<> SelfTest::viewerZoomChecks() {
         const bool startedExit = viewer.closing() || !viewer.isOpen();
         bool closed = false;
         {
-            auto wait = waitViewerClosed();
+            auto wait = viewerWaitClosed();
             closed = co_await wait;
         }
         const bool openAfter = viewer.isOpen();
@@ -937,7 +949,7 @@ Task<> SelfTest::viewerOtherChecks() {
     // A track change while viewing cross-fades, and ⌘Y closes onto the new card.
     commandY();
     {
-        auto open = waitViewerOpen();
+        auto open = viewerWaitOpen();
         co_await open;
     }
     const double fadeBefore = view() ? view()->lastCrossfade() : 0;
@@ -964,7 +976,7 @@ Task<> SelfTest::viewerOtherChecks() {
     }
     commandY();
     {
-        auto closed = waitViewerClosed();
+        auto closed = viewerWaitClosed();
         co_await closed;
     }
     closureMark("再按 ⌘Y 退出（飞回切过去的那张）", closureClean() && p.carousel()->physics().centeredIndex() == next,
@@ -981,7 +993,7 @@ Task<> SelfTest::viewerOtherChecks() {
         fireMenu(card, {}, "观赏封面");
     }
     {
-        auto open = waitViewerOpen();
+        auto open = viewerWaitOpen();
         co_await open;
     }
     const bool openedByMenu = viewer.isOpen();
@@ -993,7 +1005,7 @@ Task<> SelfTest::viewerOtherChecks() {
     }
     fireMenu(MenuCatalog::viewer(p), {}, "退出观赏");
     {
-        auto closed = waitViewerClosed();
+        auto closed = viewerWaitClosed();
         co_await closed;
     }
     closureMark("右键「观赏封面」进 / 右键「退出观赏」出", openedByMenu && closureClean(), "");
@@ -1080,7 +1092,7 @@ Task<> SelfTest::viewerOtherChecks() {
     // A playlist row's context menu, and Escape back to the list.
     fireMenu(MenuCatalog::playlistRow(p, item), {}, "观赏封面");
     {
-        auto open = waitViewerOpen();
+        auto open = viewerWaitOpen();
         co_await open;
     }
     const bool fromPlaylist = viewer.isOpen() && viewer.source() == ViewerSource::playlist;
@@ -1090,7 +1102,7 @@ Task<> SelfTest::viewerOtherChecks() {
     }
     postKey(Qt::Key_Escape);
     {
-        auto closed = waitViewerClosed();
+        auto closed = viewerWaitClosed();
         co_await closed;
     }
     closureMark("播放列表行右键「观赏封面」→ Esc 回到列表",
@@ -1107,7 +1119,15 @@ Task<> SelfTest::viewerOtherChecks() {
         co_await reset;
     }
     window.togglePinnedMini();
-    co_await sleep(1.4);
+    {
+        auto small = viewerUntil([&] { return window.isPinnedMini() && rectCentre("mini"); }, generousPolls);
+        co_await small;
+    }
+    // Every way out of a viewer opened from the mini window returns to it.
+    auto backInMini = [&]() -> Task<bool> {
+        auto wait = viewerUntil([&] { return window.isPinnedMini() && !viewer.isOpen(); }, generousPolls);
+        co_return co_await wait;
+    };
     if (const auto mini = rectCentre("mini"); mini && window.isPinnedMini()) {
         {
             auto click = humanDoubleClick(mini->y(), mini->x(), 0.12);
@@ -1115,7 +1135,7 @@ Task<> SelfTest::viewerOtherChecks() {
         }
         co_await sleep(0.8);
         {
-            auto open = waitViewerOpen();
+            auto open = viewerWaitOpen();
             co_await open;
         }
         const bool big = viewer.isOpen() && !window.isPinnedMini();
@@ -1125,10 +1145,13 @@ Task<> SelfTest::viewerOtherChecks() {
         }
         postKey(Qt::Key_Escape);
         {
-            auto closed = waitViewerClosed();
+            auto closed = viewerWaitClosed();
             co_await closed;
         }
-        co_await sleep(1.0);
+        {
+            auto back = backInMini();
+            co_await back;
+        }
         closureMark("迷你窗双击封面 → 大窗口观赏 → Esc 回迷你窗", big && window.isPinnedMini() && !viewer.isOpen(), "");
         if (const auto again = rectCentre("mini"); again && window.isPinnedMini()) {
             {
@@ -1137,7 +1160,7 @@ Task<> SelfTest::viewerOtherChecks() {
             }
             co_await sleep(0.8);
             {
-                auto open = waitViewerOpen();
+                auto open = viewerWaitOpen();
                 co_await open;
             }
             const bool big2 = viewer.isOpen() && !window.isPinnedMini();
@@ -1148,10 +1171,13 @@ Task<> SelfTest::viewerOtherChecks() {
             }
             const bool startedExit = viewer.closing() || !viewer.isOpen();
             {
-                auto closed = waitViewerClosed();
+                auto closed = viewerWaitClosed();
                 co_await closed;
             }
-            co_await sleep(1.0);
+            {
+                auto back = backInMini();
+                co_await back;
+            }
             closureMark("迷你窗入口单击封面飞回迷你窗", window.isPinnedMini() && !viewer.isOpen() && big2 && startedExit,
                         "");
         } else {
@@ -1252,7 +1278,7 @@ Task<> SelfTest::viewerOtherChecks() {
         }
         commandY();
         {
-            auto open = waitViewerOpen();
+            auto open = viewerWaitOpen();
             co_await open;
         }
         co_await sleep(0.3);
@@ -1262,7 +1288,7 @@ Task<> SelfTest::viewerOtherChecks() {
         }
         postKey(Qt::Key_Escape);
         {
-            auto closed = waitViewerClosed();
+            auto closed = viewerWaitClosed();
             co_await closed;
         }
     }
@@ -1279,12 +1305,12 @@ Task<> SelfTest::viewerOtherChecks() {
         co_await picture;
     }
     {
-        auto open = waitViewerOpen();
+        auto open = viewerWaitOpen();
         co_await open;
     }
     postKey(Qt::Key_Escape);
     {
-        auto closed = waitViewerClosed();
+        auto closed = viewerWaitClosed();
         co_await closed;
     }
 }

@@ -234,6 +234,96 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     EXPECT_FALSE(w.view->isVisible());
 }
 
+namespace {
+
+// Counts the presses and releases the window receives, so a test waits until the X server's input
+// has arrived rather than for a while.
+class ButtonCounter : public QObject {
+public:
+    int presses = 0;
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        presses += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+        releases += event->type() == QEvent::MouseButtonRelease ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+// The double click that opens the viewer ends with a button release, which the window may take
+// long after the press: the button is held, or the machine is busy while the viewer starts. That
+// release is no click of its own: the card under the viewer stays as it was, front or back, and
+// Escape flies the cover back onto it. The hand-driven clock stands for the wait.
+TEST(ViewerWindow, ALateReleaseOfTheOpeningDoubleClickLeavesTheCardAsItWas) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+    }
+    ViewerWindow w;
+    ASSERT_TRUE(w.prepare());
+    w.h.send(flagProperty("pause", true));
+    ButtonCounter buttons;
+    w.window->installEventFilter(&buttons);
+    struct Face {
+        const char* name;
+        bool lifted;
+        const char* key;
+    };
+    static constexpr Face faces[] = {{"the front", false, "card:"}, {"the back", true, "lifted:"}};
+    for (const Face& face : faces) {
+        SCOPED_TRACE(face.name);
+        const std::string key = face.key + w.files[0].path();
+        if (face.lifted) {
+            w.c().window()->setLifted(true);
+            QQuickItem* card = w.find("card0");
+            ASSERT_NE(card, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return card->property("flipAngle").toDouble() == 180; }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return w.c().carousel()->sourceRects().find(key).has_value(); }));
+        const SourceRect at = *w.c().carousel()->sourceRects().find(key);
+        int x = qRound(at.rect.x + at.rect.width / 2);
+        int y = qRound(at.rect.y + at.rect.height / 2);
+        if (face.lifted) {
+            // The back's own tap target is its dim background: a point of its top margin, above
+            // the facts and lyrics.
+            QQuickItem* dim = w.find("cardBackDim");
+            ASSERT_NE(dim, nullptr);
+            const QPointF onDim = dim->mapToScene(QPointF(dim->width() / 2, 6));
+            x = qRound(onDim.x());
+            y = qRound(onDim.y());
+        }
+        const int presses = buttons.presses;
+        const int releases = buttons.releases;
+        // Press, release, press: the second press makes the double click and opens the viewer.
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(w.window->winId()),
+                 QString::number(x), QString::number(y), QStringLiteral("mousedown"), QStringLiteral("1"),
+                 QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mouseup"), QStringLiteral("1"),
+                 QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousedown"), QStringLiteral("1")});
+        ASSERT_TRUE(waitUntil([&] { return buttons.presses == presses + 2 && w.c().viewer()->isOpen(); }))
+            << "HUD: " << (w.c().hud()->message() ? w.c().hud()->message()->text : std::string("none"));
+        EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), key);
+        w.h.clock.advance(0.6);
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        ASSERT_TRUE(waitUntil([&] { return buttons.releases == releases + 2; }));
+        // Long enough for any click still waiting for its double to be carried out.
+        w.h.clock.advance(1.0);
+        EXPECT_EQ(w.c().window()->isLifted(), face.lifted) << "the card under the open viewer was turned";
+        w.framesUntilStill();
+        EXPECT_TRUE(w.c().viewer()->isOpen());
+
+        w.key("Escape");
+        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+        EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), key) << "the cover flies back to where it came from";
+        w.framesUntilStill();
+        EXPECT_FALSE(w.c().viewer()->isOpen());
+        EXPECT_EQ(w.c().window()->isLifted(), face.lifted);
+        w.h.clock.advance(1.0);
+    }
+    w.window->removeEventFilter(&buttons);
+}
+
 TEST(ViewerWindow, FOnASongGivesTheViewerFullScreenAndEscapeLeavesBoth) {
     if (!ShellDisplay::available()) {
         GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
