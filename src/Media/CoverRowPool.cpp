@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QSemaphore>
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,15 +20,11 @@ namespace {
 
 std::atomic<bool> stopping{false};
 
-// Lowers the calling thread once, for its whole life: it takes the idle scheduling class, so it runs
-// only on cores that nothing else of the player (nor of the rest of the system) wants, and gives
-// way at once when the window's threads wake; the threads it makes start in the ordinary class.
-// Its nice value is also raised to the main thread's plus the increment, which is what remains
-// where the idle class is refused; an ordinary user may lower a priority but never raise it
-// again, so the thread stays lowered. A thread starts with the nice value of the thread that made
-// it, so a row thread made by a lowered rendering thread is lowered already and goes no lower. On
-// Linux the nice value of PRIO_PROCESS with a thread id belongs to that thread alone (with the
-// process id, to the main thread), as does the scheduling class of the calling thread.
+// Raises the calling thread's nice value once, to the main thread's plus the increment; the pool's
+// threads keep it for their whole life, as an ordinary user may lower a priority but never raise it
+// again. A thread starts with the nice value of the thread that made it, so a row thread made by a
+// lowered rendering thread is lowered already and goes no lower. On Linux the nice value of
+// PRIO_PROCESS with a thread id belongs to that thread alone (with the process id, to the main thread).
 void lowerThisThreadOnce() {
     thread_local bool lowered = false;
     if (lowered) {
@@ -44,8 +39,6 @@ void lowerThisThreadOnce() {
     if (errno == 0 && wanted > now) {
         ::setpriority(PRIO_PROCESS, tid, wanted);
     }
-    const sched_param none{};
-    ::sched_setscheduler(0, SCHED_IDLE | SCHED_RESET_ON_FORK, &none);
 }
 
 // The threads whole renderings run on: one for each rendering the gate lets run at once. The

@@ -10,10 +10,9 @@
 namespace quarl {
 
 // Runs the rows of a cover rendering on its own pool, with the calling thread taking rows too, so a
-// rendering never waits on a pool that other renderings keep busy. The pool's threads run in the idle
-// scheduling class (and at a higher nice value than the rest of the player): covers are background
-// work, and a burst of them (a large queue's generated covers) must not take the cores the window
-// draws with.
+// rendering never waits on a pool that other renderings keep busy. The pool's threads run at a lower
+// scheduling priority than the rest of the player: covers are background work, and a burst of
+// them (a large queue's generated covers) must not take the cores the window draws with.
 class CoverRowPool final : public RowExecutor {
 public:
     explicit CoverRowPool(int threads = QThread::idealThreadCount());
@@ -32,8 +31,7 @@ public:
     // Whether `stopAll` was called: a rendering that has not begun a step leaves it out.
     static bool stopped();
 
-    // How much lower than a normal thread the pool's threads run (added to their nice value), for
-    // where the idle class is refused.
+    // How much lower than a normal thread the pool's threads run (added to their nice value).
     static constexpr int niceIncrement = 10;
 
 private:

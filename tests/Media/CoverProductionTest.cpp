@@ -7,7 +7,6 @@
 
 #include <QPainter>
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,7 +17,6 @@
 #include <latch>
 #include <mutex>
 #include <thread>
-#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -391,8 +389,7 @@ TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
 }
 
 // A whole rendering runs below the priority of the thread that asked for it, its own share of the
-// rows included, and the rows its helpers take run no lower than that: every one of those threads
-// is in the idle scheduling class, which runs only where nothing else wants the core.
+// rows included, and the rows its helpers take run no lower than that.
 TEST(CoverRowPool, ARenderingRunsBelowTheRequestersPriorityWithItsRows) {
     const CoverRowPool rows(2);
     const auto niceOfThisThread = [] {
@@ -400,28 +397,26 @@ TEST(CoverRowPool, ARenderingRunsBelowTheRequestersPriorityWithItsRows) {
     };
     const int lowered = std::min(19, niceOfThisThread() + CoverRowPool::niceIncrement);
     std::mutex m;
-    // The nice value and scheduling class of each thread that took a row, the rendering's first.
-    std::vector<std::pair<int, int>> seen;
+    std::vector<int> seen; // the nice value of each thread that took a row, the rendering's first
     std::promise<void> ended;
     CoverRowPool::startRendering([&] {
         {
             const std::lock_guard lock(m);
-            seen.emplace_back(niceOfThisThread(), (::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK));
+            seen.push_back(niceOfThisThread());
         }
         // Both rows wait for each other, so the rendering's thread and a helper each take one.
         std::latch bothStarted(2);
         rows.forEach(2, [&](int) {
             bothStarted.arrive_and_wait();
             const std::lock_guard lock(m);
-            seen.emplace_back(niceOfThisThread(), (::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK));
+            seen.push_back(niceOfThisThread());
         });
         ended.set_value();
     });
     ASSERT_EQ(ended.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
     ASSERT_EQ(seen.size(), 3u);
-    for (const auto& [nice, policy] : seen) {
+    for (const int nice : seen) {
         EXPECT_EQ(nice, lowered);
-        EXPECT_EQ(policy, SCHED_IDLE);
     }
 }
 
@@ -433,10 +428,9 @@ TEST(CoverRowPool, ItsThreadsRunBelowTheCallersPriority) {
         return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
     };
     const int callerNice = niceOfThisThread();
-    const int callerPolicy = (::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK);
     const std::thread::id caller = std::this_thread::get_id();
     std::mutex m;
-    std::vector<std::tuple<bool, int, int>> seen; // (on the calling thread, nice value, scheduling class)
+    std::vector<std::pair<bool, int>> seen; // (on the calling thread, nice value)
     // A second round finds the pool's thread already lowered and lowers it no further.
     for (int round = 0; round < 2; ++round) {
         seen.clear();
@@ -445,16 +439,14 @@ TEST(CoverRowPool, ItsThreadsRunBelowTheCallersPriority) {
         rows.forEach(2, [&](int) {
             bothStarted.arrive_and_wait();
             const std::lock_guard lock(m);
-            seen.emplace_back(std::this_thread::get_id() == caller, niceOfThisThread(), (::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK));
+            seen.emplace_back(std::this_thread::get_id() == caller, niceOfThisThread());
         });
         ASSERT_EQ(seen.size(), 2u);
-        for (const auto& [onCaller, nice, policy] : seen) {
+        for (const auto& [onCaller, nice] : seen) {
             if (onCaller) {
                 EXPECT_EQ(nice, callerNice);
-                EXPECT_EQ(policy, callerPolicy);
             } else {
                 EXPECT_EQ(nice, std::min(19, callerNice + CoverRowPool::niceIncrement)) << "round " << round;
-                EXPECT_EQ(policy, SCHED_IDLE) << "round " << round;
             }
         }
     }
