@@ -5,12 +5,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quarl {
 
 // Keeps at most `permits` cover renderings running at once. A permit is an RAII value: it goes
 // back to the gate when the last copy of its handle is destroyed, also when the rendering throws,
 // so no failure can lose one. A returned permit passes straight to the oldest waiter.
+//
+// While the gate is held (the carousel moves), no rendering begins: permits coming back stay free
+// and every caller waits, so the renderings give the cores and the window's frames to the motion.
+// When the last hold ends, the free permits go to the waiters, those put first ahead of the others.
 class ArtGate {
 public:
     class Permit {
@@ -26,6 +33,20 @@ public:
     };
     using PermitHandle = std::shared_ptr<Permit>;
 
+    // A hold of the gate; it ends when destroyed.
+    class Hold {
+    public:
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() { gate_.endHold(); }
+
+    private:
+        friend class ArtGate;
+        explicit Hold(ArtGate& gate) : gate_(gate) {}
+        ArtGate& gate_;
+    };
+    using HoldHandle = std::unique_ptr<Hold>;
+
     static constexpr int defaultPermits = 4;
 
     explicit ArtGate(int permits = defaultPermits) : free_(permits) {}
@@ -35,22 +56,38 @@ public:
     // The process's gate: every producer of cover art goes through it.
     static ArtGate& shared();
 
-    // Calls `work` with a permit, at once on this thread when one is free, otherwise later on
-    // the thread that returns a permit, in the order of the calls. `work` should hand the
-    // rendering to a worker thread and keep the permit until it is done; it never blocks here.
-    void acquire(std::function<void(PermitHandle)> work);
+    // Calls `work` with a permit, at once on this thread when one is free and the gate is not
+    // held, otherwise later on the thread that returns a permit or ends the hold, in the order of
+    // the calls. `work` should hand the rendering to a worker thread and keep the permit until it
+    // is done; it never blocks here. `tag` names what the rendering is for (an item's path), for
+    // `putFirst`.
+    void acquire(std::function<void(PermitHandle)> work, std::string tag = {});
     // Waits on this thread for a permit (for tools and benchmarks; the player uses `acquire`).
+    // While the gate is held it waits for the hold to end.
     PermitHandle acquireBlocking();
+
+    // Holds the gate until the handle is destroyed; holds may overlap.
+    HoldHandle hold();
+    bool held() const;
+    // The waiters whose tag is one of `tags` move ahead of the others, in the order of `tags`
+    // (the others keep theirs).
+    void putFirst(const std::vector<std::string>& tags);
 
     int freePermits() const;
     size_t waiting() const;
 
 private:
+    using Waiter = std::pair<std::string, std::function<void(PermitHandle)>>;
+
     void release();
+    void endHold();
+    // Takes as many waiters as there are free permits (none while held); called under the lock.
+    std::vector<std::function<void(PermitHandle)>> takeRunnable();
 
     mutable std::mutex lock_;
     int free_;
-    std::deque<std::function<void(PermitHandle)>> waiters_;
+    int holds_ = 0;
+    std::deque<Waiter> waiters_;
 };
 
 } // namespace quarl

@@ -45,6 +45,10 @@ void PlayerController::wireConcerns() {
     // The play command brings a dismissed video stage back; a skip past either end bumps the row.
     connect(transport, &TransportControl::playAsked, window_.get(), &WindowControl::enterVideoStage);
     connect(transport, &TransportControl::edgeReached, carousel_.get(), &CarouselControl::bumpEdge);
+    // Covers wait while the carousel moves; at rest the cards around the centre come first.
+    connect(carousel_.get(), &CarouselControl::movingChanged, covers_.get(), [this] {
+        covers_->setCarouselMoving(carousel_->isMoving(), carousel_->physics().centeredIndex());
+    });
     // A loaded file: the A-B loop, its seam and the sections belonged to the previous one; the
     // subtitles saved for a video are attached.
     connect(transport, &TransportControl::fileLoaded, loop_.get(), &LoopControl::fileChanged);

@@ -3,9 +3,16 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
+#include "Media/ArtGate.h"
+#include "Player/Covers/CoverControl.h"
+
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -318,4 +325,57 @@ TEST(ControllerCardClicks, AVideoCardActsAtOnceAndItsDoubleClickIsIgnored) {
     q.h.clock.advance(1);
     EXPECT_EQ(q.h.engine->loads.size(), 1u);
     EXPECT_FALSE(q.c().carousel()->coverViewerRequest());
+}
+
+// Covers asked for while the row moves wait until it rests, and then the centre card's goes first,
+// its neighbours' next, the far ones last (a single free permit makes them run one at a time).
+TEST(ControllerCarousel, CoversAskedForWhileTheRowMovesWaitAndTheCentreCardsComeFirst) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back("song " + std::to_string(i) + ".flac");
+    }
+    Carousel q(names);
+    ArtGate& gate = ArtGate::shared();
+    const auto pumpUntil = [](auto done) {
+        while (!done()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    };
+    pumpUntil([&] { return q.c().covers()->store().count() == 12 && gate.freePermits() == 4 && gate.waiting() == 0; });
+    const auto id = [&](int i) { return q.c().queue().items()[static_cast<size_t>(i)].id(); };
+    const auto shownKey = [&](int i) { return q.c().covers()->store().peek(id(i))->image.cacheKey(); };
+    std::map<std::string, qint64> before;
+    for (const int i : {2, 9, 11}) {
+        before[id(i)] = shownKey(i);
+    }
+    std::vector<std::string> made; // the rerolled items in the order their new covers arrived
+    QObject::connect(q.c().covers(), &CoverControl::coverVersionChanged, [&] {
+        for (auto& [path, key] : before) {
+            const CoverArt* art = q.c().covers()->store().peek(path);
+            if (art && art->image.cacheKey() != key && std::find(made.begin(), made.end(), path) == made.end()) {
+                made.push_back(path);
+            }
+        }
+    });
+    std::vector<ArtGate::PermitHandle> taken;
+    for (int i = 0; i < 3; ++i) {
+        taken.push_back(gate.acquireBlocking());
+    }
+    q.c().carousel()->glideTo(9);
+    q.h.clock.advance(1.0 / 120);
+    q.h.frames.frame(1.0 / 120, q.h.clock.now());
+    ASSERT_TRUE(q.c().carousel()->isMoving());
+    for (const int i : {2, 11, 9}) {
+        q.c().covers()->rerollCover(i);
+    }
+    // A permit is free, yet none of them begins while the row moves.
+    EXPECT_EQ(gate.waiting(), 3u);
+    EXPECT_EQ(gate.freePermits(), 1);
+    q.settle();
+    ASSERT_FALSE(q.c().carousel()->isMoving());
+    EXPECT_EQ(q.c().carousel()->physics().centeredIndex(), 9);
+    pumpUntil([&] { return made.size() == 3; });
+    EXPECT_EQ(made, (std::vector<std::string>{id(9), id(11), id(2)}));
+    taken.clear();
+    EXPECT_EQ(gate.freePermits(), 4);
 }

@@ -45,9 +45,11 @@ void CarouselControl::runCarousel() {
         emit self->carouselChanged();
         if (!moving && !self->physics_.isDragging()) {
             self->carouselClockID_.reset();
+            self->setMoving(false);
             self->carouselSettled(self->physics_.target());
             return false;
         }
+        self->setMoving(true);
         return true;
     });
 }
@@ -111,6 +113,7 @@ void CarouselControl::carouselDrag(double deltaCards) {
     }
     physics_.drag(deltaCards, clock_.now());
     emit carouselChanged();
+    setMoving(true);
 }
 
 void CarouselControl::carouselEndDrag() {
@@ -120,7 +123,16 @@ void CarouselControl::carouselEndDrag() {
     }
     physics_.endDrag(clock_.now());
     emit carouselChanged();
+    // The row moves on from the frames that carry it to rest.
+    setMoving(false);
     runCarousel();
+}
+
+void CarouselControl::setMoving(bool moving) {
+    if (moving_ != moving) {
+        moving_ = moving;
+        emit movingChanged();
+    }
 }
 
 void CarouselControl::carouselTap(int index) {

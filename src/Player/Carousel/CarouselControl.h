@@ -35,6 +35,9 @@ public:
 
     // The spring: position, target, velocity, drag.
     const CarouselPhysics& physics() const { return physics_; }
+    // Whether the row is on the move: from the first frame (or drag step) that moves it until it
+    // comes to rest or the drag ends.
+    bool isMoving() const { return moving_; }
 
     // ---- Count and motion ----
     // The queue was restored: the carousel starts on its current item, without motion.
@@ -95,12 +98,14 @@ public:
 
 signals:
     void carouselChanged();
+    void movingChanged();
     // The cover viewer should open as `request` says.
     void coverViewerRequested(const quarl::CoverViewerRequest& request);
     void sourceHiddenKeyChanged();
 
 private:
     void doubleOpen(int index);
+    void setMoving(bool moving);
 
     const QueueModel& queue_;
     TransportControl& transport_;
@@ -109,6 +114,7 @@ private:
     FrameTicker& frames_;
     CarouselPhysics physics_{0, 0};
     std::optional<std::string> carouselClockID_;
+    bool moving_ = false;
     CarouselDriveState drive_;
 };
 

@@ -436,6 +436,33 @@ void CoverControl::renderCoverImage(const MediaItem& item, std::optional<QImage>
         style, origin, std::move(done));
 }
 
+void CoverControl::setCarouselMoving(bool moving, int centred) {
+    if (moving) {
+        if (!carouselHold_) {
+            carouselHold_ = ArtGate::shared().hold();
+        }
+        return;
+    }
+    if (!carouselHold_) {
+        return;
+    }
+    // The centre card, then its neighbours outwards.
+    std::vector<std::string> first;
+    const auto& items = queue_.queue().items();
+    const auto add = [&](int i) {
+        if (i >= 0 && i < static_cast<int>(items.size())) {
+            first.push_back(items[static_cast<size_t>(i)].id());
+        }
+    };
+    add(centred);
+    for (int d = 1; d <= PrefetchWindow::reach; ++d) {
+        add(centred + d);
+        add(centred - d);
+    }
+    ArtGate::shared().putFirst(first);
+    carouselHold_.reset();
+}
+
 void CoverControl::renderArt(const MediaItem& item,
                              std::function<std::optional<std::optional<QImage>>()> picture,
                              DefaultCoverStyle style, const std::string& origin,
@@ -480,7 +507,7 @@ void CoverControl::renderArt(const MediaItem& item,
                 },
                 Qt::QueuedConnection);
         });
-    });
+    }, item.id());
 }
 
 // ---- Online lookups ----

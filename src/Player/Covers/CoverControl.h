@@ -3,6 +3,7 @@
 // cover art made from it or found online, the generated covers' styles and rerolls, the current
 // cover's palette and the properties card.
 
+#include "Media/ArtGate.h"
 #include "Player/AnalysisServices.h"
 #include "Player/Covers/CoverFlowState.h"
 #include "Player/Covers/ItemDetailsState.h"
@@ -84,6 +85,11 @@ public:
     // The same for a picture already decoded (none: a generated cover).
     void renderCoverImage(const MediaItem& item, std::optional<QImage> picture, DefaultCoverStyle style,
                           const std::string& origin, std::function<void(std::optional<CoverArt>)> done);
+    // The carousel started or stopped moving. While it moves no cover rendering begins (those
+    // running finish), so the motion keeps the cores and the window's frames; once it rests, the
+    // renderings waiting for the cards around `centred` go first, the centre card's before all.
+    void setCarouselMoving(bool moving, int centred);
+    bool yieldsToCarousel() const { return carouselHold_ != nullptr; }
     // The art held for the queue's items, as the views read it.
     const CoverStore& store() const { return covers_.store; }
     // Whether the online lookup found the cover shown for `path`.
@@ -223,6 +229,8 @@ private:
     MakeCoverService makeCoverService_;
     bool selfTest_ = false;
 
+    // Ends after `covers_`, whose token then tells the renderings it lets through to pass.
+    ArtGate::HoldHandle carouselHold_;
     CoverFlowState covers_;
     ItemDetailsState itemDetails_;
     CoverRerolls coverRerolls_;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
+#include <utility>
 
 namespace quarl {
 
@@ -30,6 +32,9 @@ struct QueueControl::ChunkedAppend {
     std::string firstGiven;
     std::optional<std::string> firstAdded;
     std::function<void(std::optional<int>, size_t)> done;
+    // Called after the first chunk when it added items (see `appendInChunks`).
+    std::function<void(int, size_t)> firstIn;
+    size_t willAdd = 0;
 };
 
 namespace {
@@ -189,8 +194,39 @@ void QueueControl::applyReadyListings() {
     }
 }
 
+namespace {
+
+// How many of `items` the chunks of `appendChunk` will add to a queue holding `queued`: an item
+// is refused when its id was queued before its chunk, and repeats within one chunk are each added,
+// as one append of the chunk adds them.
+size_t chunkedAdditions(const std::vector<MediaItem>& queued, const std::vector<MediaItem>& items) {
+    std::unordered_set<std::string> before;
+    before.reserve(queued.size() + items.size());
+    for (const MediaItem& item : queued) {
+        before.insert(item.id());
+    }
+    size_t added = 0;
+    std::vector<std::string> chunkIDs;
+    for (size_t first = 0; first < items.size(); first += appendChunk) {
+        const size_t end = std::min(first + appendChunk, items.size());
+        chunkIDs.clear();
+        for (size_t i = first; i < end; ++i) {
+            std::string id = items[i].id();
+            if (before.count(id) == 0) {
+                ++added;
+                chunkIDs.push_back(std::move(id));
+            }
+        }
+        before.insert(std::make_move_iterator(chunkIDs.begin()), std::make_move_iterator(chunkIDs.end()));
+    }
+    return added;
+}
+
+} // namespace
+
 void QueueControl::appendInChunks(std::vector<MediaItem> items,
-                                  std::function<void(std::optional<int>, size_t)> done) {
+                                  std::function<void(std::optional<int>, size_t)> done,
+                                  std::function<void(int, size_t)> firstIn) {
     if (items.size() <= appendChunk) {
         const QueueModel::Appended appended = model_.append(items);
         done(appended.position, appended.added);
@@ -199,6 +235,10 @@ void QueueControl::appendInChunks(std::vector<MediaItem> items,
     const bool wasListing = isListingFiles();
     auto batch = std::make_shared<ChunkedAppend>();
     batch->firstGiven = items.front().id();
+    if (firstIn) {
+        batch->firstIn = std::move(firstIn);
+        batch->willAdd = chunkedAdditions(queue().items(), items);
+    }
     batch->items = std::move(items);
     batch->done = std::move(done);
     chunkedAppend_ = batch;
@@ -223,6 +263,16 @@ void QueueControl::appendNextChunk() {
         batch->firstAdded = appended.firstAddedId;
     }
     batch->added += appended.added;
+    if (auto firstIn = std::exchange(batch->firstIn, nullptr); firstIn && appended.firstAddedId) {
+        // Found by its id: a reaction to the chunk's change may have edited the queue already.
+        const auto& items = queue().items();
+        const auto found = std::find_if(items.begin(), items.end(), [&](const MediaItem& item) {
+            return item.id() == *appended.firstAddedId;
+        });
+        if (found != items.end()) {
+            firstIn(static_cast<int>(found - items.begin()), batch->willAdd);
+        }
+    }
     if (batch->next < batch->items.size()) {
         // Input, paint and timers get their turn before the next chunk.
         QTimer::singleShot(0, this, &QueueControl::appendNextChunk);

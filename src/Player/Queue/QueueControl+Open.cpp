@@ -82,13 +82,9 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
     std::vector<MediaItem> firstItems(
         items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(given, detailsAhead)));
     QPointer<QueueControl> self(this);
-    appendInChunks(std::move(items), [self, given, firstItems, playNow](std::optional<int> start,
-                                                                        size_t added) {
-        if (!self) {
-            return;
-        }
-        // Message: how many were added, or that they were already there. It comes before playback
-        // starts, so that a file failing to start replaces it, not the other way round.
+    // The message says how many were added, or that they were already there. It comes before
+    // playback starts, so that a file failing to start replaces it, not the other way round.
+    const auto announce = [self, given, playNow](size_t added) {
         if (added == 0) {
             self->hud_.show("checkmark.circle", given == 1 ? "这首已经在列表里了" : "这些已经都在列表里了");
         } else {
@@ -96,11 +92,42 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
             self->hud_.show("plus.circle", playNow ? "已添加 " + count + " 项"
                                                    : "已添加 " + count + " 项 · 在卡片和列表的最后");
         }
-        // Carousel, details and playback: the first new item plays now (from its resume position),
-        // or else only the look-ahead is refreshed.
-        self->settleNewItems(firstItems, playNow ? start : std::nullopt, std::nullopt, false);
-        emit self->saveRequested();
-    });
+    };
+    // A batch that plays starts its first new item as soon as the chunk holding it is in: the
+    // first load never waits for the rest of a long list to go into the queue.
+    auto startedEarly = std::make_shared<bool>(false);
+    std::function<void(int, size_t)> firstIn;
+    if (playNow) {
+        firstIn = [self, announce, firstItems, startedEarly](int position, size_t added) {
+            if (!self) {
+                return;
+            }
+            *startedEarly = true;
+            announce(added);
+            self->settleNewItems(firstItems, position, std::nullopt, false);
+        };
+    }
+    appendInChunks(
+        std::move(items),
+        [self, announce, firstItems, playNow, startedEarly](std::optional<int> start, size_t added) {
+            if (!self) {
+                return;
+            }
+            if (*startedEarly) {
+                // The rest is in: the carousel takes the whole count and the look-ahead the queue
+                // as it now is.
+                self->carousel_.syncCarouselCount();
+                self->transport_.refreshLookahead();
+                emit self->saveRequested();
+                return;
+            }
+            announce(added);
+            // Carousel, details and playback: the first new item plays now (from its resume
+            // position), or else only the look-ahead is refreshed.
+            self->settleNewItems(firstItems, playNow ? start : std::nullopt, std::nullopt, false);
+            emit self->saveRequested();
+        },
+        std::move(firstIn));
 }
 
 void QueueControl::openListed(const std::vector<Url>& urls, bool playNow) {

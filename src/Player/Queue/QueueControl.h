@@ -160,8 +160,12 @@ private:
     void applyReadyListings();
     // Appends a large batch to the queue a chunk per turn of the event loop (listed requests after
     // it wait); `done` then gets the position of the first new item, or of the first given one
-    // when all were queued already, and how many were added.
-    void appendInChunks(std::vector<MediaItem> items, std::function<void(std::optional<int>, size_t)> done);
+    // when all were queued already, and how many were added. `firstIn`, when given, is called as
+    // soon as the first chunk is in, when that chunk added items: with the position of its first
+    // new item and how many the whole batch adds (counted as the chunks will find them), so that
+    // playback need not wait for the rest of the batch; `done` still follows at the end.
+    void appendInChunks(std::vector<MediaItem> items, std::function<void(std::optional<int>, size_t)> done,
+                        std::function<void(int, size_t)> firstIn = {});
     void appendNextChunk();
     void setDropInsertIndex(std::optional<int> row);
     // After new items came into the queue (the model has announced them): the carousel takes the
