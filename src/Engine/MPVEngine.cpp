@@ -348,7 +348,8 @@ std::optional<int64_t> MPVEngine::load(const Url& url, std::optional<double> sta
         return std::nullopt;
     }
     const std::string target = url.isFileUrl() ? url.path() : url.absoluteString();
-    auto array = argumentArray(loadfileArguments(target, mode, start, capabilities_));
+    const std::vector<std::string> args = loadfileArguments(target, mode, start, capabilities_);
+    auto array = argumentArray(args); // points into `args`
     mpv_node result;
     std::memset(&result, 0, sizeof result);
     if (mpv_command_ret(handle, array.data(), &result) < 0) {
