@@ -66,7 +66,7 @@ void TransportControl::handle(const PlaybackEngine::Event& event) {
         // The length and position of a file still loading (or of one already replaced) are not
         // the current item's: the loaded event reads both from the engine itself.
         if ((event.name() == mpv::property::timePos || event.name() == mpv::property::duration) &&
-            (loadPending_ || fromOtherLoad(event))) {
+            (fromOtherLoad(event) || (loadPending_ && event.entry != 0))) {
             break;
         }
         handleProperty(event.name(), event.value);
