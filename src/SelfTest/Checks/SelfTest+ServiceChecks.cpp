@@ -158,12 +158,19 @@ Task<> SelfTest::offlineTests() {
         p.queueing()->openUrls(sm::urls(file), true);
         return std::pair(file, start);
     };
+    // A file this run's media lacks is never waited for (its checks then say what they found).
     const auto settled = [&](const fs::path& file) {
+        if (!sm::exists(file)) {
+            return true;
+        }
         const auto item = itemAt(file);
         return item && (outcomeOf(file.string()) || covers.fileCoverIDs().count(file.string()) != 0);
     };
     // Covers are drawn on a worker, which a loaded machine makes slow: the judged one must be held.
     const auto drawn = [&](const fs::path& file) {
+        if (!sm::exists(file)) {
+            return true;
+        }
         const auto item = itemAt(file);
         return item && covers.art(*item).has_value();
     };
