@@ -116,8 +116,12 @@ Task<> SelfTest::exitVideoStageBlock() {
         co_await in;
     }
     postClick(0.45 * h, 14);
-    co_await sleep(1.2);
-    const bool blankOK = backOnCarousel(video);
+    // The stage's way out runs through the GUI thread: on a loaded machine it lands late.
+    bool blankOK = false;
+    {
+        auto back = poll(0.1, 150, [&] { return backOnCarousel(video); });
+        blankOK = co_await back;
+    }
     if (p.window()->videoStageOpen()) {
         p.window()->exitVideoStage();
         co_await sleep(0.8);
