@@ -73,10 +73,7 @@ void TransportControl::refreshLookahead() {
         if (item.url.isFileUrl() && !opensWithoutBlocking(item.url.path())) {
             return;
         }
-        const std::optional<int64_t> entry = engine_->load(item.url, std::nullopt, mpv::loadMode::append);
-        if (entry && loadEntries_) {
-            (*loadEntries_)[*entry] = item.id();
-        }
+        engine_->load(item.url, std::nullopt, mpv::loadMode::append);
         lookaheadId_ = item.id();
         return;
     }
