@@ -23,6 +23,9 @@ struct MPVFree {
 };
 using MPVText = std::unique_ptr<char, MPVFree>;
 
+// The key of the entry's id in the map "loadfile" returns.
+constexpr std::string_view kPlaylistEntryId = "playlist_entry_id";
+
 std::vector<const char*> argumentArray(const std::vector<std::string>& args) {
     std::vector<const char*> array;
     array.reserve(args.size() + 1);
@@ -242,10 +245,26 @@ void MPVEngine::pump() {
                 writeLog(*static_cast<mpv_event_log_message*>(event->data));
             }
             break;
-        case MPV_EVENT_END_FILE:
-            settleSeeks(nullptr);
-            deliver(Event::endFile(endFileReason(static_cast<mpv_event_end_file*>(event->data))));
+        case MPV_EVENT_START_FILE: {
+            // The path is read as the entry starts: by its loaded event libmpv may be on to the
+            // next load already.
+            const auto* record = static_cast<mpv_event_start_file*>(event->data);
+            startedEntry_ = record ? record->playlist_entry_id : 0;
+            MPVText path(mpv_get_property_string(handle, mpv::property::path));
+            startedPath_ = path ? std::string(path.get()) : std::string();
             break;
+        }
+        case MPV_EVENT_END_FILE: {
+            settleSeeks(nullptr);
+            const auto* record = static_cast<mpv_event_end_file*>(event->data);
+            Event report = Event::endFile(endFileReason(record), record ? record->playlist_entry_id : 0);
+            if (record && record->reason == MPV_END_FILE_REASON_REDIRECT) {
+                report.insertedEntry = record->playlist_insert_id;
+                report.insertedCount = record->playlist_insert_num_entries;
+            }
+            deliver(std::move(report));
+            break;
+        }
         case MPV_EVENT_PLAYBACK_RESTART:
             // The seek has landed: its position is the first report after it.
             settleSeeks(handle);
@@ -255,11 +274,9 @@ void MPVEngine::pump() {
                 settleSeeks(nullptr); // refused: the old position stands
             }
             break;
-        case MPV_EVENT_FILE_LOADED: {
-            MPVText path(mpv_get_property_string(handle, mpv::property::path));
-            deliver(Event::fileLoaded(path ? std::string(path.get()) : std::string()));
+        case MPV_EVENT_FILE_LOADED:
+            deliver(Event::fileLoaded(startedPath_, startedEntry_));
             break;
-        }
         case MPV_EVENT_IDLE:
             deliver(Event::idle());
             break;
@@ -267,6 +284,7 @@ void MPVEngine::pump() {
             const auto* property = static_cast<mpv_event_property*>(event->data);
             if (property != nullptr && property->name != nullptr) {
                 Event report = Event::property(property->name, convertProperty(*property));
+                report.entry = startedEntry_;
                 if (std::string_view(property->name) == mpv::property::timePos) {
                     deliverPosition(std::move(report));
                 } else {
@@ -324,12 +342,31 @@ void MPVEngine::writeLog(const mpv_event_log_message& message) {
 
 // ---- Commands and queries ----
 
-void MPVEngine::load(const Url& url, std::optional<double> start, const std::string& mode) {
-    if (handle() == nullptr) {
-        return;
+std::optional<int64_t> MPVEngine::load(const Url& url, std::optional<double> start, const std::string& mode) {
+    mpv_handle* handle = this->handle();
+    if (handle == nullptr) {
+        return std::nullopt;
     }
     const std::string target = url.isFileUrl() ? url.path() : url.absoluteString();
-    command(loadfileArguments(target, mode, start, capabilities_));
+    const std::vector<std::string> args = loadfileArguments(target, mode, start, capabilities_);
+    auto array = argumentArray(args); // points into `args`
+    mpv_node result;
+    std::memset(&result, 0, sizeof result);
+    if (mpv_command_ret(handle, array.data(), &result) < 0) {
+        return std::nullopt;
+    }
+    std::optional<int64_t> entry;
+    if (result.format == MPV_FORMAT_NODE_MAP && result.u.list != nullptr) {
+        const mpv_node_list* map = result.u.list;
+        for (int i = 0; i < map->num; ++i) {
+            if (map->keys[i] && std::string_view(map->keys[i]) == kPlaylistEntryId &&
+                map->values[i].format == MPV_FORMAT_INT64) {
+                entry = map->values[i].u.int64;
+            }
+        }
+    }
+    mpv_free_node_contents(&result);
+    return entry;
 }
 
 void MPVEngine::command(const std::vector<std::string>& args) {
@@ -392,7 +429,9 @@ void MPVEngine::settleSeeks(mpv_handle* handle) {
     // The reports held back while the seek was on its way: the position it landed on, at once.
     double position = 0;
     if (handle != nullptr && mpv_get_property(handle, mpv::property::timePos, MPV_FORMAT_DOUBLE, &position) >= 0) {
-        deliver(Event::property(mpv::property::timePos, MPVPropertyValue::ofDouble(position)));
+        Event report = Event::property(mpv::property::timePos, MPVPropertyValue::ofDouble(position));
+        report.entry = startedEntry_; // with a handle only on the event thread
+        deliver(std::move(report));
     }
 }
 

@@ -93,8 +93,9 @@ public:
     const std::vector<std::string>& unsupportedOptions() const { return unsupportedOptions_; }
 
     // "loadfile" with the file's path (file URLs) or the URL's text, the mode, and for a start above
-    // 0 the option "start=…" (after the index "-1" where libmpv takes one).
-    void load(const Url& url, std::optional<double> start, const std::string& mode) override;
+    // 0 the option "start=…" (after the index "-1" where libmpv takes one); the new entry's
+    // "playlist_entry_id".
+    std::optional<int64_t> load(const Url& url, std::optional<double> start, const std::string& mode) override;
     // One command, synchronously; the result code is not reported.
     void command(const std::vector<std::string>& args) override;
     // One command without waiting; its completion is not reported.
@@ -195,6 +196,10 @@ private:
     std::mutex outboxMutex_;
     std::deque<Event> outbox_;
     bool seekUnsettled_ = false; // a seek was sent and has not landed: positions are held back
+    // Event thread only: the entry of the last start-file event and its path then; a loaded
+    // event and the property reports that follow belong to it.
+    int64_t startedEntry_ = 0;
+    std::string startedPath_;
 };
 
 } // namespace quarl

@@ -1,6 +1,7 @@
 #pragma once
 // One event of the engine's pump: file loaded, end of file, property change, idle, shutdown.
 
+#include <cstdint>
 #include <string>
 
 #include "Engine/MPVPropertyValue.h"
@@ -20,9 +21,20 @@ struct MPVEvent {
     Kind kind = Kind::idle;
     std::string text;
     MPVPropertyValue value;
+    // The engine's playlist entry the event belongs to (0: unknown): a file's loaded event and
+    // its end name their own entry, a property report the entry started last when it was read.
+    int64_t entry = 0;
+    // An end with reason "redirect" (a playlist file): the entries put in its place, from
+    // `insertedEntry` on.
+    int64_t insertedEntry = 0;
+    int insertedCount = 0;
 
-    static MPVEvent fileLoaded(std::string path) { return {Kind::fileLoaded, std::move(path), {}}; }
-    static MPVEvent endFile(std::string reason) { return {Kind::endFile, std::move(reason), {}}; }
+    static MPVEvent fileLoaded(std::string path, int64_t entry = 0) {
+        return {Kind::fileLoaded, std::move(path), {}, entry};
+    }
+    static MPVEvent endFile(std::string reason, int64_t entry = 0) {
+        return {Kind::endFile, std::move(reason), {}, entry};
+    }
     static MPVEvent property(std::string name, MPVPropertyValue value) {
         return {Kind::property, std::move(name), std::move(value)};
     }

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,8 +31,9 @@ public:
     virtual ~PlaybackEngine() = default;
 
     virtual bool hasHandle() const = 0;
-    // "loadfile" for a URL with an optional start and a mode ("replace", "append").
-    virtual void load(const Url& url, std::optional<double> start, const std::string& mode) = 0;
+    // "loadfile" for a URL with an optional start and a mode ("replace", "append"); the playlist
+    // entry it made (the `entry` of that file's events), nothing when the engine names none.
+    virtual std::optional<int64_t> load(const Url& url, std::optional<double> start, const std::string& mode) = 0;
     virtual void command(const std::vector<std::string>& args) = 0;
     virtual void commandAsync(const std::vector<std::string>& args) = 0;
     // Property writes; false without a handle or when the engine refuses the value.

@@ -49,6 +49,8 @@ public:
     AnalysisServices analysis;
     bool realWorker = false;
     std::unique_ptr<PlayerController> controller;
+    // Another engine instead of the fake (a real libmpv one), given the initial audio filter.
+    std::function<std::unique_ptr<PlaybackEngine>(const std::string&)> makeEngine;
     // Covers: the online lookup; by default one whose every address is a closed loopback port, so
     // no controller test can reach the real network.
     std::function<std::unique_ptr<CoverService>(QObject*)> makeCoverService;
@@ -89,7 +91,10 @@ public:
         env.clock = &clock;
         env.frames = &frames;
         env.prefs = &prefs;
-        env.makeEngine = [this](const std::string& af) {
+        env.makeEngine = [this](const std::string& af) -> std::unique_ptr<PlaybackEngine> {
+            if (makeEngine) {
+                return makeEngine(af);
+            }
             auto fake = std::make_unique<FakeEngine>();
             fake->handle = engineHasHandle;
             fake->strings["initial-af"] = af;

@@ -9,11 +9,12 @@ bool FakeEngine::hasHandle() const {
     return handle;
 }
 
-void FakeEngine::load(const Url& url, std::optional<double> start, const std::string& mode) {
+std::optional<int64_t> FakeEngine::load(const Url& url, std::optional<double> start, const std::string& mode) {
     if (handle) {
         Load record{url.isFileUrl() ? url.path() : url.absoluteString(), start, mode};
         (mode == "append" ? appends : loads).push_back(std::move(record));
     }
+    return std::nullopt; // its events name no entry
 }
 
 void FakeEngine::command(const std::vector<std::string>& args) {

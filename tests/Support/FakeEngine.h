@@ -43,7 +43,7 @@ public:
     mutable std::vector<std::string> screenshotFlags;
 
     bool hasHandle() const override;
-    void load(const Url& url, std::optional<double> start, const std::string& mode) override;
+    std::optional<int64_t> load(const Url& url, std::optional<double> start, const std::string& mode) override;
     void command(const std::vector<std::string>& args) override;
     void commandAsync(const std::vector<std::string>& args) override;
     bool setFlag(const std::string& name, bool value) override;

@@ -31,8 +31,8 @@ public:
     PlaybackEngine& inner() { return *inner_; }
 
     bool hasHandle() const override { return inner_->hasHandle(); }
-    void load(const Url& url, std::optional<double> start, const std::string& mode) override {
-        inner_->load(url, start, mode);
+    std::optional<int64_t> load(const Url& url, std::optional<double> start, const std::string& mode) override {
+        return inner_->load(url, start, mode);
     }
     void command(const std::vector<std::string>& args) override {
         commands.push_back(args);

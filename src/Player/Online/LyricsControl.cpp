@@ -121,7 +121,7 @@ void LyricsControl::lookupOnlineLyricsIfNeeded() {
         return;
     }
     // The length: the engine's when it reports one, else the item's; unknown waits for a later call.
-    std::optional<double> seconds = engineDuration_;
+    std::optional<double> seconds = engineDurationItem_ == path ? engineDuration_ : std::nullopt;
     if (!seconds || !std::isfinite(*seconds) || *seconds <= 0) {
         seconds = item->duration;
     }
@@ -185,6 +185,8 @@ void LyricsControl::handleAnswer(const std::string& path, const LyricsQuery& que
 
 void LyricsControl::setEngineDuration(std::optional<double> seconds) {
     engineDuration_ = seconds;
+    const MediaItem* item = queue_.current();
+    engineDurationItem_ = item ? item->id() : std::string();
     refreshForCurrent();
 }
 

@@ -111,6 +111,9 @@ private:
     std::optional<Lyrics> lyrics_;
     std::optional<std::string> lyricsSource_;
     std::optional<double> engineDuration_;
+    // The item current when that length was told: a length kept from the item before is not
+    // this one's.
+    std::string engineDurationItem_;
     bool lyricsSearching_ = false;
     bool lyricsEnabled_ = false;
     std::map<std::string, Lyrics> onlineLyrics_;

@@ -28,13 +28,27 @@ std::optional<double> numberOf(const PlaybackEngine::PropertyValue& value) {
 
 } // namespace
 
+bool TransportControl::fromOtherLoad(const PlaybackEngine::Event& event) const {
+    return event.entry != 0 && loadEntries_ && loadEntries_->count(event.entry) == 0;
+}
+
 void TransportControl::handle(const PlaybackEngine::Event& event) {
     switch (event.kind) {
     case MPVEvent::Kind::fileLoaded:
-        handleFileLoaded(event.path());
+        if (!fromOtherLoad(event)) {
+            handleFileLoaded(event.path(), event.entry);
+        }
         break;
     case MPVEvent::Kind::endFile:
-        if (event.reason() == mpv::endFileReason::eof) {
+        if (fromOtherLoad(event)) {
+            break; // the replaced file's end, or its failure, says nothing of what plays now
+        }
+        if (event.reason() == mpv::endFileReason::redirect && loadEntries_) {
+            // A playlist file: the entries that took its place are this load's too.
+            for (int i = 0; i < event.insertedCount; ++i) {
+                loadEntries_->emplace(event.insertedEntry + i, std::string());
+            }
+        } else if (event.reason() == mpv::endFileReason::eof) {
             reachedEnd_ = true;
         } else if (event.reason() == mpv::endFileReason::error) {
             // A failure moments after a device switch is the device's: the audio concern puts the
@@ -49,6 +63,12 @@ void TransportControl::handle(const PlaybackEngine::Event& event) {
         }
         break;
     case MPVEvent::Kind::property:
+        // The length and position of a file still loading (or of one already replaced) are not
+        // the current item's: the loaded event reads both from the engine itself.
+        if ((event.name() == mpv::property::timePos || event.name() == mpv::property::duration) &&
+            (fromOtherLoad(event) || (loadPending_ && event.entry != 0))) {
+            break;
+        }
         handleProperty(event.name(), event.value);
         break;
     case MPVEvent::Kind::idle:
@@ -63,12 +83,20 @@ void TransportControl::watchDeviceSwitch(int index, double until) {
     deviceSwitchWatch_ = DeviceSwitchWatch{index, until};
 }
 
-void TransportControl::handleFileLoaded(const std::string& path) {
+void TransportControl::handleFileLoaded(const std::string& path, int64_t entry) {
     // Gapless advance: a loaded file found elsewhere in the queue is the appended next item, so
-    // the queue, carousel and details catch up with it.
+    // the queue, carousel and details catch up with it. The item is the one loaded as that entry,
+    // else the one with the loaded path.
     const auto& items = queue_.queue().items();
-    auto found = std::find_if(items.begin(), items.end(),
-                              [&](const MediaItem& item) { return item.url.path() == path; });
+    std::string loadedId;
+    if (loadEntries_) {
+        if (auto known = loadEntries_->find(entry); known != loadEntries_->end()) {
+            loadedId = known->second;
+        }
+    }
+    auto found = std::find_if(items.begin(), items.end(), [&](const MediaItem& item) {
+        return loadedId.empty() ? item.url.path() == path : item.id() == loadedId;
+    });
     if (found != items.end()) {
         int index = static_cast<int>(found - items.begin());
         if (queue_.queue().currentIndex() != index) {
@@ -299,6 +327,9 @@ void TransportControl::forgetEngineLoads() {
     reachedEnd_ = false;
     lookaheadId_.reset();
     failedOpenId_.reset();
+    if (loadEntries_) {
+        loadEntries_->clear(); // whatever the stopped engine still reports is of no current item
+    }
 }
 
 void TransportControl::promoteToVideoIfNeeded() {

@@ -45,6 +45,9 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
             engine_->command({mpv::command::stop});
             loadPending_ = false;
             lookaheadId_.reset();
+            if (loadEntries_) {
+                loadEntries_->clear();
+            }
             failedOpenId_ = item.id();
             markFailed(item.id());
             hud_.show("exclamationmark.triangle", "这个文件无法播放");
@@ -59,7 +62,14 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
                 },
                 Qt::QueuedConnection);
         } else if (engine_) {
-            engine_->load(item.url, start, mpv::loadMode::replace);
+            // From here on only this entry's events (and those of the look-ahead appended after
+            // it) count: the file it replaced may still report its load, length and position.
+            const std::optional<int64_t> entry = engine_->load(item.url, start, mpv::loadMode::replace);
+            if (entry) {
+                loadEntries_ = std::map<int64_t, std::string>{{*entry, item.id()}};
+            } else {
+                loadEntries_.reset();
+            }
             loadPending_ = true;
             soughtWhileLoading_ = false;
             lookaheadId_.reset();

@@ -73,7 +73,10 @@ void TransportControl::refreshLookahead() {
         if (item.url.isFileUrl() && !opensWithoutBlocking(item.url.path())) {
             return;
         }
-        engine_->load(item.url, std::nullopt, mpv::loadMode::append);
+        const std::optional<int64_t> entry = engine_->load(item.url, std::nullopt, mpv::loadMode::append);
+        if (entry && loadEntries_) {
+            (*loadEntries_)[*entry] = item.id();
+        }
         lookaheadId_ = item.id();
         return;
     }

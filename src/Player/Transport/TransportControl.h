@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -247,7 +249,10 @@ private:
     // Display-awake hold and Now Playing (+Desktop).
     void applyDisplayAwakeRule();
     // Engine events (+Events).
-    void handleFileLoaded(const std::string& path);
+    void handleFileLoaded(const std::string& path, int64_t entry);
+    // The event belongs to an engine entry the player has since replaced or stopped (a superseded
+    // load, or the file that played before it).
+    bool fromOtherLoad(const PlaybackEngine::Event& event) const;
     void handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value);
     void handleIdle();
     // The engine could not open a file: marks the queue item it was opening and says so.
@@ -300,6 +305,10 @@ private:
     bool soughtWhileLoading_ = false;
     // The item appended as the engine's look-ahead, if any.
     std::optional<std::string> lookaheadId_;
+    // The engine entries of what the player loaded since its last replacing load or stop, each
+    // with its queue item's id ("" for entries a playlist file put in its place); none while the
+    // engine names no entries, and then every event counts.
+    std::optional<std::map<int64_t, std::string>> loadEntries_;
     // A device switch being watched: the item current then and the end of the watch.
     struct DeviceSwitchWatch {
         int index;
