@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cmath>
 
 // The window-system entry points of QtGui that its own test library drives: events made here take
 // the path of real input (shortcuts, the application's event filters, double-click detection).
@@ -252,17 +253,26 @@ Task<> SelfTest::humanDoubleClick(double fromTop, double x, double gap) {
         auto step2 = ensureKeyWindow();
         co_await step2;
     }
+    // Each event carries the time the hand makes it (press, release 50 ms later, the gap, press,
+    // release), as the X server stamps a real hand's events however late the player reads them:
+    // when this loop resumes late on a loaded machine, it is still one double click.
+    const int start = uptimeMs();
+    const int gapMs = static_cast<int>(std::lround(gap * 1000));
+    const int stamps[] = {0, 50, 50 + gapMs, 100 + gapMs};
+    auto send = [&](Qt::MouseButtons state, QEvent::Type type, int stamp) {
+        if (QQuickWindow* w = mainWindow()) {
+            const QPointF local = windowPoint(w, fromTop, x);
+            qt_handleMouseEvent(w, local, w->mapToGlobal(local), state, Qt::LeftButton, type, Qt::NoModifier,
+                                start + stamp);
+        }
+    };
     for (int click = 0; click < 2; ++click) {
         if (click == 1) {
             co_await sleep(gap);
         }
-        if (QQuickWindow* w = mainWindow()) {
-            sendMouse(w, windowPoint(w, fromTop, x), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
-        }
+        send(Qt::LeftButton, QEvent::MouseButtonPress, stamps[2 * click]);
         co_await sleep(0.05);
-        if (QQuickWindow* w = mainWindow()) {
-            sendMouse(w, windowPoint(w, fromTop, x), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
-        }
+        send(Qt::NoButton, QEvent::MouseButtonRelease, stamps[2 * click + 1]);
     }
 }
 

@@ -498,39 +498,21 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
     log(selftest::printfText("  单击翻面延迟：%.0f ms", waited));
     co_await sleep(0.9);
 
-    // A double-click on the back enters the viewer, and the card stays lifted under it. On a very
-    // busy machine the harness's second click can reach the player over a second after the first:
-    // two single clicks, which turn the card and open nothing. Such a pair is tried again (twice at
-    // most), the card turned to its back first; a player that never opens from the back still fails.
-    bool fellBack = false;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0) {
-            log("  背面双击没有连成一次（机器太忙，两下隔得太久，成了两下单击），重试");
-            co_await sleep(0.9);
-            if (!p.window()->isLifted()) {
-                auto click = humanClick(0.4 * box.height(), 0.5 * box.width());
-                co_await click;
-                co_await sleep(0.9);
-            }
-        }
-        auto flipBack = watchFlipBack(1.0);
-        flipBack.start();
-        {
-            auto click = humanDoubleClick(0.4 * box.height(), 0.5 * box.width(), 0.12);
-            co_await click;
-        }
-        {
-            auto open = viewerWaitOpen();
-            co_await open;
-        }
-        while (!flipBack.done()) {
-            co_await sleep(0.02);
-        }
-        fellBack = co_await flipBack;
-        if (viewer.isOpen() || !fellBack) {
-            break;
-        }
+    // A double-click on the back enters the viewer, and the card stays lifted under it.
+    auto flipBack = watchFlipBack(1.0);
+    flipBack.start();
+    {
+        auto click = humanDoubleClick(0.4 * box.height(), 0.5 * box.width(), 0.12);
+        co_await click;
     }
+    {
+        auto open = viewerWaitOpen();
+        co_await open;
+    }
+    while (!flipBack.done()) {
+        co_await sleep(0.02);
+    }
+    const bool fellBack = co_await flipBack;
     closureMark("背面双击进入",
                 viewer.isOpen() && viewer.source() == ViewerSource::lifted && p.window()->isLifted() && !fellBack, "");
     {
@@ -1141,8 +1123,6 @@ Task<> SelfTest::viewerOtherChecks() {
         auto small = viewerUntil([&] { return window.isPinnedMini() && rectCentre("mini"); }, generousPolls);
         co_await small;
     }
-    // The mini window reports its cover's place before it has settled on screen and takes input.
-    co_await sleep(1.4);
     // Every way out of a viewer opened from the mini window returns to it.
     auto backInMini = [&]() -> Task<bool> {
         auto wait = viewerUntil([&] { return window.isPinnedMini() && !viewer.isOpen(); }, generousPolls);
@@ -1172,8 +1152,6 @@ Task<> SelfTest::viewerOtherChecks() {
             auto back = backInMini();
             co_await back;
         }
-        // Back in the mini window, which settles on screen before its cover takes a click.
-        co_await sleep(1.0);
         closureMark("迷你窗双击封面 → 大窗口观赏 → Esc 回迷你窗", big && window.isPinnedMini() && !viewer.isOpen(), "");
         if (const auto again = rectCentre("mini"); again && window.isPinnedMini()) {
             {
