@@ -142,6 +142,8 @@ public:
     void setPinnedMini(bool pinned);
     // The pinned mini window on or off, with its animated resize to the bottom-right corner.
     Q_INVOKABLE void togglePinnedMini();
+    // Whether that resize (or the one back to the normal window) is still to run or running.
+    bool isWindowMoving() const { return windowShell_.windowAnim.isPending(); }
     // The window's maximize (zoom) request: in the mini window it restores the normal window and
     // is refused; otherwise it is allowed.
     bool windowShouldZoom();

@@ -1118,14 +1118,30 @@ Task<> SelfTest::viewerOtherChecks() {
         auto reset = atA(item);
         co_await reset;
     }
+    // The mini window flies to its corner, and back there after a viewer opened from it: a person
+    // clicks it once it has landed (events sent to a window in flight land elsewhere on the screen,
+    // and their two clicks are no double click). Landed: no resize pending and the same place as at
+    // the poll before.
+    QRect lastFrame;
+    auto landed = [&] {
+        QQuickWindow* w = mainWindow();
+        if (!w || window.isWindowMoving()) {
+            lastFrame = QRect();
+            return false;
+        }
+        const bool still = w->geometry() == lastFrame;
+        lastFrame = w->geometry();
+        return still;
+    };
     window.togglePinnedMini();
     {
-        auto small = viewerUntil([&] { return window.isPinnedMini() && rectCentre("mini"); }, generousPolls);
+        auto small = viewerUntil([&] { return window.isPinnedMini() && landed() && rectCentre("mini"); },
+                                 generousPolls);
         co_await small;
     }
     // Every way out of a viewer opened from the mini window returns to it.
     auto backInMini = [&]() -> Task<bool> {
-        auto wait = viewerUntil([&] { return window.isPinnedMini() && !viewer.isOpen(); }, generousPolls);
+        auto wait = viewerUntil([&] { return window.isPinnedMini() && !viewer.isOpen() && landed(); }, generousPolls);
         co_return co_await wait;
     };
     if (const auto mini = rectCentre("mini"); mini && window.isPinnedMini()) {
