@@ -22,11 +22,8 @@ done
 states=(
     # The cover viewer's block: its ways follow the play bar's small cover (one click to full-screen
     # viewing, Ctrl+Y on another tab flies out of it) and the viewer's full screen (one Escape leaves
-    # both), and its waits poll the viewer's state. It runs but is not judged yet: on a heavily
-    # loaded machine its double click on the card's back can reach the player with its second
-    # click later than the card's single-click wait (0.17 s), so the card turns before the viewer
-    # opens and the back's three ways fail (one run in five at a load of about 80 on 15 cores).
-    "coverViewer unjudged"
+    # both), its waits poll the viewer's state, and the mini window's ways click once it has landed.
+    "coverViewer built"
     "videoStage built"
     "lifted built"
     "paramCard built"
