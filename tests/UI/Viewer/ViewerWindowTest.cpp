@@ -343,6 +343,56 @@ TEST(ViewerWindow, FOnASongGivesTheViewerFullScreenAndEscapeLeavesBoth) {
     EXPECT_FALSE(w.c().viewer()->isOpen());
 }
 
+// A full-size picture that arrives while the cover flies in is swapped in once it has landed (its
+// texture upload would stall a frame of the flight); one that a track change replaced on the way is
+// dropped.
+TEST(ViewerWindow, AFullSizePictureArrivingInFlightIsSwappedInOnceTheCoverHasLanded) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+    }
+    ViewerWindow w;
+    ASSERT_TRUE(w.prepare());
+    w.h.send(flagProperty("pause", true));
+    const QImage full = coverPicture(1800, QColor(30, 90, 200), QColor(200, 40, 120));
+    const QImage next = coverPicture(640, QColor(20, 160, 90), QColor(10, 30, 60));
+    struct Case {
+        const char* name;
+        bool trackChange;
+    };
+    for (const Case& c : {Case{"the picture lands", false}, Case{"a track change on the way", true}}) {
+        SCOPED_TRACE(c.name);
+        w.key("ctrl+y");
+        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+        ASSERT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
+        const QSize flown = w.view->pixelSizeQt();
+        const QString source = w.view->imageSource();
+        w.view->upgrade(full);
+        if (c.trackChange) {
+            w.view->crossfade(next, false);
+        }
+        w.frame();
+        EXPECT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
+        EXPECT_FALSE(w.view->isFullRes()) << "nothing is swapped in during the flight";
+        if (!c.trackChange) {
+            EXPECT_EQ(w.view->pixelSizeQt(), flown);
+            EXPECT_EQ(w.view->imageSource(), source);
+        }
+        w.framesUntilStill();
+        EXPECT_EQ(w.view->phaseName(), QStringLiteral("open"));
+        EXPECT_EQ(w.view->isFullRes(), !c.trackChange);
+        EXPECT_EQ(w.view->pixelSizeQt(), c.trackChange ? next.size() : full.size());
+        ViewerZoom::Frame f;
+        f.width = w.view->width();
+        f.height = w.view->height();
+        EXPECT_EQ(rectOf(w.view->imageRectQt()), ViewerZoom::coverBox(f)) << "the swap does not move the cover";
+
+        w.key("Escape");
+        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+        w.framesUntilStill();
+        ASSERT_FALSE(w.c().viewer()->isOpen());
+    }
+}
+
 namespace {
 
 // The effective opacity of an item: its own times its parents'.

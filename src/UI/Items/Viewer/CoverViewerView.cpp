@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace quarl {
 
@@ -308,6 +309,7 @@ void CoverViewerView::open(const QImage& image, std::optional<Rect> fromWindow, 
     }
     setImage(image);
     isFullRes_ = false;
+    pendingFullRes_ = QImage();
     usesThemeFallback_ = isDefaultCover;
     zoomAnim_.reset();
     momentum_ = settling_ = dragging_ = false;
@@ -352,6 +354,9 @@ void CoverViewerView::open(const QImage& image, std::optional<Rect> fromWindow, 
         const Rect landed = self->coverBox();
         self->origin_ = {landed.x, landed.y};
         self->apply();
+        if (!self->pendingFullRes_.isNull()) {
+            self->upgrade(std::exchange(self->pendingFullRes_, QImage()));
+        }
         if (self->player_) {
             self->player_->viewer()->flyInLanded();
         }
@@ -370,6 +375,7 @@ void CoverViewerView::close(std::optional<Rect> toWindow, double radius, std::fu
     }
     zoomAnim_.reset();
     momentum_ = settling_ = dragging_ = false;
+    pendingFullRes_ = QImage();
     const Rect start = phase_ == Phase::flyingIn ? currentFlyRect() : imageRect();
     Rect end = toWindow ? toView(*toWindow) : Rect{};
     if (!toWindow || !Fly::usableFlyRect(end, width(), height())) {
@@ -417,6 +423,7 @@ void CoverViewerView::clearContents() {
     }
     image_ = QImage();
     isFullRes_ = false;
+    pendingFullRes_ = QImage();
     glowLevel_ = 0;
     backdropOpacity_ = oldBackdropOpacity_ = oldImageOpacity_ = veilOpacity_ = washOpacity_ = shadowOpacity_ = 0;
     for (ViewerLight& light : lights_) {
@@ -445,6 +452,7 @@ void CoverViewerView::crossfade(const QImage& image, bool isDefaultCover) {
     xfadeBackdropFrom_ = backdropOpacity_;
     image_ = QImage();
     setImage(image);
+    pendingFullRes_ = QImage();
     imageOpacity_ = 0;
     usesThemeFallback_ = isDefaultCover;
     frostOutputSize_ = size();
@@ -471,6 +479,11 @@ void CoverViewerView::upgrade(const QImage& image) {
     if (phase_ == Phase::idle || image.isNull()) {
         return;
     }
+    if (phase_ == Phase::flyingIn) {
+        pendingFullRes_ = image;
+        return;
+    }
+    pendingFullRes_ = QImage();
     const double r = static_cast<double>(std::max(image_.width(), 1)) / std::max(image.width(), 1);
     setImage(image);
     scale_ *= r;

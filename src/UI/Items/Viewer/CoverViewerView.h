@@ -208,6 +208,9 @@ private:
     Phase phase_ = Phase::idle;
     QImage image_;
     bool isFullRes_ = false;
+    // A full-resolution picture that arrived while the cover flew in: swapped in once it has
+    // landed, so that its texture upload (59 MB at 3840 px) does not stall a frame of the flight.
+    QImage pendingFullRes_;
     double scale_ = 1;
     ViewerFrost::Point origin_;
     double cornerRadius_ = 4;
