@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <atomic>
 #include <charconv>
 #include <filesystem>
 #include <memory>
@@ -49,6 +50,18 @@ constexpr int answerWaitSeconds = 30;
 
 Task<bool> SelfTest::requestShot(std::string name, bool menuWindow, std::optional<std::string> kind) {
     dropAnswer(name);
+    // The shot shows what the window has drawn: a window resized a moment ago (full screen, the
+    // mini window) may still show its last frame of the old size, so one frame is drawn and
+    // swapped first. A window that draws nothing (hidden, minimised) is shot as it is.
+    if (QQuickWindow* window = mainWindow(); window && window->isExposed() && !menuWindow) {
+        auto swapped = std::make_shared<std::atomic<bool>>(false);
+        const QMetaObject::Connection done = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [swapped] { *swapped = true; }, Qt::DirectConnection);
+        window->update();
+        auto drawn = poll(0.05, 100, [swapped] { return swapped->load(); });
+        co_await drawn;
+        QObject::disconnect(done);
+    }
     if (!writeRequest(name, kind.value_or(menuWindow ? "menu" : "main"))) {
         co_return false;
     }
