@@ -13,6 +13,8 @@
 #include "Engine/Threads/ThreadWakeup.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
+#include <QPointer>
+
 namespace quarl {
 
 namespace {
@@ -308,25 +310,45 @@ void MPVEngine::deliver(Event event) {
 }
 
 void MPVEngine::deliverNext() {
-    // One event per turn of the GUI event loop, in libmpv's order.
-    std::optional<Event> event;
+    // Every event waiting as this turn began, in libmpv's order. A burst (a file's first reports,
+    // its failure and the idle engine after it) is handled in one turn rather than one event a
+    // turn, each behind whatever else the GUI thread has queued by then (the chunks of a long batch
+    // going into the queue, say). Events arriving meanwhile wait for the next turn, so a busy
+    // engine never keeps the GUI thread to itself.
+    size_t waiting = 0;
+    {
+        std::lock_guard lock(outboxMutex_);
+        waiting = outbox_.size();
+    }
+    // The handler may release the engine while it runs.
+    const QPointer<MPVEngine> alive(this);
+    for (; waiting > 0; --waiting) {
+        std::optional<Event> event;
+        {
+            // Taken one at a time: a seek sent by a handler drops the positions still waiting.
+            std::lock_guard lock(outboxMutex_);
+            if (outbox_.empty()) {
+                break;
+            }
+            event = std::move(outbox_.front());
+            outbox_.pop_front();
+        }
+        if (onEvent) {
+            // A copy, so that the handler may replace onEvent while it runs.
+            const auto handler = onEvent;
+            handler(*event);
+        }
+        if (!alive) {
+            return;
+        }
+    }
     bool more = false;
     {
         std::lock_guard lock(outboxMutex_);
-        if (outbox_.empty()) {
-            return;
-        }
-        event = std::move(outbox_.front());
-        outbox_.pop_front();
         more = !outbox_.empty();
     }
     if (more) {
         wakeup_->wake();
-    }
-    if (onEvent) {
-        // A copy, so that the handler may replace onEvent or release the engine while it runs.
-        const auto handler = onEvent;
-        handler(*event);
     }
 }
 

@@ -36,9 +36,10 @@ class ThreadWakeup;
 // commands and queries the controller uses. The engine never interprets what it reports.
 //
 // Threads: the engine is created, used and destroyed on the GUI thread. The event handler is
-// always called there, one event per event-loop turn, in libmpv's order. libmpv's wakeup callback
-// only queues a drain on the event thread; the log file belongs to that thread. Events cross to
-// the GUI thread through a locked outbox and a ThreadWakeup.
+// always called there, in libmpv's order: a turn of the event loop that finds events waiting
+// handles all of them. libmpv's wakeup callback only queues a drain on the event thread; the log
+// file belongs to that thread. Events cross to the GUI thread through a locked outbox and a
+// ThreadWakeup.
 //
 // Shutdown order: a video layer attached to `handle()` must free its render context before
 // `shutdown()` (or the destructor) runs.

@@ -44,6 +44,7 @@ struct RealEngine {
     std::filesystem::path pcm;
     MPVEngine* mpv = nullptr;
     std::vector<PlaybackEngine::Event> events;
+    std::string logFile; // the engine's log, when set
 
     RealEngine() { pcm = h.path("out.wav"); }
 
@@ -67,6 +68,7 @@ struct RealEngine {
             if (realTime) {
                 settings.extraOptions = {{"vo", "null"}, {"video", "no"}, {"ao", "null"}};
             }
+            settings.logFile = logFile;
             auto engine = std::make_unique<MPVEngine>(settings);
             mpv = engine.get();
             return engine;
@@ -292,6 +294,110 @@ TEST(ControllerRealEngine, ADamagedFileInTheQueueIsSkippedAndTheFileAfterItPlays
     // The third file plays to its end and playback stops with the queue.
     ASSERT_TRUE(waitFor([&] { return !c.transport()->isPlaying(); }, 20000)) << "playback never ended";
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
+    r.mpv->shutdown();
+}
+
+namespace {
+
+// Blocks the calling thread, its event loop included, until the engine's log at `path` holds a
+// line with `text` (or a minute has passed: then the engine is stuck). The engine's event thread
+// writes its log in order with the events it takes.
+bool waitForLogLine(const std::filesystem::path& path, const std::string& text) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::ifstream log(path);
+        std::string line;
+        while (std::getline(log, line)) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+} // namespace
+
+// A long batch whose first file does not open, as at a launch: the engine's first reports, the
+// file's failure and the idle engine after it all wait for the GUI thread while most of the
+// batch is still to go into the queue a chunk per turn. The failure moves playback to the second
+// item in the turn that takes it, before the batch's last chunk is in; the message and the queue
+// are what they always were.
+TEST(ControllerRealEngine, ALongBatchWhoseFirstFileFailsMovesOnBeforeItsLastChunkIsIn) {
+    RealEngine r;
+    r.logFile = r.h.path("mpv.log").string();
+    const int rate = 48000;
+    Wav tone;
+    tone.rate = rate;
+    tone.samples.resize(static_cast<size_t>(rate) * 2 * 4); // 4 s of stereo frames
+    for (size_t i = 0; i < tone.samples.size() / 2; ++i) {
+        float s = static_cast<float>(0.3 * std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / rate));
+        tone.samples[2 * i] = s;
+        tone.samples[2 * i + 1] = s;
+    }
+    ASSERT_TRUE(tone.write(r.h.path("tone.wav")));
+    constexpr int count = 3000;
+    std::vector<Url> files;
+    {
+        // A FLAC signature and then random bytes.
+        std::ofstream broken(r.h.path("00000 broken.flac"), std::ios::binary);
+        broken << "fLaC";
+        uint32_t x = 2463534242u;
+        for (int i = 0; i < 4096; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            broken.put(static_cast<char>(x & 0xFF));
+        }
+    }
+    files.push_back(Url::fromFilePath(r.h.path("00000 broken.flac").string()));
+    for (int i = 1; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%05d song.wav", i);
+        std::filesystem::create_hard_link(r.h.path("tone.wav"), r.h.path(name));
+        files.push_back(Url::fromFilePath(r.h.path(name).string()));
+    }
+
+    auto& c = r.make("", true);
+    ASSERT_NE(r.mpv->handle(), nullptr);
+    std::optional<int> queuedAtSecond; // the queue's length when the second item started
+    QObject::connect(c.transport(), &TransportControl::itemStarted, [&](int index, const MediaItem&) {
+        if (index == 1 && !queuedAtSecond) {
+            queuedAtSecond = c.queue().count();
+        }
+    });
+    // The first chunk goes in and the first item is handed to the engine at once.
+    c.queueing()->openListed(files, true);
+    ASSERT_TRUE(c.queueing()->isListingFiles());
+    ASSERT_LT(c.queue().count(), count);
+    // No turn of the event loop until the engine has given up on the file and gone idle, and its
+    // event thread has taken everything it reported by then: a line the engine logs on request
+    // after that comes behind all of it.
+    ASSERT_TRUE(waitForLogLine(r.logFile, "Failed to recognize file format")) << "the broken file was never tried";
+    r.mpv->command({"print-text", "quarl-test: the failure is behind this line"});
+    ASSERT_TRUE(waitForLogLine(r.logFile, "quarl-test: the failure is behind this line"));
+
+    while (c.queueing()->isListingFiles()) {
+        QEventLoop loop;
+        QObject::connect(c.queueing(), &QueueControl::listingFilesChanged, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_TRUE(waitFor([&] { return c.queue().currentIndex() == std::optional<int>(1); }, 20000))
+        << "the broken first item was never skipped";
+    ASSERT_TRUE(queuedAtSecond);
+    EXPECT_LT(*queuedAtSecond, count) << "the second item started only once the whole batch was in";
+    // The queue in the given order, the failure marked and said, and the second file playing.
+    ASSERT_EQ(c.queue().count(), count);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(c.queue().items()[static_cast<size_t>(i)].url.path(), files[static_cast<size_t>(i)].path());
+    }
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(files[0]).id()));
+    ASSERT_TRUE(c.hud()->message());
+    EXPECT_EQ(c.hud()->message()->text, "这个文件无法播放");
+    ASSERT_TRUE(waitFor(
+        [&] { return r.mpv->getString("path") == std::optional<std::string>(files[1].path()); }, 20000))
+        << "the second file never started";
     r.mpv->shutdown();
 }
 
