@@ -71,7 +71,7 @@ mapfile -t rows < <(awk '/^\|---\|/ {on = 1; next} on && /^\| / {print}' "$table
 ((${#rows[@]} == ${#states[@]})) || fail "the table has ${#rows[@]} state rows, not ${#states[@]}"
 
 # The cover viewer's transition frame rates are measured and reported by the run, but they follow
-# the machine's load: the suite does not judge them (bench/ does).
+# the machine's load and its software renderer: the suite does not judge them, the row reports them.
 without_transitions() {
     local text=$1
     text=${text//"打开过渡 ✗"/"打开过渡"}
