@@ -33,6 +33,11 @@ Item {
     }
     readonly property KitLook chromeLook: contentLook.chrome
 
+    // The window's scene is drawn back to front without a depth buffer.
+    FlatScene {
+        objectName: "flatScene"
+    }
+
     // 1. Ambient background; it drifts only while something plays.
     AmbientBackground {
         id: ambient
