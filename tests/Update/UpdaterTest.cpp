@@ -69,6 +69,18 @@ protected:
                         file(QStringLiteral("lib/readme.txt"), "ok")});
     }
 
+    // Points the feed at a loopback port that refuses connections (one just freed).
+    bool feedOnAClosedPort() {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0)) {
+            return false;
+        }
+        const quint16 port = probe.serverPort();
+        probe.close();
+        userFeed = QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port);
+        return true;
+    }
+
     void check() {
         model.configure(host);
         model.checkNow();
@@ -102,11 +114,7 @@ TEST_F(UpdaterTest, WithoutAFeedNothingGoesOnline) {
 }
 
 TEST_F(UpdaterTest, AClosedPortGivesTheOfflineSentence) {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    userFeed = QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port);
+    ASSERT_TRUE(feedOnAClosedPort());
     check();
     EXPECT_EQ(model.phase().kind, UpdatePhase::Kind::checking);
     ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
@@ -118,11 +126,7 @@ TEST_F(UpdaterTest, AClosedPortGivesTheOfflineSentence) {
 // The offline sentence asks the user to check again once connected: that check really tries,
 // although the failure a moment ago opened the network gate's offline window.
 TEST_F(UpdaterTest, ACheckRightAfterAnOfflineFailureTriesTheFeedAgain) {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    userFeed = QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port);
+    ASSERT_TRUE(feedOnAClosedPort());
     check();
     ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
     ASSERT_EQ(model.phase().failureText, offlineSentence);
