@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace quarl::text {
@@ -26,6 +27,19 @@ std::string fromIcu(const icu::UnicodeString& text) {
 }
 
 template <typename Pred> std::string trimIf(std::string_view text, Pred isTrimmed) {
+    // ASCII, the common case, is trimmed byte by byte (each byte is its own character), without
+    // the round trip through UTF-32.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        size_t begin = 0;
+        size_t end = text.size();
+        while (begin < end && isTrimmed(static_cast<char32_t>(text[begin]))) {
+            ++begin;
+        }
+        while (end > begin && isTrimmed(static_cast<char32_t>(text[end - 1]))) {
+            --end;
+        }
+        return std::string(text.substr(begin, end - begin));
+    }
     const std::u32string chars = toUtf32(text);
     size_t begin = 0;
     size_t end = chars.size();

@@ -3,6 +3,7 @@
 
 #include "PlayerCore/Covers/CoverRerolls.h"
 #include "PlayerCore/Media/MediaFormats.h"
+#include "PlayerCore/Media/TrackNumberPrefix.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Foundation/Url.h"
 
@@ -24,11 +25,7 @@ bool isAscii(std::string_view text) {
 
 // Removes one leading track number with its separator ("03 - ", "1、", "01.").
 std::string withoutTrackPrefix(const std::string& text) {
-    static const text::Regex prefix(R"(^\s*\d{1,3}\s*[-.、 ]\s*)");
-    if (const auto match = prefix.firstMatch(text); match && match->begin == 0) {
-        return text.substr(match->end);
-    }
-    return text;
+    return text.substr(trackNumberPrefixLength(text));
 }
 
 std::vector<std::string> splitAtDash(const std::string& text) {

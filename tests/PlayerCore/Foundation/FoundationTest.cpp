@@ -118,6 +118,10 @@ TEST(UnicodeText, CanonicalEquivalenceAndTrimming) {
     EXPECT_EQ(text::trimSpaces("\t\u3000 歌\u00a0 "), "歌");
     EXPECT_EQ(text::trimSpaces("a\n"), "a\n");
     EXPECT_EQ(text::trimWhitespace("\n a \r\n"), "a");
+    // Plain ASCII: the same sets, the inner blanks kept.
+    EXPECT_EQ(text::trimSpaces(" \ta b\t "), "a b");
+    EXPECT_EQ(text::trimSpaces(" \t "), "");
+    EXPECT_EQ(text::trimWhitespace("\v\f x \x1c"), "x \x1c");
 }
 
 TEST(UnicodeText, GraphemesCountUserCharacters) {
