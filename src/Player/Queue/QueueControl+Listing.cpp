@@ -47,14 +47,30 @@ bool isHidden(const std::filesystem::path& path) {
     return !name.empty() && name.front() == '.';
 }
 
-bool namesFolder(const Url& url) {
-    std::error_code ec;
-    return url.isFileUrl() && std::filesystem::is_directory(url.path(), ec);
-}
-
 bool namesPlaylistFile(const Url& url) {
     return url.isFileUrl() &&
            MediaFormats::playlists().contains(MediaFormats::lowercasedName(url.pathExtension()));
+}
+
+// The items of `urls` when none of them names a folder, each file looked at once: those that
+// exist and play, in order (what `listItems` makes of them); none once a folder is met.
+std::optional<std::vector<MediaItem>> plainFileItems(const std::vector<Url>& urls) {
+    std::vector<MediaItem> items;
+    items.reserve(urls.size());
+    for (const Url& url : urls) {
+        if (!url.isFileUrl()) {
+            continue;
+        }
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::status(url.path(), ec);
+        if (std::filesystem::is_directory(status)) {
+            return std::nullopt;
+        }
+        if (!ec && std::filesystem::exists(status) && MediaFormats::isPlayable(url)) {
+            items.emplace_back(url);
+        }
+    }
+    return items;
 }
 
 } // namespace
@@ -148,11 +164,11 @@ std::vector<MediaItem> QueueControl::listItems(const std::vector<Url>& urls) {
 void QueueControl::enqueueListing(std::vector<Url> urls,
                                   std::function<void(std::vector<Url>, std::vector<MediaItem>)> apply) {
     // Plain files with nothing waiting: no folder walk or playlist read, applied at once.
-    if (!isListingFiles() && std::none_of(urls.begin(), urls.end(), namesFolder) &&
-        std::none_of(urls.begin(), urls.end(), namesPlaylistFile)) {
-        std::vector<MediaItem> items = listItems(urls);
-        apply(std::move(urls), std::move(items));
-        return;
+    if (!isListingFiles() && std::none_of(urls.begin(), urls.end(), namesPlaylistFile)) {
+        if (std::optional<std::vector<MediaItem>> items = plainFileItems(urls)) {
+            apply(std::move(urls), std::move(*items));
+            return;
+        }
     }
     auto job = std::make_shared<ListingJob>();
     job->urls = urls;
