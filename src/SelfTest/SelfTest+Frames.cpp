@@ -12,10 +12,13 @@
 #include <QThread>
 #include <QVariant>
 
+#include <glib.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 
 namespace quarl {
 
@@ -27,9 +30,63 @@ namespace {
 struct DtStats {
     std::vector<double> dts;
     std::vector<double> stamps;
+    double t0 = 0;
     double busyStart = 0;
     std::vector<std::pair<double, double>> busy; // start in s after t0, length in ms
     double busyTotal = 0;
+
+    // The main thread woke up at `now`.
+    void wake(double now) { busyStart = now; }
+    // The main thread goes to sleep at `now`: the span since it woke is one busy span.
+    void sleep(double now) {
+        if (busyStart > 0) {
+            const double span = now - busyStart;
+            busyTotal += span;
+            if (span > 0.012) {
+                busy.emplace_back(busyStart - t0, span * 1000.0);
+            }
+        }
+        busyStart = 0;
+    }
+};
+
+// Under glib's event dispatcher the main thread sleeps in the main context's poll: its aboutToBlock
+// comes before the wait and the dispatch that follows it, its awake after both, so those two signals
+// bracket the work as well as the sleep. The poll function, wrapped, tells them apart. A poll that
+// cannot wait (timeout 0) is no sleep.
+DtStats* polledStats = nullptr;
+GPollFunc unwrappedPoll = nullptr;
+
+gint timedPoll(GPollFD* fds, guint count, gint timeout) {
+    DtStats* s = polledStats;
+    const bool waits = timeout != 0;
+    if (s && waits) {
+        s->sleep(FrameClock::monotonicSeconds());
+    }
+    const gint result = unwrappedPoll(fds, count, timeout);
+    if (s && waits) {
+        s->wake(FrameClock::monotonicSeconds());
+    }
+    return result;
+}
+
+// Wraps the main context's poll function for one measurement and puts it back when it ends.
+class PollWatch {
+public:
+    explicit PollWatch(DtStats* stats) : context_(g_main_context_default()) {
+        unwrappedPoll = g_main_context_get_poll_func(context_);
+        polledStats = stats;
+        g_main_context_set_poll_func(context_, &timedPoll);
+    }
+    ~PollWatch() {
+        g_main_context_set_poll_func(context_, unwrappedPoll);
+        polledStats = nullptr;
+    }
+    PollWatch(const PollWatch&) = delete;
+    PollWatch& operator=(const PollWatch&) = delete;
+
+private:
+    GMainContext* context_;
 };
 
 std::string shortest(float value) {
@@ -98,31 +155,30 @@ Task<SelfTest::FrameFigures> SelfTest::measureFrames(std::function<Task<>()> bod
     s->stamps.clear();
     const double t0 = FrameClock::monotonicSeconds();
 
-    // Busy spans: from the main thread's waking up to its going back to sleep.
+    // Busy spans: from the main thread's waking up to its going back to sleep. The measurement
+    // starts on the main thread, awake.
+    s->t0 = t0;
+    s->wake(t0);
     QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
+    std::optional<PollWatch> polls;
     QMetaObject::Connection awake;
     QMetaObject::Connection block;
-    if (dispatcher) {
+    if (dispatcher && dispatcher->inherits("QEventDispatcherGlib") && !polledStats) {
+        polls.emplace(s.get());
+    } else if (dispatcher) {
         awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
-                                 [s] { s->busyStart = FrameClock::monotonicSeconds(); });
-        block = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [s, t0] {
-            const double now = FrameClock::monotonicSeconds();
-            if (s->busyStart > 0) {
-                const double span = now - s->busyStart;
-                s->busyTotal += span;
-                if (span > 0.012) {
-                    s->busy.emplace_back(s->busyStart - t0, span * 1000.0);
-                }
-            }
-            s->busyStart = 0;
-        });
+                                 [s] { s->wake(FrameClock::monotonicSeconds()); });
+        block = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                 [s] { s->sleep(FrameClock::monotonicSeconds()); });
     }
     {
         auto step1 = body();
         co_await step1;
     }
+    polls.reset();
     QObject::disconnect(awake);
     QObject::disconnect(block);
+    s->sleep(FrameClock::monotonicSeconds());
     clock.unsubscribe(id);
 
     if (!s->dts.empty()) {
@@ -132,8 +188,10 @@ Task<SelfTest::FrameFigures> SelfTest::measureFrames(std::function<Task<>()> bod
         std::string slowList;
         for (size_t i = 0; i < s->dts.size() && i < s->stamps.size(); ++i) {
             if (s->dts[i] > m * 1.8) {
+                // The clock caps its steps at a tenth of a second: the length is the gap between ticks.
+                const double gap = i > 0 ? s->stamps[i] - s->stamps[i - 1] : s->dts[i];
                 char item[64];
-                std::snprintf(item, sizeof item, "%.2fs(%.0fms)", s->stamps[i] - t0, s->dts[i] * 1000.0);
+                std::snprintf(item, sizeof item, "%.2fs(%.0fms)", s->stamps[i] - t0, gap * 1000.0);
                 slowList += (slowList.empty() ? "" : " ") + std::string(item);
             }
         }

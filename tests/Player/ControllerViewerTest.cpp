@@ -368,6 +368,7 @@ TEST(ControllerViewer, AnOnlineCoverIsShownAtTheSizeTheServiceSent) {
     c.viewer()->registerView(&view, &view);
     c.viewer()->openCoverViewer(ViewerSource::playlist, 0, std::nullopt, false);
     ASSERT_TRUE(c.viewer()->isOpen());
+    view.landIn(*c.viewer()); // the full-size picture is asked for once the cover has landed
     ASSERT_TRUE(pump([&] { return !view.upgrades.empty(); })) << "the viewer kept the cards' copy";
     EXPECT_EQ(view.upgrades[0].size(), QSize(side, side));
     const QColor corner = view.upgrades[0].pixelColor(8, 8);

@@ -2,6 +2,7 @@
 // a change of the current item.
 #include "Player/Viewer/ViewerControl.h"
 
+#include "Media/CoverArt.h"
 #include "Media/CoverProduction.h"
 #include "Media/CoverRowPool.h"
 #include "Media/FullCover.h"
@@ -9,20 +10,23 @@
 #include "Online/Services/CoverService.h"
 #include "Player/Covers/CoverControl.h"
 #include "Player/Queue/QueueModel.h"
+#include "PlayerCore/Media/MediaItem.h"
 #include "System/TestHooks/TestHooks.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace quarl {
 
 namespace {
 constexpr int artPollAttempts = 40;
 constexpr double artPollInterval = 0.05;
+// The landing's own frames: the close button fades in over 0.3 s.
+constexpr double landingSettleSeconds = 0.3;
 
 // Hands the rows to `rows` until `cancelled` is set; the rows left are skipped, so a rendering
 // nobody will see ends early (its unfinished picture is thrown away).
@@ -52,10 +56,42 @@ RenderBudget& fullRenderBudget() {
 } // namespace
 
 void ViewerControl::cancelFullCover() {
+    deferredFull_.reset();
+    cancelTask(fullStart_);
     if (fullCancel_) {
         fullCancel_->store(true);
         fullCancel_.reset();
     }
+}
+
+struct ViewerControl::DeferredFull {
+    MediaItem item;
+    CoverArt art;
+};
+
+void ViewerControl::loadFullCoverAfterLanding(const MediaItem& item, const CoverArt& art) {
+    const ViewerViewPort* v = view();
+    if (v && v->phase() == ViewerViewPort::Phase::flyingIn) {
+        cancelFullCover();
+        deferredFull_ = std::make_shared<const DeferredFull>(DeferredFull{item, art});
+        return;
+    }
+    loadFullCover(item, art);
+}
+
+void ViewerControl::flyInLanded() {
+    opening_ = false;
+    const std::shared_ptr<const DeferredFull> deferred = std::exchange(deferredFull_, nullptr);
+    if (!deferred) {
+        return;
+    }
+    cancelTask(fullStart_);
+    QPointer<ViewerControl> self(this);
+    fullStart_ = clock_.after(landingSettleSeconds, [self, deferred] {
+        if (self && self->isOpen_ && !self->closing_ && self->itemID_ == deferred->item.url.path()) {
+            self->loadFullCover(deferred->item, deferred->art);
+        }
+    });
 }
 
 void ViewerControl::loadFullCover(const MediaItem& item, const CoverArt& art) {
@@ -97,7 +133,7 @@ void ViewerControl::loadFullCover(const MediaItem& item, const CoverArt& art) {
             fullRows_ = std::make_shared<CoverRowPool>();
         }
         std::shared_ptr<const CoverRowPool> rows = fullRows_;
-        QThreadPool::globalInstance()->start([tagged, seed, style, rows, cancelled, arrive] {
+        CoverRowPool::startRendering([tagged, seed, style, rows, cancelled, arrive] {
             constexpr int side = CoverProduction::generatedSide;
             const RenderBudget::Charge charge = fullRenderBudget().take(4LL * side * side);
             if (cancelled->load()) {
@@ -119,7 +155,7 @@ void ViewerControl::loadFullCover(const MediaItem& item, const CoverArt& art) {
             if (outcome.kind != CoverOutcome::Kind::found || cancelled->load()) {
                 return;
             }
-            QThreadPool::globalInstance()->start([bytes = outcome.bytes, cancelled, arrive] {
+            CoverRowPool::startRendering([bytes = outcome.bytes, cancelled, arrive] {
                 if (std::optional<QImage> image = FullCover::decodeFull(
                         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
                     image && !cancelled->load()) {
@@ -131,7 +167,7 @@ void ViewerControl::loadFullCover(const MediaItem& item, const CoverArt& art) {
     }
     const Url url = details ? details->item.url : item.url;
     std::shared_ptr<CustomTags> tags = customTags_;
-    QThreadPool::globalInstance()->start([url, tags, cancelled, arrive] {
+    CoverRowPool::startRendering([url, tags, cancelled, arrive] {
         if (cancelled->load()) {
             return;
         }
@@ -194,7 +230,7 @@ void ViewerControl::swapTo(const MediaItem& item, const CoverArt& art) {
     if (ViewerViewPort* v = view()) {
         v->crossfade(art.image, art.style.has_value());
     }
-    loadFullCover(item, art);
+    loadFullCoverAfterLanding(item, art);
     TestHooks::log("  观赏封面：切歌 → 「" + item.title + "」，封面交叉淡入");
 }
 

@@ -223,7 +223,7 @@ void ViewerControl::openNow(ViewerSource source, const MediaItem& item, const Co
     }
     setHiddenKey(key);
     poke();
-    loadFullCover(item, art);
+    loadFullCoverAfterLanding(item, art);
     TestHooks::log("  观赏封面：打开（入口 " + std::string(toString(source)) + "，「" + item.title + "」" +
                    std::to_string(art.image.width()) + "×" + std::to_string(art.image.height()) + "）");
 }
@@ -441,7 +441,7 @@ void ViewerControl::windowFullScreenChanged(bool fullScreen) {
     }
 }
 
-void ViewerControl::flyInLanded() { opening_ = false; }
+
 
 void ViewerControl::flyOutLanded() { setHiddenKey(std::nullopt); }
 

@@ -93,9 +93,17 @@ public:
     // The queue changed: an open viewer follows when its current item is another one.
     void followQueue();
     // The full-resolution picture of the item's cover (a file's original picture, or a generated
-    // cover rendered at its design size), made off the GUI thread and swapped in while the viewer
-    // still shows that item; a new call, a close or a change of item cancels the one running.
+    // cover rendered at its design size), decoded or rendered on the covers' lowered rendering
+    // threads (it is background work: the window's frames come first) and swapped in while the
+    // viewer still shows that item; a new call, a close or a change of item cancels the one running.
     void loadFullCover(const MediaItem& item, const CoverArt& art);
+    // The same once the cover has landed and the landing's own frames (the close button fading in)
+    // are drawn, when it is still flying in: the decode or rendering (a generated cover keeps every
+    // core busy for about a second) would take the processor from the open's frames, which a
+    // software renderer draws on the same cores. The picture is only needed to zoom in.
+    void loadFullCoverAfterLanding(const MediaItem& item, const CoverArt& art);
+    // Whether the shown item's full-resolution picture has been asked for (and not cancelled since).
+    bool fullCoverAsked() const { return fullCancel_ != nullptr; }
 
     // ---- From the view ----
     // The fly-in has landed.
@@ -156,6 +164,10 @@ private:
     // The running full-resolution load's cancel flag, and the rows a generated one is rendered on.
     std::shared_ptr<std::atomic<bool>> fullCancel_;
     std::shared_ptr<CoverRowPool> fullRows_;
+    // The full-resolution load waiting for the fly-in to land.
+    struct DeferredFull;
+    std::shared_ptr<const DeferredFull> deferredFull_;
+    DelayTask fullStart_;
     // The current item's path as last seen, to tell a track change from other queue changes.
     std::optional<std::string> lastCurrentPath_;
 };

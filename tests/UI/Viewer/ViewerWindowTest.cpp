@@ -393,6 +393,52 @@ TEST(ViewerWindow, AFullSizePictureArrivingInFlightIsSwappedInOnceTheCoverHasLan
     }
 }
 
+// The full-size picture is background work: decoding or rendering it (a generated cover keeps every
+// core busy for about a second) would take the processor from the flight's frames, which a software
+// renderer draws on the same cores. It is asked for once the cover has landed and the landing's
+// frames (the close button fading in) are drawn, whichever way the viewer was opened.
+TEST(ViewerWindow, TheFullSizePictureIsAskedForOnlyOnceTheCoverHasLanded) {
+    if (!ShellDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
+    }
+    ViewerWindow w;
+    ASSERT_TRUE(w.prepare());
+    w.h.send(flagProperty("pause", true));
+    const std::string cardKey = "card:" + w.files[0].path();
+    struct Case {
+        const char* name;
+        bool doubleClick;
+    };
+    for (const Case& c : {Case{"Ctrl+Y", false}, Case{"a double click on the centre card", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.doubleClick) {
+            const SourceRect card = *w.c().carousel()->sourceRects().find(cardKey);
+            w.click(QPointF(card.rect.x + card.rect.width / 2, card.rect.y + card.rect.height / 2), 2);
+        } else {
+            w.key("ctrl+y");
+        }
+        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+        ASSERT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
+        for (int i = 0; i < 6; ++i) {
+            w.frame();
+        }
+        ASSERT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
+        EXPECT_FALSE(w.c().viewer()->fullCoverAsked()) << "nothing is asked for during the flight";
+        w.framesUntilStill();
+        ASSERT_EQ(w.view->phaseName(), QStringLiteral("open"));
+        EXPECT_FALSE(w.c().viewer()->fullCoverAsked()) << "the landing's own frames go first";
+        w.h.clock.advance(0.35);
+        EXPECT_TRUE(waitUntil([&] { return w.c().viewer()->fullCoverAsked(); }))
+            << "once the landing has settled the full-size picture is asked for";
+
+        w.key("Escape");
+        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+        EXPECT_FALSE(w.c().viewer()->fullCoverAsked()) << "closing cancels it";
+        w.framesUntilStill();
+        ASSERT_FALSE(w.c().viewer()->isOpen());
+    }
+}
+
 namespace {
 
 // The effective opacity of an item: its own times its parents'.
@@ -453,7 +499,9 @@ TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
         ASSERT_TRUE(picture && backdrop);
         // The pictures load through the engine (an event each), never half-way.
         if (generated) {
-            // The viewer swaps its own full-size rendering in for the kept copy.
+            // The viewer swaps its own full-size rendering in for the kept copy, rendered once the
+            // landing has settled.
+            w.h.clock.advance(0.35);
             ASSERT_TRUE(waitUntil([&] { return w.view->isFullRes(); }));
             w.framesUntilStill();
         }
@@ -530,6 +578,7 @@ TEST(ViewerWindow, AGeneratedCoverIsShownAtItsFullSizeWhileTheViewerShowsIt) {
     w.key("ctrl+y");
     ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
     w.framesUntilStill();
+    w.h.clock.advance(0.35); // the full-size rendering begins once the landing has settled
     ASSERT_TRUE(waitUntil([&] { return w.view->isFullRes(); })) << "the full-size rendering is swapped in";
     w.framesUntilStill();
     QQuickItem* picture = w.find("viewerPicture");
