@@ -441,8 +441,6 @@ void ViewerControl::windowFullScreenChanged(bool fullScreen) {
     }
 }
 
-
-
 void ViewerControl::flyOutLanded() { setHiddenKey(std::nullopt); }
 
 } // namespace quarl
