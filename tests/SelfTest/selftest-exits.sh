@@ -70,26 +70,16 @@ table="$out/进出闭环表.md"
 mapfile -t rows < <(awk '/^\|---\|/ {on = 1; next} on && /^\| / {print}' "$table" | head -n -3)
 ((${#rows[@]} == ${#states[@]})) || fail "the table has ${#rows[@]} state rows, not ${#states[@]}"
 
-# The cover viewer's transition frame rates are measured and reported by the run, but they follow
-# the machine's load and its software renderer: the suite does not judge them, the row reports them.
-without_transitions() {
-    local text=$1
-    text=${text//"打开过渡 ✗"/"打开过渡"}
-    printf '%s' "${text//"关闭过渡 ✗"/"关闭过渡"}"
-}
-
 for i in "${!states[@]}"; do
     read -r state kind way <<<"${states[$i]}"
     row=${rows[$i]:-}
     mark=$(awk -F' \\| ' '{print $4}' <<<"$row" | cut -c1-3)
     case $kind in
         built)
-            others=$(without_transitions "$row")
-            [[ "$mark" == "✓" || $(grep -o '✗' <<<"${others#*| ✗ }" | wc -l) -eq 0 ]] ||
-                fail "$state did not pass: $row" ;;
+            [[ "$mark" == "✓" ]] || fail "$state did not pass: $row" ;;
         fault)
             [[ "$mark" == "✗" ]] || fail "$state passed; list it as built: $row"
-            others=$(without_transitions "$row")
+            others=$row
             IFS='|' read -r -a ways <<<"$way"
             for failing in "${ways[@]}"; do
                 [[ "$others" == *"$failing"* ]] || fail "$state no longer fails on $failing: $row"
