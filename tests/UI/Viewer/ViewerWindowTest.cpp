@@ -145,6 +145,10 @@ struct ViewerWindow : MainWindowStage {
                  QStringLiteral("70"), QStringLiteral("1")});
     }
     void key(const char* keys) { xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}); }
+    // Clicks `count` times in the middle of a published rectangle.
+    void clickMiddle(const SourceRect& at, int count) {
+        click(QPointF(at.rect.x + at.rect.width / 2, at.rect.y + at.rect.height / 2), count);
+    }
 };
 
 ViewerFrost::Rect rectOf(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
@@ -161,7 +165,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     const std::string cardKey = "card:" + w.files[0].path();
     const SourceRect card = *w.c().carousel()->sourceRects().find(cardKey);
 
-    w.click(QPointF(card.rect.x + card.rect.width / 2, card.rect.y + card.rect.height / 2), 2);
+    w.clickMiddle(card, 2);
     ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }))
         << "HUD: " << (w.c().hud()->message() ? w.c().hud()->message()->text : std::string("none"));
     EXPECT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
@@ -413,7 +417,7 @@ TEST(ViewerWindow, TheFullSizePictureIsAskedForOnlyOnceTheCoverHasLanded) {
         SCOPED_TRACE(c.name);
         if (c.doubleClick) {
             const SourceRect card = *w.c().carousel()->sourceRects().find(cardKey);
-            w.click(QPointF(card.rect.x + card.rect.width / 2, card.rect.y + card.rect.height / 2), 2);
+            w.clickMiddle(card, 2);
         } else {
             w.key("ctrl+y");
         }
