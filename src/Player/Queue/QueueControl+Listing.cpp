@@ -52,22 +52,38 @@ bool namesPlaylistFile(const Url& url) {
            MediaFormats::playlists().contains(MediaFormats::lowercasedName(url.pathExtension()));
 }
 
+// What a URL given to open names, from one status read of it.
+enum class Named { nothing, folder, playableFile };
+
+Named whatIsNamed(const Url& url) {
+    if (!url.isFileUrl()) {
+        return Named::nothing;
+    }
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(url.path(), ec);
+    if (ec || !std::filesystem::exists(status)) {
+        return Named::nothing;
+    }
+    if (std::filesystem::is_directory(status)) {
+        return Named::folder;
+    }
+    return MediaFormats::isPlayable(url) ? Named::playableFile : Named::nothing;
+}
+
 // The items of `urls` when none of them names a folder, each file looked at once: those that
 // exist and play, in order (what `listItems` makes of them); none once a folder is met.
 std::optional<std::vector<MediaItem>> plainFileItems(const std::vector<Url>& urls) {
     std::vector<MediaItem> items;
     items.reserve(urls.size());
     for (const Url& url : urls) {
-        if (!url.isFileUrl()) {
-            continue;
-        }
-        std::error_code ec;
-        const std::filesystem::file_status status = std::filesystem::status(url.path(), ec);
-        if (std::filesystem::is_directory(status)) {
+        switch (whatIsNamed(url)) {
+        case Named::folder:
             return std::nullopt;
-        }
-        if (!ec && std::filesystem::exists(status) && MediaFormats::isPlayable(url)) {
+        case Named::playableFile:
             items.emplace_back(url);
+            break;
+        case Named::nothing:
+            break;
         }
     }
     return items;
@@ -79,60 +95,57 @@ std::vector<Url> QueueControl::expand(const std::vector<Url>& urls) {
     namespace fs = std::filesystem;
     std::vector<Url> result;
     for (const Url& url : urls) {
-        if (!url.isFileUrl()) {
+        const Named named = whatIsNamed(url);
+        if (named == Named::playableFile) {
+            result.push_back(url);
+            continue;
+        }
+        if (named != Named::folder) {
             continue;
         }
         std::error_code ec;
-        fs::path path(url.path());
-        fs::file_status status = fs::status(path, ec);
-        if (ec || !fs::exists(status)) {
+        const fs::path path(url.path());
+        // Links inside the folder are taken only when they name a file inside it; linked
+        // folders are never entered, so a link cycle cannot make the walk loop.
+        const fs::path root = fs::canonical(path, ec);
+        if (ec) {
             continue;
         }
-        if (fs::is_directory(status)) {
-            // Links inside the folder are taken only when they name a file inside it; linked
-            // folders are never entered, so a link cycle cannot make the walk loop.
-            const fs::path root = fs::canonical(path, ec);
+        const std::string rootPrefix = root.string() == "/" ? "/" : root.string() + "/";
+        std::vector<std::string> block;
+        fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec);
+        if (ec) {
+            continue;
+        }
+        for (fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
             if (ec) {
+                break;
+            }
+            if (isHidden(it->path())) {
+                if (it->is_directory(ec) && !it->is_symlink(ec)) {
+                    it.disable_recursion_pending();
+                }
                 continue;
             }
-            const std::string rootPrefix = root.string() == "/" ? "/" : root.string() + "/";
-            std::vector<std::string> block;
-            fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec);
-            if (ec) {
+            Url file = Url::fromFilePath(it->path().string());
+            if (!MediaFormats::isPlayable(file)) {
                 continue;
             }
-            for (fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-                if (ec) {
-                    break;
-                }
-                if (isHidden(it->path())) {
-                    if (it->is_directory(ec) && !it->is_symlink(ec)) {
-                        it.disable_recursion_pending();
-                    }
+            if (it->is_symlink(ec)) {
+                const fs::path target = fs::canonical(it->path(), ec);
+                if (ec || target.string().rfind(rootPrefix, 0) != 0 || !fs::is_regular_file(target, ec)) {
                     continue;
                 }
-                Url file = Url::fromFilePath(it->path().string());
-                if (!MediaFormats::isPlayable(file)) {
-                    continue;
-                }
-                if (it->is_symlink(ec)) {
-                    const fs::path target = fs::canonical(it->path(), ec);
-                    if (ec || target.string().rfind(rootPrefix, 0) != 0 || !fs::is_regular_file(target, ec)) {
-                        continue;
-                    }
-                } else if (!it->is_regular_file(ec)) {
-                    continue;
-                }
-                block.push_back(it->path().string());
+            } else if (!it->is_regular_file(ec)) {
+                continue;
             }
-            std::stable_sort(block.begin(), block.end(), [](const std::string& a, const std::string& b) {
-                return text::naturalCompareCaseInsensitive(a, b) < 0;
-            });
-            for (const std::string& file : block) {
-                result.push_back(Url::fromFilePath(file));
-            }
-        } else if (MediaFormats::isPlayable(url)) {
-            result.push_back(url);
+            block.push_back(it->path().string());
+        }
+        std::stable_sort(block.begin(), block.end(), [](const std::string& a, const std::string& b) {
+            return text::naturalCompareCaseInsensitive(a, b) < 0;
+        });
+        for (const std::string& file : block) {
+            result.push_back(Url::fromFilePath(file));
         }
     }
     return result;

@@ -29,7 +29,7 @@ std::string fromIcu(const icu::UnicodeString& text) {
 template <typename Pred> std::string trimIf(std::string_view text, Pred isTrimmed) {
     // ASCII, the common case, is trimmed byte by byte (each byte is its own character), without
     // the round trip through UTF-32.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (isAscii(text)) {
         size_t begin = 0;
         size_t end = text.size();
         while (begin < end && isTrimmed(static_cast<char32_t>(text[begin]))) {
@@ -224,6 +224,10 @@ size_t utf8SequenceLength(std::string_view text, size_t at) {
         return 4;
     }
     return 0;
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool isValidUtf8(std::string_view text) {

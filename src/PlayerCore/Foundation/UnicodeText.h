@@ -38,6 +38,8 @@ std::string truncateGraphemes(std::string_view text, size_t count);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view text);
+// True when every byte is ASCII (each byte then is one character).
+bool isAscii(std::string_view text);
 // The length in bytes (1 … 4) of the well-formed UTF-8 sequence that starts at byte `at`; 0 when the
 // bytes there are not one (or `at` is past the end). The one UTF-8 scanner of the player.
 size_t utf8SequenceLength(std::string_view text, size_t at);

@@ -14,15 +14,6 @@ namespace quarl {
 
 namespace {
 
-bool isAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Removes one leading track number with its separator ("03 - ", "1、", "01.").
 std::string withoutTrackPrefix(const std::string& text) {
     return text.substr(trackNumberPrefixLength(text));
@@ -58,7 +49,7 @@ MediaItem::MediaItem(Url url_, std::optional<MediaKind> kind_, std::optional<std
 std::string MediaItem::idOf(const Url& url) {
     std::string id = url.isFileUrl() ? url.path() : url.absoluteString();
     // Normalising would turn every invalid byte into U+FFFD and so merge different file names.
-    return isAscii(id) || !text::isValidUtf8(id) ? id : text::nfc(id);
+    return text::isAscii(id) || !text::isValidUtf8(id) ? id : text::nfc(id);
 }
 
 std::string MediaItem::id() const {
