@@ -657,16 +657,18 @@ TEST_F(PlayerProcessTest, TheEndSignalDuringALongQueueSavesTheWholeSessionAndLea
     seedSession(37);
     QProcess& player = launch({longQueue({}, 10'000)});
     // Under way: past the first item, with the current item's artwork handed to the desktop.
+    // The URL is kept from the same poll: the queue moves on every second, and the next item's
+    // artwork is published only once it is written, so a second ask may find none yet.
     QString title;
+    QString artUrl;
     ASSERT_TRUE(waitFor(
         [&] {
             title = playerctl(player, {QStringLiteral("metadata"), QStringLiteral("title")});
-            return title.startsWith(QStringLiteral("f")) && title != QStringLiteral("f00000") &&
-                   !playerctl(player, {QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")}).isEmpty();
+            artUrl = playerctl(player, {QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")});
+            return title.startsWith(QStringLiteral("f")) && title != QStringLiteral("f00000") && !artUrl.isEmpty();
         },
         player))
         << "the queue did not move on, or no artwork reached the desktop";
-    const QString artUrl = playerctl(player, {QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")});
     const QString artFolder = QFileInfo(QUrl(artUrl).toLocalFile()).absolutePath();
     ASSERT_TRUE(QFileInfo(artFolder).isDir()) << qPrintable(artUrl);
     const int playing = title.mid(1).toInt();
