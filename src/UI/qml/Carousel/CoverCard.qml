@@ -229,9 +229,10 @@ Item {
                 return Qt.vector4d(inner.x, inner.y, outer.x, outer.y)
             }
             property color ringColor: ring.glowColor
-            property point ringOpacity: body.breathing || !ring.visible ? Qt.point(0, 0)
-                                                                        : Qt.point(ring.innerOpacity, ring.outerOpacity)
-            fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadow.frag.qsb"
+            readonly property bool drawsRing: ring.visible && !body.breathing
+            property point ringOpacity: drawsRing ? Qt.point(ring.innerOpacity, ring.outerOpacity) : Qt.point(0, 0)
+            fragmentShader: drawsRing ? "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadowring.frag.qsb"
+                                      : "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadow.frag.qsb"
 
             ShaderEffect {
                 id: reflectionPass
@@ -276,8 +277,8 @@ Item {
             }
         }
 
-        // The breathing card: the shadow alone and the passes above it without it (reflection and
-        // front), each kept as a texture, with the ring's glows drawn between them.
+        // The breathing card: the shadow alone, the passes above it without it (reflection and
+        // front) and the ring's glows, each kept as a texture; each step lays the glows between them.
         Loader {
             x: composite.x
             y: composite.y
@@ -314,18 +315,32 @@ Item {
                     hideSource: true
                     visible: false
                 }
+                // The glows at full strength: drawn again only when the card's measures change.
                 ShaderEffect {
-                    objectName: "breathComposite"
+                    id: glowPass
                     width: composite.width
                     height: composite.height
                     property rect quad: composite.quad
                     property rect ringInnerRect: composite.ringInnerRect
                     property rect ringOuterRect: composite.ringOuterRect
                     property vector4d ringFalloff: composite.ringFalloff
+                    fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/glowmask.frag.qsb"
+                }
+                ShaderEffectSource {
+                    id: glowTexture
+                    sourceItem: glowPass
+                    hideSource: true
+                    visible: false
+                }
+                ShaderEffect {
+                    objectName: "breathComposite"
+                    width: composite.width
+                    height: composite.height
                     property color ringColor: composite.ringColor
                     property point ringOpacity: Qt.point(ring.innerOpacity, ring.outerOpacity)
                     property variant shadowLayer: shadowTexture
                     property variant frontLayer: frontTexture
+                    property variant glowLayer: glowTexture
                     fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/breathcard.frag.qsb"
                 }
             }

@@ -1,6 +1,8 @@
 // A carousel card's shadow, with the breathing ring's two glows over it on the playing card, over
 // the rectangle that holds them; the card's reflection and front are drawn over their own, smaller
-// rectangles above it. Premultiplied, in the card's coordinates.
+// rectangles above it. Premultiplied, in the card's coordinates. Built twice: with RING defined it
+// draws the ring's glows too. A software renderer works out every branch of a shader for every
+// pixel, so the cards without a ring draw from the build that has none (a third of the work).
 #version 440
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -43,6 +45,7 @@ void main() {
     if (shadowColor.a > 0.0) {
         color = shadowColor * glowAt(p, shadowRect, shadowFalloff, shadowSpread);
     }
+#ifdef RING
     // The breathing ring's glow over the shadow: the narrow glow, then the wide one.
     if (ringOpacity.x > 0.0) {
         float a = ringOpacity.x * glowAt(p, ringInnerRect, ringFalloff.xy, 0.025);
@@ -52,5 +55,6 @@ void main() {
         float a = ringOpacity.y * glowAt(p, ringOuterRect, ringFalloff.zw, 0.025);
         color = vec4(ringColor.rgb * a, a) + color * (1.0 - a);
     }
+#endif
     fragColor = color * qt_Opacity;
 }
