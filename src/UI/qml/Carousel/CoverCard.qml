@@ -277,8 +277,8 @@ Item {
             }
         }
 
-        // The breathing card: the shadow alone, the passes above it without it (reflection and
-        // front) and the ring's glows, each kept as a texture; each step lays the glows between them.
+        // The breathing card: the passes above the shadow (reflection and front), and the shadow with
+        // the ring's glows, each kept as a texture; each step lays the glows between them.
         Loader {
             x: composite.x
             y: composite.y
@@ -286,49 +286,30 @@ Item {
             height: composite.height
             active: body.breathing
             sourceComponent: Item {
-                ShaderEffect {
-                    id: shadowPass
-                    width: composite.width
-                    height: composite.height
-                    property rect quad: composite.quad
-                    property rect shadowRect: composite.shadowRect
-                    property color shadowColor: Qt.rgba(0, 0, 0, body.shadowOpacity)
-                    property point shadowFalloff: composite.shadowFalloff
-                    property real shadowSpread: composite.shadowSpread
-                    // The shadow alone: the ring's glows are drawn over it on every step.
-                    property rect ringInnerRect: composite.ringInnerRect
-                    property rect ringOuterRect: composite.ringOuterRect
-                    property vector4d ringFalloff: composite.ringFalloff
-                    property color ringColor: composite.ringColor
-                    property point ringOpacity: Qt.point(0, 0)
-                    fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadow.frag.qsb"
-                }
-                ShaderEffectSource {
-                    id: shadowTexture
-                    sourceItem: shadowPass
-                    hideSource: true
-                    visible: false
-                }
                 ShaderEffectSource {
                     id: frontTexture
                     sourceItem: composite
                     hideSource: true
                     visible: false
                 }
-                // The glows at full strength: drawn again only when the card's measures change.
+                // The shadow and the glows at full strength: drawn again only when the card's measures change.
                 ShaderEffect {
-                    id: glowPass
+                    id: maskPass
                     width: composite.width
                     height: composite.height
                     property rect quad: composite.quad
+                    property rect shadowRect: composite.shadowRect
+                    property real shadowOpacity: body.shadowOpacity
+                    property point shadowFalloff: composite.shadowFalloff
+                    property real shadowSpread: composite.shadowSpread
                     property rect ringInnerRect: composite.ringInnerRect
                     property rect ringOuterRect: composite.ringOuterRect
                     property vector4d ringFalloff: composite.ringFalloff
-                    fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/glowmask.frag.qsb"
+                    fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/breathmask.frag.qsb"
                 }
                 ShaderEffectSource {
-                    id: glowTexture
-                    sourceItem: glowPass
+                    id: maskTexture
+                    sourceItem: maskPass
                     hideSource: true
                     visible: false
                 }
@@ -338,9 +319,8 @@ Item {
                     height: composite.height
                     property color ringColor: composite.ringColor
                     property point ringOpacity: Qt.point(ring.innerOpacity, ring.outerOpacity)
-                    property variant shadowLayer: shadowTexture
+                    property variant maskLayer: maskTexture
                     property variant frontLayer: frontTexture
-                    property variant glowLayer: glowTexture
                     fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/breathcard.frag.qsb"
                 }
             }

@@ -1,6 +1,7 @@
-// The breathing ring's two glows at full strength, inner in red and outer in green, over the
-// breathing card's rectangle: they depend only on the card's measures, so they are drawn once into
-// a texture and the breath only scales them (see breathcard.frag).
+// The breathing card's shadow and the ring's two glows at full strength over the card's rectangle:
+// the inner glow in red, the outer in green, the shadow's cover in blue (the shadow is black). They
+// depend only on the card's measures, so they are drawn once into a texture; each step of the
+// breath only scales the glows (see breathcard.frag).
 #version 440
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -8,6 +9,10 @@ layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     vec4 quad;          // this item's rectangle in the card's points (x, y, width, height)
+    vec4 shadowRect;    // the shadow's glow rectangle, its margins included
+    float shadowOpacity;
+    vec2 shadowFalloff; // the glow's relative ramp widths (horizontal, vertical)
+    float shadowSpread;
     vec4 ringInnerRect; // the ring's glows as in the card's pass
     vec4 ringOuterRect;
     vec4 ringFalloff;   // inner (x, y), outer (x, y)
@@ -31,7 +36,7 @@ float glowAt(vec2 p, vec4 rect, vec2 falloff, float spread) {
 
 void main() {
     vec2 p = quad.xy + qt_TexCoord0 * quad.zw;
-    // Opaque, so the texture holds the strengths as they are whatever it is drawn over.
+    // Opaque, so the texture holds the values as they are whatever it is drawn over.
     fragColor = vec4(glowAt(p, ringInnerRect, ringFalloff.xy, 0.025), glowAt(p, ringOuterRect, ringFalloff.zw, 0.025),
-                     0.0, 1.0);
+                     shadowOpacity * glowAt(p, shadowRect, shadowFalloff, shadowSpread), 1.0);
 }
