@@ -299,12 +299,15 @@ Item {
                     height: composite.height
                     property rect quad: composite.quad
                     property rect shadowRect: composite.shadowRect
-                    property real shadowOpacity: body.shadowOpacity
+                    property color shadowColor: Qt.rgba(0, 0, 0, body.shadowOpacity)
                     property point shadowFalloff: composite.shadowFalloff
                     property real shadowSpread: composite.shadowSpread
                     property rect ringInnerRect: composite.ringInnerRect
                     property rect ringOuterRect: composite.ringOuterRect
                     property vector4d ringFalloff: composite.ringFalloff
+                    // Named by the shader's uniforms, unused by the mask (constant, so they never redraw it).
+                    property color ringColor: "transparent"
+                    property point ringOpacity: Qt.point(0, 0)
                     fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/breathmask.frag.qsb"
                 }
                 ShaderEffectSource {

@@ -1,8 +1,11 @@
 // A carousel card's shadow, with the breathing ring's two glows over it on the playing card, over
 // the rectangle that holds them; the card's reflection and front are drawn over their own, smaller
-// rectangles above it. Premultiplied, in the card's coordinates. Built twice: with RING defined it
-// draws the ring's glows too. A software renderer works out every branch of a shader for every
-// pixel, so the cards without a ring draw from the build that has none (a third of the work).
+// rectangles above it. Premultiplied, in the card's coordinates. Built three times: with RING
+// defined it draws the ring's glows too; a software renderer works out every branch of a shader
+// for every pixel, so the cards without a ring draw from the build that has none (a third of the
+// work). With MASK defined it draws the breathing card's mask instead: the ring's inner and outer
+// glows at full strength in red and green and the shadow's cover in blue (the shadow is black),
+// opaque, so that each step of the breath only scales them (see breathcard.frag).
 #version 440
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -41,6 +44,10 @@ float glowAt(vec2 p, vec4 rect, vec2 falloff, float spread) {
 
 void main() {
     vec2 p = quad.xy + qt_TexCoord0 * quad.zw;
+#ifdef MASK
+    fragColor = vec4(glowAt(p, ringInnerRect, ringFalloff.xy, 0.025), glowAt(p, ringOuterRect, ringFalloff.zw, 0.025),
+                     shadowColor.a * glowAt(p, shadowRect, shadowFalloff, shadowSpread), 1.0);
+#else
     vec4 color = vec4(0.0);
     if (shadowColor.a > 0.0) {
         color = shadowColor * glowAt(p, shadowRect, shadowFalloff, shadowSpread);
@@ -57,4 +64,5 @@ void main() {
     }
 #endif
     fragColor = color * qt_Opacity;
+#endif
 }
