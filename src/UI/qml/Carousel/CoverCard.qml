@@ -139,10 +139,11 @@ Item {
         // Only the flipping or turned card draws its faces live; every other card draws the cached
         // textures of its front in one pass with its shadow, reflection, sheen and dim.
         readonly property bool composed: !(card.isCenter && (card.lifted || card.flipAngle > 0.5))
-        // The playing card at rest in the centre, its ring breathing: its shadow and its front are
-        // drawn once into textures of their own and each step of the breath draws only the ring's
-        // glows between them (the card's pass over its whole rectangle, with its mipmapped reads,
-        // cost more than the rest of the window's frame on a software renderer).
+        // The playing card at rest in the centre, its ring breathing: its front, and a mask of its
+        // shadow and the ring's glows, are drawn once into textures of their own and each step of
+        // the breath only scales the glows between them (the card's pass over its whole rectangle,
+        // with its mipmapped reads, cost more than the rest of the window's frame on a software
+        // renderer).
         readonly property bool breathing: ring.visible && composed && card.isCenter && Math.abs(card.poseX) < 0.001
                                           && card.poseOpacity > 0.001
 
