@@ -55,6 +55,46 @@ TEST(DriftClock, AHoldStartsAtTheClocksTimeNotAtZero) {
     EXPECT_GE(late.time(), first.time());
 }
 
+// Gathered (a motion window draws the fast motion), the slow holds and the tick's handlers move
+// only on every fourth tick, on the same ones; a fine hold follows every tick. The last release
+// brings every tick back.
+TEST(DriftClock, GatheredTheSlowHoldsFollowEveryFourthTickAndTheFineOnesEveryTick) {
+    DriftClock clock;
+    DriftTime slow(clock);
+    DriftTime fine(clock);
+    fine.setFine(true);
+    slow.setRunning(true);
+    fine.setRunning(true);
+    clock.holdGathered();
+    clock.holdGathered();
+    clock.releaseGathered();
+    ASSERT_TRUE(clock.gathered());
+
+    QSignalSpy ticked(&clock, &DriftClock::ticked);
+    QSignalSpy slowMoves(&slow, &DriftTime::timeChanged);
+    QSignalSpy fineMoves(&fine, &DriftTime::timeChanged);
+    const long long first = clock.ticks();
+    while (clock.ticks() - first < 2 * DriftClock::gatheredEvery) {
+        ASSERT_TRUE(fineMoves.wait(5000));
+    }
+    EXPECT_EQ(fineMoves.count(), 2 * DriftClock::gatheredEvery);
+    EXPECT_EQ(slowMoves.count(), 2);
+    EXPECT_EQ(ticked.count(), 2);
+    EXPECT_EQ(clock.ticks() % DriftClock::gatheredEvery, 0) << "the last tick was a beat";
+    EXPECT_EQ(slow.time(), fine.time()) << "a beat moves both alike";
+
+    clock.releaseGathered();
+    EXPECT_FALSE(clock.gathered());
+    slowMoves.clear();
+    ticked.clear();
+    const long long released = clock.ticks();
+    while (clock.ticks() - released < 3) {
+        ASSERT_TRUE(fineMoves.wait(5000));
+    }
+    EXPECT_EQ(slowMoves.count(), 3);
+    EXPECT_EQ(ticked.count(), 3);
+}
+
 // A refresh asked for while the clock runs waits for its next tick and runs once there, however
 // often it was asked; while the clock is still it runs at once; a refresh still waiting when the
 // clock stops runs then.

@@ -35,17 +35,28 @@ void DriftClock::leave(DriftTime* user) {
     }
 }
 
+void DriftClock::holdGathered() {
+    ++gatherHolds_;
+}
+
+void DriftClock::releaseGathered() {
+    gatherHolds_ = std::max(0, gatherHolds_ - 1);
+}
+
 void DriftClock::tick() {
     seconds_ = since_.nsecsElapsed() / 1e9;
     ++ticks_;
+    const bool beat = gatherHolds_ == 0 || ticks_ % gatheredEvery == 0;
     // A user may leave (or another join) while it follows; the copy keeps the walk safe.
     const std::vector<DriftTime*> current = users_;
     for (DriftTime* user : current) {
-        if (std::find(users_.begin(), users_.end(), user) != users_.end()) {
+        if ((beat || user->fine()) && std::find(users_.begin(), users_.end(), user) != users_.end()) {
             user->follow(seconds_);
         }
     }
-    emit ticked();
+    if (beat) {
+        emit ticked();
+    }
 }
 
 DriftTime::DriftTime(QObject* parent) : DriftTime(DriftClock::shared(), parent) {}
@@ -69,6 +80,14 @@ void DriftTime::setRunning(bool running) {
         clock_.leave(this);
     }
     emit runningChanged();
+}
+
+void DriftTime::setFine(bool fine) {
+    if (fine == fine_) {
+        return;
+    }
+    fine_ = fine;
+    emit fineChanged();
 }
 
 void DriftTime::follow(double seconds) {

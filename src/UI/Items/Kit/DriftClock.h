@@ -36,7 +36,18 @@ public:
     void join(DriftTime* user);
     void leave(DriftTime* user);
 
+    // While a motion window draws a window's fast motion (its breathing ring and bars) and the
+    // window itself holds still, the window's slow changes (the drift's steps, the seek bar, the
+    // time text) gather on every `gatheredEvery`-th tick, so that they share the window's few
+    // frames instead of each making one of its own; fine users (the motion itself) still follow
+    // every tick. Counted: gathered while any hold lasts.
+    static constexpr int gatheredEvery = 4;
+    void holdGathered();
+    void releaseGathered();
+    bool gathered() const { return gatherHolds_ > 0; }
+
 signals:
+    // Every tick, or every gathered beat while gathered.
     void ticked();
     // The last hold left and the clock stopped: nothing ticks until a view joins again.
     void stopped();
@@ -49,6 +60,7 @@ private:
     std::vector<DriftTime*> users_;
     double seconds_ = 0;
     long long ticks_ = 0;
+    int gatherHolds_ = 0;
 };
 
 // A view's hold on the drift clock: while `running`, `time` follows the shared clock's seconds at
@@ -59,6 +71,8 @@ class DriftTime : public QObject {
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     Q_PROPERTY(double time READ time NOTIFY timeChanged)
     Q_PROPERTY(int rate READ rate CONSTANT)
+    // Follows every tick even while the clock gathers (see DriftClock::holdGathered).
+    Q_PROPERTY(bool fine READ fine WRITE setFine NOTIFY fineChanged)
 
 public:
     explicit DriftTime(QObject* parent = nullptr);
@@ -70,9 +84,12 @@ public:
     void setRunning(bool running);
     double time() const { return time_; }
     int rate() const { return DriftClock::rate; }
+    bool fine() const { return fine_; }
+    void setFine(bool fine);
 
 signals:
     void runningChanged();
+    void fineChanged();
     void timeChanged();
 
 private:
@@ -81,6 +98,7 @@ private:
 
     DriftClock& clock_;
     bool running_ = false;
+    bool fine_ = false;
     double time_ = 0;
 };
 
