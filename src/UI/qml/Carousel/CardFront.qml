@@ -17,6 +17,9 @@ Item {
     // The two parts the card caches as textures.
     readonly property Item picture: picture
     readonly property Item captions: captionLayer
+    readonly property PlayingBadge badge: badge
+    // A motion window draws the badge's bars over this card: they hold still here.
+    property bool motionHeld: false
     // Dark captions (on a light body) are raised by a light edge, white ones by a dark one.
     readonly property bool darkInk: card.captionInk.hslLightness < 0.5
 
@@ -188,32 +191,16 @@ Item {
     }
 
     // The playing badge of the centre card.
-    Rectangle {
+    PlayingBadge {
         id: badge
         objectName: "playingBadge"
-        readonly property bool shown: front.card.isCurrent && front.card.isPlaying && front.card.isCenter
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: front.card.margin + 8
-        width: 16 + 16
-        height: 12 + 16
-        radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.28)
-        scale: shown ? 1 : 0.00001
-        opacity: shown ? 1 : 0
-        visible: opacity > 0
+        shown: front.card.isCurrent && front.card.isPlaying && front.card.isCenter
         // Behind the mini window the carousel is hidden: the badge changes at once there, since
         // every frame of a fade would make the window draw.
-        Behavior on scale { enabled: front.visible; NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
-        Behavior on opacity { enabled: front.visible; NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
-
-        PlayingBars {
-            x: 8
-            y: 8
-            width: 16
-            height: 12
-            color: "white"
-            running: badge.shown
-        }
+        animated: front.visible
+        held: front.motionHeld
     }
 }

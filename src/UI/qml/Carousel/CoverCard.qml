@@ -155,6 +155,7 @@ Item {
             color: card.ringColor
             active: card.isCurrent && card.isPlaying && !card.lifted
             intensity: 0.75 + 0.25 * card.lift
+            held: motion.held
         }
 
         // The reflection hangs 8 points below the card.
@@ -278,15 +279,101 @@ Item {
             }
         }
 
+        // The breathing card's motion in a native window of its own over the card and the ring's
+        // reach (the shadow and the reflection beyond it hold still), while nothing moves or lies
+        // over it and the pointer is elsewhere: it reads back what the window has drawn there
+        // under the breath and the composite's two kept textures, and lays the glows, the playing
+        // bars and the rim over them on each step, so that the main window holds still.
+        MotionWindow {
+            id: motion
+            objectName: "cardMotion"
+            x: -ring.reach
+            y: -ring.reach
+            width: card.width + 2 * ring.reach
+            height: card.height + 2 * ring.reach
+            gate: MotionWindowGate
+            frontSource: breath.item ? breath.item.front : null
+            maskSource: breath.item ? breath.item.mask : null
+            shown: body.breathing && card.poseOpacity === 1 && card.poseScale === 1 && card.turn === 0
+                   && card.dim === 0 && !card.hovering && card.tiltX === 0 && card.tiltY === 0
+                   && card.flipAngle === 0 && card.rise === 0 && card.liftLevel === 0 && ring.opacity === 1
+                   && front.badge.settled && !liftedHide.hidden && !cardHide.hidden
+            content: Item {
+                FlatScene {}
+                MotionImage {
+                    source: motion
+                    picture: MotionImage.Backdrop
+                }
+                MotionImage {
+                    id: motionFront
+                    source: motion
+                    picture: MotionImage.Front
+                    visible: false
+                }
+                MotionImage {
+                    id: motionMask
+                    source: motion
+                    picture: MotionImage.Mask
+                    visible: false
+                }
+                // The composite's rectangle, where it lies in the main window's pixels.
+                Item {
+                    x: motion.itemOffset.x + composite.x - motion.x
+                    y: motion.itemOffset.y + composite.y - motion.y
+                    width: composite.width
+                    height: composite.height
+
+                    ShaderEffect {
+                        anchors.fill: parent
+                        property color ringColor: motionRing.glowColor
+                        property point ringOpacity: Qt.point(motionRing.innerOpacity, motionRing.outerOpacity)
+                        property variant maskLayer: motionMask
+                        property variant frontLayer: motionFront
+                        fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/breathcard.frag.qsb"
+                    }
+                    // The card's rectangle.
+                    Item {
+                        x: -composite.x
+                        y: -composite.y
+                        width: card.width
+                        height: card.height
+
+                        PlayingBreathRing {
+                            id: motionRing
+                            anchors.fill: parent
+                            cornerRadius: ring.cornerRadius
+                            color: ring.color
+                            active: ring.active
+                            intensity: ring.intensity
+                        }
+                        PlayingBadge {
+                            anchors.top: parent.top
+                            anchors.right: parent.right
+                            anchors.margins: card.margin + 8
+                            shown: true
+                            barsPhase: front.badge.barsPhase
+                        }
+                        Loader {
+                            anchors.fill: parent
+                            sourceComponent: motionRing.rim
+                        }
+                    }
+                }
+            }
+        }
+
         // The breathing card: the passes above the shadow (reflection and front), and the shadow with
         // the ring's glows, each kept as a texture; each step lays the glows between them.
         Loader {
+            id: breath
             x: composite.x
             y: composite.y
             width: composite.width
             height: composite.height
             active: body.breathing
             sourceComponent: Item {
+                readonly property Item front: frontTexture
+                readonly property Item mask: maskTexture
                 ShaderEffectSource {
                     id: frontTexture
                     sourceItem: composite
@@ -340,6 +427,7 @@ Item {
                 anchors.fill: parent
                 card: card
                 hideCover: cardHide.hidden
+                motionHeld: motion.held
                 // Fading the captions in their texture would draw it again on every step.
                 captionOpacity: body.composed ? 1 : 0.35 + 0.65 * card.lift
                 visible: card.flipAngle < 90

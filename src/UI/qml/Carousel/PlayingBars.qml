@@ -9,16 +9,20 @@ Item {
 
     property color color: "white"
     property bool running: true
+    // Held while a motion window draws this meter's copy: the steps stop here.
+    property bool held: false
     // The drift clock's seconds, stepping at its rate while the meter runs and shows in a window
     // on screen (a minimised window draws nothing, so nothing steps for it).
     readonly property real t: clock.time
-    readonly property real t0: Date.now() / 1000
+    // The meter's own phase; a copy drawn elsewhere takes the original's.
+    property real t0: Date.now() / 1000
     // Read on this item: attached to the clock (not an item) it would see no window.
     readonly property bool onScreen: Window.visibility !== Window.Minimized && Window.visibility !== Window.Hidden
 
     DriftTime {
         id: clock
-        running: bars.running && bars.visible && bars.onScreen
+        fine: true
+        running: bars.running && bars.visible && bars.onScreen && !bars.held
     }
 
     Repeater {

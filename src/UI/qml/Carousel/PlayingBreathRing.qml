@@ -13,6 +13,8 @@ Item {
     property color color: "white"
     property bool active: false
     property real intensity: 1
+    // Held while a motion window draws this ring's copy: the breath stops here.
+    property bool held: false
     // One breath every 3.8 s on the drift clock, which ticks only while the ring shows; slow
     // motion like this is smooth at the clock's rate.
     readonly property real breath: 0.5 - 0.5 * Math.cos(2 * Math.PI / 3.8 * clock.time)
@@ -34,7 +36,8 @@ Item {
 
     DriftTime {
         id: clock
-        running: ring.visible && ring.onScreen
+        fine: true
+        running: ring.visible && ring.onScreen && !ring.held
     }
 
     // The glow at the breath's two extremes (spread 14 and 28), cross-faded by the breath: two

@@ -5,6 +5,7 @@
 // The views other parts of the player fill are empty frames at their place, size and layer.
 import QtQuick
 import QtQuick.Window
+import QtQuick.Controls as Controls
 import QuarlPlayer
 
 Item {
@@ -274,6 +275,7 @@ Item {
                     }
                     // The lyrics toggle's corner: 96 points from the trailing edge (44 compact), 4 from the bottom.
                     Item {
+                        id: lyricsToggleFrame
                         objectName: "lyricsToggleFrame"
                         anchors { right: parent.right; bottom: parent.bottom
                                   rightMargin: root.compact ? 44 : 96; bottomMargin: 4 }
@@ -326,6 +328,7 @@ Item {
     // While a card is open the content behind it blurs (radius 5, 0.28 s); the card stack and its
     // scrim fill the window above the layout.
     CardBlur {
+        id: cardBlur
         anchors.fill: parent
         source: root.mode === "stage" ? stageContent : upper
         active: root.player.cards.cardOpen && root.mode !== "mini"
@@ -439,6 +442,7 @@ Item {
 
     // 7. Drop overlay.
     Loader {
+        id: dropOverlayLayer
         objectName: "dropOverlayLayer"
         anchors.fill: parent
         active: root.player.window.isDropTargeted || root.player.window.videoDropTargeted
@@ -456,6 +460,7 @@ Item {
         anchors.fill: parent
         // The panel shows and hides itself (with its fade) by the controller's state.
         ShortcutsOverlay {
+            id: shortcutsOverlay
             anchors.fill: parent
             player: root.player
             backdrop: frostCopy
@@ -465,6 +470,7 @@ Item {
 
     // 9. Tag editor: the scrim (a click closes the editor) and the sheet's frame.
     Item {
+        id: tagEditorLayer
         anchors.fill: parent
         visible: root.player.library.tagEditorItemID.length > 0 && root.player.hasItemWithID(root.player.library.tagEditorItemID)
         z: 50
@@ -497,6 +503,7 @@ Item {
 
     // 10. The theme button, top-trailing, while the normal layout shows.
     ThemeButton {
+        id: themeButton
         objectName: "themeButtonHolder"
         anchors { right: parent.right; top: parent.top; rightMargin: 18; topMargin: 6 }
         player: root.player
@@ -507,6 +514,7 @@ Item {
 
     // 11. Cover-viewer layer.
     CoverViewerLayer {
+        id: viewerLayer
         objectName: "viewerFrame"
         anchors.fill: parent
         player: root.player
@@ -515,6 +523,7 @@ Item {
 
     // The clear-history confirmation.
     ClearHistoryAlert {
+        id: clearHistoryAlert
         anchors.fill: parent
         player: root.player
         look: root.chromeLook
@@ -534,6 +543,29 @@ Item {
             root.player.window.setVideoDropTargeted(hovering && videoHost.surfaceVisible)
         }
         onDropped: function (urls) { root.player.queueing.openUrls(urls, true) }
+    }
+
+    // The layer the open popups (tooltips) stand in.
+    readonly property Item popupLayer: Controls.Overlay.overlay
+    // A motion window (the playing card's breath) shows over the carousel only while nothing of
+    // this view is laid over it: the layout's bars and buttons, any layer, sheet or popup.
+    Binding {
+        target: MotionWindowGate
+        property: "open"
+        value: root.mode === "normal" && root.nowPlaying && !root.player.history.showPlayHistory && !root.queueEmpty
+               && !root.player.cards.cardOpen && !root.player.window.isDropTargeted
+               && !root.player.window.videoDropTargeted
+    }
+    Binding {
+        target: MotionWindowGate
+        property: "obstacles"
+        value: [topBar, bar, lyricsToggleFrame, themeButton, cardBlur, shortcutsOverlay, tagEditorLayer,
+                clearHistoryAlert]
+    }
+    Binding {
+        target: MotionWindowGate
+        property: "layers"
+        value: [hudLayer, viewerLayer, dropOverlayLayer, root.popupLayer]
     }
 
     Component.onCompleted: {

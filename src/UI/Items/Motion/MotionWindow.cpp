@@ -1,0 +1,305 @@
+// MotionWindow: the read-back, the child window's life and the hand-over of the motion.
+#include "UI/Items/Motion/MotionWindow.h"
+
+#include <cmath>
+
+#include <QQmlContext>
+
+#include "UI/Items/Kit/DriftClock.h"
+#include "UI/Items/Motion/MotionCaptureNode.h"
+#include "UI/Items/Motion/MotionFrameMailbox.h"
+#include "UI/Items/Motion/MotionWindowGate.h"
+
+namespace quarl {
+
+namespace {
+
+bool onScreen(const QWindow* window) {
+    return window->visibility() != QWindow::Minimized && window->visibility() != QWindow::Hidden;
+}
+
+} // namespace
+
+MotionWindow::MotionWindow(QQuickItem* parent)
+    : QQuickItem(parent), mailbox_(std::make_shared<MotionFrameMailbox>()) {
+    setFlag(ItemHasContents, true);
+    mailbox_->setReceiver(this, [this] { takeFrame(); });
+    connect(this, &QQuickItem::visibleChanged, this, &MotionWindow::evaluate);
+}
+
+MotionWindow::~MotionWindow() {
+    // The clock's gathering ends with the hold (no signal: nothing is left to take the motion back).
+    if (held_) {
+        DriftClock::shared().releaseGathered();
+    }
+    mailbox_->clearReceiver();
+    for (const auto& connection : mainConnections_) {
+        disconnect(connection);
+    }
+    delete child_.data();
+}
+
+void MotionWindow::setShown(bool shown) {
+    if (shown == shown_) {
+        return;
+    }
+    shown_ = shown;
+    emit shownChanged();
+    evaluate();
+}
+
+void MotionWindow::setGate(MotionWindowGate* gate) {
+    if (gate == gate_) {
+        return;
+    }
+    if (gate_ != nullptr) {
+        disconnect(gate_, nullptr, this, nullptr);
+    }
+    gate_ = gate;
+    if (gate_ != nullptr) {
+        connect(gate_, &MotionWindowGate::openChanged, this, &MotionWindow::evaluate);
+        connect(gate_, &MotionWindowGate::obstaclesChanged, this, &MotionWindow::evaluate);
+        connect(gate_, &MotionWindowGate::layersChanged, this, &MotionWindow::evaluate);
+    }
+    emit gateChanged();
+    evaluate();
+}
+
+void MotionWindow::setContent(QQmlComponent* content) {
+    if (content == content_) {
+        return;
+    }
+    content_ = content;
+    emit contentChanged();
+    evaluate();
+}
+
+void MotionWindow::setFrontSource(QQuickItem* front) {
+    if (front == front_) {
+        return;
+    }
+    front_ = front;
+    emit frontSourceChanged();
+    update();
+    evaluate();
+}
+
+void MotionWindow::setMaskSource(QQuickItem* mask) {
+    if (mask == mask_) {
+        return;
+    }
+    mask_ = mask;
+    emit maskSourceChanged();
+    update();
+    evaluate();
+}
+
+QPointF MotionWindow::itemOffset() const {
+    const qreal ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
+    return frame_.itemOffset / ratio;
+}
+
+bool MotionWindow::wanted() const {
+    if (!shown_ || !isVisible() || window() == nullptr || content_ == nullptr || front_ == nullptr ||
+        mask_ == nullptr || gate_ == nullptr || !gate_->open() || !onScreen(window())) {
+        return false;
+    }
+    return !gate_->obstructs(mapRectToScene(boundingRect()));
+}
+
+void MotionWindow::evaluate() {
+    const bool want = wanted();
+    switch (phase_) {
+    case Phase::Off:
+        if (want) {
+            phase_ = Phase::Capturing;
+            update();
+        }
+        break;
+    case Phase::Capturing:
+        if (!want) {
+            phase_ = Phase::Off;
+            update();
+        }
+        break;
+    case Phase::Showing:
+    case Phase::Held:
+        if (!want) {
+            setHeld(false);
+            // Minimised or hidden, the window draws nothing: nothing shows, the child can go.
+            if (!onScreen(window())) {
+                dropChild();
+                phase_ = Phase::Off;
+                update();
+                break;
+            }
+            // The main window takes the motion back; the child stays over it until the main
+            // window has drawn a frame with it.
+            phase_ = Phase::Releasing;
+            releaseSynced_ = false;
+            releasePending_ = true;
+            update();
+        }
+        break;
+    case Phase::Releasing:
+        if (want && child_ != nullptr) {
+            releasePending_ = false;
+            phase_ = Phase::Showing;
+            update();
+            child_->update();
+        }
+        break;
+    }
+}
+
+void MotionWindow::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change != ItemSceneChange) {
+        return;
+    }
+    for (const auto& connection : mainConnections_) {
+        disconnect(connection);
+    }
+    mainConnections_.clear();
+    main_ = value.window;
+    if (main_ != nullptr) {
+        mainConnections_.append(connect(main_, &QQuickWindow::beforeSynchronizing, this,
+                                        &MotionWindow::onMainSynchronizing, Qt::DirectConnection));
+        mainConnections_.append(connect(main_, &QQuickWindow::frameSwapped, this,
+                                        &MotionWindow::onMainSwapped, Qt::QueuedConnection));
+        mainConnections_.append(connect(main_, &QWindow::visibilityChanged, this, &MotionWindow::evaluate));
+    } else {
+        setHeld(false);
+        dropChild();
+        phase_ = Phase::Off;
+    }
+    evaluate();
+}
+
+QSGNode* MotionWindow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<MotionCaptureNode*>(old);
+    if (node == nullptr) {
+        node = new MotionCaptureNode(mailbox_);
+    }
+    const bool capturing = phase_ == Phase::Capturing || phase_ == Phase::Showing || phase_ == Phase::Held;
+    node->setCapturing(capturing);
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    node->setGeometry(size(), QSize(static_cast<int>(std::lround(window()->width() * ratio)),
+                                    static_cast<int>(std::lround(window()->height() * ratio))));
+    node->setSources(front_ != nullptr ? front_->textureProvider() : nullptr,
+                     mask_ != nullptr ? mask_->textureProvider() : nullptr);
+    return node;
+}
+
+void MotionWindow::takeFrame() {
+    std::optional<MotionFrame> next = mailbox_->take();
+    if (!next || phase_ == Phase::Off || phase_ == Phase::Releasing) {
+        return;
+    }
+    // A frame without its still layers (a texture not made yet) is no frame to show.
+    if (next->front.isNull() || next->mask.isNull()) {
+        return;
+    }
+    frame_ = std::move(*next);
+    emit frameChanged();
+    if (phase_ == Phase::Capturing) {
+        ensureChild();
+        if (child_ == nullptr) {
+            phase_ = Phase::Off;
+            return;
+        }
+        placeChild();
+        child_->show();
+        phase_ = Phase::Showing;
+        child_->update();
+    } else {
+        placeChild();
+    }
+    // The region may have moved under an obstacle.
+    evaluate();
+}
+
+void MotionWindow::ensureChild() {
+    if (child_ != nullptr || window() == nullptr || content_ == nullptr) {
+        return;
+    }
+    auto* child = new QQuickWindow;
+    child->setObjectName(QStringLiteral("motionWindow"));
+    child->setFlags(Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    child->setColor(Qt::black);
+    child->setParent(window());
+    QObject* object = content_->create(content_->creationContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (item == nullptr) {
+        delete object;
+        delete child;
+        return;
+    }
+    item->setParent(child->contentItem());
+    item->setParentItem(child->contentItem());
+    connect(child, &QQuickWindow::frameSwapped, this, &MotionWindow::onChildSwapped, Qt::QueuedConnection);
+    child_ = child;
+}
+
+void MotionWindow::placeChild() {
+    if (child_ == nullptr || window() == nullptr) {
+        return;
+    }
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QRect& r = frame_.region;
+    const QRect place(
+        static_cast<int>(std::lround(r.x() / ratio)), static_cast<int>(std::lround(r.y() / ratio)),
+        static_cast<int>(std::lround(r.width() / ratio)), static_cast<int>(std::lround(r.height() / ratio)));
+    if (child_->geometry() != place) {
+        child_->setGeometry(place);
+    }
+}
+
+void MotionWindow::onChildSwapped() {
+    if (phase_ == Phase::Showing) {
+        phase_ = Phase::Held;
+        setHeld(true);
+    }
+}
+
+void MotionWindow::onMainSynchronizing() {
+    // Render thread, the main thread waiting: what this sync takes has the hold released.
+    if (releasePending_.exchange(false)) {
+        releaseSynced_ = true;
+    }
+}
+
+void MotionWindow::onMainSwapped() {
+    if (phase_ != Phase::Releasing || !releaseSynced_) {
+        return;
+    }
+    releaseSynced_ = false;
+    dropChild();
+    phase_ = Phase::Off;
+    update();
+    evaluate();
+}
+
+void MotionWindow::setHeld(bool held) {
+    if (held == held_) {
+        return;
+    }
+    held_ = held;
+    if (held_) {
+        DriftClock::shared().holdGathered();
+    } else {
+        DriftClock::shared().releaseGathered();
+    }
+    emit heldChanged();
+}
+
+void MotionWindow::dropChild() {
+    if (child_ == nullptr) {
+        return;
+    }
+    child_->hide();
+    child_->deleteLater();
+    child_ = nullptr;
+}
+
+} // namespace quarl

@@ -1,0 +1,115 @@
+#pragma once
+// MotionWindow: a native child window over an item's region that draws the motion laid there.
+
+#include <atomic>
+#include <memory>
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlregistration.h>
+
+#include "UI/Items/Motion/MotionFrame.h"
+#include "UI/Items/Motion/MotionWindowGate.h"
+
+namespace quarl {
+
+class MotionFrameMailbox;
+
+// Qt Quick redraws its whole window for any change, so a motion that runs on while music plays
+// (a card's breathing glow, its playing bars) would cost the whole window's frame on every step.
+// This item stands in the scene just before the moving layer and covers its rectangle. While
+// `shown` (and the gate open, no obstacle over it), it reads back, on each frame of the main
+// window, what that window has drawn there so far (the backdrop) and the layer's two still
+// textures (`frontSource`, `maskSource`), and shows a native child window over the rectangle
+// whose `content` lays the motion over them, step by step, as the main window would. Once the
+// child has drawn, `held` tells the main window to stop its own copy of the motion and the drift
+// clock to gather the main window's slow changes, so it draws only a few frames a second. When `shown` ends, `held` clears first and the child goes once the main window has drawn
+// a frame without the hold, so nothing stale shows. The child takes no input: the pointer reaches
+// the main window through it.
+class MotionWindow : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
+    Q_PROPERTY(quarl::MotionWindowGate* gate READ gate WRITE setGate NOTIFY gateChanged)
+    Q_PROPERTY(QQmlComponent* content READ content WRITE setContent NOTIFY contentChanged)
+    Q_PROPERTY(QQuickItem* frontSource READ frontSource WRITE setFrontSource NOTIFY frontSourceChanged)
+    Q_PROPERTY(QQuickItem* maskSource READ maskSource WRITE setMaskSource NOTIFY maskSourceChanged)
+    Q_PROPERTY(bool held READ held NOTIFY heldChanged)
+    Q_PROPERTY(QPointF itemOffset READ itemOffset NOTIFY frameChanged)
+
+public:
+    explicit MotionWindow(QQuickItem* parent = nullptr);
+    ~MotionWindow() override;
+
+    bool shown() const { return shown_; }
+    void setShown(bool shown);
+    MotionWindowGate* gate() const { return gate_; }
+    void setGate(MotionWindowGate* gate);
+    QQmlComponent* content() const { return content_; }
+    void setContent(QQmlComponent* content);
+    QQuickItem* frontSource() const { return front_; }
+    void setFrontSource(QQuickItem* front);
+    QQuickItem* maskSource() const { return mask_; }
+    void setMaskSource(QQuickItem* mask);
+    bool held() const { return held_; }
+
+    // The newest frame read back; its pictures are empty before the first.
+    const MotionFrame& frame() const { return frame_; }
+    // Where this item lies in the child window, in the child's points.
+    QPointF itemOffset() const;
+    // The child window while it exists.
+    QQuickWindow* childWindow() const { return child_; }
+
+signals:
+    void shownChanged();
+    void gateChanged();
+    void contentChanged();
+    void frontSourceChanged();
+    void maskSourceChanged();
+    void heldChanged();
+    void frameChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    enum class Phase {
+        Off,       // nothing shown, nothing read
+        Capturing, // waiting for the main window's first frame read back
+        Showing,   // the child is shown, waiting for its first frame
+        Held,      // the child draws the motion, the main window holds it
+        Releasing, // the hold is off, waiting for the main window to draw without it
+    };
+
+    bool wanted() const;
+    void evaluate();
+    void takeFrame();
+    void ensureChild();
+    void placeChild();
+    void onChildSwapped();
+    void onMainSynchronizing();
+    void onMainSwapped();
+    void setHeld(bool held);
+    void dropChild();
+
+    bool shown_ = false;
+    QPointer<MotionWindowGate> gate_;
+    QPointer<QQmlComponent> content_;
+    QPointer<QQuickItem> front_;
+    QPointer<QQuickItem> mask_;
+    bool held_ = false;
+    Phase phase_ = Phase::Off;
+    MotionFrame frame_;
+    std::shared_ptr<MotionFrameMailbox> mailbox_;
+    QPointer<QQuickWindow> child_;
+    QPointer<QQuickWindow> main_;
+    QList<QMetaObject::Connection> mainConnections_;
+    // Set on the main window's render thread once it has synchronised the release.
+    std::atomic<bool> releaseSynced_{false};
+    std::atomic<bool> releasePending_{false};
+};
+
+} // namespace quarl
