@@ -127,7 +127,7 @@ void MotionWindow::evaluate() {
         if (!want) {
             setHeld(false);
             // Minimised or hidden, the window draws nothing: nothing shows, the child can go.
-            if (!onScreen(window())) {
+            if (window() == nullptr || !onScreen(window())) {
                 dropChild();
                 phase_ = Phase::Off;
                 update();
