@@ -7,21 +7,15 @@
 #include "Support/ControllerHarness.h"
 #include "Support/FrameTurns.h"
 #include "Support/Opening.h"
+#include "UI/Support/MainWindowFrames.h"
 
 #include "PlayerCore/ViewMath/PlayBar/PlayBarText.h"
 #include "System/Frames/FrameClock.h"
 #include "UI/Items/Kit/DriftClock.h"
-#include "UI/Items/Motion/MotionWindow.h"
-#include "UI/Items/Motion/MotionWindowGate.h"
 #include "UI/Items/PlayBar/SeekBarItem.h"
 #include "UI/Items/PlayBar/TimeLabelText.h"
 
-#include <algorithm>
-#include <cstdlib>
-
-#include <QCursor>
 #include <QQmlApplicationEngine>
-#include <QScreen>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -41,43 +35,7 @@ QQuickWindow* loadMain(QQmlApplicationEngine& engine, PlayerController& player) 
     return engine.rootObjects().size() == 1 ? qobject_cast<QQuickWindow*>(engine.rootObjects().first()) : nullptr;
 }
 
-// Runs frames until what the window shows has settled: no HUD card on screen (nor one leaving), the
-// current cover made and no image still loading (covers come from worker threads, late on a busy
-// machine, and each arrival is a frame).
-void settle(Harness& h, PlayerController& player, QQuickWindow* window) {
-    const auto loading = [window] {
-        for (QObject* o : window->findChildren<QObject*>()) {
-            if (o->inherits("QQuickImageBase") && o->property("status").toInt() == 2) { // Loading
-                return true;
-            }
-        }
-        return false;
-    };
-    // A HUD card that is leaving is still named "hudLeaving" until its exit has played.
-    const auto hudShowing = [window] {
-        return window->findChild<QObject*>(QStringLiteral("hud")) || window->findChild<QObject*>(QStringLiteral("hudLeaving"));
-    };
-    // The current item's cover is made on worker threads; its arrival recolours the window.
-    const auto coverPending = [&player] {
-        const MediaItem* item = player.current();
-        return item && player.covers()->store().peek(item->id()) == nullptr;
-    };
-    do {
-        runFrames(h, 30);
-    } while (!player.hud()->id().isEmpty() || hudShowing() || loading() || coverPending());
-}
-
 // The item of that name in the visual tree under `item` (delegates are not QObject children).
-// Counts the window's drawn frames into `swaps` from now on and returns once the first frame, drawn
-// because the window was shown, is on screen.
-void countFramesFromTheFirst(QQuickWindow* window, int& swaps) {
-    swaps = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, [&swaps] { ++swaps; });
-    while (swaps == 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-}
-
 QQuickItem* findUnder(QQuickItem* item, const QString& name) { return quarl::testing::findItemUnder(item, name); }
 
 } // namespace
@@ -107,7 +65,7 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
 
     // Playing: three seconds of the clock, the time text changing three times, once the HUD the
     // mini window announced itself with has left.
-    settle(h, player, window);
+    settleMainWindow(h, player, window);
     // The seek bar moves with the remaining time's text, in the frames that text draws anyway.
     auto* bar = qobject_cast<SeekBarItem*>(findUnder(window->contentItem(), QStringLiteral("miniSeekBar")));
     ASSERT_NE(bar, nullptr);
@@ -157,7 +115,7 @@ TEST(WindowRenders, NoneWhilePausedInTheFullWindow) {
     countFramesFromTheFirst(window, swaps);
     // Whatever settles after the first frame (the theme button's bounce, loaders, covers) is done by then.
     runFrames(h, 120);
-    settle(h, player, window);
+    settleMainWindow(h, player, window);
     swaps = 0;
     runFrames(h, 180);
     EXPECT_EQ(swaps, 0);
@@ -183,7 +141,7 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     ASSERT_NE(window, nullptr);
     int swaps = 0;
     countFramesFromTheFirst(window, swaps);
-    settle(h, player, window);
+    settleMainWindow(h, player, window);
     // The playing card breathes: the motion this counts is on screen.
     QQuickItem* ring = findUnder(window->contentItem(), QStringLiteral("breathRing"));
     ASSERT_NE(ring, nullptr);
@@ -207,106 +165,11 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     // The ring's fade and the frosted copy's last refresh of the drift (half a second behind it)
     // are done by then.
     runFrames(h, 120);
-    settle(h, player, window);
+    settleMainWindow(h, player, window);
     EXPECT_FALSE(drift.running());
     swaps = 0;
     runFrames(h, 180);
     EXPECT_EQ(swaps, 0);
-}
-
-// The playing card's breath and bars draw in a native child window over the card while the
-// pointer rests elsewhere: the main window then holds its own copy still and gathers its slow
-// changes (here a seek bar that moves a pixel on every tick) on every fourth tick, so it draws a
-// fraction of the frames the child draws. The child shows what the main window would: over the
-// card (where nothing moves but the bars) its pixels are the main window's. The pointer on the
-// card gives the motion back to the main window, and the child goes.
-TEST(WindowRenders, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChanges) {
-    Harness h;
-    PlayerController& player = h.make();
-    const Url file = h.file("song.flac");
-    openAndWait(player, {file}, true);
-    h.engine->doubles["duration"] = 60;
-    h.engine->doubles["time-pos"] = 0;
-    h.send(fileLoaded(file.path()));
-    ASSERT_TRUE(player.transport()->isPlaying());
-
-    QQmlApplicationEngine engine;
-    QQuickWindow* window = loadMain(engine, player);
-    ASSERT_NE(window, nullptr);
-    QScreen* screen = window->screen();
-    const QRect desk = screen->geometry();
-    // The pointer rests outside the window.
-    QCursor::setPos(screen, desk.right(), desk.bottom());
-    int mainSwaps = 0;
-    countFramesFromTheFirst(window, mainSwaps);
-    settle(h, player, window);
-    auto* motion = qobject_cast<MotionWindow*>(findUnder(window->contentItem(), QStringLiteral("cardMotion")));
-    ASSERT_NE(motion, nullptr);
-    for (int i = 0; i < 100 && !motion->held(); ++i) {
-        runFrames(h, 10);
-    }
-    ASSERT_TRUE(motion->held()) << "the child window took the motion";
-    QQuickWindow* child = motion->childWindow();
-    ASSERT_NE(child, nullptr);
-    EXPECT_TRUE(child->isVisible());
-    EXPECT_EQ(child->parent(), window);
-    EXPECT_TRUE(child->flags().testFlag(Qt::WindowTransparentForInput));
-
-    int childSwaps = 0;
-    QObject::connect(child, &QQuickWindow::frameSwapped, child, [&childSwaps] { ++childSwaps; });
-    const DriftClock& drift = DriftClock::shared();
-    ASSERT_TRUE(drift.gathered());
-    mainSwaps = 0;
-    const long long ticksBefore = drift.ticks();
-    runFrames(h, 240);
-    const long long ticks = drift.ticks() - ticksBefore;
-    EXPECT_GE(childSwaps, ticks / 2) << childSwaps << " child frames for " << ticks << " drift ticks";
-    // The gathered beats, and the frosted copy's refresh with the frames its layers follow.
-    EXPECT_LE(mainSwaps, ticks / DriftClock::gatheredEvery + ticks / 10 + 3)
-        << mainSwaps << " main frames for " << ticks << " drift ticks";
-
-    // Over the cover (opaque: the breathing glow beneath the card does not show through it), below
-    // the badge, the child draws what the main window draws there with the child gone (below).
-    // Each window's own drawing is read (not the screen's, which other windows may cover).
-    QQuickItem* ring = findUnder(window->contentItem(), QStringLiteral("breathRing"));
-    ASSERT_NE(ring, nullptr);
-    QQuickItem* card = ring->parentItem()->parentItem();
-    const QRectF cardRect = ring->mapRectToScene(ring->boundingRect());
-    const double margin = card->property("margin").toDouble();
-    const double coverSide = card->property("coverSide").toDouble();
-    ASSERT_GT(coverSide, 100);
-    const QRect inside = QRectF(cardRect.x() + margin, cardRect.y() + margin, coverSide, coverSide)
-                             .adjusted(2, 50, -2, -2).toAlignedRect();
-    const QImage withChild = child->grabWindow().copy(inside.translated(-child->position()));
-    // The pointer on the card: the main window takes the motion back and the child goes.
-    const QPoint centre = window->mapToGlobal(cardRect.center().toPoint());
-    QCursor::setPos(screen, centre);
-    for (int i = 0; i < 100 && (motion->held() || motion->childWindow() != nullptr); ++i) {
-        runFrames(h, 10);
-    }
-    EXPECT_FALSE(motion->held());
-    EXPECT_EQ(motion->childWindow(), nullptr);
-    EXPECT_FALSE(drift.gathered());
-    QCursor::setPos(screen, desk.right(), desk.bottom());
-    // Away again, the card's tilt settles back before the child could return; the comparison
-    // is of the untilted card with the child gone.
-    auto* gate = engine.singletonInstance<MotionWindowGate*>(qmlTypeId("QuarlPlayer", 1, 0, "MotionWindowGate"));
-    ASSERT_NE(gate, nullptr);
-    gate->setOpen(false);
-    runFrames(h, 60);
-    ASSERT_EQ(motion->childWindow(), nullptr);
-    const QImage without = window->grabWindow().copy(inside);
-    ASSERT_EQ(withChild.size(), without.size());
-    int worst = 0;
-    for (int y = 0; y < withChild.height(); ++y) {
-        for (int x = 0; x < withChild.width(); ++x) {
-            const QRgb a = withChild.pixel(x, y);
-            const QRgb b = without.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
-        }
-    }
-    EXPECT_LE(worst, 1) << "the child's pixels over the card differ from the window's by " << worst;
 }
 
 // While the drift clock runs, playback's progress reaches the seek bar and the time text at its
@@ -326,7 +189,7 @@ TEST(WindowRenders, TheSeekBarAndTheTimeTextStepOnTheDriftClocksTicks) {
     QQmlApplicationEngine engine;
     QQuickWindow* window = loadMain(engine, player);
     ASSERT_NE(window, nullptr);
-    settle(h, player, window);
+    settleMainWindow(h, player, window);
     auto* bar = qobject_cast<SeekBarItem*>(findUnder(window->contentItem(), QStringLiteral("seekBar")));
     QQuickItem* label = findUnder(window->contentItem(), QStringLiteral("timeLabel"));
     ASSERT_TRUE(bar && label);
@@ -355,7 +218,7 @@ TEST(WindowRenders, TheSeekBarAndTheTimeTextStepOnTheDriftClocksTicks) {
     // Paused: the motion and the clock stop; the text shows the paused position.
     h.send(flagProperty("pause", true));
     runFrames(h, 60);
-    settle(h, player, window);
+    settleMainWindow(h, player, window);
     EXPECT_FALSE(drift.running());
     EXPECT_EQ(time->text().toStdString(),
               PlayBarText::timeLabel(player.transport()->position(), player.transport()->duration(), false));
@@ -395,7 +258,7 @@ TEST(WindowRenders, AVideoOnTheStageDrawsNothingButItsFramesOnceTheChromeHides) 
     while (player.window()->chromeVisible() || bar->opacity() > 0 || ambient->isVisible()) {
         runFrames(h, 30);
     }
-    settle(h, player, window);
+    settleMainWindow(h, player, window);
     EXPECT_FALSE(bar->isVisible()) << "the faded-out bar left the scene";
     EXPECT_FALSE(black->isVisible()) << "the window's own black lies under the picture";
     EXPECT_EQ(window->color(), QColor(Qt::black));

@@ -1,0 +1,118 @@
+// The playing card's motion in a child window of the main window, on a private display drawn with
+// OpenGL (the child reads back the main window's pixels from its framebuffer).
+#include "Support/ControllerHarness.h"
+#include "Support/FrameTurns.h"
+#include "Support/Opening.h"
+#include "UI/Support/MainWindowFrames.h"
+#include "UI/Support/RootStage.h"
+
+#include "UI/Items/Kit/DriftClock.h"
+#include "UI/Items/Motion/MotionWindow.h"
+#include "UI/Items/Motion/MotionWindowGate.h"
+
+#include <QCursor>
+#include <QScreen>
+#include <QtQml/qqml.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace quarl;
+using namespace quarl::testing;
+
+// The playing card's breath and bars draw in a native child window over the card while the
+// pointer rests elsewhere: the main window then holds its own copy still and gathers its slow
+// changes (here a seek bar that moves a pixel on every tick) on every fourth tick, so it draws a
+// fraction of the frames the child draws. The child shows what the main window would: over the
+// card (where nothing moves but the bars) its pixels are the main window's. The pointer on the
+// card gives the motion back to the main window, and the child goes.
+TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChanges) {
+    Harness h;
+    PlayerController& player = h.make();
+    const Url file = h.file("song.flac");
+    openAndWait(player, {file}, true);
+    h.engine->doubles["duration"] = 60;
+    h.engine->doubles["time-pos"] = 0;
+    h.send(fileLoaded(file.path()));
+    ASSERT_TRUE(player.transport()->isPlaying());
+
+    RootStage stage(player);
+    QQuickWindow* window = stage.window;
+    ASSERT_NE(window, nullptr);
+    QScreen* screen = window->screen();
+    const QRect desk = screen->geometry();
+    // The pointer rests outside the window.
+    QCursor::setPos(screen, desk.right(), desk.bottom());
+    int mainSwaps = 0;
+    countFramesFromTheFirst(window, mainSwaps);
+    settleMainWindow(h, player, window);
+    auto* motion = qobject_cast<MotionWindow*>(stage.find(window->contentItem(), QStringLiteral("cardMotion")));
+    ASSERT_NE(motion, nullptr);
+    for (int i = 0; i < 100 && !motion->held(); ++i) {
+        runFrames(h, 10);
+    }
+    ASSERT_TRUE(motion->held()) << "the child window took the motion";
+    QQuickWindow* child = motion->childWindow();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(child->parent(), window);
+    EXPECT_TRUE(child->flags().testFlag(Qt::WindowTransparentForInput));
+
+    int childSwaps = 0;
+    QObject::connect(child, &QQuickWindow::frameSwapped, child, [&childSwaps] { ++childSwaps; });
+    const DriftClock& drift = DriftClock::shared();
+    ASSERT_TRUE(drift.gathered());
+    mainSwaps = 0;
+    const long long ticksBefore = drift.ticks();
+    runFrames(h, 240);
+    const long long ticks = drift.ticks() - ticksBefore;
+    EXPECT_GE(childSwaps, ticks / 2) << childSwaps << " child frames for " << ticks << " drift ticks";
+    // The gathered beats, and the frosted copy's refresh with the frames its layers follow.
+    EXPECT_LE(mainSwaps, ticks / DriftClock::gatheredEvery + ticks / 10 + 3)
+        << mainSwaps << " main frames for " << ticks << " drift ticks";
+
+    // Over the cover (opaque: the breathing glow beneath the card does not show through it), below
+    // the badge, the child draws what the main window draws there with the child gone (below).
+    // Each window's own drawing is read (not the screen's, which other windows may cover).
+    QQuickItem* ring = stage.find(window->contentItem(), QStringLiteral("breathRing"));
+    ASSERT_NE(ring, nullptr);
+    QQuickItem* card = ring->parentItem()->parentItem();
+    const QRectF cardRect = ring->mapRectToScene(ring->boundingRect());
+    const double margin = card->property("margin").toDouble();
+    const double coverSide = card->property("coverSide").toDouble();
+    ASSERT_GT(coverSide, 100);
+    const QRect inside = QRectF(cardRect.x() + margin, cardRect.y() + margin, coverSide, coverSide)
+                             .adjusted(2, 50, -2, -2).toAlignedRect();
+    const QImage withChild = child->grabWindow().copy(inside.translated(-child->position()));
+    // The pointer on the card: the main window takes the motion back and the child goes.
+    const QPoint centre = window->mapToGlobal(cardRect.center().toPoint());
+    QCursor::setPos(screen, centre);
+    for (int i = 0; i < 100 && (motion->held() || motion->childWindow() != nullptr); ++i) {
+        runFrames(h, 10);
+    }
+    EXPECT_FALSE(motion->held());
+    EXPECT_EQ(motion->childWindow(), nullptr);
+    EXPECT_FALSE(drift.gathered());
+    QCursor::setPos(screen, desk.right(), desk.bottom());
+    // Away again, the card's tilt settles back before the child could return; the comparison
+    // is of the untilted card with the child gone.
+    auto* gate = stage.engine.singletonInstance<MotionWindowGate*>(qmlTypeId("QuarlPlayer", 1, 0, "MotionWindowGate"));
+    ASSERT_NE(gate, nullptr);
+    gate->setOpen(false);
+    runFrames(h, 60);
+    ASSERT_EQ(motion->childWindow(), nullptr);
+    const QImage without = window->grabWindow().copy(inside);
+    ASSERT_EQ(withChild.size(), without.size());
+    int worst = 0;
+    for (int y = 0; y < withChild.height(); ++y) {
+        for (int x = 0; x < withChild.width(); ++x) {
+            const QRgb a = withChild.pixel(x, y);
+            const QRgb b = without.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    EXPECT_LE(worst, 1) << "the child's pixels over the card differ from the window's by " << worst;
+}
