@@ -73,8 +73,8 @@ TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChang
     EXPECT_LE(mainSwaps, ticks / DriftClock::gatheredEvery + ticks / 10 + 3)
         << mainSwaps << " main frames for " << ticks << " drift ticks";
 
-    // Over the cover (opaque: the breathing glow beneath the card does not show through it), below
-    // the badge, the child draws what the main window draws there with the child gone (below).
+    // Over the cover (opaque: the breathing glow beneath the card does not show through it), the
+    // child draws what the main window draws there with the child gone (below).
     // Each window's own drawing is read (not the screen's, which other windows may cover).
     QQuickItem* ring = stage.find(window->contentItem(), QStringLiteral("breathRing"));
     ASSERT_NE(ring, nullptr);
@@ -83,8 +83,11 @@ TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChang
     const double margin = card->property("margin").toDouble();
     const double coverSide = card->property("coverSide").toDouble();
     ASSERT_GT(coverSide, 100);
+    // Below the badge, and above the cover's rounded bottom corners (the card's body beside them
+    // lets the glow through).
+    const double coverRadius = card->property("coverRadius").toDouble();
     const QRect inside = QRectF(cardRect.x() + margin, cardRect.y() + margin, coverSide, coverSide)
-                             .adjusted(2, 50, -2, -2).toAlignedRect();
+                             .adjusted(2, 50, -2, -coverRadius - 2).toAlignedRect();
     const QImage withChild = child->grabWindow().copy(inside.translated(-child->position()));
     // The pointer on the card: the main window takes the motion back and the child goes.
     const QPoint centre = window->mapToGlobal(cardRect.center().toPoint());
@@ -96,23 +99,33 @@ TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChang
     EXPECT_EQ(motion->childWindow(), nullptr);
     EXPECT_FALSE(drift.gathered());
     QCursor::setPos(screen, desk.right(), desk.bottom());
-    // Away again, the card's tilt settles back before the child could return; the comparison
-    // is of the untilted card with the child gone.
+    // With the gate closed the child cannot return; the comparison is of the card at rest again
+    // (its tilt and the pointer's glow gone: what the motion window waits for to show).
     auto* gate = stage.engine.singletonInstance<MotionWindowGate*>(qmlTypeId("QuarlPlayer", 1, 0, "MotionWindowGate"));
     ASSERT_NE(gate, nullptr);
     gate->setOpen(false);
-    runFrames(h, 60);
+    for (int i = 0; i < 100 && !motion->shown(); ++i) {
+        runFrames(h, 10);
+    }
+    ASSERT_TRUE(motion->shown()) << "the card came to rest";
+    runFrames(h, 30);
     ASSERT_EQ(motion->childWindow(), nullptr);
     const QImage without = window->grabWindow().copy(inside);
     ASSERT_EQ(withChild.size(), without.size());
     int worst = 0;
+    QPoint where;
     for (int y = 0; y < withChild.height(); ++y) {
         for (int x = 0; x < withChild.width(); ++x) {
             const QRgb a = withChild.pixel(x, y);
             const QRgb b = without.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
+            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                             std::abs(qBlue(a) - qBlue(b))});
+            if (difference > worst) {
+                worst = difference;
+                where = QPoint(x, y);
+            }
         }
     }
-    EXPECT_LE(worst, 1) << "the child's pixels over the card differ from the window's by " << worst;
+    EXPECT_LE(worst, 1) << "the child's pixels over the card differ from the window's by " << worst << " at "
+                        << where.x() << "," << where.y() << " of " << withChild.width() << "x" << withChild.height();
 }
