@@ -31,11 +31,7 @@ using namespace quarl::testing;
 TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChanges) {
     Harness h;
     PlayerController& player = h.make();
-    const Url file = h.file("song.flac");
-    openAndWait(player, {file}, true);
-    h.engine->doubles["duration"] = 60;
-    h.engine->doubles["time-pos"] = 0;
-    h.send(fileLoaded(file.path()));
+    playTrack(h, player, 60);
     ASSERT_TRUE(player.transport()->isPlaying());
 
     RootStage stage(player);

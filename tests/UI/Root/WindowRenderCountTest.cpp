@@ -43,11 +43,7 @@ QQuickItem* findUnder(QQuickItem* item, const QString& name) { return quarl::tes
 TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
     Harness h;
     PlayerController& player = h.make();
-    const Url file = h.file("song.flac");
-    openAndWait(player, {file}, true);
-    h.engine->doubles["duration"] = 200;
-    h.engine->doubles["time-pos"] = 0;
-    h.send(fileLoaded(file.path()));
+    playTrack(h, player, 200);
     ASSERT_TRUE(player.transport()->isPlaying());
     ASSERT_FALSE(player.isVideo());
     // The mini window, where the changing time text shows.
@@ -128,12 +124,8 @@ TEST(WindowRenders, NoneWhilePausedInTheFullWindow) {
 TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     Harness h;
     PlayerController& player = h.make();
-    const Url file = h.file("song.flac");
-    openAndWait(player, {file}, true);
     // A long track: three seconds move the seek bar by a pixel or two.
-    h.engine->doubles["duration"] = 4000;
-    h.engine->doubles["time-pos"] = 0;
-    h.send(fileLoaded(file.path()));
+    playTrack(h, player, 4000);
     ASSERT_TRUE(player.transport()->isPlaying());
 
     QQmlApplicationEngine engine;
@@ -178,12 +170,8 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
 TEST(WindowRenders, TheSeekBarAndTheTimeTextStepOnTheDriftClocksTicks) {
     Harness h;
     PlayerController& player = h.make();
-    const Url file = h.file("song.flac");
-    openAndWait(player, {file}, true);
     // A short track: the seek bar moves a pixel every few frames.
-    h.engine->doubles["duration"] = 60;
-    h.engine->doubles["time-pos"] = 0;
-    h.send(fileLoaded(file.path()));
+    playTrack(h, player, 60);
     ASSERT_TRUE(player.transport()->isPlaying());
 
     QQmlApplicationEngine engine;

@@ -4,6 +4,7 @@
 
 #include "Support/ControllerHarness.h"
 #include "Support/FrameTurns.h"
+#include "Support/Opening.h"
 
 #include "Player/PlayerController.h"
 
@@ -11,6 +12,15 @@
 #include <QQuickWindow>
 
 namespace quarl::testing {
+
+// Opens the harness's song and plays it from the start as a track of `seconds`.
+inline void playTrack(Harness& h, PlayerController& player, double seconds) {
+    const Url file = h.file("song.flac");
+    openAndWait(player, {file}, true);
+    h.engine->doubles["duration"] = seconds;
+    h.engine->doubles["time-pos"] = 0;
+    h.send(fileLoaded(file.path()));
+}
 
 // Runs frames until what the window shows has settled: no HUD card on screen (nor one leaving), the
 // current cover made and no image still loading (covers come from worker threads, late on a busy

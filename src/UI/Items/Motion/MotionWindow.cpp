@@ -161,13 +161,13 @@ void MotionWindow::itemChange(ItemChange change, const ItemChangeData& value) {
         disconnect(connection);
     }
     mainConnections_.clear();
-    main_ = value.window;
-    if (main_ != nullptr) {
-        mainConnections_.append(connect(main_, &QQuickWindow::beforeSynchronizing, this,
+    QQuickWindow* main = value.window;
+    if (main != nullptr) {
+        mainConnections_.append(connect(main, &QQuickWindow::beforeSynchronizing, this,
                                         &MotionWindow::onMainSynchronizing, Qt::DirectConnection));
-        mainConnections_.append(connect(main_, &QQuickWindow::frameSwapped, this,
+        mainConnections_.append(connect(main, &QQuickWindow::frameSwapped, this,
                                         &MotionWindow::onMainSwapped, Qt::QueuedConnection));
-        mainConnections_.append(connect(main_, &QWindow::visibilityChanged, this, &MotionWindow::evaluate));
+        mainConnections_.append(connect(main, &QWindow::visibilityChanged, this, &MotionWindow::evaluate));
     } else {
         setHeld(false);
         dropChild();

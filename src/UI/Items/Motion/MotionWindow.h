@@ -105,7 +105,6 @@ private:
     MotionFrame frame_;
     std::shared_ptr<MotionFrameMailbox> mailbox_;
     QPointer<QQuickWindow> child_;
-    QPointer<QQuickWindow> main_;
     QList<QMetaObject::Connection> mainConnections_;
     // Set on the main window's render thread once it has synchronised the release.
     std::atomic<bool> releaseSynced_{false};
