@@ -56,9 +56,9 @@ TEST(DriftClock, AHoldStartsAtTheClocksTimeNotAtZero) {
 }
 
 // Gathered (a motion window draws the fast motion), the slow holds and the tick's handlers move
-// only on every fourth tick, on the same ones; a fine hold follows every tick. The last release
+// only on the beats (every `gatheredEvery`-th tick), on the same ones; a fine hold follows every tick. The last release
 // brings every tick back.
-TEST(DriftClock, GatheredTheSlowHoldsFollowEveryFourthTickAndTheFineOnesEveryTick) {
+TEST(DriftClock, GatheredTheSlowHoldsFollowOnlyTheBeatsAndTheFineOnesEveryTick) {
     DriftClock clock;
     DriftTime slow(clock);
     DriftTime fine(clock);

@@ -40,8 +40,9 @@ public:
     // window itself holds still, the window's slow changes (the drift's steps, the seek bar, the
     // time text) gather on every `gatheredEvery`-th tick, so that they share the window's few
     // frames instead of each making one of its own; fine users (the motion itself) still follow
-    // every tick. Counted: gathered while any hold lasts.
-    static constexpr int gatheredEvery = 4;
+    // every tick. Twice a second: the seek bar and the time text keep up with the playback, and
+    // each beat costs the window a whole frame. Counted: gathered while any hold lasts.
+    static constexpr int gatheredEvery = 5;
     void holdGathered();
     void releaseGathered();
     bool gathered() const { return gatherHolds_ > 0; }

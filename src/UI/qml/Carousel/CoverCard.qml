@@ -2,6 +2,7 @@
 // title and artist on its front, the card back on its reverse, a reflection, a tilt towards the
 // pointer, the flip of a lifted card and the playing marks.
 import QtQuick
+import QtQuick.Window
 import Qt5Compat.GraphicalEffects
 import QuarlPlayer
 
@@ -299,10 +300,16 @@ Item {
                    && card.flipAngle === 0 && card.rise === 0 && card.liftLevel === 0 && ring.opacity === 1
                    && front.badge.settled && !liftedHide.hidden && !cardHide.hidden
             content: Item {
+                id: motionScene
+                // Where the composite's rectangle lies in the main window's pixels, from the child's corner.
+                readonly property point origin: Qt.point(motion.itemOffset.x + composite.x - motion.x,
+                                                         motion.itemOffset.y + composite.y - motion.y)
                 FlatScene {}
                 MotionImage {
+                    id: motionBackdrop
                     source: motion
                     picture: MotionImage.Backdrop
+                    visible: false
                 }
                 MotionImage {
                     id: motionFront
@@ -316,21 +323,61 @@ Item {
                     picture: MotionImage.Mask
                     visible: false
                 }
-                // The composite's rectangle, where it lies in the main window's pixels.
+                // The composite's two kept textures sampled as the main window samples them (between
+                // texels, at the same fraction of a pixel) into textures on the child's own pixels:
+                // drawn again only when they change, so each step reads them texel for texel.
+                ShaderEffect {
+                    id: frontOnPixels
+                    x: motionScene.origin.x
+                    y: motionScene.origin.y
+                    width: composite.width
+                    height: composite.height
+                    blending: false
+                    property variant source: motionFront
+                }
+                ShaderEffect {
+                    id: maskOnPixels
+                    x: motionScene.origin.x
+                    y: motionScene.origin.y
+                    width: composite.width
+                    height: composite.height
+                    blending: false
+                    property variant source: motionMask
+                }
+                ShaderEffectSource {
+                    id: alignedFront
+                    sourceItem: frontOnPixels
+                    sourceRect: Qt.rect(-frontOnPixels.x, -frontOnPixels.y, motionScene.Window.width, motionScene.Window.height)
+                    hideSource: true
+                    smooth: false
+                    visible: false
+                }
+                ShaderEffectSource {
+                    id: alignedMask
+                    sourceItem: maskOnPixels
+                    sourceRect: Qt.rect(-maskOnPixels.x, -maskOnPixels.y, motionScene.Window.width, motionScene.Window.height)
+                    hideSource: true
+                    smooth: false
+                    visible: false
+                }
+                // The backdrop with the composite over it, in one opaque pass over the whole window.
+                ShaderEffect {
+                    width: motionScene.Window.width
+                    height: motionScene.Window.height
+                    blending: false
+                    property color ringColor: motionRing.glowColor
+                    property point ringOpacity: Qt.point(motionRing.innerOpacity, motionRing.outerOpacity)
+                    property variant backdropLayer: motionBackdrop
+                    property variant maskLayer: alignedMask
+                    property variant frontLayer: alignedFront
+                    fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/motionbreath.frag.qsb"
+                }
                 Item {
-                    x: motion.itemOffset.x + composite.x - motion.x
-                    y: motion.itemOffset.y + composite.y - motion.y
+                    x: motionScene.origin.x
+                    y: motionScene.origin.y
                     width: composite.width
                     height: composite.height
 
-                    ShaderEffect {
-                        anchors.fill: parent
-                        property color ringColor: motionRing.glowColor
-                        property point ringOpacity: Qt.point(motionRing.innerOpacity, motionRing.outerOpacity)
-                        property variant maskLayer: motionMask
-                        property variant frontLayer: motionFront
-                        fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/breathcard.frag.qsb"
-                    }
                     // The card's rectangle.
                     Item {
                         x: -composite.x
@@ -410,6 +457,13 @@ Item {
                     height: composite.height
                     property color ringColor: composite.ringColor
                     property point ringOpacity: Qt.point(ring.innerOpacity, ring.outerOpacity)
+                    // While the motion window draws over the card, the pixels it covers are left out
+                    // here: nothing of them shows, and the composite is a window's costliest pass.
+                    property vector4d heldRect: motion.held
+                        ? Qt.vector4d((motion.x - composite.x) / composite.width, (motion.y - composite.y) / composite.height,
+                                      (motion.x + motion.width - composite.x) / composite.width,
+                                      (motion.y + motion.height - composite.y) / composite.height)
+                        : Qt.vector4d(0, 0, 0, 0)
                     property variant maskLayer: maskTexture
                     property variant frontLayer: frontTexture
                     fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/breathcard.frag.qsb"

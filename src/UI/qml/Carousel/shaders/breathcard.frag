@@ -2,7 +2,8 @@
 // and dim) and a mask of its shadow and the ring's two glows at full strength drawn once into two
 // textures; on every step of the breath the glows are scaled and laid over the shadow, under the
 // front, in the order the card's own pass draws them. Reading them instead of working them out
-// spares a software renderer most of a step's work.
+// spares a software renderer most of a step's work. While a motion window draws the card over
+// `heldRect` (texture coordinates; empty otherwise), the pixels under it are left out here.
 #version 440
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -11,11 +12,14 @@ layout(std140, binding = 0) uniform buf {
     float qt_Opacity;
     vec4 ringColor;     // rgb, opaque
     vec2 ringOpacity;   // inner, outer
+    vec4 heldRect;      // left, top, right, bottom
 };
 layout(binding = 1) uniform sampler2D maskLayer;
 layout(binding = 2) uniform sampler2D frontLayer;
 
 void main() {
+    if (all(greaterThanEqual(qt_TexCoord0, heldRect.xy)) && all(lessThan(qt_TexCoord0, heldRect.zw)))
+        discard;
     vec3 mask = texture(maskLayer, qt_TexCoord0).rgb;
     vec4 color = vec4(0.0, 0.0, 0.0, mask.b);
     vec2 glow = mask.rg * ringOpacity;
