@@ -85,6 +85,25 @@ TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChang
     const QRect inside = QRectF(cardRect.x() + margin, cardRect.y() + margin, coverSide, coverSide)
                              .adjusted(2, 50, -2, -coverRadius - 2).toAlignedRect();
     const QImage withChild = child->grabWindow().copy(inside.translated(-child->position()));
+    // The main window's own drawing while the child covers the card: the card's composite leaves
+    // out what lies under the child, and nothing beyond it (the reflection below).
+    const QRect childRect = child->geometry();
+    const QImage mainHeld = window->grabWindow();
+    // The same with the motion handed back at once (the gate closed: nothing of the card moves), so
+    // that the drifting field beneath has had no time to change.
+    auto* gate = stage.engine.singletonInstance<MotionWindowGate*>(qmlTypeId("QuarlPlayer", 1, 0, "MotionWindowGate"));
+    ASSERT_NE(gate, nullptr);
+    gate->setOpen(false);
+    for (int i = 0; i < 100 && motion->childWindow() != nullptr; ++i) {
+        runFrames(h, 1);
+    }
+    ASSERT_EQ(motion->childWindow(), nullptr);
+    const QImage handedBack = window->grabWindow();
+    gate->setOpen(true);
+    for (int i = 0; i < 100 && !motion->held(); ++i) {
+        runFrames(h, 10);
+    }
+    ASSERT_TRUE(motion->held()) << "the child window took the motion again";
     // The pointer on the card: the main window takes the motion back and the child goes.
     const QPoint centre = window->mapToGlobal(cardRect.center().toPoint());
     QCursor::setPos(screen, centre);
@@ -97,8 +116,6 @@ TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChang
     QCursor::setPos(screen, desk.right(), desk.bottom());
     // With the gate closed the child cannot return; the comparison is of the card at rest again
     // (its tilt and the pointer's glow gone: what the motion window waits for to show).
-    auto* gate = stage.engine.singletonInstance<MotionWindowGate*>(qmlTypeId("QuarlPlayer", 1, 0, "MotionWindowGate"));
-    ASSERT_NE(gate, nullptr);
     gate->setOpen(false);
     for (int i = 0; i < 100 && !motion->shown(); ++i) {
         runFrames(h, 10);
@@ -108,20 +125,35 @@ TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChang
     ASSERT_EQ(motion->childWindow(), nullptr);
     const QImage without = window->grabWindow().copy(inside);
     ASSERT_EQ(withChild.size(), without.size());
-    int worst = 0;
-    QPoint where;
-    for (int y = 0; y < withChild.height(); ++y) {
-        for (int x = 0; x < withChild.width(); ++x) {
-            const QRgb a = withChild.pixel(x, y);
-            const QRgb b = without.pixel(x, y);
-            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                             std::abs(qBlue(a) - qBlue(b))});
-            if (difference > worst) {
-                worst = difference;
-                where = QPoint(x, y);
+    const auto largestDifference = [](const QImage& one, const QImage& other, QPoint& where) {
+        int worst = 0;
+        for (int y = 0; y < one.height(); ++y) {
+            for (int x = 0; x < one.width(); ++x) {
+                const QRgb a = one.pixel(x, y);
+                const QRgb b = other.pixel(x, y);
+                const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                 std::abs(qBlue(a) - qBlue(b))});
+                if (difference > worst) {
+                    worst = difference;
+                    where = QPoint(x, y);
+                }
             }
         }
-    }
+        return worst;
+    };
+    QPoint where;
+    const int worst = largestDifference(withChild, without, where);
     EXPECT_LE(worst, 1) << "the child's pixels over the card differ from the window's by " << worst << " at "
                         << where.x() << "," << where.y() << " of " << withChild.width() << "x" << withChild.height();
+
+    // Below the child, over the card's reflection, the held main window drew what it draws with the
+    // motion handed back (a level more where the field took a drift step between); under the child
+    // it left the card out.
+    const QRect below(inside.x(), childRect.bottom() + 2, inside.width(), 30);
+    ASSERT_LT(below.bottom(), handedBack.height());
+    const int belowWorst = largestDifference(mainHeld.copy(below), handedBack.copy(below), where);
+    EXPECT_LE(belowWorst, 2) << "below the child the held window differs by " << belowWorst << " at " << where.x()
+                             << "," << where.y();
+    EXPECT_GT(largestDifference(mainHeld.copy(inside), handedBack.copy(inside), where), 32)
+        << "the held window drew the card under the child";
 }
