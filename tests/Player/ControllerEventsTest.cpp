@@ -363,6 +363,37 @@ TEST(ControllerEvents, AStartedFileThatFailsIsMarkedAndPlayingItAgainForgetsTheM
     EXPECT_EQ(marks.count(), 2) << "and so is its end";
 }
 
+// The next item is queued behind a started one at once, so the engine walks past a file that fails
+// to open by itself, even while the GUI thread is busy (as while the windows are built at launch);
+// the item it reaches starts as one the walk after a failure plays.
+TEST(ControllerEvents, AStartedFileThatFailsIsWalkedPastByTheEngineThroughItsLookahead) {
+    Playing p;
+    auto& c = *p.h.controller;
+    auto& e = *p.h.engine;
+    e.clearRecords();
+    c.transport()->play(1, 0.0);
+    EXPECT_TRUE(e.appended(p.files[2].path())) << "the look-ahead waits for no loaded event";
+    e.clearRecords();
+    QSignalSpy started(c.transport(), &TransportControl::itemStarted);
+    QSignalSpy played(c.transport(), &TransportControl::itemPlayed);
+    p.h.send(endFile("stop"));
+    p.h.send(endFile("error"));
+    p.h.send(fileLoaded(p.files[2].path()));
+    EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(p.files[1]).id()));
+    EXPECT_FALSE(c.transport()->failedToPlay(MediaItem(p.files[2]).id()));
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
+    EXPECT_TRUE(e.loads.empty()) << "the engine already plays it";
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_EQ(started.at(0).at(0).toInt(), 2);
+    ASSERT_EQ(played.count(), 1);
+    EXPECT_EQ(played.at(0).at(0).toInt(), 2);
+    // A later gapless advance is no start.
+    p.h.send(fileLoaded(p.files[0].path()));
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(played.count(), 2);
+}
+
 // Repeat-all over a queue whose two middle items do not play: once both are known to fail, the
 // queue still comes round to the good ones instead of stopping on the last good item.
 TEST(ControllerEvents, TwoUnplayableNeighboursUnderRepeatAllAreBothPassedOver) {

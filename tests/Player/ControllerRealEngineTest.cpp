@@ -371,9 +371,9 @@ TEST(ControllerRealEngine, ALongBatchWhoseFirstFileFailsMovesOnBeforeItsLastChun
     c.queueing()->openListed(files, true);
     ASSERT_TRUE(c.queueing()->isListingFiles());
     ASSERT_LT(c.queue().count(), count);
-    // No turn of the event loop until the engine has given up on the file and gone idle, and its
-    // event thread has taken everything it reported by then: a line the engine logs on request
-    // after that comes behind all of it.
+    // No turn of the event loop until the engine has given up on the file, and its event thread
+    // has taken everything it reported by then: a line the engine logs on request after that comes
+    // behind all of it.
     ASSERT_TRUE(waitForLogLine(r.logFile, "Failed to recognize file format")) << "the broken file was never tried";
     r.mpv->command({"print-text", "quarl-test: the failure is behind this line"});
     ASSERT_TRUE(waitForLogLine(r.logFile, "quarl-test: the failure is behind this line"));

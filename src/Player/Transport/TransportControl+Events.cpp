@@ -100,8 +100,15 @@ void TransportControl::handleFileLoaded(const std::string& path, int64_t entry) 
     if (found != items.end()) {
         int index = static_cast<int>(found - items.begin());
         if (queue_.queue().currentIndex() != index) {
+            // The engine walked past a file that failed to open: the item it reached starts, as
+            // one the walk after a failure plays does.
+            const bool pastFailure = failedOpenId_.has_value();
             makeCurrent(index, CurrentLoad::advance, std::nullopt);
-            emit itemPlayed(index, queue_.queue().items()[static_cast<size_t>(index)]);
+            const MediaItem reached = queue_.queue().items()[static_cast<size_t>(index)];
+            if (pastFailure) {
+                emit itemStarted(index, reached);
+            }
+            emit itemPlayed(index, reached);
         }
     }
     // Duration and position: the engine's, else the item's duration and 0 s (or the position of a

@@ -72,8 +72,10 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
             }
             loadPending_ = true;
             soughtWhileLoading_ = false;
-            lookaheadId_.reset();
             engine_->setFlag(mpv::property::pause, !plays);
+            // The next item goes behind it at once, so that a file failing to open is walked past
+            // by the engine itself, even while this thread is busy (building the windows at launch).
+            refreshLookahead();
         }
         if (plays && !isPlaying_) {
             setIsPlaying(true);
