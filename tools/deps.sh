@@ -19,6 +19,7 @@ packages=(
   nlohmann-json3-dev libicu-dev zlib1g-dev
   libsodium-dev libarchive-dev # updater: package signatures and extraction
   # tests and benchmarks
+  gdb # a view test program that hangs prints its threads' stacks
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth libgl1-mesa-dri dbus dbus-daemon playerctl
   libfftw3-dev # FFTW: only the reference of the FFT benchmark
   pulseaudio # a null sound output for the player's process tests

@@ -1,5 +1,6 @@
 // Entry of the carousel's view tests: one application on the program's own X server (OpenGL), or
 // none while the test list is only being read.
+#include "UI/Support/HangReport.h"
 #include "UI/Support/PrivateDisplay.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     }
     // Room for the 1540 × 660 window.
+    const quarl::testing::HangReport hangReport;
     quarl::testing::PrivateDisplay display("1920x1080x24");
     if (!display.ok()) {
         std::fprintf(stderr, "the carousel tests could not start their X server (Xvfb)\n");

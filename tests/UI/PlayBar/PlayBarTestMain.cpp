@@ -1,6 +1,8 @@
 // Entry of the play bar's tests: a private X server for the whole program (so real pointer input
 // from xdotool reaches only this program's window), one application with OpenGL on it, or none
 // while the test list is only being read.
+#include "UI/Support/HangReport.h"
+
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     if (listing) {
         return RUN_ALL_TESTS();
     }
+    const quarl::testing::HangReport hangReport;
     PrivateDisplay display;
     if (!display.start()) {
         std::fprintf(stderr, "Xvfb did not start\n");

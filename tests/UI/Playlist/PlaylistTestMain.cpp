@@ -1,6 +1,7 @@
 // Entry of the playlist view tests: one application on the program's own X server (OpenGL), or
 // none while the test list is only being read. The application is started with "-emptyMarkStyle
 // disc", as a user would launch the player, so the empty view's mark comes from the command line.
+#include "UI/Support/HangReport.h"
 #include "UI/Support/PrivateDisplay.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     if (listing) {
         return RUN_ALL_TESTS();
     }
+    const quarl::testing::HangReport hangReport;
     quarl::testing::PrivateDisplay display("1920x1080x24");
     if (!display.ok()) {
         std::fprintf(stderr, "the playlist tests could not start their X server (Xvfb)\n");

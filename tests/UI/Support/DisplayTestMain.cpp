@@ -1,6 +1,7 @@
 // Entry of the view test programs of the kit and the settings: a private Xvfb (so no other test's
 // window, mapped over this one's, makes it draw), then one application with OpenGL on it, or none
 // while the test list is only being read.
+#include "UI/Support/HangReport.h"
 #include "UI/Support/PrivateDisplay.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     if (listing) {
         return RUN_ALL_TESTS();
     }
+    const quarl::testing::HangReport hangReport;
     quarl::testing::PrivateDisplay display("1920x1080x24");
     if (!display.ok()) {
         std::fprintf(stderr, "Xvfb did not start\n");

@@ -2,6 +2,7 @@
 // PrivateDisplayMain: the body of a view test program's entry: while the test list is only being
 // read nothing starts; otherwise one application on the program's own X server, drawing with OpenGL.
 
+#include "UI/Support/HangReport.h"
 #include "UI/Support/PrivateDisplay.h"
 
 #include <QQuickWindow>
@@ -24,6 +25,7 @@ template <typename App> int runOnPrivateDisplay(int argc, char** argv) {
     if (listingOnly) {
         return RUN_ALL_TESTS();
     }
+    const HangReport hangReport;
     const PrivateDisplay display;
     if (!display.ok()) {
         std::fputs("Xvfb did not start\n", stderr);
