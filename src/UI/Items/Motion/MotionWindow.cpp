@@ -3,10 +3,12 @@
 
 #include <cmath>
 
+#include <QGuiApplication>
 #include <QQmlContext>
 
 #include "UI/Items/Kit/DriftClock.h"
 #include "UI/Items/Motion/MotionCaptureNode.h"
+#include "UI/Items/Motion/MotionCover.h"
 #include "UI/Items/Motion/MotionFrameMailbox.h"
 #include "UI/Items/Motion/MotionWindowGate.h"
 
@@ -25,6 +27,8 @@ MotionWindow::MotionWindow(QQuickItem* parent)
     setFlag(ItemHasContents, true);
     mailbox_->setReceiver(this, [this] { takeFrame(); });
     connect(this, &QQuickItem::visibleChanged, this, &MotionWindow::evaluate);
+    // A dialog or a menu of the player's usually takes the focus as it opens.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MotionWindow::evaluate);
 }
 
 MotionWindow::~MotionWindow() {
@@ -58,10 +62,17 @@ void MotionWindow::setGate(MotionWindowGate* gate) {
     gate_ = gate;
     if (gate_ != nullptr) {
         connect(gate_, &MotionWindowGate::openChanged, this, &MotionWindow::evaluate);
-        connect(gate_, &MotionWindowGate::obstaclesChanged, this, &MotionWindow::evaluate);
-        connect(gate_, &MotionWindowGate::layersChanged, this, &MotionWindow::evaluate);
     }
     emit gateChanged();
+    evaluate();
+}
+
+void MotionWindow::setScope(QQuickItem* scope) {
+    if (scope == scope_) {
+        return;
+    }
+    scope_ = scope;
+    emit scopeChanged();
     evaluate();
 }
 
@@ -104,11 +115,29 @@ bool MotionWindow::wanted() const {
         mask_ == nullptr || gate_ == nullptr || !gate_->open() || !onScreen(window())) {
         return false;
     }
-    return !gate_->obstructs(mapRectToScene(boundingRect()));
+    const QQuickItem* scope = scope_ != nullptr ? scope_.data() : parentItem();
+    return !windowCovered() && !MotionCover::sceneCovers(scope, mapRectToScene(boundingRect()));
+}
+
+QRect MotionWindow::globalRect() const {
+    if (window() == nullptr) {
+        return {};
+    }
+    // The main window's place as last configured (no round trip to the X server).
+    const QPoint origin = window()->geometry().topLeft();
+    if (child_ != nullptr) {
+        return child_->geometry().translated(origin);
+    }
+    return mapRectToScene(boundingRect()).toAlignedRect().translated(origin);
+}
+
+bool MotionWindow::windowCovered() const {
+    return window() != nullptr && MotionCover::windowCovers(window(), globalRect());
 }
 
 void MotionWindow::evaluate() {
     const bool want = wanted();
+    if (qEnvironmentVariableIsSet("QUARL_DEBUG_COVER")) qWarning() << "EVAL" << this << want << int(phase_) << shown_;
     switch (phase_) {
     case Phase::Off:
         if (want) {
@@ -163,6 +192,10 @@ void MotionWindow::itemChange(ItemChange change, const ItemChangeData& value) {
     mainConnections_.clear();
     QQuickWindow* main = value.window;
     if (main != nullptr) {
+        // Before each frame is synchronised: a layer that first draws in this frame hides the child
+        // as the frame reaches the screen.
+        mainConnections_.append(connect(main, &QQuickWindow::afterAnimating, this, &MotionWindow::evaluate,
+                                        Qt::DirectConnection));
         mainConnections_.append(connect(main, &QQuickWindow::beforeSynchronizing, this,
                                         &MotionWindow::onMainSynchronizing, Qt::DirectConnection));
         mainConnections_.append(connect(main, &QQuickWindow::frameSwapped, this,
@@ -259,6 +292,10 @@ void MotionWindow::onChildSwapped() {
     if (phase_ == Phase::Showing) {
         phase_ = Phase::Held;
         setHeld(true);
+    }
+    // Another window of the player over the child makes no frame of the main window.
+    if (windowCovered()) {
+        evaluate();
     }
 }
 

@@ -25,14 +25,21 @@ class MotionFrameMailbox;
 // textures (`frontSource`, `maskSource`), and shows a native child window over the rectangle
 // whose `content` lays the motion over them, step by step, as the main window would. Once the
 // child has drawn, `held` tells the main window to stop its own copy of the motion and the drift
-// clock to gather the main window's slow changes, so it draws only a few frames a second. When `shown` ends, `held` clears first and the child goes once the main window has drawn
-// a frame without the hold, so nothing stale shows. The child takes no input: the pointer reaches
-// the main window through it.
+// clock to gather the main window's slow changes, so it draws only a few frames a second. The
+// child shows only while nothing lies over its rectangle: before every frame of the main window
+// (and on every frame of its own, for the other windows) it asks the scene whether an item drawn
+// after `scope` meets the rectangle, and the application whether another of its windows does
+// (MotionCover). When `shown` ends or something covers it, `held` clears first and the child goes
+// once the main window has drawn that frame without the hold, so nothing stale shows. The child
+// takes no input: the pointer reaches the main window through it.
 class MotionWindow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(quarl::MotionWindowGate* gate READ gate WRITE setGate NOTIFY gateChanged)
+    // The item whose drawing `content` stands for (the card): what it draws after this item is the
+    // child's to draw; the parent item when unset.
+    Q_PROPERTY(QQuickItem* scope READ scope WRITE setScope NOTIFY scopeChanged)
     Q_PROPERTY(QQmlComponent* content READ content WRITE setContent NOTIFY contentChanged)
     Q_PROPERTY(QQuickItem* frontSource READ frontSource WRITE setFrontSource NOTIFY frontSourceChanged)
     Q_PROPERTY(QQuickItem* maskSource READ maskSource WRITE setMaskSource NOTIFY maskSourceChanged)
@@ -47,6 +54,8 @@ public:
     void setShown(bool shown);
     MotionWindowGate* gate() const { return gate_; }
     void setGate(MotionWindowGate* gate);
+    QQuickItem* scope() const { return scope_; }
+    void setScope(QQuickItem* scope);
     QQmlComponent* content() const { return content_; }
     void setContent(QQmlComponent* content);
     QQuickItem* frontSource() const { return front_; }
@@ -65,6 +74,7 @@ public:
 signals:
     void shownChanged();
     void gateChanged();
+    void scopeChanged();
     void contentChanged();
     void frontSourceChanged();
     void maskSourceChanged();
@@ -85,6 +95,9 @@ private:
     };
 
     bool wanted() const;
+    // The rectangle the child takes (or would take) on the screen.
+    QRect globalRect() const;
+    bool windowCovered() const;
     void evaluate();
     void takeFrame();
     void ensureChild();
@@ -97,6 +110,7 @@ private:
 
     bool shown_ = false;
     QPointer<MotionWindowGate> gate_;
+    QPointer<QQuickItem> scope_;
     QPointer<QQmlComponent> content_;
     QPointer<QQuickItem> front_;
     QPointer<QQuickItem> mask_;

@@ -293,6 +293,7 @@ Item {
             width: card.width + 2 * ring.reach
             height: card.height + 2 * ring.reach
             gate: MotionWindowGate
+            scope: card
             frontSource: breath.item ? breath.item.front : null
             maskSource: breath.item ? breath.item.mask : null
             shown: body.breathing && card.poseOpacity === 1 && card.poseScale === 1 && card.turn === 0

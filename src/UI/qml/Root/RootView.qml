@@ -5,7 +5,6 @@
 // The views other parts of the player fill are empty frames at their place, size and layer.
 import QtQuick
 import QtQuick.Window
-import QtQuick.Controls as Controls
 import QuarlPlayer
 
 Item {
@@ -545,27 +544,13 @@ Item {
         onDropped: function (urls) { root.player.queueing.openUrls(urls, true) }
     }
 
-    // The layer the open popups (tooltips) stand in.
-    readonly property Item popupLayer: Controls.Overlay.overlay
-    // A motion window (the playing card's breath) shows over the carousel only while nothing of
-    // this view is laid over it: the layout's bars and buttons, any layer, sheet or popup.
+    // A motion window (the playing card's breath) is made for the carousel in the normal window;
+    // whether anything lies over it there (a bar, a layer, a sheet, a popup, another window) it
+    // asks the scene itself.
     Binding {
         target: MotionWindowGate
         property: "open"
         value: root.mode === "normal" && root.nowPlaying && !root.player.history.showPlayHistory && !root.queueEmpty
-               && !root.player.cards.cardOpen && !root.player.window.isDropTargeted
-               && !root.player.window.videoDropTargeted
-    }
-    Binding {
-        target: MotionWindowGate
-        property: "obstacles"
-        value: [topBar, bar, lyricsToggleFrame, themeButton, cardBlur, shortcutsOverlay, tagEditorLayer,
-                clearHistoryAlert]
-    }
-    Binding {
-        target: MotionWindowGate
-        property: "layers"
-        value: [hudLayer, viewerLayer, dropOverlayLayer, root.popupLayer]
     }
 
     Component.onCompleted: {
