@@ -41,6 +41,8 @@ public:
     bool engineHasHandle = true;
     // Panels, the "screenshotDir" default and the video layer's render (command set A).
     std::shared_ptr<FakePanels::Log> panels = std::make_shared<FakePanels::Log>();
+    // Other panels than the fake (the application's real dialogs).
+    std::function<std::unique_ptr<PanelPort>()> makePanels;
     std::optional<std::string> screenshotDir;
     std::function<std::optional<QImage>(int, int)> snapshotVideo;
     // Background analyses: held in `worker` until a test runs them; the analyses themselves are
@@ -113,7 +115,7 @@ public:
         };
         env.displayAwake = std::make_unique<FakeDisplayAwake>(awake);
         env.places = places;
-        env.panels = std::make_unique<FakePanels>(panels);
+        env.panels = makePanels ? makePanels() : std::make_unique<FakePanels>(panels);
         env.screenshotDirSetting = [this] { return screenshotDir; };
         env.snapshotVideo = [this](int width, int height) -> std::optional<QImage> {
             return snapshotVideo ? snapshotVideo(width, height) : std::nullopt;

@@ -2,6 +2,7 @@
 #include "UI/Items/Kit/DriftClock.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quarl {
 
@@ -20,7 +21,9 @@ void DriftClock::join(DriftTime* user) {
     if (std::find(users_.begin(), users_.end(), user) == users_.end()) {
         users_.push_back(user);
     }
-    seconds_ = since_.nsecsElapsed() / 1e9;
+    if (!frozen_) {
+        seconds_ = since_.nsecsElapsed() / 1e9;
+    }
     user->follow(seconds_);
     if (!timer_.isActive()) {
         timer_.start();
@@ -43,7 +46,25 @@ void DriftClock::releaseGathered() {
     gatherHolds_ = std::max(0, gatherHolds_ - 1);
 }
 
+void DriftClock::freeze() {
+    if (frozen_) {
+        return;
+    }
+    // The last step is a beat for every user, so nothing shows an older moment than the rest.
+    const int holds = std::exchange(gatherHolds_, 0);
+    tick();
+    gatherHolds_ = holds;
+    frozen_ = true;
+}
+
+void DriftClock::thaw() {
+    frozen_ = false;
+}
+
 void DriftClock::tick() {
+    if (frozen_) {
+        return;
+    }
     seconds_ = since_.nsecsElapsed() / 1e9;
     ++ticks_;
     const bool beat = gatherHolds_ == 0 || ticks_ % gatheredEvery == 0;

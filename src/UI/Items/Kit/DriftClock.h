@@ -47,6 +47,13 @@ public:
     void releaseGathered();
     bool gathered() const { return gatherHolds_ > 0; }
 
+    // Holds every user still at one moment, after a last step that reaches them all (the gathered
+    // ones too), until thawed: the screen and the main window drawn alone can then be compared at
+    // the same moment. Ticks change nothing meanwhile.
+    void freeze();
+    void thaw();
+    bool frozen() const { return frozen_; }
+
 signals:
     // Every tick, or every gathered beat while gathered.
     void ticked();
@@ -62,6 +69,7 @@ private:
     double seconds_ = 0;
     long long ticks_ = 0;
     int gatherHolds_ = 0;
+    bool frozen_ = false;
 };
 
 // A view's hold on the drift clock: while `running`, `time` follows the shared clock's seconds at
