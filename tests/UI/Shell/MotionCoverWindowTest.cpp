@@ -165,6 +165,17 @@ struct MotionStage : MainWindowStage {
         DriftClock::shared().thaw();
     }
 
+    // To the second song (with lyrics) or back to the first, as the engine reports it, glided in.
+    void changeTrack(bool toSecond) {
+        if (toSecond) {
+            player->transport()->next();
+        } else {
+            player->transport()->previous();
+        }
+        h.send(fileLoaded((toSecond ? second : first).path()));
+        glide();
+    }
+
     bool activate() {
         ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window->winId())});
         return waitUntil([&] { return QGuiApplication::focusWindow() == window; });
@@ -367,6 +378,26 @@ void closeModal() {
     }
 }
 
+// A modal dialog over the window: compared from inside its loop; the play bar's thumbnail (beside
+// the dialog) shows the same cover as before it opened.
+MotionStage::Comparison dialogKeepsTheCovers(MotionStage& s, const char* name, const char* keys) {
+    QQuickItem* thumb = shownItem(s.window->contentItem(), QStringLiteral("pillCoverImage"));
+    EXPECT_NE(thumb, nullptr) << "no cover in the play bar's thumbnail";
+    const QRect thumbRect = thumb ? sceneRect(thumb).toAlignedRect() : QRect();
+    const QImage before = s.screen().copy(thumbRect);
+    QImage during;
+    const MotionStage::Comparison c = s.compareWhileOpen(
+        QString::fromLatin1(name), [keys] { key(keys); }, modalOpen,
+        [&] {
+            during = s.screen().copy(thumbRect);
+            closeModal();
+        });
+    const Difference thumbDifference = differenceOf(before, during, {}, {});
+    EXPECT_LE(thumbDifference.worst, 2) << name << ": the play bar's thumbnail changed under the dialog by "
+                                        << thumbDifference.worst << " levels (" << thumbDifference.pixels << " pixels)";
+    return c;
+}
+
 const MotionState motionStates[] = {
     {"HUD 已拷贝曲目信息 (Ctrl+Shift+C)",
      [](MotionStage& s) {
@@ -400,16 +431,12 @@ const MotionState motionStates[] = {
      nullptr},
     {"the cover viewer after a track change",
      [](MotionStage& s) {
-         s.player->transport()->next();
-         s.h.send(fileLoaded(s.second.path()));
-         s.glide();
+         s.changeTrack(true);
          return settleAndCompare(s, "viewer-track-change");
      },
      [](MotionStage& s) {
          s.player->viewer()->closeCoverViewer();
-         s.player->transport()->previous();
-         s.h.send(fileLoaded(s.first.path()));
-         s.glide();
+         s.changeTrack(false);
      }},
     {"the loop card", card("card-loop", ParamCard::loop), closeCard},
     {"the speed and pitch card", card("card-speed", ParamCard::speedPitch), closeCard},
@@ -446,20 +473,12 @@ const MotionState motionStates[] = {
      },
      [](MotionStage& s) { s.restPointer(); }},
     {"the jump-to-time dialog (Ctrl+J)",
-     [](MotionStage& s) {
-         return s.compareWhileOpen(QStringLiteral("jump-dialog"), [] { key("ctrl+j"); }, modalOpen, closeModal);
-     },
-     nullptr},
+     [](MotionStage& s) { return dialogKeepsTheCovers(s, "jump-dialog", "ctrl+j"); }, nullptr},
     {"the open dialog (Ctrl+O)",
-     [](MotionStage& s) {
-         return s.compareWhileOpen(QStringLiteral("open-dialog"), [] { key("ctrl+o"); }, modalOpen, closeModal);
-     },
-     nullptr},
+     [](MotionStage& s) { return dialogKeepsTheCovers(s, "open-dialog", "ctrl+o"); }, nullptr},
     {"the lyrics strip",
      [](MotionStage& s) {
-         s.player->transport()->next();
-         s.h.send(fileLoaded(s.second.path()));
-         s.glide();
+         s.changeTrack(true);
          if (!s.player->lyricsControl()->lyricsEnabled()) {
              s.player->lyricsControl()->toggleLyrics();
          }
@@ -475,9 +494,7 @@ const MotionState motionStates[] = {
      },
      [](MotionStage& s) {
          s.player->lyricsControl()->toggleLyrics();
-         s.player->transport()->previous();
-         s.h.send(fileLoaded(s.first.path()));
-         s.glide();
+         s.changeTrack(false);
      }},
     {"the mini window",
      [](MotionStage& s) {
