@@ -162,16 +162,11 @@ void MotionWindow::evaluate() {
                 update();
                 break;
             }
-            // The main window takes the motion back; the child stays over it until the main
-            // window has drawn a frame with it.
-            phase_ = Phase::Releasing;
-            releaseSynced_ = false;
-            releasePending_ = true;
-            update();
+            release(false);
         }
         break;
     case Phase::Releasing:
-        if (want && child_ != nullptr) {
+        if (want && child_ != nullptr && !stale_) {
             releasePending_ = false;
             phase_ = Phase::Showing;
             update();
@@ -179,6 +174,17 @@ void MotionWindow::evaluate() {
         }
         break;
     }
+}
+
+void MotionWindow::release(bool stale) {
+    setHeld(false);
+    // The main window takes the motion back; the child stays over it until the main window has
+    // drawn a frame with it. A stale child is not shown again before a new frame is read.
+    phase_ = Phase::Releasing;
+    stale_ = stale_ || stale;
+    releaseSynced_ = false;
+    releasePending_ = true;
+    update();
 }
 
 void MotionWindow::itemChange(ItemChange change, const ItemChangeData& value) {
@@ -229,8 +235,13 @@ void MotionWindow::takeFrame() {
     if (!next || phase_ == Phase::Off || phase_ == Phase::Releasing) {
         return;
     }
-    // A frame without its still layers (a texture not made yet) is no frame to show.
+    // A frame without its still layers (a texture not made yet) is no frame to show; a child
+    // already shown would go on showing an older picture than the main window's, so it goes and
+    // comes back with the next whole frame.
     if (next->front.isNull() || next->mask.isNull()) {
+        if (phase_ == Phase::Showing || phase_ == Phase::Held) {
+            release(true);
+        }
         return;
     }
     frame_ = std::move(*next);
@@ -331,6 +342,7 @@ void MotionWindow::setHeld(bool held) {
 }
 
 void MotionWindow::dropChild() {
+    stale_ = false;
     if (child_ == nullptr) {
         return;
     }

@@ -106,6 +106,8 @@ private:
     void onMainSynchronizing();
     void onMainSwapped();
     void setHeld(bool held);
+    // Hands the motion back to the main window; `stale`: what the child shows is out of date.
+    void release(bool stale);
     void dropChild();
 
     bool shown_ = false;
@@ -123,6 +125,8 @@ private:
     // Set on the main window's render thread once it has synchronised the release.
     std::atomic<bool> releaseSynced_{false};
     std::atomic<bool> releasePending_{false};
+    // The child's picture is older than the main window's: it is dropped, not shown again.
+    bool stale_ = false;
 };
 
 } // namespace quarl
