@@ -137,7 +137,6 @@ bool MotionWindow::windowCovered() const {
 
 void MotionWindow::evaluate() {
     const bool want = wanted();
-    if (qEnvironmentVariableIsSet("QUARL_DEBUG_COVER")) qWarning() << "EVAL" << this << want << int(phase_) << shown_;
     switch (phase_) {
     case Phase::Off:
         if (want) {
@@ -154,9 +153,9 @@ void MotionWindow::evaluate() {
     case Phase::Showing:
     case Phase::Held:
         if (!want) {
-            setHeld(false);
             // Minimised or hidden, the window draws nothing: nothing shows, the child can go.
             if (window() == nullptr || !onScreen(window())) {
+                setHeld(false);
                 dropChild();
                 phase_ = Phase::Off;
                 update();
