@@ -277,9 +277,13 @@ bool KeyMonitor::textEntryStage(QKeyEvent* event, QWindow* keyWindow, bool& swal
         // The layer goes first, then the focus: a field that saves when it loses focus (a
         // playlist's name) must find its editing already cancelled, or Escape would keep the typed
         // text and then leave the next layer too.
+        // A field of a card that stays open (Escape left a page inside it) keeps the keys: what
+        // is typed next must not reach the player's shortcuts.
         QPointer<QQuickItem> item = qobject_cast<QQuickItem*>(focus);
+        const std::optional<ParamCard> card = player_.cards()->activeCard();
         player_.escapeOnce();
-        if (item) {
+        const bool cardStays = card && player_.cards()->activeCard() == card;
+        if (item && !(cardStays && item->isVisible() && item->isEnabled())) {
             item->setFocus(false);
         }
         swallow = true;

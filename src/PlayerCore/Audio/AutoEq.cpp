@@ -117,8 +117,11 @@ std::vector<Entry> search(const std::vector<Entry>& entries, std::string_view qu
     if (queryWords.empty() || limit == 0) {
         return {};
     }
+    // A name in which every query word is a whole word comes before one in which some word is only
+    // a part of a word: "hd 600" finds "Sennheiser HD 600" before "Takstar HD 6000".
     struct Match {
         const Entry* entry;
+        bool whole;
         bool prefix;
         size_t length;
     };
@@ -127,14 +130,22 @@ std::vector<Entry> search(const std::vector<Entry>& entries, std::string_view qu
         const std::string name = text::lowercased(entry.name);
         const bool all = std::all_of(queryWords.begin(), queryWords.end(),
                                      [&](std::string_view w) { return name.find(w) != std::string::npos; });
-        if (all) {
-            matches.push_back({&entry, startsWith(name, queryWords.front()), 0});
+        if (!all) {
+            continue;
         }
+        const auto nameWords = words(name);
+        const bool whole = std::all_of(queryWords.begin(), queryWords.end(), [&](std::string_view w) {
+            return std::find(nameWords.begin(), nameWords.end(), w) != nameWords.end();
+        });
+        matches.push_back({&entry, whole, startsWith(name, queryWords.front()), 0});
     }
     for (auto& m : matches) {
         m.length = text::graphemeCount(m.entry->name);
     }
     std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+        if (a.whole != b.whole) {
+            return a.whole;
+        }
         if (a.prefix != b.prefix) {
             return a.prefix;
         }
@@ -344,6 +355,14 @@ std::vector<Entry> models(const std::vector<Entry>& entries, std::string_view br
         return a.displaySource() < b.displaySource();
     });
     return out;
+}
+
+int64_t modelCount(const std::vector<Entry>& entries) {
+    std::set<std::string_view> names;
+    for (const auto& entry : entries) {
+        names.insert(entry.name);
+    }
+    return static_cast<int64_t>(names.size());
 }
 
 std::string modelName(const Entry& entry, std::string_view brandName) {

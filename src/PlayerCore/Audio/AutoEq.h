@@ -69,6 +69,9 @@ std::string letter(std::string_view brand);
 BrandIndex brandIndex(const std::vector<Entry>& entries);
 // The entries of one brand (compared lower-cased), in natural name order, then by display source.
 std::vector<Entry> models(const std::vector<Entry>& entries, std::string_view brand);
+// The number of models among the entries: distinct names (one model measured by several sources
+// counts once). Both the brand list and a brand's page count with it.
+int64_t modelCount(const std::vector<Entry>& entries);
 // The model name without the brand and one space, when it begins so (ignoring case).
 std::string modelName(const Entry& entry, std::string_view brand);
 

@@ -111,6 +111,50 @@ TEST(AutoEqIndex, SearchOrder) {
     EXPECT_TRUE(AutoEq::search(entries, "oratory", 60).empty()); // only the name is searched
 }
 
+TEST(AutoEqIndex, AQueryOfWholeWordsFindsTheModelBeforeLongerNumbers) {
+    const std::vector<Entry> entries = {
+        Entry("Takstar HD 6000", "s", "takstar"),       Entry("Sennheiser HD 600 (2020)", "s", "hd600-2020"),
+        Entry("Sennheiser HD 600", "s", "hd600"),      Entry("Koss HD 600 Pro X", "s", "koss"),
+        Entry("Sennheiser HD 6XX", "s", "hd6xx"),      Entry("Apple AirPods Pro 2", "s", "pro2"),
+        Entry("Apple AirPods Pro", "s", "pro"),
+    };
+    struct Case {
+        const char* query;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        // Names holding every word whole first (shorter first), then those holding a part of a word.
+        {"HD 600", {"hd600", "koss", "hd600-2020", "takstar"}},
+        {"hd  600 ", {"hd600", "koss", "hd600-2020", "takstar"}},
+        {"sennheiser hd 600", {"hd600", "hd600-2020"}},
+        {"AirPods Pro", {"pro", "pro2"}},
+        // Only parts of words: the order by the first word and length stays.
+        {"hd 6", {"takstar", "hd600", "koss", "hd6xx", "hd600-2020"}},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string> found;
+        for (const auto& e : AutoEq::search(entries, test.query, 60)) {
+            found.push_back(e.path);
+        }
+        EXPECT_EQ(found, test.order) << test.query;
+    }
+}
+
+TEST(AutoEqIndex, ABrandCountsItsModelsAsItsPageDoes) {
+    // One model measured by two sources counts once, in the brand list and on the brand's page.
+    const std::vector<Entry> entries = {
+        Entry("Sony WH-1000XM4", "oratory1990", "a"), Entry("Sony WH-1000XM4", "crinacle", "b"),
+        Entry("Sony MDR-7506", "oratory1990", "c"),   Entry("AKG K371", "crinacle", "d"),
+    };
+    const auto index = AutoEq::brandIndex(entries);
+    ASSERT_FALSE(index.major.empty());
+    EXPECT_EQ(index.major.front().name, "Sony");
+    EXPECT_EQ(index.major.front().count, 2);
+    EXPECT_EQ(AutoEq::modelCount(AutoEq::models(entries, "Sony")), index.major.front().count);
+    EXPECT_EQ(AutoEq::models(entries, "Sony").size(), 3u) << "every measurement stays a row";
+    EXPECT_EQ(AutoEq::modelCount({}), 0);
+}
+
 TEST(AutoEqIndex, JsonForm) {
     const Entry plain("A", "s", "p");
     const nlohmann::json json = plain;

@@ -355,10 +355,12 @@ TEST_F(AutoEqCard, ShippedIndexIsSearchedAndAnEmptySearchSaysSo) {
     // Within the open Sony brand: its model count, then a narrowing that finds nothing.
     CardsStage::click(at("searchClear"));
     ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqQuery().empty() && brandRow(QStringLiteral("Sony")); }));
+    // Counted as the brand list counts: a model measured by several sources once.
+    const int64_t sonyModels = AutoEq::modelCount(AutoEq::models(entries, "Sony"));
+    EXPECT_GT(sonyModels, 100);
+    EXPECT_EQ(brandRow(QStringLiteral("Sony"))->property("count").toLongLong(), sonyModels);
     CardsStage::click(at(brandRow(QStringLiteral("Sony"))));
     ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqBrand() == std::optional<std::string>("Sony"); }));
-    const size_t sonyModels = AutoEq::models(entries, "Sony").size();
-    EXPECT_GT(sonyModels, 100u);
     ASSERT_TRUE(waitUntil([&] {
         return CardsStage::property(s.item("autoEqBrandCount"), "text").toString() ==
                QString::number(sonyModels) + QString::fromUtf8(" 款");

@@ -95,6 +95,10 @@ void AutoEqCardModel::refresh() {
         rows_ = std::move(rows);
         rowsTrim_ = std::move(trim);
         rowValues_.setRows(rowsOf(rows_, rowsTrim_));
+        if (const int count = static_cast<int>(AutoEq::modelCount(rows_)); count != modelCount_) {
+            modelCount_ = count;
+            emit modelCountChanged();
+        }
     }
     if (form != listForm_) {
         listForm_ = form;

@@ -35,6 +35,9 @@ class AutoEqCardModel : public QObject {
     // recent headphones and the brand browser).
     Q_PROPERTY(QString listForm READ listForm NOTIFY listFormChanged)
     Q_PROPERTY(quarl::AutoEqEntryRowsModel* rows READ rows CONSTANT)
+    // The number of models among `rows` (a model measured by several sources counts once), as the
+    // brand list counts them.
+    Q_PROPERTY(int modelCount READ modelCount NOTIFY modelCountChanged)
     Q_PROPERTY(quarl::AutoEqEntryRowsModel* recentRows READ recentRows CONSTANT)
     Q_PROPERTY(int recentCount READ recentCount NOTIFY recentRowsChanged)
     // One row per brand: the popular ones under "major", then every brand under its letter.
@@ -61,6 +64,7 @@ public:
     QString brand() const { return brand_; }
     QString listForm() const { return listForm_; }
     AutoEqEntryRowsModel* rows() { return &rowValues_; }
+    int modelCount() const { return modelCount_; }
     AutoEqEntryRowsModel* recentRows() { return &recentValues_; }
     int recentCount() const { return static_cast<int>(recent_.size()); }
     AutoEqBrandRowsModel* brandRows() { return &brandValues_; }
@@ -96,6 +100,7 @@ signals:
     void queryChanged();
     void brandChanged();
     void listFormChanged();
+    void modelCountChanged();
     void recentRowsChanged();
     void brandIndexChanged();
     void selectionChanged();
@@ -112,6 +117,7 @@ private:
     std::vector<AutoEq::Entry> rows_;
     std::optional<std::string> rowsTrim_;
     AutoEqEntryRowsModel rowValues_;
+    int modelCount_ = 0;
     std::vector<AutoEq::Entry> recent_;
     AutoEqEntryRowsModel recentValues_;
     std::optional<AutoEq::BrandIndex> brandIndex_;

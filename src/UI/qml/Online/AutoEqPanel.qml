@@ -213,153 +213,177 @@ QuarlSurface {
             }
         }
 
-        // The list area: an open brand's models, the search results, or recent headphones and brands.
-        Loader {
-            id: brandArea
-            objectName: "autoEqBrandArea"
+        // The list area keeps one height while the index is loaded, whichever form it shows (the
+        // brand list, a brand's page or a few search results): the card stands on the play bar,
+        // so a list that shrank would pull the card's top, its search field and its buttons down
+        // under the pointer.
+        Item {
+            id: listArea
+            objectName: "autoEqListArea"
             width: parent.width
-            active: cardModel.listForm === "brand"
-            visible: active
-            sourceComponent: Column {
+            readonly property real recentHeight: cardModel.recentCount > 0
+                ? recentCaptionMetrics.height + 12 + Math.min(cardModel.recentCount, 3) * 36 + 12 : 0
+            height: cardModel.hasBrandIndex ? Math.max(recentHeight + 360, 28 + 12 + 360) : forms.implicitHeight
+            visible: height > 0
+            FontMetrics {
+                id: recentCaptionMetrics
+                font.pixelSize: Math.round(11.5)
+            }
+
+            Column {
+                id: forms
+                width: parent.width
                 spacing: 12
-                Row {
-                    height: 28
-                    spacing: 8
-                    AutoEqRowButton {
-                        objectName: "autoEqBack"
-                        width: backLabel.width + 20
+
+            // The list area: an open brand's models, the search results, or recent headphones and brands.
+            Loader {
+                id: brandArea
+                objectName: "autoEqBrandArea"
+                width: forms.width
+                active: cardModel.listForm === "brand"
+                visible: active
+                sourceComponent: Column {
+                    spacing: 12
+                    Row {
                         height: 28
-                        look: panel.cardLook
-                        help: "回到品牌列表（Esc）"
-                        onClicked: cardModel.backToBrands()
-                        Row {
-                            id: backLabel
-                            x: 10
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 4
-                            Symbol {
+                        spacing: 8
+                        AutoEqRowButton {
+                            objectName: "autoEqBack"
+                            width: backLabel.width + 20
+                            height: 28
+                            look: panel.cardLook
+                            help: "回到品牌列表（Esc）"
+                            onClicked: cardModel.backToBrands()
+                            Row {
+                                id: backLabel
+                                x: 10
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: "chevron.backward"
-                                size: 11
-                                color: panel.cardLook.ink
-                            }
-                            CardText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "品牌"
-                                font.pixelSize: Math.round(12.5)
-                                font.weight: Font.Medium
+                                spacing: 4
+                                Symbol {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "chevron.backward"
+                                    size: 11
+                                    color: panel.cardLook.ink
+                                }
+                                CardText {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: "品牌"
+                                    font.pixelSize: Math.round(12.5)
+                                    font.weight: Font.Medium
+                                }
                             }
                         }
+                        CardText {
+                            objectName: "autoEqBrandTitle"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: cardModel.brand
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                            font.letterSpacing: 0.3
+                        }
+                        CardText {
+                            objectName: "autoEqBrandCount"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: cardModel.modelCount + " 款"
+                            opacity: 0.5
+                            font.pixelSize: Math.round(11.5)
+                        }
                     }
-                    CardText {
-                        objectName: "autoEqBrandTitle"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: cardModel.brand
-                        font.pixelSize: 14
-                        font.weight: Font.DemiBold
-                        font.letterSpacing: 0.3
+                    AutoEqModelList {
+                        objectName: "autoEqBrandModels"
+                        width: brandArea.width
+                        // A narrowing that leaves nothing gives its place to the no-results line.
+                        height: cardModel.rows.count === 0 && cardModel.query !== "" ? 0 : 360
+                        visible: height > 0
+                        look: panel.cardLook
+                        card: cardModel
+                        accent: panel.accent
+                        model: panel.card.rows
+                        onChosen: (row) => panel.card.selectRow(row)
                     }
+                }
+                onLoaded: enterFromTrailing.restart()
+                ParallelAnimation {
+                    id: enterFromTrailing
+                    NumberAnimation { target: brandArea.item; property: "x"; from: 24; to: 0; duration: Motion.panelDuration; easing: Motion.panel }
+                    NumberAnimation { target: brandArea.item; property: "opacity"; from: 0; to: 1; duration: Motion.panelDuration; easing: Motion.panel }
+                }
+            }
+
+            AutoEqModelList {
+                objectName: "autoEqResults"
+                visible: cardModel.listForm === "search"
+                width: forms.width
+                height: visible ? Math.min(cardModel.rows.count * 36, 360) : 0
+                look: panel.cardLook
+                card: cardModel
+                accent: panel.accent
+                model: visible ? panel.card.rows : []
+                onChosen: (row) => panel.card.selectRow(row)
+            }
+            // A search that finds nothing says so, in the place its rows would take: over the whole
+            // index, or within the open brand.
+            CardText {
+                objectName: "autoEqNoResults"
+                visible: (cardModel.listForm === "search" || cardModel.listForm === "brand")
+                         && cardModel.query !== "" && cardModel.rows.count === 0
+                width: forms.width
+                height: visible ? 36 : 0
+                verticalAlignment: Text.AlignVCenter
+                leftPadding: 12
+                elide: Text.ElideRight
+                opacity: 0.7
+                font.pixelSize: 13
+                text: (cardModel.listForm === "brand" ? "在 " + cardModel.brand + " 中" : "")
+                      + "没有找到「" + cardModel.query + "」"
+            }
+
+            Loader {
+                id: browseArea
+                objectName: "autoEqBrowseArea"
+                width: forms.width
+                active: cardModel.listForm === "browse"
+                visible: active
+                sourceComponent: Column {
+                    spacing: 12
                     CardText {
-                        objectName: "autoEqBrandCount"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: cardModel.rows.count + " 款"
-                        opacity: 0.5
+                        visible: cardModel.recentCount > 0
+                        text: "最近用过"
+                        opacity: 0.54
                         font.pixelSize: Math.round(11.5)
+                        font.weight: Font.Medium
+                        font.letterSpacing: 0.4
+                    }
+                    AutoEqModelList {
+                        objectName: "autoEqRecent"
+                        visible: cardModel.recentCount > 0
+                        width: browseArea.width
+                        height: Math.min(cardModel.recentCount, 3) * 36
+                        interactive: false
+                        look: panel.cardLook
+                        card: cardModel
+                        accent: panel.accent
+                        model: panel.card.recentRows
+                        onChosen: (row) => panel.card.selectRecent(row)
+                    }
+                    AutoEqBrandBrowser {
+                        id: browser
+                        objectName: "autoEqBrowser"
+                        visible: cardModel.hasBrandIndex
+                        width: browseArea.width
+                        height: visible ? 360 : 0
+                        look: panel.cardLook
+                        card: cardModel
+                        accent: panel.accent
                     }
                 }
-                AutoEqModelList {
-                    objectName: "autoEqBrandModels"
-                    width: brandArea.width
-                    // A narrowing that leaves nothing gives its place to the no-results line.
-                    height: cardModel.rows.count === 0 && cardModel.query !== "" ? 0 : 360
-                    visible: height > 0
-                    look: panel.cardLook
-                    card: cardModel
-                    accent: panel.accent
-                    model: panel.card.rows
-                    onChosen: (row) => panel.card.selectRow(row)
+                onLoaded: enterFromLeading.restart()
+                ParallelAnimation {
+                    id: enterFromLeading
+                    NumberAnimation { target: browseArea.item; property: "x"; from: -24; to: 0; duration: Motion.panelDuration; easing: Motion.panel }
+                    NumberAnimation { target: browseArea.item; property: "opacity"; from: 0; to: 1; duration: Motion.panelDuration; easing: Motion.panel }
                 }
             }
-            onLoaded: enterFromTrailing.restart()
-            ParallelAnimation {
-                id: enterFromTrailing
-                NumberAnimation { target: brandArea.item; property: "x"; from: 24; to: 0; duration: Motion.panelDuration; easing: Motion.panel }
-                NumberAnimation { target: brandArea.item; property: "opacity"; from: 0; to: 1; duration: Motion.panelDuration; easing: Motion.panel }
-            }
-        }
-
-        AutoEqModelList {
-            objectName: "autoEqResults"
-            visible: cardModel.listForm === "search"
-            width: parent.width
-            height: visible ? Math.min(cardModel.rows.count * 36, 360) : 0
-            look: panel.cardLook
-            card: cardModel
-            accent: panel.accent
-            model: visible ? panel.card.rows : []
-            onChosen: (row) => panel.card.selectRow(row)
-        }
-        // A search that finds nothing says so, in the place its rows would take: over the whole
-        // index, or within the open brand.
-        CardText {
-            objectName: "autoEqNoResults"
-            visible: (cardModel.listForm === "search" || cardModel.listForm === "brand")
-                     && cardModel.query !== "" && cardModel.rows.count === 0
-            width: parent.width
-            height: visible ? 36 : 0
-            verticalAlignment: Text.AlignVCenter
-            leftPadding: 12
-            elide: Text.ElideRight
-            opacity: 0.7
-            font.pixelSize: 13
-            text: (cardModel.listForm === "brand" ? "在 " + cardModel.brand + " 中" : "")
-                  + "没有找到「" + cardModel.query + "」"
-        }
-
-        Loader {
-            id: browseArea
-            objectName: "autoEqBrowseArea"
-            width: parent.width
-            active: cardModel.listForm === "browse"
-            visible: active
-            sourceComponent: Column {
-                spacing: 12
-                CardText {
-                    visible: cardModel.recentCount > 0
-                    text: "最近用过"
-                    opacity: 0.54
-                    font.pixelSize: Math.round(11.5)
-                    font.weight: Font.Medium
-                    font.letterSpacing: 0.4
-                }
-                AutoEqModelList {
-                    objectName: "autoEqRecent"
-                    visible: cardModel.recentCount > 0
-                    width: browseArea.width
-                    height: Math.min(cardModel.recentCount, 3) * 36
-                    interactive: false
-                    look: panel.cardLook
-                    card: cardModel
-                    accent: panel.accent
-                    model: panel.card.recentRows
-                    onChosen: (row) => panel.card.selectRecent(row)
-                }
-                AutoEqBrandBrowser {
-                    id: browser
-                    objectName: "autoEqBrowser"
-                    visible: cardModel.hasBrandIndex
-                    width: browseArea.width
-                    height: visible ? 360 : 0
-                    look: panel.cardLook
-                    card: cardModel
-                    accent: panel.accent
-                }
-            }
-            onLoaded: enterFromLeading.restart()
-            ParallelAnimation {
-                id: enterFromLeading
-                NumberAnimation { target: browseArea.item; property: "x"; from: -24; to: 0; duration: Motion.panelDuration; easing: Motion.panel }
-                NumberAnimation { target: browseArea.item; property: "opacity"; from: 0; to: 1; duration: Motion.panelDuration; easing: Motion.panel }
             }
         }
     }

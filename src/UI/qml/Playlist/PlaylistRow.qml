@@ -36,6 +36,11 @@ Item {
 
     height: frame.height + 4
 
+    // Whether a point (in `item`'s coordinates) lies on the item's rectangle.
+    function flipTarget(p, item) {
+        return item.visible && p.x >= 0 && p.y >= 0 && p.x <= item.width && p.y <= item.height
+    }
+
     Rectangle {
         id: frame
         x: 8
@@ -51,7 +56,10 @@ Item {
         Behavior on scale { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
         Behavior on height { NumberAnimation { duration: Motion.liftDuration; easing: Motion.lift } }
 
-        // Hover, double click and the drag of the whole row.
+        // Hover, clicks and the drag of the whole row. A click on the thumbnail or the title turns
+        // the row over only once the double click has failed to come, so a double click there
+        // plays without turning the row first. Presses on the back face reach this area too: they
+        // belong to the back, so a press made while the row was turned counts for nothing here.
         MouseArea {
             id: mouse
             anchors.fill: parent
@@ -60,16 +68,21 @@ Item {
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             property real pressY: 0
             property bool dragging: false
+            property bool dragged: false
+            property bool pressFlipped: false
+            property bool clickFlipped: false
             onEntered: row.hoverChanged(row.path, true)
             onExited: row.hoverChanged(row.path, false)
             onPressed: event => {
                 pressY = event.y
                 dragging = false
+                dragged = false
+                pressFlipped = row.flipped
                 if (event.button === Qt.RightButton) row.menuRequested(row.path)
             }
             onPositionChanged: event => {
                 if (!pressed || row.flipped || !(pressedButtons & Qt.LeftButton)) return
-                if (!dragging && Math.abs(event.y - pressY) > 6) dragging = true
+                if (!dragging && Math.abs(event.y - pressY) > 6) dragging = dragged = true
                 if (dragging) row.dragMoved(row.path, mapToItem(null, event.x, event.y))
             }
             onReleased: event => {
@@ -79,7 +92,22 @@ Item {
                 }
             }
             onCanceled: dragging = false
-            onDoubleClicked: event => { if (event.button === Qt.LeftButton && !row.flipped) row.rows.activate(row.path) }
+            onClicked: event => {
+                clickFlipped = pressFlipped
+                if (event.button !== Qt.LeftButton || pressFlipped || dragged) return
+                if (row.flipTarget(mapToItem(thumb, event.x, event.y), thumb)
+                        || row.flipTarget(mapToItem(titleText, event.x, event.y), titleText))
+                    flipLater.restart()
+            }
+            onDoubleClicked: event => {
+                flipLater.stop()
+                if (event.button === Qt.LeftButton && !clickFlipped && !row.flipped) row.rows.activate(row.path)
+            }
+        }
+        Timer {
+            id: flipLater
+            interval: Qt.styleHints.mouseDoubleClickInterval
+            onTriggered: if (!row.flipped) row.player.covers.toggleProperties(row.path)
         }
 
         // The front.
@@ -152,9 +180,6 @@ Item {
                         size: 11
                     }
                 }
-                TapHandler {
-                    onSingleTapped: row.player.covers.toggleProperties(row.path)
-                }
             }
             Column {
                 id: texts
@@ -181,6 +206,7 @@ Item {
                         opacity: 0.6
                     }
                     Text {
+                        id: titleText
                         objectName: "rowTitle"
                         width: Math.min(implicitWidth, parent.width - (row.isVideo ? 16 : 0) - (row.isRemote ? 16 : 0))
                         text: row.title
@@ -189,9 +215,6 @@ Item {
                         font.pixelSize: 13
                         font.weight: row.isCurrent ? Font.Bold : Font.Medium
                         elide: Text.ElideRight
-                        TapHandler {
-                            onSingleTapped: row.player.covers.toggleProperties(row.path)
-                        }
                     }
                 }
                 Text {

@@ -26,12 +26,16 @@ Item {
         onTapped: back.player.covers.closeProperties()
     }
 
-    // A label and its value.
+    // A label and its value. A long value is cut in the middle; it can still be selected and
+    // copied whole: while a part of it is selected the whole text shows, from its start. A plain
+    // click on a value turns the row back as anywhere else on the face, once it is clear that no
+    // double click (selecting a word) follows; Escape in a value turns it back too.
     component FactRow: Row {
         id: line
         property string label
         property string value
         required property KitLook look
+        required property PlayerController player
         spacing: 10
         Text {
             width: 56
@@ -42,17 +46,47 @@ Item {
             font.pixelSize: 11
             elide: Text.ElideRight
         }
-        TextEdit {
-            width: parent.width - 66
-            text: line.value
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            color: line.look.ink
-            font.pixelSize: Math.round(11.5)
-            font.weight: Font.Medium
-            wrapMode: TextEdit.NoWrap
-            clip: true
+        Item {
+            width: Math.max(0, line.width - 66)
+            height: valueEdit.implicitHeight
+            Text {
+                objectName: "factValue"
+                anchors.fill: parent
+                visible: valueEdit.selectedText.length === 0
+                text: line.value
+                textFormat: Text.PlainText
+                color: line.look.ink
+                font: valueEdit.font
+                elide: Text.ElideMiddle
+            }
+            TextEdit {
+                id: valueEdit
+                objectName: "factValueEdit"
+                anchors.fill: parent
+                opacity: selectedText.length > 0 ? 1 : 0
+                text: line.value
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                color: line.look.ink
+                selectionColor: line.look.accent
+                font.pixelSize: Math.round(11.5)
+                font.weight: Font.Medium
+                wrapMode: TextEdit.NoWrap
+                clip: true
+                Keys.onEscapePressed: line.player.covers.closeProperties()
+                TapHandler {
+                    onTapped: {
+                        if (tapCount === 1) turnBack.restart()
+                        else turnBack.stop()
+                    }
+                }
+                Timer {
+                    id: turnBack
+                    interval: Qt.styleHints.mouseDoubleClickInterval
+                    onTriggered: if (valueEdit.selectedText.length === 0) line.player.covers.closeProperties()
+                }
+            }
         }
     }
     // The lines, or the placeholder line alone while it is shown.
@@ -70,6 +104,7 @@ Item {
                 required property factLine modelData
                 width: grid.width
                 look: grid.look
+                player: back.player
                 label: modelData.label
                 value: modelData.value
             }
@@ -78,6 +113,7 @@ Item {
             visible: grid.placeholderShown
             width: grid.width
             look: grid.look
+            player: back.player
             label: grid.placeholderLabel
             value: grid.placeholderValue
         }
