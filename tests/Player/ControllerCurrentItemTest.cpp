@@ -52,7 +52,7 @@ struct Path {
     bool plays;            // playing afterwards
     bool keepsLift;        // a lifted card stays lifted
     bool clearsFailedMark; // chosen by the user: b's failed mark is forgotten
-    bool notesHistory;     // the play history notes b
+    bool notesHistory;     // the play history notes b once its file has loaded
 };
 
 const Path paths[] = {
@@ -93,8 +93,8 @@ TEST(ControllerCurrentItem, EveryWayOfMakingAnItemCurrentSharesItsSteps) {
         EXPECT_EQ(c.window()->isLifted(), path.keepsLift);
         EXPECT_EQ(c.transport()->failedToPlay(q.id(1)), !path.clearsFailedMark);
         EXPECT_EQ(c.transport()->isPlaying(), path.plays);
-        EXPECT_EQ(c.history()->playHistory().items.size(), history + (path.notesHistory ? 1 : 0));
         if (path.engineLoads) {
+            EXPECT_EQ(c.history()->playHistory().items.size(), history) << "noted before its file loaded";
             ASSERT_EQ(e.loads.size(), 1u);
             EXPECT_EQ(e.loads[0].target, q.files[1].path());
             EXPECT_EQ(e.loads[0].mode, "replace");
@@ -114,6 +114,7 @@ TEST(ControllerCurrentItem, EveryWayOfMakingAnItemCurrentSharesItsSteps) {
         if (path.engineLoads) {
             q.h.send(fileLoaded(q.files[1].path()));
         }
+        EXPECT_EQ(c.history()->playHistory().items.size(), history + (path.notesHistory ? 1 : 0));
         ASSERT_FALSE(q.h.nowPlaying->updates.empty());
         EXPECT_EQ(q.h.nowPlaying->updates.back().itemId, q.id(1));
         q.settle();

@@ -82,16 +82,60 @@ TEST(ControllerEvents, ForeignFileStillRefreshesDurationTracksAndLookahead) {
     EXPECT_TRUE(e.appended(p.files[1].path()));
 }
 
-TEST(ControllerEvents, TheFirstOfTwoEqualPathsWins) {
-    Harness h;
-    auto& c = h.make();
-    Url a = h.file("music/a.mp3");
-    h.file("music/b.mp3");
-    openAndWait(c, {h.file("music/list.m3u8", "a.mp3\nb.mp3\na.mp3\n")}, true);
-    ASSERT_EQ(c.queue().items().size(), 3u);
-    c.transport()->play(1, 0.0);
-    h.send(fileLoaded(a.path()));
-    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
+// One file queued twice (a, b, a, c): the engine's move to the look-ahead after b reaches the copy
+// appended behind b, not the first row with that path, and a failure of that copy walks on from
+// where it stands. The copy reached keeps its place as the session's current row.
+TEST(ControllerEvents, TwoCopiesOfOneFileAreTheRowsTheEngineWasGiven) {
+    struct Case {
+        const char* name;
+        bool fails; // the look-ahead copy of a fails to open
+    };
+    for (const Case test : {Case{"advance", false}, Case{"failure", true}}) {
+        SCOPED_TRACE(test.name);
+        Harness h;
+        auto& c = h.make();
+        Url a = h.file("music/a.mp3");
+        Url b = h.file("music/b.mp3");
+        Url cc = h.file("music/c.mp3");
+        openAndWait(c, {h.file("music/list.m3u8", "a.mp3\nb.mp3\na.mp3\nc.mp3\n")}, true);
+        ASSERT_EQ(c.queue().items().size(), 4u);
+        h.engine->doubles["duration"] = 200;
+        h.engine->doubles["time-pos"] = 0;
+        c.transport()->play(1, 0.0);
+        h.send(fileLoaded(b.path()));
+        ASSERT_TRUE(h.engine->appended(a.path()));
+        c.transport()->handle(property("time-pos", 150));
+        h.frames.frame(1.0 / 120, h.clock.now()); // the clock shows the reported position
+        h.engine->clearRecords();
+        if (!test.fails) {
+            h.send(fileLoaded(a.path()));
+            EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(2));
+            EXPECT_TRUE(h.engine->loads.empty()) << "the engine already plays it";
+            EXPECT_TRUE(h.engine->appended(cc.path()));
+            EXPECT_EQ(c.session().resume.position(TransportControl::fileKey(MediaItem(b))),
+                      std::optional<double>(150))
+                << "b, the row left, keeps its place";
+            ASSERT_FALSE(c.history()->playHistory().items.empty());
+            EXPECT_EQ(c.history()->playHistory().items.front().path, a.path());
+            // Quit 40 s into the second copy; the next launch resumes that copy there.
+            c.transport()->seekTo(40);
+            c.saveNow();
+            h.controller.reset();
+            h.prefs.setText("startupMode", "resume");
+            auto& again = h.make();
+            EXPECT_EQ(again.queue().currentIndex(), std::optional<int>(2));
+            EXPECT_DOUBLE_EQ(again.transport()->position(), 40);
+        } else {
+            h.send(endFile("eof"));
+            h.send(endFile("error"));
+            h.engine->flags["idle-active"] = true;
+            h.send(idle());
+            EXPECT_TRUE(c.transport()->failedToPlay(MediaItem(a).id()));
+            ASSERT_EQ(h.engine->loads.size(), 1u) << "the walk goes on after the copy that failed";
+            EXPECT_EQ(h.engine->loads[0].target, cc.path());
+            EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(3));
+        }
+    }
 }
 
 TEST(ControllerEvents, RepeatOneAndASingleItemOnRepeatAllLoopTheFile) {

@@ -51,6 +51,7 @@ TEST(ControllerHistory, ClearingAsksFirstOnlyWhenThereIsSomethingToClear) {
     c.history()->promptClearPlayHistory();
     EXPECT_FALSE(c.history()->asksClearPlayHistory());
     openAndWait(c, {h.file("a.mp3")}, true);
+    h.send(fileLoaded(h.path("a.mp3").string()));
     ASSERT_EQ(c.history()->playHistory().items.size(), 1u);
     c.history()->promptClearPlayHistory();
     EXPECT_TRUE(c.history()->asksClearPlayHistory());
@@ -91,4 +92,32 @@ TEST(ControllerHistory, ReplayPlaysTheQueuedItemAddsAMissingOneAndRefusesAGoneFi
     c.history()->replayFromHistory(PlayHistoryItem(stream, "live", std::nullopt, now));
     EXPECT_EQ(c.queue().count(), 4);
     EXPECT_EQ(c.current()->url, stream);
+}
+
+// The history notes what began to play, not what failed to open: an item started by hand and one
+// the walk past that failure started in its turn are noted only once the engine has loaded a file.
+TEST(ControllerHistory, AFileThatFailsToOpenIsNeverNoted) {
+    Harness h;
+    auto& c = h.make();
+    std::vector<Url> files{h.file("good.mp3"), h.file("bad-1.mp3"), h.file("bad-2.mp3"), h.file("last.mp3")};
+    openAndWait(c, files, false);
+    auto& e = *h.engine;
+    // Each failure ends the file with an error, and the engine goes idle.
+    const auto fails = [&] {
+        e.flags["idle-active"] = false;
+        h.send(endFile("error"));
+        e.flags["idle-active"] = true;
+        h.send(idle());
+    };
+    c.transport()->play(1, 0.0);
+    fails();
+    ASSERT_FALSE(e.loads.empty());
+    ASSERT_EQ(e.loads.back().target, files[2].path()) << "the walk started the next damaged file";
+    fails();
+    ASSERT_EQ(e.loads.back().target, files[3].path());
+    EXPECT_TRUE(c.history()->playHistory().items.empty()) << "a file that failed to open was noted";
+    e.flags["idle-active"] = false;
+    h.send(fileLoaded(files[3].path()));
+    ASSERT_EQ(c.history()->playHistory().items.size(), 1u);
+    EXPECT_EQ(c.history()->playHistory().items.front().path, files[3].path());
 }

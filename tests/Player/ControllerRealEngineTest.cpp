@@ -1,5 +1,6 @@
 // The controller driving the real libmpv engine, with PCM output to a file instead of a sound card.
 #include "Support/ControllerHarness.h"
+#include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
 #include "Support/TestWav.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <sys/stat.h>
@@ -561,7 +563,8 @@ TEST(ControllerRealEngine, OddFilesUnderRepeatAllPlayRoundAndTheEngineStillShuts
 }
 
 // Every song that begins to play is noted in the history, however it started: by hand, by the
-// engine's gapless advance, past a damaged file, and again after repeat-all wraps the queue.
+// engine's gapless advance, past a damaged file, and again after repeat-all wraps the queue. The
+// damaged file, which never plays, is not.
 TEST(ControllerRealEngine, EverySongThatPlaysIsNotedInTheHistory) {
     RealEngine r;
     for (const char* name : {"one.wav", "two.wav", "three.wav"}) {
@@ -587,10 +590,75 @@ TEST(ControllerRealEngine, EverySongThatPlaysIsNotedInTheHistory) {
     ASSERT_TRUE(waitFor([&] { return std::count(loaded.begin(), loaded.end(), files[0].path()) >= 3; }, 60000))
         << "the queue stalled after " << loaded.size() << " loads";
     r.mpv->shutdown();
-    // Each load was noted once (a note comes as its item starts, before the engine's load). The
-    // damaged file never loads; it is noted only when it was handed to the engine with "replace".
-    std::erase(noted, files[1].path());
-    ASSERT_GE(noted.size(), loaded.size());
-    noted.resize(loaded.size());
+    // Each load was noted once, as it loaded; the damaged file never loads and is never noted.
     EXPECT_EQ(noted, loaded);
+}
+
+// The same file more than once in the queue, side by side or apart: each copy plays in its turn
+// and the queue ends after its last row; a damaged file queued twice is passed over where each copy
+// stands. The history notes each song that played, the latest first, and never the damaged file.
+TEST(ControllerRealEngine, TheSameFileTwiceInTheQueuePlaysEachCopyInItsTurn) {
+    struct Case {
+        const char* queue;      // "x" is a damaged file
+        std::vector<int> plays; // the rows that play, in order
+    };
+    const Case cases[] = {
+        {"a a b", {0, 1, 2}},
+        {"s1 s1 a b", {0, 1, 2, 3}},
+        {"s1 a s1 b", {0, 1, 2, 3}},
+        {"x a x b", {1, 3}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.queue);
+        RealEngine r;
+        ASSERT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=16000",
+                                     r.h.path("a.flac").string()}));
+        ASSERT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=frequency=660:duration=1:sample_rate=16000",
+                                     r.h.path("b.flac").string()}));
+        ASSERT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=frequency=550:duration=1:sample_rate=16000",
+                                     r.h.path("s1.flac").string()}));
+        std::ofstream(r.h.path("x.flac"), std::ios::binary) << std::string(4096, '\x5a');
+        std::vector<Url> files;
+        std::istringstream names(test.queue);
+        for (std::string name; names >> name;) {
+            files.push_back(Url::fromFilePath(r.h.path(name + ".flac").string()));
+        }
+        auto& c = r.make("", true);
+        ASSERT_NE(r.mpv->handle(), nullptr);
+        c.transport()->cycleRepeat();
+        c.transport()->cycleRepeat(); // repeat off: the queue ends after its last row
+        // The rows told played, and the files the engine loaded (a copy played again loads again).
+        std::vector<int> played;
+        size_t loads = 0;
+        QObject::connect(c.transport(), &TransportControl::itemPlayed,
+                         [&](int index, const MediaItem&) { played.push_back(index); });
+        QObject::connect(c.transport(), &TransportControl::fileLoaded, [&] { ++loads; });
+        openAndWait(c, files, true);
+        ASSERT_EQ(c.queue().count(), static_cast<int>(files.size())) << "every copy is queued";
+        // Ends with the queue, or as soon as a row plays or loads once too often.
+        const bool ended = waitFor(
+            [&] {
+                return !c.transport()->isPlaying() || loads > test.plays.size() ||
+                       played.size() > test.plays.size();
+            },
+            60000);
+        r.mpv->shutdown();
+        EXPECT_TRUE(ended) << "playback never ended";
+        EXPECT_EQ(loads, test.plays.size());
+        EXPECT_EQ(played, test.plays);
+        EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(test.plays.back()));
+        // Latest first, each song once.
+        std::vector<std::string> noted;
+        for (const auto& entry : c.history()->playHistory().items) {
+            noted.push_back(entry.path);
+        }
+        std::vector<std::string> wanted;
+        for (auto row = test.plays.rbegin(); row != test.plays.rend(); ++row) {
+            const std::string path = files[static_cast<size_t>(*row)].path();
+            if (std::find(wanted.begin(), wanted.end(), path) == wanted.end()) {
+                wanted.push_back(path);
+            }
+        }
+        EXPECT_EQ(noted, wanted);
+    }
 }

@@ -67,6 +67,7 @@ TEST(ControllerSave, HistoryIsSavedFourTenthsOfASecondAfterAPlay) {
     Harness h;
     auto& c = h.make();
     openAndWait(c, {h.file("a.mp3")}, true);
+    h.send(fileLoaded(h.path("a.mp3").string()));
     const auto history = *c.places().history;
     h.clock.advance(0.39);
     EXPECT_FALSE(fileExists(history));

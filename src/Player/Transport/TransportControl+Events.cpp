@@ -44,9 +44,13 @@ void TransportControl::handle(const PlaybackEngine::Event& event) {
             break; // the replaced file's end, or its failure, says nothing of what plays now
         }
         if (event.reason() == mpv::endFileReason::redirect && loadEntries_) {
-            // A playlist file: the entries that took its place are this load's too.
+            // A playlist file: the entries that took its place are this load's too, and play its row.
+            QueueRow row;
+            if (auto known = loadEntries_->find(event.entry); known != loadEntries_->end()) {
+                row = known->second;
+            }
             for (int i = 0; i < event.insertedCount; ++i) {
-                loadEntries_->emplace(event.insertedEntry + i, std::string());
+                loadEntries_->emplace(event.insertedEntry + i, row);
             }
         } else if (event.reason() == mpv::endFileReason::eof) {
             reachedEnd_ = true;
@@ -58,7 +62,7 @@ void TransportControl::handle(const PlaybackEngine::Event& event) {
                 watch->index < static_cast<int>(queue_.queue().items().size())) {
                 emit deviceSwitchFailed();
             } else {
-                noteOpenFailure();
+                noteOpenFailure(event.entry);
             }
         }
         break;
@@ -83,39 +87,93 @@ void TransportControl::watchDeviceSwitch(int index, double until) {
     deviceSwitchWatch_ = DeviceSwitchWatch{index, until};
 }
 
-void TransportControl::handleFileLoaded(const std::string& path, int64_t entry) {
-    // Gapless advance: a loaded file found elsewhere in the queue is the appended next item, so
-    // the queue, carousel and details catch up with it. The item is the one loaded as that entry,
-    // else the one with the loaded path.
+std::optional<int> TransportControl::positionOf(const QueueRow& row) const {
     const auto& items = queue_.queue().items();
-    std::string loadedId;
-    if (loadEntries_) {
-        if (auto known = loadEntries_->find(entry); known != loadEntries_->end()) {
-            loadedId = known->second;
+    const auto holds = [&](std::optional<int> index) {
+        return index && *index >= 0 && *index < static_cast<int>(items.size()) &&
+               items[static_cast<size_t>(*index)].id() == row.itemId;
+    };
+    if (holds(row.index)) {
+        return row.index;
+    }
+    // The queue changed since the load: the current copy, else the first one.
+    if (const std::optional<int> current = queue_.queue().currentIndex(); holds(current)) {
+        return current;
+    }
+    auto found = std::find_if(items.begin(), items.end(),
+                              [&](const MediaItem& item) { return item.id() == row.itemId; });
+    if (found == items.end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(found - items.begin());
+}
+
+const TransportControl::QueueRow* TransportControl::rowOfEntry(int64_t entry) const {
+    if (!loadEntries_ || entry == 0) {
+        return nullptr;
+    }
+    auto known = loadEntries_->find(entry);
+    return known != loadEntries_->end() && !known->second.itemId.empty() ? &known->second : nullptr;
+}
+
+std::optional<int> TransportControl::loadedPosition(const std::string& path, int64_t entry) const {
+    if (const QueueRow* row = rowOfEntry(entry)) {
+        return positionOf(*row);
+    }
+    // Without it, by path: a load still pending is the current item's, else the look-ahead's copy,
+    // else the current item's, else the first item with the path.
+    const PlayQueue& queue = queue_.queue();
+    const auto& items = queue.items();
+    const auto hasPath = [&](std::optional<int> index) {
+        return index && *index >= 0 && *index < static_cast<int>(items.size()) &&
+               items[static_cast<size_t>(*index)].url.path() == path;
+    };
+    if (loadPending_ && hasPath(queue.currentIndex())) {
+        return queue.currentIndex();
+    }
+    if (lookahead_) {
+        if (const std::optional<int> next = positionOf(*lookahead_); hasPath(next)) {
+            return next;
         }
     }
-    auto found = std::find_if(items.begin(), items.end(), [&](const MediaItem& item) {
-        return loadedId.empty() ? item.url.path() == path : item.id() == loadedId;
-    });
-    if (found != items.end()) {
-        int index = static_cast<int>(found - items.begin());
+    if (hasPath(queue.currentIndex())) {
+        return queue.currentIndex();
+    }
+    auto found = std::find_if(items.begin(), items.end(),
+                              [&](const MediaItem& item) { return item.url.path() == path; });
+    if (found == items.end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(found - items.begin());
+}
+
+void TransportControl::handleFileLoaded(const std::string& path, int64_t entry) {
+    // The queue row the engine loaded. One other than the current row is the appended look-ahead
+    // (a gapless advance), so the queue, carousel and details catch up with it.
+    const bool started = std::exchange(playsOnLoad_, false);
+    if (const std::optional<int> loaded = loadedPosition(path, entry)) {
+        const int index = *loaded;
         if (queue_.queue().currentIndex() != index) {
             // The engine walked past a file that failed to open: the item it reached starts, as
             // one the walk after a failure plays does.
-            const bool pastFailure = failedOpenId_.has_value();
+            const bool pastFailure = failedOpen_.has_value();
             makeCurrent(index, CurrentLoad::advance, std::nullopt);
             const MediaItem reached = queue_.queue().items()[static_cast<size_t>(index)];
             if (pastFailure) {
                 emit itemStarted(index, reached);
             }
             emit itemPlayed(index, reached);
+        } else if (started) {
+            // The item started on purpose: its file opened, so it plays.
+            const MediaItem item = queue_.queue().items()[static_cast<size_t>(index)];
+            emit itemPlayed(index, item);
         }
     }
     // Duration and position: the engine's, else the item's duration and 0 s (or the position of a
     // seek asked for since the load, which the engine may not have taken yet).
     pendingStart_.reset();
     loadPending_ = false;
-    failedOpenId_.reset();
+    failedOpen_.reset();
     reachedEnd_ = false;
     std::optional<double> engineDuration =
         engine_ ? engine_->getDouble(mpv::property::duration) : std::nullopt;
@@ -248,9 +306,9 @@ void TransportControl::handleIdle() {
     if (idle != std::optional<bool>(true)) {
         return;
     }
-    if (failedOpenId_) {
-        std::string failed = *failedOpenId_;
-        failedOpenId_.reset();
+    if (failedOpen_) {
+        const QueueRow failed = *failedOpen_;
+        failedOpen_.reset();
         continueAfterFailure(failed);
         return;
     }
@@ -260,10 +318,6 @@ void TransportControl::handleIdle() {
         if (reachedEnd_ && !loadPending_ && queue_.queue().currentIndex() != next) {
             reachedEnd_ = false;
             makeCurrent(*next, CurrentLoad::play, 0.0);
-            const MediaItem item = queue_.queue().items()[static_cast<size_t>(*next)];
-            if (!failedToPlay(item.id())) {
-                emit itemPlayed(*next, item);
-            }
         }
         return;
     }
@@ -274,39 +328,42 @@ void TransportControl::handleIdle() {
     pushNowPlaying();
 }
 
-void TransportControl::noteOpenFailure() {
-    // The file that failed: the one started with "replace" while its load is pending, else the
-    // appended look-ahead the engine moved on to, else the current item.
-    std::optional<std::string> failed;
-    if (!loadPending_ && lookaheadId_) {
-        failed = lookaheadId_;
-    } else if (const MediaItem* item = queue_.current()) {
-        failed = item->id();
+void TransportControl::noteOpenFailure(int64_t entry) {
+    // The row that failed: the one its entry was loaded for; without it, the one started with
+    // "replace" while its load is pending, else the appended look-ahead the engine moved on to,
+    // else the current item.
+    std::optional<QueueRow> failed;
+    if (const QueueRow* row = rowOfEntry(entry)) {
+        failed = *row;
+    } else {
+        if (!loadPending_ && lookahead_) {
+            failed = lookahead_;
+        } else if (const MediaItem* item = queue_.current()) {
+            failed = QueueRow{item->id(), queue_.queue().currentIndex().value_or(-1)};
+        }
     }
     loadPending_ = false;
+    playsOnLoad_ = false;
     hud_.show("exclamationmark.triangle", "这个文件无法播放");
     if (!failed) {
         return;
     }
-    failedOpenId_ = failed;
-    markFailed(*failed);
+    failedOpen_ = failed;
+    markFailed(failed->itemId);
 }
 
-void TransportControl::continueAfterFailure(const std::string& failedId) {
-    // The play order is walked from the failed item, as if it had played.
+void TransportControl::continueAfterFailure(const QueueRow& failed) {
+    // The play order is walked from the failed row, as if it had played.
     const auto& items = queue_.queue().items();
-    auto found = std::find_if(items.begin(), items.end(),
-                              [&](const MediaItem& item) { return item.id() == failedId; });
     std::optional<int> next;
-    if (found != items.end()) {
-        int failedIndex = static_cast<int>(found - items.begin());
+    if (const std::optional<int> failedIndex = positionOf(failed)) {
         PlayQueue walk = queue_.queue();
-        walk.select(failedIndex);
+        walk.select(*failedIndex);
         // Items already known not to play are passed over (two broken files side by side under
         // repeat-all); once round the whole queue without a playable item, nothing plays.
         for (size_t step = 0; step < items.size(); ++step) {
             next = walk.nextIndex(true);
-            if (!next || *next == failedIndex) {
+            if (!next || *next == *failedIndex) {
                 next.reset();
                 break;
             }
@@ -332,8 +389,9 @@ void TransportControl::forgetEngineLoads() {
     positionItem_.reset();
     loadPending_ = false;
     reachedEnd_ = false;
-    lookaheadId_.reset();
-    failedOpenId_.reset();
+    playsOnLoad_ = false;
+    lookahead_.reset();
+    failedOpen_.reset();
     if (loadEntries_) {
         loadEntries_->clear(); // whatever the stopped engine still reports is of no current item
     }

@@ -27,7 +27,7 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
     if (load != CurrentLoad::advance) {
         // Chosen by the user: an earlier failure of this item is forgotten, and a failure waiting
         // for the engine's idle no longer decides what plays. An automatic advance keeps the mark.
-        failedOpenId_.reset();
+        failedOpen_.reset();
         reachedEnd_ = false;
         unmarkFailed(item.id());
         // The engine loads it at the given start, else at its resume position, playing or paused.
@@ -44,20 +44,22 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
             // quit) until a writer came. It counts as a file that failed to open.
             engine_->command({mpv::command::stop});
             loadPending_ = false;
-            lookaheadId_.reset();
+            playsOnLoad_ = false;
+            lookahead_.reset();
             if (loadEntries_) {
                 loadEntries_->clear();
             }
-            failedOpenId_ = item.id();
+            const QueueRow refused{item.id(), index};
+            failedOpen_ = refused;
             markFailed(item.id());
             hud_.show("exclamationmark.triangle", "这个文件无法播放");
             QPointer<TransportControl> self(this);
             QMetaObject::invokeMethod(
                 this,
-                [self, id = item.id()] {
-                    if (self && self->failedOpenId_ == std::optional<std::string>(id)) {
-                        self->failedOpenId_.reset();
-                        self->continueAfterFailure(id);
+                [self, refused] {
+                    if (self && self->failedOpen_ == std::optional<QueueRow>(refused)) {
+                        self->failedOpen_.reset();
+                        self->continueAfterFailure(refused);
                     }
                 },
                 Qt::QueuedConnection);
@@ -66,11 +68,12 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
             // it) count: the file it replaced may still report its load, length and position.
             const std::optional<int64_t> entry = engine_->load(item.url, start, mpv::loadMode::replace);
             if (entry) {
-                loadEntries_ = std::map<int64_t, std::string>{{*entry, item.id()}};
+                loadEntries_ = std::map<int64_t, QueueRow>{{*entry, QueueRow{item.id(), index}}};
             } else {
                 loadEntries_.reset();
             }
             loadPending_ = true;
+            playsOnLoad_ = plays;
             soughtWhileLoading_ = false;
             engine_->setFlag(mpv::property::pause, !plays);
             // The next item goes behind it at once, so that a file failing to open is walked past
@@ -98,13 +101,10 @@ void TransportControl::play(int index, std::optional<double> from) {
         return;
     }
     makeCurrent(index, CurrentLoad::play, from);
-    // A started item: its stage, tab, neighbours' covers and history entry follow.
+    // A started item: its stage, tab and neighbours' covers follow; it is told played (and noted
+    // in the history) once the engine has loaded its file.
     const MediaItem item = queue_.queue().items()[static_cast<size_t>(index)];
     emit itemStarted(index, item);
-    // A FIFO or device refused at once never plays.
-    if (!failedToPlay(item.id())) {
-        emit itemPlayed(index, item);
-    }
 }
 
 void TransportControl::play() {

@@ -58,7 +58,7 @@ void TransportControl::refreshLookahead() {
         return;
     }
     engine_->command({mpv::command::playlistClear});
-    lookaheadId_.reset();
+    lookahead_.reset();
     const PlayQueue& queue = queue_.queue();
     if (queue.repeatMode() == RepeatMode::one) {
         engine_->setString(mpv::property::loopFile, "inf");
@@ -74,10 +74,10 @@ void TransportControl::refreshLookahead() {
             return;
         }
         const std::optional<int64_t> entry = engine_->load(item.url, std::nullopt, mpv::loadMode::append);
+        lookahead_ = QueueRow{item.id(), *next};
         if (entry && loadEntries_) {
-            (*loadEntries_)[*entry] = item.id();
+            (*loadEntries_)[*entry] = *lookahead_;
         }
-        lookaheadId_ = item.id();
         return;
     }
     if (next && queue.items().size() == 1 && queue.repeatMode() == RepeatMode::all) {

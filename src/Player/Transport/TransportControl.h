@@ -211,8 +211,9 @@ signals:
     void itemBecameCurrent(int index, const MediaItem& item, CurrentLoad load);
     // Queue item `index` was started on purpose (after `itemBecameCurrent`).
     void itemStarted(int index, const MediaItem& item);
-    // Queue item `index` began to play, whichever way it started: on purpose, by the engine's
-    // gapless advance, after a short file's end or past a file that failed to open.
+    // Queue item `index` began to play: the engine loaded its file, whichever way it started (on
+    // purpose, by the engine's gapless advance, after a short file's end or past a file that failed
+    // to open). An item whose file fails to open never plays; a cued one is not told.
     void itemPlayed(int index, const MediaItem& item);
     // The play command was given, before it acts.
     void playAsked();
@@ -248,6 +249,21 @@ private:
     void stopClockKeepingPosition();
     // Display-awake hold and Now Playing (+Desktop).
     void applyDisplayAwakeRule();
+    // A queue row as a load into the engine named it: the item's id and its position then. The
+    // queue may hold one file more than once, so the position tells which copy it is.
+    struct QueueRow {
+        std::string itemId;
+        int index = -1;
+        bool operator==(const QueueRow&) const = default;
+    };
+    // Where `row` stands now: its position while that still holds the item, else the current
+    // position when it holds the item, else the item's first position; none once it left the queue.
+    std::optional<int> positionOf(const QueueRow& row) const;
+    // The row the engine's `entry` was loaded for; none when the entry is unknown or a playlist
+    // file's whose row is not known.
+    const QueueRow* rowOfEntry(int64_t entry) const;
+    // The queue position of the file the engine loaded as `entry` with `path`.
+    std::optional<int> loadedPosition(const std::string& path, int64_t entry) const;
     // Engine events (+Events).
     void handleFileLoaded(const std::string& path, int64_t entry);
     // The event belongs to an engine entry the player has since replaced or stopped (a superseded
@@ -255,11 +271,11 @@ private:
     bool fromOtherLoad(const PlaybackEngine::Event& event) const;
     void handleProperty(const std::string& name, const PlaybackEngine::PropertyValue& value);
     void handleIdle();
-    // The engine could not open a file: marks the queue item it was opening and says so.
-    void noteOpenFailure();
-    // After a failed open, once the engine is idle: plays the item after the failed one, or stops
+    // The engine could not open the file of `entry`: marks the queue item it was opening and says so.
+    void noteOpenFailure(int64_t entry);
+    // After a failed open, once the engine is idle: plays the item after the failed row, or stops
     // at the end of the queue.
-    void continueAfterFailure(const std::string& failedId);
+    void continueAfterFailure(const QueueRow& failed);
     // The engine was stopped: no load, look-ahead or failure of it is pending any more.
     void forgetEngineLoads();
     // Marks and unmarks an item that failed to open; only a change is announced.
@@ -300,23 +316,25 @@ private:
     std::optional<double> pendingStart_;
     // A file was loaded with "replace" and its file-loaded event has not come yet.
     bool loadPending_ = false;
+    // That load starts its item (it is not a cue): the item is told played once its file loads.
+    bool playsOnLoad_ = false;
     // A seek was asked for while that event was on its way: the loaded file's position is the
     // one sought, not the one the engine had before it took the seek.
     bool soughtWhileLoading_ = false;
-    // The item appended as the engine's look-ahead, if any.
-    std::optional<std::string> lookaheadId_;
+    // The row appended as the engine's look-ahead, if any.
+    std::optional<QueueRow> lookahead_;
     // The engine entries of what the player loaded since its last replacing load or stop, each
-    // with its queue item's id ("" for entries a playlist file put in its place); none while the
-    // engine names no entries, and then every event counts.
-    std::optional<std::map<int64_t, std::string>> loadEntries_;
+    // with its queue row (entries a playlist file put in its place have that file's row, or an
+    // empty one); none while the engine names no entries, and then every event counts.
+    std::optional<std::map<int64_t, QueueRow>> loadEntries_;
     // A device switch being watched: the item current then and the end of the watch.
     struct DeviceSwitchWatch {
         int index;
         double until;
     };
     std::optional<DeviceSwitchWatch> deviceSwitchWatch_;
-    // The item whose open failed, waiting for the engine to go idle.
-    std::optional<std::string> failedOpenId_;
+    // The row whose open failed, waiting for the engine to go idle.
+    std::optional<QueueRow> failedOpen_;
     // The playing file reached its end and no other file has loaded since.
     bool reachedEnd_ = false;
     // The current item of a resumed session (by id) and the position it was saved at, until an item

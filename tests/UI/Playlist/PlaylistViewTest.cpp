@@ -599,9 +599,13 @@ TEST_F(PlaylistView, TagsEditedThroughTheSheetAreWrittenIntoMp3FlacAndM4aFiles) 
 
 TEST_F(PlaylistView, AHistoryRowPlaysItsItemAgain) {
     files = songs(3);
+    // Each song plays: the engine loads its file.
     openAndWait(c(), files, true);
+    h.send(fileLoaded(files[0].path()));
     c().transport()->play(1, std::nullopt);
+    h.send(fileLoaded(files[1].path()));
     c().transport()->play(2, std::nullopt);
+    h.send(fileLoaded(files[2].path()));
     ASSERT_EQ(c().history()->playHistory().items.size(), 3u);
     c().history()->openPlayHistory();
     show(false);
