@@ -152,9 +152,11 @@ void QueueControl::openListed(const std::vector<Url>& urls, bool playNow) {
 void QueueControl::openUrls(const QList<QUrl>& urls, bool playNow) {
     std::vector<Url> list;
     for (const QUrl& url : urls) {
-        // Only local files are opened this way.
+        // Only local files are opened this way; a path decoded to a NUL ("%00") names none.
         if (url.isLocalFile()) {
-            list.push_back(Url::fromFilePath(url.toLocalFile().toStdString()));
+            if (std::optional<Url> file = Url::fromLocalPath(url.toLocalFile().toStdString())) {
+                list.push_back(std::move(*file));
+            }
         }
     }
     openListed(list, playNow);
@@ -255,7 +257,11 @@ void QueueControl::openURLPrompt() {
     }
     // A local path: "/…" or "~…".
     if (typed.front() == '/' || typed.front() == '~') {
-        openListed({Url::fromFilePath(expandTilde(typed))}, true);
+        if (std::optional<Url> file = Url::fromLocalPath(expandTilde(typed))) {
+            openListed({*file}, true);
+        } else {
+            hud_.show("exclamationmark.circle", "不是有效的网址");
+        }
         return;
     }
     // An address with one of the three schemes, the scheme in any case.

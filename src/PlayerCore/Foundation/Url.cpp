@@ -138,6 +138,9 @@ std::optional<Url> Url::parse(std::string_view text) {
         url.scheme_.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(text[i]))));
     }
     url.readHierarchy(text, text.substr(colon + 1));
+    if (url.isFileUrl() && url.path().find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
     return url;
 }
 
@@ -187,6 +190,13 @@ Url Url::fromFilePath(std::string_view path) {
     url.encodedPath_ = percent::encodePath(path);
     url.text_ = "file://" + url.encodedPath_;
     return url;
+}
+
+std::optional<Url> Url::fromLocalPath(std::string_view path) {
+    if (path.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return fromFilePath(path);
 }
 
 std::string Url::path() const {

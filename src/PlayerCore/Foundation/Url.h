@@ -13,13 +13,18 @@ class Url {
 public:
     Url() = default;
 
-    // Parses an absolute URL text ("scheme:…"). Returns nothing when the text has no valid scheme.
+    // Parses an absolute URL text ("scheme:…"). Returns nothing when the text has no valid scheme,
+    // and for a file URL whose path decodes to a NUL: no file name holds one, and every use of the
+    // path would cut it there and name another file (or the folder).
     static std::optional<Url> parse(std::string_view text);
     // Like `parse`, and also takes a network-path reference ("//host/path"): a URL without a scheme
     // that names a host, so it is never a local file.
     static std::optional<Url> parseReference(std::string_view text);
     // A file URL for an absolute local path (relative paths are taken as they are).
     static Url fromFilePath(std::string_view path);
+    // A file URL for a local path handed in from outside (a drop, a dialog, a decoded QUrl);
+    // nothing when the path holds a NUL, for the reason `parse` refuses one.
+    static std::optional<Url> fromLocalPath(std::string_view path);
 
     bool isEmpty() const { return text_.empty(); }
     bool isFileUrl() const { return scheme_ == "file"; }

@@ -7,7 +7,9 @@
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Foundation/Url.h"
 
+#include <filesystem>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace quarl {
@@ -34,13 +36,62 @@ std::vector<std::string> splitAtDash(const std::string& text) {
     }
 }
 
+// `path` (absolute) without empty, "." and ".." components; ".." at the root stays at the root.
+std::string lexicallyNormal(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) {
+            slash = path.size();
+        }
+        const std::string_view part = path.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    out.reserve(path.size());
+    for (const std::string_view part : parts) {
+        out.push_back('/');
+        out.append(part);
+    }
+    return out.empty() ? "/" : out;
+}
+
 } // namespace
+
+Url MediaItem::locationOf(const Url& url) {
+    if (!url.isFileUrl()) {
+        return url;
+    }
+    const std::string given = url.path();
+    if (given.empty()) {
+        return url;
+    }
+    std::string path = given;
+    if (path.front() != '/') {
+        std::error_code ec;
+        const std::filesystem::path here = std::filesystem::current_path(ec);
+        if (ec) {
+            return url;
+        }
+        path = here.string() + "/" + path;
+    }
+    const std::string normal = lexicallyNormal(path);
+    return normal == given ? url : Url::fromFilePath(normal);
+}
 
 MediaItem::MediaItem(Url url_, std::optional<MediaKind> kind_, std::optional<std::string> title_,
                      std::optional<std::string> artist_, std::optional<std::string> album_,
                      std::optional<double> duration_, std::optional<int> trackNumber_,
                      std::optional<int> discNumber_, std::optional<std::string> formatLine_)
-    : url(std::move(url_)), artist(std::move(artist_)), album(std::move(album_)), duration(duration_),
+    : url(locationOf(url_)), artist(std::move(artist_)), album(std::move(album_)), duration(duration_),
       trackNumber(trackNumber_), discNumber(discNumber_), formatLine(std::move(formatLine_)) {
     kind = kind_ ? *kind_ : MediaFormats::kind(url.pathExtension()).value_or(MediaKind::audio);
     title = title_ ? std::move(*title_) : titleFromFilename(url);

@@ -17,7 +17,8 @@ namespace quarl {
 class CoverRerolls;
 
 // One playable file or stream with the few tag values the lists, covers and documents need.
-// A plain value: every field can be read and written on a copy.
+// A plain value: every field can be read and written on a copy. A file item made from a URL (by the
+// constructor or from JSON) holds its absolute, lexically normal path (see `locationOf`).
 struct MediaItem {
     Url url;
     MediaKind kind = MediaKind::audio;
@@ -46,6 +47,11 @@ struct MediaItem {
     std::string id() const;
     // The identity of a URL, as `id()` gives it for an item with that URL.
     static std::string idOf(const Url& url);
+    // The URL an item keeps for `url`: a file URL's path made absolute (against the working
+    // folder) and lexically normal, with no "." or ".." component and no doubled or trailing "/",
+    // so that every spelling of one path is one item; links are kept as they are. Any other URL,
+    // and a file URL without a path, stays as it is.
+    static Url locationOf(const Url& url);
 
     // The tag artist when not empty, else the artist in the file name (possibly empty), else nothing.
     std::optional<std::string> knownArtist() const;
@@ -162,7 +168,7 @@ template <typename BasicJson> std::optional<MediaItem> MediaItem::fromJson(const
         return std::nullopt;
     }
     MediaItem item;
-    item.url = *parsedUrl;
+    item.url = locationOf(*parsedUrl);
     item.kind = *parsedKind;
     item.title = title->template get<std::string>();
     bool ok = true;

@@ -87,8 +87,13 @@ Url underFolder(const std::string& relative, const Url& folder) {
 }
 
 // The URL an entry names; nothing for a file URL without a path ("file:"), which would name
-// the playlist's folder.
+// the playlist's folder, nor for one whose path decodes to a NUL ("file:%00", "a.flac%00.mp3"),
+// which would be cut there and name the folder or another file.
 std::optional<Url> entryUrl(const std::string& entry, const Url& folder) {
+    if (MediaFormats::lowercasedName(entry.substr(0, 5)) == "file:" &&
+        percent::decode(entry).find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
     if (const auto url = Url::parse(entry)) {
         if (url->scheme() == "file") {
             const std::string path = url->path();

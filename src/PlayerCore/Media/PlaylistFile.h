@@ -30,9 +30,10 @@ std::string m3u8(const std::vector<MediaItem>& items);
 std::string decode(std::string_view bytes);
 
 // The URLs named by an M3U, M3U8 or PLS text, in order, duplicates included. Relative entries are
-// resolved under `folder` (not normalised). PLS keys other than FileN ("TitleN", "LengthN",
-// "NumberOfEntries", "Version") are never entries. An entry holding a NUL character names no file
-// (a path is cut there) and is dropped.
+// resolved under `folder` (not normalised here: the items made of them are, see
+// `MediaItem::locationOf`). PLS keys other than FileN ("TitleN", "LengthN", "NumberOfEntries",
+// "Version") are never entries. An entry holding a NUL character, or a file URL whose path decodes
+// to one, names no file (a path is cut there) and is dropped.
 std::vector<Url> parse(std::string_view text, const Url& folder);
 
 } // namespace PlaylistFile

@@ -60,9 +60,14 @@ TEST(Url, NetworkPathReferenceNamesAHostAndIsNoFile) {
 }
 
 TEST(Url, RejectsTextsThatAreNotUrls) {
-    for (const char* text : {"", "no scheme", "/abs/path", ":x", "1http://a", "http://a b"}) {
+    // A file URL whose path decodes to a NUL names no file; a stream's escapes are its server's.
+    for (const char* text : {"", "no scheme", "/abs/path", ":x", "1http://a", "http://a b", "file:%00",
+                             "FILE:///m/a.flac%00.mp3"}) {
         EXPECT_FALSE(Url::parse(text)) << text;
     }
+    EXPECT_TRUE(Url::parse("https://h.example/a%00b"));
+    EXPECT_FALSE(Url::fromLocalPath(std::string("/m/a.flac\0.mp3", 14)));
+    EXPECT_EQ(Url::fromLocalPath("/m/a b.flac")->absoluteString(), "file:///m/a%20b.flac");
 }
 
 TEST(Url, MalformedPercentSequencesAreKept) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <limits>
 #include <unordered_set>
 
@@ -118,6 +119,37 @@ TEST(MediaItem, IdentityIsThePathForFilesAndTheWholeTextForStreams) {
 
     // Composed and decomposed spellings of one name are one item.
     EXPECT_EQ(MediaItem(file("/m/caf\u00e9.mp3")).id(), MediaItem(file("/m/cafe\u0301.mp3")).id());
+}
+
+// Items made from a URL and items read back from a document hold the same absolute, lexically
+// normal path; a relative one is taken under the working folder, links are not resolved, and
+// streams are left alone.
+TEST(MediaItem, FileItemsKeepTheirAbsoluteNormalPath) {
+    const std::string here = std::filesystem::current_path().string();
+    const struct {
+        std::string url;
+        std::string item;
+    } cases[] = {
+        {"file:///m/lists/../music/a.flac", "file:///m/music/a.flac"},
+        {"file:///m/./b.flac", "file:///m/b.flac"},
+        {"file:////m//c.flac", "file:///m/c.flac"},
+        {"file:///m/sub/", "file:///m/sub"},
+        {"file:///../../d.flac", "file:///d.flac"},
+        {"file:rel/../e.flac", Url::fromFilePath(here + "/e.flac").absoluteString()},
+        {"file://localhost/m/f.flac", "file://localhost/m/f.flac"},
+        {"file:///m/%E6%AD%8C.flac", "file:///m/%E6%AD%8C.flac"},
+        {"https://h.example/a/./b/../c.mp3", "https://h.example/a/./b/../c.mp3"},
+    };
+    for (const auto& c : cases) {
+        const Url url = *Url::parse(c.url);
+        EXPECT_EQ(MediaItem(url).url.absoluteString(), c.item) << c.url;
+        const nlohmann::json stored{{"url", c.url}, {"kind", "audio"}, {"title", "t"}};
+        ASSERT_TRUE(MediaItem::fromJson(stored)) << c.url;
+        EXPECT_EQ(MediaItem::fromJson(stored)->url.absoluteString(), c.item) << c.url;
+    }
+    // A document's file URL whose path decodes to a NUL names no file: the item is refused.
+    EXPECT_FALSE(MediaItem::fromJson(
+        nlohmann::json{{"url", "file:///m/a.flac%00.mp3"}, {"kind", "audio"}, {"title", "t"}}));
 }
 
 TEST(MediaItem, EqualityAndHashCoverEveryField) {

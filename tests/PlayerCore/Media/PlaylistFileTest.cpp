@@ -165,6 +165,49 @@ TEST(PlaylistFile, EntryRules) {
     EXPECT_EQ(again.path(), "/Lists/sub/b.flac");
 }
 
+// What the queue gets for each entry of a list in /srv/lists: the item made of the entry's URL, at
+// its absolute, lexically normal path, so every spelling of one file is one item; or nothing when
+// the entry names no file, a percent-encoded NUL included (it would cut the path and name the
+// list's folder or another file). Streams keep their text.
+TEST(PlaylistFile, EntriesBecomeItemsAtTheirNormalPathAndANulNamesNothing) {
+    const Url folder = Url::fromFilePath("/srv/lists");
+    const struct {
+        const char* entry;
+        std::optional<std::string> item;
+    } cases[] = {
+        {"../music/月亮代表我的心.flac",
+         "/srv/music/月亮代表我的心.flac"},
+        {"./a.flac", "/srv/lists/a.flac"},
+        {"sub//./b.flac", "/srv/lists/sub/b.flac"},
+        {"sub/../../music/c.flac", "/srv/music/c.flac"},
+        {"../../../../../x.flac", "/x.flac"},
+        {"/srv/music/..//music/./d.flac", "/srv/music/d.flac"},
+        {"File1=../music/e.flac", "/srv/music/e.flac"},
+        {"file:///srv/lists/../music/%E6%AD%8C.flac", "/srv/music/歌.flac"},
+        {"file:../music/f.flac", "/srv/music/f.flac"},
+        {"file://host//srv//music/g.flac", "/srv/music/g.flac"},
+        {"/srv/music/a.flac", "/srv/music/a.flac"},
+        {"file:%00", std::nullopt},
+        {"file:///srv/music/good2.flac%00.other.mp3", std::nullopt},
+        {"FILE:/srv/music/%00", std::nullopt},
+        {"File1=file:../music/h.flac%00.mp3", std::nullopt},
+        // A relative entry's escapes are part of its name: no NUL there.
+        {"a%00.mp3", "/srv/lists/a%00.mp3"},
+        {"https://radio.example/a/../b.mp3?x=%00", "https://radio.example/a/../b.mp3?x=%00"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Url> urls = PlaylistFile::parse(c.entry, folder);
+        ASSERT_LE(urls.size(), 1u) << c.entry;
+        std::optional<std::string> item;
+        if (!urls.empty()) {
+            const MediaItem made(urls[0]);
+            item = made.url.isFileUrl() ? made.url.path() : made.url.absoluteString();
+            EXPECT_EQ(made.id(), *item) << c.entry;
+        }
+        EXPECT_EQ(item, c.item) << c.entry;
+    }
+}
+
 // The bytes of a playlist file: UTF-16 after its mark (either byte order, characters outside the
 // basic plane as pairs), else UTF-8, else Latin-1; an entry holding a NUL names nothing, so a
 // UTF-16 list without its mark (read as Latin-1) gives no entry at all, and never the list's folder.

@@ -235,6 +235,42 @@ TEST_F(PlaylistModel, AUserPlaylistOnShowGivesItsOwnRowsAndMoves) {
     EXPECT_EQ(model.rowCount(), 5);
 }
 
+// Two songs dropped with a PLS naming them through ".." are each given twice, so each is queued
+// twice at its own path (a batch keeps its repeats); the panel marks one row as playing: the row
+// of the current index, not every row of the file playing.
+TEST(PlaylistRows, SongsDroppedWithAListNamingThemShowOneRowPlaying) {
+    Harness h;
+    auto& c = h.make();
+    const Url a = h.file("music/a.mp3");
+    const Url b = h.file("music/b.mp3");
+    const Url pls = h.file("lists/two.pls", "[playlist]\nFile1=../music/a.mp3\nFile2=.././music//b.mp3\n");
+    PlaylistRowsModel model;
+    model.setPlayer(&c);
+    c.queueing()->openUrls({QUrl::fromLocalFile(QString::fromStdString(a.path())),
+                            QUrl::fromLocalFile(QString::fromStdString(b.path())),
+                            QUrl::fromLocalFile(QString::fromStdString(pls.path()))},
+                           true);
+    QSignalSpy listing(c.queueing(), &QueueControl::listingFilesChanged);
+    while (c.queueing()->isListingFiles()) {
+        ASSERT_TRUE(listing.wait(60000));
+    }
+    QStringList rows;
+    int playing = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        rows << model.data(model.index(row), PlaylistRowsModel::PathRole).toString();
+        playing += model.data(model.index(row), PlaylistRowsModel::IsCurrentRole).toBool() ? 1 : 0;
+    }
+    const QString pathA = QString::fromStdString(a.path());
+    const QString pathB = QString::fromStdString(b.path());
+    EXPECT_EQ(rows, (QStringList{pathA, pathB, pathA, pathB}));
+    EXPECT_EQ(playing, 1);
+    EXPECT_EQ(model.currentRow(), 0);
+    c.transport()->play(2, 0.0);
+    EXPECT_TRUE(model.data(model.index(2), PlaylistRowsModel::IsCurrentRole).toBool());
+    EXPECT_FALSE(model.data(model.index(0), PlaylistRowsModel::IsCurrentRole).toBool());
+    EXPECT_EQ(model.currentRow(), 2);
+}
+
 TEST(EmptyMarkStyle, TheValueAfterTheFirstFlagChoosesTheMark) {
     struct Case {
         QStringList args;

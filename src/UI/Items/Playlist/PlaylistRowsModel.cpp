@@ -207,10 +207,12 @@ void PlaylistRowsModel::refreshDerived() {
         emit summaryChanged();
     }
     int current = -1;
-    if (player_) {
+    if (player_ && showsPlaylist_) {
         if (const MediaItem* playing = player_->current()) {
             current = rowOf(toQString(playing->id()));
         }
+    } else if (player_) {
+        current = player_->queue().currentIndex().value_or(-1);
     }
     if (current != currentRow_) {
         currentRow_ = current;
@@ -265,6 +267,16 @@ void PlaylistRowsModel::markDrop(int row) {
 int PlaylistRowsModel::rowOf(const QString& path) const {
     const auto found = rowByID_.find(path.toStdString());
     return found == rowByID_.end() ? -1 : found->second;
+}
+
+bool PlaylistRowsModel::isCurrentRow(int row, const MediaItem& item) const {
+    // In the queue the current row is the current index, so a file queued twice plays in one row
+    // only; a user playlist's row is current when it names the file playing.
+    if (!showsPlaylist_) {
+        return player_->queue().currentIndex() == std::optional<int>(row);
+    }
+    const MediaItem* playing = player_->current();
+    return playing != nullptr && playing->id() == item.id();
 }
 
 MediaItem PlaylistRowsModel::shownItem(int row) const {
@@ -335,8 +347,11 @@ void PlaylistRowsModel::dropFiles(const QList<QUrl>& urls, int row) {
     }
     std::vector<Url> files;
     for (const QUrl& url : urls) {
+        // A path decoded to a NUL ("%00") names no file.
         if (url.isLocalFile()) {
-            files.push_back(Url::fromFilePath(url.toLocalFile().toStdString()));
+            if (std::optional<Url> file = Url::fromLocalPath(url.toLocalFile().toStdString())) {
+                files.push_back(std::move(*file));
+            }
         }
     }
     if (!showsPlaylist_) {
@@ -433,10 +448,8 @@ QVariant PlaylistRowsModel::data(const QModelIndex& index, int role) const {
         return item.kind == MediaKind::video;
     case IsRemoteRole:
         return !item.url.isFileUrl();
-    case IsCurrentRole: {
-        const MediaItem* playing = player_->current();
-        return playing != nullptr && playing->id() == item.id();
-    }
+    case IsCurrentRole:
+        return isCurrentRow(index.row(), item);
     case IsLocalAudioRole:
         return item.url.isFileUrl() && item.kind == MediaKind::audio;
     case CoverSourceRole: {

@@ -123,6 +123,8 @@ private:
     void refreshPlaylists();
     // The item shown on a row: the details' record when read, else the stored one.
     MediaItem shownItem(int row) const;
+    // Whether the row shows the item playing.
+    bool isCurrentRow(int row, const MediaItem& item) const;
 
     PlayerBinding player_;
     QString playlistID_;
