@@ -429,8 +429,9 @@ Result write(const std::filesystem::path& path, const TagEdit& edit, const std::
         const std::error_code code(errno, std::generic_category());
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        return TagFileError{TagFileError::Step::temporary, code};
+        return TagWriter::temporaryRefusal(code);
     }
+    // Its journal note stays until the temporary is gone (TagSaveJournal).
     const RemovedAtEnd cleanup{temporary, fd};
     // A file that cannot be read says so; only a copy that reads and differs is "inconsistent".
     const auto same = samePackets(path, temporary);

@@ -33,6 +33,7 @@ void PlayerController::saveNow() {
         library_->saveLibraryNow();
     }
     if (!sessionMayOverwrite_) { // logged once, when it was loaded
+        hud_->noteSave(SavedDocument::session, SaveOutcome::keptAsItIs);
         history_->saveHistoryNow();
         return;
     }
@@ -51,7 +52,8 @@ void PlayerController::saveNow() {
     session_.customPresets = audio_->customPresets();
     const double position = transport_->position();
     session_.lastPosition = std::isfinite(position) ? position : 0.0;
-    // A failed write is reported in the log; the next change saves again.
+    // A failed write is logged and told once; the previous document stays, and the next change
+    // saves again.
     const WriteError error = SessionStore::save(session_, places_.session);
     // The queue itself lives in the queue model: the copy made for the write is not kept (megabytes
     // for a long queue).
@@ -60,6 +62,7 @@ void PlayerController::saveNow() {
         qWarning().noquote() << "session save failed:" << QString::fromStdString(places_.session.string())
                              << describe(error);
     }
+    hud_->noteSave(SavedDocument::session, error == WriteError::none ? SaveOutcome::saved : SaveOutcome::failed);
     history_->saveHistoryNow();
 }
 

@@ -43,8 +43,10 @@ struct SaveRun {
 };
 
 // The driver with `args` and the shim armed to fail (or kill at) the `at`-th call.
-SaveRun drive(std::vector<std::string> driverArgs, long at, int error, bool kill) {
+SaveRun drive(std::vector<std::string> driverArgs, long at, int error, bool kill,
+             const std::vector<std::string>& environment = {}) {
     std::vector<std::string> args{"env", std::string("LD_PRELOAD=") + QUARL_FAULT_SHIM};
+    args.insert(args.end(), environment.begin(), environment.end());
     if (at > 0) {
         args.push_back("QUARL_FAULT_AT=" + std::to_string(at));
         args.push_back("QUARL_FAULT_ERRNO=" + std::to_string(error));
@@ -209,6 +211,32 @@ TEST(SaveFaults, AFailingReadInThePacketCheckIsAReadError) {
             EXPECT_NE(run.line.find(std::strerror(EIO)), std::string::npos);
         }
     }
+}
+
+// An M4A save checks its new bytes in a temporary beside the file. When that temporary cannot be
+// removed afterwards (EIO), the journal keeps its note, so the clean-up at the next start removes
+// it; the note goes with it.
+TEST(SaveFaults, AnM4ATemporaryThatCouldNotBeRemovedIsRemovedAtTheNextStart) {
+    test::TempFolder folder;
+    fs::create_directories(folder / "music");
+    const fs::path file = folder / "music" / "song.m4a";
+    ASSERT_TRUE(test::makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5:sample_rate=8000",
+                                 "-metadata", "title=Old", "-c:a", "aac", "-b:a", "16k", file.string()}));
+    const fs::path backups = folder / "backups";
+    const fs::path journal = folder / "tag-save-journal";
+    const SaveRun run = drive({file.string(), backups.string()}, 0, 0, false, {"QUARL_FAULT_REMOVE=.varel-"});
+    ASSERT_TRUE(run.saved) << run.line;
+    ASSERT_EQ(temporaries(file.parent_path()).size(), 1u) << "the removal failed";
+    EXPECT_EQ(namesIn(journal).size(), 1u) << "the note of the temporary that is still there stays";
+
+    // A clean-up whose removal fails as well keeps the note for the next one.
+    ASSERT_EQ(drive({"--clean", backups.string()}, 0, 0, false, {"QUARL_FAULT_REMOVE=.varel-"}).line, "cleaned");
+    EXPECT_EQ(temporaries(file.parent_path()).size(), 1u);
+    EXPECT_EQ(namesIn(journal).size(), 1u);
+
+    cleanAtStart(backups);
+    EXPECT_TRUE(temporaries(file.parent_path()).empty());
+    EXPECT_TRUE(namesIn(journal).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SaveFaults, ::testing::Values("mp3", "flac", "m4a"));

@@ -63,8 +63,9 @@ TEST(ControllerDevices, AFailureSoonAfterASwitchGoesBackAndRestartsWherePlayback
     d.h.clock.advance(0.41);
     EXPECT_EQ(std::get<bool>(*e.lastWrite("pause")), true) << "paused again, as it was";
 
-    // The record was used up: the next failure is reported as such.
+    // The record was used up: the next failure is reported as such (once the first has had its time).
     c.transport()->handle(endFile("error"));
+    d.h.clock.advance(1.3);
     EXPECT_EQ(c.hud()->message()->text, "这个文件无法播放");
 }
 

@@ -45,6 +45,7 @@ TEST(ControllerQueue, OpenReportsEveryOutcome) {
         {{film, subs}, true, "plus.circle", "已添加 1 项"}, // the subtitle file is ignored
     };
     for (const Step& step : steps) {
+        h.clock.advance(1.3); // the last message, which may be a failure, has had its time
         openAndWait(c, step.urls, step.playNow);
         ASSERT_TRUE(c.hud()->message());
         EXPECT_EQ(c.hud()->message()->symbol, step.symbol) << step.text;

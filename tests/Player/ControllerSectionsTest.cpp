@@ -138,6 +138,7 @@ TEST(ControllerSections, OnlyLocalFilesAreAnalysed) {
     ASSERT_TRUE(h.controller->hud()->message());
     EXPECT_EQ(h.controller->hud()->message()->text, "只能分析本地文件");
     openAndWait(*h.controller, {Url::parse("https://example.invalid/live.mp3").value()}, true);
+    h.clock.advance(1.3); // the failures before have had their time
     h.controller->loop()->findChorusAndLoop();
     EXPECT_EQ(h.controller->hud()->message()->text, "只能分析本地文件");
     EXPECT_TRUE(h.worker.jobs.empty());

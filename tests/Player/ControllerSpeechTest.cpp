@@ -103,9 +103,11 @@ TEST(ControllerSpeech, RefusalsCreateNoJob) {
     c.speechControl()->generateSubtitles(WhisperLanguage::automatic);
     EXPECT_EQ(hudText(c), "只能识别本地文件");
     openAndWait(c, {*Url::parse("https://radio.example/live.mp3")}, true);
+    s.h.clock.advance(1.3); // each failure before has had its time
     c.speechControl()->generateSubtitles(WhisperLanguage::automatic);
     EXPECT_EQ(hudText(c), "只能识别本地文件");
     openAndWait(c, {s.h.file("song.flac")}, true);
+    s.h.clock.advance(1.3);
     c.speechControl()->generateSubtitles(WhisperLanguage::automatic);
     EXPECT_EQ(hudText(c), "自动生成字幕要另装识别组件（约 550 MB），这个版本还没有提供下载");
     EXPECT_FALSE(c.speechControl()->asrJob());
@@ -266,6 +268,7 @@ TEST(ControllerSpeech, FailureIsShownAndLoggedNeverAsSuccess) {
     openAndWait(c, {s.h.file("broken.flac", "not audio")}, true);
     c.speechControl()->generateSubtitles(WhisperLanguage::automatic);
     s.finish(c);
+    s.h.clock.advance(1.3); // the failure before has had its time
     EXPECT_EQ(hudText(c), "提取音轨失败");
     EXPECT_TRUE(s.recognizer.recordedArguments().empty());
 }

@@ -42,6 +42,7 @@ TEST(ControllerTrackInfo, TheQueueIsSavedAsM3U8WhereThePanelSays) {
 
     const std::filesystem::path target = h.path("out/list.m3u8");
     h.panels->saveAnswers.push_back(Url::fromFilePath(target.string()));
+    h.clock.advance(1.3); // the failure before has had its time
     c.queueing()->savePlaylistPanel();
     EXPECT_EQ(c.hud()->message()->symbol, "square.and.arrow.down");
     EXPECT_EQ(c.hud()->message()->text, "已保存 3 项");

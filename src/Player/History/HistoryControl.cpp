@@ -122,12 +122,15 @@ void HistoryControl::saveHistoryNow() {
         return;
     }
     if (!historyMayOverwrite_) { // logged once, when it was loaded
+        hud_.noteSave(SavedDocument::history, SaveOutcome::keptAsItIs);
         return;
     }
-    if (auto error = PlayHistoryStore::save(playHistory_, *place_); error != WriteError::none) {
+    const WriteError error = PlayHistoryStore::save(playHistory_, *place_);
+    if (error != WriteError::none) {
         qWarning().noquote() << "play history save failed:" << QString::fromStdString(place_->string())
                              << describe(error);
     }
+    hud_.noteSave(SavedDocument::history, error == WriteError::none ? SaveOutcome::saved : SaveOutcome::failed);
 }
 
 } // namespace quarl

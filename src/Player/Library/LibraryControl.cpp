@@ -64,9 +64,11 @@ void LibraryControl::saveLibraryNow() {
         return;
     }
     // A failed write leaves the library in memory as it is: the next change saves it again.
-    if (const WriteError error = PlaylistLibraryStore::save(library_, places_.library); error != WriteError::none) {
+    const WriteError error = PlaylistLibraryStore::save(library_, places_.library);
+    if (error != WriteError::none) {
         TestHooks::log(std::string("✗ 歌单保存失败：") + describe(error));
     }
+    hud_.noteSave(SavedDocument::playlists, error == WriteError::none ? SaveOutcome::saved : SaveOutcome::failed);
 }
 
 // ---- Showing ----

@@ -7,6 +7,7 @@
 #include "PlayerCore/Foundation/Uuid.h"
 #include "PlayerCore/Tags/TagWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -144,19 +145,27 @@ std::variant<TagSaveJournal, std::error_code> TagSaveJournal::begin(const fs::pa
         ::close(fd);
         return code;
     }
-    return TagSaveJournal(note, fd);
+    return TagSaveJournal(note, fd, temporaries);
 }
 
 TagSaveJournal::TagSaveJournal(TagSaveJournal&& other) noexcept
-    : note_(std::move(other.note_)), fd_(std::exchange(other.fd_, -1)) {}
+    : note_(std::move(other.note_)), fd_(std::exchange(other.fd_, -1)), temporaries_(std::move(other.temporaries_)) {}
 
 TagSaveJournal::~TagSaveJournal() {
     if (fd_ < 0) {
         return;
     }
+    // A temporary still there keeps the note: closing releases the lock, so the next clean-up
+    // removes both.
+    struct stat info {};
+    const bool left = std::any_of(temporaries_.begin(), temporaries_.end(), [&](const fs::path& path) {
+        return ::lstat(path.c_str(), &info) == 0;
+    });
     // A removal that does not reach the disk leaves a note of files that are gone: the next
     // clean-up drops it.
-    ::unlink(note_.c_str());
+    if (!left) {
+        ::unlink(note_.c_str());
+    }
     ::close(fd_);
 }
 
@@ -185,12 +194,15 @@ void TagSaveJournal::cleanUp(const fs::path& folder) {
             ::close(fd);
             continue;
         }
+        bool left = false;
         if (isNoteName(name)) {
             for (const fs::path& path : readNote(fd)) {
-                TagWriter::removeLeftover(path);
+                left = !TagWriter::removeLeftover(path) || left;
             }
         }
-        unlinkIfSame(folderFd, name.c_str(), fd);
+        if (!left) {
+            unlinkIfSame(folderFd, name.c_str(), fd);
+        }
         ::close(fd);
     }
     ::closedir(listing);

@@ -23,8 +23,8 @@ public:
 
     // Removes what killed saves left: for each note in `folder` that no running save holds, the
     // temporaries it names that are still the current user's regular files under a writer's
-    // temporary name and held by no running save, then the note itself; and the halves of notes
-    // that were being written. Nothing else is touched; errors are ignored. Blocking: call it off
+    // temporary name and held by no running save, then the note itself unless one of those could
+    // not be removed; and the halves of notes that were being written. Nothing else is touched; errors are ignored. Blocking: call it off
     // the GUI thread.
     static void cleanUp(const std::filesystem::path& folder);
 
@@ -32,13 +32,16 @@ public:
     TagSaveJournal& operator=(TagSaveJournal&&) = delete;
     TagSaveJournal(const TagSaveJournal&) = delete;
     TagSaveJournal& operator=(const TagSaveJournal&) = delete;
-    // The save is over: its note goes.
+    // The save is over: its note goes once none of the temporaries it names is left. One that is
+    // (its removal failed) keeps the note, for the next clean-up to try again.
     ~TagSaveJournal();
 
 private:
-    TagSaveJournal(std::filesystem::path note, int fd) : note_(std::move(note)), fd_(fd) {}
+    TagSaveJournal(std::filesystem::path note, int fd, std::vector<std::filesystem::path> temporaries)
+        : note_(std::move(note)), fd_(fd), temporaries_(std::move(temporaries)) {}
     std::filesystem::path note_;
     int fd_ = -1;
+    std::vector<std::filesystem::path> temporaries_;
 };
 
 } // namespace quarl

@@ -59,6 +59,9 @@ std::string TagFileError::description() const {
     case Step::readOnly:
         what = "文件是只读的，没有改";
         break;
+    case Step::folderReadOnly:
+        what = "文件所在的文件夹不能写入，没有改，也没有做备份";
+        break;
     case Step::notOwned:
         what = "文件属于别的用户，没有改";
         break;
@@ -288,25 +291,27 @@ namespace {
 
 // Removes `name` in the open folder when it is a temporary name of the user's own regular file
 // that no running save holds.
-void removeLeftoverAt(int folderFd, const std::string& name) {
+// False only when the name is such a leftover and its removal failed.
+bool removeLeftoverAt(int folderFd, const std::string& name) {
     if (!isTemporaryName(name)) {
-        return;
+        return true;
     }
     const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        return;
+        return true;
     }
     Descriptor leftover(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
         ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        return;
+        return true;
     }
     struct stat named {};
     if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == info.st_ino &&
         named.st_dev == info.st_dev) {
-        ::unlinkat(folderFd, name.c_str(), 0);
+        return ::unlinkat(folderFd, name.c_str(), 0) == 0 || errno == ENOENT;
     }
+    return true;
 }
 
 // The swap makes a new file owned by the writer: another user's file, a read-only one or one with
@@ -342,17 +347,23 @@ void removeLeftovers(const fs::path& folder) {
     ::closedir(listing);
 }
 
-void removeLeftover(const fs::path& path) {
+bool removeLeftover(const fs::path& path) {
     const std::string name = path.filename().string();
     if (!path.is_absolute() || !isTemporaryName(name)) {
-        return;
+        return true;
     }
     const int folderFd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) {
-        return;
+        return true;
     }
     Descriptor folder(folderFd);
-    removeLeftoverAt(folderFd, name);
+    return removeLeftoverAt(folderFd, name);
+}
+
+TagFileError temporaryRefusal(std::error_code code) {
+    const bool folderClosed = code == std::errc::permission_denied || code == std::errc::operation_not_permitted ||
+                              code == std::errc::read_only_file_system;
+    return TagFileError{folderClosed ? TagFileError::Step::folderReadOnly : TagFileError::Step::temporary, code};
 }
 
 std::optional<TagFileError> refusal(const fs::path& path) {
@@ -519,16 +530,11 @@ std::variant<fs::path, TagFileError> safeReplace(const fs::path& path, std::stri
         return TagFileError{TagFileError::Step::journal, *code};
     }
 
-    // Backup: a complete copy under its final name before the file is touched.
-    auto backup = makeBackup(fd, stamp, info.st_mode, backups, backupTemporary, fileName, now);
-    if (std::holds_alternative<TagFileError>(backup)) {
-        return std::get<TagFileError>(backup);
-    }
-
-    // Temporary: hidden, beside the file, flushed, with the file's permissions and owner.
+    // Temporary: hidden, beside the file, made first, so that a folder the new file cannot go
+    // into stops the save before any backup is made.
     const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) {
-        return TagFileError{TagFileError::Step::temporary, lastError()};
+        return temporaryRefusal(lastError());
     }
     Descriptor written(out);
     holdTemporary(out);
@@ -536,6 +542,14 @@ std::variant<fs::path, TagFileError> safeReplace(const fs::path& path, std::stri
         ::unlink(temporary.c_str());
         return TagFileError{step, code};
     };
+
+    // Backup: a complete copy under its final name before the file is touched.
+    auto backup = makeBackup(fd, stamp, info.st_mode, backups, backupTemporary, fileName, now);
+    if (const TagFileError* error = std::get_if<TagFileError>(&backup)) {
+        return fail(error->step, error->code);
+    }
+
+    // The new contents, flushed, with the file's permissions and owner.
     if (!writeAll(out, bytes) || ::fsync(out) != 0) {
         return fail(TagFileError::Step::temporary, lastError());
     }

@@ -45,6 +45,7 @@ struct TagFileError {
         readBack,     // the temporary file could not be read back for the check
         replace,      // the temporary file could not be swapped in
         readOnly,     // the media file has no write permission for its owner
+        folderReadOnly, // the media file's folder takes no new file (read-only, or no write permission)
         notOwned,     // the media file belongs to another user
         linked,       // the media file has further hard links, which a swap would split off
         attributes,   // the media file's extended attributes could not be carried over
@@ -93,12 +94,17 @@ bool isTemporaryName(const std::string& name);
 // are ignored.
 void removeLeftovers(const std::filesystem::path& folder);
 
-// Removes the one file `path` when it is a leftover as `removeLeftovers` would remove it.
-void removeLeftover(const std::filesystem::path& path);
+// Removes the one file `path` when it is a leftover as `removeLeftovers` would remove it. False
+// only when it is such a leftover and could not be removed.
+bool removeLeftover(const std::filesystem::path& path);
 
 // Why the file at `path` may not be replaced (`read`, `notOwned`, `readOnly`, `linked`), or none.
 // Decided from the file alone: nothing is written.
 std::optional<TagFileError> refusal(const std::filesystem::path& path);
+
+// Why the temporary beside the media file could not be made: `folderReadOnly` when the folder
+// takes no new file (read-only, or no permission to write), else `temporary`.
+TagFileError temporaryRefusal(std::error_code code);
 
 // Takes an exclusive lock on an open temporary, which marks it as belonging to a running save.
 void holdTemporary(int fd);

@@ -1,12 +1,14 @@
 // FaultShim: preloaded into a tag save, fails or kills the process at the N-th file system call
 // it counts (write, pwrite, read, pread, fsync, fdatasync, rename, renameat2, link, fchmod, fchown,
-// fsetxattr), so a test can try every step of a save.
+// fsetxattr), so a test can try every step of a save. With QUARL_FAULT_REMOVE set, every removal
+// (remove, unlink, unlinkat; not counted) of a path whose name holds that text fails with EIO.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -79,4 +81,28 @@ int fchmod(int fd, mode_t mode) {
 }
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
     return hit() ? -1 : NEXT(fsetxattr)(fd, name, value, size, flags);
+}
+
+// Whether the removal of `path` is to fail.
+static int refusesRemoval(const char* path) {
+    const char* text = getenv("QUARL_FAULT_REMOVE");
+    if (text == NULL || *text == '\0' || path == NULL) {
+        return 0;
+    }
+    const char* slash = strrchr(path, '/');
+    if (strstr(slash ? slash + 1 : path, text) == NULL) {
+        return 0;
+    }
+    errno = EIO;
+    return 1;
+}
+
+int remove(const char* path) {
+    return refusesRemoval(path) ? -1 : NEXT(remove)(path);
+}
+int unlink(const char* path) {
+    return refusesRemoval(path) ? -1 : NEXT(unlink)(path);
+}
+int unlinkat(int dir, const char* path, int flags) {
+    return refusesRemoval(path) ? -1 : NEXT(unlinkat)(dir, path, flags);
 }

@@ -86,9 +86,10 @@ TEST(TagSaveJournal, TheCleanUpRemovesOnlyTheNamedTemporariesOfKilledSaves) {
     EXPECT_TRUE(fs::exists(running));
     ASSERT_EQ(namesIn(journal).size(), 1u); // the running save's note
 
-    // The running save ends: its note goes with it.
+    // The running save ends, its temporary removed: its note goes with it.
     ::close(runningFd);
     ::close(heldFd);
+    fs::remove(running);
     { auto ended = std::move(runningNote); }
     EXPECT_TRUE(namesIn(journal).empty());
 }

@@ -3,6 +3,7 @@
 
 #include "PlayerCore/Tags/ID3Writer.h"
 #include "Support/DocumentTestSupport.h"
+#include "Support/ScratchDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +126,8 @@ TEST(TagWriter, SafeReplaceBacksUpSwapsAndLeavesNoTemporary) {
 
 // The temporary file cannot be made (its name is one the file system refuses: the hidden
 // temporary adds 20 bytes to a 237-byte name, past the 255 bytes a name may have, while the
-// backup's name still fits).
-TEST(TagWriter, FailedTemporaryWriteLeavesTheFileAndTheBackup) {
+// backup's name would still fit). It is made before the backup, so no backup is left either.
+TEST(TagWriter, FailedTemporaryWriteLeavesTheFileAndNoBackup) {
     TempFolder folder;
     const std::string name = std::string(233, 's') + ".mp3";
     const fs::path media = folder / name;
@@ -138,10 +139,71 @@ TEST(TagWriter, FailedTemporaryWriteLeavesTheFileAndTheBackup) {
     // The journal beside the backups keeps no note of the failed save.
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"backups", name, "tag-save-journal"}));
     EXPECT_TRUE(namesIn(folder / "tag-save-journal").empty());
-    const auto backups = namesIn(folder / "backups");
-    ASSERT_EQ(backups.size(), 1u);
-    EXPECT_TRUE(backups[0].ends_with(" " + name));
-    EXPECT_EQ(readFile(folder / "backups" / backups[0]), mp3);
+    EXPECT_TRUE(namesIn(folder / "backups").empty());
+}
+
+// A song in a folder that takes no new file: one without write permission (as an ordinary user:
+// root writes anyway, so as root the save runs as "nobody", who owns the folder and the song),
+// and one on a read-only disk (a tmpfs mounted read-only; only root can mount it). The save stops
+// before any backup is made and says that the folder cannot be written.
+TEST(TagWriter, SongInAFolderThatCannotBeWrittenGetsNoBackupAndSaysWhy) {
+    constexpr uid_t nobody = 65534;
+    const bool root = ::geteuid() == 0;
+    for (const bool readOnlyDisk : {false, true}) {
+        for (const auto& [ext, bytes] : {std::pair{"mp3", mp3}, std::pair{"flac", flac}}) {
+            SCOPED_TRACE(std::string(readOnlyDisk ? "read-only disk, " : "no write permission, ") + ext);
+            TempFolder folder;
+            const fs::path music = folder / "music";
+            test::ScratchDisk disk(music, 64 * 1024);
+            if (readOnlyDisk && !disk.mounted()) {
+                GTEST_SKIP() << "a read-only disk needs a tmpfs, which only root can mount";
+            }
+            const fs::path media = music / (std::string("song.") + ext);
+            writeFile(media, bytes);
+            const fs::path backups = folder / "backups";
+            const bool asNobody = root && !readOnlyDisk;
+            if (readOnlyDisk) {
+                ASSERT_TRUE(disk.setReadOnly(true));
+            } else {
+                if (asNobody) {
+                    ASSERT_EQ(::chown(folder.path().c_str(), nobody, nobody), 0);
+                    ASSERT_EQ(::chown(music.c_str(), nobody, nobody), 0);
+                    ASSERT_EQ(::chown(media.c_str(), nobody, nobody), 0);
+                }
+                ASSERT_EQ(::chmod(music.c_str(), 0555), 0);
+            }
+            if (asNobody) {
+                ASSERT_EQ(::setegid(nobody), 0);
+                ASSERT_EQ(::seteuid(nobody), 0);
+            }
+            const auto edited = TagWriter::rewrite(bytes, ext, titled("New"));
+            ASSERT_TRUE(edited);
+            std::vector<std::variant<fs::path, TagFileError>> attempts;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                attempts.push_back(TagWriter::safeReplace(media, *edited, backups, std::chrono::system_clock::now()));
+            }
+            if (asNobody) {
+                ASSERT_EQ(::seteuid(0), 0);
+                ASSERT_EQ(::setegid(0), 0);
+            }
+            for (const auto& result : attempts) {
+                ASSERT_TRUE(std::holds_alternative<TagFileError>(result));
+                const TagFileError& error = std::get<TagFileError>(result);
+                EXPECT_EQ(error.step, TagFileError::Step::folderReadOnly);
+                EXPECT_TRUE(error.description().starts_with("文件所在的文件夹不能写入，没有改，也没有做备份（"))
+                    << error.description();
+            }
+            EXPECT_EQ(readFile(media), bytes);
+            EXPECT_EQ(namesIn(music), (std::vector<std::string>{media.filename().string()}));
+            EXPECT_TRUE(namesIn(backups).empty()) << "no backup of a save that cannot happen";
+            EXPECT_TRUE(namesIn(folder / "tag-save-journal").empty());
+            if (readOnlyDisk) {
+                disk.setReadOnly(false);
+            } else {
+                ::chmod(music.c_str(), 0755);
+            }
+        }
+    }
 }
 
 // A file that changed after it was read is not replaced: the rewrite was made from old bytes.

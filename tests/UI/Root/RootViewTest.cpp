@@ -241,19 +241,12 @@ TEST(RootView, HudIsACentredCardThatTakesNoClicksAndANewMessageIsANewCard) {
 
     QPointer<QQuickItem> first(hud);
     ASSERT_TRUE(waitFor([&] { return first->opacity() == 1.0; }));
-    auto firstExit = std::make_shared<Exit>();
-    watchExit(first, firstExit);
     player.hud()->show("pin.slash", QString(120, QChar(0x6587)).toStdString()); // a long text wraps
     QQuickItem* second = w.item("hud");
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first.data()) << "the first card was replaced, not changed";
-    ASSERT_FALSE(first.isNull()) << "the first card leaves while the second enters";
-    EXPECT_EQ(first->objectName(), "hudLeaving");
-    EXPECT_EQ(RootWindow::find(first, QStringLiteral("hudText"))->property("text").toString(), "窗口置顶")
-        << "the leaving card keeps its own message";
+    EXPECT_TRUE(first.isNull() || !first->isVisible()) << "the replaced card goes at once";
     ASSERT_TRUE(waitFor([&] { return first.isNull(); }));
-    EXPECT_DOUBLE_EQ(firstExit->scale, 0.82) << "it left by scaling to 0.82";
-    EXPECT_DOUBLE_EQ(firstExit->opacity, 0) << "and fading out";
     ASSERT_TRUE(waitFor([&] { return second->opacity() == 1.0; }));
     EXPECT_LE(second->width(), 300);
     EXPECT_GT(second->height(), 130) << "the card grows with the wrapped text";
@@ -267,6 +260,57 @@ TEST(RootView, HudIsACentredCardThatTakesNoClicksAndANewMessageIsANewCard) {
     ASSERT_TRUE(waitFor([&] { return last.isNull(); }));
     EXPECT_DOUBLE_EQ(lastExit->opacity, 0) << "the last card fades out too";
     EXPECT_EQ(w.item("hudLeaving"), nullptr);
+}
+
+// Skipping a file that cannot play right after an add: the add's card and the failure's never
+// show together (no frame draws two cards), and a message that comes while the failure shows
+// waits for the failure's full 1.3 s, then shows for its own.
+TEST(RootView, OneHudCardShowsAtATimeAndAFailureKeepsItsFullTime) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    w.resize(1540, 660);
+    QQuickItem* layer = w.item("hudLayer");
+    ASSERT_NE(layer, nullptr);
+    // The cards each frame draws, and the most any frame drew.
+    int mostCards = 0;
+    QObject::connect(w.window, &QQuickWindow::afterAnimating, layer, [&] {
+        int drawn = 0;
+        for (QQuickItem* card : layer->childItems()) {
+            drawn += card->isVisible() && card->opacity() > 0 ? 1 : 0;
+        }
+        mostCards = std::max(mostCards, drawn);
+    });
+    const auto shownText = [&]() -> QString {
+        QQuickItem* card = w.item("hud");
+        return card ? RootWindow::find(card, QStringLiteral("hudText"))->property("text").toString() : QString();
+    };
+
+    player.hud()->show("plus.circle", "已添加 3 项");
+    ASSERT_TRUE(waitFor([&] { return w.item("hud") && w.item("hud")->opacity() == 1.0; }));
+    h.clock.advance(0.3);
+    player.hud()->show("exclamationmark.triangle", "这个文件无法播放");
+    EXPECT_EQ(shownText(), "这个文件无法播放");
+    ASSERT_TRUE(waitFor([&] { return w.item("hud")->opacity() == 1.0; }));
+    EXPECT_EQ(mostCards, 1) << "the add's card and the failure's were drawn together";
+
+    h.clock.advance(0.5);
+    player.hud()->show("music.note.list", "已载入 2 项");
+    w.settle(200);
+    EXPECT_EQ(shownText(), "这个文件无法播放") << "the failure keeps its time";
+    h.clock.advance(0.75);
+    w.settle();
+    EXPECT_EQ(shownText(), "这个文件无法播放") << "1.25 s after it came";
+    h.clock.advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return shownText() == "已载入 2 项"; })) << "the waiting message follows";
+    h.clock.advance(1.2); // it came 1.3 s after the failure, 0.05 s ago
+    w.settle();
+    EXPECT_EQ(shownText(), "已载入 2 项") << "with its own full time";
+    h.clock.advance(0.2);
+    ASSERT_TRUE(waitFor([&] { return w.item("hud") == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return w.item("hudLeaving") == nullptr; }));
+    EXPECT_EQ(mostCards, 1);
 }
 
 TEST(RootView, DropOverlayShowsWhileFilesHoverAndDropsOpenInOrder) {

@@ -383,9 +383,10 @@ Item {
         hide: root.player.isVideo && root.player.transport.isPlaying && !root.player.window.chromeVisible
     }
 
-    // 6. HUD: a new message is a new card. The card it replaces, or the last one once its message
-    // has timed out, leaves by scaling to 0.82 and fading, then is destroyed; a new card enters at the
-    // same time, so two overlap for a moment. Each card keeps the message it was made for.
+    // 6. HUD: a new message is a new card, and one card shows at a time. The card a new message
+    // replaces goes at once, so two texts never lie over each other; the last one, once its
+    // message has timed out, leaves by scaling to 0.82 and fading, then is destroyed. Each card
+    // keeps the message it was made for.
     Item {
         id: hudLayer
         objectName: "hudLayer"
@@ -398,10 +399,18 @@ Item {
         readonly property string messageId: root.player.hud.id
 
         function replaceCard() {
-            if (current) {
+            if (messageId.length > 0) {
+                // Every card shown or still leaving is hidden before the new one is drawn.
+                for (let i = hudLayer.children.length - 1; i >= 0; --i) {
+                    const gone = hudLayer.children[i]
+                    gone.objectName = "hudGone"
+                    gone.visible = false
+                    gone.destroy()
+                }
+            } else if (current) {
                 current.leave()
-                current = null
             }
+            current = null
             if (messageId.length > 0) {
                 current = hudCard.createObject(hudLayer, { symbol: root.player.hud.symbol, text: root.player.hud.text })
             }
