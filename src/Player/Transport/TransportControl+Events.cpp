@@ -132,6 +132,7 @@ void TransportControl::handleFileLoaded(const std::string& path, int64_t entry) 
         basePos_ = position_;
         baseTime_ = clock_.now();
     }
+    awaitEngineSound();
     // Tracks, and a network item with a real picture becomes a video.
     refreshTracks();
     promoteToVideoIfNeeded();
@@ -172,11 +173,7 @@ void TransportControl::handleProperty(const std::string& name, const PlaybackEng
         if (!t || !std::isfinite(*t) || isScrubbing_) {
             return;
         }
-        basePos_ = *t;
-        baseTime_ = clock_.now();
-        if (!isPlaying_) {
-            setPosition(*t);
-        }
+        followEnginePosition(*t);
         if (std::abs(*t - lastResumeSave_) > 10) {
             lastResumeSave_ = *t;
             saveResumeForCurrent();

@@ -85,6 +85,7 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
         setPosition(start.value_or(0.0));
         basePos_ = position_;
         baseTime_ = clock_.now();
+        awaitEngineSound();
         setDuration(item.duration);
     }
     // Details, palette, the lift and the carousel follow the new current item.

@@ -28,6 +28,9 @@ void TransportControl::seekTo(double seconds) {
     setPosition(target);
     basePos_ = target;
     baseTime_ = clock_.now();
+    if (!soundStarted_) {
+        soundAnchor_ = target; // the sound, when it starts, starts here
+    }
     soughtWhileLoading_ = loadPending_;
     pushNowPlaying();
 }

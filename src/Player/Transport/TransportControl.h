@@ -246,6 +246,13 @@ private:
     void stopClock();
     // Ends the clock's subscription and leaves the shown position where it is.
     void stopClockKeepingPosition();
+    // A file is being loaded from the shown position: until the engine's own position has moved
+    // on from there, the sound has not started (a new audio output can hold its first second or
+    // two), and the clock shows the engine's reports instead of running ahead of them.
+    void awaitEngineSound();
+    // An engine position report: the clock's new base, and while the sound has not started, the
+    // shown position itself.
+    void followEnginePosition(double seconds);
     // Display-awake hold and Now Playing (+Desktop).
     void applyDisplayAwakeRule();
     // Engine events (+Events).
@@ -297,6 +304,10 @@ private:
     double basePos_ = 0;
     double baseTime_ = 0;
     std::optional<std::string> clockID_;
+    // The engine has started the sound of what it loaded; until then the clock does not run on
+    // its own. `soundAnchor_` is the position the load (or a seek during it) began at.
+    bool soundStarted_ = true;
+    double soundAnchor_ = 0;
     std::optional<double> pendingStart_;
     // A file was loaded with "replace" and its file-loaded event has not come yet.
     bool loadPending_ = false;
