@@ -4,6 +4,7 @@
 #include "Support/Opening.h"
 
 #include "Engine/MPVEngine.h"
+#include "Player/Hud/HudControl.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -334,4 +335,112 @@ TEST(ControllerSoundOutput, ThePositionNeverJumpsBackWhileASongPlays) {
         }
     }
     EXPECT_TRUE(jumps.empty()) << "the position went back:" << jumps;
+}
+
+// With no sound server and no sound card, the player says so and holds the song where it is: no
+// file is taken for broken, nothing is walked past, the state is not playing. Play tries again.
+// Once a sound server appears, the held song plays by itself.
+TEST(ControllerSoundOutput, WithoutASoundOutputTheSongWaitsAndPlaysOnceOneAppears) {
+    QTemporaryDir folder;
+    const QString serverFolder = folder.filePath(QStringLiteral("pulse"));
+    // Nothing answers: no PulseAudio or PipeWire socket, and ALSA configured with no device at all.
+    const QString emptyAlsa = folder.filePath(QStringLiteral("empty-alsa.conf"));
+    {
+        QFile conf(emptyAlsa);
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    }
+    struct Environment {
+        std::vector<std::pair<const char*, QByteArray>> saved;
+        void set(const char* name, const QByteArray& value) {
+            saved.emplace_back(name, qgetenv(name));
+            qputenv(name, value);
+        }
+        ~Environment() {
+            for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+                if (it->second.isEmpty()) {
+                    qunsetenv(it->first);
+                } else {
+                    qputenv(it->first, it->second);
+                }
+            }
+        }
+    } env;
+    env.set("PULSE_SERVER", (QStringLiteral("unix:") + serverFolder + QStringLiteral("/native")).toUtf8());
+    env.set("PULSE_RUNTIME_PATH", serverFolder.toUtf8());
+    env.set("PIPEWIRE_RUNTIME_DIR", folder.filePath(QStringLiteral("no-pipewire")).toUtf8());
+    env.set("PIPEWIRE_REMOTE", folder.filePath(QStringLiteral("no-pipewire/socket")).toUtf8());
+    env.set("ALSA_CONFIG_PATH", emptyAlsa.toUtf8());
+    env.set("JACK_NO_START_SERVER", "1");
+
+    Harness h;
+    std::vector<Url> files;
+    for (const char* name : {"Alpha.flac", "Beta.flac", "Gamma.flac"}) {
+        const auto path = h.path(name);
+        ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=frequency=440:duration=60"), QString::fromStdString(path.string())}));
+        files.push_back(Url::fromFilePath(path.string()));
+    }
+    MPVEngine* mpv = nullptr;
+    PlayerEnvironment pe;
+    pe.clock = &h.clock;
+    pe.frames = &h.frames;
+    pe.prefs = &h.prefs;
+    pe.places = h.places;
+    pe.makeEngine = [&mpv](const std::string& af) {
+        MPVEngine::Settings settings;
+        settings.initialAudioFilter = af;
+        // The engine's own choice of output, as in the application.
+        settings.extraOptions = {{"vo", "null"}, {"video", "no"}};
+        auto engine = std::make_unique<MPVEngine>(settings);
+        mpv = engine.get();
+        return engine;
+    };
+    h.controller = std::make_unique<PlayerController>(std::move(pe));
+    PlayerController& c = *h.controller;
+    ASSERT_NE(mpv, nullptr);
+    ASSERT_NE(mpv->handle(), nullptr);
+    int said = 0;
+    QObject::connect(c.hud(), &HudControl::changed, [&] {
+        if (c.hud()->message() && c.hud()->message()->text == "没有可用的声音输出设备") {
+            ++said;
+        }
+    });
+    QElapsedTimer real;
+    real.start();
+    double last = 0;
+    const auto turn = [&] {
+        const double now = static_cast<double>(real.nsecsElapsed()) / 1e9;
+        h.clock.advance(now - last);
+        h.frames.frame(now - last, h.clock.now());
+        last = now;
+    };
+    const auto heldAtAlpha = [&] {
+        EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
+        EXPECT_FALSE(c.transport()->isPlaying());
+        EXPECT_TRUE(c.transport()->outputMissing());
+        for (const Url& file : files) {
+            EXPECT_FALSE(c.transport()->failedToPlay(MediaItem(file).id())) << file.path();
+        }
+    };
+    openAndWait(c, files, true);
+    ASSERT_TRUE(waitFor([&] { turn(); return said == 1; }, 30000)) << "nothing was said";
+    // The engine's failures of the look-ahead, had they counted, would have come by now.
+    ASSERT_TRUE(waitFor([&] { turn(); return mpv->getFlag("idle-active") == std::optional<bool>(true); }, 30000));
+    QCoreApplication::processEvents();
+    heldAtAlpha();
+
+    // Play tries again, says it again, and still walks nowhere.
+    c.transport()->play();
+    ASSERT_TRUE(waitFor([&] { turn(); return said == 2; }, 30000)) << "play did nothing";
+    heldAtAlpha();
+
+    // A sound server appears: the held song plays, from where it was held.
+    PrivateSoundServer sound(serverFolder);
+    ASSERT_TRUE(sound.ready());
+    ASSERT_TRUE(waitFor([&] { turn(); return c.transport()->isPlaying(); }, 60000)) << "the song never played";
+    EXPECT_FALSE(c.transport()->outputMissing());
+    EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(0));
+    EXPECT_EQ(mpv->getString("path"), std::optional<std::string>(files[0].path()));
+    EXPECT_EQ(said, 2) << "the quiet retries said it again";
+    mpv->shutdown();
 }

@@ -31,6 +31,16 @@ void TransportControl::followEnginePosition(double seconds) {
     baseTime_ = clock_.now();
     if (!soundStarted_) {
         soundStarted_ = seconds >= soundAnchor_ + kSoundStartedAfter;
+        if (soundStarted_ && outputMissing_) {
+            // A retry found a sound output: the held item plays.
+            setOutputMissing(false);
+            setIsPlaying(hasMedia_ && engine_ && engine_->getFlag(mpv::property::pause) == std::optional<bool>(false));
+            if (isPlaying_) {
+                startClock();
+            }
+            applyDisplayAwakeRule();
+            pushNowPlaying();
+        }
         // Below 0 s while the previous file's last sound still plays out after a gapless advance.
         setPosition(std::max(seconds, 0.0));
     } else if (!isPlaying_) {

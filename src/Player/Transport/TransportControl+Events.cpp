@@ -50,13 +50,16 @@ void TransportControl::handle(const PlaybackEngine::Event& event) {
             }
         } else if (event.reason() == mpv::endFileReason::eof) {
             reachedEnd_ = true;
-        } else if (event.reason() == mpv::endFileReason::error) {
+        } else if (event.reason() == mpv::endFileReason::error ||
+                   event.reason() == mpv::endFileReason::audioOutput) {
             // A failure moments after a device switch is the device's: the audio concern puts the
             // previous device back and plays the item again.
             const std::optional<DeviceSwitchWatch> watch = std::exchange(deviceSwitchWatch_, std::nullopt);
             if (watch && watch->until > clock_.now() && watch->index >= 0 &&
                 watch->index < static_cast<int>(queue_.queue().items().size())) {
                 emit deviceSwitchFailed();
+            } else if (event.reason() == mpv::endFileReason::audioOutput) {
+                holdForMissingOutput(); // no file is to blame
             } else {
                 noteOpenFailure();
             }

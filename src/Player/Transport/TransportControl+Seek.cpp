@@ -21,8 +21,9 @@ void TransportControl::seekTo(double seconds) {
     if (engine_) {
         engine_->commandAsync({mpv::command::seek, numtext::shortest(target), mpv::seekFlag::absoluteExact});
     }
-    // Before a resumed session's first start the shown position is where play will continue.
-    if (launchPosition_ && !hasMedia_) {
+    // Before a resumed session's first start, or while the item waits for a sound output, the
+    // shown position is where play will continue.
+    if (launchPosition_ && (!hasMedia_ || outputMissing_)) {
         launchPosition_->second = target;
     }
     setPosition(target);

@@ -185,6 +185,12 @@ public:
     // seconds) a failure to play that item is the device's, announced as `deviceSwitchFailed`
     // instead of marking the item.
     void watchDeviceSwitch(int index, double until);
+    // No sound output could be opened (no sound server, no device): the current item is held where
+    // it stood, nothing plays, and no file is taken for broken. Cleared once the engine's sound runs.
+    bool outputMissing() const { return outputMissing_; }
+    // While the output is missing: loads the held item again at its position, quietly (no history
+    // note, no message when it fails again), to find out whether an output can be opened now.
+    void retryHeldItem();
     // Records where the item the shown position belongs to stands, in the resume book.
     void saveResumeForCurrent();
     // Path, size and modification time of the item's file: the key of its resume position.
@@ -228,6 +234,11 @@ signals:
     void videoAspectReported(double aspect);
     // The item failed to play moments after an output device was picked (`watchDeviceSwitch`).
     void deviceSwitchFailed();
+    // No sound output could be opened for the item asked to play; `announce` is false for a quiet
+    // retry that failed as the one before it did.
+    void soundOutputFailed(bool announce);
+    // `outputMissing` changed.
+    void outputMissingChanged();
     // Something the session saves changed.
     void saveRequested();
 
@@ -264,6 +275,9 @@ private:
     void handleIdle();
     // The engine could not open a file: marks the queue item it was opening and says so.
     void noteOpenFailure();
+    // The engine could open no sound output: it stops, and the current item waits (+Levels).
+    void holdForMissingOutput();
+    void setOutputMissing(bool missing);
     // After a failed open, once the engine is idle: plays the item after the failed one, or stops
     // at the end of the queue.
     void continueAfterFailure(const std::string& failedId);
@@ -308,6 +322,9 @@ private:
     // its own. `soundAnchor_` is the position the load (or a seek during it) began at.
     bool soundStarted_ = true;
     double soundAnchor_ = 0;
+    bool outputMissing_ = false;
+    // The load under way is a quiet retry of the held item.
+    bool quietRetry_ = false;
     std::optional<double> pendingStart_;
     // A file was loaded with "replace" and its file-loaded event has not come yet.
     bool loadPending_ = false;
@@ -331,7 +348,7 @@ private:
     // The playing file reached its end and no other file has loaded since.
     bool reachedEnd_ = false;
     // The current item of a resumed session (by id) and the position it was saved at, until an item
-    // first becomes current.
+    // first becomes current; also the item held for want of a sound output and its position.
     std::optional<std::pair<std::string, double>> launchPosition_;
     std::set<std::string> failedItems_;
     // The item the shown position and duration belong to (the one last started or advanced to);
