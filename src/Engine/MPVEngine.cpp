@@ -645,7 +645,8 @@ std::string MPVEngine::endFileReason(const mpv_event_end_file* record) {
     case MPV_END_FILE_REASON_STOP:
         return mpv::endFileReason::stop;
     case MPV_END_FILE_REASON_ERROR:
-        return mpv::endFileReason::error;
+        return record->error == MPV_ERROR_AO_INIT_FAILED ? mpv::endFileReason::audioOutput
+                                                         : mpv::endFileReason::error;
     case MPV_END_FILE_REASON_REDIRECT:
         return mpv::endFileReason::redirect;
     default:

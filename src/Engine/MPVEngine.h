@@ -151,7 +151,8 @@ public:
                                                       std::optional<double> start, const Capabilities& caps);
     // The shortest text that reads back as the same number, with ".0" for whole numbers.
     static std::string startText(double seconds);
-    // libmpv's end-of-file reason as text; an event without its record counts as "eof".
+    // libmpv's end-of-file reason as text, "audio-output" for an error of the audio output; an
+    // event without its record counts as "eof".
     static std::string endFileReason(const mpv_event_end_file* record);
     // "[%.3f][level][prefix] " followed by the message text.
     static std::string logLine(double seconds, std::string_view level, std::string_view prefix,

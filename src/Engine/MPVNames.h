@@ -111,6 +111,9 @@ inline constexpr const char* stop = "stop";
 inline constexpr const char* error = "error";
 inline constexpr const char* redirect = "redirect";
 inline constexpr const char* quit = "quit";
+// Not one of libmpv's reasons: an error whose code says that no audio output could be opened (no
+// sound server, no device), which says nothing of the file.
+inline constexpr const char* audioOutput = "audio-output";
 } // namespace endFileReason
 
 // The log level the engine's messages are requested at.

@@ -49,6 +49,10 @@ MenuNode outputMenu(PlayerController& c) {
     const std::vector<AudioDevice> devices = c.audio()->audioDevices();
     const std::string current = c.audio()->currentAudioDevice();
     std::vector<MenuNode> children;
+    if (c.transport()->outputMissing()) {
+        // Said, not chosen: the devices below stay offered, to try one.
+        children.push_back(MenuNode::item("没有可用的声音输出设备", std::nullopt, {}, false));
+    }
     for (const AudioDevice& device : devices) {
         children.push_back(MenuNode::item(device.name, std::nullopt, on(c, [device](PlayerController& p) {
                                               p.audio()->selectAudioDevice(device);

@@ -166,6 +166,7 @@ void PlayerController::wireConcerns() {
     connect(window_.get(), &WindowControl::cardsShownAgain, carousel_.get(), &CarouselControl::faceCurrent);
     // A device picked moments before the item failed to play is undone and the item plays again.
     connect(transport, &TransportControl::deviceSwitchFailed, audio_.get(), &AudioControl::recoverFromDeviceFailure);
+    connect(transport, &TransportControl::soundOutputFailed, audio_.get(), &AudioControl::soundOutputFailed);
     // The queue's edits and the equalizer are saved with the session.
     connect(queueing_.get(), &QueueControl::saveRequested, this, &PlayerController::scheduleSave);
     connect(audio_.get(), &AudioControl::saveRequested, this, &PlayerController::scheduleSave);

@@ -82,14 +82,26 @@ TEST(MPVTrack, EqualityAndHashSeeEveryField) {
 }
 
 TEST(MPVEngine, EndFileReasonTexts) {
-    const std::vector<std::pair<mpv_end_file_reason, std::string>> cases{
-        {MPV_END_FILE_REASON_EOF, "eof"},           {MPV_END_FILE_REASON_STOP, "stop"},
-        {MPV_END_FILE_REASON_QUIT, "quit"},         {MPV_END_FILE_REASON_ERROR, "error"},
-        {MPV_END_FILE_REASON_REDIRECT, "redirect"}, {static_cast<mpv_end_file_reason>(42), "quit"},
+    struct Case {
+        mpv_end_file_reason reason;
+        int error;
+        std::string text;
     };
-    for (const auto& [reason, text] : cases) {
+    const std::vector<Case> cases{
+        {MPV_END_FILE_REASON_EOF, 0, "eof"},
+        {MPV_END_FILE_REASON_STOP, 0, "stop"},
+        {MPV_END_FILE_REASON_QUIT, 0, "quit"},
+        {MPV_END_FILE_REASON_ERROR, MPV_ERROR_UNKNOWN_FORMAT, "error"},
+        {MPV_END_FILE_REASON_ERROR, MPV_ERROR_NOTHING_TO_PLAY, "error"},
+        // No sound output could be opened: nothing is wrong with the file.
+        {MPV_END_FILE_REASON_ERROR, MPV_ERROR_AO_INIT_FAILED, "audio-output"},
+        {MPV_END_FILE_REASON_REDIRECT, 0, "redirect"},
+        {static_cast<mpv_end_file_reason>(42), 0, "quit"},
+    };
+    for (const auto& [reason, error, text] : cases) {
         mpv_event_end_file record{};
         record.reason = reason;
+        record.error = error;
         EXPECT_EQ(MPVEngine::endFileReason(&record), text);
     }
     EXPECT_EQ(MPVEngine::endFileReason(nullptr), "eof");

@@ -334,6 +334,7 @@ struct KeyWindow : MenuWindow {
         h.engine->doubles["duration"] = 300;
         h.send(fileLoaded(files[0].path()));
         h.send(flagProperty("pause", false));
+        h.send(property("time-pos", 0.6)); // the engine's sound has started
         h.clock.advance(0.1);
         focus();
     }

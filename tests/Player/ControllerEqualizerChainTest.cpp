@@ -28,6 +28,8 @@ struct Playing {
         h.engine->doubles["duration"] = 200;
         h.engine->doubles["time-pos"] = 0;
         h.send(fileLoaded(file.path()));
+        // The engine's sound has started: its position has moved on.
+        h.send(property("time-pos", 1.0));
     }
 };
 

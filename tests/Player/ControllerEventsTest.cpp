@@ -259,13 +259,13 @@ TEST(ControllerEvents, ResumePositionIsRecordedEveryTenSecondsOfPlay) {
     Playing p;
     auto& c = *p.h.controller;
     auto key = TransportControl::fileKey(MediaItem(p.files[0]));
-    // The first report is far from the last record (0 s): it records the shown position, 0 s,
-    // which is too early to keep.
+    // The first report is far from the last record (0 s): it records the shown position, which
+    // follows the engine's first reports of a loaded file.
     p.h.send(property("time-pos", 30));
-    EXPECT_FALSE(c.session().resume.position(key));
+    EXPECT_NEAR(c.session().resume.position(key).value_or(-1), 30, 1e-9);
     p.h.frames.frame(1.0 / 120, p.h.clock.now());
     p.h.send(property("time-pos", 35)); // within 10 s of the last record: nothing
-    EXPECT_FALSE(c.session().resume.position(key));
+    EXPECT_NEAR(c.session().resume.position(key).value_or(-1), 30, 1e-9);
     p.h.frames.frame(1.0 / 120, p.h.clock.now());
     p.h.send(property("time-pos", 45));
     EXPECT_NEAR(c.session().resume.position(key).value_or(-1), 35, 1e-9);
@@ -461,17 +461,18 @@ TEST(ControllerEvents, TwoUnplayableNeighboursUnderRepeatAllAreBothPassedOver) {
     ASSERT_EQ(c.queue().currentIndex(), std::optional<int>(3));
     e.flags["idle-active"] = false;
     p.h.send(fileLoaded(p.files[3].path()));
-    // Round two from item 0: its look-ahead, item 1, fails again; item 2 is known not to play.
+    // Round two from item 0: its look-ahead passes over both, so that the engine goes on to item 3
+    // by itself, without going idle in between.
     c.transport()->play(0, 0.0);
+    e.clearRecords();
     p.h.send(fileLoaded(p.files[0].path()));
-    ASSERT_TRUE(e.appended(p.files[1].path()));
+    EXPECT_FALSE(e.appended(p.files[1].path()));
+    EXPECT_FALSE(e.appended(p.files[2].path()));
+    ASSERT_TRUE(e.appended(p.files[3].path())) << "the queue stopped at two unplayable neighbours";
     e.clearRecords();
     p.h.send(endFile("eof"));
-    p.h.send(endFile("error"));
-    e.flags["idle-active"] = true;
-    p.h.send(idle());
-    ASSERT_EQ(e.loads.size(), 1u) << "the queue stopped at two unplayable neighbours";
-    EXPECT_EQ(e.loads[0].target, p.files[3].path());
+    p.h.send(fileLoaded(p.files[3].path()));
+    EXPECT_TRUE(e.loads.empty());
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(3));
     EXPECT_TRUE(c.transport()->isPlaying());
 }

@@ -150,10 +150,22 @@ TEST(ControllerTransport, ASeekBeforeTheFileLoadedEventKeepsItsPosition) {
             c.transport()->seekTo(42);
         }
         h.send(fileLoaded(h.file("a.flac").path()));
-        EXPECT_DOUBLE_EQ(c.transport()->position(), seek ? 42 : 9.2) << seek;
+        const double loaded = seek ? 42 : 9.2;
+        EXPECT_DOUBLE_EQ(c.transport()->position(), loaded) << seek;
+        // Until the engine's own position moves on, its sound has not started (a new audio output
+        // may hold it for seconds) and the shown position waits with it, following its reports.
         h.clock.advance(0.5);
         h.frames.frame(0.5, h.clock.now());
-        EXPECT_NEAR(c.transport()->position(), seek ? 42.5 : 9.7, 1e-9) << seek;
+        EXPECT_DOUBLE_EQ(c.transport()->position(), loaded) << seek;
+        h.send(property("time-pos", loaded + 0.1));
+        h.clock.advance(0.5);
+        h.frames.frame(0.5, h.clock.now());
+        EXPECT_DOUBLE_EQ(c.transport()->position(), loaded + 0.1) << seek;
+        // Then it counts on from the engine's report.
+        h.send(property("time-pos", loaded + 0.6));
+        h.clock.advance(0.5);
+        h.frames.frame(0.5, h.clock.now());
+        EXPECT_NEAR(c.transport()->position(), loaded + 1.1, 1e-9) << seek;
     }
 }
 

@@ -38,6 +38,16 @@ std::string AudioControl::currentAudioDevice() const {
 }
 
 void AudioControl::selectAudioDevice(const AudioDevice& device) {
+    if (transport_.outputMissing()) {
+        // Nothing to fall back to: the held item tries the chosen device at once.
+        if (engine_) {
+            engine_->setString(mpv::property::audioDevice, device.id);
+        }
+        hud_.show("hifispeaker.fill", device.name);
+        deviceCache_.reset();
+        transport_.play();
+        return;
+    }
     std::string prev = currentAudioDevice();
     if (auto index = queue_.queue().currentIndex()) {
         const double until = clock_.now() + 3.0;
@@ -77,6 +87,35 @@ void AudioControl::recoverFromDeviceFailure() {
         }
     }
     hud_.show("exclamationmark.triangle", "该设备无法播放这个格式，已切回「" + label + "」");
+}
+
+namespace {
+
+// How often the held item tries again for a sound output that has appeared (a sound server
+// started, a device plugged in): the engine lists no new device until it opens one.
+constexpr double kOutputRetrySeconds = 3.0;
+
+} // namespace
+
+void AudioControl::soundOutputFailed(bool announce) {
+    deviceCache_.reset();
+    if (announce) {
+        hud_.show("speaker.slash", "没有可用的声音输出设备");
+    }
+    if (std::exchange(outputRetryScheduled_, true)) {
+        return;
+    }
+    QPointer<AudioControl> self(this);
+    clock_.after(kOutputRetrySeconds, [self] {
+        if (!self) {
+            return;
+        }
+        self->outputRetryScheduled_ = false;
+        if (self->transport_.outputMissing()) {
+            self->transport_.retryHeldItem();
+            self->soundOutputFailed(false); // the next try, unless an output opens meanwhile
+        }
+    });
 }
 
 } // namespace quarl

@@ -151,6 +151,9 @@ public:
     // The item failed to play moments after a device was picked (the transport watched the pick):
     // the previous device comes back and the item plays again where it was.
     void recoverFromDeviceFailure();
+    // No sound output could be opened for the item asked to play: says so (when `announce`) and,
+    // until an output opens, tries the held item again every few seconds.
+    void soundOutputFailed(bool announce);
 
     // ---- Whole-track spectrum (+Spectrum) ----
     void ensureTrackSpectrum();
@@ -254,6 +257,8 @@ private:
         bool paused;
     };
     std::optional<DeviceSwitch> deviceSwitch_;
+    // A retry of the item held for want of a sound output is scheduled.
+    bool outputRetryScheduled_ = false;
 
     // Whole-track spectrum.
     AudioAnalysisState analysis_;

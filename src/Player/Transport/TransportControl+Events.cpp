@@ -54,13 +54,16 @@ void TransportControl::handle(const PlaybackEngine::Event& event) {
             }
         } else if (event.reason() == mpv::endFileReason::eof) {
             reachedEnd_ = true;
-        } else if (event.reason() == mpv::endFileReason::error) {
+        } else if (event.reason() == mpv::endFileReason::error ||
+                   event.reason() == mpv::endFileReason::audioOutput) {
             // A failure moments after a device switch is the device's: the audio concern puts the
             // previous device back and plays the item again.
             const std::optional<DeviceSwitchWatch> watch = std::exchange(deviceSwitchWatch_, std::nullopt);
             if (watch && watch->until > clock_.now() && watch->index >= 0 &&
                 watch->index < static_cast<int>(queue_.queue().items().size())) {
                 emit deviceSwitchFailed();
+            } else if (event.reason() == mpv::endFileReason::audioOutput) {
+                holdForMissingOutput(); // no file is to blame
             } else {
                 noteOpenFailure(event.entry);
             }
@@ -190,6 +193,7 @@ void TransportControl::handleFileLoaded(const std::string& path, int64_t entry) 
         basePos_ = position_;
         baseTime_ = clock_.now();
     }
+    awaitEngineSound();
     // Tracks, and a network item with a real picture becomes a video.
     refreshTracks();
     promoteToVideoIfNeeded();
@@ -230,11 +234,7 @@ void TransportControl::handleProperty(const std::string& name, const PlaybackEng
         if (!t || !std::isfinite(*t) || isScrubbing_) {
             return;
         }
-        basePos_ = *t;
-        baseTime_ = clock_.now();
-        if (!isPlaying_) {
-            setPosition(*t);
-        }
+        followEnginePosition(*t);
         if (std::abs(*t - lastResumeSave_) > 10) {
             lastResumeSave_ = *t;
             saveResumeForCurrent();

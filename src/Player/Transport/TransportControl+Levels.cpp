@@ -1,7 +1,9 @@
-// Transport: the volume, mute and playback speed, written to the engine and shown in the HUD.
+// Transport: the volume, mute and playback speed, written to the engine and shown in the HUD, and
+// the item held while no sound output can be opened.
 #include "Player/Transport/TransportControl.h"
 
 #include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueModel.h"
 #include "PlayerCore/Audio/SpeedPitch.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
@@ -65,6 +67,51 @@ void TransportControl::setSpeed(double speed, bool hud) {
         hud_.show("speedometer",
                   x == 1.0 ? "正常速度（100%）" : "速度 " + SpeedPitch::speedText(x) + "（音高不变）");
     }
+}
+
+void TransportControl::holdForMissingOutput() {
+    // The engine stops: it would take the look-ahead into the same failure, and the player would
+    // walk the whole queue as if its files were broken. The current item waits where it stood.
+    if (engine_) {
+        engine_->command({mpv::command::stop});
+    }
+    forgetEngineLoads();
+    if (const MediaItem* item = queue_.current()) {
+        launchPosition_ = std::make_pair(item->id(), std::max(basePos_, 0.0));
+    }
+    const bool announce = !outputMissing_ || !quietRetry_;
+    quietRetry_ = false;
+    setOutputMissing(true);
+    setIsPlaying(false);
+    stopClock();
+    applyDisplayAwakeRule();
+    pushNowPlaying();
+    emit soundOutputFailed(announce);
+}
+
+void TransportControl::retryHeldItem() {
+    const MediaItem* item = queue_.current();
+    if (!outputMissing_ || !item || !engine_ || loadPending_) {
+        return;
+    }
+    const double from = launchPosition_ && launchPosition_->first == item->id() ? launchPosition_->second : 0.0;
+    const std::optional<int64_t> entry = engine_->load(item->url, from, mpv::loadMode::replace);
+    if (entry) {
+        loadEntries_ = std::map<int64_t, std::string>{{*entry, item->id()}};
+    } else {
+        loadEntries_.reset();
+    }
+    loadPending_ = true;
+    soughtWhileLoading_ = false;
+    quietRetry_ = true;
+    engine_->setFlag(mpv::property::pause, false);
+    basePos_ = from;
+    baseTime_ = clock_.now();
+    awaitEngineSound();
+}
+
+void TransportControl::setOutputMissing(bool missing) {
+    assign(outputMissing_, missing, &TransportControl::outputMissingChanged);
 }
 
 } // namespace quarl

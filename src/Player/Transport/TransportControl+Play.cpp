@@ -19,6 +19,7 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
     // The item left keeps its resume position; the new one becomes current.
     saveResumeForCurrent();
     launchPosition_.reset();
+    quietRetry_ = false;
     const MediaItem item = queue_.queue().items()[static_cast<size_t>(index)];
     positionItem_ = item;
     stopped_ = false;
@@ -88,6 +89,7 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
         setPosition(start.value_or(0.0));
         basePos_ = position_;
         baseTime_ = clock_.now();
+        awaitEngineSound();
         setDuration(item.duration);
     }
     // Details, palette, the lift and the carousel follow the new current item.

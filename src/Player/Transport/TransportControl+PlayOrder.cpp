@@ -5,6 +5,8 @@
 #include "Player/Hud/HudControl.h"
 #include "Player/Queue/QueueModel.h"
 
+#include <optional>
+
 namespace quarl {
 
 void TransportControl::cycleRepeat() {
@@ -66,7 +68,25 @@ void TransportControl::refreshLookahead() {
     }
     engine_->setString(mpv::property::loopFile, "no");
     std::optional<int> next = queue.nextIndex(false);
-    if (next && queue.currentIndex() != next) {
+    const std::optional<int> current = queue.currentIndex();
+    // Items already known not to play are passed over, back to the current one when nothing else
+    // plays: a failing look-ahead would leave the engine idle, and an idle engine closes its audio
+    // output, so that the song after it would start on a new output, which holds its first seconds.
+    bool passedOver = false;
+    std::optional<PlayQueue> walk; // copied only when there is something to pass over
+    for (size_t step = 0; next && next != current && step < queue.items().size(); ++step) {
+        if (!failedToPlay(queue.items()[static_cast<size_t>(*next)].id())) {
+            break;
+        }
+        if (!walk) {
+            walk = queue;
+        }
+        passedOver = true;
+        walk->select(*next);
+        next = walk->nextIndex(false);
+    }
+    // With every other item passed over, the current one goes behind itself.
+    if (next && (next != current || passedOver)) {
         const MediaItem& item = queue.items()[static_cast<size_t>(*next)];
         // A FIFO or device is not appended: the idle engine hands it to `makeCurrent`, which
         // refuses it.

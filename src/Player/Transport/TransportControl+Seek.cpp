@@ -21,13 +21,17 @@ void TransportControl::seekTo(double seconds) {
     if (engine_) {
         engine_->commandAsync({mpv::command::seek, numtext::shortest(target), mpv::seekFlag::absoluteExact});
     }
-    // Before a resumed session's first start the shown position is where play will continue.
-    if (launchPosition_ && !hasMedia_) {
+    // Before a resumed session's first start, or while the item waits for a sound output, the
+    // shown position is where play will continue.
+    if (launchPosition_ && (!hasMedia_ || outputMissing_)) {
         launchPosition_->second = target;
     }
     setPosition(target);
     basePos_ = target;
     baseTime_ = clock_.now();
+    if (!soundStarted_) {
+        soundAnchor_ = target; // the sound, when it starts, starts here
+    }
     soughtWhileLoading_ = loadPending_;
     pushNowPlaying();
 }

@@ -185,6 +185,12 @@ public:
     // seconds) a failure to play that item is the device's, announced as `deviceSwitchFailed`
     // instead of marking the item.
     void watchDeviceSwitch(int index, double until);
+    // No sound output could be opened (no sound server, no device): the current item is held where
+    // it stood, nothing plays, and no file is taken for broken. Cleared once the engine's sound runs.
+    bool outputMissing() const { return outputMissing_; }
+    // While the output is missing: loads the held item again at its position, quietly (no history
+    // note, no message when it fails again), to find out whether an output can be opened now.
+    void retryHeldItem();
     // Records where the item the shown position belongs to stands, in the resume book.
     void saveResumeForCurrent();
     // Path, size and modification time of the item's file: the key of its resume position.
@@ -229,6 +235,11 @@ signals:
     void videoAspectReported(double aspect);
     // The item failed to play moments after an output device was picked (`watchDeviceSwitch`).
     void deviceSwitchFailed();
+    // No sound output could be opened for the item asked to play; `announce` is false for a quiet
+    // retry that failed as the one before it did.
+    void soundOutputFailed(bool announce);
+    // `outputMissing` changed.
+    void outputMissingChanged();
     // Something the session saves changed.
     void saveRequested();
 
@@ -247,6 +258,13 @@ private:
     void stopClock();
     // Ends the clock's subscription and leaves the shown position where it is.
     void stopClockKeepingPosition();
+    // A file is being loaded from the shown position: until the engine's own position has moved
+    // on from there, the sound has not started (a new audio output can hold its first second or
+    // two), and the clock shows the engine's reports instead of running ahead of them.
+    void awaitEngineSound();
+    // An engine position report: the clock's new base, and while the sound has not started, the
+    // shown position itself.
+    void followEnginePosition(double seconds);
     // Display-awake hold and Now Playing (+Desktop).
     void applyDisplayAwakeRule();
     // A queue row as a load into the engine named it: the item's id and its position then. The
@@ -273,6 +291,9 @@ private:
     void handleIdle();
     // The engine could not open the file of `entry`: marks the queue item it was opening and says so.
     void noteOpenFailure(int64_t entry);
+    // The engine could open no sound output: it stops, and the current item waits (+Levels).
+    void holdForMissingOutput();
+    void setOutputMissing(bool missing);
     // After a failed open, once the engine is idle: plays the item after the failed row, or stops
     // at the end of the queue.
     void continueAfterFailure(const QueueRow& failed);
@@ -313,6 +334,13 @@ private:
     double basePos_ = 0;
     double baseTime_ = 0;
     std::optional<std::string> clockID_;
+    // The engine has started the sound of what it loaded; until then the clock does not run on
+    // its own. `soundAnchor_` is the position the load (or a seek during it) began at.
+    bool soundStarted_ = true;
+    double soundAnchor_ = 0;
+    bool outputMissing_ = false;
+    // The load under way is a quiet retry of the held item.
+    bool quietRetry_ = false;
     std::optional<double> pendingStart_;
     // A file was loaded with "replace" and its file-loaded event has not come yet.
     bool loadPending_ = false;
@@ -338,7 +366,7 @@ private:
     // The playing file reached its end and no other file has loaded since.
     bool reachedEnd_ = false;
     // The current item of a resumed session (by id) and the position it was saved at, until an item
-    // first becomes current.
+    // first becomes current; also the item held for want of a sound output and its position.
     std::optional<std::pair<std::string, double>> launchPosition_;
     std::set<std::string> failedItems_;
     // The item the shown position and duration belong to (the one last started or advanced to);

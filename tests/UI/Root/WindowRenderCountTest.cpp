@@ -224,6 +224,7 @@ TEST(WindowRenders, AVideoOnTheStageDrawsNothingButItsFramesOnceTheChromeHides) 
     h.engine->doubles["duration"] = 60;
     h.engine->doubles["time-pos"] = 0;
     h.send(fileLoaded(film.path()));
+    h.send(property("time-pos", 0.6)); // the engine's sound has started
     h.send(property("video-out-params/aspect", 16.0 / 9.0));
     ASSERT_TRUE(player.transport()->isPlaying());
     ASSERT_TRUE(player.isVideo());

@@ -20,6 +20,7 @@ inline void playTrack(Harness& h, PlayerController& player, double seconds) {
     h.engine->doubles["duration"] = seconds;
     h.engine->doubles["time-pos"] = 0;
     h.send(fileLoaded(file.path()));
+    h.send(property("time-pos", 0.6)); // the engine's sound has started
 }
 
 // Runs frames until what the window shows has settled: no HUD card on screen (nor one leaving), the
