@@ -105,7 +105,7 @@ TEST(PlaylistSummary, AnAddedFolderCountsEverySongsLengthWithoutAnyRowShown) {
         h.clock.advance(1.0);
         std::filesystem::remove(c.places().session);
         waitForTotal();
-        EXPECT_EQ(model.summary(), total);
+        EXPECT_EQ(model.summary().toStdString(), total.toStdString());
         // The last song was never read in detail (no row shown): its length came all the same.
         EXPECT_EQ(c.covers()->details(c.queue().items().back()), nullptr);
 
