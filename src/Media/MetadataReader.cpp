@@ -250,37 +250,80 @@ FileProperties buildProperties(const std::optional<ProbeResult>& result, const M
     return properties;
 }
 
+namespace {
+
+// What a read found in the file: FFmpeg's facts, else the tags TagLib finds in a file FFmpeg
+// cannot open.
+struct FileFacts {
+    std::optional<ProbeResult> probed;
+    std::optional<ProbeResult> tagged;
+};
+
+// The file's tags and stream facts written into the item (its title from the file name when it has
+// none). A file FFmpeg cannot open still gives the tags TagLib finds in it; it gets no duration or
+// format line, so playback passes over it as over any file it cannot play.
+FileFacts readFacts(MediaItem& item, std::optional<std::string>& lyricsText) {
+    if (item.title.empty()) {
+        item.title = MediaItem::titleFromFilename(item.url);
+    }
+    FileFacts facts;
+    if (!item.url.isFileUrl()) {
+        return facts;
+    }
+    facts.probed = FFmpegProbe::probe(item.url);
+    if (facts.probed) {
+        fillFromProbe(*facts.probed, item, lyricsText);
+    } else if (auto found = TagLibTags::read(fs::path(item.url.path())); !found.empty()) {
+        facts.tagged.emplace();
+        facts.tagged->tags = std::move(found);
+        fillFromTags(facts.tagged->tags, item, lyricsText);
+    }
+    return facts;
+}
+
+// The user's overrides of the item's texts and track number.
+void applyOverrides(const CustomTagEntry& entry, MediaItem& item) {
+    if (entry.title) {
+        item.title = entry.title->empty() ? MediaItem::titleFromFilename(item.url) : *entry.title;
+    }
+    auto overrideText = [](const std::optional<std::string>& value, std::optional<std::string>& field) {
+        if (value) {
+            field = value->empty() ? std::nullopt : value;
+        }
+    };
+    overrideText(entry.artist, item.artist);
+    overrideText(entry.album, item.album);
+    if (entry.track) {
+        item.trackNumber = tagNumber(*entry.track);
+    }
+}
+
+} // namespace
+
+MediaItem readItem(const MediaItem& input, const CustomTags& tags) {
+    MediaItem item = input;
+    std::optional<std::string> lyricsText;
+    readFacts(item, lyricsText);
+    if (const auto entry = tags.entry(item.url)) {
+        applyOverrides(*entry, item);
+    }
+    return item;
+}
+
 MediaDetails read(const MediaItem& input, const CustomTags& tags) {
     MediaDetails details;
     details.item = input;
     MediaItem& item = details.item;
-    if (item.title.empty()) {
-        item.title = MediaItem::titleFromFilename(item.url);
-    }
     std::optional<std::string> lyricsText;
 
     // Tags and streams from FFmpeg; a file it cannot open keeps the item as it came.
-    const std::optional<ProbeResult> probed =
-        item.url.isFileUrl() ? FFmpegProbe::probe(item.url) : std::nullopt;
-    if (probed) {
-        fillFromProbe(*probed, item, lyricsText);
-        if (probed->coverData) {
-            if (auto image = decodeImage(*probed->coverData)) {
-                setCover(details, std::move(*image), probed->coverData);
-            }
+    const FileFacts facts = readFacts(item, lyricsText);
+    if (facts.probed && facts.probed->coverData) {
+        if (auto image = decodeImage(*facts.probed->coverData)) {
+            setCover(details, std::move(*image), facts.probed->coverData);
         }
     }
-    // A file FFmpeg cannot open still shows the tags TagLib finds in it; it gets no duration or
-    // format line, so playback passes over it as over any file it cannot play.
-    std::optional<ProbeResult> tagged;
-    if (!probed && item.url.isFileUrl()) {
-        if (auto found = TagLibTags::read(fs::path(item.url.path())); !found.empty()) {
-            tagged.emplace();
-            tagged->tags = std::move(found);
-            fillFromTags(tagged->tags, item, lyricsText);
-        }
-    }
-    details.properties = buildProperties(probed ? probed : tagged, item, tags);
+    details.properties = buildProperties(facts.probed ? facts.probed : facts.tagged, item, tags);
 
     // Cover: the file's own picture, else a picture beside it, else for video one of its frames.
     if (!details.coverImage && item.url.isFileUrl()) {
@@ -305,19 +348,7 @@ MediaDetails read(const MediaItem& input, const CustomTags& tags) {
 
     // The user's overrides over everything read from the file.
     if (const auto entry = tags.entry(item.url)) {
-        if (entry->title) {
-            item.title = entry->title->empty() ? MediaItem::titleFromFilename(item.url) : *entry->title;
-        }
-        auto overrideText = [](const std::optional<std::string>& value, std::optional<std::string>& field) {
-            if (value) {
-                field = value->empty() ? std::nullopt : value;
-            }
-        };
-        overrideText(entry->artist, item.artist);
-        overrideText(entry->album, item.album);
-        if (entry->track) {
-            item.trackNumber = tagNumber(*entry->track);
-        }
+        applyOverrides(*entry, item);
         if (entry->coverRemoved) {
             clearCover(details);
         } else if (auto bytes = tags.coverData(item.url)) {

@@ -27,6 +27,10 @@ struct FolderPicture {
 // beside it and the user's overrides from `tags`.
 MediaDetails read(const MediaItem& item, const CustomTags& tags);
 
+// The item as `read` gives it (tags, duration, kind, format line and the user's overrides), without
+// looking for a cover, lyrics or properties: what a row of the queue shows.
+MediaItem readItem(const MediaItem& item, const CustomTags& tags);
+
 // The picture in the media file's folder: the same name first, then the cover names in order,
 // then a lone picture; hidden files never count.
 std::optional<FolderPicture> folderImage(const Url& url);

@@ -130,7 +130,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // recent list.
     queueing_ = std::make_unique<QueueControl>(queueModel_, *transport_, *carousel_, *window_, *covers_, clock_,
                                                *hud_, *history_, *library_, engine_.get(), env_.panels.get(),
-                                               env_.selfTest);
+                                               env_.selfTest, customTags_);
     // Online subtitles: the service is made on first use.
     subtitleControl_ = std::make_unique<SubtitleControl>(
         queueModel_, *cards_, runtime_, *hud_, engine_.get(),

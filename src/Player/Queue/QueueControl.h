@@ -7,6 +7,7 @@
 #include "Player/Hud/HudControl.h"
 #include "Player/Library/LibraryControl.h"
 #include "Player/PanelPort.h"
+#include "Player/Queue/QueueItemReader.h"
 #include "Player/Queue/QueueModel.h"
 #include "PlayerCore/Foundation/Url.h"
 #include "PlayerCore/Media/MediaItem.h"
@@ -30,6 +31,7 @@ namespace quarl {
 class CarouselControl;
 class Clock;
 class CoverControl;
+class CustomTags;
 class TransportControl;
 class WindowControl;
 
@@ -52,11 +54,12 @@ public:
     // `model` is the queue this concern edits; `transport` plays, stops and keeps the look-ahead;
     // `carousel` follows the count and the current card, `window` the tab, `covers` reads the
     // details of new items; `history` takes the recent files. `engine` and `panels` (none: no
-    // prompt) outlive the queue concern.
+    // prompt) outlive the queue concern. `tags` is the user's tag book, over what the queued files
+    // are read to hold.
     QueueControl(QueueModel& model, TransportControl& transport, CarouselControl& carousel, WindowControl& window,
                  CoverControl& covers, Clock& clock, HudControl& hud, HistoryControl& history,
                  LibraryControl& library, PlaybackEngine* engine, PanelPort* panels, bool selfTest,
-                 QObject* parent = nullptr);
+                 std::shared_ptr<CustomTags> tags, QObject* parent = nullptr);
     ~QueueControl() override;
 
     QueueControl(const QueueControl&) = delete;
@@ -148,8 +151,8 @@ private:
     // A large batch on its way into the queue, a chunk per turn of the event loop.
     struct ChunkedAppend;
 
-    // New items whose details are read as they come in; the playlist reads the others' as their
-    // rows are shown.
+    // New items whose details (cover included) are read as they come in; the playlist reads the
+    // others' as their rows are shown. Every queued file's tags and length are read meanwhile.
     static constexpr size_t detailsAhead = 24;
 
     void addSubtitleFile(const Url& url);
@@ -189,6 +192,7 @@ private:
     PanelPort* panels_;
     bool selfTest_;
 
+    QueueItemReader itemReader_;
     std::vector<std::shared_ptr<ListingJob>> listingJobs_;
     std::shared_ptr<ChunkedAppend> chunkedAppend_;
     std::optional<int> dropInsertIndex_;

@@ -10,6 +10,7 @@ QueueModel::QueueModel(QObject* parent) : QObject(parent) {}
 
 void QueueModel::restore(PlayQueue queue) {
     queue_ = std::move(queue);
+    ++membersRevision_;
     emit changed();
 }
 
@@ -28,6 +29,7 @@ bool QueueModel::currentIsVideo() const {
 
 void QueueModel::replace(std::vector<MediaItem> items, int startAt) {
     queue_.replace(std::move(items), startAt);
+    ++membersRevision_;
     emit changed();
 }
 
@@ -40,12 +42,14 @@ QueueModel::Appended QueueModel::append(const std::vector<MediaItem>& items) {
         return appended;
     }
     appended.firstAddedId = queue_.items()[before].id();
+    ++membersRevision_;
     emit changed();
     return appended;
 }
 
 std::optional<int> QueueModel::insert(const std::vector<MediaItem>& items, int at) {
     const std::optional<int> row = queue_.insert(items, at);
+    ++membersRevision_;
     emit changed();
     return row;
 }
@@ -56,6 +60,7 @@ bool QueueModel::remove(int at) {
     if (queue_.items().size() == before) {
         return false;
     }
+    ++membersRevision_;
     emit changed();
     return true;
 }
@@ -104,6 +109,12 @@ void QueueModel::update(const MediaItem& item) {
     }
     queue_.update(item);
     emit changed();
+}
+
+void QueueModel::exchange(const std::vector<std::pair<MediaItem, MediaItem>>& records) {
+    if (!records.empty() && queue_.exchange(records) != 0) {
+        emit changed();
+    }
 }
 
 void QueueModel::select(int index) {

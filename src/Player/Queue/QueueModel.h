@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quarl {
@@ -30,6 +31,9 @@ public:
     QueueModel& operator=(const QueueModel&) = delete;
 
     const PlayQueue& queue() const { return queue_; }
+    // Raised by every edit that may have added or removed items (not by moves, orderings, record
+    // updates or the current item), so what is kept per queued item can be checked only then.
+    uint64_t membersRevision() const { return membersRevision_; }
     // The current item, read in place (none without one), and whether it is a video.
     const MediaItem* current() const;
     bool currentIsVideo() const;
@@ -69,6 +73,9 @@ public:
     void scramble(uint64_t seed);
     // The queued item with this item's id takes its record; announced when that changed it.
     void update(const MediaItem& item);
+    // Many records at once (see `PlayQueue::exchange`): items still equal to a pair's first record
+    // take its second; announced once when any changed.
+    void exchange(const std::vector<std::pair<MediaItem, MediaItem>>& records);
 
     // ---- Current item and play order ----
     // Makes a row inside the queue current; announced even when it was current already, since
@@ -83,6 +90,7 @@ signals:
 
 private:
     PlayQueue queue_;
+    uint64_t membersRevision_ = 0;
 };
 
 } // namespace quarl

@@ -1,6 +1,7 @@
 // PlayQueue: the items the player plays, the current one, the repeat mode and shuffle.
 #include "PlayerCore/Media/PlayQueue.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace quarl {
@@ -298,6 +299,27 @@ void PlayQueue::update(const MediaItem& item) {
         items_[static_cast<size_t>(position)] = item;
         ++revision_.value;
     }
+}
+
+size_t PlayQueue::exchange(const std::vector<std::pair<MediaItem, MediaItem>>& records) {
+    std::unordered_map<std::string, const std::pair<MediaItem, MediaItem>*> byID;
+    byID.reserve(records.size());
+    for (const auto& record : records) {
+        byID.emplace(record.first.id(), &record);
+    }
+    size_t changed = 0;
+    for (MediaItem& item : items_) {
+        const auto found = byID.find(item.id());
+        if (found == byID.end() || !(item == found->second->first) || item == found->second->second) {
+            continue;
+        }
+        item = found->second->second;
+        ++changed;
+    }
+    if (changed != 0) {
+        ++revision_.value;
+    }
+    return changed;
 }
 
 void PlayQueue::setShuffle(bool on) {

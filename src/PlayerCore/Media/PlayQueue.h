@@ -65,6 +65,10 @@ public:
     void scramble(uint64_t seed);
     // Replaces the first item with the same id; nothing else changes.
     void update(const MediaItem& item);
+    // Each item equal to the first record of a pair takes its second one, found in one pass over
+    // the queue; an item changed since its first record was taken keeps what it has. Answers how
+    // many items changed.
+    size_t exchange(const std::vector<std::pair<MediaItem, MediaItem>>& records);
     void setShuffle(bool on);
 
     // The next position in play order; with repeat one and not manual the current one again.

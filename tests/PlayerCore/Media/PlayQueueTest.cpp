@@ -416,6 +416,28 @@ TEST(PlayQueue, AppendSeesEveryEarlierChange) {
 
 // What is derived from all items (the generated-cover styles) is kept until the revision moves:
 // every change of the items must move it, and nothing else may.
+// Records read in the background come back into the queue in one pass: an item edited since its
+// record was taken keeps the edit, an item no longer queued is not brought back.
+TEST(PlayQueue, ExchangeTakesTheReadRecordsOfTheItemsUnchangedSinceTheyWereTaken) {
+    PlayQueue queue = queueOf("abc", 1);
+    MediaItem editedB = item("b");
+    editedB.title = "edited";
+    queue.update(editedB);
+    auto read = [](const std::string& name, double seconds) {
+        MediaItem record = item(name);
+        record.duration = seconds;
+        return record;
+    };
+    EXPECT_EQ(queue.exchange({{item("a"), read("a", 10)}, {item("b"), read("b", 20)}, {item("z"), read("z", 30)},
+                              {item("c"), read("c", 40)}}),
+              2u);
+    EXPECT_EQ(queue.items()[0].duration, std::optional<double>(10));
+    EXPECT_EQ(queue.items()[1], editedB);
+    EXPECT_EQ(queue.items()[2].duration, std::optional<double>(40));
+    EXPECT_EQ(queue.count(), 3);
+    EXPECT_EQ(queue.currentIndex(), std::optional<int>(1));
+}
+
 TEST(PlayQueue, ItemsRevisionMovesWithEveryChangeOfTheItemsOnly) {
     struct Case {
         const char* name;
@@ -436,6 +458,8 @@ TEST(PlayQueue, ItemsRevisionMovesWithEveryChangeOfTheItemsOnly) {
         {"scramble", [](PlayQueue& q) { q.scramble(7); }, true},
         {"update", [&](PlayQueue& q) { q.update(retitled); }, true},
         {"update of an unqueued item", [](PlayQueue& q) { q.update(item("z")); }, false},
+        {"exchange", [&](PlayQueue& q) { q.exchange({{item("b"), retitled}}); }, true},
+        {"exchange of a record changed meanwhile", [&](PlayQueue& q) { q.exchange({{retitled, item("b")}}); }, false},
         {"assigned another queue", [](PlayQueue& q) { q = queueOf("abc", 0); }, true},
         {"select", [](PlayQueue& q) { q.select(2); }, false},
         {"repeat", [](PlayQueue& q) { q.setRepeatMode(RepeatMode::one); }, false},

@@ -5,6 +5,7 @@
 // line; and the tag editor's edit and its random cover, which is dropped once the sheet has closed.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Support/ToneFolder.h"
 
 #include "PlayerCore/Tags/CustomTags.h"
 #include "UI/Items/Playlist/EmptyMarkItem.h"
@@ -13,11 +14,15 @@
 #include "UI/Items/Playlist/TagEditorForm.h"
 
 #include <QAbstractItemModelTester>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -63,6 +68,61 @@ TEST(PlaylistSummary, CountsTheItemsAndAddsTheKnownDurations) {
     for (const Case& test : {Case{{}, ""}, Case{{std::nullopt, std::nullopt, std::nullopt}, "3 项 · 0:00"},
                              Case{twelve, "12 项 · 47:03"}, Case{{3000.0, std::nullopt, 725.0}, "3 项 · 1:02:05"}}) {
         EXPECT_EQ(PlaylistRowsModel::summaryOf(items(test.durations), nullptr).toStdString(), test.expected);
+    }
+}
+
+// A folder of 60 songs added to the queue, with no view to show a row: the header's total and the
+// saved session count every song's length, although the queue reads only the first songs in
+// detail, and again once the queue was cleared and the folder added anew.
+TEST(PlaylistSummary, AnAddedFolderCountsEverySongsLengthWithoutAnyRowShown) {
+    Harness h;
+    PlayerController& c = h.make();
+    // Five lengths, 12 songs each: 12 × 15.1 s = 3:01.2 in all.
+    const std::filesystem::path folder = h.path("album");
+    const std::map<std::string, double> expected =
+        test::makeToneFolder(folder, h.path("tones"), {1.02, 2.02, 3.02, 4.02, 5.02}, 60);
+    ASSERT_EQ(expected.size(), 60u);
+
+    PlaylistRowsModel model;
+    model.setPlayer(&c);
+    const QString total = QStringLiteral("60 项 · 3:01");
+    // Waits on the queue's announcements; the timer only ends a wait that would never end.
+    auto waitForTotal = [&] {
+        bool late = false;
+        QTimer backstop;
+        backstop.setSingleShot(true);
+        QObject::connect(&backstop, &QTimer::timeout, [&] { late = true; });
+        backstop.start(120000);
+        while (model.summary() != total && !late) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first add" : "added again after a clear");
+        openAndWait(c, {Url::fromFilePath(folder.string())}, false);
+        ASSERT_EQ(c.queue().items().size(), 60u);
+        // The save the add asked for is written; the next one is the reads' own.
+        h.clock.advance(1.0);
+        std::filesystem::remove(c.places().session);
+        waitForTotal();
+        EXPECT_EQ(model.summary().toStdString(), total.toStdString());
+        // The last song was never read in detail (no row shown): its length came all the same.
+        EXPECT_EQ(c.covers()->details(c.queue().items().back()), nullptr);
+
+        // The session saved after the reads holds each song's length.
+        h.clock.advance(1.0);
+        std::ifstream in(c.places().session);
+        ASSERT_TRUE(in.good()) << "the reads asked for a session save";
+        const nlohmann::json session = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(session.contains("queue"));
+        const nlohmann::json& items = session["queue"]["items"];
+        ASSERT_EQ(items.size(), 60u);
+        for (const nlohmann::json& item : items) {
+            const std::string file = Url::parse(item["url"].get<std::string>())->path();
+            ASSERT_TRUE(item.contains("duration")) << file;
+            EXPECT_NEAR(item["duration"].get<double>(), expected.at(file), 0.005) << file;
+        }
+        c.queueing()->clearQueue(false);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
+#include "Support/ToneFolder.h"
 
 #include "System/Desktop/NowPlayingBridge.h"
 #include "Media/CoverArt.h"
@@ -228,6 +229,27 @@ TEST_F(PlaylistView, TheHeaderCountsTheItemsAndTheirTime) {
     EXPECT_EQ(summary->property("text").toString(), QStringLiteral("3 项 · 0:00"));
     EXPECT_NE(waitItem(QStringLiteral("row2")), nullptr);
     keepShot("panel.png");
+}
+
+// A folder added while the playlist is on screen: the header shows the whole folder's time while
+// only the first rows were ever shown.
+TEST_F(PlaylistView, AnAddedFoldersWholeTimeShowsInTheHeaderWithoutScrolling) {
+    // 12 × (1.02 + 2.02 + 3.02 + 4.02 + 5.02) s = 3:01.2.
+    const std::filesystem::path folder = h.path("album");
+    ASSERT_EQ(test::makeToneFolder(folder, h.path("tones"), {1.02, 2.02, 3.02, 4.02, 5.02}, 60).size(), 60u);
+    show();
+    ASSERT_FALSE(HasFatalFailure());
+    openAndWait(c(), {Url::fromFilePath(folder.string())}, false);
+    QQuickItem* summary = waitItem(QStringLiteral("playlistSummary"));
+    ASSERT_NE(summary, nullptr);
+    ASSERT_NE(waitItem(QStringLiteral("row0")), nullptr);
+    const QString total = QStringLiteral("60 项 · 3:01");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return summary->property("text").toString() == total; }, 120000))
+        << summary->property("text").toString().toStdString();
+    // The rows below the window were never made, so never read in detail.
+    EXPECT_EQ(item(QStringLiteral("row59")), nullptr);
+    EXPECT_EQ(c().covers()->details(c().queue().items().back()), nullptr);
+    keepShot("folder-total.png");
 }
 
 TEST_F(PlaylistView, TheHeadersMenuSortsTheQueueAndTheRowsFollowInPlace) {
