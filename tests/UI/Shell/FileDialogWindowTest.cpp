@@ -46,6 +46,7 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
     QString selectedFilter;
     QString listedName;
     QString listedDate;
+    QString listedType;
     // The panel runs its own loop: the checks and the typing happen from inside it.
     QTimer::singleShot(0, [&] {
         QFileDialog* dialog = nullptr;
@@ -80,6 +81,7 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
                     if (list->model()->index(row, 0, root).data().toString() == QStringLiteral("song.FLAC")) {
                         listedName = list->model()->index(row, 0, root).data().toString();
                         listedDate = list->model()->index(row, 3, root).data().toString();
+                        listedType = list->model()->index(row, 2, root).data().toString();
                         return true;
                     }
                 }
@@ -111,6 +113,7 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
     }
     EXPECT_FALSE(filters.front().contains(QStringLiteral("*.FLAC"))) << "a type named twice, once per case";
     EXPECT_EQ(listedName, QStringLiteral("song.FLAC")) << "a file with a type in capitals is not listed";
+    EXPECT_EQ(listedType, QStringLiteral("FLAC 文件")) << listedType.toStdString();
     const QDateTime modified = QFileInfo(song).lastModified();
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     EXPECT_EQ(listedDate, chinese.toString(modified, QLocale::ShortFormat)) << listedDate.toStdString();

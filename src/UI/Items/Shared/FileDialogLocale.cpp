@@ -27,15 +27,25 @@ QLocale FileDialogLocale::chinese() {
 
 QVariant FileDialogLocale::data(const QModelIndex& index, int role) const {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-    if (!files || role != Qt::DisplayRole || (index.column() != sizeColumn && index.column() != dateColumn)) {
+    if (!files || role != Qt::DisplayRole || index.column() < sizeColumn || index.column() > dateColumn) {
         return QIdentityProxyModel::data(index, role);
     }
     const QModelIndex file = mapToSource(index);
-    if (index.column() == sizeColumn) {
+    switch (index.column()) {
+    case sizeColumn:
         // Folders show no size, as in Qt's own list.
         return files->isDir(file) ? QString() : chinese().formattedDataSize(files->size(file));
+    case typeColumn: {
+        // The desktop's type names follow the process's language: the kind is said in Chinese.
+        if (files->isDir(file)) {
+            return QStringLiteral("文件夹");
+        }
+        const QString suffix = files->fileInfo(file).suffix().toUpper();
+        return suffix.isEmpty() ? QStringLiteral("文件") : suffix + QStringLiteral(" 文件");
     }
-    return chinese().toString(files->lastModified(file), QLocale::ShortFormat);
+    default:
+        return chinese().toString(files->lastModified(file), QLocale::ShortFormat);
+    }
 }
 
 void FileDialogLocale::apply(QFileDialog& dialog) {

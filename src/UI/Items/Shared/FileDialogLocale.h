@@ -9,8 +9,8 @@ class QFileDialog;
 namespace quarl {
 
 // The file list of Qt's own file dialog with its sizes and dates written the Chinese way ("2024/12/24
-// 21:56", "4.2 MB"): Qt's list writes them in the process's locale, which may be English while
-// every word of the player is Chinese.
+// 21:56", "4.2 MB") and its kinds said in Chinese ("文件夹", "FLAC 文件"): Qt's list writes them in
+// the process's language, which may be English while every word of the player is Chinese.
 class FileDialogLocale : public QIdentityProxyModel {
     Q_OBJECT
 public:
