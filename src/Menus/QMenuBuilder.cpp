@@ -61,6 +61,7 @@ public:
             }
             return false;
         case QEvent::Hide:
+        case QEvent::ActionRemoved:
             told_ = nullptr;
             return false;
         default:
