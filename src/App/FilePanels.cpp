@@ -6,6 +6,7 @@
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Media/MediaFormats.h"
 #include "System/TestHooks/TestHooks.h"
+#include "UI/Items/Shared/FileDialogLocale.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -29,14 +30,14 @@ std::vector<Url> localFiles(const QList<QUrl>& urls) {
     return list;
 }
 
-// "名称 (*.m3u8 *.M3U8 …)": both cases, as Linux file names are case-sensitive.
+// "名称 (*.m3u8 *.mp3 …)": each type once, in lower case; the player's dialogs match file names
+// whatever their case and show only the name.
 QString nameFilter(const QString& title, const std::vector<std::string>& extensions) {
     QStringList patterns;
     for (const std::string& ext : extensions) {
-        const QString e = QString::fromStdString(ext);
-        patterns << QStringLiteral("*.") + e.toLower();
-        if (e.toUpper() != e.toLower()) {
-            patterns << QStringLiteral("*.") + e.toUpper();
+        const QString pattern = QStringLiteral("*.") + QString::fromStdString(ext).toLower();
+        if (!patterns.contains(pattern)) {
+            patterns << pattern;
         }
     }
     return QStringLiteral("%1 (%2)").arg(title, patterns.join(QLatin1Char(' ')));
@@ -65,6 +66,7 @@ std::optional<std::vector<Url>> FilePanels::chooseFiles(const OpenRequest& reque
         }
     }
     QFileDialog dialog(nullptr, QString::fromStdString(request.message), QDir::homePath());
+    FileDialogLocale::apply(dialog);
     dialog.setFileMode(request.folders    ? QFileDialog::Directory
                        : request.multiple ? QFileDialog::ExistingFiles
                                           : QFileDialog::ExistingFile);
@@ -85,6 +87,7 @@ std::optional<std::vector<Url>> FilePanels::chooseFiles(const OpenRequest& reque
 
 std::optional<Url> FilePanels::chooseSaveFile(const SaveRequest& request) {
     QFileDialog dialog(nullptr, QString::fromStdString(request.message), QDir::homePath());
+    FileDialogLocale::apply(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromStdString(request.extension));
@@ -130,6 +133,7 @@ void FilePanels::openMedia(PlayerController& player, bool folders) {
         }
     }
     QFileDialog dialog(nullptr, QString(), QDir::homePath());
+    FileDialogLocale::apply(dialog);
     dialog.setFileMode(folders ? QFileDialog::Directory : QFileDialog::ExistingFiles);
     if (folders) {
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -153,6 +157,7 @@ void FilePanels::openSubtitle(PlayerController& player) {
         return;
     }
     QFileDialog dialog(nullptr, QString(), QDir::homePath());
+    FileDialogLocale::apply(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("加载字幕"));
     if (dialog.exec() == QDialog::Accepted && weak && !dialog.selectedUrls().isEmpty()) {

@@ -26,7 +26,7 @@ public:
     static void openSubtitle(PlayerController& player);
 
     // The file-type choices of a panel that opens media: the playable files (music, video and
-    // playlists, in both letter cases) first, then any file.
+    // playlists, each type once) first, then any file.
     static QStringList mediaFilters();
 };
 

@@ -183,6 +183,11 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     delegate.applicationDidFinishLaunching();
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
+    // The about and update windows are dialogs of the main window.
+    if (auto* main = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QWindow*>(engine.rootObjects().first())) {
+        aboutWindow.setOwner(main);
+        updateWindow.setOwner(main);
+    }
     // Settings window: it reads and changes the same controller.
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml")));
     const int status = app.exec();

@@ -176,6 +176,17 @@ std::string recognizerMissingTip(const Runtime& runtime) {
     return tip;
 }
 
+// What is missing, for the window's message when the greyed recognition entry is clicked; the
+// entry's tip says where each goes.
+std::string recognizerMissingReason(const Runtime& runtime) {
+    const bool program = !WhisperJob::recognizer(runtime);
+    const bool model = !runtime.whisperModel();
+    const std::string missing = program && model ? "语音识别程序和识别模型"
+                                : program        ? "语音识别程序 whisper-cli"
+                                                 : "识别模型";
+    return "本地识别还用不了：未找到" + missing + "（放到哪里见这一项的提示）";
+}
+
 } // namespace
 
 MenuNode subtitleToolsMenu(PlayerController& c) {
@@ -193,7 +204,10 @@ MenuNode subtitleToolsMenu(PlayerController& c) {
                                           p.speechControl()->generateSubtitles(WhisperLanguage::automatic);
                                       }),
                                       recognisable && !progress && speech.isAvailable())
-                           .withTip(speech.isAvailable() ? std::string() : recognizerMissingTip(c.runtime())));
+                           .withTip(speech.isAvailable() ? std::string() : recognizerMissingTip(c.runtime()),
+                                    on(c, [](PlayerController& p) {
+                                        p.hud()->show("exclamationmark.triangle", recognizerMissingReason(p.runtime()));
+                                    })));
     children.push_back(MenuNode::item("取消识别", "xmark.circle",
                                       on(c, [](PlayerController& p) { p.speechControl()->cancelRecognition(); }),
                                       progress.has_value()));

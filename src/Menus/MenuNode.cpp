@@ -56,8 +56,9 @@ MenuNode MenuNode::asDestructive() && {
     return std::move(*this);
 }
 
-MenuNode MenuNode::withTip(std::string text) && {
+MenuNode MenuNode::withTip(std::string text, std::function<void()> tell) && {
     tip = std::move(text);
+    explain = std::move(tell);
     return std::move(*this);
 }
 

@@ -62,8 +62,11 @@ struct MenuNode {
     bool enabled = true;
     bool destructive = false;
     // Shown when the pointer rests on the entry: for a greyed one, what the user can do to make it
-    // available. Empty for none.
+    // available (shown at once, and again on a click). Empty for none.
     std::string tip;
+    // What a click on the greyed entry does besides showing its tip: tells the reason in the
+    // window, where the menu's user looks once it closes. Empty for nothing.
+    std::function<void()> explain;
     Kind kind = Kind::action;
     // The name of the action-table row an item was made from ("playPause"); empty for items
     // built for one menu only (a device, a preset, a recent file).
@@ -85,7 +88,8 @@ struct MenuNode {
     MenuNode withKey(MenuKey key, MenuModifiers mods) &&;
     MenuNode withChecked(bool on) &&;
     MenuNode asDestructive() &&;
-    MenuNode withTip(std::string text) &&;
+    // The tip, and for a greyed entry what a click on it tells (see `explain`).
+    MenuNode withTip(std::string text, std::function<void()> tell = {}) &&;
 
     // Every action item reachable from this node with its title path ("a ▸ b ▸ c"), in order.
     std::vector<std::pair<std::string, const MenuNode*>> flatten(const std::string& prefix) const;

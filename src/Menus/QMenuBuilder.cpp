@@ -2,8 +2,11 @@
 #include "Menus/QMenuBuilder.h"
 
 #include <QAction>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QToolTip>
 
 namespace quarl::QMenuBuilder {
 
@@ -13,6 +16,86 @@ namespace {
 constexpr const char* symbolProperty = "menuSymbol";
 // The tip an entry was given (QAction's own tooltip falls back to its text).
 constexpr const char* tipProperty = "menuTip";
+// What a click on the greyed entry tells besides its tip (a std::function<void()>).
+constexpr const char* explainProperty = "menuExplain";
+// Set on a menu once its greyed entries are watched.
+constexpr const char* watchedProperty = "menuGreyedWatched";
+
+// A greyed entry with a tip says it where the user looks: as soon as the pointer comes onto it
+// (Qt's tooltip waits for the pointer to rest, and comes up at the pointer, over the entries
+// below), and again on a click, which also tells the reason in the window. Qt does nothing on a
+// click on a greyed entry.
+class GreyedEntryWatch final : public QObject {
+public:
+    explicit GreyedEntryWatch(QMenu& menu) : QObject(&menu), menu_(menu) { menu.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &menu_) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            QAction* greyed = greyedAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (greyed && greyed != told_) {
+                showTip(*greyed);
+            }
+            told_ = greyed;
+            return false;
+        }
+        case QEvent::ToolTip:
+            if (QAction* greyed = greyedAt(static_cast<QHelpEvent*>(event)->pos())) {
+                showTip(*greyed);
+                return true;
+            }
+            return false;
+        case QEvent::MouseButtonPress:
+            return greyedAt(static_cast<QMouseEvent*>(event)->position().toPoint()) != nullptr;
+        case QEvent::MouseButtonRelease:
+            if (QAction* greyed = greyedAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+                showTip(*greyed);
+                const auto explain = greyed->property(explainProperty).value<std::function<void()>>();
+                if (explain) {
+                    explain();
+                }
+                return true;
+            }
+            return false;
+        case QEvent::Hide:
+        case QEvent::ActionRemoved:
+            told_ = nullptr;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The greyed entry with a tip under a point of the menu, or none.
+    QAction* greyedAt(QPoint at) const {
+        QAction* action = menu_.actionAt(at);
+        const bool greyed = action && !action->isEnabled() && !action->isSeparator() &&
+                            !action->property(tipProperty).toString().isEmpty();
+        return greyed ? action : nullptr;
+    }
+
+    // The tip just under the entry, from its left edge; it goes when the pointer leaves the entry.
+    void showTip(QAction& action) {
+        const QRect entry = menu_.actionGeometry(&action);
+        // QToolTip puts the tip a little below and right of the point it is given (a pointer's).
+        const QPoint below = menu_.mapToGlobal(QPoint(entry.left(), entry.bottom() - 14));
+        QToolTip::showText(below, action.property(tipProperty).toString(), &menu_, entry);
+    }
+
+    QMenu& menu_;
+    QAction* told_ = nullptr;
+};
+
+void watchGreyedEntries(QMenu& menu) {
+    if (!menu.property(watchedProperty).toBool()) {
+        new GreyedEntryWatch(menu);
+        menu.setProperty(watchedProperty, true);
+    }
+}
 
 void bindCommand(QAction& action, const std::function<void()>& command) {
     QObject::disconnect(&action, &QAction::triggered, nullptr, nullptr);
@@ -56,26 +139,34 @@ bool applyAction(QAction& action, const MenuNode& node, const SymbolIcons& icons
         action.setShortcutContext(Qt::WidgetShortcut);
     }
     bindCommand(action, node.action);
+    action.setProperty(explainProperty, QVariant::fromValue(node.explain));
     return !same;
 }
 
 bool applySubmenu(QMenu& sub, const MenuNode& node, const SymbolIcons& icons) {
     const QString title = plainTitle(node.title);
     const QString symbol = node.symbol ? QString::fromStdString(*node.symbol) : QString();
+    const QString tip = QString::fromStdString(node.tip);
+    QAction& entry = *sub.menuAction();
     const bool same = sub.title() == title && sub.isEnabled() == node.enabled &&
-                      sub.property(symbolProperty).toString() == symbol;
+                      sub.property(symbolProperty).toString() == symbol && entry.property(tipProperty).toString() == tip;
     if (!same) {
         sub.setTitle(title);
         sub.setEnabled(node.enabled);
         sub.setIcon(!symbol.isEmpty() && icons ? icons(symbol) : QIcon());
         sub.setProperty(symbolProperty, symbol);
+        entry.setToolTip(tip);
+        entry.setProperty(tipProperty, tip);
     }
+    entry.setProperty(explainProperty, QVariant::fromValue(node.explain));
     return !same;
 }
 
 void fill(QMenu& menu, const std::vector<MenuNode>& nodes, const SymbolIcons& icons) {
-    // An entry's tip shows when the pointer rests on it, a greyed entry's too.
+    // An entry's tip shows when the pointer rests on it; a greyed entry's as soon as the pointer
+    // comes onto it, and on a click.
     menu.setToolTipsVisible(true);
+    watchGreyedEntries(menu);
     // Every entry's enabled state is the node's own: nothing re-validates them.
     for (const MenuNode& node : nodes) {
         switch (node.kind) {

@@ -38,9 +38,16 @@ void OnDemandWindow::show() {
     } else if (!window_->isVisible() && lastPosition_) {
         window_->setPosition(*lastPosition_);
     }
+    if (owner_ && window_->transientParent() != owner_) {
+        window_->setTransientParent(owner_);
+    }
     window_->show();
     window_->raise();
     window_->requestActivate();
+}
+
+void OnDemandWindow::setOwner(QWindow* owner) {
+    owner_ = owner;
 }
 
 bool OnDemandWindow::isVisible() const {

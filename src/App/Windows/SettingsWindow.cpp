@@ -4,6 +4,8 @@
 #include "App/Windows/MainWindow.h"
 
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QWindow>
 
@@ -28,6 +30,16 @@ void centreOnMain(QWindow* window) {
     if (!main || !main->isVisible() || window->isVisible()) {
         return;
     }
+    // A screen shorter than the window: the window takes the screen's height, and its rows scroll.
+    if (const QScreen* screen = main->screen()) {
+        const int frame = std::max(0, window->frameGeometry().height() - window->height());
+        const int room = screen->availableGeometry().height() - frame;
+        if (window->height() > room && room > 0) {
+            window->setMinimumHeight(room);
+            window->setMaximumHeight(room);
+            window->resize(window->width(), room);
+        }
+    }
     const QRect over = main->frameGeometry();
     const QSize size = window->frameGeometry().size().expandedTo(window->size());
     QPoint at(over.center().x() - size.width() / 2, over.center().y() - size.height() / 2);
@@ -37,6 +49,15 @@ void centreOnMain(QWindow* window) {
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
     }
     window->setFramePosition(at);
+}
+
+// Lays out the items below `item`, innermost first: the window's height follows its rows, which
+// the columns place only when they are polished, at the latest before the first frame.
+void layOut(QQuickItem* item) {
+    for (QQuickItem* child : item->childItems()) {
+        layOut(child);
+    }
+    item->ensurePolished();
 }
 
 } // namespace
@@ -52,6 +73,9 @@ QWindow* SettingsWindow::find() {
 
 void SettingsWindow::present() {
     if (QWindow* window = find()) {
+        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && !quick->isVisible()) {
+            layOut(quick->contentItem());
+        }
         centreOnMain(window);
         bringForward(window);
     }

@@ -35,6 +35,14 @@ namespace SurfaceLight {
 // The white (in the light theme: black at 0.6 ×) highlight: pressed over hovered over nothing.
 constexpr double highlight(bool pressed, bool glint) { return pressed ? 0.06 : glint ? 0.035 : 0; }
 
+// The white hairline along the outline of the window's chrome pills (the elevated clear surfaces)
+// on a dark field, where their black shadow cannot set them off what lies behind: the dark chrome
+// on any theme but the light one, other pills where midnight's glow does not already.
+constexpr double edge(QuarlSurfaceVariant variant, bool elevated, bool obsidian, bool midnight, bool lightField) {
+    const bool pill = elevated && variant == QuarlSurfaceVariant::clear;
+    return pill && !lightField && (obsidian || !midnight) ? 0.16 : 0;
+}
+
 // The grain over a surface: fainter with reduced transparency; the dark chrome's is fainter still.
 constexpr double grain(bool obsidian, bool reduceTransparency) {
     return reduceTransparency ? 0.01 : obsidian ? 0.02 : 0.025;

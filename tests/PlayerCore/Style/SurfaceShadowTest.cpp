@@ -32,6 +32,30 @@ TEST(SurfaceShadow, ElevationThemeAndVariantDecideTheShadow) {
     }
 }
 
+TEST(SurfaceLight, OnlyTheChromePillsOnADarkFieldAreOutlined) {
+    using V = QuarlSurfaceVariant;
+    struct Case {
+        V variant;
+        bool elevated, obsidian, midnight, lightField;
+        double edge;
+    };
+    const Case cases[] = {
+        {V::clear, true, true, false, false, 0.16},   // the dark chrome in 黑
+        {V::clear, true, true, true, false, 0.16},    // and in pure black
+        {V::clear, true, true, false, true, 0},       // on the light theme's field its shadow shows
+        {V::clear, true, false, false, false, 0.16},  // a pill of the theme's own look on a dark field
+        {V::clear, true, false, true, false, 0},      // midnight's glow sets it off already
+        {V::clear, false, true, false, false, 0},     // flat
+        {V::regular, true, true, false, false, 0},    // cards and panels keep their shadow alone
+        {V::floating, true, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SurfaceLight::edge(c.variant, c.elevated, c.obsidian, c.midnight, c.lightField), c.edge)
+            << toString(c.variant) << " elevated " << c.elevated << " obsidian " << c.obsidian << " midnight "
+            << c.midnight << " light field " << c.lightField;
+    }
+}
+
 TEST(SurfaceLight, HighlightAndGrain) {
     EXPECT_EQ(SurfaceLight::highlight(false, false), 0);
     EXPECT_EQ(SurfaceLight::highlight(false, true), 0.035);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace quarl;
 using namespace quarl::testing;
 
@@ -79,15 +81,15 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsWindowTest, AFixedPanelWhoseRowsScrollWithoutABar) {
+TEST_F(SettingsWindowTest, AFixedPanelAsTallAsItsRows) {
     open();
     EXPECT_EQ(window->objectName(), "settings");
     EXPECT_EQ(window->title(), "设置");
-    EXPECT_EQ(window->size(), QSize(460, 628));
-    EXPECT_EQ(window->minimumSize(), QSize(460, 628));
-    EXPECT_EQ(window->maximumSize(), QSize(460, 628));
-    // Fifteen rows of 38 points with the titles, insets and spacings are taller than the window.
-    EXPECT_GT(scroller->property("contentHeight").toDouble(), 628);
+    EXPECT_EQ(window->width(), 460);
+    EXPECT_EQ(window->minimumSize(), window->size());
+    EXPECT_EQ(window->maximumSize(), window->size());
+    // Fifteen rows of 38 points with the titles, insets and spacings, all in the window.
+    EXPECT_EQ(window->height(), std::ceil(scroller->property("contentHeight").toDouble()));
     // Every row is 38 points high and spans its card less the insets.
     QList<QQuickItem*> titles;
     for (const char* name : {"startupModePicker", "floatingSwitch", "lyricsSwitch", "viewShortcutsButton"}) {

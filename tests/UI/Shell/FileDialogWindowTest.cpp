@@ -1,6 +1,8 @@
 // The open panel for music and video as the player shows it, under openbox with real typing
 // (xdotool): Qt's own labels in Chinese once the player's translations are installed, the playable
-// types offered first with any file after them, and a typed file name that opens and plays.
+// types offered first under a short name with any file after them, a file whose type is written in
+// capitals listed under the playable types, its date written the Chinese way whatever the
+// process's locale, and a typed file name that opens and plays.
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -11,10 +13,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,9 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
     QStringList filters;
     QStringList typeChoices;
     QString selectedFilter;
+    QString listedName;
+    QString listedDate;
+    QString listedType;
     // The panel runs its own loop: the checks and the typing happen from inside it.
     QTimer::singleShot(0, [&] {
         QFileDialog* dialog = nullptr;
@@ -64,6 +72,22 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
                 typeChoices << types->itemText(i);
             }
         }
+        // The song's row in the detail list, once the folder is read: its name and date as shown.
+        dialog->setDirectory(dir.path());
+        if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            waitUntil([&] {
+                const QModelIndex root = list->rootIndex();
+                for (int row = 0; list->model() && row < list->model()->rowCount(root); ++row) {
+                    if (list->model()->index(row, 0, root).data().toString() == QStringLiteral("song.FLAC")) {
+                        listedName = list->model()->index(row, 0, root).data().toString();
+                        listedDate = list->model()->index(row, 3, root).data().toString();
+                        listedType = list->model()->index(row, 2, root).data().toString();
+                        return true;
+                    }
+                }
+                return false;
+            }, 10000);
+        }
         if (const QByteArray shots = qgetenv("QUARL_SHOT_DIR"); !shots.isEmpty()) {
             dialog->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/open-panel.png"));
         }
@@ -79,12 +103,22 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
     EXPECT_TRUE(labels.filter(QStringLiteral("文件类型")).size() == 1) << labels.join(QStringLiteral(" | ")).toStdString();
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters, FilePanels::mediaFilters());
-    EXPECT_EQ(selectedFilter, filters.front());
-    EXPECT_EQ(typeChoices, filters) << "the choices the panel shows";
-    for (const char* pattern : {"*.flac", "*.FLAC", "*.mp3", "*.mkv", "*.MP4", "*.m3u8"}) {
+    EXPECT_TRUE(selectedFilter.startsWith(QStringLiteral("音乐、视频和播放列表"))) << "the playable types come first";
+    EXPECT_EQ(typeChoices, (QStringList{QStringLiteral("音乐、视频和播放列表"), QStringLiteral("所有文件")}))
+        << "the choices the panel shows, named without their patterns";
+    for (const char* pattern : {"*.flac", "*.mp3", "*.mkv", "*.mp4", "*.m3u8"}) {
         EXPECT_TRUE(filters.front().contains(QStringLiteral(" ") + QString::fromLatin1(pattern) + QStringLiteral(" ")) ||
                     filters.front().contains(QStringLiteral("(") + QString::fromLatin1(pattern) + QStringLiteral(" ")))
             << pattern;
+    }
+    EXPECT_FALSE(filters.front().contains(QStringLiteral("*.FLAC"))) << "a type named twice, once per case";
+    EXPECT_EQ(listedName, QStringLiteral("song.FLAC")) << "a file with a type in capitals is not listed";
+    EXPECT_EQ(listedType, QStringLiteral("FLAC 文件")) << listedType.toStdString();
+    const QDateTime modified = QFileInfo(song).lastModified();
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    EXPECT_EQ(listedDate, chinese.toString(modified, QLocale::ShortFormat)) << listedDate.toStdString();
+    if (QLocale::system().language() != QLocale::Chinese) {
+        EXPECT_NE(listedDate, QLocale::system().toString(modified, QLocale::ShortFormat)) << "the process's locale";
     }
     EXPECT_FALSE(filters.front().contains(QStringLiteral("*.srt"))) << "subtitles open from their own panel";
     EXPECT_EQ(filters.back(), QStringLiteral("所有文件 (*)"));

@@ -17,6 +17,13 @@ struct WindowManagerRequest {
     // Adds (or removes) the two maximized states of `window` on `display`; true when the message
     // reached the X server.
     static bool maximize(const QString& display, unsigned long window, bool add = true) {
+        return changeState(display, window, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", add);
+    }
+
+    // Adds (or removes) one or two states ("_NET_WM_STATE_ABOVE"; `second` may be null) of
+    // `window`; true when the message reached the X server.
+    static bool changeState(const QString& display, unsigned long window, const char* first, const char* second,
+                            bool add) {
         const QByteArray name = display.toLocal8Bit();
         std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> c(
             xcb_connect(name.constData(), nullptr), xcb_disconnect);
@@ -30,8 +37,8 @@ struct WindowManagerRequest {
         message.window = static_cast<xcb_window_t>(window);
         message.type = atom(c.get(), "_NET_WM_STATE");
         message.data.data32[0] = add ? 1 : 0;
-        message.data.data32[1] = atom(c.get(), "_NET_WM_STATE_MAXIMIZED_VERT");
-        message.data.data32[2] = atom(c.get(), "_NET_WM_STATE_MAXIMIZED_HORZ");
+        message.data.data32[1] = atom(c.get(), first);
+        message.data.data32[2] = second ? atom(c.get(), second) : xcb_atom_t{XCB_ATOM_NONE};
         message.data.data32[3] = 2; // from a pager, the user's own request
         xcb_send_event(c.get(), 0, screen->root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,

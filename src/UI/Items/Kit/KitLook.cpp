@@ -63,6 +63,7 @@ void KitLook::setReduceTransparency(bool on) {
 bool KitLook::midnight() const { return lookOf(source().theme_).isPureBlack(); }
 // The dark chrome is never light, whatever the theme.
 bool KitLook::light() const { return !chromeOf_ && lookOf(theme_).isLight(); }
+bool KitLook::lightField() const { return lookOf(source().theme_).isLight(); }
 bool KitLook::varel() const { return lookOf(source().theme_).isVarel(); }
 bool KitLook::followsCover() const { return lookOf(source().theme_).followsCover(); }
 

@@ -57,6 +57,8 @@ public:
 
     bool midnight() const;
     bool light() const;
+    // Whether the theme in effect is the light one; for the dark chrome, the theme it is worn in.
+    bool lightField() const;
     bool varel() const;
     bool followsCover() const;
     QColor primary() const;

@@ -81,5 +81,9 @@ double SurfaceRecipe::shadowOffset() const {
 double SurfaceRecipe::glowOpacity() const {
     return shadowOf(*this, kind(), flag(&KitLook::obsidian), flag(&KitLook::midnight), flag(&KitLook::light)).glow;
 }
+double SurfaceRecipe::edgeOpacity() const {
+    return SurfaceLight::edge(kind(), elevated(), flag(&KitLook::obsidian), flag(&KitLook::midnight),
+                              flag(&KitLook::lightField));
+}
 
 } // namespace quarl

@@ -39,6 +39,8 @@ class SurfaceRecipe : public QObject {
     Q_PROPERTY(double shadowRadius READ shadowRadius NOTIFY changed)
     Q_PROPERTY(double shadowOffset READ shadowOffset NOTIFY changed)
     Q_PROPERTY(double glowOpacity READ glowOpacity NOTIFY changed)
+    // The white hairline along the outline (0: none).
+    Q_PROPERTY(double edgeOpacity READ edgeOpacity NOTIFY changed)
 
 public:
     explicit SurfaceRecipe(QObject* parent = nullptr) : QObject(parent) {}
@@ -64,6 +66,7 @@ public:
     double shadowRadius() const;
     double shadowOffset() const;
     double glowOpacity() const;
+    double edgeOpacity() const;
 
 signals:
     void changed();

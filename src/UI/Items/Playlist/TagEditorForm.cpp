@@ -8,6 +8,7 @@
 #include "System/TestHooks/TestHooks.h"
 #include "System/Text/QtText.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
+#include "UI/Items/Shared/FileDialogLocale.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -330,6 +331,7 @@ void TagEditorForm::pickCover() {
         path = toQString(answered->front().path());
     } else {
         QFileDialog dialog;
+        FileDialogLocale::apply(dialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.heic *.webp *.tif *.tiff)"));
         dialog.setLabelText(QFileDialog::Accept, QStringLiteral("用作封面"));

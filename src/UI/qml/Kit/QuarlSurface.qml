@@ -188,6 +188,17 @@ Item {
         radius: surface.cornerRadius
     }
 
+    // The hairline outline of a chrome pill on a dark field.
+    Rectangle {
+        objectName: "surfaceEdge"
+        anchors.fill: parent
+        visible: recipe.edgeOpacity > 0
+        radius: surface.cornerRadius
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, recipe.edgeOpacity)
+    }
+
     Item {
         id: contentLayer
         anchors.fill: parent

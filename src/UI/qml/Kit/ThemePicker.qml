@@ -147,8 +147,15 @@ Item {
                     readonly property bool isDragged: picker.dragging === theme
 
                     objectName: "swatch-" + theme
-                    width: 64
+                    // Wide enough for the whole name on one line ("默认（跟随系统）"), at least 64.
+                    width: Math.max(64, Math.ceil(nameMetrics.advanceWidth) + 2)
                     height: body.height
+                    TextMetrics {
+                        id: nameMetrics
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        text: ThemeCatalog.name(cell.theme)
+                    }
                     z: isDragged ? 10 : 0
 
                     ToolTip.text: picker.reorder ? ThemeCatalog.name(theme)
@@ -159,7 +166,7 @@ Item {
                     // The swatch and its name; it follows the pointer while dragged.
                     Column {
                         id: body
-                        width: 64
+                        width: cell.width
                         spacing: 6
                         opacity: cell.isDragged ? 0.35 : 1
                         Drag.active: drag.active
@@ -195,10 +202,10 @@ Item {
                             }
                         }
                         Text {
+                            objectName: "swatchName"
                             anchors.horizontalCenter: parent.horizontalCenter
-                            width: 64
+                            width: cell.width
                             horizontalAlignment: Text.AlignHCenter
-                            elide: Text.ElideRight
                             text: ThemeCatalog.name(cell.theme)
                             textFormat: Text.PlainText
                             color: picker.look.ink

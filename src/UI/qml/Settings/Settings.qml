@@ -1,5 +1,6 @@
-// The settings window: a fixed 460 × 628 panel over the ambient background with four sections of
-// rows; every row binds a setting of the controller and changes it through the controller's command.
+// The settings window: a fixed panel 460 wide and as tall as its four sections of rows, over the
+// ambient background; every row binds a setting of the controller and changes it through the
+// controller's command.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
@@ -12,12 +13,15 @@ Window {
 
     required property PlayerController player
 
+    // Every row shows at the size the window opens with: its height is that of the sections with
+    // their insets (a screen too short for it gets the window at its own height, and the rows scroll).
+    readonly property int fittedHeight: Math.ceil(sections.height + 40)
     width: 460
-    height: 628
+    height: fittedHeight
     minimumWidth: 460
     maximumWidth: 460
-    minimumHeight: 628
-    maximumHeight: 628
+    minimumHeight: fittedHeight
+    maximumHeight: fittedHeight
     visible: false
     color: "black"
 
@@ -52,7 +56,7 @@ Window {
         refreshKey: ambient.revision
     }
 
-    // The rows scroll without a scroll bar: fifteen of them are taller than the window.
+    // The rows scroll, without a scroll bar, only on a screen too short for the whole window.
     Flickable {
         id: scroller
         objectName: "settingsScroller"

@@ -157,13 +157,20 @@ Window {
 
             Text {
                 id: promise
+                objectName: "updatePromise"
                 anchors.verticalCenter: parent.verticalCenter
                 width: bottom.width - buttons.width - 8
-                text: "只在你点了以后才联网；不推送、不通知、不收集数据。"
+                // The window goes online only for a click on one of its buttons: that is said
+                // while such a button shows or its work runs, not in a build without a feed,
+                // where the window offers none.
+                text: (UpdateModel.showsCheck || UpdateModel.showsInstall || UpdateModel.showsProgress
+                       ? "只在你点了以后才联网；" : "") + "不推送、不通知、不收集数据。"
                 textFormat: Text.PlainText
                 color: Qt.rgba(0.92, 0.92, 0.96, 0.38)
                 font.pixelSize: 10
-                elide: Text.ElideRight
+                // Beside two buttons it takes a second line rather than lose its end.
+                wrapMode: Text.Wrap
+                lineHeight: 0.95
             }
             Row {
                 id: buttons
