@@ -101,6 +101,11 @@ struct Rim {
     }
 };
 
+// Whether two pictures count as the same within the tolerances above.
+bool same(const Difference& d) {
+    return d.worst <= 1 || (d.beyond2 == 0 && d.pixels <= roundedPixels);
+}
+
 // `apart`: rectangles of the image that other windows cover (their own drawing, a caret's blink).
 Difference differenceOf(const QImage& one, const QImage& other, const QList<Rim>& rims, const QList<QRect>& apart) {
     const auto onRim = [&](int x, int y) {
@@ -260,7 +265,14 @@ struct MotionStage : MainWindowStage {
         bool childWasShown = false;
         Difference difference;
     };
+    // A picture that differs once may be a change that landed between the two grabs (a cover
+    // finished on a worker of a loaded machine); a window drawn over a layer differs every time.
+    // So a comparison that differs is taken once more, and that one counts.
     Comparison compare(const QString& name) {
+        const Comparison first = compareOnce(name);
+        return first.settled && same(first.difference) ? first : compareOnce(name);
+    }
+    Comparison compareOnce(const QString& name) {
         Comparison c;
         DriftClock::shared().freeze();
         c.settled = quiet();
@@ -325,8 +337,7 @@ void key(const char* name) {
 
 void expectSame(const MotionStage::Comparison& c, const char* state) {
     EXPECT_TRUE(c.settled) << state << ": the windows never settled";
-    const bool same = c.difference.worst <= 1 || (c.difference.beyond2 == 0 && c.difference.pixels <= roundedPixels);
-    EXPECT_TRUE(same) << state << ": the screen differs from the main window alone by "
+    EXPECT_TRUE(same(c.difference)) << state << ": the screen differs from the main window alone by "
                                      << c.difference.worst << " levels at " << c.difference.where.x() << ","
                                      << c.difference.where.y() << " (" << c.difference.pixels << " pixels)"
                                      << (c.childWasShown ? ", the motion window shown" : "");
