@@ -314,12 +314,14 @@ Task<> SelfTest::exitParamCard() {
     for (const ParamCardRow& card : paramCards) {
         p.cards()->setActiveCard(card.card);
         co_await sleep(0.8);
+        // The card must have opened for its Escape to count.
+        const bool opened = p.cards()->activeCard() == card.card;
         {
             auto press = esc();
             co_await press;
         }
-        const bool closed = !p.cards()->activeCard();
-        parts.push_back(std::string(card.title) + closure::mark(closed));
+        const bool closed = opened && !p.cards()->activeCard();
+        parts.push_back(std::string(card.title) + closure::mark(closed) + (opened ? "" : "（没打开）"));
         allClosed = allClosed && closed;
     }
     std::string note = "逐张打开 → Esc 收起：";
@@ -332,11 +334,13 @@ Task<> SelfTest::exitParamCard() {
 Task<> SelfTest::exitShortcuts() {
     p.window()->toggleShortcutsHelp();
     co_await sleep(0.8);
+    const bool shown = p.window()->showShortcuts();
     {
         auto press = esc();
         co_await press;
     }
-    closureRow(ExitState::shortcuts, !p.window()->showShortcuts(), "打开快捷键面板 → Esc");
+    closureRow(ExitState::shortcuts, shown && !p.window()->showShortcuts(),
+               std::string("打开快捷键面板") + (shown ? "" : "（没打开）") + " → Esc");
 }
 
 Task<> SelfTest::exitScrubbing() {
@@ -446,14 +450,17 @@ Task<> SelfTest::exitMini() {
 
 Task<> SelfTest::exitTab(ExitState state) {
     const bool equalizer = state == ExitState::equalizerTab;
-    p.window()->selectTab(equalizer ? MainTab::equalizer : MainTab::playlist);
+    const MainTab tab = equalizer ? MainTab::equalizer : MainTab::playlist;
+    p.window()->selectTab(tab);
     co_await sleep(0.9);
+    const bool there = p.window()->tab() == tab;
     {
         auto press = esc();
         co_await press;
     }
-    closureRow(state, p.window()->tab() == MainTab::nowPlaying,
-               std::string("切到") + (equalizer ? "均衡器" : "播放列表") + "页 → Esc 回到正在播放");
+    closureRow(state, there && p.window()->tab() == MainTab::nowPlaying,
+               std::string("切到") + (equalizer ? "均衡器" : "播放列表") + "页" + (there ? "" : "（没切过去）") +
+                   " → Esc 回到正在播放");
 }
 
 } // namespace quarl

@@ -57,9 +57,11 @@ Task<> SelfTest::menuAuditTests() {
     }
 
     {
+        // The areas that carry the add group are the ones the catalogue builds with it.
         const menuaudit::Menus areas = MenuCatalog::allContexts(p);
+        const std::vector<MenuNode> group = MenuCatalog::addItems(p);
         for (const auto& [title, nodes] : areas) {
-            if (menuaudit::carriesAddGroup(title)) {
+            if (menuaudit::carriesAddGroup(nodes, group)) {
                 log(menuaudit::topItemsLine(title, nodes));
             } else if (!menuaudit::isParamCard(title)) {
                 // A control's own menu has no add group; its top is noted, not judged.
