@@ -13,6 +13,7 @@
 #include "Player/Viewer/ViewerControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
+#include "SelfTest/Audits/LayerPixels.h"
 #include "SelfTest/Audits/PressTarget.h"
 #include "SelfTest/Audits/TransitionPacing.h"
 #include "SelfTest/CheckText.h"
@@ -455,6 +456,11 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
     }
     closureMark("双击中间卡进入", viewer.isOpen() && viewer.source() == ViewerSource::carousel && !flippedMidway,
                 flippedMidway ? "（中途翻面了）" : "");
+    {
+        auto looked = selftest::layerOnScreen(mainWindow(), QStringLiteral("coverViewerView"));
+        const selftest::LayerPixels seen = co_await looked;
+        closureMark("屏幕上是观赏页本身（进入后）", seen.found && seen.passed, seen.detail("观赏页"));
+    }
     {
         const CoverViewerView* view = viewerView(p);
         closureMark("原图", view && view->isFullRes(), "：" + (view ? view->pixelInfo().toStdString() : std::string()));
@@ -998,6 +1004,11 @@ Task<> SelfTest::viewerOtherChecks() {
                     viewer.isOpen() && viewer.itemID() == items[next].id() && view() &&
                         view()->lastCrossfade() > fadeBefore,
                     "");
+        {
+            auto looked = selftest::layerOnScreen(mainWindow(), QStringLiteral("coverViewerView"));
+            const selftest::LayerPixels seen = co_await looked;
+            closureMark("屏幕上是观赏页本身（切歌后）", seen.found && seen.passed, seen.detail("观赏页"));
+        }
         {
             auto shot = requestShot("r8v-04-track-change");
             co_await shot;
