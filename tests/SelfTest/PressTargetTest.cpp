@@ -3,6 +3,8 @@
 // clipped-away items are not reached.
 #include "SelfTest/Audits/PressTarget.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -74,6 +76,26 @@ TEST(PressTarget, WhatLiesAboveTheKeyTakesThePress) {
         EXPECT_EQ(insideNamed(pressTarget(s.root.get(), {320, 520}), QStringLiteral("viewerButton-play")), c.reachesKey)
             << c.what;
     }
+}
+
+TEST(PressTarget, AMouseAreaSwitchedOffLetsThePressThrough) {
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\n"
+                      "Item { width: 100; height: 100\n"
+                      "  MouseArea { objectName: \"below\"; anchors.fill: parent }\n"
+                      "  Item { objectName: \"viewerButton-play\"; anchors.fill: parent\n"
+                      "    MouseArea { objectName: \"key\"; anchors.fill: parent; enabled: false } } }\n",
+                      QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    auto* root = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    QQuickItem* target = pressTarget(root, {50, 50});
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->objectName(), QStringLiteral("below"));
+    EXPECT_FALSE(insideNamed(target, QStringLiteral("viewerButton-play")));
+    root->findChild<QQuickItem*>(QStringLiteral("key"))->setProperty("enabled", true);
+    EXPECT_TRUE(insideNamed(pressTarget(root, {50, 50}), QStringLiteral("viewerButton-play")));
 }
 
 } // namespace

@@ -34,7 +34,8 @@ QQuickItem* reach(QQuickItem* item, QPointF scenePoint) {
             return hit;
         }
     }
-    if ((item->acceptedMouseButtons() & Qt::LeftButton) && item->contains(local)) {
+    // A MouseArea's own "enabled" off lets a press through to what lies below, as a disabled item.
+    if ((item->acceptedMouseButtons() & Qt::LeftButton) && item->property("enabled").toBool() && item->contains(local)) {
         return item;
     }
     return nullptr;
