@@ -405,7 +405,9 @@ Task<> SelfTest::sweepContext(std::string label) {
     };
     std::vector<std::string> paths;
     std::map<std::string, std::string> commands;
-    for (const auto& [path, node] : flatten(nodesOf(), "")) {
+    // The nodes are held while their flattened pointers are read.
+    const std::vector<MenuNode> first = nodesOf();
+    for (const auto& [path, node] : flatten(first, "")) {
         paths.push_back(path);
         commands.emplace(path, node->command);
     }
@@ -420,7 +422,8 @@ Task<> SelfTest::sweepContext(std::string label) {
         if (!item) {
             // Read again: the item made from the same command, under its title of now.
             std::map<std::string, std::string> now;
-            for (const auto& [title, node] : flatten(nodesOf(), "")) {
+            const std::vector<MenuNode> again = nodesOf();
+            for (const auto& [title, node] : flatten(again, "")) {
                 now.emplace(title, node->command);
             }
             if (const auto renamed = pathOfCommand(now, commands[path])) {
