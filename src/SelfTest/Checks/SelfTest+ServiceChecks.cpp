@@ -362,11 +362,10 @@ Task<> SelfTest::offlineTests() {
     log("  主线程最长间隔出现在：" + monitor->longestStage);
     // Judged by wall time: a main thread that waits (on the network, a lock, a file) uses no
     // processor time and still freezes the window. The processor time and the idle gaps are there
-    // for the reader. A run on a loaded machine (the suite's) names a wait factor, which widens
-    // this limit as it widens every other.
-    const bool smooth = monitor->longest < limit(0.25);
+    // for the reader.
+    const bool smooth = monitor->longest < 0.25;
     log(std::string(smooth ? "✓" : "✗") + " 联网功能失败时界面不卡：主线程最长间隔 " +
-        std::to_string(ms(monitor->longest)) + "ms（限 " + std::to_string(ms(limit(0.25))) + "ms），其中主线程自己在运行 " + std::to_string(ms(monitor->longestBusy)) +
+        std::to_string(ms(monitor->longest)) + "ms，其中主线程自己在运行 " + std::to_string(ms(monitor->longestBusy)) +
         "ms、等处理器 " + std::to_string(ms(monitor->longestQueued)) + "ms（同一时刻空闲时 " + std::to_string(ms(quiet)) +
         "ms）");
     log("  断网测试共发出联网请求 " + std::to_string(Net::attempts() - baseline) + " 次（全部立即失败）");
