@@ -28,7 +28,7 @@ void WindowControl::exitVideoStage() {
     if (!queue_.currentIsVideo() || videoStageDismissed_) {
         return;
     }
-    if (windowIsFullScreen()) {
+    if (windowFullScreen_) {
         requestFullScreenToggle();
     }
     if (transport_.isPlaying() && engine_) {
