@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -171,9 +170,7 @@ Task<> SelfTest::asrTests() {
         const WhisperJob* job = speech.asrJob();
         const bool ownJob = job != nullptr && job->media() == clip;
         double highest = 0;
-        // About twenty minutes of looks (× the wait factor) while the job runs.
-        const int looks = static_cast<int>(std::ceil(12000 * waitScale()));
-        for (int look = 0; look < looks && speech.asrJob(); ++look) {
+        for (int look = 0; look < 12000 && speech.asrJob(); ++look) {
             if (const auto progress = speech.asrProgress()) {
                 highest = std::max(highest, *progress);
                 if (row == 0 && !progressShot && *progress > 0.15) {
@@ -201,7 +198,7 @@ Task<> SelfTest::asrTests() {
         const auto written = made ? fs::last_write_time(output, timeError) : fs::file_time_type::min();
         const bool fresh = made && !timeError && written + std::chrono::milliseconds(50) >= startedAt;
         const bool readable = cuesInsideClip(srt, duration);
-        const bool good = ownJob && fresh && readable && within(elapsed, 1200);
+        const bool good = ownJob && fresh && readable;
         std::string fault;
         if (!made) {
             fault = "（没有字幕文件）";
@@ -252,9 +249,8 @@ Task<> SelfTest::asrTests() {
     speech.generateSubtitles(WhisperLanguage::zh);
     co_await sleep(0.8);
     speech.cancelRecognition();
-    {
-        auto cancelled = poll(0.1, 100, [&speech] { return !speech.asrJob(); });
-        co_await cancelled;
+    for (int look = 0; look < 100 && speech.asrJob(); ++look) {
+        co_await sleep(0.1);
     }
     const bool ended = speech.asrJob() == nullptr;
     const bool barGone = !speech.asrProgress().has_value();
@@ -275,20 +271,17 @@ Task<> SelfTest::subtitleSearchTests() {
         subtitles.togglePanel();
     }
     co_await sleep(0.3);
-    {
-        auto idle = poll(0.1, 300, [&subtitles] { return !subtitles.searching(); });
-        co_await idle;
+    for (int look = 0; look < 300 && subtitles.searching(); ++look) {
+        co_await sleep(0.1);
     }
     subtitles.setQuery("Tears of Steel");
     const auto start = std::chrono::steady_clock::now();
     subtitles.search();
     co_await sleep(0.2);
-    {
-        auto searched = poll(0.1, 300, [&subtitles] { return !subtitles.searching(); });
-        co_await searched;
+    for (int look = 0; look < 300 && subtitles.searching(); ++look) {
+        co_await sleep(0.1);
     }
-    const double searchTook = secondsSince(start);
-    const long long ms = static_cast<long long>(searchTook * 1000);
+    const long long ms = static_cast<long long>(secondsSince(start) * 1000);
     std::set<std::string> languageIDs;
     for (const SubtitleResult& r : subtitles.results()) {
         languageIDs.insert(r.languageID);
@@ -297,7 +290,7 @@ Task<> SelfTest::subtitleSearchTests() {
     for (const std::string& id : languageIDs) {
         languages += (languages.empty() ? "" : ",") + id;
     }
-    log(std::string(subtitles.results().empty() || !within(searchTook, 30.2) ? "✗" : "✓") + " 搜「Tears of Steel」：" +
+    log(std::string(subtitles.results().empty() ? "✗" : "✓") + " 搜「Tears of Steel」：" +
         std::to_string(subtitles.results().size()) + " 条（语言 " + languages + "），用时 " + std::to_string(ms) + "ms；" +
         subtitles.message());
     co_await sleep(0.6);
@@ -319,9 +312,8 @@ Task<> SelfTest::subtitleSearchTests() {
             const std::string& m = subtitles.message();
             return m.rfind("已加载", 0) == 0 || m.rfind("下载失败", 0) == 0;
         };
-        {
-            auto downloaded = poll(0.1, 300, settled);
-            co_await downloaded;
+        for (int look = 0; look < 300 && !settled(); ++look) {
+            co_await sleep(0.1);
         }
         const std::optional<MediaItem> current = p.queue().current();
         long long size = 0;

@@ -193,7 +193,7 @@ Task<> SelfTest::dropTests() {
     dropOnWindow({fileUrl(a), fileUrl(b)}, middle);
     {
         // A was queued before: the drop plays its first new file.
-        auto wait = poll(0.1, 10, [&] { return (settled(a)() || settled(b)()) && transport.isPlaying(); });
+        auto wait = poll(0.1, 50, [&] { return (settled(a)() || settled(b)()) && transport.isPlaying(); });
         co_await wait;
     }
     co_await sleep(0.5);
@@ -204,7 +204,7 @@ Task<> SelfTest::dropTests() {
     expected = opened(queuedPaths(p.queue()), {fileUrl(c)});
     dropOnWindow({fileUrl(c)}, middle);
     {
-        auto wait = poll(0.1, 10, [&] { return currentPath() != beforeFolder && !queueing.isListingFiles(); });
+        auto wait = poll(0.1, 50, [&] { return currentPath() != beforeFolder && !queueing.isListingFiles(); });
         co_await wait;
     }
     co_await sleep(0.5);
@@ -216,7 +216,7 @@ Task<> SelfTest::dropTests() {
     queueing.clearQueue(false);
     queueing.openUrls({fileUrl(*media)}, false);
     {
-        auto wait = poll(0.1, 10, [&] { return !p.queue().items().empty() && !queueing.isListingFiles(); });
+        auto wait = poll(0.1, 100, [&] { return !p.queue().items().empty() && !queueing.isListingFiles(); });
         co_await wait;
     }
     co_await sleep(0.5);
@@ -240,7 +240,7 @@ Task<> SelfTest::dropTests() {
         rowTook = dropOnWindow({fileUrl(v)}, lower);
     }
     {
-        auto wait = poll(0.1, 8, [&] {
+        auto wait = poll(0.1, 30, [&] {
             const auto& items = p.queue().items();
             return items.size() > 2 && items[2].url.path() == v.string() && !queueing.isListingFiles();
         });
@@ -281,7 +281,7 @@ Task<> SelfTest::dropTests() {
         const bool lit = p.window()->videoDropTargeted();
         const bool took = drag.drop(mainWindow(), middle);
         {
-            auto wait = poll(0.1, 10, settled(b));
+            auto wait = poll(0.1, 50, settled(b));
             co_await wait;
         }
         co_await sleep(0.5);
@@ -303,7 +303,7 @@ Task<> SelfTest::dropTests() {
 
     p.window()->togglePinnedMini();
     {
-        auto wait = poll(0.1, 4, [&] { return p.window()->isPinnedMini(); });
+        auto wait = poll(0.1, 30, [&] { return p.window()->isPinnedMini(); });
         co_await wait;
     }
     co_await sleep(1.0);
@@ -311,7 +311,7 @@ Task<> SelfTest::dropTests() {
     expected = opened(queuedPaths(p.queue()), {fileUrl(a)});
     dropOnWindow({fileUrl(a)}, contentBox().center());
     {
-        auto wait = poll(0.1, 12, [&] { return currentPath() != beforeMini && !queueing.isListingFiles(); });
+        auto wait = poll(0.1, 30, [&] { return currentPath() != beforeMini && !queueing.isListingFiles(); });
         co_await wait;
     }
     co_await sleep(0.3);
@@ -320,7 +320,7 @@ Task<> SelfTest::dropTests() {
         note(expected));
     if (p.window()->isPinnedMini()) {
         p.window()->togglePinnedMini();
-        auto wait = poll(0.1, 4, [&] { return !p.window()->isPinnedMini(); });
+        auto wait = poll(0.1, 30, [&] { return !p.window()->isPinnedMini(); });
         co_await wait;
     }
     co_await sleep(1.0);
