@@ -58,26 +58,14 @@ double threadSeconds() {
     return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
 }
 
-// The seconds the calling thread has waited, runnable, for a processor (the scheduler's own count;
-// 0 where the system does not keep it).
-double threadQueuedSeconds() {
-    std::ifstream stat("/proc/thread-self/schedstat");
-    double running = 0;
-    double queued = 0;
-    return stat >> running >> queued ? queued / 1e9 : 0.0;
-}
-
 // The main thread's longest gap between 10 ms ticks, measured while `running` holds, with the
-// processor time the thread itself used within it and the time it waited for a processor (a
-// thread blocked on a wait shows a long gap and neither; one busy with work shows the first; one
-// kept off a loaded machine's processors shows the second).
+// processor time the thread itself used within it (a thread blocked on a wait shows a long gap and
+// little time of its own; one busy with work shows both).
 struct StallMonitor {
     double longest = 0;
     double longestBusy = 0;
-    double longestQueued = 0;
     double last = now();
     double lastBusy = threadSeconds();
-    double lastQueued = threadQueuedSeconds();
     bool running = true;
     std::string stage = "开始";
     std::string longestStage = "-";
@@ -131,16 +119,13 @@ Task<> SelfTest::offlineTests() {
     QObject::connect(&ticker, &QTimer::timeout, [monitor] {
         const double t = now();
         const double busy = threadSeconds();
-        const double queued = threadQueuedSeconds();
         if (t - monitor->last > monitor->longest) {
             monitor->longest = t - monitor->last;
             monitor->longestBusy = busy - monitor->lastBusy;
-            monitor->longestQueued = queued - monitor->lastQueued;
             monitor->longestStage = monitor->stage;
         }
         monitor->last = t;
         monitor->lastBusy = busy;
-        monitor->lastQueued = queued;
     });
     ticker.start();
     // The same machine's longest gap with nothing going on, for the reader: a loaded machine
@@ -149,7 +134,6 @@ Task<> SelfTest::offlineTests() {
     const double quiet = monitor->longest;
     monitor->longest = 0;
     monitor->longestBusy = 0;
-    monitor->longestQueued = 0;
     const int baseline = Net::attempts();
 
     const auto itemAt = [this](const fs::path& file) -> std::optional<MediaItem> {
@@ -364,8 +348,7 @@ Task<> SelfTest::offlineTests() {
     const bool smooth = monitor->longest < 0.25;
     log(std::string(smooth ? "✓" : "✗") + " 联网功能失败时界面不卡：主线程最长间隔 " +
         std::to_string(ms(monitor->longest)) + "ms，其中主线程自己在运行 " + std::to_string(ms(monitor->longestBusy)) +
-        "ms、等处理器 " + std::to_string(ms(monitor->longestQueued)) + "ms（同一时刻空闲时 " + std::to_string(ms(quiet)) +
-        "ms）");
+        "ms（同一时刻空闲时 " + std::to_string(ms(quiet)) + "ms）");
     log("  断网测试共发出联网请求 " + std::to_string(Net::attempts() - baseline) + " 次（全部立即失败）");
     pauseEngine();
     co_await sleep(0.3);
