@@ -24,7 +24,6 @@ packages=(
   libfftw3-dev # FFTW: only the reference of the FFT benchmark
   pulseaudio # a null sound output for the player's process tests
   espeak-ng # the self-test media's spoken sentence and clips
-  npm # tools/whisper: the recognizer's sources for the speech tests (nodejs-whisper's copy of whisper.cpp)
   desktop-file-utils appstream xdg-utils shared-mime-info # desktop entry: its MIME types and checks
   x11-utils xdotool openbox # process tests and bench/playback-cost: a window manager, find and drive windows
   libxcb1-dev # window tests: the window manager's maximize request, sent as a desktop sends it
