@@ -40,8 +40,12 @@ std::optional<std::string> filter(int semitones, int cents) {
     const double tempo = 48000.0 / static_cast<double>(r);
     char buffer[64];
     const auto printed = std::to_chars(buffer, buffer + sizeof buffer, tempo, std::chars_format::fixed, 8);
-    return MPVEqualizerGraph::lavfi(std::string(label), "aresample=48000,asetrate=" + numtext::integer(r) +
-                                                            ",aresample=48000,atempo=" +
+    // asetrate keeps the frames' stamps but scales their time base by 48000/R: asetpts scales the
+    // stamps back, so the chain's audio keeps the time it came in with (a chain made mid-song
+    // would otherwise start seconds early, and libmpv jumps back there).
+    const std::string rate = numtext::integer(r);
+    return MPVEqualizerGraph::lavfi(std::string(label), "aresample=48000,asetrate=" + rate + ",asetpts=PTS*" + rate +
+                                                            "/48000,aresample=48000,atempo=" +
                                                             std::string(buffer, printed.ptr));
 }
 

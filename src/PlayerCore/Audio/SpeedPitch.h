@@ -32,9 +32,9 @@ double clampSpeed(double speed);
 // 2^(semitones/12 + cents/1200).
 double ratio(int semitones, int cents);
 
-// "@kelmopitch:lavfi=[aresample=48000,asetrate=R,aresample=48000,atempo=T]:o=[threads=1]" with
-// R = round(48000 × ratio) and T = 48000/R to 8 decimals: a pitch shift by R/48000 at unchanged
-// duration, on the audio thread alone. Nothing when both are 0 (the stage is left out of the chain).
+// "@kelmopitch:lavfi=[aresample=48000,asetrate=R,asetpts=PTS*R/48000,aresample=48000,atempo=T]:o=[threads=1]"
+// with R = round(48000 × ratio) and T = 48000/R to 8 decimals: a pitch shift by R/48000 at unchanged
+// duration and unchanged time stamps, on the audio thread alone. Nothing when both are 0 (the stage is left out of the chain).
 std::optional<std::string> filter(int semitones, int cents);
 
 // The whole percentage: "125%".

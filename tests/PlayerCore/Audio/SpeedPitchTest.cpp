@@ -21,8 +21,8 @@ TEST(SpeedPitch, FilterTexts) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SpeedPitch::filter(c.semitones, c.cents),
-                  std::string("@kelmopitch:lavfi=[aresample=48000,asetrate=") + c.rate +
-                      ",aresample=48000,atempo=" + c.tempo + "]:o=[threads=1]")
+                  std::string("@kelmopitch:lavfi=[aresample=48000,asetrate=") + c.rate + ",asetpts=PTS*" + c.rate +
+                      "/48000,aresample=48000,atempo=" + c.tempo + "]:o=[threads=1]")
             << c.semitones << " " << c.cents;
     }
     EXPECT_FALSE(SpeedPitch::filter(0, 0));
