@@ -67,8 +67,10 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         window_->setLifted(false);
         return ExitState::lifted;
     }
-    // Full screen: the window's own toggle.
-    if (window_->windowFullScreen()) {
+    // Full screen: the window's own toggle. The window's own state is asked, not the mirror the
+    // window manager's answer updates: a key pressed right after full screen was asked for finds
+    // the mirror not yet set, and would leave the stage beneath instead.
+    if (window_->windowIsFullScreen()) {
         window_->requestFullScreenToggle();
         return ExitState::fullScreen;
     }

@@ -28,7 +28,7 @@ void WindowControl::exitVideoStage() {
     if (!queue_.currentIsVideo() || videoStageDismissed_) {
         return;
     }
-    if (windowFullScreen_) {
+    if (windowIsFullScreen()) {
         requestFullScreenToggle();
     }
     if (transport_.isPlaying() && engine_) {
