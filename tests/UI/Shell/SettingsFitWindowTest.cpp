@@ -4,6 +4,7 @@
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
+#include "UI/Support/ItemTree.h"
 
 #include "App/Windows/SettingsWindow.h"
 
@@ -16,19 +17,6 @@ using namespace quarl;
 using namespace quarl::testing;
 
 namespace {
-
-// The item of that name below `from`, shown or not.
-QQuickItem* namedBelow(QQuickItem* from, const QString& name) {
-    if (from->objectName() == name) {
-        return from;
-    }
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = namedBelow(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The window's height as the X server has it (xwininfo).
 int serverHeight(WId window) {
@@ -60,14 +48,14 @@ TEST(SettingsFitWindow, EveryRowShowsAtTheSizeTheWindowOpensWith) {
     EXPECT_EQ(settings->minimumSize(), settings->size());
     EXPECT_EQ(settings->maximumSize(), settings->size());
 
-    QQuickItem* scroller = namedBelow(settings->contentItem(), QStringLiteral("settingsScroller"));
+    QQuickItem* scroller = findItemUnder(settings->contentItem(), QStringLiteral("settingsScroller"));
     ASSERT_NE(scroller, nullptr);
     EXPECT_LE(scroller->property("contentHeight").toDouble(), scroller->height() + 0.5) << "the rows scroll";
     EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
     const QRectF shown(0, 0, settings->width(), settings->height());
     for (const char* control : {"startupModePicker", "floatingSwitch", "lyricsSwitch", "clearCacheButton",
                                 "checkUpdatesButton", "viewShortcutsButton"}) {
-        QQuickItem* item = namedBelow(settings->contentItem(), QString::fromLatin1(control));
+        QQuickItem* item = findItemUnder(settings->contentItem(), QString::fromLatin1(control));
         ASSERT_NE(item, nullptr) << control;
         EXPECT_TRUE(shown.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))))
             << control << " lies outside the window";
@@ -77,7 +65,7 @@ TEST(SettingsFitWindow, EveryRowShowsAtTheSizeTheWindowOpensWith) {
     }
 
     // The last row's button, clicked where it is drawn, with nothing scrolled.
-    QQuickItem* view = namedBelow(settings->contentItem(), QStringLiteral("viewShortcutsButton"));
+    QQuickItem* view = findItemUnder(settings->contentItem(), QStringLiteral("viewShortcutsButton"));
     ASSERT_FALSE(w.player->window()->showShortcuts());
     ASSERT_TRUE(clickUntil(settings, view, [&] { return w.player->window()->showShortcuts(); }))
         << "a click on 查看 did not open the shortcuts";

@@ -5,6 +5,7 @@
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
+#include "UI/Support/ItemTree.h"
 
 #include "App/KeyMonitor.h"
 #include "Support/Opening.h"
@@ -36,18 +37,6 @@ struct LooksWindow : MainWindowStage {
     QImage screen() const { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 };
 
-QQuickItem* namedBelow(QQuickItem* from, const QString& name) {
-    if (from->objectName() == name) {
-        return from;
-    }
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = namedBelow(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(ThemeLooksWindow, EveryThemeNameShowsWholeInThePicker) {
@@ -72,7 +61,7 @@ TEST(ThemeLooksWindow, EveryThemeNameShowsWholeInThePicker) {
     for (const QString& theme : themes) {
         QQuickItem* swatch = shownItem(w.window->contentItem(), QStringLiteral("swatch-") + theme);
         ASSERT_NE(swatch, nullptr) << theme.toStdString();
-        QQuickItem* name = namedBelow(swatch, QStringLiteral("swatchName"));
+        QQuickItem* name = findItemUnder(swatch, QStringLiteral("swatchName"));
         ASSERT_NE(name, nullptr) << theme.toStdString();
         const QString text = name->property("text").toString();
         EXPECT_FALSE(name->property("truncated").toBool()) << text.toStdString() << " is cut";

@@ -4,6 +4,7 @@
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
+#include "UI/Support/ItemTree.h"
 
 #include "App/Update/UpdateWindow.h"
 #include "Update/UpdateModel.h"
@@ -40,21 +41,8 @@ const FootnoteCase cases[] = {
      true},
 };
 
-// The item of that name below `from`, shown or not.
-QQuickItem* namedBelow(QQuickItem* from, const QString& name) {
-    if (from->objectName() == name) {
-        return from;
-    }
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = namedBelow(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 QQuickItem* named(QQuickWindow* window, const char* name) {
-    return namedBelow(window->contentItem(), QString::fromLatin1(name));
+    return findItemUnder(window->contentItem(), QString::fromLatin1(name));
 }
 
 } // namespace
