@@ -95,17 +95,8 @@ void TransportControl::retryHeldItem() {
         return;
     }
     const double from = launchPosition_ && launchPosition_->first == item->id() ? launchPosition_->second : 0.0;
-    const std::optional<int64_t> entry = engine_->load(item->url, from, mpv::loadMode::replace);
-    if (entry) {
-        loadEntries_ = std::map<int64_t, QueueRow>{
-            {*entry, QueueRow{item->id(), queue_.queue().currentIndex().value_or(-1)}}};
-    } else {
-        loadEntries_.reset();
-    }
-    loadPending_ = true;
-    soughtWhileLoading_ = false;
+    replaceEngineFile(*item, queue_.queue().currentIndex().value_or(-1), from, true);
     quietRetry_ = true;
-    engine_->setFlag(mpv::property::pause, false);
     basePos_ = from;
     baseTime_ = clock_.now();
     awaitEngineSound();

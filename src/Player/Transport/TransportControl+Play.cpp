@@ -67,16 +67,8 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
         } else if (engine_) {
             // From here on only this entry's events (and those of the look-ahead appended after
             // it) count: the file it replaced may still report its load, length and position.
-            const std::optional<int64_t> entry = engine_->load(item.url, start, mpv::loadMode::replace);
-            if (entry) {
-                loadEntries_ = std::map<int64_t, QueueRow>{{*entry, QueueRow{item.id(), index}}};
-            } else {
-                loadEntries_.reset();
-            }
-            loadPending_ = true;
+            replaceEngineFile(item, index, start, plays);
             playsOnLoad_ = plays;
-            soughtWhileLoading_ = false;
-            engine_->setFlag(mpv::property::pause, !plays);
             // The next item goes behind it at once, so that a file failing to open is walked past
             // by the engine itself, even while this thread is busy (building the windows at launch).
             refreshLookahead();
@@ -95,6 +87,18 @@ void TransportControl::makeCurrent(int index, CurrentLoad load, std::optional<do
     // Details, palette, the lift and the carousel follow the new current item.
     emit itemBecameCurrent(index, item, load);
     emit saveRequested();
+}
+
+void TransportControl::replaceEngineFile(const MediaItem& item, int index, std::optional<double> start, bool plays) {
+    const std::optional<int64_t> entry = engine_->load(item.url, start, mpv::loadMode::replace);
+    if (entry) {
+        loadEntries_ = std::map<int64_t, QueueRow>{{*entry, QueueRow{item.id(), index}}};
+    } else {
+        loadEntries_.reset();
+    }
+    loadPending_ = true;
+    soughtWhileLoading_ = false;
+    engine_->setFlag(mpv::property::pause, !plays);
 }
 
 void TransportControl::play(int index, std::optional<double> from) {

@@ -262,6 +262,9 @@ private:
     // on from there, the sound has not started (a new audio output can hold its first second or
     // two), and the clock shows the engine's reports instead of running ahead of them.
     void awaitEngineSound();
+    // Hands `item` (at queue position `index`) to the engine in place of what it plays, from
+    // `start`, paused unless `plays`: only this entry's events count from here on.
+    void replaceEngineFile(const MediaItem& item, int index, std::optional<double> start, bool plays);
     // An engine position report: the clock's new base, and while the sound has not started, the
     // shown position itself.
     void followEnginePosition(double seconds);
