@@ -28,14 +28,6 @@ using namespace quarl::testing;
 
 namespace {
 
-// The whole X screen, kept for a person to look at.
-void keepScreen(const QString& name) {
-    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
-        ShellDisplay::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                     QDir(QString::fromLocal8Bit(dir)).filePath(name)});
-    }
-}
-
 // The first shown item below `from` of that name whose `property` reads `value`.
 QQuickItem* shownWith(QQuickItem* from, const QString& name, const char* property, const QString& value) {
     if (from->objectName() == name && from->isVisible() && from->property(property).toString() == value) {

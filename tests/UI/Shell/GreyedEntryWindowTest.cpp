@@ -46,12 +46,6 @@ void pointAt(QMenu& menu, QAction& entry) {
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
 
-void keepScreen(const QString& name) {
-    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-    }
-}
-
 struct GreyedWindow : MainWindowStage {
     explicit GreyedWindow(const std::string& media) : MainWindowStage(QPoint(40, 40)) {
         if (!window) {

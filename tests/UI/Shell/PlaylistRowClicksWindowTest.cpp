@@ -28,14 +28,6 @@ using namespace quarl::testing;
 
 namespace {
 
-// The whole X screen, kept for a person to look at (tooltips and pop-ups included).
-void keepScreen(const QString& name) {
-    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
-        ShellDisplay::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                     QDir(QString::fromLocal8Bit(dir)).filePath(name)});
-    }
-}
-
 void doubleClick() {
     xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
              QStringLiteral("80"), QStringLiteral("1")});

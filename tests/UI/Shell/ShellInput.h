@@ -6,6 +6,8 @@
 #include "UI/Support/ItemAim.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -88,6 +90,13 @@ bool clickUntil(QQuickWindow* window, const QQuickItem* item, Taken taken, int b
 inline void keepShot(QQuickWindow* window, const QString& name) {
     if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
         window->grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+    }
+}
+
+// The whole X screen (menus, tooltips and other windows included), kept for a person to look at.
+inline void keepScreen(const QString& name) {
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
     }
 }
 
