@@ -72,7 +72,7 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     choose(menu, QStringLiteral("迷你窗"));
     ASSERT_TRUE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.5);
-    waitUntil([&] { return sizeOf(w.window) == QSize(452, 156); });
+    waitFor([&] { return sizeOf(w.window) == QSize(452, 156); });
     waitUntilPlaced(w.window);
 
     // Anywhere in the mini player: the same menu, led by the way back.
@@ -740,7 +740,7 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     for (int round = 1; round <= 2; ++round) {
         const int tick = refresher.tick();
         w.player->transport()->setVolume(40 + round, false);
-        waitUntil([&] { return refresher.tick() > tick; });
+        waitFor([&] { return refresher.tick() > tick; });
         QTest::qWait(100);
         EXPECT_EQ(host->refreshes(), quietRefreshes) << "round " << round << ": the refresh changed an entry";
         EXPECT_EQ(w.paints.paints(menu), quietPaints) << "round " << round << ": the menu was drawn again";

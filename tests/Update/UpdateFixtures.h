@@ -226,12 +226,6 @@ inline QByteArray folderChecksum(const QString& folder) {
     return hash.result().toHex();
 }
 
-// Processes events until `done` holds; false when a generous bound ran out.
-inline bool waitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000 && !done(); ++i) {
-        QTest::qWait(10);
-    }
-    return done();
-}
+using quarl::testing::waitFor;
 
 } // namespace quarl::updatetest

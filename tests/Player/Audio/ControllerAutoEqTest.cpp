@@ -73,7 +73,7 @@ struct Online {
     }
     void select(PlayerController& c, const AutoEq::Entry& entry) {
         c.audio()->selectAutoEq(entry);
-        waitFor([&] { return c.audio()->autoEqMessage().rfind("正在下载", 0) != 0; });
+        ASSERT_TRUE(waitFor([&] { return c.audio()->autoEqMessage().rfind("正在下载", 0) != 0; }));
     }
 };
 
@@ -198,7 +198,7 @@ TEST(ControllerAutoEq, CardIndexAndBrands) {
     // The switch without a curve opens the card, which loads the shipped index without network.
     c.audio()->setAutoEqEnabled(true);
     EXPECT_EQ(c.cards()->activeCard(), ParamCard::autoEq);
-    waitFor([&] { return !c.audio()->autoEqLoading(); });
+    ASSERT_TRUE(waitFor([&] { return !c.audio()->autoEqLoading(); }));
     const std::string count = std::to_string(c.audio()->autoEqIndex().size());
     EXPECT_EQ(c.audio()->autoEqMessage(), "共 " + count + " 条测量（App 自带，离线可用；AutoEq 项目，MIT 许可）");
     EXPECT_TRUE(c.audio()->autoEqBrandIndex());

@@ -59,10 +59,10 @@ struct Online {
     }
     void open(PlayerController& c, const Url& url) {
         testing::openAndWait(c, {url}, true);
-        waitFor([&] { return c.current() && c.covers()->details(*c.current()); });
+        ASSERT_TRUE(waitFor([&] { return c.current() && c.covers()->details(*c.current()); }));
     }
     void settle(PlayerController& c) {
-        waitFor([&] { return !c.lyricsControl()->lyricsSearching(); });
+        ASSERT_TRUE(waitFor([&] { return !c.lyricsControl()->lyricsSearching(); }));
     }
 };
 
@@ -71,7 +71,7 @@ TEST(ControllerOnlineLyrics, FoundLyricsAreShownRememberedAndLogged) {
     auto& c = o.make();
     c.lyricsControl()->setLyricsEnabled(true, true);
     o.open(c, flac(o.h, "music/sky.flac", "Blue Sky", "Nova"));
-    waitFor([&] { return c.lyricsControl()->lyricsSource() == std::optional<std::string>("LRCLIB"); });
+    ASSERT_TRUE(waitFor([&] { return c.lyricsControl()->lyricsSource() == std::optional<std::string>("LRCLIB"); }));
     ASSERT_TRUE(c.lyrics());
     EXPECT_TRUE(c.lyrics()->isSynced);
     EXPECT_EQ(c.lyrics()->lines.size(), 2u);
@@ -168,13 +168,13 @@ TEST(ControllerOnlineLyrics, AnswerForAnItemNoLongerCurrentIsKeptButNotShown) {
     const Url sky = flac(o.h, "music/sky.flac", "Blue Sky", "Nova");
     const Url rain = flac(o.h, "music/rain.flac", "Rain", "Nova");
     testing::openAndWait(c, {sky, rain}, true);
-    waitFor([&] { return c.current() && c.covers()->details(*c.current()); });
+    ASSERT_TRUE(waitFor([&] { return c.current() && c.covers()->details(*c.current()); }));
     ASSERT_TRUE(c.lyricsControl()->lyricsSearching());
     const std::string skyPath = c.current()->id();
     // The user moves on before the answer arrives.
     c.transport()->next();
     ASSERT_NE(c.current()->id(), skyPath);
-    waitFor([&] { return c.lyricsControl()->onlineLyrics().count(skyPath) == 1; });
+    ASSERT_TRUE(waitFor([&] { return c.lyricsControl()->onlineLyrics().count(skyPath) == 1; }));
     EXPECT_NE(c.lyricsControl()->lyricsSource(), std::optional<std::string>("LRCLIB"));
     EXPECT_FALSE(c.lyrics() && c.lyrics()->isSynced);
     // Coming back shows them at once, without asking again.

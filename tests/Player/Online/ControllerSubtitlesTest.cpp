@@ -86,11 +86,11 @@ struct Online {
         return url;
     }
     void settle(PlayerController& c) {
-        waitFor([&] { return !c.subtitleControl()->searching(); });
+        ASSERT_TRUE(waitFor([&] { return !c.subtitleControl()->searching(); }));
     }
     void settleDownloads(PlayerController& c) {
-        waitFor([&] { return c.subtitleControl()->service().requestsInFlight() == 0 &&
-                             c.subtitleControl()->message().rfind("正在下载", 0) != 0; });
+        ASSERT_TRUE(waitFor([&] { return c.subtitleControl()->service().requestsInFlight() == 0 &&
+                             c.subtitleControl()->message().rfind("正在下载", 0) != 0; }));
     }
     void save(const std::string& name) {
         fs::create_directories(folder);
@@ -187,7 +187,7 @@ TEST(ControllerSubtitles, MessagesForNothingFoundFailuresAndOffline) {
     const Url url = h.file("movies/Film.mkv");
     testing::openAndWait(offline, {url}, true);
     offline.subtitleControl()->search();
-    waitFor([&] { return !offline.subtitleControl()->searching(); });
+    ASSERT_TRUE(waitFor([&] { return !offline.subtitleControl()->searching(); }));
     EXPECT_EQ(offline.subtitleControl()->message(), "现在没有联网，联网后再搜");
 }
 

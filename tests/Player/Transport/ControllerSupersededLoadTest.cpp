@@ -85,10 +85,10 @@ TEST(ControllerSupersededLoad, TheReplacedFilesReportsNeverReachTheNewItem) {
     // The first plays with its tags read and its lyrics looked up.
     int loads = 0;
     QObject::connect(c.transport(), &TransportControl::fileLoaded, [&] { ++loads; });
-    waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         return loads > 0 && c.transport()->duration() && c.current() && c.covers()->details(*c.current()) &&
                !c.lyricsControl()->lyricsSearching();
-    });
+    }));
     ASSERT_NEAR(*c.transport()->duration(), firstLength, 0.5);
 
     bool switched = false;
@@ -126,7 +126,7 @@ TEST(ControllerSupersededLoad, TheReplacedFilesReportsNeverReachTheNewItem) {
     started = true;
     c.transport()->play(0, firstLength - 8);
     // The second plays on for a moment, and its lyrics lookup has been answered.
-    waitFor([&] { return secondPlayed && !c.lyricsControl()->lyricsSearching(); });
+    ASSERT_TRUE(waitFor([&] { return secondPlayed && !c.lyricsControl()->lyricsSearching(); }));
 
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
     EXPECT_EQ(r.mpv->getString("path"), std::optional<std::string>(second.path()));

@@ -86,7 +86,7 @@ struct AutoEqStage {
         (new KeyMonitor(*w.player, w.player))->install();
         w.window->resize(1100, 760);
         xdotool({QStringLiteral("windowactivate"), QString::number(w.window->winId())});
-        if (!waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) {
+        if (!waitFor([&] { return QGuiApplication::focusWindow() == w.window; })) {
             ADD_FAILURE() << "the window never took the focus";
             return false;
         }
@@ -95,7 +95,7 @@ struct AutoEqStage {
         root = w.window->contentItem();
         search = waitShown(root, QStringLiteral("searchInput"));
         slot = waitShown(root, QStringLiteral("autoEqCardSlot"));
-        if (!search || !slot || !waitUntil([&] { return brandRow("Sony") != nullptr; })) {
+        if (!search || !slot || !waitFor([&] { return brandRow("Sony") != nullptr; })) {
             ADD_FAILURE() << "the card showed no brand list";
             return false;
         }
@@ -110,7 +110,7 @@ struct AutoEqStage {
     }
     // The card has come to rest: its top stays put for a while (its motions are over).
     bool settled() const {
-        return waitUntil([&] {
+        return waitFor([&] {
             const qreal top = sceneRect(slot).top();
             QTest::qWait(Motion_settle);
             return sceneRect(slot).top() == top && slot->opacity() == 1;
@@ -156,7 +156,7 @@ TEST(AutoEqCardWindow, LeavingABrandKeepsTheCardInPlaceAndTheKeysInTheSearchFiel
         keepScreen(QStringLiteral("autoeq-brand-%1.png").arg(&test - leaveBrandCases));
         test.leave(s);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        ASSERT_TRUE(waitUntil([&] { return !s.w.player->audio()->autoEqBrand().has_value(); }))
+        ASSERT_TRUE(waitFor([&] { return !s.w.player->audio()->autoEqBrand().has_value(); }))
             << "the brand's page stayed";
         ASSERT_TRUE(s.settled());
         EXPECT_EQ(s.w.player->cards()->activeCardName(), QStringLiteral("autoEq")) << "the whole card closed";
@@ -192,13 +192,13 @@ TEST(AutoEqCardWindow, ABrandCountsAsItsPageAndASearchFindsTheModelWithoutMoving
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->property("text").toString(), QStringLiteral("%1 款").arg(listed));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return !s.w.player->audio()->autoEqBrand().has_value(); }));
-    ASSERT_TRUE(waitUntil([&] { return s.search->hasActiveFocus(); }, 5000) ||
+    ASSERT_TRUE(waitFor([&] { return !s.w.player->audio()->autoEqBrand().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return s.search->hasActiveFocus(); }, 5000) ||
                 clickUntil(s.w.window, s.search, [&] { return s.search->hasActiveFocus(); }));
     xdotool({QStringLiteral("type"), QStringLiteral("HD 600")});
-    ASSERT_TRUE(waitUntil([&] { return s.query() == "HD 600"; }));
+    ASSERT_TRUE(waitFor([&] { return s.query() == "HD 600"; }));
     QQuickItem* first = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         QQuickItem* results = shownItem(s.root, QStringLiteral("autoEqResults"));
         return results && (first = shownItem(results, QStringLiteral("autoEqModelName"))) != nullptr;
     })) << "the search listed nothing";

@@ -39,7 +39,7 @@ struct MiniWindow : MainWindowStage {
         }
         player->window()->togglePinnedMini();
         h.clock.advance(0.5); // the resize motion runs on the controller's clock
-        if (waitUntil([&] { return window->size() == size; })) {
+        if (waitFor([&] { return window->size() == size; })) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "the mini window is " << window->width() << "×" << window->height();
@@ -117,7 +117,7 @@ TEST(MiniWindow, TheVideoLayoutHasASeekBarInItsControlsThatSeeks) {
     // The controls show while the pointer is over the window; once they have slid into place.
     moveOnto(w.window, w.window->contentItem(), QPointF(0.5, 0.3));
     QQuickItem* capsule = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return (capsule = w.item("miniVideoControls")) != nullptr && capsule->opacity() == 1 &&
                sceneRect(capsule).bottom() == 260 - 10;
     })) << "the controls never came up at the picture's bottom edge";
@@ -184,6 +184,6 @@ TEST(MiniWindow, TheHudOverTheMusicLayoutLetsTheSeekBarTakeItsClicksAndLeaves) {
 
     // 1.3 s after the last message the card leaves and nothing lies over the bar.
     w.h.clock.advance(1.31);
-    EXPECT_TRUE(waitUntil([&] { return w.item("hud") == nullptr && w.item("hudLeaving") == nullptr; }))
+    EXPECT_TRUE(waitFor([&] { return w.item("hud") == nullptr && w.item("hudLeaving") == nullptr; }))
         << "the HUD stayed over the mini window";
 }

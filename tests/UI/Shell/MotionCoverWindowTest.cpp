@@ -183,7 +183,7 @@ struct MotionStage : MainWindowStage {
 
     bool activate() {
         ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window->winId())});
-        return waitUntil([&] { return QGuiApplication::focusWindow() == window; });
+        return waitFor([&] { return QGuiApplication::focusWindow() == window; });
     }
 
     // The controller's frames (the carousel's glide, the viewer's and the mini window's motions)
@@ -213,10 +213,10 @@ struct MotionStage : MainWindowStage {
         // A change made just now is drawn first: the frame asked for here comes after it.
         const long long before = mainSwaps;
         window->update();
-        if (!waitUntil([&] { return mainSwaps > before; })) {
+        if (!waitFor([&] { return mainSwaps > before; })) {
             return false;
         }
-        return waitUntil([&] {
+        return waitFor([&] {
             for (MotionWindow* motion : motionsOf(window)) {
                 QQuickWindow* child = motion->childWindow();
                 if (child != nullptr && !hooked.contains(child)) {
@@ -283,7 +283,7 @@ struct MotionStage : MainWindowStage {
         QImage alone = seen;
         if (childExisted) {
             gate->setWindowsAllowed(false);
-            c.settled = c.settled && waitUntil([&] { return !childExists(); }) && quiet();
+            c.settled = c.settled && waitFor([&] { return !childExists(); }) && quiet();
             alone = screen();
             gate->setWindowsAllowed(true);
         }
@@ -316,7 +316,7 @@ struct MotionStage : MainWindowStage {
         });
         poll.start();
         open();
-        if (!waitUntil([&] { return done; })) {
+        if (!waitFor([&] { return done; })) {
             ADD_FAILURE() << name.toStdString() << " never opened";
         }
         return c;
@@ -364,7 +364,7 @@ std::function<MotionStage::Comparison(MotionStage&)> hud(const char* name, const
 
 void hudGone(MotionStage& s) {
     s.h.clock.advance(1.5);
-    waitUntil([&] { return s.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
+    waitFor([&] { return s.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
                            s.window->findChild<QObject*>(QStringLiteral("hudLeaving")) == nullptr; });
 }
 
@@ -413,7 +413,7 @@ const MotionState motionStates[] = {
     {"HUD 已拷贝曲目信息 (Ctrl+Shift+C)",
      [](MotionStage& s) {
          key("ctrl+shift+c");
-         waitUntil([&] { return s.player->hud()->text() == QStringLiteral("已拷贝曲目信息"); });
+         waitFor([&] { return s.player->hud()->text() == QStringLiteral("已拷贝曲目信息"); });
          return settleAndCompare(s, "hud-copied");
      },
      hudGone},
@@ -429,7 +429,7 @@ const MotionState motionStates[] = {
     {"the shortcuts panel (Ctrl+/)",
      [](MotionStage& s) {
          key("ctrl+slash");
-         waitUntil([&] { return s.player->window()->showShortcuts(); });
+         waitFor([&] { return s.player->window()->showShortcuts(); });
          return settleAndCompare(s, "shortcuts");
      },
      [](MotionStage&) { key("Escape"); }},
@@ -493,7 +493,7 @@ const MotionState motionStates[] = {
          if (!s.player->lyricsControl()->lyricsEnabled()) {
              s.player->lyricsControl()->toggleLyrics();
          }
-         waitUntil([&] { return s.player->lyricsControl()->showsLyricsStrip() && s.player->lyricsControl()->hasLyrics(); });
+         waitFor([&] { return s.player->lyricsControl()->showsLyricsStrip() && s.player->lyricsControl()->hasLyrics(); });
          return settleAndCompare(s, "lyrics-strip");
      },
      nullptr},
@@ -511,7 +511,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          s.player->window()->togglePinnedMini();
          s.glide();
-         waitUntil([&] { return serverGeometry(s.window).height() < 300; });
+         waitFor([&] { return serverGeometry(s.window).height() < 300; });
          const MotionStage::Comparison c = settleAndCompare(s, "mini");
          hudGone(s); // "迷你窗（置顶）"
          return c;
@@ -519,7 +519,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          s.player->window()->togglePinnedMini();
          s.glide();
-         waitUntil([&] { return serverGeometry(s.window).height() > 500; });
+         waitFor([&] { return serverGeometry(s.window).height() > 500; });
          hudGone(s); // "退出迷你窗"
      }},
     {"back from the mini window", [](MotionStage& s) { return settleAndCompare(s, "after-mini"); }, nullptr},
@@ -533,7 +533,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          xdotool({QStringLiteral("windowsize"), QString::number(s.window->winId()), QStringLiteral("1300"),
                   QStringLiteral("700")});
-         waitUntil([&] { return serverGeometry(s.window).width() == 1300; });
+         waitFor([&] { return serverGeometry(s.window).width() == 1300; });
          return settleAndCompare(s, "resize");
      },
      nullptr},
@@ -553,7 +553,7 @@ TEST(MotionCoverWindow, TheScreenShowsWhatTheMainWindowAloneDrawsInEveryState) {
     hudGone(s); // "已添加 2 项"
 
     // With nothing open the motion window draws the breath over the card, and nothing shows it.
-    ASSERT_TRUE(waitUntil([&] { return s.childShown(); })) << "the motion window never showed over the playing card";
+    ASSERT_TRUE(waitFor([&] { return s.childShown(); })) << "the motion window never showed over the playing card";
     const MotionStage::Comparison rest = s.compare(QStringLiteral("rest"));
     EXPECT_TRUE(rest.childWasShown) << "the motion window was not shown with nothing open";
     expectSame(rest, "nothing open");
@@ -569,5 +569,5 @@ TEST(MotionCoverWindow, TheScreenShowsWhatTheMainWindowAloneDrawsInEveryState) {
         s.restPointer();
     }
     // Once all is closed again the motion window comes back.
-    EXPECT_TRUE(waitUntil([&] { return s.childShown(); })) << "the motion window never came back";
+    EXPECT_TRUE(waitFor([&] { return s.childShown(); })) << "the motion window never came back";
 }

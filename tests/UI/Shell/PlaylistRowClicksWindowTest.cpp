@@ -74,7 +74,7 @@ struct RowsStage {
         (new KeyMonitor(*w.player, w.player))->install();
         w.window->resize(1100, 720);
         xdotool({QStringLiteral("windowactivate"), QString::number(w.window->winId())});
-        if (!waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) {
+        if (!waitFor([&] { return QGuiApplication::focusWindow() == w.window; })) {
             ADD_FAILURE() << "the window never took the focus";
             return false;
         }
@@ -147,13 +147,13 @@ TEST(PlaylistRowClicksWindow, ADoubleClickOnTheTitleOrThumbnailPlaysAndASingleCl
         QTest::qWait(200);
         if (test.twice) {
             doubleClick();
-            ASSERT_TRUE(waitUntil([&] { return s.current() == s.path(1); })) << "the double click did not play row 1";
+            ASSERT_TRUE(waitFor([&] { return s.current() == s.path(1); })) << "the double click did not play row 1";
             // Longer than a double click may take: a turn that was going to come has come.
             QTest::qWait(3 * QGuiApplication::styleHints()->mouseDoubleClickInterval());
             EXPECT_FALSE(s.flipped().has_value()) << "the double click also turned the row over";
         } else {
             xdotool({QStringLiteral("click"), QStringLiteral("1")});
-            ASSERT_TRUE(waitUntil([&] { return s.flipped() == std::optional<std::string>(s.path(1)); }))
+            ASSERT_TRUE(waitFor([&] { return s.flipped() == std::optional<std::string>(s.path(1)); }))
                 << "the click did not turn the row over";
             EXPECT_EQ(s.current(), before) << "the single click played the row";
         }

@@ -42,7 +42,7 @@ TEST(SettingsFitWindow, EveryRowShowsAtTheSizeTheWindowOpensWith) {
     // What the menu's "设置…" asks for.
     SettingsWindow::present();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
-    ASSERT_TRUE(waitUntil([&] { return serverHeight(settings->winId()) == settings->height(); }))
+    ASSERT_TRUE(waitFor([&] { return serverHeight(settings->winId()) == settings->height(); }))
         << "the X server has the window " << serverHeight(settings->winId()) << " high, Qt " << settings->height();
     EXPECT_EQ(settings->width(), 460);
     EXPECT_EQ(settings->minimumSize(), settings->size());

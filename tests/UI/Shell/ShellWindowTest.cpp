@@ -68,7 +68,7 @@ struct ShellWindow : MainWindowStage {
     // the size is compared.
     ::testing::AssertionResult finishRestore(const QSize& expected) {
         h.clock.advance(0.5);
-        if (waitUntil([&] { return geometry(window).size() == expected; })) {
+        if (waitFor([&] { return geometry(window).size() == expected; })) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "the window came back at " << text(geometry(window));
@@ -76,14 +76,14 @@ struct ShellWindow : MainWindowStage {
     // Runs the resize animation of the controller's clock to its end and waits for the X server.
     ::testing::AssertionResult finishAnimation(const QRect& expected) {
         h.clock.advance(0.5);
-        if (waitUntil([&] { return geometry(window) == expected; })) {
+        if (waitFor([&] { return geometry(window) == expected; })) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "the window is at " << text(geometry(window)) << ", not " << text(expected);
     }
     // A window manager state (_NET_WM_STATE) shown or gone.
     ::testing::AssertionResult waitForState(const char* state, bool shown) {
-        if (waitUntil([&] { return prop(window, "_NET_WM_STATE").contains(QString::fromLatin1(state)) == shown; })) {
+        if (waitFor([&] { return prop(window, "_NET_WM_STATE").contains(QString::fromLatin1(state)) == shown; })) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << state << (shown ? " never came: " : " never went: ")
@@ -147,7 +147,7 @@ TEST(ShellWindow, TheWindowManagersMaximizeInTheMiniWindowBringsBackTheNormalWin
     ASSERT_TRUE(w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156)));
     // What a desktop's maximize key does: the window manager is asked, not the window.
     ASSERT_TRUE(WindowManagerRequest::maximize(ShellDisplay::name(), w.window->winId()));
-    ASSERT_TRUE(waitUntil([&] { return !w.player->window()->isPinnedMini(); }))
+    ASSERT_TRUE(waitFor([&] { return !w.player->window()->isPinnedMini(); }))
         << "the window manager's maximize left the mini window on";
     ASSERT_TRUE(w.waitForState("MAXIMIZED", false));
     ASSERT_TRUE(w.finishRestore(normal.size()));
@@ -247,7 +247,7 @@ TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
 
     player.window()->togglePinnedMini();
     ASSERT_TRUE(w.finishAnimation(QRect(1600 - 520 - 24, 900 - 260 - 24, 520, 260)));
-    ASSERT_TRUE(waitUntil([&] { return host->property("slotRect").toRectF() == QRectF(0, 0, 520, 260); }))
+    ASSERT_TRUE(waitFor([&] { return host->property("slotRect").toRectF() == QRectF(0, 0, 520, 260); }))
         << "the mini window's video slot is " << text(host->property("slotRect").toRectF().toRect());
     EXPECT_EQ(host->property("slotRadius").toDouble(), 14);
     EXPECT_EQ(w.surface->parentItem(), slotItem) << "the same surface in the same host";
@@ -298,7 +298,7 @@ TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMove
     ASSERT_TRUE(player.window()->chromeVisible());
     EXPECT_TRUE(blank());
     moveTo(middle + QPoint(30, 20));
-    ASSERT_TRUE(waitUntil([&] { return !hider->property("pointerHidden").toBool(); })) << "the pointer stayed hidden";
+    ASSERT_TRUE(waitFor([&] { return !hider->property("pointerHidden").toBool(); })) << "the pointer stayed hidden";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // Music never hides it: the chrome stays up.
@@ -330,7 +330,7 @@ TEST(ShellWindow, AnOpenContextMenuTakesItsKeys) {
     w.player->loop()->setLoopRange(10, 20, true);
     const double volume = w.player->transport()->volume();
     ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
-    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
     const auto xdotool = [](const QStringList& args) { ShellDisplay::run(QStringLiteral("xdotool"), args); };
     const QRect frame = geometry(w.window);
     // The secondary click is aimed again until a menu is open.
@@ -416,7 +416,7 @@ TEST(ShellWindow, TheSettingsWindowOpensCentredOnTheMainWindow) {
     ASSERT_EQ(SettingsWindow::find(), settings);
     // The main window first reaches its size: under load the window manager may still be growing it.
     QRect main;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         const QRect now = geometry(w.window);
         const bool held = now.isValid() && now == main;
         main = now;
@@ -434,7 +434,7 @@ TEST(ShellWindow, TheSettingsWindowOpensCentredOnTheMainWindow) {
         const QPoint off = geometry(settings).center() - main.center();
         return std::abs(off.x()) <= 24 && std::abs(off.y()) <= 40;
     };
-    EXPECT_TRUE(waitUntil(centred)) << "the settings window is at " << text(geometry(settings)) << ", the main window at "
+    EXPECT_TRUE(waitFor(centred)) << "the settings window is at " << text(geometry(settings)) << ", the main window at "
                                     << text(main);
     const QRect screen(0, 0, 1600, 900);
     EXPECT_TRUE(screen.contains(geometry(settings))) << text(geometry(settings));

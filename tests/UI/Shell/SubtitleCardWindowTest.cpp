@@ -127,7 +127,7 @@ struct SubtitleStage {
     // The HUD's time runs on the controller's clock: it is moved on until the HUD has left.
     void hudLeaves() {
         w.h.clock.advance(1.5);
-        waitUntil([&] {
+        waitFor([&] {
             return w.player->hud()->id().isEmpty() && w.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
                    w.window->findChild<QObject*>(QStringLiteral("hudLeaving")) == nullptr;
         });
@@ -137,7 +137,7 @@ struct SubtitleStage {
     void openCardFromMenu(QQuickItem* area, const QString& group) {
         ASSERT_NE(area, nullptr);
         // Once a control that came with the item has grown in, its row has placed it.
-        waitUntil([&] { return area->opacity() == 1 && area->scale() == 1; });
+        waitFor([&] { return area->opacity() == 1 && area->scale() == 1; });
         QCoreApplication::processEvents();
         QMenu* menu = nullptr;
         ASSERT_TRUE(clickUntil(
@@ -153,10 +153,10 @@ struct SubtitleStage {
         }
         ASSERT_TRUE(tools && tools->menu()) << group.toStdString() << " in " << titles.join(" | ").toStdString();
         ASSERT_TRUE(tools->isEnabled());
-        waitUntil([&] { return menu->isVisible() && !menu->actionGeometry(tools).isEmpty(); });
+        waitFor([&] { return menu->isVisible() && !menu->actionGeometry(tools).isEmpty(); });
         pointAt(menu, menu->actionGeometry(tools).center());
         QMenu* sub = tools->menu();
-        waitUntil([&] { return sub->isVisible(); });
+        waitFor([&] { return sub->isVisible(); });
         QAction* search = nullptr;
         for (QAction* action : sub->actions()) {
             if (QMenuBuilder::titleOf(*action) == QStringLiteral("在线搜索字幕…")) {
@@ -167,10 +167,10 @@ struct SubtitleStage {
         ASSERT_TRUE(search->isEnabled()) << "the online search is offered";
         // Along the entry into the submenu, then onto the search.
         pointAt(menu, QPoint(menu->width() - 4, menu->actionGeometry(tools).center().y()));
-        waitUntil([&] { return !sub->actionGeometry(search).isEmpty(); });
+        waitFor([&] { return !sub->actionGeometry(search).isEmpty(); });
         pointAt(sub, sub->actionGeometry(search).center());
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        waitUntil([&] { return w.player->cards()->activeCard() == std::optional(ParamCard::subtitle); });
+        waitFor([&] { return w.player->cards()->activeCard() == std::optional(ParamCard::subtitle); });
     }
     static void pointAt(QWidget* widget, QPoint local) {
         const QPoint p = widget->mapToGlobal(local);
@@ -180,7 +180,7 @@ struct SubtitleStage {
     // The card has settled: shown at full opacity, its list as high as `height`.
     QQuickItem* settledCard(qreal listHeight) const {
         QQuickItem* slot = nullptr;
-        waitUntil([&] {
+        waitFor([&] {
             slot = item("subtitleCardSlot");
             QQuickItem* list = item("subtitleResults");
             const qreal shownHeight = list ? list->height() : 0;
@@ -346,7 +346,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
                                     QString::fromUtf8("伪射手 assrt")}));
     keepShot(s.w.window, QStringLiteral("subtitle-card-sites.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return sites().isEmpty(); })) << "Escape left the web-site menu open";
+    ASSERT_TRUE(waitFor([&] { return sites().isEmpty(); })) << "Escape left the web-site menu open";
     EXPECT_EQ(player.cards()->activeCard(), std::optional(ParamCard::subtitle)) << "Escape closed the menu, not the card";
 
     // A click on the first row downloads it and attaches it to the engine, selected.
@@ -373,7 +373,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     // Three records: 78 points; the search words typed and Return.
     ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("three")));
     s.settledCard(78);
-    waitUntil([&] { return s.rows().size() == 3; });
+    waitFor([&] { return s.rows().size() == 3; });
     // Nothing found: the list has no height, the status line says so.
     ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("nothing")));
     s.settledCard(0);
@@ -404,7 +404,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
             s.w.h.frames.frame(1.0 / 60, s.w.h.clock.now());
             return ++done < count;
         });
-        waitUntil([&] { return done >= count; });
+        waitFor([&] { return done >= count; });
     };
     // The HUD leaves and what it moved settles first: the video's cover has come from its worker (on
     // a loaded machine that takes a while, and its arrival rightly draws), the frame clock's motions
@@ -412,7 +412,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     // have come.
     ASSERT_NE(s.waitShown("pillThumbPicture"), nullptr) << "the video's cover never came";
     s.hudLeaves();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         swaps = 0;
         runFrames(60);
         return swaps == 0 && pendingTimers(s.w.window).isEmpty() && QThreadPool::globalInstance()->activeThreadCount() == 0;
@@ -459,9 +459,9 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
     QQuickItem* strip = s.waitShown("lyricsStrip");
     QQuickItem* stripSlot = s.waitShown("lyricsStripSlot");
     ASSERT_NE(stripSlot, nullptr);
-    waitUntil([&] { return stripSlot->opacity() == 1 && stripSlot->scale() == 1; });
+    waitFor([&] { return stripSlot->opacity() == 1 && stripSlot->scale() == 1; });
     EXPECT_EQ(player.lyricsControl()->lyrics()->lines, (std::vector<Lyrics::Line>{{0.0, "你好"}, {2.5, "世界"}}));
-    waitUntil([&] { return hasShownText(strip, QStringLiteral("你好")); });
+    waitFor([&] { return hasShownText(strip, QStringLiteral("你好")); });
     s.hudLeaves();
     keepShot(s.w.window, QStringLiteral("subtitle-lyrics-song.png"));
 }
@@ -495,7 +495,7 @@ TEST_F(SubtitleCard, AFailedDownloadSaysWhyInChinese) {
         s.openCardFromMenu(s.waitShown("lyricsToggleMenuCatcher"), QStringLiteral("自动歌词与在线字幕")));
     ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("failing")));
     s.settledCard(78);
-    ASSERT_TRUE(waitUntil([&] { return s.rows().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return s.rows().size() == 3; }));
     const char* expected[] = {
         "下载失败：字幕的下载地址不安全（不是 https）",
         "下载失败：服务器的回答不对",
@@ -506,7 +506,7 @@ TEST_F(SubtitleCard, AFailedDownloadSaysWhyInChinese) {
         const QString want = QString::fromUtf8(expected[row]);
         ASSERT_TRUE(clickUntil(s.w.window, s.rows()[row], [&] { return s.message() == want; }))
             << "the status line says " << s.message().toStdString();
-        EXPECT_TRUE(waitUntil([&] { return readOf(s.waitShown("subtitleMessage"), "text").toString() == want; }));
+        EXPECT_TRUE(waitFor([&] { return readOf(s.waitShown("subtitleMessage"), "text").toString() == want; }));
         keepShot(s.w.window, QStringLiteral("subtitle-card-download-failed-%1.png").arg(row));
     }
     EXPECT_EQ(elsewhere.requests(), 1);

@@ -29,7 +29,7 @@ struct LooksWindow : MainWindowStage {
         if (window) {
             (new KeyMonitor(*player, player))->install();
             xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-            active = waitUntil([&] { return window->isActive(); });
+            active = waitFor([&] { return window->isActive(); });
         }
     }
     bool active = false;
@@ -113,7 +113,7 @@ TEST(ThemeLooksWindow, InBlackTheChromePillsKeepAnOutline) {
         ASSERT_NE(waitShown(w.window->contentItem(), QString::fromLatin1(pill)), nullptr) << pill;
     }
     QImage shot;
-    waitUntil([&] {
+    waitFor([&] {
         shot = w.screen();
         return std::all_of(std::begin(pills), std::end(pills), [&](const char* p) { return read(shot, p).outlined(); });
     }, 15000);

@@ -44,7 +44,7 @@ struct ThemeWindow : MainWindowStage {
         if (window) {
             (new KeyMonitor(*player, player))->install();
             xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-            active = waitUntil([&] { return window->isActive(); });
+            active = waitFor([&] { return window->isActive(); });
         }
     }
     bool active = false;
@@ -175,11 +175,11 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
     if (!player.lyricsControl()->lyricsEnabled()) {
         player.lyricsControl()->toggleLyrics();
     }
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return player.lyricsControl()->showsLyricsStrip() && player.lyricsControl()->hasLyrics();
     })) << "no lyrics strip";
     QQuickItem* strip = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (strip = w.item("lyricsStrip")) != nullptr && strip->opacity() == 1; }))
+    ASSERT_TRUE(waitFor([&] { return (strip = w.item("lyricsStrip")) != nullptr && strip->opacity() == 1; }))
         << "the lyrics strip never faded fully in";
     QTest::qWait(900); // the strip's entrance and the carousel's glide settle
     keepShot(w.window, QStringLiteral("light-theme.png"));

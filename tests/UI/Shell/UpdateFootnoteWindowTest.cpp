@@ -65,7 +65,7 @@ TEST(UpdateFootnoteWindow, TheFootnoteSpeaksOfClickingOnlyWhereAButtonShows) {
         SCOPED_TRACE(c.name);
         model.dismiss();
         c.reach(model);
-        ASSERT_TRUE(waitUntil([&] { return updates.isVisible(); })) << "no update window";
+        ASSERT_TRUE(waitFor([&] { return updates.isVisible(); })) << "no update window";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(updates.window()));
         QQuickWindow* window = updates.window();
         bool anyButton = false;
@@ -89,7 +89,7 @@ TEST(UpdateFootnoteWindow, TheFootnoteSpeaksOfClickingOnlyWhereAButtonShows) {
         EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(drawn)) << footnote.toStdString();
         keepShot(window, QStringLiteral("update-footnote-%1.png").arg(index++));
         window->close();
-        ASSERT_TRUE(waitUntil([&] { return !updates.isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return !updates.isVisible(); }));
     }
     model.dismiss();
 }

@@ -11,6 +11,7 @@
 #include "Media/CoverProduction.h"
 #include "PlayerCore/ViewMath/Viewer/ViewerZoom.h"
 #include "Support/Opening.h"
+#include "Support/WaitFor.h"
 #include "UI/Support/DrawnContrast.h"
 #include "UI/Items/Viewer/CoverViewerView.h"
 #include "UI/Items/Viewer/ViewerPictures.h"
@@ -35,11 +36,6 @@ using namespace quarl::testing;
 namespace {
 
 void xdotool(const QStringList& args) { ShellDisplay::run(QStringLiteral("xdotool"), args); }
-
-// Waits (events running) until the condition holds; the ceiling only ends a hang.
-template <typename Done> bool waitUntil(Done done) {
-    return QTest::qWaitFor(done, 120000);
-}
 
 QImage coverPicture(int side, QColor a, QColor b) {
     QImage image(side, side, QImage::Format_RGB32);
@@ -73,7 +69,7 @@ struct ViewerWindow : MainWindowStage {
         // The files hold no picture: their generated covers are made first, so none lands later
         // over the covers the tests give them.
         for (const MediaItem& item : c().queue().items()) {
-            if (!waitUntil([&] {
+            if (!waitFor([&] {
                     const std::optional<CoverArt> held = c().covers()->art(item);
                     return held && held->isGenerated;
                 })) {
@@ -97,11 +93,11 @@ struct ViewerWindow : MainWindowStage {
             return false;
         }
         xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-        if (!waitUntil([&] { return QGuiApplication::focusWindow() == window; })) {
+        if (!waitFor([&] { return QGuiApplication::focusWindow() == window; })) {
             ADD_FAILURE() << "the window never took the keyboard";
             return false;
         }
-        if (!waitUntil([&] { return c().carousel()->sourceRects().find("card:" + files[0].path()).has_value(); })) {
+        if (!waitFor([&] { return c().carousel()->sourceRects().find("card:" + files[0].path()).has_value(); })) {
             ADD_FAILURE() << "the centre card never published its cover";
             return false;
         }
@@ -166,7 +162,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     const SourceRect card = *w.c().carousel()->sourceRects().find(cardKey);
 
     w.clickMiddle(card, 2);
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }))
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }))
         << "HUD: " << (w.c().hud()->message() ? w.c().hud()->message()->text : std::string("none"));
     EXPECT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
     EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), cardKey) << "the card's cover hides under the flight";
@@ -193,7 +189,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     EXPECT_TRUE(w.find("viewerChrome")->isVisible());
     // The close button hides 2.5 s after the last movement.
     w.h.clock.advance(2.6);
-    ASSERT_TRUE(waitUntil([&] { return close->opacity() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return close->opacity() == 0; }));
     w.shot("viewer-fit-chrome-hidden.png");
     QTest::qWait(300); // the fade's last frame
     // Nothing moves: the viewer neither takes frames nor changes anything it draws.
@@ -205,7 +201,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
 
     // Ctrl+= zooms in; the chrome goes.
     w.key("ctrl+equal");
-    ASSERT_TRUE(waitUntil([&] { return w.view->ticking(); }));
+    ASSERT_TRUE(waitFor([&] { return w.view->ticking(); }));
     w.framesUntilStill();
     EXPECT_TRUE(w.view->isZoomed());
     EXPECT_TRUE(w.view->inBounds());
@@ -215,7 +211,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
 
     // Escape: back to the fit, still open.
     w.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return w.view->ticking(); }));
+    ASSERT_TRUE(waitFor([&] { return w.view->ticking(); }));
     w.framesUntilStill();
     EXPECT_FALSE(w.view->isZoomed());
     EXPECT_TRUE(w.c().viewer()->isOpen());
@@ -224,7 +220,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     // Escape again: the fly-out lands on the card's cover where it is now.
     const SourceRect now = *w.c().carousel()->sourceRects().find(cardKey);
     w.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->closing(); }));
     EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), cardKey);
     w.framesUntilStill();
     EXPECT_FALSE(w.c().viewer()->isOpen());
@@ -283,9 +279,9 @@ TEST(ViewerWindow, ALateReleaseOfTheOpeningDoubleClickLeavesTheCardAsItWas) {
             w.c().window()->setLifted(true);
             QQuickItem* card = w.find("card0");
             ASSERT_NE(card, nullptr);
-            ASSERT_TRUE(waitUntil([&] { return card->property("flipAngle").toDouble() == 180; }));
+            ASSERT_TRUE(waitFor([&] { return card->property("flipAngle").toDouble() == 180; }));
         }
-        ASSERT_TRUE(waitUntil([&] { return w.c().carousel()->sourceRects().find(key).has_value(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().carousel()->sourceRects().find(key).has_value(); }));
         const SourceRect at = *w.c().carousel()->sourceRects().find(key);
         int x = qRound(at.rect.x + at.rect.width / 2);
         int y = qRound(at.rect.y + at.rect.height / 2);
@@ -305,12 +301,12 @@ TEST(ViewerWindow, ALateReleaseOfTheOpeningDoubleClickLeavesTheCardAsItWas) {
                  QString::number(x), QString::number(y), QStringLiteral("mousedown"), QStringLiteral("1"),
                  QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mouseup"), QStringLiteral("1"),
                  QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousedown"), QStringLiteral("1")});
-        ASSERT_TRUE(waitUntil([&] { return buttons.presses == presses + 2 && w.c().viewer()->isOpen(); }))
+        ASSERT_TRUE(waitFor([&] { return buttons.presses == presses + 2 && w.c().viewer()->isOpen(); }))
             << "HUD: " << (w.c().hud()->message() ? w.c().hud()->message()->text : std::string("none"));
         EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), key);
         w.h.clock.advance(0.6);
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        ASSERT_TRUE(waitUntil([&] { return buttons.releases == releases + 2; }));
+        ASSERT_TRUE(waitFor([&] { return buttons.releases == releases + 2; }));
         // Long enough for any click still waiting for its double to be carried out.
         w.h.clock.advance(1.0);
         EXPECT_EQ(w.c().window()->isLifted(), face.lifted) << "the card under the open viewer was turned";
@@ -318,7 +314,7 @@ TEST(ViewerWindow, ALateReleaseOfTheOpeningDoubleClickLeavesTheCardAsItWas) {
         EXPECT_TRUE(w.c().viewer()->isOpen());
 
         w.key("Escape");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->closing(); }));
         EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), key) << "the cover flies back to where it came from";
         w.framesUntilStill();
         EXPECT_FALSE(w.c().viewer()->isOpen());
@@ -366,7 +362,7 @@ TEST(ViewerWindow, AFullSizePictureArrivingInFlightIsSwappedInOnceTheCoverHasLan
     for (const Case& c : {Case{"the picture lands", false}, Case{"a track change on the way", true}}) {
         SCOPED_TRACE(c.name);
         w.key("ctrl+y");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
         ASSERT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
         const QSize flown = w.view->pixelSizeQt();
         const QString source = w.view->imageSource();
@@ -391,7 +387,7 @@ TEST(ViewerWindow, AFullSizePictureArrivingInFlightIsSwappedInOnceTheCoverHasLan
         EXPECT_EQ(rectOf(w.view->imageRectQt()), ViewerZoom::coverBox(f)) << "the swap does not move the cover";
 
         w.key("Escape");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->closing(); }));
         w.framesUntilStill();
         ASSERT_FALSE(w.c().viewer()->isOpen());
     }
@@ -421,7 +417,7 @@ TEST(ViewerWindow, TheFullSizePictureIsAskedForOnlyOnceTheCoverHasLanded) {
         } else {
             w.key("ctrl+y");
         }
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
         ASSERT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
         for (int i = 0; i < 6; ++i) {
             w.frame();
@@ -432,11 +428,11 @@ TEST(ViewerWindow, TheFullSizePictureIsAskedForOnlyOnceTheCoverHasLanded) {
         ASSERT_EQ(w.view->phaseName(), QStringLiteral("open"));
         EXPECT_FALSE(w.c().viewer()->fullCoverAsked()) << "the landing's own frames go first";
         w.h.clock.advance(0.35);
-        EXPECT_TRUE(waitUntil([&] { return w.c().viewer()->fullCoverAsked(); }))
+        EXPECT_TRUE(waitFor([&] { return w.c().viewer()->fullCoverAsked(); }))
             << "once the landing has settled the full-size picture is asked for";
 
         w.key("Escape");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->closing(); }));
         EXPECT_FALSE(w.c().viewer()->fullCoverAsked()) << "closing cancels it";
         w.framesUntilStill();
         ASSERT_FALSE(w.c().viewer()->isOpen());
@@ -495,7 +491,7 @@ TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
         ASSERT_TRUE(bar.has_value()) << "the play bar publishes its cover";
 
         w.key("ctrl+y");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
         w.framesUntilStill();
         ASSERT_EQ(w.view->phaseName(), QStringLiteral("open"));
         QQuickItem* picture = w.find("viewerPicture");
@@ -506,10 +502,10 @@ TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
             // The viewer swaps its own full-size rendering in for the kept copy, rendered once the
             // landing has settled.
             w.h.clock.advance(0.35);
-            ASSERT_TRUE(waitUntil([&] { return w.view->isFullRes(); }));
+            ASSERT_TRUE(waitFor([&] { return w.view->isFullRes(); }));
             w.framesUntilStill();
         }
-        ASSERT_TRUE(waitUntil([&] { return imageStatus(picture) != 2 && imageStatus(backdrop) != 2; }));
+        ASSERT_TRUE(waitFor([&] { return imageStatus(picture) != 2 && imageStatus(backdrop) != 2; }));
         EXPECT_EQ(imageStatus(picture), 1) << "the cover's picture loads";
         EXPECT_EQ(imageStatus(backdrop), 1) << "the backdrop loads";
         QTest::qWait(200);
@@ -580,14 +576,14 @@ TEST(ViewerWindow, AGeneratedCoverIsShownAtItsFullSizeWhileTheViewerShowsIt) {
     QTest::qWait(300);
 
     w.key("ctrl+y");
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
     w.framesUntilStill();
     w.h.clock.advance(0.35); // the full-size rendering begins once the landing has settled
-    ASSERT_TRUE(waitUntil([&] { return w.view->isFullRes(); })) << "the full-size rendering is swapped in";
+    ASSERT_TRUE(waitFor([&] { return w.view->isFullRes(); })) << "the full-size rendering is swapped in";
     w.framesUntilStill();
     QQuickItem* picture = w.find("viewerPicture");
     ASSERT_NE(picture, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return imageStatus(picture) != 2; }));
+    ASSERT_TRUE(waitFor([&] { return imageStatus(picture) != 2; }));
     ASSERT_EQ(imageStatus(picture), 1);
     QTest::qWait(200);
     w.shot("viewer-generated-full.png");
@@ -613,7 +609,7 @@ TEST(ViewerWindow, AGeneratedCoverIsShownAtItsFullSizeWhileTheViewerShowsIt) {
 
     // Closing lets the full picture go.
     w.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->closing(); }));
     w.framesUntilStill();
     EXPECT_FALSE(w.c().viewer()->isOpen());
     EXPECT_EQ(w.view->phaseName(), QStringLiteral("idle"));
@@ -702,11 +698,11 @@ TEST(ViewerWindow, TheChromesTextsReadOverALightAndADarkCover) {
         w.h.send(flagProperty("pause", true));
         QTest::qWait(300);
         w.key("ctrl+y");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
         w.framesUntilStill();
-        ASSERT_TRUE(waitUntil([&] { return imageStatus(w.find("viewerBackdrop")) != 2; }));
+        ASSERT_TRUE(waitFor([&] { return imageStatus(w.find("viewerBackdrop")) != 2; }));
         QQuickItem* title = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (title = w.find("viewerTitle")) != nullptr && title->isVisible(); }))
+        ASSERT_TRUE(waitFor([&] { return (title = w.find("viewerTitle")) != nullptr && title->isVisible(); }))
             << "the chrome shows";
         QTest::qWait(400);
         w.shot((std::string("viewer-ink-") + k.name + ".png").c_str());
