@@ -317,9 +317,7 @@ TEST(ContextAreas, TheTableHoldsEveryAreaOfTheCatalogue) {
 }
 
 TEST_P(ContextArea, ARightClickOpensItsMenu) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     const Area area = areas().at(GetParam());
     if (!area.missing.empty()) {
         GTEST_SKIP() << area.title << ": " << area.missing;
@@ -349,9 +347,7 @@ TEST_P(ContextArea, ARightClickOpensItsMenu) {
 // item: every title read from the menu that pops up, the same rows as the menu bar's Playlist menu,
 // and a row chosen by a real click does what the Playlist menu's row does.
 TEST(ContextAreas, TheQueueBackgroundHoldsThePlaylistMenuAndItsRowsWork) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     AreaWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     waitUntilPlaced(w.window);

@@ -48,15 +48,10 @@ using namespace quarl::testing;
 
 namespace {
 
-#define NEEDS_DISPLAY()                                                                                      \
-    if (!ShellDisplay::available()) {                                                                        \
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";                     \
-    }
-
 } // namespace
 
 TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(3);
@@ -84,11 +79,11 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     choose(menu, QStringLiteral("退出迷你窗"));
     EXPECT_FALSE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.5);
-    waitUntil([&] { return sizeOf(w.window) == normal; });
+    waitFor([&] { return sizeOf(w.window) == normal; });
 }
 
 TEST(MenuPopup, ShortcutsEntryShowsTheShortcutsPanel) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(2);
@@ -99,12 +94,12 @@ TEST(MenuPopup, ShortcutsEntryShowsTheShortcutsPanel) {
 }
 
 TEST(MenuPopup, RightClickOnACardOpensThatCardsMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(3);
     QQuickItem* card = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
         card = w.item("card0");
         return card && card->isVisible() && card->width() > 0;
     });
@@ -119,12 +114,12 @@ TEST(MenuPopup, RightClickOnACardOpensThatCardsMenu) {
 }
 
 TEST(MenuPopup, RightClickOnEmptyCarouselSpaceOpensTheBlankMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
     QQuickItem* carousel = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
         carousel = w.item("carouselMenuCatcher");
         return carousel && carousel->isVisible() && carousel->width() > 0;
     });
@@ -138,14 +133,14 @@ TEST(MenuPopup, RightClickOnEmptyCarouselSpaceOpensTheBlankMenu) {
 }
 
 TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
     w.player->audio()->toggleSpeedPitchPanel();
     ASSERT_EQ(w.player->cards()->visibleCardName(), QStringLiteral("speedPitch"));
     QQuickItem* slot = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
         slot = w.item("speedPitchCardSlot");
         return slot && slot->isVisible() && slot->opacity() == 1 && slot->width() > 0;
     });
@@ -159,7 +154,7 @@ TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
 }
 
 TEST(MenuPopup, RightClickOnThePlayBarBackgroundOpensItsMenuAndPausePauses) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(3);
@@ -177,7 +172,7 @@ TEST(MenuPopup, RightClickOnThePlayBarBackgroundOpensItsMenuAndPausePauses) {
 }
 
 TEST(MenuPopup, RightClickOnTheSeekBarOpensItsMenuAndSkipsFifteenSeconds) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(2);
@@ -203,7 +198,7 @@ TEST(MenuPopup, RightClickOnTheSeekBarOpensItsMenuAndSkipsFifteenSeconds) {
 }
 
 TEST(MenuPopup, RightClickOnTheVolumeControlOpensItsMenuAndMutes) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
@@ -224,7 +219,7 @@ TEST(MenuPopup, RightClickOnTheVolumeControlOpensItsMenuAndMutes) {
 }
 
 TEST(MenuPopup, RightClickOnTheLyricsButtonOpensTheLyricsMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
@@ -239,7 +234,7 @@ TEST(MenuPopup, RightClickOnTheLyricsButtonOpensTheLyricsMenu) {
 }
 
 TEST(MenuPopup, RightClickOnTheCaptionsButtonOpensTheTrackMenuOfTheCatalogue) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     const Url clip = w.h.file("clip.mkv");
@@ -504,7 +499,7 @@ std::map<std::string, KeyEffect> effects() {
 } // namespace
 
 TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     auto known = effects();
@@ -556,7 +551,7 @@ TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
 }
 
 TEST(ShortcutKeys, ThePanelShowsTheTablesLines) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.press(ActionTable::keyText("shortcutsHelp"));
@@ -578,7 +573,7 @@ TEST(ShortcutKeys, ThePanelShowsTheTablesLines) {
 }
 
 TEST(ShortcutKeys, TypingInAFieldKeepsSingleKeysAndEditingChords) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     // A text field of the window's own, focused.
@@ -605,7 +600,7 @@ TEST(ShortcutKeys, TypingInAFieldKeepsSingleKeysAndEditingChords) {
 }
 
 TEST(MenuBarWindow, TitlesOpenTheirMenusByClickAndByAlt) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     QQuickItem* title = w.item("menuTitle3");
@@ -632,7 +627,7 @@ TEST(MenuBarWindow, TitlesOpenTheirMenusByClickAndByAlt) {
 }
 
 TEST(MenuBarWindow, RightClickOnAPlayingVideoOpensItsMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     MenuBarHost::attachVideoMenu(*w.surface, *w.player);
@@ -659,7 +654,7 @@ QMenu* openTitle(KeyWindow& w, int index) {
 }
 
 TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     QMenu* menu = openTitle(w, 3);
@@ -704,7 +699,7 @@ TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
 // refresher rebuild the nodes, twice, and the menu's paints stay where they were; a pause then
 // changes an entry and draws it once more.
 TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     MenuBarHost* host = w.window->findChild<MenuBarHost*>();
@@ -748,14 +743,14 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     // What the menu shows changes: the refreshed entry is drawn.
     const int tick = refresher.tick();
     w.h.send(flagProperty("pause", true));
-    waitUntil([&] { return refresher.tick() > tick; });
-    waitUntil([&] { return w.paints.paints(menu) > quietPaints; });
+    waitFor([&] { return refresher.tick() > tick; });
+    waitFor([&] { return w.paints.paints(menu) > quietPaints; });
     EXPECT_EQ(host->refreshes(), quietRefreshes + 1);
     EXPECT_EQ(QMenuBuilder::titleOf(*menu->actions()[0]), QStringLiteral("播放"));
 }
 
 TEST(MenuBarWindow, TheTitlesReadOnTheLightTheme) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.player->theme()->chooseTheme(QStringLiteral("white"));
@@ -794,7 +789,7 @@ TEST(MenuBarWindow, TheTitlesReadOnTheLightTheme) {
 // The menu bar's "添加歌曲…" runs a modal panel inside the menu's own event handler: the menu must
 // live through the panel's loop, and the chosen song is added once the panel answers.
 TEST(MenuBarWindow, AnEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerReturns) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     QPointer<QMenu> menu = openTitle(w, 1);
@@ -819,7 +814,7 @@ TEST(MenuBarWindow, AnEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerRetur
 // while the player runs: the shortcuts panel (open while the step changes), the 播放 menu and the
 // seek bar's menu say the step, their items step by it, and so does the arrow key beside them.
 TEST(MenuBarWindow, EveryLabelOfTheSeekStepNamesTheSetting) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w([](Harness& h) { h.prefs.setNumber("seekStepSeconds", 5); });
     ASSERT_TRUE(w.window && w.exposed);
     ASSERT_EQ(w.player->settings()->seekStepSeconds(), 5);

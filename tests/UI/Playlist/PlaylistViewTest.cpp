@@ -8,6 +8,7 @@
 // is drawn over the sheet; and a row's cover that the cover viewer flies from and hides.
 #include "Menus/QMenuBuilder.h"
 #include "Menus/MenuCatalog.h"
+#include "Support/SkipGuards.h"
 #include "UI/Support/ItemAim.h"
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
@@ -72,9 +73,7 @@ protected:
     QString busName;
 
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
-        }
+        SKIP_WITHOUT_PROGRAMS("xdotool");
         // The controller publishes what plays on the session bus, where playerctl reads it.
         if (QDBusConnection::sessionBus().isConnected() &&
             !QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty()) {

@@ -37,9 +37,7 @@ QSize serverSize(WId window) {
 } // namespace
 
 TEST(AboutWindowManager, TheAboutWindowIsAFixedSizeDialogOfTheMainWindow) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);

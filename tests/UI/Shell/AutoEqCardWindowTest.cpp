@@ -140,9 +140,7 @@ const LeaveBrandCase leaveBrandCases[] = {
 } // namespace
 
 TEST(AutoEqCardWindow, LeavingABrandKeepsTheCardInPlaceAndTheKeysInTheSearchField) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     for (const LeaveBrandCase& test : leaveBrandCases) {
         SCOPED_TRACE(test.name);
         AutoEqStage s;
@@ -171,16 +169,14 @@ TEST(AutoEqCardWindow, LeavingABrandKeepsTheCardInPlaceAndTheKeysInTheSearchFiel
         EXPECT_TRUE(s.search->hasActiveFocus()) << "the search field lost the keys";
         // Letters and a space go into the field, not to the player's shortcuts.
         xdotool({QStringLiteral("type"), QStringLiteral("ak ")});
-        EXPECT_TRUE(waitUntil([&] { return s.query() == "ak "; }, 10000))
+        EXPECT_TRUE(waitFor([&] { return s.query() == "ak "; }, 10000))
             << "the typing went elsewhere; the query is \"" << s.query() << "\"";
         keepScreen(QStringLiteral("autoeq-left-brand-%1.png").arg(&test - leaveBrandCases));
     }
 }
 
 TEST(AutoEqCardWindow, ABrandCountsAsItsPageAndASearchFindsTheModelWithoutMovingTheCard) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     AutoEqStage s;
     ASSERT_TRUE(s.open());
     const qreal top = s.top();

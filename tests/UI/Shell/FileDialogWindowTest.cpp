@@ -27,9 +27,7 @@ using namespace quarl;
 using namespace quarl::testing;
 
 TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFile) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ASSERT_TRUE(QtTexts::install(*qApp)) << "Qt's Chinese translations (tools/deps.sh installs them)";
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);

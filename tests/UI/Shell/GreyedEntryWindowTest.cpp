@@ -91,9 +91,7 @@ const GreyedCase cases[] = {
 } // namespace
 
 TEST(GreyedEntryWindow, TheGreyedRecognitionEntrySaysWhyOnHoverAndOnAClick) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     for (const GreyedCase& c : cases) {
         SCOPED_TRACE(c.name);
         GreyedWindow w(c.media);

@@ -68,16 +68,14 @@ struct MiniWindow : MainWindowStage {
 } // namespace
 
 TEST(MiniWindow, TheMusicLayoutHasASeekBarThatRisesUnderThePointerAndSeeks) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MiniWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
     ASSERT_TRUE(w.enterMini("song.mp3", QSize(452, 156)));
     // Once the mini layout is drawn at the window's new size.
     QQuickItem* bar = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (bar = w.item("miniSeekBar")) != nullptr && sceneRect(bar).right() == 452 - 16; }))
+    ASSERT_TRUE(waitFor([&] { return (bar = w.item("miniSeekBar")) != nullptr && sceneRect(bar).right() == 452 - 16; }))
         << "no seek bar along the mini window's right column";
     QSignalSpy drawn(w.window, &QQuickWindow::frameSwapped);
     w.window->update();
@@ -97,18 +95,16 @@ TEST(MiniWindow, TheMusicLayoutHasASeekBarThatRisesUnderThePointerAndSeeks) {
 
     // Raised while the pointer is anywhere over the window, flat once it leaves.
     moveOnto(w.window, w.item("miniRemaining"));
-    ASSERT_TRUE(waitUntil([&] { return bar->property("expanded").toBool(); })) << "the bar did not rise under the pointer";
+    ASSERT_TRUE(waitFor([&] { return bar->property("expanded").toBool(); })) << "the bar did not rise under the pointer";
     xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
-    ASSERT_TRUE(waitUntil([&] { return !bar->property("expanded").toBool(); })) << "the bar stayed raised";
+    ASSERT_TRUE(waitFor([&] { return !bar->property("expanded").toBool(); })) << "the bar stayed raised";
 
     ASSERT_NO_FATAL_FAILURE(w.expectSeeksWhereClicked(bar));
     keepShot(w.window, QStringLiteral("mini-music.png"));
 }
 
 TEST(MiniWindow, TheVideoLayoutHasASeekBarInItsControlsThatSeeks) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MiniWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -156,16 +152,14 @@ TEST(MiniWindow, TheVideoLayoutHasASeekBarInItsControlsThatSeeks) {
 // the 156-high music layout it lies over the middle of the seek bar; it takes no clicks, so the bar
 // under it still seeks, and it leaves 1.3 s after its message.
 TEST(MiniWindow, TheHudOverTheMusicLayoutLetsTheSeekBarTakeItsClicksAndLeaves) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MiniWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
     ASSERT_TRUE(w.enterMini("song.mp3", QSize(452, 156)));
     QQuickItem* bar = nullptr;
     QQuickItem* hud = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return (bar = w.item("miniSeekBar")) != nullptr && sceneRect(bar).right() == 452 - 16 &&
                (hud = w.item("hud")) != nullptr && hud->opacity() == 1 && hud->scale() == 1;
     })) << "no settled HUD over the mini window";

@@ -542,9 +542,7 @@ const MotionState motionStates[] = {
 } // namespace
 
 TEST(MotionCoverWindow, TheScreenShowsWhatTheMainWindowAloneDrawsInEveryState) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MotionStage s;
     ASSERT_NE(s.window, nullptr);
     ASSERT_TRUE(s.exposed && s.focused);

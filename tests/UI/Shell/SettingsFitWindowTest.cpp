@@ -28,9 +28,7 @@ int serverHeight(WId window) {
 } // namespace
 
 TEST(SettingsFitWindow, EveryRowShowsAtTheSizeTheWindowOpensWith) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);

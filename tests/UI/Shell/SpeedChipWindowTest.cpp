@@ -21,9 +21,7 @@ using namespace quarl;
 using namespace quarl::testing;
 
 TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);

@@ -273,9 +273,7 @@ bool hasShownText(QQuickItem* from, const QString& text) {
 struct SubtitleCard : ::testing::Test {
     std::unique_ptr<SubtitleStage> stage;
     void SetUp() override {
-        if (!ShellDisplay::available()) {
-            GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-        }
+        SKIP_WITHOUT_SHELL_DISPLAY();
         stage = std::make_unique<SubtitleStage>();
         ASSERT_NE(stage->w.window, nullptr);
         ASSERT_TRUE(stage->w.exposed);

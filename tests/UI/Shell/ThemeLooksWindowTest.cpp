@@ -40,9 +40,7 @@ struct LooksWindow : MainWindowStage {
 } // namespace
 
 TEST(ThemeLooksWindow, EveryThemeNameShowsWholeInThePicker) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     LooksWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed && w.active);
@@ -73,9 +71,7 @@ TEST(ThemeLooksWindow, EveryThemeNameShowsWholeInThePicker) {
 }
 
 TEST(ThemeLooksWindow, InBlackTheChromePillsKeepAnOutline) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     LooksWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed && w.active);

@@ -48,9 +48,7 @@ QQuickItem* named(QQuickWindow* window, const char* name) {
 } // namespace
 
 TEST(UpdateFootnoteWindow, TheFootnoteSpeaksOfClickingOnlyWhereAButtonShows) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     UpdateModel& model = UpdateModel::shared();

@@ -55,9 +55,7 @@ QString wmState(QWindow* window) {
 } // namespace
 
 TEST(VideoStageClicks, ASingleClickOnThePictureKeepsTheStageAndADoubleClickGoesFullScreen) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -86,16 +84,14 @@ TEST(VideoStageClicks, ASingleClickOnThePictureKeepsTheStageAndADoubleClickGoesF
     ASSERT_TRUE(moveOnto(w.window, picture, {0.7, 0.5}));
     xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
              QStringLiteral("80"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return wmState(w.window).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
     })) << "a double click on the picture did not put the window in full screen";
     EXPECT_TRUE(player.window()->videoStageOpen()) << "the double click left the video stage";
 }
 
 TEST(VideoStageClicks, EscapeAfterADoubleClickAlwaysLeavesFullScreenFirst) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);

@@ -152,9 +152,7 @@ ViewerFrost::Rect rectOf(const QRectF& r) { return {r.x(), r.y(), r.width(), r.h
 } // namespace
 
 TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.h.send(flagProperty("pause", true));
@@ -258,9 +256,7 @@ protected:
 // release is no click of its own: the card under the viewer stays as it was, front or back, and
 // Escape flies the cover back onto it. The hand-driven clock stands for the wait.
 TEST(ViewerWindow, ALateReleaseOfTheOpeningDoubleClickLeavesTheCardAsItWas) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.h.send(flagProperty("pause", true));
@@ -325,18 +321,16 @@ TEST(ViewerWindow, ALateReleaseOfTheOpeningDoubleClickLeavesTheCardAsItWas) {
 }
 
 TEST(ViewerWindow, FOnASongGivesTheViewerFullScreenAndEscapeLeavesBoth) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.key("f");
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen() && w.window->visibility() == QWindow::FullScreen; }));
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen() && w.window->visibility() == QWindow::FullScreen; }));
     EXPECT_TRUE(w.c().viewer()->fullscreenByViewer());
     w.framesUntilStill();
     EXPECT_EQ(w.view->phaseName(), QStringLiteral("open"));
     w.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return w.window->visibility() != QWindow::FullScreen; }));
+    ASSERT_TRUE(waitFor([&] { return w.window->visibility() != QWindow::FullScreen; }));
     EXPECT_TRUE(w.c().viewer()->isOpen()) << "full screen is left first";
     w.h.clock.advance(0.9);
     w.framesUntilStill();
@@ -347,9 +341,7 @@ TEST(ViewerWindow, FOnASongGivesTheViewerFullScreenAndEscapeLeavesBoth) {
 // texture upload would stall a frame of the flight); one that a track change replaced on the way is
 // dropped.
 TEST(ViewerWindow, AFullSizePictureArrivingInFlightIsSwappedInOnceTheCoverHasLanded) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.h.send(flagProperty("pause", true));
@@ -398,9 +390,7 @@ TEST(ViewerWindow, AFullSizePictureArrivingInFlightIsSwappedInOnceTheCoverHasLan
 // renderer draws on the same cores. It is asked for once the cover has landed and the landing's
 // frames (the close button fading in) are drawn, whichever way the viewer was opened.
 TEST(ViewerWindow, TheFullSizePictureIsAskedForOnlyOnceTheCoverHasLanded) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.h.send(flagProperty("pause", true));
@@ -467,9 +457,7 @@ int imageStatus(QObject* item) {
 // the backdrop covers the window (nothing of the carousel or the play bar shows through it) and the
 // chrome is drawn at full opacity. For a cover from the file and for a generated cover.
 TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     for (const bool generated : {false, true}) {
         SCOPED_TRACE(generated ? "generated cover" : "cover from the file");
         ViewerWindow w;
@@ -561,9 +549,7 @@ TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
 // renders the same cover at its full design size on a worker and swaps it in (the kept copy shows
 // meanwhile), and closing the viewer lets the full picture go: the store never keeps it.
 TEST(ViewerWindow, AGeneratedCoverIsShownAtItsFullSizeWhileTheViewerShowsIt) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     const std::string path = w.files[0].path();
@@ -622,17 +608,15 @@ TEST(ViewerWindow, AGeneratedCoverIsShownAtItsFullSizeWhileTheViewerShowsIt) {
 // The viewer's soft lights fade out inside their boxes: across every edge of a light's box that
 // lies in the open viewer's frame (away from the cover and the chrome), the frame shows no seam.
 TEST(ViewerWindow, TheSoftLightsShowNoEdgeOfTheirBoxes) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.h.send(flagProperty("pause", true));
     QTest::qWait(300);
     w.key("ctrl+y");
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
     w.framesUntilStill();
-    ASSERT_TRUE(waitUntil([&] { return imageStatus(w.find("viewerBackdrop")) != 2; }));
+    ASSERT_TRUE(waitFor([&] { return imageStatus(w.find("viewerBackdrop")) != 2; }));
     QTest::qWait(200);
     w.shot("viewer-lights.png");
     const QImage shot = w.window->grabWindow();
@@ -678,9 +662,7 @@ TEST(ViewerWindow, TheSoftLightsShowNoEdgeOfTheirBoxes) {
 // The viewer's title and artist take their ink from the backdrop under them: in the light theme,
 // over a cream cover and over a near-black one, both stand at 4.5:1 or more against it.
 TEST(ViewerWindow, TheChromesTextsReadOverALightAndADarkCover) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     struct Case {
         const char* name;
         QColor colour;
