@@ -1,6 +1,7 @@
 // Tests of the controller's lyrics side against a loopback server standing in for LRCLIB: when a
 // lookup starts, what an answer shows, what is remembered, and the log lines.
-#include "Online/CoverServer.h"
+#include "Support/LoopbackHttp.h"
+#include "Support/WaitFor.h"
 
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
@@ -11,18 +12,15 @@
 
 #include <gtest/gtest.h>
 
+using quarl::testing::LoopbackHttp;
+
 namespace quarl {
 namespace {
 
 using testing::Harness;
-using Reply = CoverServer::Reply;
-using Request = CoverServer::Request;
-
-template <typename Done> void waitFor(Done done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
+using testing::waitFor;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 
 const QByteArray record = R"({"id":1,"trackName":"Blue Sky","artistName":"Nova","duration":1,)"
                           R"("instrumental":false,"syncedLyrics":"[00:00.10]first\n[00:00.30]second"})";
@@ -38,7 +36,7 @@ Url flac(Harness& h, const std::string& name, const std::string& title, const st
 
 struct Online {
     Harness h;
-    CoverServer server{[] { return 0.0; }};
+    LoopbackHttp server{[] { return 0.0; }};
     std::vector<std::string> log;
 
     Online() {

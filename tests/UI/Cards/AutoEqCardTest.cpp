@@ -6,7 +6,7 @@
 #include "CardsStage.h"
 
 #include "App/KeyMonitor.h"
-#include "Online/CoverServer.h"
+#include "Support/LoopbackHttp.h"
 #include "Online/Services/AutoEqService.h"
 #include "PlayerCore/Audio/AutoEq.h"
 
@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+using quarl::testing::LoopbackHttp;
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -69,7 +71,7 @@ int countNamed(QQuickItem* from, const QString& name) {
 
 struct AutoEqCard : ::testing::Test {
     CardsStage s;
-    CoverServer server{[] { return 0.0; }};
+    LoopbackHttp server{[] { return 0.0; }};
     std::unique_ptr<KeyMonitor> keys;
     int curveRequests = 0;
 
@@ -83,12 +85,12 @@ struct AutoEqCard : ::testing::Test {
         const std::filesystem::path folder = s.h.path("runtime/autoeq");
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "INDEX.md") << index;
-        server.answer = [this](const CoverServer::Request& r) {
+        server.answer = [this](const LoopbackHttp::Request& r) {
             if (r.path.endsWith("/Sony WH-1000XM4 GraphicEQ.txt") || r.path.endsWith("/Sennheiser HD 650 GraphicEQ.txt")) {
                 ++curveRequests;
-                return CoverServer::Reply{200, graphicEQ()};
+                return LoopbackHttp::Reply{200, graphicEQ()};
             }
-            return CoverServer::Reply{404, ""};
+            return LoopbackHttp::Reply{404, ""};
         };
         s.player->audio()->setAutoEqServiceMaker([this, folder](QObject* parent) {
             AutoEqService::Settings settings;

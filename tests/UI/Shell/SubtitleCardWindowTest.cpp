@@ -10,8 +10,8 @@
 #include "ShellDisplay.h"
 #include "ShellInput.h"
 
-#include "Online/LoopbackServer.h"
-#include "Online/SubtitleServer.h"
+#include "Online/NetRoutes.h"
+#include "Online/SubtitleSettings.h"
 
 #include "App/KeyMonitor.h"
 #include "Online/Runtime/Runtime.h"
@@ -35,10 +35,12 @@
 #include <algorithm>
 #include <filesystem>
 
+using quarl::testing::LoopbackHttp;
+
 using namespace quarl;
 using namespace quarl::testing;
-using Reply = SubtitleServer::Reply;
-using Request = SubtitleServer::Request;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 
 namespace {
 
@@ -73,12 +75,12 @@ QString focusPath(QQuickWindow* window) {
 }
 
 struct SubtitleStage {
-    SubtitleServer server;
+    LoopbackHttp server;
     fs::path folder;
     MainWindowStage w{QPoint(40, 40), [this](Harness& h) {
                           folder = h.path("runtime/subtitles");
                           h.makeSubtitleService = [this, &h](QObject* parent) {
-                              return std::make_unique<SubtitleService>(server.serviceSettings(folder), h.onlineGate,
+                              return std::make_unique<SubtitleService>(subtitleSettings(server, folder), h.onlineGate,
                                                                        parent);
                           };
                       }};
@@ -97,10 +99,10 @@ struct SubtitleStage {
                 return Reply{503, "busy"};
             }
             if (r.target.contains("/query-three/")) {
-                return Reply{200, records(server.base(), 3)};
+                return Reply{200, records(server.base().toUtf8(), 3)};
             }
             if (r.target.contains("/query-the%20film%202001/")) {
-                return Reply{200, records(server.base(), 12)};
+                return Reply{200, records(server.base().toUtf8(), 12)};
             }
             return Reply{200, "[]"};
         };
@@ -217,25 +219,25 @@ struct SubtitleStage {
         ASSERT_TRUE(clickUntil(w.window, input, [&] { return input->hasActiveFocus(); }))
             << "a click on the search field gave it no focus";
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-        ASSERT_TRUE(waitUntil([&] { return subtitles().query().empty(); }))
+        ASSERT_TRUE(waitFor([&] { return subtitles().query().empty(); }))
             << "the field kept \"" << subtitles().query() << "\"; focus: " << focusPath(w.window).toStdString();
         xdotool({QStringLiteral("type"), words});
-        ASSERT_TRUE(waitUntil([&] { return subtitles().queryText() == words; }))
+        ASSERT_TRUE(waitFor([&] { return subtitles().queryText() == words; }))
             << "the field holds \"" << subtitles().query() << "\"";
         const size_t asked = server.requests().size();
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         // The four languages asked, and every answer in.
-        ASSERT_TRUE(waitUntil([&] { return server.requests().size() >= asked + 4 && !subtitles().searching(); }))
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() >= asked + 4 && !subtitles().searching(); }))
             << "asked " << server.requests().size() - asked << " of 4; card "
             << (w.player->cards()->activeCard() ? "open" : "closed");
     }
     // Escape closes the card; waits until it has faded out.
     void escapeCloses() {
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        waitUntil([&] { return !w.player->cards()->activeCard(); });
+        waitFor([&] { return !w.player->cards()->activeCard(); });
         auto* slot = w.window->findChild<QQuickItem*>(QStringLiteral("subtitleCardSlot"));
         ASSERT_NE(slot, nullptr);
-        waitUntil([&] { return slot->opacity() == 0; });
+        waitFor([&] { return slot->opacity() == 0; });
     }
 };
 
@@ -295,10 +297,10 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     s.server.answer = [&](const Request& r) { return hold && r.target.endsWith("-chi") ? Reply{0, {}, true} : answer(r); };
     ASSERT_NO_FATAL_FAILURE(s.openCardFromMenu(s.waitShown("trackMenu"), QStringLiteral("自动字幕与在线字幕")));
     EXPECT_EQ(s.subtitles().query(), "The Film 2001");
-    waitUntil([&] { return s.item("subtitleSpinner") != nullptr; });
+    waitFor([&] { return s.item("subtitleSpinner") != nullptr; });
     EXPECT_EQ(s.message(), QStringLiteral("正在搜索…"));
     EXPECT_EQ(readOf(s.waitShown("subtitleMessage"), "text").toString(), QStringLiteral("正在搜索…"));
-    waitUntil([&] { return s.server.held() == 1; });
+    waitFor([&] { return s.server.held() == 1; });
     hold = false;
     s.server.release(answer(Request{"/search/query-the%20film%202001/sublanguageid-chi", {}}));
 
@@ -469,14 +471,14 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
 // follow (Qt's own failure).
 TEST_F(SubtitleCard, AFailedDownloadSaysWhyInChinese) {
     SubtitleStage& s = *stage;
-    LoopbackServer elsewhere;
+    NetRoutes elsewhere;
     auto record = [](const QByteArray& name, int downloads, const QByteArray& link) {
         return QByteArray(R"({"SubFileName":")") + name +
                R"(","SubLanguageID":"chi","LanguageName":"Chinese","SubFormat":"srt","SubDownloadsCnt":")" +
                QByteArray::number(downloads) + R"(","MatchedBy":"fulltext","SubDownloadLink":")" + link + R"("})";
     };
     const QByteArray failing = "[" + record("Plain.srt", 900, "http://subs.example/dl/plain.srt") + "," +
-                               record("Broken.srt", 800, s.server.base() + "/dl/broken.srt") + "," +
+                               record("Broken.srt", 800, s.server.base().toUtf8() + "/dl/broken.srt") + "," +
                                record("Moved.srt", 700, elsewhere.url(QStringLiteral("/to-file")).toUtf8()) + "]";
     const auto answer = s.server.answer;
     s.server.answer = [&failing, answer](const Request& r) {
