@@ -2,6 +2,7 @@
 // Xvfb server with openbox, then one QApplication on it (menus are widgets; the views draw with
 // OpenGL). Listing the tests starts nothing.
 #include "UI/Shell/ShellDisplay.h"
+#include "UI/Support/PrivateDisplayMain.h"
 
 #include "Engine/Video/VideoSurfaceView.h"
 
@@ -13,17 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstring>
 
 Q_IMPORT_QML_PLUGIN(QuarlPlayerPlugin)
 
 using quarl::testing::ShellDisplay;
 
 int main(int argc, char** argv) {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i) {
-        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
-    }
+    const bool listing = quarl::testing::listingTestsOnly(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     if (listing) {
         return RUN_ALL_TESTS();
