@@ -54,6 +54,8 @@ public:
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     bool ok() const { return !display_.empty(); }
+    // ":N", or empty when the server did not start.
+    const std::string& name() const { return display_; }
 
 private:
     pid_t pid_ = -1;
