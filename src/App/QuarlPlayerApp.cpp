@@ -175,7 +175,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     // Temporaries of tag saves a crash cut short are removed, off the main thread.
     QThreadPool::globalInstance()->start(
         [backups = player.places().tagBackups] { TagSaveJournal::cleanUp(TagSaveJournal::folderFor(backups)); });
-    runtime.connectWindows(player, delegate);
+    runtime.connectWindows(player, delegate, engine);
     // The launch files are handed to the engine before the windows are built, so the engine opens
     // them and starts the sound while the views load; everything the engine reports arrives
     // through the event loop, once the windows exist. The windows' style follows the launch

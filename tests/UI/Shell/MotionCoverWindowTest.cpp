@@ -3,6 +3,7 @@
 // window, a theme change, a resize) what the X screen shows equals what the main window draws
 // alone, with its motion windows off. The drift is held at one moment for each comparison, so the
 // breath and the bars are the same in both pictures too.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -146,7 +147,7 @@ struct MotionStage : MainWindowStage {
             return;
         }
         gate = engine->singletonInstance<MotionWindowGate*>(qmlTypeId("QuarlPlayer", 1, 0, "MotionWindowGate"));
-        (new KeyMonitor(*player, player))->install();
+        (new KeyMonitor(*player, quarl::testing::shortcuts(*player), player))->install();
         // The open panel, wired as the application wires it.
         QObject::connect(player->queueing(), &QueueControl::openPanelRequested, player,
                          [this](bool folders) { FilePanels::openMedia(*player, folders); });
