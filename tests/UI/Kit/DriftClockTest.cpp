@@ -83,26 +83,6 @@ TEST(DriftClock, GatheredTheSlowHoldsFollowOnlyTheBeatsAndTheFineOnesEveryTick) 
     EXPECT_EQ(clock.ticks() % DriftClock::gatheredEvery, 0) << "the last tick was a beat";
     EXPECT_EQ(slow.time(), fine.time()) << "a beat moves both alike";
 
-    // On a beat the fine hold waits for the beat's frame to be taken (the motion window then draws
-    // the step and the picture under it in one frame); taken, it follows at once.
-    bool waitedOnBeat = false;
-    bool followedWhenTaken = false;
-    const QMetaObject::Connection onBeat = QObject::connect(&clock, &DriftClock::ticked, [&] {
-        waitedOnBeat = clock.fineWaiting() && fine.time() < slow.time();
-        clock.beatTaken();
-        followedWhenTaken = !clock.fineWaiting() && fine.time() == slow.time();
-    });
-    const long long beforeBeat = clock.ticks();
-    while (clock.ticks() - beforeBeat < DriftClock::gatheredEvery) {
-        ASSERT_TRUE(fineMoves.wait(5000));
-    }
-    QObject::disconnect(onBeat);
-    EXPECT_TRUE(waitedOnBeat) << "the fine hold stepped with the beat, before its frame was taken";
-    EXPECT_TRUE(followedWhenTaken) << "the fine hold did not follow once the beat was taken";
-    fineMoves.clear();
-    slowMoves.clear();
-    ticked.clear();
-
     clock.releaseGathered();
     EXPECT_FALSE(clock.gathered());
     slowMoves.clear();

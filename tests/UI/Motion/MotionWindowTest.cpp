@@ -25,8 +25,7 @@ using namespace quarl::testing;
 // The playing card's breath and bars draw in a native child window over the card while the
 // pointer rests elsewhere: the main window then holds its own copy still and gathers its slow
 // changes (here a seek bar that moves a pixel on every tick) on its beats, so it draws a fraction
-// of the frames the child draws; the child draws once a tick, a beat's new picture under the
-// motion with that tick's step. The child shows what the main window would: over the
+// of the frames the child draws. The child shows what the main window would: over the
 // card (where nothing moves but the bars) its pixels are the main window's. The pointer on the
 // card gives the motion back to the main window, and the child goes.
 TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChanges) {
@@ -66,7 +65,6 @@ TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChang
     runFrames(h, 240);
     const long long ticks = drift.ticks() - ticksBefore;
     EXPECT_GE(childSwaps, ticks / 2) << childSwaps << " child frames for " << ticks << " drift ticks";
-    EXPECT_LE(childSwaps, ticks + 1) << childSwaps << " child frames for " << ticks << " drift ticks";
     // The gathered beats, and the frosted copy's refresh with the frames its layers follow.
     EXPECT_LE(mainSwaps, ticks / DriftClock::gatheredEvery + ticks / 10 + 3)
         << mainSwaps << " main frames for " << ticks << " drift ticks";

@@ -14,9 +14,6 @@ DriftClock& DriftClock::shared() {
 DriftClock::DriftClock() {
     timer_.setInterval(1000 / rate);
     connect(&timer_, &QTimer::timeout, this, &DriftClock::tick);
-    beatWait_.setSingleShot(true);
-    beatWait_.setInterval(beatWaitMs);
-    connect(&beatWait_, &QTimer::timeout, this, &DriftClock::followFine);
     since_.start();
 }
 
@@ -47,27 +44,6 @@ void DriftClock::holdGathered() {
 
 void DriftClock::releaseGathered() {
     gatherHolds_ = std::max(0, gatherHolds_ - 1);
-    if (gatherHolds_ == 0) {
-        followFine();
-    }
-}
-
-void DriftClock::beatTaken() {
-    followFine();
-}
-
-void DriftClock::followFine() {
-    if (!fineWaiting_) {
-        return;
-    }
-    fineWaiting_ = false;
-    beatWait_.stop();
-    const std::vector<DriftTime*> current = users_;
-    for (DriftTime* user : current) {
-        if (user->fine() && std::find(users_.begin(), users_.end(), user) != users_.end()) {
-            user->follow(seconds_);
-        }
-    }
 }
 
 void DriftClock::freeze() {
@@ -89,23 +65,15 @@ void DriftClock::tick() {
     if (frozen_) {
         return;
     }
-    // A beat whose frame never came: the fine users take their step before the next one.
-    followFine();
     seconds_ = since_.nsecsElapsed() / 1e9;
     ++ticks_;
     const bool beat = gatherHolds_ == 0 || ticks_ % gatheredEvery == 0;
-    const bool fineWait = gatherHolds_ > 0 && beat;
     // A user may leave (or another join) while it follows; the copy keeps the walk safe.
     const std::vector<DriftTime*> current = users_;
     for (DriftTime* user : current) {
-        const bool now = user->fine() ? !fineWait : beat;
-        if (now && std::find(users_.begin(), users_.end(), user) != users_.end()) {
+        if ((beat || user->fine()) && std::find(users_.begin(), users_.end(), user) != users_.end()) {
             user->follow(seconds_);
         }
-    }
-    if (fineWait) {
-        fineWaiting_ = true;
-        beatWait_.start();
     }
     if (beat) {
         emit ticked();

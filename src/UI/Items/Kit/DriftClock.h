@@ -40,20 +40,13 @@ public:
     // window itself holds still, the window's slow changes (the drift's steps, the seek bar, the
     // time text) gather on every `gatheredEvery`-th tick, so that they share the window's few
     // frames instead of each making one of its own; fine users (the motion itself) still follow
-    // every tick. Once a second: the time text changes once a second, the seek bar moves a pixel
-    // in about a quarter of a second of a song, and each beat costs the window a whole frame.
+    // every tick. Once a second: the time text changes once a second, the seek bar of a song moves
+    // a pixel in about a quarter of a second, and each beat costs the window a whole frame.
     // Counted: gathered while any hold lasts.
     static constexpr int gatheredEvery = 10;
     void holdGathered();
     void releaseGathered();
     bool gathered() const { return gatherHolds_ > 0; }
-    // On a gathered beat the fine users (the motion window's copy of the motion) follow only once
-    // the window has drawn the beat and the motion window has taken that frame (`beatTaken`), or
-    // after `beatWaitMs` when no frame comes: the motion window then draws the tick and the new
-    // picture under it in one frame instead of two.
-    static constexpr int beatWaitMs = 60;
-    void beatTaken();
-    bool fineWaiting() const { return fineWaiting_; }
 
     // Holds every user still at one moment, after a last step that reaches them all (the gathered
     // ones too), until thawed: the screen and the main window drawn alone can then be compared at
@@ -70,11 +63,8 @@ signals:
 
 private:
     void tick();
-    void followFine();
 
     QTimer timer_;
-    QTimer beatWait_;
-    bool fineWaiting_ = false;
     QElapsedTimer since_;
     std::vector<DriftTime*> users_;
     double seconds_ = 0;

@@ -245,8 +245,6 @@ void MotionWindow::takeFrame() {
     }
     frame_ = std::move(*next);
     emit frameChanged();
-    // The beat's picture is in: the child's own step of it goes into the same frame of the child.
-    DriftClock::shared().beatTaken();
     if (phase_ == Phase::Capturing) {
         ensureChild();
         if (child_ == nullptr) {
