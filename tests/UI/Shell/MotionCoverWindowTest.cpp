@@ -410,7 +410,28 @@ MotionStage::Comparison dialogKeepsTheCovers(MotionStage& s, const char* name, c
     return c;
 }
 
+// The pointer resting on the playing card (the card tilts towards it under its glow), and resting
+// beside the card, over the ring's glow.
+std::function<MotionStage::Comparison(MotionStage&)> pointerAt(const char* name, double acrossCard) {
+    return [name, acrossCard](MotionStage& s) {
+        const QList<Rim> rims = s.rims();
+        EXPECT_FALSE(rims.isEmpty()) << "no breathing card";
+        if (rims.isEmpty()) {
+            return MotionStage::Comparison{};
+        }
+        const QRect frame = serverGeometry(s.window);
+        const QRectF card = rims.first().rect;
+        const QPointF at(card.left() + acrossCard * card.width(), card.center().y());
+        xdotool({QStringLiteral("mousemove"), QString::number(frame.x() + qRound(at.x())),
+                 QString::number(frame.y() + qRound(at.y()))});
+        return settleAndCompare(s, name);
+    };
+}
+
 const MotionState motionStates[] = {
+    {"the pointer resting on the playing card", pointerAt("hover-card", 0.7), [](MotionStage& s) { s.restPointer(); }},
+    {"the pointer resting beside the playing card", pointerAt("hover-beside", 1.06),
+     [](MotionStage& s) { s.restPointer(); }},
     {"HUD 已拷贝曲目信息 (Ctrl+Shift+C)",
      [](MotionStage& s) {
          key("ctrl+shift+c");
