@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QOffscreenSurface>
@@ -725,6 +726,13 @@ int largestDifference(const QImage& a, const QImage& b, const QRect& skip) {
     return largest;
 }
 
+// Kept for a person to look at when QUARL_SHOT_DIR names a folder.
+void keepPixels(const QImage& image, const char* name) {
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name)));
+    }
+}
+
 std::unique_ptr<QQuickItem> yellowRectangle(QQmlEngine& qml) {
     QQmlComponent component(&qml);
     component.setData("import QtQuick\nRectangle { color: \"yellow\" }", QUrl());
@@ -770,6 +778,8 @@ TEST_F(VideoSurface, ThePictureDrawnStraightIntoTheWindowEqualsTheOneDrawnFromTh
     const QImage drawn = shownBy(Path::drawn);
     ASSERT_FALSE(direct.isNull());
     ASSERT_FALSE(drawn.isNull());
+    keepPixels(direct, "video-direct.png");
+    keepPixels(drawn, "video-drawn.png");
     EXPECT_TRUE(isGreen(direct.pixel(480, 270))); // the window beside the picture
     EXPECT_FALSE(isBlack(direct.pixel(160, 90)));
     EXPECT_LE(largestDifference(direct, drawn, QRect(0, 0, 4, 4)), 2);
@@ -809,6 +819,7 @@ TEST_F(VideoSurface, ALayerOverThePictureDrawnStraightShowsThePictureWithoutABla
     surface_->update();
     QTest::qWait(100);
     const QImage image = screenPixels(window_);
+    keepPixels(image, "video-layer-over-direct.png");
     EXPECT_TRUE(isRed(image.pixel(320, 40))) << std::hex << image.pixel(320, 40);
     EXPECT_TRUE(isBlue(image.pixel(320, 320))) << std::hex << image.pixel(320, 320);
     EXPECT_TRUE(qRed(image.pixel(320, 180)) > 200 && qGreen(image.pixel(320, 180)) > 200); // the layer
