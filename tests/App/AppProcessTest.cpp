@@ -850,6 +850,26 @@ TEST_F(PlayerKeyboardTest, SpaceTogglesPlaybackAndAHeldRightArrowScansAndRelease
     ASSERT_TRUE(quit(player));
 }
 
+// The settings window is not built at start; its shortcut (Ctrl+,) makes it and brings it up.
+TEST_F(PlayerKeyboardTest, TheSettingsShortcutOpensTheSettingsWindowMadeOnDemand) {
+    SKIP_WITHOUT_PROGRAMS("xdotool");
+    QString a = tone(QStringLiteral("Settings Tone.flac"), 440);
+    QProcess& player = launch({a});
+    ASSERT_TRUE(waitFor(
+            [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
+    const auto settingsWindows = [&] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--pid"), QString::number(player.processId()), QStringLiteral("--name"),
+                        QStringLiteral("^设置$")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    ASSERT_TRUE(settingsWindows().isEmpty());
+    ASSERT_TRUE(focusPlayer(player));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+comma")});
+    ASSERT_TRUE(waitFor([&] { return settingsWindows().size() == 1; }, player)) << "no settings window came up";
+    ASSERT_TRUE(quit(player));
+}
+
 // The desktop's relative seeks move by their own offset, forwards and back.
 TEST_F(PlayerProcessTest, RelativeSeeksFromTheDesktopMoveByTheirOffset) {
     QString a = tone(QStringLiteral("Seek Tone.flac"), 440);

@@ -4,6 +4,7 @@
 // and captions button open their own menus; an open menu-bar menu is drawn again only when what it
 // shows changes. With QUARL_MENU_SHOTS set to a folder, each
 // open menu is also photographed there (ffmpeg x11grab) to be looked at.
+#include "Support/MenuServicesFixture.h"
 #include "Menus/QMenuBuilder.h"
 #include "MenuPopupSupport.h"
 
@@ -320,7 +321,7 @@ struct KeyWindow : MenuWindow {
             return;
         }
         h.screenshotDir = shots.path().toStdString();
-        monitor = std::make_unique<KeyMonitor>(*player);
+        monitor = std::make_unique<KeyMonitor>(*player, quarl::testing::shortcuts(*player));
         monitor->install();
         for (const char* name : {"one.mp3", "two.mp3", "three.mp3", "film.mkv"}) {
             files.push_back(h.file(name));
@@ -704,7 +705,7 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     ASSERT_TRUE(w.window && w.exposed);
     MenuBarHost* host = w.window->findChild<MenuBarHost*>();
     ASSERT_NE(host, nullptr);
-    MenuRefresher& refresher = MenuRefresher::of(*w.player);
+    MenuRefresher& refresher = quarl::testing::menuServices(*w.player).refresher();
     QQuickItem* title = w.item("menuTitle3");
     ASSERT_NE(title, nullptr);
     clickAt(title->mapToGlobal(QPointF(title->width() / 2, title->height() / 2)).toPoint(), 1);

@@ -3,6 +3,7 @@
 // repository and its correction read back from the controller and the engine's filter chain, the
 // strength slider's steps, the back button and Escape leaving the brand page before the card; and
 // the index shipped with the player, searched over and within a brand.
+#include "Support/MenuServicesFixture.h"
 #include "CardsStage.h"
 
 #include "App/KeyMonitor.h"
@@ -80,7 +81,7 @@ struct AutoEqCard : ::testing::Test {
         // Escape reaches the controller as in the main window.
         s.window->setObjectName(QStringLiteral("mainAutoEqStage"));
         s.window->resize(1100, 860);
-        keys = std::make_unique<KeyMonitor>(*s.player);
+        keys = std::make_unique<KeyMonitor>(*s.player, quarl::testing::shortcuts(*s.player));
         keys->install();
         const std::filesystem::path folder = s.h.path("runtime/autoeq");
         std::filesystem::create_directories(folder);

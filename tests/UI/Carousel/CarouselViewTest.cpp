@@ -3,6 +3,7 @@
 // single-click wait and flips it, a double click on a side card plays it, and a drag moves the row;
 // wheel notches, clicks, a double click (the playing title read back with playerctl) and a drag
 // past its 3-point threshold once more as real pointer input from the X server (xdotool).
+#include "Support/MenuServicesFixture.h"
 #include "Support/SkipGuards.h"
 #include "UI/Support/DrawnContrast.h"
 #include "UI/Support/ItemTree.h"
@@ -59,6 +60,7 @@ protected:
         settle();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
+        quarl::testing::giveMenuServices(*engine, *h.controller.get());
         engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(h.controller.get())}});
         engine->load(QUrl(QStringLiteral("qrc:/carouselstage/CarouselStage.qml")));
         ASSERT_FALSE(engine->rootObjects().isEmpty());

@@ -1,6 +1,7 @@
 // The play bar over a real controller and a real libmpv engine (null audio and video output, so
 // playback runs in real time without a sound card), driven with real pointer input (xdotool) on
 // the program's private X server. What the bar did is read back from the controller and from mpv.
+#include "Support/MenuServicesFixture.h"
 #include "Support/SkipGuards.h"
 #include "UI/Support/ItemTree.h"
 #include "UI/Support/ViewChecks.h"
@@ -109,6 +110,7 @@ struct BarStage {
         player->transport()->setVolume(0, false);
 
         qml.addImportPath(QStringLiteral("qrc:/"));
+        quarl::testing::giveMenuServices(qml, *player.get());
         qml.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player.get())}});
         qml.load(QUrl(QStringLiteral("qrc:/playbarstage/PlayBarStage.qml")));
         if (!qml.rootObjects().isEmpty()) {

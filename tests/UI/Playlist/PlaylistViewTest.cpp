@@ -6,6 +6,7 @@
 // edited through the tag editor sheet and read back with mutagen, a history row played again, and
 // the disc mark the command line chose on the empty library view; a refused tag save whose message
 // is drawn over the sheet; and a row's cover that the cover viewer flies from and hides.
+#include "Support/MenuServicesFixture.h"
 #include "Menus/QMenuBuilder.h"
 #include "Menus/MenuCatalog.h"
 #include "Support/SkipGuards.h"
@@ -92,6 +93,7 @@ protected:
         }
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
+        quarl::testing::giveMenuServices(*engine, *h.controller.get());
         engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(h.controller.get())}});
         engine->load(QUrl(QStringLiteral("qrc:/playliststage/PlaylistStage.qml")));
         ASSERT_FALSE(engine->rootObjects().isEmpty());

@@ -2,6 +2,7 @@
 // The settings and shortcuts views' test stage: a controller over the shared fakes whose
 // preferences live in a real preferences file, the views' windows and ways to reach their items.
 
+#include "Support/MenuServicesFixture.h"
 #include "Support/ControllerHarness.h"
 #include "Support/WaitFor.h"
 #include "UI/Support/ItemAim.h"
@@ -32,6 +33,7 @@ namespace quarl::testing {
 // fails to load or to show.
 inline QQuickWindow* loadWindow(QQmlApplicationEngine& engine, const QUrl& url, PlayerController& player) {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    quarl::testing::giveMenuServices(engine, player);
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
     engine.load(url);
     if (engine.rootObjects().isEmpty()) {

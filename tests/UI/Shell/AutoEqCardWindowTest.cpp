@@ -3,6 +3,7 @@
 // by its back button or by Escape, keeps the card open where it stood and the search field's keys
 // in the field; a brand counts its models as its page does; a search for a model finds it before
 // longer numbers, and a short result list leaves the card where it stood.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -83,7 +84,7 @@ struct AutoEqStage {
         if (!w.window) {
             return false;
         }
-        (new KeyMonitor(*w.player, w.player))->install();
+        (new KeyMonitor(*w.player, quarl::testing::shortcuts(*w.player), w.player))->install();
         w.window->resize(1100, 760);
         xdotool({QStringLiteral("windowactivate"), QString::number(w.window->winId())});
         if (!waitFor([&] { return QGuiApplication::focusWindow() == w.window; })) {

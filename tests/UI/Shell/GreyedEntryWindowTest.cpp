@@ -3,6 +3,7 @@
 // menu bar's 视频 menu and in the captions button's secondary menu over a video. Coming onto it
 // shows where whisper-cli and a model go, under the entry; a click on it keeps the menu open, shows
 // that again and tells what is missing in the window's message.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -51,7 +52,7 @@ struct GreyedWindow : MainWindowStage {
         if (!window) {
             return;
         }
-        (new KeyMonitor(*player, player))->install();
+        (new KeyMonitor(*player, quarl::testing::shortcuts(*player), player))->install();
         const Url file = h.file(media);
         openAndWait(*player, {file}, true);
         h.engine->doubles["duration"] = 200;

@@ -3,6 +3,7 @@
 // window, a theme change, a resize) what the X screen shows equals what the main window draws
 // alone, with its motion windows off. The drift is held at one moment for each comparison, so the
 // breath and the bars are the same in both pictures too.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -146,7 +147,7 @@ struct MotionStage : MainWindowStage {
             return;
         }
         gate = engine->singletonInstance<MotionWindowGate*>(qmlTypeId("QuarlPlayer", 1, 0, "MotionWindowGate"));
-        (new KeyMonitor(*player, player))->install();
+        (new KeyMonitor(*player, quarl::testing::shortcuts(*player), player))->install();
         // The open panel, wired as the application wires it.
         QObject::connect(player->queueing(), &QueueControl::openPanelRequested, player,
                          [this](bool folders) { FilePanels::openMedia(*player, folders); });
@@ -409,7 +410,28 @@ MotionStage::Comparison dialogKeepsTheCovers(MotionStage& s, const char* name, c
     return c;
 }
 
+// The pointer resting on the playing card (the card tilts towards it under its glow), and resting
+// beside the card, over the ring's glow.
+std::function<MotionStage::Comparison(MotionStage&)> pointerAt(const char* name, double acrossCard) {
+    return [name, acrossCard](MotionStage& s) {
+        const QList<Rim> rims = s.rims();
+        EXPECT_FALSE(rims.isEmpty()) << "no breathing card";
+        if (rims.isEmpty()) {
+            return MotionStage::Comparison{};
+        }
+        const QRect frame = serverGeometry(s.window);
+        const QRectF card = rims.first().rect;
+        const QPointF at(card.left() + acrossCard * card.width(), card.center().y());
+        xdotool({QStringLiteral("mousemove"), QString::number(frame.x() + qRound(at.x())),
+                 QString::number(frame.y() + qRound(at.y()))});
+        return settleAndCompare(s, name);
+    };
+}
+
 const MotionState motionStates[] = {
+    {"the pointer resting on the playing card", pointerAt("hover-card", 0.7), [](MotionStage& s) { s.restPointer(); }},
+    {"the pointer resting beside the playing card", pointerAt("hover-beside", 1.06),
+     [](MotionStage& s) { s.restPointer(); }},
     {"HUD 已拷贝曲目信息 (Ctrl+Shift+C)",
      [](MotionStage& s) {
          key("ctrl+shift+c");

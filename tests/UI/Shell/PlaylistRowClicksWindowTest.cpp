@@ -3,6 +3,7 @@
 // turns it over once the double click has failed to come; on the turned row a double click on a
 // value selects a word of it, Escape then turns the row back and the list takes hover and clicks
 // as before; a long path is cut in the middle, clear of the edit-tags button.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -71,7 +72,7 @@ struct RowsStage {
         if (!w.window) {
             return false;
         }
-        (new KeyMonitor(*w.player, w.player))->install();
+        (new KeyMonitor(*w.player, quarl::testing::shortcuts(*w.player), w.player))->install();
         w.window->resize(1100, 720);
         xdotool({QStringLiteral("windowactivate"), QString::number(w.window->winId())});
         if (!waitFor([&] { return QGuiApplication::focusWindow() == w.window; })) {

@@ -3,6 +3,7 @@
 // video surface kept (never re-created) across the mini window and back, and the pointer hiding
 // with the chrome over a playing video; Ctrl+Shift+M typed with xdotool and the window manager's
 // maximize request in the mini window; the keys of an open context menu.
+#include "Support/MenuServicesFixture.h"
 #include "Menus/QMenuBuilder.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
@@ -158,7 +159,7 @@ TEST(ShellWindow, CtrlShiftMTypedInTheWindowEntersAndLeavesTheMiniWindow) {
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
-    (new KeyMonitor(*w.player, w.player))->install();
+    (new KeyMonitor(*w.player, quarl::testing::shortcuts(*w.player), w.player))->install();
     const QRect normal = geometry(w.window);
     ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
     ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
@@ -306,7 +307,7 @@ TEST(ShellWindow, AnOpenContextMenuTakesItsKeys) {
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
-    (new KeyMonitor(*w.player, w.player))->install();
+    (new KeyMonitor(*w.player, quarl::testing::shortcuts(*w.player), w.player))->install();
     const Url song = w.h.file("song.flac");
     openAndWait(*w.player, {song}, true);
     w.h.engine->doubles["duration"] = 200;

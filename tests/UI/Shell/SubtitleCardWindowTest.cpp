@@ -5,6 +5,7 @@
 // the engine for a video, as the lyrics for a song), the status line tells of no results and of a
 // failed search, the web-site menu lists the four sites, Escape closes the card, and the closed
 // card draws nothing.
+#include "Support/MenuServicesFixture.h"
 #include "Menus/QMenuBuilder.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
@@ -279,7 +280,7 @@ struct SubtitleCard : ::testing::Test {
         stage = std::make_unique<SubtitleStage>();
         ASSERT_NE(stage->w.window, nullptr);
         ASSERT_TRUE(stage->w.exposed);
-        (new KeyMonitor(*stage->w.player, stage->w.player))->install();
+        (new KeyMonitor(*stage->w.player, quarl::testing::shortcuts(*stage->w.player), stage->w.player))->install();
     }
 };
 

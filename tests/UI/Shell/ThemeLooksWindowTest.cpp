@@ -2,6 +2,7 @@
 // from what is drawn: every theme's name in the picker shows whole on its one line, "默认（跟随系统）"
 // too; in 黑 the menu bar's and the play bar's pills keep a visible outline on the dark field
 // (the X screen's pixels across their top edge).
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -27,7 +28,7 @@ namespace {
 struct LooksWindow : MainWindowStage {
     LooksWindow() : MainWindowStage(QPoint(40, 40)) {
         if (window) {
-            (new KeyMonitor(*player, player))->install();
+            (new KeyMonitor(*player, quarl::testing::shortcuts(*player), player))->install();
             xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
             active = waitFor([&] { return window->isActive(); });
         }

@@ -3,6 +3,7 @@
 // size with every theme in reach, a click chooses the last theme, Escape closes the pop-over
 // before it leaves anything else; in the light theme the play bar, its lyrics strip and the theme
 // button wear the dark chrome and every text is drawn in the colour the theme table gives it.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -42,7 +43,7 @@ void texts(QQuickItem* from, std::vector<QQuickItem*>& out) {
 struct ThemeWindow : MainWindowStage {
     ThemeWindow() : MainWindowStage(QPoint(40, 40)) {
         if (window) {
-            (new KeyMonitor(*player, player))->install();
+            (new KeyMonitor(*player, quarl::testing::shortcuts(*player), player))->install();
             xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
             active = waitFor([&] { return window->isActive(); });
         }

@@ -2,6 +2,7 @@
 // clicks (xdotool): a single click on the picture leaves the stage as it is, a double click puts
 // the window in full screen with the stage still showing, and Escape after it always leaves the
 // full screen first, however soon it comes.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -96,7 +97,7 @@ TEST(VideoStageClicks, EscapeAfterADoubleClickAlwaysLeavesFullScreenFirst) {
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
     PlayerController& player = *w.player;
-    (new KeyMonitor(player, &player))->install();
+    (new KeyMonitor(player, quarl::testing::shortcuts(player), &player))->install();
     int doubleClicks = 0;
     w.surface->onDoubleClick = [&player, &doubleClicks] {
         ++doubleClicks;

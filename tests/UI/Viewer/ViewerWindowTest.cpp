@@ -3,6 +3,7 @@
 // zooms, Escape goes zoom → fit → close and the fly-out lands on the card; F on a song gives the
 // viewer full screen and Escape leaves both. Frames come from the harness's hand-driven clock, so
 // each step is looked at where it is; screenshots go to $VIEWER_SHOT_DIR when it is set.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 
@@ -84,7 +85,7 @@ struct ViewerWindow : MainWindowStage {
             art.origin = "file";
             c().covers()->applyCover(art, files[i].path());
         }
-        (new KeyMonitor(c(), player))->install();
+        (new KeyMonitor(c(), quarl::testing::shortcuts(c()), player))->install();
         // The "added" message goes before the viewer is looked at (its fade would draw frames).
         h.clock.advance(10);
         QTest::qWait(800);

@@ -1,6 +1,7 @@
 // The about window on a private X server: the application menu's "关于丹霓" shows it with the name
 // and the build's version, every ask brings back the same window, and a real Escape closes it
 // through the key monitor (pictures kept under SETTINGS_SHOT_DIR).
+#include "Support/MenuServicesFixture.h"
 #include "UI/Settings/SettingsStage.h"
 
 #include "App/KeyMonitor.h"
@@ -55,7 +56,7 @@ TEST(AboutWindow, TheApplicationMenuShowsItsNameAndVersionAndEscapeClosesIt) {
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         AboutWindow about(engine, *player.controller);
-        auto* keys = new KeyMonitor(*player.controller, player.controller.get());
+        auto* keys = new KeyMonitor(*player.controller, quarl::testing::shortcuts(*player.controller), player.controller.get());
         keys->install();
 
         fireApp(*player.controller, "关于丹霓");
