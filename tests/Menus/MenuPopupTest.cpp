@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QMenu>
 #include <QQmlApplicationEngine>
@@ -32,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -281,7 +283,8 @@ QString xdotoolKeys(const std::string& text) {
         {"Space", "space"},      {"Left", "Left"},        {"Right", "Right"},     {"Up", "Up"},
         {"Down", "Down"},        {"Backspace", "BackSpace"}, {".", "period"},     {",", "comma"},
         {"/", "slash"},          {"[", "bracketleft"},    {"]", "bracketright"},  {"\\", "backslash"},
-        {"=", "equal"},          {"-", "minus"},          {"Escape", "Escape"},
+        {"=", "equal"},          {"-", "minus"},          {"Escape", "Escape"},      {"Esc", "Escape"},
+        {"Return", "Return"},
     };
     std::vector<std::string> parts;
     std::string rest = text;
@@ -494,6 +497,84 @@ std::map<std::string, KeyEffect> effects() {
     e["removeCurrent"] = {[counter](KeyWindow& w) { *counter = w.player->queue().count(); },
                           [counter](KeyWindow& w) { return w.player->queue().count() == *counter - 1; }};
     e["clearQueue"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->queue().count() == 0; }};
+    // Escape leaves the layer on top: here the shortcuts panel.
+    e["escape"] = {[](KeyWindow& w) {
+                       if (!w.player->window()->showShortcuts()) {
+                           w.player->window()->toggleShortcutsHelp();
+                       }
+                   },
+                   [](KeyWindow& w) { return !w.player->window()->showShortcuts(); }};
+    e["loopStart"] = {[](KeyWindow& w) {
+                          w.player->loop()->clearABLoop();
+                          w.player->transport()->seekTo(30);
+                      },
+                      [](KeyWindow& w) { return w.player->loop()->hasLoopA(); },
+                      [](KeyWindow& w) { w.player->loop()->clearABLoop(); }};
+    e["loopEnd"] = {[](KeyWindow& w) {
+                        w.player->loop()->clearABLoop();
+                        w.player->loop()->setLoopStart(10.0);
+                        w.player->transport()->seekTo(40);
+                    },
+                    [](KeyWindow& w) { return w.player->loop()->hasLoopB(); },
+                    [](KeyWindow& w) { w.player->loop()->clearABLoop(); }};
+    e["findChorus"] = {[](KeyWindow&) {},
+                       [](KeyWindow& w) {
+                           // The analysis started, or the player said why it could not.
+                           return w.player->loop()->analyzingSections() || w.player->hud()->message().has_value();
+                       }};
+    auto opensCard = [](const char* name) {
+        return KeyEffect{[](KeyWindow& w) { w.player->cards()->closeCard(); },
+                         [name](KeyWindow& w) { return w.player->cards()->activeCardName() == QLatin1String(name); },
+                         [](KeyWindow& w) { w.player->cards()->closeCard(); }};
+    };
+    e["loopEditor"] = opensCard("loop");
+    e["speedPanel"] = opensCard("speedPitch");
+    auto pitchFromZero = [](KeyWindow& w) { w.player->audio()->setPitch(0, 0, false); };
+    auto resetPitchAfter = [](KeyWindow& w) { w.player->audio()->setPitch(0, 0, false); };
+    e["pitchUp"] = {pitchFromZero, [](KeyWindow& w) { return w.player->audio()->pitchSemitones() == 1; },
+                    resetPitchAfter};
+    e["pitchDown"] = {pitchFromZero, [](KeyWindow& w) { return w.player->audio()->pitchSemitones() == -1; },
+                      resetPitchAfter};
+    e["centsUp"] = {pitchFromZero, [](KeyWindow& w) { return w.player->audio()->pitchCents() > 0; }, resetPitchAfter};
+    e["centsDown"] = {pitchFromZero, [](KeyWindow& w) { return w.player->audio()->pitchCents() < 0; },
+                      resetPitchAfter};
+    e["resetPitch"] = {[](KeyWindow& w) { w.player->audio()->setPitch(2, 0, false); },
+                       [](KeyWindow& w) { return w.player->audio()->pitchSemitones() == 0; }};
+    e["resetSpeedPitch"] = {[](KeyWindow& w) {
+                                w.player->transport()->setSpeed(1.25, false);
+                                w.player->audio()->setPitch(0, 30, false);
+                            },
+                            [](KeyWindow& w) {
+                                return w.player->transport()->speed() == 1.0 && w.player->audio()->pitchCents() == 0;
+                            }};
+    e["addFolder"] = {[](KeyWindow& w) { w.h.panels->opens.clear(); },
+                      [](KeyWindow& w) { return !w.h.panels->opens.empty() && w.h.panels->opens.back().folders; }};
+    e["copyInfo"] = {[](KeyWindow&) { QGuiApplication::clipboard()->setText(QStringLiteral("—")); },
+                     [](KeyWindow&) { return QGuiApplication::clipboard()->text() != QStringLiteral("—"); }};
+    e["activateCard"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->window()->isLifted(); },
+                         [](KeyWindow& w) { w.player->window()->exitLift(); }};
+    e["settings"] = {[counter](KeyWindow& w) {
+                         *counter = 0;
+                         QObject::connect(w.player, &PlayerController::settingsWindowRequested, w.player,
+                                          [counter] { ++*counter; });
+                     },
+                     [counter](KeyWindow&) { return *counter > 0; }};
+    e["shortcutsHelp"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->window()->showShortcuts(); },
+                          [](KeyWindow& w) { w.player->window()->toggleShortcutsHelp(); }};
+    // Ctrl+Q ends the application's event loop: the key is pressed while one runs, and the loop
+    // must end with 0 (its usual end) before the guard ends it with 2.
+    e["quit"] = {[counter](KeyWindow& w) {
+                     QTimer guard;
+                     guard.setSingleShot(true);
+                     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+                     QTimer::singleShot(0, [&] {
+                         guard.start(30000);
+                         w.press(ActionTable::keyText("quit"));
+                     });
+                     *counter = QCoreApplication::exec();
+                     guard.stop();
+                 },
+                 [counter](KeyWindow&) { return *counter == 0; }};
     return e;
 }
 
@@ -510,15 +591,16 @@ TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
         for (const auto& row : group.rows) {
             for (const std::string& command : row.commands) {
                 if (command != "removeCurrent" && command != "clearQueue" && command != "carouselPrevious" &&
-                    command != "carouselNext") {
+                    command != "carouselNext" && command != "quit") {
                     order.push_back(command);
                 }
             }
         }
     }
     // After a carousel step by key, Ctrl+Backspace was seen to do nothing in this window (not
-    // understood yet): the carousel keys come after the queue-emptying ones.
-    for (const char* last : {"removeCurrent", "clearQueue", "carouselPrevious", "carouselNext"}) {
+    // understood yet): the carousel keys come after the queue-emptying ones. Ctrl+Q, which ends
+    // the application and closes its windows, is pressed last.
+    for (const char* last : {"removeCurrent", "clearQueue", "carouselPrevious", "carouselNext", "quit"}) {
         order.push_back(last);
     }
     // QUARL_KEYS_ONLY="a,b" presses only those commands (to look at one key on its own).
@@ -538,7 +620,9 @@ TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
         ASSERT_NE(effect, known.end()) << "a line of the panel whose effect this test does not know";
         effect->second.arrange(w);
         QCoreApplication::processEvents();
-        w.press(keys);
+        if (command != "quit") { // pressed by its arrangement, inside the event loop it ends
+            w.press(keys);
+        }
         EXPECT_TRUE(eventually([&] { return effect->second.happened(w); })) << keys << " did nothing";
         if (effect->second.restore) {
             effect->second.restore(w);

@@ -759,19 +759,28 @@ TEST_F(VideoSurface, ThePictureDrawnStraightIntoTheWindowEqualsTheOneDrawnFromTh
     engine_->setFlag("pause", true);
     ASSERT_TRUE(waitFor([&] { return engine_->getFlag("pause").value_or(false); }, 5000));
     using Path = VideoFrameExchange::Path;
+    // The screen once the window draws by `path` and the screen shows the window around a picture
+    // (green beside it, not black within): a loaded X server may show the frame a while after it
+    // was drawn. Null when that never comes.
     const auto shownBy = [&](Path path) {
         QImage image;
-        EXPECT_TRUE(waitFor(
+        const bool shown = waitFor(
             [&] {
                 surface_->update();
                 if (surface_->glLayer().frames()->lastPath() != path) {
                     return false;
                 }
                 QTest::qWait(100); // the X server has the frame once the next one was asked for
-                image = screenPixels(window_);
-                return surface_->glLayer().frames()->lastPath() == path;
+                const QImage screen = screenPixels(window_);
+                if (surface_->glLayer().frames()->lastPath() != path || !isGreen(screen.pixel(480, 270)) ||
+                    isBlack(screen.pixel(160, 90))) {
+                    return false;
+                }
+                image = screen;
+                return true;
             },
-            10000));
+            10000);
+        EXPECT_TRUE(shown) << "the window drawn by that path never showed on the screen";
         return image;
     };
     const QImage direct = shownBy(Path::direct);
@@ -784,8 +793,6 @@ TEST_F(VideoSurface, ThePictureDrawnStraightIntoTheWindowEqualsTheOneDrawnFromTh
     ASSERT_FALSE(drawn.isNull());
     keepPixels(direct, "video-direct.png");
     keepPixels(drawn, "video-drawn.png");
-    EXPECT_TRUE(isGreen(direct.pixel(480, 270))); // the window beside the picture
-    EXPECT_FALSE(isBlack(direct.pixel(160, 90)));
     EXPECT_LE(largestDifference(direct, drawn, QRect(0, 0, 4, 4)), 2);
 }
 

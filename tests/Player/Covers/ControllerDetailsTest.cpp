@@ -80,6 +80,7 @@ TEST(ControllerDetails, ASongReadBeforeKeepsItsTagsWhenAPlaylistFileQueuesItAgai
     }
     testing::openAndWait(c, {Url::fromFilePath(list.string())}, true);
     ASSERT_TRUE(waitFor([&] { return c.queue().items().size() == 2 && c.queue().items()[0].id() == b.path(); }));
+    h.send(testing::fileLoaded(b.path())); // the engine has loaded the list's first song
     QCoreApplication::processEvents(); // what the opening queued
     for (const MediaItem& item : c.queue().items()) {
         EXPECT_FALSE(c.covers()->isLoadingDetails(item.id())) << "read once, from the cache now";
@@ -91,6 +92,10 @@ TEST(ControllerDetails, ASongReadBeforeKeepsItsTagsWhenAPlaylistFileQueuesItAgai
     EXPECT_EQ(c.queue().items()[1].artist, "Singer A");
     ASSERT_NE(c.current(), nullptr);
     EXPECT_EQ(c.current()->artist, "Singer B");
+    // The desktop's media controls are told the tags too, once the song has loaded.
+    EXPECT_TRUE(waitFor([&] {
+        return !h.nowPlaying->updates.empty() && h.nowPlaying->updates.back().artist == "Singer B";
+    }));
     ASSERT_FALSE(h.nowPlaying->updates.empty());
     EXPECT_EQ(h.nowPlaying->updates.back().artist, "Singer B");
     EXPECT_EQ(h.nowPlaying->updates.back().album, "Album B");

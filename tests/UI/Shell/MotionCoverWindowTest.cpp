@@ -267,11 +267,15 @@ struct MotionStage : MainWindowStage {
         Difference difference;
     };
     // A picture that differs once may be a change that landed between the two grabs (a cover
-    // finished on a worker of a loaded machine); a window drawn over a layer differs every time.
-    // So a comparison that differs is taken once more, and that one counts.
+    // finished on a worker of a loaded machine, the backdrop's fade after it); a window drawn over
+    // a layer differs every time. So a comparison that differs is taken again, up to three times
+    // in all, and the last one counts.
     Comparison compare(const QString& name) {
-        const Comparison first = compareOnce(name);
-        return first.settled && same(first.difference) ? first : compareOnce(name);
+        Comparison c = compareOnce(name);
+        for (int again = 0; again < 2 && !(c.settled && same(c.difference)); ++again) {
+            c = compareOnce(name);
+        }
+        return c;
     }
     Comparison compareOnce(const QString& name) {
         Comparison c;
