@@ -822,10 +822,18 @@ TEST_F(VideoSurface, ALayerOverThePictureDrawnStraightShowsThePictureWithoutABla
     std::unique_ptr<QQuickItem> cover = yellowRectangle(qml, window_, QRectF(280, 150, 80, 60));
     ASSERT_NE(cover, nullptr);
     ASSERT_TRUE(waitFor([&] { return surface_->glLayer().frames()->lastPath() == Path::drawn; }, 10000));
-    QTest::qWait(100);
-    surface_->update();
-    QTest::qWait(100);
-    const QImage image = screenPixels(window_);
+    // The screen once it shows the layer: a loaded X server may show a frame a while after it
+    // was drawn.
+    QImage image;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            surface_->update();
+            QTest::qWait(100);
+            image = screenPixels(window_);
+            return qRed(image.pixel(320, 180)) > 200 && qGreen(image.pixel(320, 180)) > 200;
+        },
+        10000))
+        << "the layer never showed on the screen";
     keepPixels(image, "video-layer-over-direct.png");
     EXPECT_TRUE(isRed(image.pixel(320, 40))) << std::hex << image.pixel(320, 40);
     EXPECT_TRUE(isBlue(image.pixel(320, 320))) << std::hex << image.pixel(320, 320);

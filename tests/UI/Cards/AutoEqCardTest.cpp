@@ -291,7 +291,9 @@ TEST_F(AutoEqCard, TheBackButtonClearsTheQueryAndTheRecentListChoosesAgain) {
     ASSERT_FALSE(s.focusIsIn(search));
     CardsStage::movePointer(QPoint(5, 5));
     int frames = 0;
-    QObject::connect(s.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    // Cut before `frames` goes: the window still swaps frames as the stage closes it.
+    const QMetaObject::Connection counting =
+            QObject::connect(s.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
     auto restFrames = [&] {
         waitFor([&] { return false; }, 1500);
         const int settled = frames;
@@ -301,6 +303,7 @@ TEST_F(AutoEqCard, TheBackButtonClearsTheQueryAndTheRecentListChoosesAgain) {
     const int open = restFrames();
     s.player->cards()->closeCard();
     const int closed = restFrames();
+    QObject::disconnect(counting);
     std::printf("frames at rest over 2 s: card open %d, card closed %d\n", open, closed);
     RecordProperty("restFramesOpen", open);
     RecordProperty("restFramesClosed", closed);

@@ -369,7 +369,8 @@ TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
 
     // The loop card's fields see the range while it is drawn.
     std::optional<std::pair<double, double>> seen;
-    QObject::connect(s.player->loop(), &LoopControl::loopPreviewChanged, [&] {
+    QObject watching; // ends the watch with this scope: the controller outlives `seen`
+    QObject::connect(s.player->loop(), &LoopControl::loopPreviewChanged, &watching, [&] {
         if (s.player->loop()->loopPreview()) {
             seen = s.player->loop()->loopPreview();
         }
@@ -425,8 +426,10 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
 
     int swaps = 0;
     int positions = 0;
-    QObject::connect(s.window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
-    QObject::connect(s.player->transport(), &TransportControl::positionChanged, [&] { ++positions; });
+    // The counting ends with this scope: the window and the controller outlive the counters.
+    QObject counting;
+    QObject::connect(s.window, &QQuickWindow::frameSwapped, &counting, [&] { ++swaps; });
+    QObject::connect(s.player->transport(), &TransportControl::positionChanged, &counting, [&] { ++positions; });
     QSignalSpy texts(label, SIGNAL(textChanged(QString)));
     const int layoutsBefore = seekBar->layoutChanges();
     const double from = s.player->transport()->position();
