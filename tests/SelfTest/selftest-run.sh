@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The player in self-test mode, as a person or CI starts it:
 #   quarlplayer -selfTest YES -testMedia DIR -testOut OUT
-# under the suite's X server, with tools/shot-responder answering the screenshot requests.
+# under an X server of its own, with tools/shot-responder answering the screenshot requests.
 # Checks: each selector run ends with "selftest.done" and exit status 0, every log line starts
 # with "[HH:mm:ss.SSS] ", the screenshot sets' pictures exist and show the player's window (with
 # its menu for the menu shots), never the whole screen, whether or not the responder is told the
@@ -24,6 +24,14 @@ cleanup() {
 }
 trap cleanup EXIT
 failures=0
+# An X server of its own: the suite's is shared with tests that click, type and raise their own
+# windows, and a popped-up menu of this run closes when another window takes the focus.
+if command -v Xvfb >/dev/null; then
+    coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>/dev/null; }
+    pids+=("$XVFB_PID")
+    read -r display_num <&"${XVFB[0]}" || { echo "FAIL: Xvfb did not start"; exit 1; }
+    export DISPLAY=":$display_num"
+fi
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A home of its own, with documents the run must leave as they are.
