@@ -17,8 +17,13 @@ done
 
 work=$(mktemp -d)
 pids=()
+# Ends what this script started and still runs. A process that ended long ago may have left its
+# number to another program's process (numbers are reused), so only this shell's children are ended.
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    local pid
+    for pid in "${pids[@]}"; do
+        [[ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" == "$$" ]] && kill "$pid" 2>/dev/null
+    done
     wait 2>/dev/null
     rm -rf "$work"
 }
