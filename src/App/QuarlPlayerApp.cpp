@@ -16,6 +16,7 @@
 #include "App/Update/UpdateSetup.h"
 #include "App/Update/UpdateWindow.h"
 #include "App/Windows/AboutWindow.h"
+#include "App/Windows/SettingsWindow.h"
 #include "Update/UpdateModel.h"
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Media/CoverProduction.h"
@@ -188,9 +189,10 @@ int QuarlPlayerApp::run(int argc, char** argv) {
         aboutWindow.setOwner(main);
         updateWindow.setOwner(main);
     }
-    // Settings window: it reads and changes the same controller.
-    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml")));
+    // Settings window: it reads and changes the same controller; made when it is first asked for.
+    SettingsWindow::setMaker([&engine] { engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml"))); });
     const int status = app.exec();
+    SettingsWindow::setMaker({});
     TerminationSignals::logStep("event loop ended");
     delegate.applicationWillTerminate();
     // Work on the pool that has not started (detail reads and cover renders for a long queue) is

@@ -49,15 +49,10 @@ using namespace quarl::testing;
 
 namespace {
 
-#define NEEDS_DISPLAY()                                                                                      \
-    if (!ShellDisplay::available()) {                                                                        \
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";                     \
-    }
-
 } // namespace
 
 TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(3);
@@ -73,7 +68,7 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     choose(menu, QStringLiteral("迷你窗"));
     ASSERT_TRUE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.5);
-    waitUntil([&] { return sizeOf(w.window) == QSize(452, 156); });
+    waitFor([&] { return sizeOf(w.window) == QSize(452, 156); });
     waitUntilPlaced(w.window);
 
     // Anywhere in the mini player: the same menu, led by the way back.
@@ -85,11 +80,11 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     choose(menu, QStringLiteral("退出迷你窗"));
     EXPECT_FALSE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.5);
-    waitUntil([&] { return sizeOf(w.window) == normal; });
+    waitFor([&] { return sizeOf(w.window) == normal; });
 }
 
 TEST(MenuPopup, ShortcutsEntryShowsTheShortcutsPanel) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(2);
@@ -100,12 +95,12 @@ TEST(MenuPopup, ShortcutsEntryShowsTheShortcutsPanel) {
 }
 
 TEST(MenuPopup, RightClickOnACardOpensThatCardsMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(3);
     QQuickItem* card = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
         card = w.item("card0");
         return card && card->isVisible() && card->width() > 0;
     });
@@ -120,12 +115,12 @@ TEST(MenuPopup, RightClickOnACardOpensThatCardsMenu) {
 }
 
 TEST(MenuPopup, RightClickOnEmptyCarouselSpaceOpensTheBlankMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
     QQuickItem* carousel = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
         carousel = w.item("carouselMenuCatcher");
         return carousel && carousel->isVisible() && carousel->width() > 0;
     });
@@ -139,14 +134,14 @@ TEST(MenuPopup, RightClickOnEmptyCarouselSpaceOpensTheBlankMenu) {
 }
 
 TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
     w.player->audio()->toggleSpeedPitchPanel();
     ASSERT_EQ(w.player->cards()->visibleCardName(), QStringLiteral("speedPitch"));
     QQuickItem* slot = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
         slot = w.item("speedPitchCardSlot");
         return slot && slot->isVisible() && slot->opacity() == 1 && slot->width() > 0;
     });
@@ -160,7 +155,7 @@ TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
 }
 
 TEST(MenuPopup, RightClickOnThePlayBarBackgroundOpensItsMenuAndPausePauses) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(3);
@@ -178,7 +173,7 @@ TEST(MenuPopup, RightClickOnThePlayBarBackgroundOpensItsMenuAndPausePauses) {
 }
 
 TEST(MenuPopup, RightClickOnTheSeekBarOpensItsMenuAndSkipsFifteenSeconds) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(2);
@@ -204,7 +199,7 @@ TEST(MenuPopup, RightClickOnTheSeekBarOpensItsMenuAndSkipsFifteenSeconds) {
 }
 
 TEST(MenuPopup, RightClickOnTheVolumeControlOpensItsMenuAndMutes) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
@@ -225,7 +220,7 @@ TEST(MenuPopup, RightClickOnTheVolumeControlOpensItsMenuAndMutes) {
 }
 
 TEST(MenuPopup, RightClickOnTheLyricsButtonOpensTheLyricsMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
@@ -240,7 +235,7 @@ TEST(MenuPopup, RightClickOnTheLyricsButtonOpensTheLyricsMenu) {
 }
 
 TEST(MenuPopup, RightClickOnTheCaptionsButtonOpensTheTrackMenuOfTheCatalogue) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     const Url clip = w.h.file("clip.mkv");
@@ -505,7 +500,7 @@ std::map<std::string, KeyEffect> effects() {
 } // namespace
 
 TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     auto known = effects();
@@ -557,7 +552,7 @@ TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
 }
 
 TEST(ShortcutKeys, ThePanelShowsTheTablesLines) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.press(ActionTable::keyText("shortcutsHelp"));
@@ -579,7 +574,7 @@ TEST(ShortcutKeys, ThePanelShowsTheTablesLines) {
 }
 
 TEST(ShortcutKeys, TypingInAFieldKeepsSingleKeysAndEditingChords) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     // A text field of the window's own, focused.
@@ -606,7 +601,7 @@ TEST(ShortcutKeys, TypingInAFieldKeepsSingleKeysAndEditingChords) {
 }
 
 TEST(MenuBarWindow, TitlesOpenTheirMenusByClickAndByAlt) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     QQuickItem* title = w.item("menuTitle3");
@@ -633,7 +628,7 @@ TEST(MenuBarWindow, TitlesOpenTheirMenusByClickAndByAlt) {
 }
 
 TEST(MenuBarWindow, RightClickOnAPlayingVideoOpensItsMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     MenuBarHost::attachVideoMenu(*w.surface, *w.player);
@@ -660,7 +655,7 @@ QMenu* openTitle(KeyWindow& w, int index) {
 }
 
 TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     QMenu* menu = openTitle(w, 3);
@@ -705,7 +700,7 @@ TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
 // refresher rebuild the nodes, twice, and the menu's paints stay where they were; a pause then
 // changes an entry and draws it once more.
 TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     MenuBarHost* host = w.window->findChild<MenuBarHost*>();
@@ -741,7 +736,7 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     for (int round = 1; round <= 2; ++round) {
         const int tick = refresher.tick();
         w.player->transport()->setVolume(40 + round, false);
-        waitUntil([&] { return refresher.tick() > tick; });
+        waitFor([&] { return refresher.tick() > tick; });
         QTest::qWait(100);
         EXPECT_EQ(host->refreshes(), quietRefreshes) << "round " << round << ": the refresh changed an entry";
         EXPECT_EQ(w.paints.paints(menu), quietPaints) << "round " << round << ": the menu was drawn again";
@@ -749,14 +744,14 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     // What the menu shows changes: the refreshed entry is drawn.
     const int tick = refresher.tick();
     w.h.send(flagProperty("pause", true));
-    waitUntil([&] { return refresher.tick() > tick; });
-    waitUntil([&] { return w.paints.paints(menu) > quietPaints; });
+    waitFor([&] { return refresher.tick() > tick; });
+    waitFor([&] { return w.paints.paints(menu) > quietPaints; });
     EXPECT_EQ(host->refreshes(), quietRefreshes + 1);
     EXPECT_EQ(QMenuBuilder::titleOf(*menu->actions()[0]), QStringLiteral("播放"));
 }
 
 TEST(MenuBarWindow, TheTitlesReadOnTheLightTheme) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.player->theme()->chooseTheme(QStringLiteral("white"));
@@ -795,7 +790,7 @@ TEST(MenuBarWindow, TheTitlesReadOnTheLightTheme) {
 // The menu bar's "添加歌曲…" runs a modal panel inside the menu's own event handler: the menu must
 // live through the panel's loop, and the chosen song is added once the panel answers.
 TEST(MenuBarWindow, AnEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerReturns) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     QPointer<QMenu> menu = openTitle(w, 1);
@@ -820,7 +815,7 @@ TEST(MenuBarWindow, AnEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerRetur
 // while the player runs: the shortcuts panel (open while the step changes), the 播放 menu and the
 // seek bar's menu say the step, their items step by it, and so does the arrow key beside them.
 TEST(MenuBarWindow, EveryLabelOfTheSeekStepNamesTheSetting) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w([](Harness& h) { h.prefs.setNumber("seekStepSeconds", 5); });
     ASSERT_TRUE(w.window && w.exposed);
     ASSERT_EQ(w.player->settings()->seekStepSeconds(), 5);

@@ -733,10 +733,18 @@ void keepPixels(const QImage& image, const char* name) {
     }
 }
 
-std::unique_ptr<QQuickItem> yellowRectangle(QQmlEngine& qml) {
+// A yellow rectangle laid in front of everything in `window` at `place`; null when QML failed.
+std::unique_ptr<QQuickItem> yellowRectangle(QQmlEngine& qml, QQuickWindow* window, const QRectF& place) {
     QQmlComponent component(&qml);
     component.setData("import QtQuick\nRectangle { color: \"yellow\" }", QUrl());
-    return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem*>(component.create()));
+    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
+    if (item) {
+        item->setParentItem(window->contentItem());
+        item->setZ(1);
+        item->setPosition(place.topLeft());
+        item->setSize(place.size());
+    }
+    return item;
 }
 
 } // namespace
@@ -769,12 +777,8 @@ TEST_F(VideoSurface, ThePictureDrawnStraightIntoTheWindowEqualsTheOneDrawnFromTh
     const QImage direct = shownBy(Path::direct);
     // A 4 × 4 rectangle in front of the picture's corner: the picture comes from the layer's texture.
     QQmlEngine qml;
-    std::unique_ptr<QQuickItem> cover = yellowRectangle(qml);
+    std::unique_ptr<QQuickItem> cover = yellowRectangle(qml, window_, QRectF(0, 0, 4, 4));
     ASSERT_NE(cover, nullptr);
-    cover->setParentItem(window_->contentItem());
-    cover->setZ(1);
-    cover->setPosition(QPointF(0, 0));
-    cover->setSize(QSizeF(4, 4));
     const QImage drawn = shownBy(Path::drawn);
     ASSERT_FALSE(direct.isNull());
     ASSERT_FALSE(drawn.isNull());
@@ -808,12 +812,8 @@ TEST_F(VideoSurface, ALayerOverThePictureDrawnStraightShowsThePictureWithoutABla
     ASSERT_TRUE(waitFor([&] { return engine_->getFlag("pause").value_or(false); }, 5000));
     const size_t before = log.size();
     QQmlEngine qml;
-    std::unique_ptr<QQuickItem> cover = yellowRectangle(qml);
+    std::unique_ptr<QQuickItem> cover = yellowRectangle(qml, window_, QRectF(280, 150, 80, 60));
     ASSERT_NE(cover, nullptr);
-    cover->setParentItem(window_->contentItem());
-    cover->setZ(1);
-    cover->setPosition(QPointF(280, 150));
-    cover->setSize(QSizeF(80, 60));
     ASSERT_TRUE(waitFor([&] { return surface_->glLayer().frames()->lastPath() == Path::drawn; }, 10000));
     QTest::qWait(100);
     surface_->update();

@@ -59,7 +59,7 @@ public:
     // Opens and plays the generated file; true once its duration is known.
     bool play() {
         openAndWait(*player, {Url::fromFilePath(song_.toStdString())}, true);
-        return waitUntil(
+        return waitFor(
             [&] { return player->transport()->hasMedia() && player->transport()->durationSeconds() > 199; });
     }
 
@@ -78,7 +78,7 @@ public:
     // Clicks a field, waits for its keyboard focus, replaces its text by `text` and presses Return.
     bool typeInto(QQuickItem* field, const QString& text) {
         click(screenPoint(field));
-        if (!waitUntil([&] { return focusIsIn(field); })) {
+        if (!waitFor([&] { return focusIsIn(field); })) {
             return false;
         }
         key(QStringLiteral("ctrl+a"));
@@ -96,7 +96,7 @@ public:
         const QPoint at = screenPoint(field);
         for (int attempt = 0; attempt < 3; ++attempt) {
             movePointer(at + QPoint(attempt, 0));
-            if (waitUntil([&] { return property(field, hoverProperty).toBool(); }, 3000)) {
+            if (waitFor([&] { return property(field, hoverProperty).toBool(); }, 3000)) {
                 return true;
             }
         }

@@ -4,6 +4,7 @@
 // wheel notches, clicks, a double click (the playing title read back with playerctl) and a drag
 // past its 3-point threshold once more as real pointer input from the X server (xdotool).
 #include "Support/MenuServicesFixture.h"
+#include "Support/SkipGuards.h"
 #include "UI/Support/DrawnContrast.h"
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
@@ -185,9 +186,7 @@ protected:
     }
 
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
-        }
+        SKIP_WITHOUT_PROGRAMS("xdotool");
         CarouselView::SetUp();
         if (HasFatalFailure()) {
             return;
@@ -477,9 +476,7 @@ namespace {
 class CardBackLyrics : public CarouselRealInput {
 protected:
     void makeFiles() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
-            GTEST_SKIP() << "needs ffmpeg (tools/deps.sh installs it)";
-        }
+        SKIP_WITHOUT_PROGRAMS("ffmpeg");
         const QString song = QString::fromStdString(h.path("sung.flac").string());
         ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
                                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
@@ -741,9 +738,7 @@ namespace {
 class CarouselTaggedSong : public CarouselView {
 protected:
     void makeFiles() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
-            GTEST_SKIP() << "needs ffmpeg (tools/deps.sh installs it)";
-        }
+        SKIP_WITHOUT_PROGRAMS("ffmpeg");
         const QString song = QString::fromStdString(h.path("tagged.mp3").string());
         ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
                                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),

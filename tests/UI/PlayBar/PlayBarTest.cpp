@@ -2,6 +2,7 @@
 // playback runs in real time without a sound card), driven with real pointer input (xdotool) on
 // the program's private X server. What the bar did is read back from the controller and from mpv.
 #include "Support/MenuServicesFixture.h"
+#include "Support/SkipGuards.h"
 #include "UI/Support/ItemTree.h"
 #include "UI/Support/ViewChecks.h"
 #include "Support/FakeDisplayAwake.h"
@@ -185,11 +186,6 @@ void pointerAway() {
     move(QPoint(1200, 650));
 }
 
-bool needsTools() {
-    return QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
-           QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
-}
-
 } // namespace
 
 namespace {
@@ -208,9 +204,7 @@ double glyphOffset(QQuickItem* button) {
 } // namespace
 
 TEST(PlayBar, PlaysPausesAndSkipsARealFile) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     openAndWait(*s.player, {mediaFile("first.flac"), mediaFile("second.flac")}, false);
@@ -240,9 +234,7 @@ TEST(PlayBar, PlaysPausesAndSkipsARealFile) {
 }
 
 TEST(PlayBar, ThePlayButtonWithNothingQueuedAsksForSongs) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     ASSERT_EQ(s.player->queueCount(), 0);
@@ -258,9 +250,7 @@ TEST(PlayBar, ThePlayButtonWithNothingQueuedAsksForSongs) {
 // The bar's buttons name the keys of their commands as the key monitor serves them, and the shuffle
 // chip shows the shuffle command's state and switches it off.
 TEST(PlayBar, TheButtonsNameTheirCommandsKeysAndTheShuffleChipFollowsItsCommand) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
@@ -281,9 +271,7 @@ TEST(PlayBar, TheButtonsNameTheirCommandsKeysAndTheShuffleChipFollowsItsCommand)
 }
 
 TEST(PlayBar, AHoldOnNextScansWithARisingRateAndTheReleaseDoesNotSkip) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
@@ -308,9 +296,7 @@ TEST(PlayBar, AHoldOnNextScansWithARisingRateAndTheReleaseDoesNotSkip) {
 }
 
 TEST(PlayBar, AHeldScanButtonThatDisappearsEndsItsScanAndStartsNone) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
@@ -341,9 +327,7 @@ TEST(PlayBar, AHeldScanButtonThatDisappearsEndsItsScanAndStartsNone) {
 }
 
 TEST(PlayBar, AClickAtThreeQuartersOfTheSeekBarSeeksTheEngineOnceTo150) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
@@ -373,9 +357,7 @@ TEST(PlayBar, AClickAtThreeQuartersOfTheSeekBarSeeksTheEngineOnceTo150) {
 }
 
 TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
@@ -423,9 +405,7 @@ TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
 }
 
 TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     pointerAway();
@@ -481,9 +461,7 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
 // The pill's rounded fill is drawn in the capsule's own pass, over the capsule's rectangle of
 // the pill: black at 0.13 over the frost, at 0.2 under the pointer, and no fill of its own.
 TEST(PlayBar, ThePillIsTheCapsulesWellDarkerUnderThePointer) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     pointerAway();
@@ -528,9 +506,7 @@ TEST(PlayBar, ThePillIsTheCapsulesWellDarkerUnderThePointer) {
 }
 
 TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     // Sections as the chorus detector reports them: a chorus and a repeated passage.
     AnalysisServices analysis;
     analysis.detectSections = [](const std::string&, std::optional<double>, const CancelToken*) {
@@ -693,9 +669,7 @@ TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
 }
 
 TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     const QString clip = media().filePath(QStringLiteral("clip.mp4"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
@@ -749,9 +723,7 @@ QQuickItem* menuRow(QQuickItem* under, const QString& text) {
 } // namespace
 
 TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     // A clip with two titled audio tracks and one subtitle track; the subtitle source is named
     // unlike the clip, so mpv does not load it again as an external track. Every stream runs the
     // whole five minutes (no "-shortest": the one-cue subtitle stream would cut the others to a
@@ -882,9 +854,7 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
 }
 
 TEST(PlayBar, ThePillShowsTheCurrentCoverAndThePlaceholderWithoutOne) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     pointerAway();
@@ -947,9 +917,7 @@ QQuickItem* lyricsLine(QQuickItem* under, const QString& text) {
 } // namespace
 
 TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClick) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     // A tone with synced lyrics in an LRC file beside it.
     const QString song = media().filePath(QStringLiteral("sung.flac"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),

@@ -9,6 +9,7 @@
 #include "Support/MenuServicesFixture.h"
 #include "Menus/QMenuBuilder.h"
 #include "Menus/MenuCatalog.h"
+#include "Support/SkipGuards.h"
 #include "UI/Support/ItemAim.h"
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
@@ -73,9 +74,7 @@ protected:
     QString busName;
 
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
-        }
+        SKIP_WITHOUT_PROGRAMS("xdotool");
         // The controller publishes what plays on the session bus, where playerctl reads it.
         if (QDBusConnection::sessionBus().isConnected() &&
             !QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty()) {

@@ -184,7 +184,7 @@ struct MotionStage : MainWindowStage {
 
     bool activate() {
         ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window->winId())});
-        return waitUntil([&] { return QGuiApplication::focusWindow() == window; });
+        return waitFor([&] { return QGuiApplication::focusWindow() == window; });
     }
 
     // The controller's frames (the carousel's glide, the viewer's and the mini window's motions)
@@ -214,10 +214,10 @@ struct MotionStage : MainWindowStage {
         // A change made just now is drawn first: the frame asked for here comes after it.
         const long long before = mainSwaps;
         window->update();
-        if (!waitUntil([&] { return mainSwaps > before; })) {
+        if (!waitFor([&] { return mainSwaps > before; })) {
             return false;
         }
-        return waitUntil([&] {
+        return waitFor([&] {
             for (MotionWindow* motion : motionsOf(window)) {
                 QQuickWindow* child = motion->childWindow();
                 if (child != nullptr && !hooked.contains(child)) {
@@ -284,7 +284,7 @@ struct MotionStage : MainWindowStage {
         QImage alone = seen;
         if (childExisted) {
             gate->setWindowsAllowed(false);
-            c.settled = c.settled && waitUntil([&] { return !childExists(); }) && quiet();
+            c.settled = c.settled && waitFor([&] { return !childExists(); }) && quiet();
             alone = screen();
             gate->setWindowsAllowed(true);
         }
@@ -317,7 +317,7 @@ struct MotionStage : MainWindowStage {
         });
         poll.start();
         open();
-        if (!waitUntil([&] { return done; })) {
+        if (!waitFor([&] { return done; })) {
             ADD_FAILURE() << name.toStdString() << " never opened";
         }
         return c;
@@ -365,7 +365,7 @@ std::function<MotionStage::Comparison(MotionStage&)> hud(const char* name, const
 
 void hudGone(MotionStage& s) {
     s.h.clock.advance(1.5);
-    waitUntil([&] { return s.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
+    waitFor([&] { return s.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
                            s.window->findChild<QObject*>(QStringLiteral("hudLeaving")) == nullptr; });
 }
 
@@ -435,7 +435,7 @@ const MotionState motionStates[] = {
     {"HUD 已拷贝曲目信息 (Ctrl+Shift+C)",
      [](MotionStage& s) {
          key("ctrl+shift+c");
-         waitUntil([&] { return s.player->hud()->text() == QStringLiteral("已拷贝曲目信息"); });
+         waitFor([&] { return s.player->hud()->text() == QStringLiteral("已拷贝曲目信息"); });
          return settleAndCompare(s, "hud-copied");
      },
      hudGone},
@@ -451,7 +451,7 @@ const MotionState motionStates[] = {
     {"the shortcuts panel (Ctrl+/)",
      [](MotionStage& s) {
          key("ctrl+slash");
-         waitUntil([&] { return s.player->window()->showShortcuts(); });
+         waitFor([&] { return s.player->window()->showShortcuts(); });
          return settleAndCompare(s, "shortcuts");
      },
      [](MotionStage&) { key("Escape"); }},
@@ -515,7 +515,7 @@ const MotionState motionStates[] = {
          if (!s.player->lyricsControl()->lyricsEnabled()) {
              s.player->lyricsControl()->toggleLyrics();
          }
-         waitUntil([&] { return s.player->lyricsControl()->showsLyricsStrip() && s.player->lyricsControl()->hasLyrics(); });
+         waitFor([&] { return s.player->lyricsControl()->showsLyricsStrip() && s.player->lyricsControl()->hasLyrics(); });
          return settleAndCompare(s, "lyrics-strip");
      },
      nullptr},
@@ -533,7 +533,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          s.player->window()->togglePinnedMini();
          s.glide();
-         waitUntil([&] { return serverGeometry(s.window).height() < 300; });
+         waitFor([&] { return serverGeometry(s.window).height() < 300; });
          const MotionStage::Comparison c = settleAndCompare(s, "mini");
          hudGone(s); // "迷你窗（置顶）"
          return c;
@@ -541,7 +541,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          s.player->window()->togglePinnedMini();
          s.glide();
-         waitUntil([&] { return serverGeometry(s.window).height() > 500; });
+         waitFor([&] { return serverGeometry(s.window).height() > 500; });
          hudGone(s); // "退出迷你窗"
      }},
     {"back from the mini window", [](MotionStage& s) { return settleAndCompare(s, "after-mini"); }, nullptr},
@@ -555,7 +555,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          xdotool({QStringLiteral("windowsize"), QString::number(s.window->winId()), QStringLiteral("1300"),
                   QStringLiteral("700")});
-         waitUntil([&] { return serverGeometry(s.window).width() == 1300; });
+         waitFor([&] { return serverGeometry(s.window).width() == 1300; });
          return settleAndCompare(s, "resize");
      },
      nullptr},
@@ -564,9 +564,7 @@ const MotionState motionStates[] = {
 } // namespace
 
 TEST(MotionCoverWindow, TheScreenShowsWhatTheMainWindowAloneDrawsInEveryState) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MotionStage s;
     ASSERT_NE(s.window, nullptr);
     ASSERT_TRUE(s.exposed && s.focused);
@@ -575,7 +573,7 @@ TEST(MotionCoverWindow, TheScreenShowsWhatTheMainWindowAloneDrawsInEveryState) {
     hudGone(s); // "已添加 2 项"
 
     // With nothing open the motion window draws the breath over the card, and nothing shows it.
-    ASSERT_TRUE(waitUntil([&] { return s.childShown(); })) << "the motion window never showed over the playing card";
+    ASSERT_TRUE(waitFor([&] { return s.childShown(); })) << "the motion window never showed over the playing card";
     const MotionStage::Comparison rest = s.compare(QStringLiteral("rest"));
     EXPECT_TRUE(rest.childWasShown) << "the motion window was not shown with nothing open";
     expectSame(rest, "nothing open");
@@ -591,5 +589,5 @@ TEST(MotionCoverWindow, TheScreenShowsWhatTheMainWindowAloneDrawsInEveryState) {
         s.restPointer();
     }
     // Once all is closed again the motion window comes back.
-    EXPECT_TRUE(waitUntil([&] { return s.childShown(); })) << "the motion window never came back";
+    EXPECT_TRUE(waitFor([&] { return s.childShown(); })) << "the motion window never came back";
 }

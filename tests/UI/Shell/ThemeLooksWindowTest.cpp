@@ -30,7 +30,7 @@ struct LooksWindow : MainWindowStage {
         if (window) {
             (new KeyMonitor(*player, quarl::testing::shortcuts(*player), player))->install();
             xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-            active = waitUntil([&] { return window->isActive(); });
+            active = waitFor([&] { return window->isActive(); });
         }
     }
     bool active = false;
@@ -41,9 +41,7 @@ struct LooksWindow : MainWindowStage {
 } // namespace
 
 TEST(ThemeLooksWindow, EveryThemeNameShowsWholeInThePicker) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     LooksWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed && w.active);
@@ -74,9 +72,7 @@ TEST(ThemeLooksWindow, EveryThemeNameShowsWholeInThePicker) {
 }
 
 TEST(ThemeLooksWindow, InBlackTheChromePillsKeepAnOutline) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     LooksWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed && w.active);
@@ -114,7 +110,7 @@ TEST(ThemeLooksWindow, InBlackTheChromePillsKeepAnOutline) {
         ASSERT_NE(waitShown(w.window->contentItem(), QString::fromLatin1(pill)), nullptr) << pill;
     }
     QImage shot;
-    waitUntil([&] {
+    waitFor([&] {
         shot = w.screen();
         return std::all_of(std::begin(pills), std::end(pills), [&](const char* p) { return read(shot, p).outlined(); });
     }, 15000);

@@ -20,12 +20,6 @@
 
 namespace quarl::testing {
 
-// Runs the event loop until `done` holds; false only when it never does (a failure guard far
-// beyond any normal wait, not a time budget).
-template <typename Done> bool waitUntil(Done done, int guardMs = 30000) {
-    return waitFor(std::move(done), guardMs);
-}
-
 // Writes a sine file with ffmpeg; true when it was made.
 inline bool makeTone(const std::filesystem::path& path, double hz, int seconds, int rate) {
     return QProcess::execute(QStringLiteral("ffmpeg"),

@@ -60,7 +60,7 @@ TEST(AboutWindow, TheApplicationMenuShowsItsNameAndVersionAndEscapeClosesIt) {
         keys->install();
 
         fireApp(*player.controller, "关于丹霓");
-        ASSERT_TRUE(waitUntil([&] { return about.isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return about.isVisible(); }));
         QQuickWindow* window = about.window();
         EXPECT_EQ(window->title(), QStringLiteral("关于丹霓"));
         EXPECT_EQ(textOf(window, "aboutName"), QStringLiteral("丹霓"));
@@ -69,13 +69,13 @@ TEST(AboutWindow, TheApplicationMenuShowsItsNameAndVersionAndEscapeClosesIt) {
 
         // The key goes to the about window, which the key monitor closes; the player's own Escape
         // (leaving a state of the main window) is not run.
-        ASSERT_TRUE(waitUntil([&] { return window->isActive(); }));
+        ASSERT_TRUE(waitFor([&] { return window->isActive(); }));
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-        ASSERT_TRUE(waitUntil([&] { return !about.isVisible(); })) << "Escape left the about window open";
+        ASSERT_TRUE(waitFor([&] { return !about.isVisible(); })) << "Escape left the about window open";
 
         // Asked again: the same window comes back.
         fireApp(*player.controller, "关于丹霓");
-        ASSERT_TRUE(waitUntil([&] { return about.isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return about.isVisible(); }));
         EXPECT_EQ(about.window(), window);
         window->close();
     }

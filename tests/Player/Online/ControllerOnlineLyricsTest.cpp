@@ -1,6 +1,7 @@
 // Tests of the controller's lyrics side against a loopback server standing in for LRCLIB: when a
 // lookup starts, what an answer shows, what is remembered, and the log lines.
-#include "Online/CoverServer.h"
+#include "Support/LoopbackHttp.h"
+#include "Support/WaitFor.h"
 
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
@@ -11,18 +12,15 @@
 
 #include <gtest/gtest.h>
 
+using quarl::testing::LoopbackHttp;
+
 namespace quarl {
 namespace {
 
 using testing::Harness;
-using Reply = CoverServer::Reply;
-using Request = CoverServer::Request;
-
-template <typename Done> void waitFor(Done done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
+using testing::waitFor;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 
 const QByteArray record = R"({"id":1,"trackName":"Blue Sky","artistName":"Nova","duration":1,)"
                           R"("instrumental":false,"syncedLyrics":"[00:00.10]first\n[00:00.30]second"})";
@@ -38,7 +36,7 @@ Url flac(Harness& h, const std::string& name, const std::string& title, const st
 
 struct Online {
     Harness h;
-    CoverServer server{[] { return 0.0; }};
+    LoopbackHttp server{[] { return 0.0; }};
     std::vector<std::string> log;
 
     Online() {
@@ -59,10 +57,10 @@ struct Online {
     }
     void open(PlayerController& c, const Url& url) {
         testing::openAndWait(c, {url}, true);
-        waitFor([&] { return c.current() && c.covers()->details(*c.current()); });
+        ASSERT_TRUE(waitFor([&] { return c.current() && c.covers()->details(*c.current()); }));
     }
     void settle(PlayerController& c) {
-        waitFor([&] { return !c.lyricsControl()->lyricsSearching(); });
+        ASSERT_TRUE(waitFor([&] { return !c.lyricsControl()->lyricsSearching(); }));
     }
 };
 
@@ -71,7 +69,7 @@ TEST(ControllerOnlineLyrics, FoundLyricsAreShownRememberedAndLogged) {
     auto& c = o.make();
     c.lyricsControl()->setLyricsEnabled(true, true);
     o.open(c, flac(o.h, "music/sky.flac", "Blue Sky", "Nova"));
-    waitFor([&] { return c.lyricsControl()->lyricsSource() == std::optional<std::string>("LRCLIB"); });
+    ASSERT_TRUE(waitFor([&] { return c.lyricsControl()->lyricsSource() == std::optional<std::string>("LRCLIB"); }));
     ASSERT_TRUE(c.lyrics());
     EXPECT_TRUE(c.lyrics()->isSynced);
     EXPECT_EQ(c.lyrics()->lines.size(), 2u);
@@ -168,13 +166,13 @@ TEST(ControllerOnlineLyrics, AnswerForAnItemNoLongerCurrentIsKeptButNotShown) {
     const Url sky = flac(o.h, "music/sky.flac", "Blue Sky", "Nova");
     const Url rain = flac(o.h, "music/rain.flac", "Rain", "Nova");
     testing::openAndWait(c, {sky, rain}, true);
-    waitFor([&] { return c.current() && c.covers()->details(*c.current()); });
+    ASSERT_TRUE(waitFor([&] { return c.current() && c.covers()->details(*c.current()); }));
     ASSERT_TRUE(c.lyricsControl()->lyricsSearching());
     const std::string skyPath = c.current()->id();
     // The user moves on before the answer arrives.
     c.transport()->next();
     ASSERT_NE(c.current()->id(), skyPath);
-    waitFor([&] { return c.lyricsControl()->onlineLyrics().count(skyPath) == 1; });
+    ASSERT_TRUE(waitFor([&] { return c.lyricsControl()->onlineLyrics().count(skyPath) == 1; }));
     EXPECT_NE(c.lyricsControl()->lyricsSource(), std::optional<std::string>("LRCLIB"));
     EXPECT_FALSE(c.lyrics() && c.lyrics()->isSynced);
     // Coming back shows them at once, without asking again.

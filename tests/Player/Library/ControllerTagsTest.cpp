@@ -3,6 +3,7 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 #include "Support/TempFolder.h"
+#include "Support/WaitFor.h"
 
 #include "Media/MetadataReader.h"
 #include "PlayerCore/Tags/CustomTagBook.h"
@@ -285,12 +286,6 @@ std::string pngBytes(QColor colour) {
     return bytes.toStdString();
 }
 
-template <typename Done> void pumpUntil(Done done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
-
 } // namespace
 
 TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHolds) {
@@ -301,8 +296,8 @@ TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHol
     openAndWait(c, {url}, false);
     c.library()->createPlaylist(std::nullopt);
     c.covers()->ensureDetails(c.queue().items().at(0));
-    pumpUntil(
-        [&] { return c.covers()->details(c.queue().items().at(0)) && c.covers()->store().peek(id); });
+    ASSERT_TRUE(waitFor(
+        [&] { return c.covers()->details(c.queue().items().at(0)) && c.covers()->store().peek(id); }));
     ASSERT_EQ(c.queue().items()[0].artist, "Someone");
     ASSERT_TRUE(c.covers()->store().peek(id)->isGenerated) << "no picture in the file yet";
     ASSERT_EQ(c.covers()->fileProperties().count(id), 1u);
@@ -320,11 +315,11 @@ TEST(ControllerTags, AfterASaveTheFileIsReadAgainAndEveryViewShowsWhatTheFileHol
     EXPECT_EQ(mutagenID3(url.path()), "TIT2=新标题\nAPIC=" + std::to_string(cover.size()) + "\n");
 
     // The old cache entry, properties and cover went at once; the new read brings them back.
-    pumpUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         const CoverArt* art = c.covers()->store().peek(id);
         return c.covers()->details(c.queue().items().at(0)) && art && !art->isGenerated &&
                c.covers()->fileProperties().count(id);
-    });
+    }));
     EXPECT_EQ(c.queue().items()[0].title, "新标题");
     EXPECT_FALSE(c.queue().items()[0].artist.has_value()) << "the removed artist does not come back";
     ASSERT_TRUE(c.covers()->item(id));
@@ -354,7 +349,7 @@ TEST(ControllerTags, TheMostCompleteRecordOfAnItemIsItsReadOne) {
     ASSERT_TRUE(c.covers()->item(id)) << "found in a user playlist";
     EXPECT_EQ(c.covers()->item(id)->title, "only-in-a-list");
     c.covers()->ensureDetails(MediaItem(url));
-    pumpUntil([&] { return c.covers()->details(MediaItem(url)) != nullptr; });
+    ASSERT_TRUE(waitFor([&] { return c.covers()->details(MediaItem(url)) != nullptr; }));
     EXPECT_EQ(c.covers()->item(id)->title, "Old") << "the tags read from the file";
     EXPECT_EQ(c.covers()->item(id)->artist, "Someone");
 }
@@ -388,7 +383,7 @@ TEST(ControllerTags, ALateReadOfTheOldFileDoesNotUndoTheSave) {
 
     saveAndWait(c, url, titled("新标题"));
     ASSERT_EQ(c.hud()->message()->text, "已写入文件（原文件已备份）");
-    pumpUntil([&] { return c.covers()->details(c.queue().items().at(0)) != nullptr; });
+    ASSERT_TRUE(waitFor([&] { return c.covers()->details(c.queue().items().at(0)) != nullptr; }));
     EXPECT_EQ(c.queue().items()[0].title, "新标题");
 
     // The old read lands now, after the reload.

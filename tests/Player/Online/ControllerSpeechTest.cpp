@@ -6,6 +6,7 @@
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
 #include "Support/SpeechStandIns.h"
+#include "Support/WaitFor.h"
 
 #include "Player/Online/SpeechControl.h"
 
@@ -32,12 +33,6 @@ namespace {
 
 std::string hudText(const PlayerController& c) {
     return c.hud()->text().toStdString();
-}
-
-template <typename Done> void waitFor(Done done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
 }
 
 // For conditions no event announces (a process appearing): the events so far, then a short nap.
@@ -92,7 +87,7 @@ struct Speech {
         return h.path("runtime") / "subtitles" / (Runtime::key(url.path()) + ".whisper.srt");
     }
     void finish(PlayerController& c) {
-        waitFor([&] { return !c.speechControl()->asrJob(); });
+        ASSERT_TRUE(waitFor([&] { return !c.speechControl()->asrJob(); }));
     }
     bool saw(const std::string& text) const { return std::find(huds.begin(), huds.end(), text) != huds.end(); }
 };
@@ -192,7 +187,7 @@ TEST(ControllerSpeech, EscapeCancelsARunningRecognizerAndANewStartIsAccepted) {
     auto& c = s.make();
     openAndWait(c, {s.audio("song.flac")}, true);
     c.speechControl()->generateSubtitles(WhisperLanguage::automatic);
-    waitFor([&] { return c.speechControl()->asrStatus() == "正在识别… 10%"; });
+    ASSERT_TRUE(waitFor([&] { return c.speechControl()->asrStatus() == "正在识别… 10%"; }));
     EXPECT_EQ(c.speechControl()->asrProgress(), std::optional<double>(0.10));
     // A second start is refused and leaves the job alone.
     const WhisperJob* running = c.speechControl()->asrJob();
@@ -238,7 +233,7 @@ TEST(ControllerSpeech, CancelDuringTheExtractionStopsTheRender) {
         return e;
     });
     c.speechControl()->generateSubtitles(WhisperLanguage::automatic);
-    waitFor([&] { return c.speechControl()->asrStatus() == "正在提取音轨…"; });
+    ASSERT_TRUE(waitFor([&] { return c.speechControl()->asrStatus() == "正在提取音轨…"; }));
     c.speechControl()->cancelRecognition();
     s.finish(c);
     EXPECT_TRUE(stopped->load());
@@ -282,7 +277,7 @@ TEST(ControllerSpeech, MovingOnKeepsTheResultForTheNextPlay) {
     const Url second = s.audio("second.flac");
     openAndWait(c, {first, second}, true);
     c.speechControl()->generateSubtitles(WhisperLanguage::automatic);
-    waitFor([&] { return c.speechControl()->asrStatus() == "正在识别… 10%"; });
+    ASSERT_TRUE(waitFor([&] { return c.speechControl()->asrStatus() == "正在识别… 10%"; }));
     c.transport()->play(1, std::nullopt);
     ASSERT_EQ(c.current()->url, second);
     s.huds.clear();

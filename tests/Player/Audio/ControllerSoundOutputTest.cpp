@@ -2,6 +2,7 @@
 // hears (the null sink's monitor, recorded) and what the position shows, around files that fail.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Support/WaitFor.h"
 
 #include "Engine/MPVEngine.h"
 #include "Player/Hud/HudControl.h"
@@ -26,19 +27,6 @@ using namespace quarl;
 using namespace quarl::testing;
 
 namespace {
-
-// Runs the event loop until `done` holds or the time runs out.
-template <typename Done> bool waitFor(Done done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 bool ffmpeg(const QStringList& args) {
     return QProcess::execute(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"),

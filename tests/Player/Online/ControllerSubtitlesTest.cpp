@@ -2,33 +2,31 @@
 // in for the subtitle service: saved and recognised subtitles attached on every load, the card's
 // query, search, messages and log lines, stale searches, and downloads saved under the item their
 // records were found for.
-#include "Online/SubtitleServer.h"
+#include "Online/SubtitleSettings.h"
 
 #include "Player/Online/LyricsControl.h"
 #include "Player/Queue/QueueModel.h"
 #include "PlayerCore/Lyrics/Lyrics.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include <gtest/gtest.h>
 
+using quarl::testing::LoopbackHttp;
+
 namespace quarl {
 namespace {
 
 using testing::Harness;
+using testing::waitFor;
 using testing::fileLoaded;
-using Reply = SubtitleServer::Reply;
-using Request = SubtitleServer::Request;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 namespace fs = std::filesystem;
-
-template <typename Done> void waitFor(Done done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
 
 const std::string srt = "1\n00:00:00,100 --> 00:00:00,900\n你好\n";
 
@@ -58,19 +56,19 @@ std::vector<std::pair<std::string, std::string>> subAdds(const testing::FakeEngi
 
 struct Online {
     Harness h;
-    SubtitleServer server;
+    LoopbackHttp server;
     std::vector<std::string> log;
     fs::path folder = h.path("runtime/subtitles");
 
     Online() {
         h.makeSubtitleService = [this](QObject* parent) {
-            return std::make_unique<SubtitleService>(server.serviceSettings(folder), h.onlineGate, parent);
+            return std::make_unique<SubtitleService>(subtitleSettings(server, folder), h.onlineGate, parent);
         };
         server.answer = [this](const Request& r) {
             if (r.target.startsWith("/dl/")) {
                 return Reply{200, QByteArray::fromStdString(srt)};
             }
-            return Reply{200, r.target.endsWith("-chi") ? records(server.base(), 12) : "[]"};
+            return Reply{200, r.target.endsWith("-chi") ? records(server.base().toUtf8(), 12) : "[]"};
         };
     }
     PlayerController& make() {
@@ -86,11 +84,11 @@ struct Online {
         return url;
     }
     void settle(PlayerController& c) {
-        waitFor([&] { return !c.subtitleControl()->searching(); });
+        ASSERT_TRUE(waitFor([&] { return !c.subtitleControl()->searching(); }));
     }
     void settleDownloads(PlayerController& c) {
-        waitFor([&] { return c.subtitleControl()->service().requestsInFlight() == 0 &&
-                             c.subtitleControl()->message().rfind("正在下载", 0) != 0; });
+        ASSERT_TRUE(waitFor([&] { return c.subtitleControl()->service().requestsInFlight() == 0 &&
+                             c.subtitleControl()->message().rfind("正在下载", 0) != 0; }));
     }
     void save(const std::string& name) {
         fs::create_directories(folder);
@@ -187,7 +185,7 @@ TEST(ControllerSubtitles, MessagesForNothingFoundFailuresAndOffline) {
     const Url url = h.file("movies/Film.mkv");
     testing::openAndWait(offline, {url}, true);
     offline.subtitleControl()->search();
-    waitFor([&] { return !offline.subtitleControl()->searching(); });
+    ASSERT_TRUE(waitFor([&] { return !offline.subtitleControl()->searching(); }));
     EXPECT_EQ(offline.subtitleControl()->message(), "现在没有联网，联网后再搜");
 }
 
@@ -202,19 +200,19 @@ TEST(ControllerSubtitles, AnAnswerOfAReplacedSearchIsIgnored) {
         if (r.target.endsWith("/query-old/sublanguageid-chi")) {
             return Reply{0, {}, true};
         }
-        return Reply{200, r.target.endsWith("-chi") ? records(this_server->base(), 2) : "[]"};
+        return Reply{200, r.target.endsWith("-chi") ? records(this_server->base().toUtf8(), 2) : "[]"};
     };
     s.setQuery("old");
     s.search();
-    waitFor([&] { return o.server.held() == 1; });
+    ASSERT_TRUE(waitFor([&] { return o.server.held() == 1; }));
     s.setQuery("new");
     s.search();
-    waitFor([&] { return !s.searching(); });
+    ASSERT_TRUE(waitFor([&] { return !s.searching(); }));
     EXPECT_EQ(s.results().size(), 2u);
     EXPECT_EQ(s.message(), "找到 2 条（按指纹匹配、下载量排序）");
     // The old search ends after the new one: nothing of it is taken.
-    o.server.release(Reply{200, records(o.server.base(), 7)});
-    waitFor([&] { return s.service().requestsInFlight() == 0; });
+    o.server.release(Reply{200, records(o.server.base().toUtf8(), 7)});
+    ASSERT_TRUE(waitFor([&] { return s.service().requestsInFlight() == 0; }));
     EXPECT_EQ(s.results().size(), 2u);
     EXPECT_EQ(s.message(), "找到 2 条（按指纹匹配、下载量排序）");
     EXPECT_EQ(o.log.size(), 1u);
@@ -278,14 +276,14 @@ TEST(ControllerSubtitles, ForASongTheCardOpensAndADownloadBecomesItsLyrics) {
             if (r.target.startsWith("/dl/")) {
                 return Reply{200, k.file};
             }
-            return Reply{200, r.target.endsWith("-chi") ? records(o.server.base(), 2) : "[]"};
+            return Reply{200, r.target.endsWith("-chi") ? records(o.server.base().toUtf8(), 2) : "[]"};
         };
         auto& c = o.make();
         // The song's own lyrics, beside it.
         o.h.file("music/The Film.lrc", "[00:00.00]sidecar lyrics");
         o.open(c, "music/The Film.mp3");
         ASSERT_FALSE(c.isVideo());
-        waitFor([&] { return c.lyricsControl()->hasLyrics(); });
+        ASSERT_TRUE(waitFor([&] { return c.lyricsControl()->hasLyrics(); }));
         const Lyrics shown = *c.lyricsControl()->lyrics();
         ASSERT_EQ(shown.lines, (std::vector<Lyrics::Line>{{0.0, "sidecar lyrics"}}));
         SubtitleControl& s = *c.subtitleControl();
@@ -340,7 +338,7 @@ TEST(ControllerSubtitles, AFailedDownloadIsNeverReportedAsLoaded) {
         if (r.target.startsWith("/dl/")) {
             return Reply{200, ""};
         }
-        return Reply{200, r.target.endsWith("-chi") ? records(this_server->base(), 1) : "[]"};
+        return Reply{200, r.target.endsWith("-chi") ? records(this_server->base().toUtf8(), 1) : "[]"};
     };
     s.search();
     o.settle(c);

@@ -3,7 +3,7 @@
 // window, keys, track changes, the full-size upgrade's checks, and the faults mended on the way
 // (an open from the mini window that re-checks, a close without a view that never leaves the
 // viewer open unseen, an online cover shown at the size the cover service sent it).
-#include "Online/CoverServer.h"
+#include "Support/LoopbackHttp.h"
 
 #include "Support/ControllerHarness.h"
 #include "Support/FakeViewerView.h"
@@ -21,6 +21,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using quarl::testing::LoopbackHttp;
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -280,10 +282,10 @@ TEST(ControllerViewer, AnOnlineCoverIsShownAtTheSizeTheServiceSent) {
     ASSERT_TRUE(picture.save(&buffer, "PNG"));
 
     Harness h;
-    CoverServer server{[&h] { return h.clock.now(); }};
+    LoopbackHttp server{[&h] { return h.clock.now(); }};
     NetGate gate{false};
     const std::string group = "0f3a6c4e-1b2d-4e5f-8a9b-0c1d2e3f4a5b";
-    server.answer = [&](const CoverServer::Request& r) -> CoverServer::Reply {
+    server.answer = [&](const LoopbackHttp::Request& r) -> LoopbackHttp::Reply {
         if (r.path == "/ws/2/release-group") {
             return {200, QByteArray::fromStdString(R"({"release-groups":[{"id":")" + group +
                                                    R"(","title":"Night Roads","primary-type":"Album",)"

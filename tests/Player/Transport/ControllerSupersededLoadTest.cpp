@@ -1,6 +1,7 @@
 // The controller over the real libmpv engine when a load is replaced before the engine has told
 // the player about it: what the old file still reports never reaches the new item.
-#include "Online/CoverServer.h"
+#include "Support/LoopbackHttp.h"
+#include "Support/WaitFor.h"
 
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
@@ -18,16 +19,12 @@
 #include <string>
 #include <vector>
 
+using quarl::testing::LoopbackHttp;
+
 using namespace quarl;
 using namespace quarl::testing;
 
 namespace {
-
-template <typename Done> void waitFor(Done done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
 
 // A quiet FLAC of `seconds` with a title and an artist.
 Url song(Harness& h, const std::string& name, double seconds, const std::string& title) {
@@ -42,7 +39,7 @@ Url song(Harness& h, const std::string& name, double seconds, const std::string&
 // answered "not found" by a loopback server.
 struct RealPlayer {
     Harness h;
-    CoverServer server{[] { return 0.0; }};
+    LoopbackHttp server{[] { return 0.0; }};
     MPVEngine* mpv = nullptr;
 
     PlayerController& make() {
@@ -53,7 +50,7 @@ struct RealPlayer {
             return std::make_unique<LyricsService>(settings, h.onlineGate, LyricsDiskCache(h.path("lyrics")),
                                                    parent);
         };
-        server.answer = [](const CoverServer::Request&) { return CoverServer::Reply{404, ""}; };
+        server.answer = [](const LoopbackHttp::Request&) { return LoopbackHttp::Reply{404, ""}; };
         h.makeEngine = [this](const std::string& af) {
             MPVEngine::Settings settings;
             settings.initialAudioFilter = af;
@@ -85,10 +82,10 @@ TEST(ControllerSupersededLoad, TheReplacedFilesReportsNeverReachTheNewItem) {
     // The first plays with its tags read and its lyrics looked up.
     int loads = 0;
     QObject::connect(c.transport(), &TransportControl::fileLoaded, [&] { ++loads; });
-    waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         return loads > 0 && c.transport()->duration() && c.current() && c.covers()->details(*c.current()) &&
                !c.lyricsControl()->lyricsSearching();
-    });
+    }));
     ASSERT_NEAR(*c.transport()->duration(), firstLength, 0.5);
 
     bool switched = false;
@@ -126,7 +123,7 @@ TEST(ControllerSupersededLoad, TheReplacedFilesReportsNeverReachTheNewItem) {
     started = true;
     c.transport()->play(0, firstLength - 8);
     // The second plays on for a moment, and its lyrics lookup has been answered.
-    waitFor([&] { return secondPlayed && !c.lyricsControl()->lyricsSearching(); });
+    ASSERT_TRUE(waitFor([&] { return secondPlayed && !c.lyricsControl()->lyricsSearching(); }));
 
     EXPECT_EQ(c.queue().currentIndex(), std::optional<int>(1));
     EXPECT_EQ(r.mpv->getString("path"), std::optional<std::string>(second.path()));
@@ -140,7 +137,7 @@ TEST(ControllerSupersededLoad, TheReplacedFilesReportsNeverReachTheNewItem) {
     }
     std::vector<std::string> asked;
     for (size_t i = askedBefore; i < r.server.requests().size(); ++i) {
-        const CoverServer::Request& request = r.server.requests()[i];
+        const LoopbackHttp::Request& request = r.server.requests()[i];
         if (request.path == "/api/get") {
             asked.push_back(request.query.queryItemValue("duration").toStdString());
         }

@@ -4,6 +4,7 @@
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
+#include "Support/WaitFor.h"
 
 #include "PlayerCore/Documents/SessionStore.h"
 
@@ -19,13 +20,7 @@ namespace quarl {
 namespace {
 
 using testing::Harness;
-
-// Lets the worker pool's results arrive until `done` holds (waits on events, not on time).
-template <typename Done> void waitFor(Done done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
+using testing::waitFor;
 
 Url song(Harness& h, const std::string& name, std::vector<std::string> tags) {
     const auto file = h.path(name);
@@ -48,7 +43,7 @@ TEST(ControllerDetails, TagsReachTheQueueAndNowPlaying) {
     testing::openAndWait(c, {url}, true);
     ASSERT_NE(c.current(), nullptr);
     const std::string path = c.current()->id();
-    waitFor([&] { return c.covers()->details(*c.current()) != nullptr; });
+    ASSERT_TRUE(waitFor([&] { return c.covers()->details(*c.current()) != nullptr; }));
 
     EXPECT_FALSE(c.covers()->isLoadingDetails(path));
     EXPECT_EQ(c.current()->title, "Tagged Title");
@@ -74,7 +69,7 @@ TEST(ControllerDetails, ASongReadBeforeKeepsItsTagsWhenAPlaylistFileQueuesItAgai
     const Url a = song(h, "music/a.mp3", {"title=Song A", "artist=Singer A", "album=Album A"});
     const Url b = song(h, "music/b.mp3", {"title=Song B", "artist=Singer B", "album=Album B"});
     testing::openAndWait(c, {a, b}, true);
-    waitFor([&] { return c.queue().items().size() == 2 && c.covers()->details(c.queue().items()[1]); });
+    ASSERT_TRUE(waitFor([&] { return c.queue().items().size() == 2 && c.covers()->details(c.queue().items()[1]); }));
     ASSERT_EQ(c.queue().items()[1].artist, "Singer B");
 
     // An M3U with relative entries and EXTINF lines of its own naming.
@@ -84,7 +79,7 @@ TEST(ControllerDetails, ASongReadBeforeKeepsItsTagsWhenAPlaylistFileQueuesItAgai
         out << "#EXTM3U\n#EXTINF:1,Someone Else - Other Name\nmusic/b.mp3\n#EXTINF:1,Another\nmusic/a.mp3\n";
     }
     testing::openAndWait(c, {Url::fromFilePath(list.string())}, true);
-    waitFor([&] { return c.queue().items().size() == 2 && c.queue().items()[0].id() == b.path(); });
+    ASSERT_TRUE(waitFor([&] { return c.queue().items().size() == 2 && c.queue().items()[0].id() == b.path(); }));
     QCoreApplication::processEvents(); // what the opening queued
     for (const MediaItem& item : c.queue().items()) {
         EXPECT_FALSE(c.covers()->isLoadingDetails(item.id())) << "read once, from the cache now";
@@ -123,7 +118,7 @@ TEST(ControllerDetails, AFilesOwnCoverIsStoredAndAFileWithoutOneGetsAGeneratedCo
     const MediaItem without = c.queue().items().at(1);
     c.covers()->ensureDetails(with);
     c.covers()->ensureDetails(without);
-    waitFor([&] { return c.covers()->art(with).has_value() && c.covers()->art(without).has_value(); });
+    ASSERT_TRUE(waitFor([&] { return c.covers()->art(with).has_value() && c.covers()->art(without).has_value(); }));
 
     EXPECT_EQ(c.covers()->fileCoverIDs().count(with.id()), 1u);
     EXPECT_EQ(c.covers()->fileCoverIDs().count(without.id()), 0u);
@@ -159,7 +154,7 @@ TEST(ControllerDetails, SongsCarryingOnePictureShareItsArt) {
         c.covers()->ensureDetails(item);
     }
     const auto held = [&](const MediaItem& item) { return c.covers()->store().peek(item.id()); };
-    waitFor([&] { return held(items[0]) && held(items[1]) && held(items[2]); });
+    ASSERT_TRUE(waitFor([&] { return held(items[0]) && held(items[1]) && held(items[2]); }));
 
     // The digest is the SHA-256 of the picture's bytes as the file carries them.
     const test::ChildResult sum = test::runChild({"sha256sum", h.path("one.png").string()});
@@ -178,7 +173,7 @@ TEST(ControllerDetails, SongsCarryingOnePictureShareItsArt) {
     ASSERT_EQ(c.queue().items().size(), 4u);
     const MediaItem last = c.queue().items().back();
     c.covers()->ensureDetails(last);
-    waitFor([&] { return held(last) != nullptr; });
+    ASSERT_TRUE(waitFor([&] { return held(last) != nullptr; }));
     EXPECT_EQ(held(last)->image.cacheKey(), held(items[0])->image.cacheKey());
     EXPECT_EQ(held(last)->frosted.cacheKey(), held(items[0])->frosted.cacheKey());
 }
@@ -193,13 +188,13 @@ TEST(ControllerDetails, OneReadPerPath) {
     c.covers()->ensureDetails(item);
     int applied = 0;
     QObject::connect(c.covers(), &CoverControl::detailsChanged, [&](const QString&) { ++applied; });
-    waitFor([&] { return c.covers()->details(item) != nullptr; });
+    ASSERT_TRUE(waitFor([&] { return c.covers()->details(item) != nullptr; }));
     c.covers()->ensureDetails(item); // already read: nothing starts
     EXPECT_FALSE(c.covers()->isLoadingDetails(item.id()));
     // A later, unrelated read proves that no second read of the first file was applied meanwhile.
     const Url other = song(h, "b.mp3", {"title=B"});
     testing::openAndWait(c, {other}, false);
-    waitFor([&] { return c.covers()->details(c.queue().items().at(1)) != nullptr; });
+    ASSERT_TRUE(waitFor([&] { return c.covers()->details(c.queue().items().at(1)) != nullptr; }));
     EXPECT_EQ(applied, 2);
 }
 
@@ -209,9 +204,9 @@ TEST(ControllerDetails, UnreadableFileKeepsItsNameAndTheQueueGoesOn) {
     const Url broken = h.file("music/02 - Singer - Broken.mp3", std::string(64, '\0'));
     const Url good = song(h, "music/good.mp3", {"title=Good"});
     testing::openAndWait(c, {broken, good}, true);
-    waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         return c.covers()->details(c.queue().items().at(0)) && c.covers()->details(c.queue().items().at(1));
-    });
+    }));
     EXPECT_EQ(c.queue().items().at(0).title, "Broken");
     EXPECT_FALSE(c.queue().items().at(0).formatLine.has_value());
     EXPECT_EQ(c.queue().items().at(1).title, "Good");
@@ -226,7 +221,7 @@ TEST(ControllerDetails, PrefetchWindowReadsFiveEitherSide) {
         urls.push_back(h.file("m/" + std::to_string(100 + i) + ".mp3", std::string(64, '\0')));
     }
     testing::openAndWait(c, urls, false);
-    waitFor([&] { return c.queue().items().size() == urls.size(); });
+    ASSERT_TRUE(waitFor([&] { return c.queue().items().size() == urls.size(); }));
     const auto touched = [&](size_t i) {
         const MediaItem& item = c.queue().items()[i];
         return c.covers()->isLoadingDetails(item.id()) || c.covers()->details(item) != nullptr;
@@ -239,14 +234,14 @@ TEST(ControllerDetails, PrefetchWindowReadsFiveEitherSide) {
         EXPECT_EQ(touched(i), i >= 25 && i <= 35) << i;
     }
     // The reads come back: the window's items have their details.
-    waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         for (size_t i = 25; i <= 35; ++i) {
             if (!c.covers()->details(c.queue().items()[i])) {
                 return false;
             }
         }
         return true;
-    });
+    }));
     EXPECT_FALSE(touched(24));
     EXPECT_FALSE(touched(36));
 }
@@ -261,7 +256,7 @@ TEST(ControllerDetails, PropertiesCardCommands) {
     const QString idB = QString::fromStdString(c.queue().items().at(1).id());
     c.covers()->toggleProperties(idA);
     EXPECT_EQ(c.covers()->flippedRowID(), idA.toStdString());
-    waitFor([&] { return c.covers()->fileProperties().count(idA.toStdString()) != 0; });
+    ASSERT_TRUE(waitFor([&] { return c.covers()->fileProperties().count(idA.toStdString()) != 0; }));
     EXPECT_EQ(c.covers()->fileProperties().at(idA.toStdString()).rows.front().first, "音频");
     c.covers()->toggleProperties(idB);
     EXPECT_EQ(c.covers()->flippedRowID(), idB.toStdString());
@@ -295,7 +290,7 @@ TEST(ControllerDetails, PropertiesAreFoundInTheShownUserPlaylist) {
 
     const std::string idA = MediaItem::idOf(a);
     c.covers()->loadProperties(QString::fromStdString(idA));
-    waitFor([&] { return c.covers()->fileProperties().count(idA) != 0; });
+    ASSERT_TRUE(waitFor([&] { return c.covers()->fileProperties().count(idA) != 0; }));
     EXPECT_EQ(c.covers()->fileProperties().at(idA).rows.front().first, "音频");
 
     const std::string idB = MediaItem::idOf(b);

@@ -1,7 +1,8 @@
 // Tests of the headphone-correction commands against a loopback server standing in for the AutoEq
 // results: the selection and its preferences, the chain sent to the engine, the strength's steps and
 // debounce, overlapping downloads, a refused chain, and the start-up chain.
-#include "Online/CoverServer.h"
+#include "Support/LoopbackHttp.h"
+#include "Support/WaitFor.h"
 
 #include "PlayerCore/Audio/AutoEq.h"
 #include "PlayerCore/Foundation/Fnv1a64.h"
@@ -17,18 +18,15 @@
 
 #include <fstream>
 
+using quarl::testing::LoopbackHttp;
+
 namespace quarl {
 namespace {
 
 using testing::Harness;
-using Reply = CoverServer::Reply;
-using Request = CoverServer::Request;
-
-template <typename Done> void waitFor(Done done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
+using testing::waitFor;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 
 // Ten points, flat but `peak` at 640 Hz.
 QByteArray graphicEQ(double peak) {
@@ -44,7 +42,7 @@ const AutoEq::Entry akg("AKG K371", "crinacle", std::string("GRAS 43AG-7"), "cri
 
 struct Online {
     Harness h;
-    CoverServer server{[] { return 0.0; }};
+    LoopbackHttp server{[] { return 0.0; }};
 
     Online() {
         h.makeAutoEqService = [this](QObject* parent) {
@@ -73,7 +71,7 @@ struct Online {
     }
     void select(PlayerController& c, const AutoEq::Entry& entry) {
         c.audio()->selectAutoEq(entry);
-        waitFor([&] { return c.audio()->autoEqMessage().rfind("正在下载", 0) != 0; });
+        ASSERT_TRUE(waitFor([&] { return c.audio()->autoEqMessage().rfind("正在下载", 0) != 0; }));
     }
 };
 
@@ -143,7 +141,7 @@ TEST(ControllerAutoEq, OnlyTheNewestOfOverlappingSelectionsIsApplied) {
     c.audio()->selectAutoEq(sony);
     c.audio()->selectAutoEq(akg);
     EXPECT_EQ(c.audio()->autoEqEntry(), akg);
-    waitFor([&] { return !o.server.requests().empty(); });
+    ASSERT_TRUE(waitFor([&] { return !o.server.requests().empty(); }));
     // Let the older download's answer arrive; it changes nothing.
     QEventLoop settle;
     QTimer::singleShot(200, &settle, &QEventLoop::quit);
@@ -198,7 +196,7 @@ TEST(ControllerAutoEq, CardIndexAndBrands) {
     // The switch without a curve opens the card, which loads the shipped index without network.
     c.audio()->setAutoEqEnabled(true);
     EXPECT_EQ(c.cards()->activeCard(), ParamCard::autoEq);
-    waitFor([&] { return !c.audio()->autoEqLoading(); });
+    ASSERT_TRUE(waitFor([&] { return !c.audio()->autoEqLoading(); }));
     const std::string count = std::to_string(c.audio()->autoEqIndex().size());
     EXPECT_EQ(c.audio()->autoEqMessage(), "共 " + count + " 条测量（App 自带，离线可用；AutoEq 项目，MIT 许可）");
     EXPECT_TRUE(c.audio()->autoEqBrandIndex());

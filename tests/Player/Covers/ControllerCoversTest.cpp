@@ -1,7 +1,7 @@
 // Tests of the controller's cover flow: online lookups joined per album, the source switches, the
 // cover commands and their HUD texts, the cover handed to Now Playing, the prefetch pins, reloads of
 // evicted covers, restyling and clearing the online cache.
-#include "Online/CoverServer.h"
+#include "Support/LoopbackHttp.h"
 
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
@@ -18,10 +18,12 @@
 
 #include <gtest/gtest.h>
 
+using quarl::testing::LoopbackHttp;
+
 using namespace quarl;
 using namespace quarl::testing;
-using Reply = CoverServer::Reply;
-using Request = CoverServer::Request;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,7 +41,7 @@ QByteArray png() {
 }
 
 struct CoversHarness : Harness {
-    CoverServer server{[this] { return clock.now(); }};
+    LoopbackHttp server{[this] { return clock.now(); }};
     NetGate gate{false};
     QByteArray image = png();
 

@@ -2,6 +2,7 @@
 // real engine against FFmpeg's own decode, and a saved playlist played through by mpv.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Support/WaitFor.h"
 
 #include "Engine/MPVEngine.h"
 
@@ -18,19 +19,6 @@ using namespace quarl;
 using namespace quarl::testing;
 
 namespace {
-
-// Runs the event loop until `done` holds; false when the engine never got there.
-template <typename Done> bool waitFor(Done done, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
     QProcess process;

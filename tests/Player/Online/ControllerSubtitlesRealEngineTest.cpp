@@ -1,12 +1,13 @@
 // The controller's subtitle side on the real libmpv: saved and recognised subtitles attach on load,
 // and a subtitle downloaded from a loopback stand-in for the service is added and selected; the
 // engine's own track list is read back.
-#include "Online/SubtitleServer.h"
+#include "Online/SubtitleSettings.h"
 
 #include "Engine/MPVEngine.h"
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
+#include "Support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,30 +16,19 @@
 
 #include <fstream>
 
+using quarl::testing::LoopbackHttp;
+
 using namespace quarl;
 using namespace quarl::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the event loop until `done` holds; the time limit only ends a hung test.
-template <typename Done> bool waitFor(Done done, int limitMs = 60000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 const std::string srt = "1\n00:00:00,200 --> 00:00:05,000\n字幕\n";
 
 struct RealSubtitles {
     Harness h;
-    SubtitleServer server;
+    LoopbackHttp server;
     MPVEngine* mpv = nullptr;
     fs::path folder = h.path("runtime/subtitles");
 
@@ -110,16 +100,16 @@ TEST(ControllerSubtitlesRealEngine, SavedSubtitlesAttachOnLoadAndADownloadIsSele
     }
 
     // A search and a download: the new file is added and selected at once.
-    r.server.answer = [&](const SubtitleServer::Request& q) {
+    r.server.answer = [&](const LoopbackHttp::Request& q) {
         if (q.target == "/dl/eng.srt") {
-            return SubtitleServer::Reply{200, QByteArray::fromStdString(srt)};
+            return LoopbackHttp::Reply{200, QByteArray::fromStdString(srt)};
         }
         if (q.target.endsWith("-eng")) {
-            return SubtitleServer::Reply{200, R"([{"SubFileName":"Film.eng.srt","SubLanguageID":"eng",)"
+            return LoopbackHttp::Reply{200, R"([{"SubFileName":"Film.eng.srt","SubLanguageID":"eng",)"
                                               R"("LanguageName":"English","SubFormat":"srt","SubDownloadLink":")" +
-                                                  r.server.base() + R"(/dl/eng.srt"}])"};
+                                                  r.server.base().toUtf8() + R"(/dl/eng.srt"}])"};
         }
-        return SubtitleServer::Reply{200, "[]"};
+        return LoopbackHttp::Reply{200, "[]"};
     };
     SubtitleControl& s = *c.subtitleControl();
     s.search();

@@ -3,6 +3,7 @@
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
 #include "Support/TestWav.h"
+#include "Support/WaitFor.h"
 
 #include "Engine/MPVEngine.h"
 #include "PlayerCore/Documents/SessionStore.h"
@@ -26,19 +27,6 @@ using namespace quarl;
 using namespace quarl::testing;
 
 namespace {
-
-// Runs the event loop until `done` holds or the time runs out.
-template <typename Done> bool waitFor(Done done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // A controller whose engine writes its sound to `pcm` (as a WAV file).
 struct RealEngine {

@@ -3,6 +3,7 @@
 #include "Support/ControllerHarness.h"
 #include "Support/DocumentTestSupport.h"
 #include "Support/Opening.h"
+#include "Support/WaitFor.h"
 
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 
@@ -17,12 +18,7 @@ namespace quarl {
 namespace {
 
 using testing::Harness;
-
-template <typename Done> void waitFor(Done done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
+using testing::waitFor;
 
 std::vector<MediaItem> songs(Harness& h, int n, const std::string& prefix = "song") {
     std::vector<MediaItem> items;
@@ -308,7 +304,7 @@ TEST(ControllerUserPlaylists, AddingSongsGoesToTheShownPlaylistOrElseToTheQueue)
     EXPECT_EQ(h.panels->opens[1].button, "加入歌单");
     EXPECT_TRUE(h.panels->opens[1].folders);
     EXPECT_TRUE(h.panels->opens[1].message.empty());
-    waitFor([&] { return !c.queueing()->isListingFiles(); });
+    ASSERT_TRUE(waitFor([&] { return !c.queueing()->isListingFiles(); }));
     ASSERT_EQ(c.library()->library().lists[0].items.size(), 2u);
     EXPECT_EQ(c.library()->library().lists[0].items[0].id(), h.path("album/a.mp3").string());
     EXPECT_EQ(hudText(c), "已加入「歌单 1」：2 首");

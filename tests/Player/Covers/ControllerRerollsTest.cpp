@@ -3,6 +3,7 @@
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
+#include "Support/WaitFor.h"
 
 #include "PlayerCore/Covers/CoverRerollBook.h"
 #include "PlayerCore/Style/ThemeOrder.h"
@@ -17,15 +18,10 @@ namespace quarl {
 namespace {
 
 using testing::Harness;
+using testing::waitFor;
 
 // A theme's raw value, as the views pass it.
 QString raw(AppTheme theme) { return QString::fromStdString(std::string(theme.rawValue())); }
-
-template <typename Done> void waitFor(Done done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
 
 Url tagged(Harness& h, const std::string& name, const std::string& album, bool withPicture = false) {
     const auto file = h.path("music/" + name);
@@ -51,14 +47,14 @@ void openAndSettle(Harness& h, const std::vector<Url>& files) {
     for (const MediaItem& item : c.queue().items()) {
         c.covers()->ensureDetails(item);
     }
-    waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         for (const MediaItem& item : c.queue().items()) {
             if (!c.covers()->details(item) || !c.covers()->store().peek(item.id())) {
                 return false;
             }
         }
         return true;
-    });
+    }));
 }
 
 std::string fadeOf(PlayerController& c, int index) {
@@ -86,7 +82,7 @@ TEST(ControllerRerolls, RerollingOneTrackRedrawsEveryGeneratedCoverOfItsAlbumOnl
     EXPECT_EQ(c.hud()->message()->symbol, "dice");
     EXPECT_EQ(c.hud()->message()->text, "换了一张封面");
     EXPECT_EQ(stored, 0) << "the renders finish later";
-    waitFor([&] { return stored == 2; });
+    ASSERT_TRUE(waitFor([&] { return stored == 2; }));
     EXPECT_NE(fadeOf(c, 0), before[0]);
     EXPECT_NE(fadeOf(c, 1), before[1]);
     EXPECT_EQ(fadeOf(c, 2), before[2]);
@@ -101,7 +97,7 @@ TEST(ControllerRerolls, RerollingOneTrackRedrawsEveryGeneratedCoverOfItsAlbumOnl
     ASSERT_EQ(second.nonces.count(base), 1u);
     EXPECT_NE(second.nonces.at(base), first.nonces.at(base));
     EXPECT_EQ(c.queue().items()[0].coverSeed(c.covers()->coverRerolls()), second.seed(base));
-    waitFor([&] { return stored == 4; });
+    ASSERT_TRUE(waitFor([&] { return stored == 4; }));
 }
 
 TEST(ControllerRerolls, RealCoversVideosAndUnknownRowsAreNotRerolled) {
