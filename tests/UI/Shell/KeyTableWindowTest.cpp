@@ -14,6 +14,7 @@
 #include "Player/Audio/AudioControl.h"
 #include "Player/Cards/CardControl.h"
 #include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
 #include "Player/Library/LibraryControl.h"
 #include "Player/Loop/LoopControl.h"
 #include "Player/Queue/QueueControl.h"
@@ -33,8 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -43,38 +46,27 @@ using namespace quarl::testing;
 
 namespace {
 
-// The key of a row as xdotool names it ("ctrl+alt+bracketleft").
+// The key of a row as xdotool names it ("ctrl+alt+bracketleft"), read from the text the menus
+// and tooltips show for it ("Ctrl+Alt+["): the test presses the key a user is told.
 QString xdotoolKeys(const KeyBinding& row) {
-    QString keys;
-    if (row.mods.contains(MenuModifier::command)) {
-        keys += QStringLiteral("ctrl+");
-    }
-    if (row.mods.contains(MenuModifier::option)) {
-        keys += QStringLiteral("alt+");
-    }
-    if (row.mods.contains(MenuModifier::control)) {
-        keys += QStringLiteral("super+");
-    }
-    if (row.mods.contains(MenuModifier::shift)) {
-        keys += QStringLiteral("shift+");
-    }
-    static const std::map<std::string, const char*> symbols = {
-        {".", "period"}, {",", "comma"}, {"/", "slash"},  {"\\", "backslash"}, {"[", "bracketleft"},
-        {"]", "bracketright"}, {"=", "equal"}, {"-", "minus"},
+    static const std::map<QString, const char*> names = {
+        {QStringLiteral("Ctrl"), "ctrl"},   {QStringLiteral("Alt"), "alt"},
+        {QStringLiteral("Shift"), "shift"}, {QStringLiteral("Meta"), "super"},
+        {QStringLiteral("Space"), "space"}, {QStringLiteral("Backspace"), "BackSpace"},
+        {QStringLiteral("Esc"), "Escape"},  {QStringLiteral("."), "period"},
+        {QStringLiteral(","), "comma"},     {QStringLiteral("/"), "slash"},
+        {QStringLiteral("\\"), "backslash"}, {QStringLiteral("["), "bracketleft"},
+        {QStringLiteral("]"), "bracketright"}, {QStringLiteral("="), "equal"},
+        {QStringLiteral("-"), "minus"},
     };
-    switch (row.key.named) {
-    case MenuKey::Named::space: return keys + QStringLiteral("space");
-    case MenuKey::Named::leftArrow: return keys + QStringLiteral("Left");
-    case MenuKey::Named::rightArrow: return keys + QStringLiteral("Right");
-    case MenuKey::Named::upArrow: return keys + QStringLiteral("Up");
-    case MenuKey::Named::downArrow: return keys + QStringLiteral("Down");
-    case MenuKey::Named::deleteKey: return keys + QStringLiteral("Delete");
-    case MenuKey::Named::returnKey: return keys + QStringLiteral("Return");
-    case MenuKey::Named::escape: return keys + QStringLiteral("Escape");
-    case MenuKey::Named::character: break;
+    QStringList keys;
+    const QString text = QString::fromStdString(shortcutText(row.key, row.mods));
+    // "Ctrl++" has no row; a split on "+" keeps every other key whole.
+    for (const QString& part : text.split(QLatin1Char('+'))) {
+        const auto name = names.find(part);
+        keys << (name != names.end() ? QString::fromLatin1(name->second) : part.length() == 1 ? part.toLower() : part);
     }
-    const auto symbol = symbols.find(row.key.character);
-    return keys + QString::fromLatin1(symbol != symbols.end() ? symbol->second : row.key.character.c_str());
+    return keys.join(QLatin1Char('+'));
 }
 
 const char* placeName(KeyPlace place) {
@@ -121,7 +113,7 @@ struct KeyWindow : MainWindowStage {
         }
         refill();
         xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-        focused = waitUntil([&] { return QGuiApplication::focusWindow() == window; });
+        focused = waitFor([&] { return QGuiApplication::focusWindow() == window; });
     }
 
     int wantedIndex() const { return place == KeyPlace::video ? filmIndex : songIndex; }
@@ -144,12 +136,14 @@ struct KeyWindow : MainWindowStage {
     }
 
     // Drives the controller's frames and clock until `done` holds.
-    template <typename Done> bool framesUntil(Done done) {
-        return waitUntil([&] {
-            h.clock.advance(1.0 / 30);
-            h.frames.frame(1.0 / 30, h.clock.now());
-            return done();
-        });
+    template <typename Done> bool framesUntil(Done done, int limitMs = 120000) {
+        return waitFor(
+            [&] {
+                h.clock.advance(1.0 / 30);
+                h.frames.frame(1.0 / 30, h.clock.now());
+                return done();
+            },
+            limitMs);
     }
 
     QQuickItem* renameField() const { return shownItem(window->contentItem(), QStringLiteral("renameField")); }
@@ -178,7 +172,7 @@ struct KeyWindow : MainWindowStage {
         }
         if (win.windowIsFullScreen()) {
             win.toggleFullScreen();
-            if (!waitUntil([&] { return !win.windowIsFullScreen(); })) {
+            if (!waitFor([&] { return !win.windowIsFullScreen(); })) {
                 return ::testing::AssertionFailure() << "the window stayed full screen";
             }
         }
@@ -195,7 +189,16 @@ struct KeyWindow : MainWindowStage {
         p.transport()->setSpeed(1.0, false);
         p.audio()->setPitch(0, 0, false);
         p.loop()->clearABLoop();
+        // Paused at 100 s, so the clock going on moves nothing but what a key asks.
+        h.send(flagProperty("pause", true));
         h.send(property("time-pos", 100.0));
+        if (p.transport()->isPlaying() || p.transport()->position() != 100.0) {
+            return ::testing::AssertionFailure() << "the item did not stay paused at 100 s";
+        }
+        // A song's cover is made on worker threads; the viewer opens only on a made one.
+        if (!p.isVideo() && !framesUntil([&] { return p.covers()->store().peek(p.current()->id()) != nullptr; })) {
+            return ::testing::AssertionFailure() << "the song's cover was never made";
+        }
         if (place == KeyPlace::video) {
             win.selectTab(MainTab::nowPlaying);
             if (win.videoStageDismissed()) {
@@ -214,19 +217,19 @@ struct KeyWindow : MainWindowStage {
                 return ::testing::AssertionFailure() << "the cover viewer did not finish closing";
             }
             p.viewer()->toggleCoverViewer();
-            if (!waitUntil([&] { return p.viewer()->isOpen() && !p.viewer()->closing(); })) {
+            if (!waitFor([&] { return p.viewer()->isOpen() && !p.viewer()->closing(); })) {
                 return ::testing::AssertionFailure() << "the cover viewer did not open";
             }
         }
         if (QGuiApplication::focusWindow() != window) {
             xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-            if (!waitUntil([&] { return QGuiApplication::focusWindow() == window; })) {
+            if (!waitFor([&] { return QGuiApplication::focusWindow() == window; })) {
                 return ::testing::AssertionFailure() << "the window lost the keyboard";
             }
         }
         if (place == KeyPlace::fields) {
             QQuickItem* field = nullptr;
-            if (!waitUntil([&] { return (field = renameField()) != nullptr && field->hasActiveFocus(); })) {
+            if (!waitFor([&] { return (field = renameField()) != nullptr && field->hasActiveFocus(); })) {
                 return ::testing::AssertionFailure() << "no playlist name field has the focus";
             }
         }
@@ -249,45 +252,31 @@ std::string number(double value) {
     return std::to_string(value);
 }
 
-// How many property writes, and how many engine commands of a kind, the fake engine has seen.
-int writesOf(const KeyWindow& w, const std::string& name) {
-    int n = 0;
-    for (const auto& [written, value] : w.h.engine->writes) {
-        n += written == name ? 1 : 0;
-    }
-    return n;
+// How many of a record the fakes keep (the engine's writes and commands, the panels and prompts
+// asked, the signals caught) match, as a probe's reading.
+template <typename Records, typename Match> std::string countOf(const Records& records, Match match) {
+    return std::to_string(std::count_if(records.begin(), records.end(), match));
 }
-int seeksTo(const KeyWindow& w, double target) {
-    int n = 0;
-    for (const auto& args : w.h.engine->asyncCommands) {
-        n += args.size() > 1 && args[0] == "seek" && std::stod(args[1]) == target ? 1 : 0;
-    }
-    return n;
+std::string writesOf(const KeyWindow& w, const std::string& name) {
+    return countOf(w.h.engine->writes, [&](const auto& write) { return write.first == name; });
 }
-
-// The open panels the controller asked the application for: for folders or for files.
-std::string openPanelsOf(const KeyWindow& w, bool folders) {
-    int n = 0;
-    for (const QList<QVariant>& asked : w.openPanelAsked) {
-        n += asked.at(0).toBool() == folders ? 1 : 0;
-    }
-    return std::to_string(n);
+std::string seeksTo(const KeyWindow& w, double target) {
+    return countOf(w.h.engine->asyncCommands, [&](const auto& args) {
+        return args.size() > 1 && args[0] == "seek" && std::stod(args[1]) == target;
+    });
 }
-
-// The open panels asked of that kind: folders or files, the button it names.
-std::string opensOf(const KeyWindow& w, bool folders, const std::string& button) {
-    int n = 0;
-    for (const PanelPort::OpenRequest& request : w.h.panels->opens) {
-        n += request.folders == folders && request.button == button ? 1 : 0;
-    }
-    return std::to_string(n);
+// The open panels for media the controller asked the application for (folders or files).
+std::string mediaPanelsOf(const KeyWindow& w, bool folders) {
+    return countOf(w.openPanelAsked, [&](const QList<QVariant>& asked) { return asked.at(0).toBool() == folders; });
+}
+// The open panels the controller put up itself, by the button they name ("添加", "载入").
+std::string panelsOf(const KeyWindow& w, bool folders, const std::string& button) {
+    return countOf(w.h.panels->opens, [&](const PanelPort::OpenRequest& request) {
+        return request.folders == folders && request.button == button;
+    });
 }
 std::string promptsOf(const KeyWindow& w, const std::string& key) {
-    int n = 0;
-    for (const auto& prompt : w.h.panels->prompts) {
-        n += prompt.at(0) == key ? 1 : 0;
-    }
-    return std::to_string(n);
+    return countOf(w.h.panels->prompts, [&](const std::vector<std::string>& prompt) { return prompt.at(0) == key; });
 }
 
 // Every layer Escape may leave, read at once.
@@ -310,13 +299,16 @@ void openShortcutsUnlessALayerShows(KeyWindow& w) {
 
 const std::map<std::string, CommandCase>& commandCases() {
     static const std::map<std::string, CommandCase> cases = {
-        {"playPause", {Needs::any, {}, [](KeyWindow& w) { return std::to_string(writesOf(w, "pause")); }}},
+        {"playPause", {Needs::any, {}, [](KeyWindow& w) { return writesOf(w, "pause"); }}},
         {"seekBackward", {Needs::any, {}, [](KeyWindow& w) { return number(w.player->transport()->position()); }}},
         {"seekForward", {Needs::any, {}, [](KeyWindow& w) { return number(w.player->transport()->position()); }}},
         {"escape", {Needs::any, openShortcutsUnlessALayerShows, layers}},
-        {"previous", {Needs::any, {}, [](KeyWindow& w) { return std::to_string(*w.player->queue().currentIndex()); }}},
+        // Within its first seconds, so the key goes back a track rather than to the start.
+        {"previous",
+         {Needs::any, [](KeyWindow& w) { w.h.send(property("time-pos", 1.0)); },
+          [](KeyWindow& w) { return std::to_string(*w.player->queue().currentIndex()); }}},
         {"next", {Needs::any, {}, [](KeyWindow& w) { return std::to_string(*w.player->queue().currentIndex()); }}},
-        {"stop", {Needs::any, {}, [](KeyWindow& w) { return std::to_string(seeksTo(w, 0)); }}},
+        {"stop", {Needs::any, {}, [](KeyWindow& w) { return seeksTo(w, 0); }}},
         {"jumpToTime", {Needs::any, {}, [](KeyWindow& w) { return promptsOf(w, "jump"); }}},
         {"cycleRepeat",
          {Needs::any, {}, [](KeyWindow& w) { return std::to_string(int(w.player->queue().repeatMode())); }}},
@@ -333,7 +325,7 @@ const std::map<std::string, CommandCase>& commandCases() {
         {"volumeDown", {Needs::any, {}, [](KeyWindow& w) { return number(w.player->transport()->volume()); }}},
         {"volumeUpStep", {Needs::any, {}, [](KeyWindow& w) { return number(w.player->transport()->volume()); }}},
         {"volumeDownStep", {Needs::any, {}, [](KeyWindow& w) { return number(w.player->transport()->volume()); }}},
-        {"mute", {Needs::any, {}, [](KeyWindow& w) { return std::to_string(writesOf(w, "mute")); }}},
+        {"mute", {Needs::any, {}, [](KeyWindow& w) { return writesOf(w, "mute"); }}},
         {"equalizer", {Needs::any, {}, [](KeyWindow& w) { return std::to_string(w.player->audio()->eqEnabled()); }}},
         {"speedDown", {Needs::any, {}, [](KeyWindow& w) { return number(w.player->transport()->speed()); }}},
         {"speedUp", {Needs::any, {}, [](KeyWindow& w) { return number(w.player->transport()->speed()); }}},
@@ -364,13 +356,13 @@ const std::map<std::string, CommandCase>& commandCases() {
         {"screenshot",
          {Needs::film, {}, [](KeyWindow& w) { return std::to_string(w.h.engine->screenshotFlags.size()); }}},
         {"loadSubtitle", {Needs::film, {}, [](KeyWindow& w) { return std::to_string(w.subtitlePanelAsked.count()); }}},
-        {"openFile", {Needs::any, {}, [](KeyWindow& w) { return openPanelsOf(w, false); }}},
-        {"openFolder", {Needs::any, {}, [](KeyWindow& w) { return openPanelsOf(w, true); }}},
+        {"openFile", {Needs::any, {}, [](KeyWindow& w) { return mediaPanelsOf(w, false); }}},
+        {"openFolder", {Needs::any, {}, [](KeyWindow& w) { return mediaPanelsOf(w, true); }}},
         {"openURL", {Needs::any, {}, [](KeyWindow& w) { return promptsOf(w, "url"); }}},
-        {"addSongs", {Needs::any, {}, [](KeyWindow& w) { return opensOf(w, false, "添加"); }}},
-        {"addFolder", {Needs::any, {}, [](KeyWindow& w) { return opensOf(w, true, "添加"); }}},
+        {"addSongs", {Needs::any, {}, [](KeyWindow& w) { return panelsOf(w, false, "添加"); }}},
+        {"addFolder", {Needs::any, {}, [](KeyWindow& w) { return panelsOf(w, true, "添加"); }}},
         {"savePlaylist", {Needs::any, {}, [](KeyWindow& w) { return std::to_string(w.h.panels->saves.size()); }}},
-        {"loadPlaylist", {Needs::any, {}, [](KeyWindow& w) { return opensOf(w, false, "载入"); }}},
+        {"loadPlaylist", {Needs::any, {}, [](KeyWindow& w) { return panelsOf(w, false, "载入"); }}},
         {"locate", {Needs::any, {}, [](KeyWindow& w) { return std::to_string(w.player->queueing()->locateToken()); }}},
         {"removeCurrent",
          {Needs::any, {}, [](KeyWindow& w) { return std::to_string(w.player->queue().items().size()); }}},
@@ -380,7 +372,13 @@ const std::map<std::string, CommandCase>& commandCases() {
          {Needs::any, [](KeyWindow&) { QGuiApplication::clipboard()->setText(QStringLiteral("—")); },
           [](KeyWindow&) { return QGuiApplication::clipboard()->text().toStdString(); }}},
         {"tabNowPlaying",
-         {Needs::any, [](KeyWindow& w) { w.player->window()->selectTab(MainTab::equalizer); }, tab}},
+         {Needs::any,
+          [](KeyWindow& w) {
+              if (w.player->window()->tab() == MainTab::nowPlaying) {
+                  w.player->window()->selectTab(MainTab::equalizer);
+              }
+          },
+          tab}},
         {"tabPlaylist", {Needs::any, {}, tab}},
         {"tabEqualizer", {Needs::any, {}, tab}},
         {"toggleEqualizerTab", {Needs::any, {}, tab}},
@@ -411,6 +409,9 @@ bool fits(Needs needs, KeyPlace place) {
     return needs == Needs::any || (needs == Needs::film) == film;
 }
 
+// How long a key may take at most to show its command ran before the walk goes on without it.
+constexpr int keyLimitMs = 15000;
+
 // Presses every row of the table that applies in `place` (Ctrl+Q, which ends the application, is
 // pressed in its own test) and expects its command to have run.
 void walkPlace(KeyPlace place) {
@@ -439,7 +440,10 @@ void walkPlace(KeyPlace place) {
             << "the command cannot run here: the case does not ready the window for it";
         const std::string before = c.probe(w);
         xdotool({QStringLiteral("key"), keys});
-        EXPECT_TRUE(waitUntil([&] { return c.probe(w) != before; }, 10000))
+        // The controller's clock and frames go on meanwhile: some commands finish on them (full
+        // screen after the mini player has left, the viewer once the window has its size back).
+        // A row that never runs fails after a while, so that one fault does not hold the walk up.
+        EXPECT_TRUE(w.framesUntil([&] { return c.probe(w) != before; }, keyLimitMs))
             << "the key left " << before << " as it was";
         ++pressed;
     }
@@ -449,37 +453,27 @@ void walkPlace(KeyPlace place) {
 } // namespace
 
 TEST(KeyTableWindow, EveryRowOfTheMainWindowRunsItsCommand) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     walkPlace(KeyPlace::main);
 }
 
 TEST(KeyTableWindow, EveryRowOverAFilmOnItsStageRunsItsCommand) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     walkPlace(KeyPlace::video);
 }
 
 TEST(KeyTableWindow, EveryRowOfTheMiniPlayerRunsItsCommand) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     walkPlace(KeyPlace::mini);
 }
 
 TEST(KeyTableWindow, EveryRowTheCoverViewerHandsOnRunsItsCommand) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     walkPlace(KeyPlace::viewer);
 }
 
 TEST(KeyTableWindow, EveryChordRunsItsCommandWhileAFieldHasTheFocus) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     walkPlace(KeyPlace::fields);
 }
 
@@ -504,11 +498,12 @@ TEST(KeyTableWindow, EveryRowIsPressedInAtLeastOnePlace) {
 }
 
 // The arrows held: the press steps by the seek step, the held key's repeats scan in its direction
-// and the release ends the scan, in each place that takes the arrows.
+// and the release ends the scan, in each place that takes the arrows. The controller's clock goes
+// on while the key is held. On a busy machine Qt can read one of X11's repeats (an up and a down
+// at the same time) as a release and a new press, which ends the scan and steps again until the
+// next repeat; so the step is the first move, and the scan is caught as it begins.
 TEST(KeyTableWindow, AHeldArrowScansUntilItComesUp) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     for (const KeyBinding& row : KeyTable::rows()) {
         if (row.hold != KeyHold::scan) {
             continue;
@@ -525,25 +520,30 @@ TEST(KeyTableWindow, AHeldArrowScansUntilItComesUp) {
             ASSERT_TRUE(w.exposed && w.focused);
             ASSERT_TRUE(w.settle());
             ScanControl& scan = *w.player->scan();
+            TransportControl& transport = *w.player->transport();
             const double step = w.player->settings()->seekStepSeconds();
+            std::optional<double> firstMove;
+            bool scanned = false;
+            QObject::connect(&transport, &TransportControl::positionChanged, &scan, [&] {
+                firstMove = firstMove.value_or(transport.position());
+            });
+            QObject::connect(&scan, &ScanControl::scanChanged, &scan,
+                             [&] { scanned = scanned || scan.scanDirection() == direction; });
             xdotool({QStringLiteral("keydown"), keys});
-            EXPECT_TRUE(waitUntil([&] { return w.player->transport()->position() == 100 + step * direction; }, 10000))
-                << "the press did not step: at " << w.player->transport()->position();
-            // Held past the repeat threshold (on the controller's clock), the next repeat scans.
-            w.h.clock.advance(1.0);
-            EXPECT_TRUE(waitUntil([&] { return scan.scanDirection() == direction; }, 10000))
-                << "the held key did not scan";
+            ASSERT_TRUE(waitFor([&] { return firstMove.has_value(); })) << "the press did not move the position";
+            EXPECT_EQ(*firstMove, 100 + step * direction) << "the press did not step by the seek step";
+            const bool began = w.framesUntil([&] { return scanned; }, keyLimitMs);
+            // Held still: the clock stands, so only the key coming up ends the scan.
             xdotool({QStringLiteral("keyup"), keys});
-            EXPECT_TRUE(waitUntil([&] { return scan.scanDirection() == 0; }, 10000)) << "the release left the scan on";
+            EXPECT_TRUE(began) << "the held key did not scan";
+            EXPECT_TRUE(waitFor([&] { return scan.scanDirection() == 0; }, keyLimitMs)) << "the release left the scan on";
         }
     }
 }
 
 // Ctrl+Q ends the application's event loop (its usual end, which saves on the way out).
 TEST(KeyTableWindow, CtrlQQuits) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w(KeyPlace::main);
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed && w.focused);

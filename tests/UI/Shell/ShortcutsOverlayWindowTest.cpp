@@ -61,9 +61,7 @@ std::map<std::string, int> capKeys(QQuickItem* panel, std::vector<std::string>& 
 } // namespace
 
 TEST(ShortcutsOverlayWindow, ThePanelShowsEveryKeyOfTheTableOnceAndEveryKeyAMenuShows) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -73,18 +71,18 @@ TEST(ShortcutsOverlayWindow, ThePanelShowsEveryKeyOfTheTableOnceAndEveryKeyAMenu
     // A seek step other than the default: the arrows' line names the one set now.
     w.player->settings()->setSeekStepSeconds(5);
     xdotool({QStringLiteral("windowactivate"), QString::number(w.window->winId())});
-    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; }));
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == w.window; }));
 
     const KeyBinding* help = KeyTable::forCommand("shortcutsHelp");
     ASSERT_NE(help, nullptr);
     ASSERT_EQ(shortcutText(help->key, help->mods), "Ctrl+/");
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+slash")});
-    ASSERT_TRUE(waitUntil([&] { return w.player->window()->showShortcuts(); })) << "Ctrl+/ did not open the panel";
+    ASSERT_TRUE(waitFor([&] { return w.player->window()->showShortcuts(); })) << "Ctrl+/ did not open the panel";
     QQuickItem* panel = waitShown(w.window->contentItem(), QStringLiteral("shortcutsPanel"));
     ASSERT_NE(panel, nullptr);
     std::vector<std::string> lines;
     std::map<std::string, int> shown;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         lines.clear();
         shown = capKeys(panel, lines);
         return !shown.empty();
