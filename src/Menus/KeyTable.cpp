@@ -70,8 +70,8 @@ KeyBinding& orElse(KeyBinding& row) {
     return row;
 }
 
-// A chord a text field keeps for its editing (the arrows and Delete move and delete by word
-// there): it applies everywhere but while typing.
+// A chord a text field keeps for its editing (Ctrl with an arrow moves by word there, with
+// Backspace, the table's delete key, deletes one): it applies everywhere but while typing.
 KeyBinding& keptByFields(KeyBinding& row) {
     row.places = pastViewer;
     return row;
