@@ -70,6 +70,13 @@ KeyBinding& orElse(KeyBinding& row) {
     return row;
 }
 
+// A chord a text field keeps for its editing (Ctrl with an arrow moves by word there, with
+// Backspace, the table's delete key, deletes one): it applies everywhere but while typing.
+KeyBinding& keptByFields(KeyBinding& row) {
+    row.places = pastViewer;
+    return row;
+}
+
 KeyBinding& handedOnByViewer(KeyBinding& row) {
     row.places = row.places | KeyPlace::viewer;
     return row;
@@ -92,8 +99,8 @@ std::vector<KeyBinding> build() {
     r.repeat(MenuKey::escape(), none, "escape", "一层层退出：卡片、翻面、全屏、迷你窗等，每按一次退一层").places =
         windows | KeyPlace::fields;
     r.all.back().passesWhenIdle = true;
-    r.once(MenuKey::leftArrow(), ctrl, "previous", "上一首 / 下一首");
-    r.once(MenuKey::rightArrow(), ctrl, "next", "上一首 / 下一首");
+    keptByFields(r.once(MenuKey::leftArrow(), ctrl, "previous", "上一首 / 下一首"));
+    keptByFields(r.once(MenuKey::rightArrow(), ctrl, "next", "上一首 / 下一首"));
     r.once(ch("."), ctrl, "stop", "停止");
     r.once(ch("j"), ctrl, "jumpToTime", "跳转到时间");
     r.once(ch("r"), ctrl, "cycleRepeat", "循环模式");
@@ -107,8 +114,8 @@ std::vector<KeyBinding> build() {
     r.group = audio;
     handedOnByViewer(r.repeat(MenuKey::upArrow(), none, "volumeUp", "音量"));
     handedOnByViewer(r.repeat(MenuKey::downArrow(), none, "volumeDown", "音量"));
-    orElse(r.repeat(MenuKey::upArrow(), ctrl, "volumeUpStep", "音量"));
-    r.repeat(MenuKey::downArrow(), ctrl, "volumeDownStep", "音量");
+    keptByFields(orElse(r.repeat(MenuKey::upArrow(), ctrl, "volumeUpStep", "音量")));
+    keptByFields(r.repeat(MenuKey::downArrow(), ctrl, "volumeDownStep", "音量"));
     handedOnByViewer(r.once(ch("m"), none, "mute", "静音"));
     r.once(ch("e"), ctrlAlt, "equalizer", "均衡器开关");
     r.repeat(ch("["), none, "speedDown", "减速 / 加速 / 正常");
@@ -137,8 +144,8 @@ std::vector<KeyBinding> build() {
     r.once(ch("s"), ctrl, "savePlaylist", "保存 / 载入播放列表");
     orElse(r.once(ch("l"), ctrlShift, "loadPlaylist", "保存 / 载入播放列表"));
     r.once(ch("l"), ctrl, "locate", "定位当前曲目");
-    r.once(MenuKey::deleteKey(), ctrl, "removeCurrent", "移除当前 / 清空");
-    orElse(r.once(MenuKey::deleteKey(), ctrlShift, "clearQueue", "移除当前 / 清空"));
+    keptByFields(r.once(MenuKey::deleteKey(), ctrl, "removeCurrent", "移除当前 / 清空"));
+    keptByFields(orElse(r.once(MenuKey::deleteKey(), ctrlShift, "clearQueue", "移除当前 / 清空")));
     r.once(ch("r"), ctrlShift, "reveal", "在文件管理器中显示");
     r.once(ch("c"), ctrlShift, "copyInfo", "拷贝曲目信息");
 
