@@ -128,7 +128,7 @@ TEST(ControllerOnlineLyrics, MissIsNotAskedAgainAndFailureIs) {
     d.lyricsControl()->setLyricsEnabled(true, true);
     f.open(d, flac(f.h, "music/sky.flac", "Blue Sky", "Nova"));
     f.settle(d);
-    ASSERT_EQ(f.log.size(), 1u);
+    ASSERT_EQ(f.log.size(), 1u) << ::testing::PrintToString(f.log);
     EXPECT_EQ(f.log[0].rfind("  歌词：「Blue Sky」查询失败（", 0), 0u) << f.log[0];
     EXPECT_NE(f.log[0].find("），不显示"), std::string::npos);
     EXPECT_TRUE(d.lyricsControl()->lyricsTried().empty());
