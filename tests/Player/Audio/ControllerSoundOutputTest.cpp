@@ -6,6 +6,7 @@
 
 #include "Engine/MPVEngine.h"
 #include "Player/Hud/HudControl.h"
+#include "Support/RealEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -185,14 +186,7 @@ struct BrokenPairRun {
         env.frames = &h.frames;
         env.prefs = &h.prefs;
         env.places = h.places;
-        env.makeEngine = [this](const std::string& af) {
-            MPVEngine::Settings settings;
-            settings.initialAudioFilter = af;
-            settings.extraOptions = {{"vo", "null"}, {"video", "no"}, {"ao", "pulse"}};
-            auto engine = std::make_unique<MPVEngine>(settings);
-            mpv = engine.get();
-            return engine;
-        };
+        env.makeEngine = realEngine({{"vo", "null"}, {"video", "no"}, {"ao", "pulse"}}, &mpv);
         h.controller = std::make_unique<PlayerController>(std::move(env));
         PlayerController& c = *h.controller;
         if (mpv == nullptr || mpv->handle() == nullptr) {

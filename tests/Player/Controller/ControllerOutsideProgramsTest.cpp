@@ -5,6 +5,7 @@
 #include "Support/WaitFor.h"
 
 #include "Engine/MPVEngine.h"
+#include "Support/RealEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,14 +60,7 @@ TEST(ControllerOutsidePrograms, AScreenshotHasTheClipsSizeAndItsColourBars) {
     env.places = h.places;
     env.screenshotDirSetting = [&h] { return h.screenshotDir; };
     MPVEngine* mpv = nullptr;
-    env.makeEngine = [&mpv](const std::string& af) {
-        MPVEngine::Settings settings;
-        settings.initialAudioFilter = af;
-        settings.extraOptions = {{"vo", "null"}, {"ao", "null"}, {"keep-open", "yes"}};
-        auto engine = std::make_unique<MPVEngine>(settings);
-        mpv = engine.get();
-        return engine;
-    };
+    env.makeEngine = realEngine({{"vo", "null"}, {"ao", "null"}, {"keep-open", "yes"}}, &mpv);
     h.controller = std::make_unique<PlayerController>(std::move(env));
     auto& c = *h.controller;
     ASSERT_NE(mpv->handle(), nullptr);

@@ -8,6 +8,7 @@
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
 #include "Support/WaitFor.h"
+#include "Support/RealEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,14 +40,7 @@ struct RealSubtitles {
         env.prefs = &h.prefs;
         env.places = h.places;
         env.runtimeRootSetting = [this] { return std::optional(h.path("runtime").string()); };
-        env.makeEngine = [this](const std::string& af) {
-            MPVEngine::Settings settings;
-            settings.initialAudioFilter = af;
-            settings.extraOptions = {{"vo", "null"}, {"ao", "null"}};
-            auto engine = std::make_unique<MPVEngine>(settings);
-            mpv = engine.get();
-            return engine;
-        };
+        env.makeEngine = realEngine({{"vo", "null"}, {"ao", "null"}}, &mpv);
         env.makeSubtitleService = [this](QObject* parent) {
             SubtitleService::Settings settings;
             settings.searchBase = server.base().toStdString() + "/search";

@@ -8,6 +8,7 @@
 #include "Support/Opening.h"
 
 #include "Engine/MPVEngine.h"
+#include "Support/RealEngine.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -51,14 +52,7 @@ struct RealPlayer {
                                                    parent);
         };
         server.answer = [](const LoopbackHttp::Request&) { return LoopbackHttp::Reply{404, ""}; };
-        h.makeEngine = [this](const std::string& af) {
-            MPVEngine::Settings settings;
-            settings.initialAudioFilter = af;
-            settings.extraOptions = {{"vo", "null"}, {"video", "no"}, {"ao", "null"}};
-            auto engine = std::make_unique<MPVEngine>(settings);
-            mpv = engine.get();
-            return engine;
-        };
+        h.makeEngine = realEngine({{"vo", "null"}, {"video", "no"}, {"ao", "null"}}, &mpv);
         return h.make();
     }
 };

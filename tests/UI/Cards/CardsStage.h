@@ -8,6 +8,7 @@
 #include "Support/Opening.h"
 
 #include "Engine/MPVEngine.h"
+#include "Support/RealEngine.h"
 
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -39,14 +40,7 @@ public:
         env.frames = &h.frames;
         env.prefs = &h.prefs;
         env.places = h.places;
-        env.makeEngine = [this](const std::string& af) {
-            MPVEngine::Settings settings;
-            settings.initialAudioFilter = af;
-            settings.extraOptions = {{"vo", "null"}, {"video", "no"}, {"ao", "null"}};
-            auto engine = std::make_unique<MPVEngine>(settings);
-            mpv = engine.get();
-            return engine;
-        };
+        env.makeEngine = realEngine({{"vo", "null"}, {"video", "no"}, {"ao", "null"}}, &mpv);
         h.controller = std::make_unique<PlayerController>(std::move(env));
         player = h.controller.get();
         song_ = song;
