@@ -351,9 +351,12 @@ TEST(ControllerRealEngine, ALongBatchWhoseFirstFileFailsMovesOnBeforeItsLastChun
 
     auto& c = r.make("", true);
     ASSERT_NE(r.mpv->handle(), nullptr);
-    std::optional<int> queuedAtSecond; // the queue's length when the second item started
-    QObject::connect(c.transport(), &TransportControl::itemStarted, [&](int index, const MediaItem&) {
-        if (index == 1 && !queuedAtSecond) {
+    // The queue's length when the second item became the current one (handed to the engine): how
+    // soon libmpv then starts it is its own affair, and on a loaded machine the batch may be in by then.
+    std::optional<int> queuedAtSecond;
+    QObject watching;
+    QObject::connect(&c, &PlayerController::queueChanged, &watching, [&] {
+        if (c.queue().currentIndex() == std::optional<int>(1) && !queuedAtSecond) {
             queuedAtSecond = c.queue().count();
         }
     });
