@@ -4,6 +4,7 @@
 #include "PlayerCore/Foundation/AsciiText.h"
 
 #include <cctype>
+#include <vector>
 
 namespace quarl {
 
@@ -72,6 +73,34 @@ template <typename Keep> std::string encodeWith(std::string_view text, Keep keep
         }
     }
     return out;
+}
+
+// `path` (absolute) without empty, "." and ".." components; ".." at the root stays at the root.
+std::string lexicallyNormal(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) {
+            slash = path.size();
+        }
+        const std::string_view part = path.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    out.reserve(path.size());
+    for (const std::string_view part : parts) {
+        out.push_back('/');
+        out.append(part);
+    }
+    return out.empty() ? "/" : out;
 }
 
 } // namespace
@@ -192,11 +221,20 @@ Url Url::fromFilePath(std::string_view path) {
     return url;
 }
 
-std::optional<Url> Url::fromLocalPath(std::string_view path) {
-    if (path.find('\0') != std::string_view::npos) {
+std::optional<Url> Url::fromLocalPath(std::string_view path, std::string_view folder) {
+    if (path.empty() || path.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
-    return fromFilePath(path);
+    if (path.front() == '/') {
+        return fromFilePath(lexicallyNormal(path));
+    }
+    if (folder.empty() || folder.front() != '/' || folder.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string absolute(folder);
+    absolute.push_back('/');
+    absolute.append(path);
+    return fromFilePath(lexicallyNormal(absolute));
 }
 
 std::string Url::path() const {

@@ -22,9 +22,13 @@ public:
     static std::optional<Url> parseReference(std::string_view text);
     // A file URL for an absolute local path (relative paths are taken as they are).
     static Url fromFilePath(std::string_view path);
-    // A file URL for a local path handed in from outside (a drop, a dialog, a decoded QUrl);
-    // nothing when the path holds a NUL, for the reason `parse` refuses one.
-    static std::optional<Url> fromLocalPath(std::string_view path);
+    // The one door for a local path handed in from outside (a launch argument, a second launch, a
+    // drop, a dialog's answer, a typed path): a file URL for the path made absolute (a relative
+    // one is taken under `folder`) and lexically normal (no empty, "." or ".." component and no
+    // trailing "/"; links are not resolved), so every spelling of one path is one URL. Nothing for
+    // an empty path, one holding a NUL (for the reason `parse` refuses one), or a relative one
+    // without a `folder`.
+    static std::optional<Url> fromLocalPath(std::string_view path, std::string_view folder = {});
 
     bool isEmpty() const { return text_.empty(); }
     bool isFileUrl() const { return scheme_ == "file"; }

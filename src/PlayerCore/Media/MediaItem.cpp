@@ -36,34 +36,6 @@ std::vector<std::string> splitAtDash(const std::string& text) {
     }
 }
 
-// `path` (absolute) without empty, "." and ".." components; ".." at the root stays at the root.
-std::string lexicallyNormal(std::string_view path) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) {
-            slash = path.size();
-        }
-        const std::string_view part = path.substr(start, slash - start);
-        if (part == "..") {
-            if (!parts.empty()) {
-                parts.pop_back();
-            }
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = slash + 1;
-    }
-    std::string out;
-    out.reserve(path.size());
-    for (const std::string_view part : parts) {
-        out.push_back('/');
-        out.append(part);
-    }
-    return out.empty() ? "/" : out;
-}
-
 } // namespace
 
 Url MediaItem::locationOf(const Url& url) {
@@ -74,17 +46,13 @@ Url MediaItem::locationOf(const Url& url) {
     if (given.empty()) {
         return url;
     }
-    std::string path = given;
-    if (path.front() != '/') {
-        std::error_code ec;
-        const std::filesystem::path here = std::filesystem::current_path(ec);
-        if (ec) {
-            return url;
-        }
-        path = here.string() + "/" + path;
+    std::error_code ec;
+    const std::string here = given.front() == '/' ? std::string() : std::filesystem::current_path(ec).string();
+    if (ec) {
+        return url;
     }
-    const std::string normal = lexicallyNormal(path);
-    return normal == given ? url : Url::fromFilePath(normal);
+    const std::optional<Url> normal = Url::fromLocalPath(given, here);
+    return !normal || normal->path() == given ? url : *normal;
 }
 
 MediaItem::MediaItem(Url url_, std::optional<MediaKind> kind_, std::optional<std::string> title_,

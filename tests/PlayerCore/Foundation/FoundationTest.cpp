@@ -70,6 +70,39 @@ TEST(Url, RejectsTextsThatAreNotUrls) {
     EXPECT_EQ(Url::fromLocalPath("/m/a b.flac")->absoluteString(), "file:///m/a%20b.flac");
 }
 
+// The door for local paths from outside: absolute and lexically normal, a relative path only
+// under a folder, and no NUL or empty path.
+TEST(Url, ALocalPathFromOutsideIsAbsoluteAndLexicallyNormal) {
+    const struct {
+        std::string path;
+        std::string folder;
+        std::optional<std::string> made; // the URL's path, none when refused
+    } cases[] = {
+        {"/m/a.flac", "", "/m/a.flac"},
+        {"/m/./lists/../a.flac", "", "/m/a.flac"},
+        {"//m//sub/", "", "/m/sub"},
+        {"/../../a.flac", "", "/a.flac"},
+        {"/", "", "/"},
+        {"a.flac", "/w", "/w/a.flac"},
+        {"../x/./a.flac", "/w/here/", "/w/x/a.flac"},
+        {"/m/a.flac", "/w", "/m/a.flac"},
+        {"a.flac", "", std::nullopt},
+        {"a.flac", "relative", std::nullopt},
+        {"", "/w", std::nullopt},
+        {std::string("/m/a.flac\0.mp3", 14), "", std::nullopt},
+        {"a.flac", std::string("/w\0x", 4), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Url> url = Url::fromLocalPath(c.path, c.folder);
+        ASSERT_EQ(url.has_value(), c.made.has_value()) << c.path << " under " << c.folder;
+        if (url) {
+            EXPECT_TRUE(url->isFileUrl());
+            EXPECT_EQ(url->path(), *c.made) << c.path << " under " << c.folder;
+            EXPECT_EQ(*url, Url::fromFilePath(*c.made));
+        }
+    }
+}
+
 TEST(Url, MalformedPercentSequencesAreKept) {
     EXPECT_EQ(percent::decode("100%"), "100%");
     EXPECT_EQ(percent::decode("%zz%41"), "%zzA");
