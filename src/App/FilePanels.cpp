@@ -3,6 +3,7 @@
 #include "App/FilePanels.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Queue/QueueControl.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Media/MediaFormats.h"
 #include "System/TestHooks/TestHooks.h"
@@ -19,16 +20,6 @@
 namespace quarl {
 
 namespace {
-
-std::vector<Url> localFiles(const QList<QUrl>& urls) {
-    std::vector<Url> list;
-    for (const QUrl& url : urls) {
-        if (url.isLocalFile()) {
-            list.push_back(Url::fromFilePath(url.toLocalFile().toStdString()));
-        }
-    }
-    return list;
-}
 
 // "名称 (*.m3u8 *.mp3 …)": each type once, in lower case; the player's dialogs match file names
 // whatever their case and show only the name.
@@ -82,7 +73,7 @@ std::optional<std::vector<Url>> FilePanels::chooseFiles(const OpenRequest& reque
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return localFiles(dialog.selectedUrls());
+    return QueueControl::localFiles(dialog.selectedUrls());
 }
 
 std::optional<Url> FilePanels::chooseSaveFile(const SaveRequest& request) {
@@ -96,7 +87,7 @@ std::optional<Url> FilePanels::chooseSaveFile(const SaveRequest& request) {
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    std::vector<Url> files = localFiles(dialog.selectedUrls());
+    std::vector<Url> files = QueueControl::localFiles(dialog.selectedUrls());
     return files.empty() ? std::nullopt : std::optional<Url>(files.front());
 }
 
@@ -160,10 +151,10 @@ void FilePanels::openSubtitle(PlayerController& player) {
     FileDialogLocale::apply(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("加载字幕"));
-    if (dialog.exec() == QDialog::Accepted && weak && !dialog.selectedUrls().isEmpty()) {
-        QUrl url = dialog.selectedUrls().first();
-        if (url.isLocalFile()) {
-            weak->queueing()->loadSubtitleFile(Url::fromFilePath(url.toLocalFile().toStdString()), false);
+    if (dialog.exec() == QDialog::Accepted && weak) {
+        const std::vector<Url> files = QueueControl::localFiles(dialog.selectedUrls());
+        if (!files.empty()) {
+            weak->queueing()->loadSubtitleFile(files.front(), false);
         }
     }
 }

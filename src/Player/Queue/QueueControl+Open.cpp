@@ -149,17 +149,21 @@ void QueueControl::openListed(const std::vector<Url>& urls, bool playNow) {
     });
 }
 
-void QueueControl::openUrls(const QList<QUrl>& urls, bool playNow) {
-    std::vector<Url> list;
+std::vector<Url> QueueControl::localFiles(const QList<QUrl>& urls) {
+    std::vector<Url> files;
     for (const QUrl& url : urls) {
-        // Only local files are opened this way; a path decoded to a NUL ("%00") names none.
+        // Only local files; a path decoded to a NUL ("%00") names none.
         if (url.isLocalFile()) {
             if (std::optional<Url> file = Url::fromLocalPath(url.toLocalFile().toStdString())) {
-                list.push_back(std::move(*file));
+                files.push_back(std::move(*file));
             }
         }
     }
-    openListed(list, playNow);
+    return files;
+}
+
+void QueueControl::openUrls(const QList<QUrl>& urls, bool playNow) {
+    openListed(localFiles(urls), playNow);
 }
 
 std::optional<std::vector<MediaItem>> QueueControl::playlistItems(const Url& url) {

@@ -66,6 +66,10 @@ public:
     QueueControl& operator=(const QueueControl&) = delete;
 
     // ---- Opening (QueueControl+Open.cpp) ----
+    // The local files of URLs that Qt hands over (a drop, a file dialog's answer), in order: each
+    // file URL's path through `Url::fromLocalPath`; other URLs, and paths naming no file, are left out.
+    static std::vector<Url> localFiles(const QList<QUrl>& urls);
+    // Opens the local files of dropped or chosen URLs (`localFiles`), as `openListed`.
     Q_INVOKABLE void openUrls(const QList<QUrl>& urls, bool playNow);
     // Opens files, folders and playlist files (listed on a worker thread); requests are applied in
     // the order they came. A playlist file given alone becomes the queue; among other URLs its

@@ -1,5 +1,6 @@
 #include "UI/Items/Playlist/PlaylistRowsModel.h"
 
+#include "Player/Queue/QueueControl.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
 #include "System/Text/QtText.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
@@ -345,15 +346,7 @@ void PlaylistRowsModel::dropFiles(const QList<QUrl>& urls, int row) {
     if (!player_) {
         return;
     }
-    std::vector<Url> files;
-    for (const QUrl& url : urls) {
-        // A path decoded to a NUL ("%00") names no file.
-        if (url.isLocalFile()) {
-            if (std::optional<Url> file = Url::fromLocalPath(url.toLocalFile().toStdString())) {
-                files.push_back(std::move(*file));
-            }
-        }
-    }
+    std::vector<Url> files = QueueControl::localFiles(urls);
     if (!showsPlaylist_) {
         // The position taken at the drop, whatever the marker does meanwhile.
         const int at = row < 0 ? static_cast<int>(player_->queue().items().size()) : row;
