@@ -69,7 +69,7 @@ private:
 
 AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
-      batcher_(*services_.clock, [this](const QList<QUrl>& urls) { player().queueing()->openUrls(urls, true); }) {}
+      batcher_(*services_.clock, [this](const std::vector<Url>& files) { player().queueing()->openListed(files, true); }) {}
 
 AppDelegate::~AppDelegate() {
     *alive_ = false;
@@ -82,15 +82,15 @@ PlayerController& AppDelegate::player() {
     return *player_;
 }
 
-void AppDelegate::receive(const QList<QUrl>& urls) {
-    batcher_.receive(urls);
+void AppDelegate::receive(const std::vector<Url>& files) {
+    batcher_.receive(files);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
     // Dark look: the whole application is dark (the palette is set by the entry before any window).
     // Key and mouse monitors: they arrive with the keyboard feature.
     // Open batching: from now on `receive` batches opened files itself.
-    QList<QUrl> waiting = batcher_.finishLaunching();
+    std::vector<Url> waiting = batcher_.finishLaunching();
     // Launch messages: what the launch says (a launch file that cannot be opened, for one) comes
     // before any window can show it, and its time would run out unseen while the windows load;
     // the last one is shown again once the main window is on screen.
@@ -104,8 +104,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     // Launch switches.
     applyLaunchSwitches();
     // Launch files: the files that started the application.
-    if (!waiting.isEmpty()) {
-        player().queueing()->openUrls(waiting, true);
+    if (!waiting.empty()) {
+        player().queueing()->openListed(waiting, true);
     }
     // Self-test mode: one self-test, kept for the life of the process, drives the player from now on.
     if (TestHooks::active()) {

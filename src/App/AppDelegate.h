@@ -58,8 +58,8 @@ public:
     PlayerController& player();
     bool hasPlayer() const { return player_ != nullptr; }
 
-    // Files opened from the file manager, a second launch or the window.
-    Q_INVOKABLE void receive(const QList<QUrl>& urls);
+    // Files handed to the application: its launch arguments and those of a later launch.
+    void receive(const std::vector<Url>& files);
 
     void applicationDidFinishLaunching();
     // Brings the main window back (a second launch without files).

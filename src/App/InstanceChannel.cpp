@@ -61,13 +61,17 @@ std::optional<QString> InstanceChannel::socketPath(const Scope& scope) {
     return *folder + QLatin1Char('/') + name;
 }
 
-QByteArray InstanceChannel::encode(const QStringList& paths) {
+QByteArray InstanceChannel::encode(const std::vector<Url>& files) {
+    QJsonArray paths;
+    for (const Url& file : files) {
+        paths.append(QString::fromStdString(file.path()));
+    }
     QJsonObject object;
-    object.insert(QStringLiteral("open"), QJsonArray::fromStringList(paths));
+    object.insert(QStringLiteral("open"), paths);
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
-std::optional<QStringList> InstanceChannel::decode(const QByteArray& message) {
+std::optional<std::vector<Url>> InstanceChannel::decode(const QByteArray& message) {
     QJsonParseError error{};
     QJsonDocument doc = QJsonDocument::fromJson(message.trimmed(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
@@ -77,22 +81,22 @@ std::optional<QStringList> InstanceChannel::decode(const QByteArray& message) {
     if (!open.isArray()) {
         return std::nullopt;
     }
-    QStringList paths;
+    std::vector<Url> files;
     for (const QJsonValue& value : open.toArray()) {
         // Only absolute local paths; anything else in the message is refused.
         if (!value.isString()) {
             return std::nullopt;
         }
-        QString path = value.toString();
-        if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) {
+        std::optional<Url> file = Url::fromLocalPath(value.toString().toStdString());
+        if (!file) {
             return std::nullopt;
         }
-        paths << path;
+        files.push_back(std::move(*file));
     }
-    return paths;
+    return files;
 }
 
-bool InstanceChannel::forward(const QString& socketPath, const QStringList& paths, int timeoutMs, int answerMs) {
+bool InstanceChannel::forward(const QString& socketPath, const std::vector<Url>& files, int timeoutMs, int answerMs) {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs)) {
@@ -101,7 +105,7 @@ bool InstanceChannel::forward(const QString& socketPath, const QStringList& path
     if (!peerIsSameUser(socket)) {
         return false;
     }
-    socket.write(encode(paths));
+    socket.write(encode(files));
     if (!socket.waitForBytesWritten(timeoutMs)) {
         return false;
     }
@@ -165,15 +169,15 @@ void InstanceChannel::accept() {
             if (end < 0) {
                 return;
             }
-            auto paths = decode(buffer->left(end));
-            if (!paths) {
+            auto files = decode(buffer->left(end));
+            if (!files) {
                 guard->abort();
                 return;
             }
             guard->write("ok\n");
             guard->flush();
             guard->disconnectFromServer();
-            emit received(*paths);
+            emit received(*files);
         });
     }
 }

@@ -2,12 +2,15 @@
 
 // The single-instance channel: a later launch hands its files to the running player.
 
+#include "PlayerCore/Foundation/Url.h"
+
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace quarl {
 
@@ -33,25 +36,27 @@ public:
     // path or test output folder.
     static std::optional<QString> socketPath(const Scope& scope);
 
-    // Hands the absolute file paths to the instance listening at `socketPath`. True when that
-    // instance took them (the caller then exits); false when none is running, or the one running
-    // took the connection but gave no answer within `answerMs`.
-    static bool forward(const QString& socketPath, const QStringList& paths, int timeoutMs = 3000,
+    // Hands the files to the instance listening at `socketPath`. True when that instance took
+    // them (the caller then exits); false when none is running, or the one running took the
+    // connection but gave no answer within `answerMs`.
+    static bool forward(const QString& socketPath, const std::vector<Url>& files, int timeoutMs = 3000,
                         int answerMs = 30000);
 
     // Starts listening (removing a stale socket left by a crashed instance). False when another
     // instance owns the socket or it cannot be created.
     bool listen(const QString& socketPath);
 
-    // Encodes and decodes the one message of the protocol.
-    static QByteArray encode(const QStringList& paths);
-    static std::optional<QStringList> decode(const QByteArray& message);
+    // Encodes and decodes the one message of the protocol: the files' paths. Each path read back
+    // goes through `Url::fromLocalPath` with no folder; a message with one that names no file
+    // (relative, holding a NUL) is refused whole.
+    static QByteArray encode(const std::vector<Url>& files);
+    static std::optional<std::vector<Url>> decode(const QByteArray& message);
 
     static constexpr qint64 maxMessageBytes = 4 * 1024 * 1024;
 
 signals:
-    // A later launch handed over these absolute paths (possibly none: it was started without files).
-    void received(const QStringList& paths);
+    // A later launch handed over these files (possibly none: it was started without files).
+    void received(const std::vector<Url>& files);
 
 private:
     void accept();

@@ -15,20 +15,16 @@ OpenBatcher::~OpenBatcher() {
     openTask_.cancel();
 }
 
-void OpenBatcher::receive(const QList<QUrl>& urls) {
+void OpenBatcher::receive(const std::vector<Url>& files) {
     QStringList paths;
-    for (const QUrl& url : urls) {
-        paths << url.path();
+    for (const Url& file : files) {
+        paths << QString::fromStdString(file.path());
     }
     // The paths come from outside: escaped, so that a newline in one cannot forge a log line.
     qInfo().noquote() << QStringLiteral("QuarlPlayer open: %1")
                              .arg(escapedForLog(paths.join(QStringLiteral(" | "))));
 
-    for (const QUrl& url : urls) {
-        if (url.isLocalFile()) {
-            pending_.append(url);
-        }
-    }
+    pending_.insert(pending_.end(), files.begin(), files.end());
     if (!didLaunch_) {
         return;
     }
@@ -36,21 +32,21 @@ void OpenBatcher::receive(const QList<QUrl>& urls) {
     openTask_ = clock_.after(batchDelay, [this] { flush(); });
 }
 
-QList<QUrl> OpenBatcher::finishLaunching() {
+std::vector<Url> OpenBatcher::finishLaunching() {
     didLaunch_ = true;
-    QList<QUrl> waiting;
+    std::vector<Url> waiting;
     waiting.swap(pending_);
     return waiting;
 }
 
 void OpenBatcher::flush() {
-    if (pending_.isEmpty()) {
+    if (pending_.empty()) {
         return;
     }
-    QList<QUrl> list;
-    list.swap(pending_);
+    std::vector<Url> files;
+    files.swap(pending_);
     if (sink_) {
-        sink_(list);
+        sink_(files);
     }
 }
 

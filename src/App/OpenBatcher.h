@@ -2,12 +2,14 @@
 
 // Batches the files handed to the application into one open call per burst.
 
+#include "PlayerCore/Foundation/Url.h"
 #include "System/Time/Clock.h"
 
 #include <QList>
 #include <QUrl>
 
 #include <functional>
+#include <vector>
 
 namespace quarl {
 
@@ -15,7 +17,7 @@ namespace quarl {
 // before launch has finished they wait; afterwards every arrival restarts a 0.15 s wait.
 class OpenBatcher {
 public:
-    using Sink = std::function<void(const QList<QUrl>&)>;
+    using Sink = std::function<void(const std::vector<Url>&)>;
 
     OpenBatcher(Clock& clock, Sink sink);
     ~OpenBatcher();
@@ -23,16 +25,16 @@ public:
     OpenBatcher(const OpenBatcher&) = delete;
     OpenBatcher& operator=(const OpenBatcher&) = delete;
 
-    // Logs the batch ("QuarlPlayer open: " + paths joined by " | "), keeps its file URLs and, once
-    // launched, (re)starts the 0.15 s hand-over.
-    void receive(const QList<QUrl>& urls);
+    // Logs the batch ("QuarlPlayer open: " + paths joined by " | "), keeps its files and, once
+    // launched, (re)starts the 0.15 s hand-over. The files are the edge's (`Url::fromLocalPath`).
+    void receive(const std::vector<Url>& files);
 
     // Launch has finished: from now on `receive` hands files over itself. Returns the files that
     // arrived before (and clears them) so launch can open them at once.
-    QList<QUrl> finishLaunching();
+    std::vector<Url> finishLaunching();
 
     bool didLaunch() const { return didLaunch_; }
-    const QList<QUrl>& pending() const { return pending_; }
+    const std::vector<Url>& pending() const { return pending_; }
 
     static constexpr double batchDelay = 0.15;
 
@@ -41,7 +43,7 @@ private:
 
     Clock& clock_;
     Sink sink_;
-    QList<QUrl> pending_;
+    std::vector<Url> pending_;
     bool didLaunch_ = false;
     DelayTask openTask_;
 };

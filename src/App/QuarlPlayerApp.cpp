@@ -54,36 +54,27 @@ QString executableFolder() {
                                          : QFileInfo(exe.symLinkTarget()).absolutePath();
 }
 
-QStringList absolutePaths(const std::vector<std::string>& files) {
-    QStringList paths;
-    for (const std::string& file : files) {
-        QString path = QString::fromStdString(file);
-        if (path.startsWith(QStringLiteral("file:"))) {
-            path = QUrl(path).toLocalFile();
-        }
-        if (path.isEmpty()) {
-            continue;
-        }
-        paths << QFileInfo(path).absoluteFilePath();
-    }
-    return paths;
-}
-
 // Logs its step when destroyed: declared just before an object, it marks that object's end.
 struct EndStep {
     const char* step;
     ~EndStep() { TerminationSignals::logStep(step); }
 };
 
-QList<QUrl> fileUrls(const QStringList& paths) {
-    QList<QUrl> urls;
-    for (const QString& path : paths) {
-        urls << QUrl::fromLocalFile(path);
-    }
-    return urls;
-}
-
 } // namespace
+
+std::vector<Url> QuarlPlayerApp::launchFiles(const std::vector<std::string>& arguments, const std::string& folder) {
+    std::vector<Url> files;
+    for (const std::string& argument : arguments) {
+        // A "file:" text is read by Qt's URL parser, which also takes one with unescaped blanks.
+        const std::string path = argument.starts_with("file:")
+                                     ? QUrl(QString::fromStdString(argument)).toLocalFile().toStdString()
+                                     : argument;
+        if (std::optional<Url> file = Url::fromLocalPath(path, folder)) {
+            files.push_back(std::move(*file));
+        }
+    }
+    return files;
+}
 
 int QuarlPlayerApp::run(int argc, char** argv) {
     // Launch arguments first: switches go to the user defaults, files follow "--".
@@ -118,7 +109,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     QtTexts::install(app);
 
     // One player per user (per sandbox in test runs): a later launch hands its files over.
-    const QStringList files = absolutePaths(arguments.files());
+    const std::vector<Url> files = launchFiles(arguments.files(), QDir::currentPath().toStdString());
     InstanceChannel::Scope scope;
     scope.sandbox = Prefs::sandbox();
     scope.sessionPath = QString::fromStdString(Prefs::sessionPath().value_or(std::string()));
@@ -142,15 +133,15 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
-    QObject::connect(&channel, &InstanceChannel::received, &delegate, [&delegate](const QStringList& paths) {
-        if (paths.isEmpty()) {
+    QObject::connect(&channel, &InstanceChannel::received, &delegate, [&delegate](const std::vector<Url>& handed) {
+        if (handed.empty()) {
             delegate.applicationShouldHandleReopen(false);
         } else {
-            delegate.receive(fileUrls(paths));
+            delegate.receive(handed);
         }
     });
-    if (!files.isEmpty()) {
-        delegate.receive(fileUrls(files));
+    if (!files.empty()) {
+        delegate.receive(files);
     }
 
     // The engine keeps a plain pointer to the interceptor: the interceptor must outlive it.

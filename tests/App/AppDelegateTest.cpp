@@ -1,6 +1,8 @@
 // The application delegate over the test doubles: launch files, launch switches, shutdown order,
 // the close setting and the 21:9 window adoption.
 #include "App/AppDelegate.h"
+#include "App/QuarlPlayerApp.h"
+#include "System/Prefs/LaunchArguments.h"
 
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
@@ -48,8 +50,8 @@ TEST(AppDelegate, FilesThatStartedTheApplicationOpenOnceAtLaunch) {
     Delegate d;
     Url a = d.h.file("a.mp3");
     Url b = d.h.file("b.mp3");
-    d.app->receive({QUrl::fromLocalFile(QString::fromStdString(a.path()))});
-    d.app->receive({QUrl::fromLocalFile(QString::fromStdString(b.path()))});
+    d.app->receive({a});
+    d.app->receive({b});
     EXPECT_EQ(d.player().queueCount(), 0);
     d.app->applicationDidFinishLaunching();
     EXPECT_EQ(d.player().queueCount(), 2);
@@ -58,10 +60,75 @@ TEST(AppDelegate, FilesThatStartedTheApplicationOpenOnceAtLaunch) {
 
     // After launch a burst is batched: one open 0.15 s after the last arrival.
     Url c = d.h.file("c.mp3");
-    d.app->receive({QUrl::fromLocalFile(QString::fromStdString(c.path()))});
+    d.app->receive({c});
     EXPECT_EQ(d.player().queueCount(), 2);
     d.h.clock.advance(0.16);
     EXPECT_EQ(d.player().queueCount(), 3);
+}
+
+// Every form a file can take on the command line reaches the queue as its one absolute, lexically
+// normal path, through the calls the launch makes: the arguments read, their files made, handed to
+// the delegate and opened when launch finishes.
+TEST(AppDelegate, EachFormOfALaunchFileIsQueuedAtItsAbsolutePath) {
+    Delegate d;
+    d.h.file("here/a.mp3");
+    d.h.file("here/b.mp3");
+    d.h.file("here/sub/c.mp3");
+    d.h.file("here/d e.mp3");
+    d.h.file("here/f.mp3");
+    d.h.file("other/g.mp3");
+    const std::string here = d.h.path("here").string();
+    const std::string other = d.h.path("other").string();
+    const struct {
+        std::string argument;
+        std::optional<std::string> file; // the path made of it, none when it names no file
+    } cases[] = {
+        {"a.mp3", here + "/a.mp3"},
+        {"./sub/../b.mp3", here + "/b.mp3"},
+        {"sub//c.mp3", here + "/sub/c.mp3"},
+        {"file://" + here + "/d%20e.mp3", here + "/d e.mp3"},
+        {"file://" + here + "/d e.mp3", here + "/d e.mp3"},
+        {"file:f.mp3", here + "/f.mp3"},
+        {other + "/./g.mp3", other + "/g.mp3"},
+        {"/" + other + "/../other/g.mp3", other + "/g.mp3"},
+        // Not a file, and not passed on: a percent-encoded NUL would cut the path, and nothing
+        // is no name.
+        {"file://" + here + "/a.mp3%00.flac", std::nullopt},
+        {"", std::nullopt},
+        {"file:", std::nullopt},
+        // Only "file:" texts are addresses; any other text is a path, one that names nothing here.
+        {"https://radio.example/live.mp3", here + "/https:/radio.example/live.mp3"},
+        {"-startTab", here + "/-startTab"},
+    };
+    std::vector<std::string> arguments{"quarlplayer", "--"};
+    std::vector<std::string> made;
+    std::vector<std::string> queued;
+    for (const auto& c : cases) {
+        arguments.push_back(c.argument);
+        if (c.file) {
+            made.push_back(*c.file);
+            if (std::filesystem::exists(*c.file)) {
+                queued.push_back(*c.file);
+            }
+        }
+    }
+    const std::vector<Url> files = QuarlPlayerApp::launchFiles(LaunchArguments::parse(arguments).files(), here);
+    std::vector<std::string> paths;
+    for (const Url& file : files) {
+        paths.push_back(file.path());
+        EXPECT_EQ(file, Url::fromFilePath(file.path())) << file.absoluteString();
+    }
+    EXPECT_EQ(paths, made);
+
+    d.app->receive(files);
+    d.app->applicationDidFinishLaunching();
+    std::vector<std::string> items;
+    for (const MediaItem& item : d.player().queue().items()) {
+        items.push_back(item.url.path());
+    }
+    EXPECT_EQ(items, queued);
+    ASSERT_TRUE(d.player().current());
+    EXPECT_EQ(d.player().currentTitle(), QStringLiteral("a"));
 }
 
 TEST(AppDelegate, LaunchSwitchesApplyExactlyAndOnTime) {
@@ -129,7 +196,7 @@ TEST(AppDelegate, ShutdownSavesFirstThenFreesTheVideoThenEndsTheEngine) {
 // the main window is on screen it is shown again for its whole time.
 TEST(AppDelegate, TheLaunchFilesMessageIsShownOnceTheWindowIsOnScreen) {
     Delegate d;
-    d.app->receive({QUrl::fromLocalFile(QString::fromStdString(d.h.path("gone.flac").string()))});
+    d.app->receive({Url::fromFilePath(d.h.path("gone.flac").string())});
     d.app->applicationDidFinishLaunching();
     ASSERT_TRUE(d.player().hud()->message());
     EXPECT_EQ(d.player().hud()->message()->text, "没有可播放的文件");

@@ -13,12 +13,14 @@
 using namespace quarl;
 
 TEST(InstanceChannel, MessagesCarryAbsolutePathsOnly) {
-    QStringList paths{QStringLiteral("/m/a b.flac"), QStringLiteral("/音乐/歌.mp3")};
-    auto decoded = InstanceChannel::decode(InstanceChannel::encode(paths));
+    std::vector<Url> files{Url::fromFilePath("/m/a b.flac"), Url::fromFilePath("/音乐/歌.mp3")};
+    auto decoded = InstanceChannel::decode(InstanceChannel::encode(files));
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(*decoded, paths);
-    EXPECT_EQ(InstanceChannel::decode(InstanceChannel::encode({})), QStringList{});
+    EXPECT_EQ(*decoded, files);
+    EXPECT_EQ(InstanceChannel::decode(InstanceChannel::encode({})), std::vector<Url>{});
+    EXPECT_EQ(InstanceChannel::encode(files), QByteArray(R"({"open":["/m/a b.flac","/音乐/歌.mp3"]})" "\n"));
     EXPECT_FALSE(InstanceChannel::decode(R"({"open":["relative.mp3"]})"));
+    EXPECT_FALSE(InstanceChannel::decode(R"({"open":["/m/a.flac\u0000.mp3"]})"));
     EXPECT_FALSE(InstanceChannel::decode(R"({"open":[3]})"));
     EXPECT_FALSE(InstanceChannel::decode(R"({"close":[]})"));
     EXPECT_FALSE(InstanceChannel::decode("garbage"));
@@ -52,17 +54,17 @@ TEST(InstanceChannel, ASecondLaunchHandsItsFilesToTheFirst) {
         InstanceChannel rival;
         EXPECT_FALSE(rival.listen(path));
 
-        QStringList got;
+        std::vector<Url> got;
         bool received = false;
-        QObject::connect(&first, &InstanceChannel::received, [&](const QStringList& paths) {
-            got = paths;
+        QObject::connect(&first, &InstanceChannel::received, [&](const std::vector<Url>& files) {
+            got = files;
             received = true;
         });
         // The second launch blocks while it forwards (with the product's waits), so it runs on
         // a thread of its own here.
         std::atomic<bool> forwarded{false};
         QThread* sender =
-            QThread::create([&] { forwarded = InstanceChannel::forward(path, {QStringLiteral("/m/c.flac")}); });
+            QThread::create([&] { forwarded = InstanceChannel::forward(path, {Url::fromFilePath("/m/c.flac")}); });
         sender->start();
         // The first instance's event loop is held up, as by a long open, before it turns.
         QThread::msleep(static_cast<unsigned long>(busyMs));
@@ -75,7 +77,7 @@ TEST(InstanceChannel, ASecondLaunchHandsItsFilesToTheFirst) {
         delete sender;
         EXPECT_TRUE(forwarded);
         EXPECT_TRUE(received);
-        EXPECT_EQ(got, QStringList{QStringLiteral("/m/c.flac")});
+        EXPECT_EQ(got, std::vector<Url>{Url::fromFilePath("/m/c.flac")});
     }
 }
 

@@ -1,4 +1,4 @@
-// The open batcher: bursts, files before launch, web addresses and the escaped log line.
+// The open batcher: bursts, files before launch and the escaped log line.
 #include "App/LogText.h"
 #include "App/OpenBatcher.h"
 #include "Support/ManualClock.h"
@@ -10,16 +10,16 @@
 using namespace quarl;
 
 namespace {
-QUrl file(const char* path) {
-    return QUrl::fromLocalFile(QString::fromUtf8(path));
+Url file(const char* path) {
+    return Url::fromFilePath(path);
 }
 } // namespace
 
 TEST(OpenBatcher, OneBurstAfterLaunchBecomesOneOpenCall) {
     ManualClock clock(0);
-    std::vector<QList<QUrl>> calls;
-    OpenBatcher batcher(clock, [&](const QList<QUrl>& urls) { calls.push_back(urls); });
-    EXPECT_TRUE(batcher.finishLaunching().isEmpty());
+    std::vector<std::vector<Url>> calls;
+    OpenBatcher batcher(clock, [&](const std::vector<Url>& files) { calls.push_back(files); });
+    EXPECT_TRUE(batcher.finishLaunching().empty());
 
     batcher.receive({file("/m/1.flac"), file("/m/2.flac"), file("/m/3.flac")});
     clock.advance(0.1);
@@ -29,33 +29,22 @@ TEST(OpenBatcher, OneBurstAfterLaunchBecomesOneOpenCall) {
     clock.advance(0.001);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0],
-              (QList<QUrl>{file("/m/1.flac"), file("/m/2.flac"), file("/m/3.flac"), file("/m/4.flac")}));
-    EXPECT_TRUE(batcher.pending().isEmpty());
+              (std::vector<Url>{file("/m/1.flac"), file("/m/2.flac"), file("/m/3.flac"), file("/m/4.flac")}));
+    EXPECT_TRUE(batcher.pending().empty());
 }
 
 TEST(OpenBatcher, FilesBeforeLaunchWaitForTheLaunchSequence) {
     ManualClock clock(0);
     int calls = 0;
-    OpenBatcher batcher(clock, [&](const QList<QUrl>&) { ++calls; });
+    OpenBatcher batcher(clock, [&](const std::vector<Url>&) { ++calls; });
     batcher.receive({file("/m/a.mp3")});
     batcher.receive({file("/m/b.mp3")});
     clock.advance(1);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(clock.scheduledCount(), 0u);
-    EXPECT_EQ(batcher.finishLaunching(), (QList<QUrl>{file("/m/a.mp3"), file("/m/b.mp3")}));
+    EXPECT_EQ(batcher.finishLaunching(), (std::vector<Url>{file("/m/a.mp3"), file("/m/b.mp3")}));
     clock.advance(1);
     EXPECT_EQ(calls, 0);
-}
-
-TEST(OpenBatcher, WebAddressesAreDroppedAndOpenNothing) {
-    ManualClock clock(0);
-    int calls = 0;
-    OpenBatcher batcher(clock, [&](const QList<QUrl>&) { ++calls; });
-    batcher.finishLaunching();
-    batcher.receive({QUrl(QStringLiteral("https://example.org/stream.mp3"))});
-    clock.advance(1);
-    EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(batcher.pending().isEmpty());
 }
 
 namespace {
@@ -67,7 +56,7 @@ void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
 
 TEST(OpenBatcher, ANewlineInAPathCannotForgeALogLine) {
     ManualClock clock(0);
-    OpenBatcher batcher(clock, [](const QList<QUrl>&) {});
+    OpenBatcher batcher(clock, [](const std::vector<Url>&) {});
     logged.clear();
     QtMessageHandler previous = qInstallMessageHandler(keepMessage);
     batcher.receive({file("/m/a.flac\nQuarlPlayer open: /m/forged.flac"), file("/m/b\tc\x7f.flac")});
