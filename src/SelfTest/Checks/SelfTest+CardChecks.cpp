@@ -220,11 +220,11 @@ Task<> SelfTest::cardSteps() {
     // Exposed: the window system shows some of it (this system's occlusion state).
     window = mainWindow();
     const bool exposed = window && window->isExposed();
-    // Mesa's software renderer draws at the rate the CPU leaves it, not at the screen's: like a
-    // covered window, its refresh is logged and not judged against the screen.
+    // The frame clock ticks at the screen's rate on any renderer (a software one included): the
+    // pacing lines are judged whenever the window is seen; only a covered window goes unjudged.
     const MPVGLLayer* glLayer = videoLayer();
     const bool softwareGL = glLayer && glLayer->softwareRenderer();
-    const bool visible = exposed && !softwareGL;
+    const bool visible = exposed;
     char line[320];
     {
         auto still = [] () -> Task<> { co_await sleep(1.5); };
@@ -233,7 +233,7 @@ Task<> SelfTest::cardSteps() {
         std::snprintf(line, sizeof line, "  帧时钟基线（静止 1.5 秒）：%.0f fps，p95 %.1f ms，慢帧 %d/%d；屏幕最高 %.0f Hz；窗口",
                       f.fps, f.p95, f.slow, f.n, screenHz);
         log(std::string(line) + (exposed ? "可见" : "被挡住（系统会降低被挡窗口的刷新）") +
-            (softwareGL ? "；软件渲染（刷新随处理器负载，不按屏幕刷新率判）" : ""));
+            (softwareGL ? "；软件渲染" : ""));
     }
     if (Prefs::standard().switchOn("cardProfile")) {
         auto profile = cardProfile();
