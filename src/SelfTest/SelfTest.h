@@ -55,6 +55,7 @@ public:
         double maxDt = 0; // ms
         int slow = 0;
         int n = 0;
+        double median = 0; // ms
     };
 
     // A menu item found by its title path: the menu and the item's index among its actions.
@@ -165,6 +166,10 @@ public:
 
     // ---- Frame and busy instruments, window and item-tree dumps ----
     selftest::Task<FrameFigures> measureFrames(std::function<selftest::Task<>()> body);
+    // The main window redrawn on every frame for `seconds` with nothing moving: the rate this
+    // renderer reaches at this moment, under this machine's load, the reference a motion's frames
+    // are judged against. The frame clock's intervals go to `intervals` when given.
+    selftest::Task<FrameFigures> measureRedraws(double seconds, std::vector<double>* intervals = nullptr);
     static FrameFigures figures(std::span<const double> intervals);
     void logWindows(const std::string& label);
     void dumpLayers(const std::string& name);

@@ -78,9 +78,13 @@ private:
 };
 
 // The opening and closing transitions of the block's first entry, judged at the block's end.
+// Each comes with its reference: the window redrawn on every frame, still, in the state the
+// transition starts from, measured right before it.
 struct TransitionIntervals {
     std::vector<double> open;
     std::vector<double> close;
+    std::vector<double> openReference;
+    std::vector<double> closeReference;
 };
 TransitionIntervals& transitionIntervals() {
     static TransitionIntervals kept;
@@ -441,6 +445,10 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
     const double cardX = 0.5 * box.width();
     FrameFigures openStats;
     {
+        auto referred = measureRedraws(1.5, &transitionIntervals().openReference);
+        co_await referred;
+    }
+    {
         IntervalRecorder recorder;
         auto measured = measureFrames([this, cardTop, cardX] { return viewerOpenByDoubleClick(cardTop, cardX); });
         openStats = co_await measured;
@@ -485,6 +493,10 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
 
     // Escape flies the cover back onto the centre card.
     FrameFigures closeStats;
+    {
+        auto referred = measureRedraws(1.5, &transitionIntervals().closeReference);
+        co_await referred;
+    }
     {
         IntervalRecorder recorder;
         auto measured = measureFrames([this] { return viewerEscapeAndWait(); });
@@ -1411,11 +1423,21 @@ Task<> SelfTest::exitCoverViewerBlock() {
         auto others = viewerOtherChecks();
         co_await others;
     }
-    // Each transition is judged by its intervals against the clock's period: none recorded, or four
-    // or more longer than 1.8 periods, fails it.
+    // Each transition is judged by its intervals against the period the window reached in this
+    // run (redrawn on every frame, still; never shorter than the clock's period) with the run's
+    // wait factor: none recorded, or four or more longer than 1.8 periods, fails it.
     const double period = clockPeriod(mainWindow());
-    const auto opening = selftest::TransitionPacing::judge(transitionIntervals().open, period);
-    const auto closing = selftest::TransitionPacing::judge(transitionIntervals().close, period);
+    // A transition runs between the carousel and the viewer: the slower of the two still states is
+    // its reference.
+    const TransitionIntervals& kept = transitionIntervals();
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const std::vector<double>& reference =
+            median(kept.openReference) >= median(kept.closeReference) ? kept.openReference : kept.closeReference;
+    const auto opening = selftest::TransitionPacing::judge(kept.open, period, reference, waitScale());
+    const auto closing = selftest::TransitionPacing::judge(kept.close, period, reference, waitScale());
     closureMark("打开过渡", opening.passed, " " + figuresText(stats.first) + "；" + opening.text());
     closureMark("关闭过渡", closing.passed, " " + figuresText(stats.second) + "；" + closing.text());
     transitionIntervals() = {};

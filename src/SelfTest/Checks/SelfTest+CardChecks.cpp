@@ -226,6 +226,16 @@ Task<> SelfTest::cardSteps() {
     const bool softwareGL = glLayer && glLayer->softwareRenderer();
     const bool visible = exposed;
     char line[320];
+    // The reference of a motion: the window redrawn on every frame in the state the motion starts
+    // from, measured right before it, so that the verdict follows this renderer under this
+    // machine's load at that moment.
+    const auto reference = [this](const char* state) -> Task<RedrawReference> {
+        auto measured = measureRedraws(1.5);
+        const FrameFigures r = co_await measured;
+        log(std::string("  参照（") + state + "，整窗每帧重画 1.5 秒）：" + selftest::printfText("%.0f", r.fps) +
+            " fps，慢帧 " + std::to_string(r.slow) + "/" + std::to_string(r.n));
+        co_return RedrawReference{r.fps, r.slow, r.n};
+    };
     {
         auto still = [] () -> Task<> { co_await sleep(1.5); };
         auto measured = measureFrames(still);
@@ -253,6 +263,8 @@ Task<> SelfTest::cardSteps() {
     }
     co_await sleep(1.2);
     {
+        auto referred = reference("卡片开着");
+        const RedrawReference ref = co_await referred;
         auto measured = measureCards({ParamCard::subtitle, ParamCard::autoEq, ParamCard::speedPitch, ParamCard::loop,
                                       ParamCard::subtitle},
                                      0.6);
@@ -260,7 +272,7 @@ Task<> SelfTest::cardSteps() {
         std::snprintf(line, sizeof line,
                       " 卡片来回切换 5 次（音频界面）：显示刷新 %.0f fps，帧间隔 p95 %.1f ms、最长 %.1f ms，超过 1.8 倍正常间隔的 %d/%d 帧",
                       f.fps, f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
     }
 
     // Closing the card: Escape, then a click outside it.
@@ -291,13 +303,21 @@ Task<> SelfTest::cardSteps() {
             "）");
     }
     {
+        // The reference with the frosted backdrop up (the heavier of the two states), then the
+        // motion from a closed card as before.
+        p.cards()->setActiveCard(ParamCard::speedPitch);
+        co_await sleep(0.9);
+        auto referred = reference("磨砂背景在");
+        const RedrawReference ref = co_await referred;
+        closeCardIfOpen();
+        co_await sleep(0.9);
         auto measured = measureCards({ParamCard::speedPitch, std::nullopt, ParamCard::speedPitch, std::nullopt,
                                       ParamCard::speedPitch, std::nullopt},
                                      0.55);
         const FrameFigures f = co_await measured;
         std::snprintf(line, sizeof line, " 磨砂背景出现 / 消失 3 次：%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps,
                       f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
     }
 
     // The speed/pitch card over three themes.
@@ -347,6 +367,8 @@ Task<> SelfTest::cardSteps() {
             co_await wait;
         }
         co_await sleep(1.2);
+        auto referred = reference("视频在放、卡片开着");
+        const RedrawReference ref = co_await referred;
         auto measured = measureCards({ParamCard::subtitle, ParamCard::loop, ParamCard::speedPitch, std::nullopt,
                                       ParamCard::speedPitch},
                                      0.6);
@@ -368,7 +390,7 @@ Task<> SelfTest::cardSteps() {
             "/25；mpv 累计丢帧 " + std::to_string(static_cast<long long>(drops)));
         std::snprintf(line, sizeof line, " 视频上卡片过渡的界面帧间隔：%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps,
                       f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
         {
             auto shot = requestShot("k10-card-on-video");
             co_await shot;
