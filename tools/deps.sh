@@ -26,6 +26,7 @@ packages=(
   espeak-ng # the self-test media's spoken sentence and clips
   desktop-file-utils appstream xdg-utils shared-mime-info # desktop entry: its MIME types and checks
   x11-utils xdotool openbox # process tests and bench/playback-cost: a window manager, find and drive windows
+  procps # ps and pgrep: the self-test scripts find and end only their own processes
   libxcb1-dev # window tests: the window manager's maximize request, sent as a desktop sends it
   libglib2.0-dev # the self-test's frame measurement watches the main loop's sleeps in glib
   # tag writing: TagLib for MP4 metadata; mutagen, metaflac and flac read the written tags back in tests

@@ -1,5 +1,5 @@
-// The application-wide key and mouse monitor: the key-down dispatch in its stages, the arrow
-// key-up, the mouse-move chrome poke and the main window's full-screen mirror.
+// The application-wide key and mouse monitor: who gets a key, the key-up, the mouse-move chrome
+// poke and the main window's full-screen mirror.
 #include "App/KeyMonitor.h"
 
 #include "App/Windows/MainWindow.h"
@@ -163,7 +163,8 @@ ViewerKeys::Modifiers viewerModifiers(const QKeyEvent* event) {
 
 } // namespace
 
-KeyMonitor::KeyMonitor(PlayerController& player, QObject* parent) : QObject(parent), player_(player) {}
+KeyMonitor::KeyMonitor(PlayerController& player, ShortcutRegistry& shortcuts, QObject* parent)
+    : QObject(parent), player_(player), shortcuts_(shortcuts) {}
 
 void KeyMonitor::install() {
     if (QCoreApplication* app = QCoreApplication::instance()) {
@@ -213,15 +214,7 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KeyMonitor::keyUp(QKeyEvent* event) {
-    // X11 repeats a held key as release-press pairs: only the real release counts.
-    if (event->isAutoRepeat()) {
-        return;
-    }
-    if (event->key() == Qt::Key_Left) {
-        player_.scan()->arrowKeyUp(-1);
-    } else if (event->key() == Qt::Key_Right) {
-        player_.scan()->arrowKeyUp(1);
-    }
+    shortcuts_.release(event);
 }
 
 bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
@@ -244,97 +237,62 @@ bool KeyMonitor::keyDown(QKeyEvent* event, QWindow* window) {
             return true;
         }
     }
-    ShortcutRegistry& registry = ShortcutRegistry::of(player_);
-    // Chords (Ctrl, Alt or Meta held, or Shift with another key) are the registry's from any of
-    // the player's windows, also while typing, except the chords a text field edits with.
-    if (!isPlain(event)) {
-        if (isTextEntry(QGuiApplication::focusObject()) && isEditingChord(event)) {
+    // A text field keeps its editing chords and its single keys; Escape leaves a layer over it.
+    // Its other chords are the table's, as everywhere.
+    if (isTextEntry(QGuiApplication::focusObject())) {
+        if (isPlain(event)) {
+            return fieldEscape(event, keyWindow);
+        }
+        if (isEditingChord(event)) {
             return false;
         }
-        return registry.dispatch(event);
+        return shortcuts_.dispatch(event, KeyPlace::fields);
     }
-    bool swallow = false;
-    if (textEntryStage(event, keyWindow, swallow)) {
-        return swallow;
-    }
-    if (keyCodeStage(event, keyWindow, swallow)) {
-        return swallow;
-    }
-    // The single keys (space, the volume arrows, the letters) are the registry's too.
-    return registry.dispatch(event);
-}
-
-bool KeyMonitor::textEntryStage(QKeyEvent* event, QWindow* keyWindow, bool& swallow) {
-    QObject* focus = QGuiApplication::focusObject();
-    if (!isTextEntry(focus)) {
-        return false;
-    }
-    // Escape leaves an open card, the shortcuts panel, the tag editor or a playlist's renaming even
-    // from its text field.
-    const bool leavable = player_.cards()->activeCard() || player_.window()->showShortcuts() ||
-                          player_.library()->tagEditorItemID() || player_.library()->renamingPlaylistID();
-    if (event->key() == Qt::Key_Escape && isMainOrNone(keyWindow) && leavable) {
-        // The layer goes first, then the focus: a field that saves when it loses focus (a
-        // playlist's name) must find its editing already cancelled, or Escape would keep the typed
-        // text and then leave the next layer too.
-        // A field of a card that stays open (Escape left a page inside it) keeps the keys: what
-        // is typed next must not reach the player's shortcuts.
-        QPointer<QQuickItem> item = qobject_cast<QQuickItem*>(focus);
-        const std::optional<ParamCard> card = player_.cards()->activeCard();
-        player_.escapeOnce();
-        const bool cardStays = card && player_.cards()->activeCard() == card;
-        if (item && !(cardStays && item->isVisible() && item->isEnabled())) {
-            item->setFocus(false);
-        }
-        swallow = true;
-        return true;
-    }
-    // Everything else belongs to the field (or, with Control, Alt or Meta, to the menus): the
-    // player's keys do not act while typing.
-    swallow = false;
-    return true;
-}
-
-bool KeyMonitor::keyCodeStage(QKeyEvent* event, QWindow* keyWindow, bool& swallow) {
-    if (!isPlain(event)) {
-        return false;
-    }
-    swallow = true;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        player_.scan()->arrowKeyDown(-1, event->isAutoRepeat());
-        return true;
-    case Qt::Key_Right:
-        player_.scan()->arrowKeyDown(1, event->isAutoRepeat());
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // On Now Playing, the centred card's own action: an audio card turns, a video whose stage
-        // was left comes back to it. A video on its stage leaves the key to the window.
-        if (player_.window()->tab() == MainTab::nowPlaying &&
-            (!player_.isVideo() || player_.window()->videoStageDismissed())) {
-            player_.carousel()->activateCurrentCard();
-            return true;
-        }
-        swallow = false;
-        return true;
-    case Qt::Key_Escape:
-        swallow = escapeKey(keyWindow);
-        return true;
-    default:
-        swallow = false;
-        return false;
-    }
-}
-
-bool KeyMonitor::escapeKey(QWindow* keyWindow) {
-    if (keyWindow && !MainWindow::is(keyWindow) && keyWindow != MainWindow::find() && isClosableAuxiliary(keyWindow)) {
+    // An auxiliary window (settings, update, about) closes on its Escape.
+    if (event->key() == Qt::Key_Escape && isPlain(event) && keyWindow && !MainWindow::is(keyWindow) &&
+        keyWindow != MainWindow::find() && isClosableAuxiliary(keyWindow)) {
         const QString id = keyWindow->objectName().isEmpty() ? QStringLiteral("-") : keyWindow->objectName();
         TestHooks::log(("  Esc 关掉附属窗口「" + keyWindow->title() + "」（" + id + "）").toStdString());
         keyWindow->close();
         return true;
     }
-    return player_.escapeOnce().has_value();
+    return shortcuts_.dispatch(event, place());
+}
+
+bool KeyMonitor::fieldEscape(QKeyEvent* event, QWindow* keyWindow) {
+    QObject* focus = QGuiApplication::focusObject();
+    // Escape leaves an open card, the shortcuts panel, the tag editor or a playlist's renaming even
+    // from its text field.
+    const bool leavable = player_.cards()->activeCard() || player_.window()->showShortcuts() ||
+                          player_.library()->tagEditorItemID() || player_.library()->renamingPlaylistID();
+    if (event->key() != Qt::Key_Escape || !isMainOrNone(keyWindow) || !leavable) {
+        // Everything else belongs to the field: the player's single keys do not act while typing.
+        return false;
+    }
+    // The layer goes first, then the focus: a field that saves when it loses focus (a
+    // playlist's name) must find its editing already cancelled, or Escape would keep the typed
+    // text and then leave the next layer too.
+    // A field of a card that stays open (Escape left a page inside it) keeps the keys: what
+    // is typed next must not reach the player's shortcuts.
+    QPointer<QQuickItem> item = qobject_cast<QQuickItem*>(focus);
+    const std::optional<ParamCard> card = player_.cards()->activeCard();
+    shortcuts_.dispatch(event, KeyPlace::fields);
+    const bool cardStays = card && player_.cards()->activeCard() == card;
+    if (item && !(cardStays && item->isVisible() && item->isEnabled())) {
+        item->setFocus(false);
+    }
+    return true;
+}
+
+KeyPlace KeyMonitor::place() const {
+    if (player_.window()->isPinnedMini()) {
+        return KeyPlace::mini;
+    }
+    if (player_.isVideo() && player_.window()->tab() == MainTab::nowPlaying &&
+        !player_.window()->videoStageDismissed()) {
+        return KeyPlace::video;
+    }
+    return KeyPlace::main;
 }
 
 bool KeyMonitor::isPlayerKey(const QKeyEvent* event) const {
@@ -343,23 +301,11 @@ bool KeyMonitor::isPlayerKey(const QKeyEvent* event) const {
         ViewerKeys::decide(viewerKey(event), characters(event).toStdString(), viewerModifiers(event)).consumed()) {
         return true;
     }
-    const bool typing = isTextEntry(QGuiApplication::focusObject());
-    if (!isPlain(event)) {
-        return !(typing && isEditingChord(event)) &&
-               ShortcutRegistry::of(player_).find(ShortcutRegistry::keysOf(event)) != nullptr;
+    if (isTextEntry(QGuiApplication::focusObject())) {
+        return !isPlain(event) && !isEditingChord(event) && shortcuts_.takes(event, KeyPlace::fields);
     }
-    if (typing) {
-        return false;
-    }
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        break;
-    }
-    return ShortcutRegistry::of(player_).find(ShortcutRegistry::keysOf(event)) != nullptr;
+    // The Escape of an auxiliary window is taken too (it closes the window).
+    return shortcuts_.takes(event, place()) || (event->key() == Qt::Key_Escape && isPlain(event));
 }
 
 } // namespace quarl

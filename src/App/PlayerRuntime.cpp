@@ -15,6 +15,7 @@
 #include "Engine/MPVEngine.h"
 #include "Engine/Video/MPVGLLayer.h"
 #include "Engine/Video/VideoSurfaceView.h"
+#include "Menus/MenuServices.h"
 #include "Player/PlayerController.h"
 #include "System/Desktop/FileManager.h"
 #include "System/Desktop/NowPlayingBridge.h"
@@ -25,6 +26,7 @@
 #include "System/TestHooks/TestHooks.h"
 #include "System/Time/SystemClock.h"
 #include "UI/Items/Shortcuts/MenuBarHost.h"
+#include "UI/Items/Shortcuts/MenuServicesSlot.h"
 
 
 namespace quarl {
@@ -99,6 +101,8 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     };
 
     auto player = std::make_unique<PlayerController>(std::move(env));
+    // The menus' services: one of each for this controller, handed to the key monitor and the views.
+    menus_ = new MenuServices(*player, SystemClock::shared(), player.get());
 
     // The video surface's handlers hold the controller weakly.
     QPointer<PlayerController> weak(player.get());
@@ -113,9 +117,11 @@ std::unique_ptr<PlayerController> PlayerRuntime::makePlayer() {
     return player;
 }
 
-void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&) {
+void PlayerRuntime::connectWindows(PlayerController& player, AppDelegate&, QQmlEngine& views) {
+    // The views' buttons and menu bar use the menus' services of this controller.
+    MenuServicesSlot::give(views, *menus_);
     // Keyboard and mouse monitor: owned by the controller, removed from the application with it.
-    (new KeyMonitor(player, &player))->install();
+    (new KeyMonitor(player, menus_->shortcuts(), &player))->install();
     QObject::connect(player.window(), &WindowControl::fullScreenToggleRequested, &player,
                      &MainWindow::toggleFullScreen);
     QObject::connect(&player, &PlayerController::revealRequested, &player,

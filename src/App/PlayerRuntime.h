@@ -5,21 +5,25 @@
 #include "App/AppDelegate.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
+class QQmlEngine;
 class QQuickItem;
 
 namespace quarl {
 
+class MenuServices;
 class PlaybackEngine;
 class PlayerController;
 class VideoSurfaceView;
 
 // Builds the controller from its real parts: the system clock, the display-linked frame clock, the
 // user preferences, the libmpv engine with its video surface, the MPRIS bridge and the screen-saver
-// inhibition; and connects the controller's window requests to their answers (MainWindow,
-// FilePanels, FileManager).
+// inhibition; makes the menus' services (shortcut registry, menu refresher, action watch) and
+// hands them to the key monitor and the views' engine; and connects the controller's window
+// requests to their answers (MainWindow, FilePanels, FileManager).
 class PlayerRuntime : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +31,9 @@ public:
     ~PlayerRuntime() override;
 
     AppDelegate::Services delegateServices();
-    // Wires the controller's window requests.
-    void connectWindows(PlayerController& player, AppDelegate& delegate);
+    // Wires the controller's window requests and its keys, and gives `views` (the engine of the
+    // windows) the menus' services.
+    void connectWindows(PlayerController& player, AppDelegate& delegate, QQmlEngine& views);
 
 private:
     std::unique_ptr<PlayerController> makePlayer();
@@ -37,6 +42,7 @@ private:
     VideoSurfaceView* surface_ = nullptr; // owned by the runtime, shown by the main window
     std::unique_ptr<VideoSurfaceView> surfaceOwner_;
     PlaybackEngine* engine_ = nullptr; // owned by the controller; read by the self-test
+    QPointer<MenuServices> menus_;     // owned by the controller
 };
 
 } // namespace quarl

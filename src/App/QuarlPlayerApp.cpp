@@ -16,6 +16,7 @@
 #include "App/Update/UpdateSetup.h"
 #include "App/Update/UpdateWindow.h"
 #include "App/Windows/AboutWindow.h"
+#include "App/Windows/SettingsWindow.h"
 #include "Update/UpdateModel.h"
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Media/CoverProduction.h"
@@ -175,7 +176,7 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     // Temporaries of tag saves a crash cut short are removed, off the main thread.
     QThreadPool::globalInstance()->start(
         [backups = player.places().tagBackups] { TagSaveJournal::cleanUp(TagSaveJournal::folderFor(backups)); });
-    runtime.connectWindows(player, delegate);
+    runtime.connectWindows(player, delegate, engine);
     // The launch files are handed to the engine before the windows are built, so the engine opens
     // them and starts the sound while the views load; everything the engine reports arrives
     // through the event loop, once the windows exist. The windows' style follows the launch
@@ -188,9 +189,10 @@ int QuarlPlayerApp::run(int argc, char** argv) {
         aboutWindow.setOwner(main);
         updateWindow.setOwner(main);
     }
-    // Settings window: it reads and changes the same controller.
-    engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml")));
+    // Settings window: it reads and changes the same controller; made when it is first asked for.
+    SettingsWindow::setMaker([&engine] { engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml"))); });
     const int status = app.exec();
+    SettingsWindow::setMaker({});
     TerminationSignals::logStep("event loop ended");
     delegate.applicationWillTerminate();
     // Work on the pool that has not started (detail reads and cover renders for a long queue) is

@@ -1,5 +1,6 @@
 // The live libmpv engine: start-up options, the event pump, commands and property access.
 #include "Engine/MPVEngine.h"
+#include "Engine/AudioOutputOrder.h"
 #include "Engine/ExactSeekLeadIn.h"
 
 #include <cmath>
@@ -211,6 +212,9 @@ void MPVEngine::applyOptions(mpv_handle* handle, const Settings& settings) {
         }
     }
     mpv_set_option_string(handle, mpv::property::af, settings.initialAudioFilter.c_str());
+    if (const std::optional<std::string> outputs = AudioOutputOrder::forThisProcess()) {
+        mpv_set_option_string(handle, mpv::option::ao, outputs->c_str());
+    }
     for (const auto& [name, value] : settings.extraOptions) {
         mpv_set_option_string(handle, name.c_str(), value.c_str());
     }

@@ -56,7 +56,8 @@ public:
         std::string initialAudioFilter;
         // The file named by the "mpvLogFile" launch switch; empty means no log.
         std::string logFile;
-        // Options set after the fixed ones, in order (headless runs set "vo" and "ao" to "null").
+        // Options set after the fixed ones and the audio outputs (AudioOutputOrder), in order
+        // (headless runs set "vo" and "ao" to "null").
         OptionList extraOptions;
     };
 

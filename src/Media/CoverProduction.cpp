@@ -22,6 +22,10 @@
 #include <new>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace quarl {
 
 namespace {
@@ -587,6 +591,18 @@ QImage CoverProduction::generatedPicture(const MediaItem& item, const std::strin
     return canvas;
 }
 
+namespace {
+// A cover's production frees planes and pictures of up to tens of MiB. The allocator keeps the
+// freed pages of its heaps for later blocks, but covers are made now and then, and in between
+// those pages would only count to the player's memory: they go back to the system once a cover
+// is made.
+void releaseFreedPages() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+} // namespace
+
 CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const MediaItem& item,
                                   const std::string& coverSeed, DefaultCoverStyle style,
                                   const std::string& origin, const RowExecutor& rows, RenderBudget* budget) {
@@ -609,6 +625,7 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
         art.frosted = gradedBlur(*cover, 249.6, 0.85, 0.02, rows);
         art.backdrop = gradedBlur(*cover, 576, 0.75, -0.04, rows);
         art.origin = origin;
+        releaseFreedPages();
         return art;
     }
 
@@ -621,15 +638,18 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
     if (CoverRowPool::stopped()) {
         return art;
     }
-    const QImage canvas = generatedPicture(item, coverSeed, style, n, rows);
-    if (canvas.isNull() || CoverRowPool::stopped()) {
-        return art;
+    {
+        const QImage canvas = generatedPicture(item, coverSeed, style, n, rows);
+        if (canvas.isNull() || CoverRowPool::stopped()) {
+            return art;
+        }
+        art.thumbnail = lanczosScale(canvas, shownSide(), rows);
+        art.image = art.thumbnail;
+        art.palette = specPalette(spec, style);
+        art.frosted = gradedBlur(canvas, 249.6, 0.9, 0.02, rows);
+        art.backdrop = gradedBlur(canvas, 576, 0.85, -0.03, rows);
     }
-    art.thumbnail = lanczosScale(canvas, shownSide(), rows);
-    art.image = art.thumbnail;
-    art.palette = specPalette(spec, style);
-    art.frosted = gradedBlur(canvas, 249.6, 0.9, 0.02, rows);
-    art.backdrop = gradedBlur(canvas, 576, 0.85, -0.03, rows);
+    releaseFreedPages();
     art.isGenerated = true;
     art.style = style;
     art.origin = "generated";

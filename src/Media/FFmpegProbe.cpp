@@ -4,6 +4,7 @@
 
 #include "Media/FFmpegHandles.h"
 #include "Media/TrailingID3v1.h"
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
 extern "C" {
@@ -42,10 +43,7 @@ void readTags(const AVDictionary* dictionary, std::map<std::string, std::string>
         if (entry->key == nullptr || entry->value == nullptr) {
             continue;
         }
-        std::string key = utf8(entry->key);
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        tags.try_emplace(std::move(key), utf8(entry->value));
+        tags.try_emplace(text::asciiLowercased(utf8(entry->key)), utf8(entry->value));
     }
 }
 

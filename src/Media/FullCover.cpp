@@ -2,6 +2,7 @@
 #include "Media/FullCover.h"
 
 #include "Media/FFmpegHandles.h"
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "PlayerCore/Media/MediaFormats.h"
 #include "PlayerCore/Tags/CustomTags.h"
 
@@ -20,22 +21,16 @@ namespace quarl::FullCover {
 
 namespace {
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The name's extension after its last dot, lower-cased ("" without one).
 std::string extensionOf(const std::string& name) {
     const size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? std::string() : lower(name.substr(dot + 1));
+    return dot == std::string::npos || dot == 0 ? std::string() : text::asciiLowercased(name.substr(dot + 1));
 }
 
 // The name without its extension, lower-cased.
 std::string baseOf(const std::string& name) {
     const size_t dot = name.rfind('.');
-    return lower(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
+    return text::asciiLowercased(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
 }
 
 bool decodes(const std::string& bytes) { return decodeFull(bytes).has_value(); }
@@ -148,7 +143,7 @@ std::optional<std::string> sidePictureName(const std::vector<std::string>& folde
     }
     for (const std::string& cover : MediaFormats::coverNames()) {
         for (const std::string& name : kept) {
-            if (baseOf(name) == lower(cover)) {
+            if (baseOf(name) == text::asciiLowercased(cover)) {
                 return name;
             }
         }

@@ -4,6 +4,7 @@
 
 #include "Media/FFmpegProbe.h"
 #include "Media/TagLibTags.h"
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "PlayerCore/Foundation/LegacyText.h"
 #include "PlayerCore/Media/FormatLine.h"
 #include "PlayerCore/Media/ImageSniff.h"
@@ -43,15 +44,9 @@ const std::string* firstPresent(const std::map<std::string, std::string>& tags,
     return nullptr;
 }
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The stem of a file name: without its extension, lower-cased.
 std::string stemOf(const fs::path& path) {
-    return lowered(path.stem().string());
+    return text::asciiLowercased(path.stem().string());
 }
 
 // The bytes of a regular file of at most `limit` bytes; nothing otherwise. The file is opened
@@ -179,7 +174,7 @@ std::optional<FolderPicture> folderImage(const Url& url) {
             continue;
         }
         std::string ext = entry.path().extension().string();
-        ext = lowered(ext.empty() ? ext : ext.substr(1));
+        ext = text::asciiLowercased(ext.empty() ? ext : ext.substr(1));
         if (std::find(exts.begin(), exts.end(), ext) != exts.end()) {
             pictures.push_back(entry.path());
         }

@@ -2,6 +2,8 @@
 
 #include "Media/TagLibTags.h"
 
+#include "PlayerCore/Foundation/AsciiText.h"
+
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
 
@@ -26,10 +28,7 @@ std::string ffmpegKey(const std::string& property) {
     if (property == "DISCNUMBER") {
         return "disc";
     }
-    std::string key = property;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return key;
+    return text::asciiLowercased(property);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// ActionTable: every command the user can give, once: its name, titles, symbol, default key, the
-// rules that enable and check it, and the controller call. The menus, the key monitor, the
-// shortcut registry, the shortcuts panel and the tooltips all read it.
+// ActionTable: every command the user can give, once: its name, titles, symbol, the rules that
+// enable and check it, and the controller call. The menus, the key table, the shortcut registry,
+// the shortcuts panel and the tooltips all read it; the keys are the key table's.
 
 #include "Menus/MenuNode.h"
 
@@ -23,13 +23,9 @@ struct ActionRow {
     std::string title;
     std::string altTitle;
     std::optional<std::string> symbol;
-    std::optional<MenuKey> key;
-    MenuModifiers mods;
     // False while the feature behind the command is not in this player: its item is greyed, its
     // key is shown nowhere and nothing serves it.
     bool built = true;
-    // Whether a held key repeats the command (volume steps); other commands fire once per press.
-    bool repeats = false;
     // Empty: always enabled; no check state.
     std::function<bool(const PlayerController&)> enabled;
     std::function<bool(const PlayerController&)> checked;
@@ -37,6 +33,9 @@ struct ActionRow {
     std::function<std::pair<std::string, std::string>(const PlayerController&)> look;
     // The controller call.
     std::function<void(PlayerController&)> run;
+    // Instead of `run` where a key gives the command: the call, false when it found nothing to do
+    // (Escape with nothing open), so the key goes on.
+    std::function<bool(PlayerController&)> attempt;
 };
 
 namespace ActionTable {
@@ -58,8 +57,9 @@ Appearance appearance(const ActionRow& row, const PlayerController& c, bool altT
 
 // Whether the command may run now: built, and its enabled rule holds.
 bool available(const ActionRow& row, const PlayerController& c);
-// Runs the command when it is available now; true when it ran. Every way a command is given goes
-// through here, so a stale menu or a key pressed while the command is disabled does nothing.
+// Runs the command when it is available now; true when it ran (and, for a command that can find
+// nothing to do, did something). Every way a command is given goes through here, so a stale menu
+// or a key pressed while the command is disabled does nothing.
 bool fire(PlayerController& c, std::string_view name);
 
 // How a menu shows a row.
@@ -89,8 +89,8 @@ struct Placement {
 // and looks at the row's rules again when chosen.
 MenuNode node(PlayerController& c, std::string_view name, Placement placement = {});
 
-// The key of a row as a menu shows it ("Ctrl+Left"), or as the panel and tooltips write it
-// ("Ctrl+←"); empty without a key and for a row that is not built.
+// The key of a row (its first in the key table) as a menu shows it ("Ctrl+Left"), or as the panel
+// and tooltips write it ("Ctrl+←"); empty without a key and for a row that is not built.
 std::string keyText(std::string_view name);
 std::string keyGlyphs(std::string_view name);
 

@@ -6,14 +6,7 @@
 
 namespace quarl {
 
-ActionWatch& ActionWatch::of(PlayerController& player) {
-    if (auto* existing = player.findChild<ActionWatch*>(QString(), Qt::FindDirectChildrenOnly)) {
-        return *existing;
-    }
-    return *new ActionWatch(player);
-}
-
-ActionWatch::ActionWatch(PlayerController& player) : QObject(&player) {
+ActionWatch::ActionWatch(PlayerController& player, QObject* parent) : QObject(parent) {
     const QMetaMethod signal = QMetaMethod::fromSignal(&ActionWatch::changed);
     StateSignals::connectAll(player, this, signal, StateSignals::Cards::followed);
 }

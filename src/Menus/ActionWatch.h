@@ -7,16 +7,14 @@ namespace quarl {
 
 class PlayerController;
 
-// One per controller (a child of it, made on first use). `changed` follows every change signal
-// of the controller and its concerns that a row's enabled, checked or look rule may read; a view
-// showing a row reads the row again then.
+// One per controller, made by the composition root. `changed` follows every change signal of the
+// controller and its concerns that a row's enabled, checked or look rule may read; a view showing
+// a row reads the row again then.
 class ActionWatch : public QObject {
     Q_OBJECT
 
 public:
-    static ActionWatch& of(PlayerController& player);
-
-    explicit ActionWatch(PlayerController& player);
+    explicit ActionWatch(PlayerController& player, QObject* parent = nullptr);
 
 signals:
     void changed();

@@ -14,25 +14,21 @@ namespace {
 
 using P = PlayerController;
 
-constexpr MenuModifiers ctrl = MenuModifier::command;
-constexpr MenuModifiers ctrlAlt = MenuModifier::command | MenuModifier::option;
-
 bool loopable(const P& c) {
     return c.transport()->hasMedia() && c.transport()->duration().has_value();
 }
 
 constexpr std::array<CardRow, paramCards.size()> table{{
-    {ParamCard::loop, "loopEditor", "展开循环区…", "收起循环区", "character.cursor.ibeam", "l", ctrlAlt, loopable,
+    {ParamCard::loop, "loopEditor", "展开循环区…", "收起循环区", "character.cursor.ibeam", loopable,
      [](P& p) { p.loop()->toggleLoopEditor(); },
      [](P& c) { return MenuCatalog::loopMenu(c, false).children; }, true},
-    {ParamCard::speedPitch, "speedPanel", "打开变速变调面板…", "收起变速变调面板", "slider.horizontal.3", "k",
-     ctrlAlt, nullptr, [](P& p) { p.audio()->toggleSpeedPitchPanel(); },
+    {ParamCard::speedPitch, "speedPanel", "打开变速变调面板…", "收起变速变调面板", "slider.horizontal.3", nullptr, [](P& p) { p.audio()->toggleSpeedPitchPanel(); },
      [](P& c) { return MenuCatalog::speedMenu(c).children; }, false},
-    {ParamCard::subtitle, "subtitlePanel", "在线搜索字幕…", "收起在线字幕", "magnifyingglass", "", ctrl,
+    {ParamCard::subtitle, "subtitlePanel", "在线搜索字幕…", "收起在线字幕", "magnifyingglass",
      [](const P& c) { return c.transport()->hasMedia(); }, [](P& p) { p.subtitleControl()->togglePanel(); },
      [](P& c) { return std::vector<MenuNode>{MenuCatalog::subtitleAllMenu(c), MenuCatalog::subtitleToolsMenu(c)}; },
      true},
-    {ParamCard::autoEq, "autoEqPanel", "选择耳机…", "收起耳机校正", "magnifyingglass", "", ctrl, nullptr,
+    {ParamCard::autoEq, "autoEqPanel", "选择耳机…", "收起耳机校正", "magnifyingglass", nullptr,
      [](P& p) { p.audio()->toggleAutoEqPanel(); },
      [](P& c) {
          std::vector<MenuNode> nodes = MenuCatalog::autoEqMenu(c).children;

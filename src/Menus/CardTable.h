@@ -23,9 +23,6 @@ struct CardRow {
     std::string_view openTitle;
     std::string_view closeTitle;
     std::string_view symbol;
-    // Its key as one character ("k"), empty for none, and the key's modifiers.
-    std::string_view key;
-    MenuModifiers mods;
     // When the command may run; null: always.
     bool (*enabled)(const PlayerController&);
     // Opens the card, or closes it when it is open, through the concern that owns the card.

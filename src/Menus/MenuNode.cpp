@@ -117,6 +117,10 @@ std::string shortcutText(const std::optional<MenuKey>& key, MenuModifiers mods) 
         return text + "Down";
     case MenuKey::Named::deleteKey:
         return text + "Backspace";
+    case MenuKey::Named::returnKey:
+        return text + "Return";
+    case MenuKey::Named::escape:
+        return text + "Esc";
     case MenuKey::Named::character:
         break;
     }
@@ -144,7 +148,10 @@ std::string shortcutGlyphs(const std::optional<MenuKey>& key, MenuModifiers mods
         return text + "↑";
     case MenuKey::Named::downArrow:
         return text + "↓";
+    case MenuKey::Named::returnKey:
+        return text + "回车";
     case MenuKey::Named::deleteKey:
+    case MenuKey::Named::escape:
     case MenuKey::Named::character:
         break;
     }

@@ -36,7 +36,7 @@ constexpr MenuModifiers operator|(MenuModifier a, MenuModifier b) {
 
 // The key of a shortcut: one character ("o", "/", "=") or a named key.
 struct MenuKey {
-    enum class Named { character, space, leftArrow, rightArrow, upArrow, downArrow, deleteKey };
+    enum class Named { character, space, leftArrow, rightArrow, upArrow, downArrow, deleteKey, returnKey, escape };
     Named named = Named::character;
     std::string character; // UTF-8, for `character` keys only
 
@@ -47,6 +47,8 @@ struct MenuKey {
     static MenuKey upArrow() { return {Named::upArrow, {}}; }
     static MenuKey downArrow() { return {Named::downArrow, {}}; }
     static MenuKey deleteKey() { return {Named::deleteKey, {}}; }
+    static MenuKey returnKey() { return {Named::returnKey, {}}; }
+    static MenuKey escape() { return {Named::escape, {}}; }
     bool operator==(const MenuKey&) const = default;
 };
 

@@ -4,7 +4,6 @@
 #include "Menus/StateSignals.h"
 #include "Player/PlayerController.h"
 #include "System/Time/Clock.h"
-#include "System/Time/SystemClock.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -12,15 +11,8 @@
 
 namespace quarl {
 
-MenuRefresher& MenuRefresher::of(PlayerController& player, Clock* clock) {
-    if (auto* existing = player.findChild<MenuRefresher*>(QString(), Qt::FindDirectChildrenOnly)) {
-        return *existing;
-    }
-    return *new MenuRefresher(player, clock ? *clock : SystemClock::shared());
-}
-
-MenuRefresher::MenuRefresher(PlayerController& player, Clock& clock)
-    : QObject(&player), player_(&player), clock_(clock), card_(player.cards()->activeCard()),
+MenuRefresher::MenuRefresher(PlayerController& player, Clock& clock, QObject* parent)
+    : QObject(parent), player_(&player), clock_(clock), card_(player.cards()->activeCard()),
       menuCardSynced_(card_) {
     connect(player.cards(), &CardControl::activeCardChanged, this, &MenuRefresher::cardChanged);
     if (QCoreApplication* app = QCoreApplication::instance()) {

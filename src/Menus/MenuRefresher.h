@@ -36,11 +36,8 @@ public:
     // The wait between the first change and the refresh, and the card hold, in seconds.
     static constexpr double delay = 0.8;
 
-    // The refresher of this controller (made on first use, a child of the controller). `clock`,
-    // used only by the call that makes it, times the waits (the application's clock by default).
-    static MenuRefresher& of(PlayerController& player, Clock* clock = nullptr);
-
-    MenuRefresher(PlayerController& player, Clock& clock);
+    // `clock` times the waits. Made once per controller by the composition root.
+    MenuRefresher(PlayerController& player, Clock& clock, QObject* parent = nullptr);
     ~MenuRefresher() override;
 
     int tick() const { return tick_; }

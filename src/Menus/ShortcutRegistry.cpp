@@ -1,8 +1,7 @@
-// ShortcutRegistry: the sequences from the flattened menu bar and the table, first one wins.
+// ShortcutRegistry: the sequences of the key table and the openers, and handing a key to its row.
 #include "Menus/ShortcutRegistry.h"
 
 #include "Menus/ActionTable.h"
-#include "Menus/MenuCatalog.h"
 #include "Player/PlayerController.h"
 
 #include <QKeyEvent>
@@ -10,31 +9,13 @@
 
 namespace quarl {
 
-namespace {
-
-std::optional<QKeyCombination> sequenceOf(const std::optional<MenuKey>& key, MenuModifiers mods) {
-    const std::string text = shortcutText(key, mods);
-    if (text.empty()) {
-        return std::nullopt;
+ShortcutRegistry::ShortcutRegistry(PlayerController& player, QObject* parent) : QObject(parent), player_(player) {
+    for (const KeyBinding& row : KeyTable::rows()) {
+        const ActionRow* action = ActionTable::find(row.command);
+        if (action && action->built) {
+            add({keysOf(row), row.command, row.command, &row, {}});
+        }
     }
-    const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(text), QKeySequence::PortableText);
-    if (sequence.isEmpty()) {
-        return std::nullopt;
-    }
-    return sequence[0];
-}
-
-} // namespace
-
-ShortcutRegistry& ShortcutRegistry::of(PlayerController& player) {
-    if (auto* existing = player.findChild<ShortcutRegistry*>(QString(), Qt::FindDirectChildrenOnly)) {
-        return *existing;
-    }
-    return *new ShortcutRegistry(player);
-}
-
-ShortcutRegistry::ShortcutRegistry(PlayerController& player) : QObject(&player), player_(player) {
-    rebuild();
 }
 
 void ShortcutRegistry::add(Entry entry) {
@@ -43,44 +24,11 @@ void ShortcutRegistry::add(Entry entry) {
     }
 }
 
-void ShortcutRegistry::rebuild() {
-    entries_.clear();
-    std::vector<std::pair<std::string, std::vector<MenuNode>>> menus;
-    menus.emplace_back("丹霓", MenuCatalog::app(player_));
-    for (auto& menu : MenuCatalog::menuBar(player_)) {
-        menus.push_back(std::move(menu));
-    }
-    for (const auto& [title, nodes] : menus) {
-        for (const auto& [path, node] : flatten(nodes, title)) {
-            if (node->command.empty()) {
-                continue;
-            }
-            if (const auto keys = sequenceOf(node->key, node->mods)) {
-                const ActionRow& row = ActionTable::row(node->command);
-                add({*keys, path, node->command, row.repeats, {}});
-            }
-        }
-    }
-    for (const ActionRow& row : ActionTable::rows()) {
-        if (!row.built) {
-            continue;
-        }
-        if (const auto keys = sequenceOf(row.key, row.mods)) {
-            add({*keys, row.name, row.name, row.repeats, {}});
-        }
-    }
-    for (const Entry& opener : openers_) {
-        add(opener);
-    }
-}
-
 bool ShortcutRegistry::addOpener(QKeyCombination keys, std::string name, std::function<void()> open) {
     if (find(keys)) {
         return false;
     }
-    Entry entry{keys, std::move(name), {}, false, std::move(open)};
-    openers_.push_back(entry);
-    entries_.push_back(std::move(entry));
+    entries_.push_back({keys, std::move(name), {}, nullptr, std::move(open)});
     return true;
 }
 
@@ -96,26 +44,74 @@ const ShortcutRegistry::Entry* ShortcutRegistry::find(QKeyCombination keys) cons
 QKeyCombination ShortcutRegistry::keysOf(const QKeyEvent* event) {
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    return QKeyCombination(mods, static_cast<Qt::Key>(event->key()));
+    const auto key = static_cast<Qt::Key>(event->key());
+    return QKeyCombination(mods, key == Qt::Key_Enter ? Qt::Key_Return : key);
 }
 
-bool ShortcutRegistry::dispatch(const QKeyEvent* event) {
+QKeyCombination ShortcutRegistry::keysOf(const KeyBinding& row) {
+    const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(shortcutText(row.key, row.mods)),
+                                                           QKeySequence::PortableText);
+    return sequence.isEmpty() ? QKeyCombination() : sequence[0];
+}
+
+bool ShortcutRegistry::takes(const QKeyEvent* event, KeyPlace where) const {
     const Entry* entry = find(keysOf(event));
     if (!entry) {
         return false;
     }
-    if (event->isAutoRepeat() && !entry->repeats) {
+    if (!entry->binding) {
         return true;
+    }
+    const KeyBinding& row = *entry->binding;
+    if (!row.places.contains(where)) {
+        return false;
+    }
+    return !row.passesWhenIdle || ActionTable::available(ActionTable::row(row.command), player_);
+}
+
+bool ShortcutRegistry::dispatch(const QKeyEvent* event, KeyPlace where) {
+    const Entry* entry = find(keysOf(event));
+    if (!entry) {
+        return false;
     }
     if (entry->opener) {
-        // A copy: opening a menu may rebuild the registry.
-        const std::function<void()> open = entry->opener;
-        open();
+        if (!event->isAutoRepeat()) {
+            // A copy: opening a menu may add to the registry.
+            const std::function<void()> open = entry->opener;
+            open();
+        }
         return true;
     }
-    const std::string command = entry->command;
-    ActionTable::fire(player_, command);
-    return true;
+    const KeyBinding& row = *entry->binding;
+    if (!row.places.contains(where)) {
+        return false;
+    }
+    switch (row.hold) {
+    case KeyHold::scan:
+        row.down(player_, event->isAutoRepeat());
+        return true;
+    case KeyHold::once:
+        if (event->isAutoRepeat()) {
+            return true;
+        }
+        break;
+    case KeyHold::repeat:
+        break;
+    }
+    const bool ran = ActionTable::fire(player_, row.command);
+    return ran || !row.passesWhenIdle;
+}
+
+void ShortcutRegistry::release(const QKeyEvent* event) {
+    // X11 repeats a held key as release-press pairs: only the real release counts.
+    if (event->isAutoRepeat()) {
+        return;
+    }
+    for (const Entry& entry : entries_) {
+        if (entry.binding && entry.binding->hold == KeyHold::scan && entry.keys.key() == event->key()) {
+            entry.binding->up(player_);
+        }
+    }
 }
 
 } // namespace quarl

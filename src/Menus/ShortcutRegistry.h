@@ -1,5 +1,7 @@
 #pragma once
-// ShortcutRegistry: the one list of the player's active key sequences, made from the menu bar.
+// ShortcutRegistry: the key table's rows as key sequences, and the menu bar's Alt+letter openers.
+
+#include "Menus/KeyTable.h"
 
 #include <QKeyCombination>
 #include <QObject>
@@ -14,49 +16,53 @@ namespace quarl {
 
 class PlayerController;
 
-// Every key sequence the player answers, each once: first the items of the application menu and
-// the nine menus of the menu bar in their order, then the action-table rows that no menu shows
-// (stop, jump to time, the volume keys…), then the menu bar's Alt+letter openers. When two places
-// name one sequence the first one keeps it. The key monitor dispatches key presses through it; a
-// command runs through the action table, which checks the command's rules again.
+// Every key sequence the player answers, each once: the key table's rows whose commands are built,
+// then the menu bar's Alt+letter openers. The key monitor decides who gets a key (an open popup, a
+// field, the viewer, an auxiliary window) and hands the rest here; a command runs through the
+// action table, which checks the command's rules again. Made once per controller by the
+// composition root.
 class ShortcutRegistry : public QObject {
     Q_OBJECT
 public:
     struct Entry {
         QKeyCombination keys;
-        // The title path of the item ("播放 ▸ 下一首"), or the command's name outside the menus.
+        // The command's name, or the opener's ("Alt+F").
         std::string path;
         // The action-table row it runs; empty for an opener.
         std::string command;
-        bool repeats = false;
+        // The key-table row; null for an opener.
+        const KeyBinding* binding = nullptr;
         std::function<void()> opener;
     };
 
-    // The registry of this controller (made on first use, a child of the controller).
-    static ShortcutRegistry& of(PlayerController& player);
+    explicit ShortcutRegistry(PlayerController& player, QObject* parent = nullptr);
 
-    explicit ShortcutRegistry(PlayerController& player);
-
-    // Lists the sequences again from the menus of this moment.
-    void rebuild();
-    // Adds an opener for a menu of the menu bar (kept over rebuilds; a sequence already taken is
-    // not added, and false says so).
+    // Adds an opener for a menu of the menu bar (a sequence already taken is not added, and false
+    // says so). Openers apply everywhere, also while typing.
     bool addOpener(QKeyCombination keys, std::string name, std::function<void()> open);
 
     const std::vector<Entry>& entries() const { return entries_; }
     const Entry* find(QKeyCombination keys) const;
-    // The sequence of a key event, keypad flag dropped.
+    // The sequence of a key event, keypad flag dropped and the keypad's Enter read as Return.
     static QKeyCombination keysOf(const QKeyEvent* event);
-    // Runs the entry of this event's sequence; true when the registry has the sequence (a held
-    // key's repeat of a one-shot command is taken without running it again).
-    bool dispatch(const QKeyEvent* event);
+    // The sequence of a key-table row.
+    static QKeyCombination keysOf(const KeyBinding& row);
+
+    // Gives the key its row's command when the row applies at `where`; true when the key is
+    // taken: a held key's repeat of a one-shot command is taken without running it again, a
+    // command that cannot run now takes its key all the same unless its row passes when idle.
+    bool dispatch(const QKeyEvent* event, KeyPlace where);
+    // Whether `dispatch` would take this key now (so no other shortcut may).
+    bool takes(const QKeyEvent* event, KeyPlace where) const;
+    // A key came up: a scanning key ends its scan, whatever modifiers are held by then. A
+    // repeat's release is not the key coming up.
+    void release(const QKeyEvent* event);
 
 private:
     void add(Entry entry);
 
     PlayerController& player_;
     std::vector<Entry> entries_;
-    std::vector<Entry> openers_;
 };
 
 } // namespace quarl

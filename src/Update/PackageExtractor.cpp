@@ -1,6 +1,7 @@
 // Unpacking update packages with libarchive.
 #include "Update/PackageExtractor.h"
 
+#include "Update/PackagePath.h"
 #include "Update/UnpackedLinks.h"
 
 #include <QStringList>
@@ -60,31 +61,15 @@ bool PackageExtractor::safeEntryName(const QString& name) {
 }
 
 bool PackageExtractor::safeLinkTarget(const QString& entryName, const QString& target) {
-    if (target.isEmpty() || target.startsWith(u'/') || target.contains(QChar(0))) {
+    if (!PackagePath::relativeTarget(target)) {
         return false;
     }
     // Walk from the link's own folder; the walk may never climb above the top folder.
-    QStringList where = partsOf(entryName);
-    while (!where.isEmpty() && where.first() == QStringLiteral(".")) {
-        where.removeFirst();
+    QStringList from = PackagePath::placeOf(entryName);
+    if (!from.isEmpty()) {
+        from.removeLast();
     }
-    if (!where.isEmpty()) {
-        where.removeLast();
-    }
-    for (const QString& part : target.split(u'/')) {
-        if (part.isEmpty() || part == QStringLiteral(".")) {
-            continue;
-        }
-        if (part == QStringLiteral("..")) {
-            if (where.isEmpty()) {
-                return false;
-            }
-            where.removeLast();
-        } else {
-            where.append(part);
-        }
-    }
-    return true;
+    return PackagePath::walk(from, target).has_value();
 }
 
 std::optional<UpdateError> PackageExtractor::extract(const QByteArray& package, const QString& folder,

@@ -1,34 +1,19 @@
 // Resolving a package's symbolic links through the links unpacked before them.
 #include "Update/UnpackedLinks.h"
 
+#include "Update/PackagePath.h"
+
 namespace quarl {
 
-namespace {
-
-// The parts of an entry's name, without a leading "./" or a trailing "/".
-QStringList placeOf(const QString& name) {
-    QStringList parts = name.split(u'/');
-    while (!parts.isEmpty() && (parts.first() == QStringLiteral(".") || parts.first().isEmpty())) {
-        parts.removeFirst();
-    }
-    while (!parts.isEmpty() && parts.last().isEmpty()) {
-        parts.removeLast();
-    }
-    return parts;
-}
-
-} // namespace
-
 bool UnpackedLinks::add(const QString& entryName, const QString& target) {
-    if (target.isEmpty() || target.startsWith(u'/') || target.contains(QChar(0))) {
+    if (!PackagePath::relativeTarget(target)) {
         return false;
     }
-    const QStringList place = placeOf(entryName);
+    const QStringList place = PackagePath::placeOf(entryName);
     const QString key = place.join(u'/');
     if (place.isEmpty() || passed_.contains(key) || resolved_.contains(key)) {
         return false;
     }
-    QStringList where = place.mid(0, place.size() - 1);
     QSet<QString> passed;
     // The link's own folders: none may be a link, and none may become one later.
     for (qsizetype k = 1; k < place.size(); ++k) {
@@ -38,19 +23,9 @@ bool UnpackedLinks::add(const QString& entryName, const QString& target) {
         }
         passed.insert(folder);
     }
-    const QStringList parts = target.split(u'/');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts[i];
-        if (part.isEmpty() || part == QStringLiteral(".")) {
-            continue;
-        }
-        if (part == QStringLiteral("..")) {
-            if (where.isEmpty()) {
-                return false;
-            }
-            where.removeLast();
-        } else {
-            where.append(part);
+    const auto end = PackagePath::walk(place.mid(0, place.size() - 1), target,
+                                       [&](QStringList& where, bool named, bool more) {
+        if (named) {
             // A part that is a link leads where that link leads (resolved when it was added).
             for (int hops = 0; hops < 40; ++hops) {
                 const auto link = resolved_.constFind(where.join(u'/'));
@@ -63,10 +38,15 @@ bool UnpackedLinks::add(const QString& entryName, const QString& target) {
                 return false; // a loop of links
             }
         }
-        if (i + 1 < parts.size()) {
+        if (more) {
             passed.insert(where.join(u'/'));
         }
+        return true;
+    });
+    if (!end) {
+        return false;
     }
+    const QStringList& where = *end;
     if (where.join(u'/') == key) {
         return false; // the link would lead to itself
     }

@@ -3,6 +3,7 @@
 // loopback stand-in for LRCLIB on the strip and the card's back.
 #include "LrclibStandIn.h"
 #include "PlayerCore/Documents/SessionStore.h"
+#include "Support/SkipGuards.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -473,9 +474,7 @@ TEST_F(PlayerProcessTest, TaggedTitleArtistAndAlbumReachTheMediaControls) {
 // The window shows the file's own picture: the cover reaches the views through the player's image
 // provider, which the QML engine's address filter must let through.
 TEST_F(PlayerProcessTest, TheWindowShowsTheCoverEmbeddedInTheFile) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool");
     const QString song = redCoverTone(QStringLiteral("red.flac"));
     // Alone on its own X server: a window of another test standing over the centre would hide it.
     ASSERT_TRUE(startPrivateDisplay());
@@ -814,9 +813,7 @@ protected:
 };
 
 TEST_F(PlayerKeyboardTest, SpaceTogglesPlaybackAndAHeldRightArrowScansAndReleasesCleanly) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool");
     QString a = tone(QStringLiteral("Held Tone.flac"), 440, 400);
     QProcess& player = launch({a});
     ASSERT_TRUE(waitFor(
@@ -850,6 +847,26 @@ TEST_F(PlayerKeyboardTest, SpaceTogglesPlaybackAndAHeldRightArrowScansAndRelease
     const double after = playerctl(player, {QStringLiteral("position")}).toDouble();
     EXPECT_GE(after, released);
     EXPECT_LT(after, released + 60) << "no scan after the release";
+    ASSERT_TRUE(quit(player));
+}
+
+// The settings window is not built at start; its shortcut (Ctrl+,) makes it and brings it up.
+TEST_F(PlayerKeyboardTest, TheSettingsShortcutOpensTheSettingsWindowMadeOnDemand) {
+    SKIP_WITHOUT_PROGRAMS("xdotool");
+    QString a = tone(QStringLiteral("Settings Tone.flac"), 440);
+    QProcess& player = launch({a});
+    ASSERT_TRUE(waitFor(
+            [&] { return playerctl(player, {QStringLiteral("status")}) == QStringLiteral("Playing"); }, player));
+    const auto settingsWindows = [&] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--pid"), QString::number(player.processId()), QStringLiteral("--name"),
+                        QStringLiteral("^设置$")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    ASSERT_TRUE(settingsWindows().isEmpty());
+    ASSERT_TRUE(focusPlayer(player));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+comma")});
+    ASSERT_TRUE(waitFor([&] { return settingsWindows().size() == 1; }, player)) << "no settings window came up";
     ASSERT_TRUE(quit(player));
 }
 
@@ -969,9 +986,7 @@ TEST_F(PlayerProcessTest, TheDesktopReadsSetsAndFollowsTheVolume) {
 // down: the scan moves it by engine seeks, and the desktop reads about as far as the furthest one
 // the engine logged.
 TEST_F(PlayerKeyboardTest, TheDesktopFollowsAScan) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool");
     QString a = tone(QStringLiteral("Scan Tone.flac"), 440, 120);
     QProcess& player = launch({a});
     ASSERT_TRUE(waitFor(
@@ -1118,9 +1133,7 @@ void keepForALook(const QString& path, const char* name) {
 // once the card is flipped and its lyrics chosen, on the card's back. The lyrics' first line is a
 // row of full blocks, so where that line shows, the screen holds a solid bar of the text's colour.
 TEST_F(PlayerProcessTest, OnlineLyricsShowOnTheLyricsStripAndTheCardBack) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool");
     const QString song = redCoverTone(
         QStringLiteral("blue sky.flac"),
         {QStringLiteral("title=Blue Sky"), QStringLiteral("artist=Nova"), QStringLiteral("album=Skies")});

@@ -1,5 +1,6 @@
 // The key monitor's dispatch without a display: the controller commands each key gives, whether the
 // key is swallowed, and the keys with modifiers that go on.
+#include "Support/MenuServicesFixture.h"
 #include "App/KeyMonitor.h"
 
 #include "Support/ControllerHarness.h"
@@ -25,7 +26,7 @@ struct Keys {
     std::unique_ptr<KeyMonitor> monitor;
     explicit Keys(const std::string& name) {
         h.make();
-        monitor = std::make_unique<KeyMonitor>(c());
+        monitor = std::make_unique<KeyMonitor>(c(), quarl::testing::shortcuts(c()));
         const Url file = h.file(name);
         openAndWait(c(), {file}, true);
         h.engine->doubles["duration"] = 200;
@@ -172,7 +173,7 @@ TEST(KeyMonitor, TheViewerTakesItsKeysUntilItStartsToLeave) {
     h.window = std::make_shared<FakeWindow>();
     h.make();
     PlayerController& c = *h.controller;
-    KeyMonitor monitor(c);
+    KeyMonitor monitor(c, quarl::testing::shortcuts(c));
     std::vector<Url> files;
     for (const char* name : {"a.flac", "b.flac", "c.flac"}) {
         files.push_back(h.file(name));

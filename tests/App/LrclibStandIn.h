@@ -2,7 +2,7 @@
 // A loopback stand-in for the LRCLIB lyrics service, on a thread of its own: the player process
 // tests wait on that process with blocking calls, during which this thread still answers.
 
-#include "../Online/CoverServer.h"
+#include "Support/LoopbackHttp.h"
 
 #include <QByteArray>
 #include <QMetaObject>
@@ -27,16 +27,16 @@ public:
         QMetaObject::invokeMethod(
             &context_,
             [this] {
-                server_ = new CoverServer([] { return 0.0; });
-                server_->answer = [this](const CoverServer::Request& request) {
+                server_ = new quarl::testing::LoopbackHttp([] { return 0.0; });
+                server_->answer = [this](const quarl::testing::LoopbackHttp::Request& request) {
                     {
                         std::lock_guard lock(mutex_);
-                        seen_.push_back({request.target, request.userAgent});
+                        seen_.push_back({request.target, request.userAgent()});
                     }
                     if (request.path == QStringLiteral("/api/get")) {
-                        return CoverServer::Reply{200, record_};
+                        return quarl::testing::LoopbackHttp::Reply{200, record_};
                     }
-                    return CoverServer::Reply{404, "{}"};
+                    return quarl::testing::LoopbackHttp::Reply{404, "{}"};
                 };
                 base_ = server_->base() + QStringLiteral("/");
             },
@@ -62,7 +62,7 @@ private:
     QByteArray record_;
     QThread thread_;
     QObject context_;
-    CoverServer* server_ = nullptr;
+    quarl::testing::LoopbackHttp* server_ = nullptr;
     QString base_;
     mutable std::mutex mutex_;
     std::vector<Seen> seen_;

@@ -69,14 +69,6 @@ std::string videoClip(const std::string& name, const QString& lavfiSource, doubl
                         "-c:v", "ffv1", "-pix_fmt", "yuv444p", "-c:a", "flac"});
 }
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds) {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    // Sanitized builds run several times slower, the software renderer most of all.
-    milliseconds *= 4;
-#endif
-    return QTest::qWaitFor(condition, milliseconds);
-}
-
 std::optional<StreamFacts> probeAudio(const std::string& path) {
     const ChildResult ffprobe =
         runProgram("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",

@@ -1,6 +1,8 @@
 #pragma once
 // The engine tests' scratch folder, generated clips, event waits and ffprobe facts.
 
+#include "Support/WaitFor.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,8 +26,7 @@ std::string media(const std::string& name, const QStringList& arguments);
 std::string tone(double seconds, int rate = 44100, int channels = 2); // WAV sine
 std::string videoClip(const std::string& name, const QString& lavfiSource, double seconds);
 
-// Processes GUI events until `condition` holds or `milliseconds` pass.
-bool waitFor(const std::function<bool()>& condition, int milliseconds);
+using quarl::testing::waitFor;
 
 // A few stream facts as ffprobe reports them for the first audio stream.
 struct StreamFacts {

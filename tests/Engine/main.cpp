@@ -1,5 +1,6 @@
-// Test entry: Qt Quick is forced onto OpenGL before the application exists, then one QApplication
-// serves every test (headless engine tests use its event loop, surface tests its windows).
+// Test entry: on an X server of the program's own, Qt Quick is forced onto OpenGL before the
+// application exists, then one QApplication serves every test (headless engine tests use its event
+// loop, surface tests its windows).
 
 #include <clocale>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Video/VideoSurfaceView.h"
+#include "UI/Support/PrivateDisplay.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
     if (listing) {
         return RUN_ALL_TESTS(); // test discovery needs no display
     }
+    // An X server of the program's own where Xvfb is installed: the surface tests read back what
+    // the screen shows, and on the suite's shared server another test's window may lie over theirs.
+    const quarl::testing::PrivateDisplay display("1920x1080x24");
     if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1); // the surface tests skip themselves then
     }

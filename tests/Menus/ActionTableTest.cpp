@@ -3,6 +3,7 @@
 // claimed twice, the keys of commands not in the player yet show nowhere, and commands chosen from
 // a stale menu look at the player again.
 #include "Menus/ActionTable.h"
+#include "Menus/KeyTable.h"
 #include "Menus/MenuCatalog.h"
 #include "Menus/ShortcutRegistry.h"
 #include "Menus/ShortcutsPanel.h"
@@ -39,7 +40,7 @@ QKeyCombination sequence(const std::string& text) {
 TEST(ActionTable, EveryKeyOfThePanelIsServedByTheCommandItNames) {
     MenuHarness h;
     auto& c = h.make();
-    ShortcutRegistry& registry = ShortcutRegistry::of(c);
+    ShortcutRegistry registry(c);
     int lines = 0;
     for (const ShortcutsPanel::ShownGroup& group : ShortcutsPanel::shown(15)) {
         for (const ShortcutsPanel::Row& row : group.rows) {
@@ -73,7 +74,9 @@ TEST(ActionTable, PanelTextsAreTheTablesKeysInTheirGlyphs) {
     EXPECT_EQ(keysOf["减速 / 加速 / 正常"], "[ ] \\");
     EXPECT_EQ(keysOf["音量"], "↑ ↓ / Ctrl+↑ Ctrl+↓");
     EXPECT_EQ(keysOf["移除当前 / 清空"], "Ctrl+Backspace / Ctrl+Shift+Backspace");
-    EXPECT_EQ(keysOf["添加到播放列表"], "Ctrl+Alt+O");
+    EXPECT_EQ(keysOf["添加歌曲 / 文件夹"], "Ctrl+Alt+O / Ctrl+Alt+Shift+O");
+    EXPECT_EQ(keysOf["翻转中心卡片（右下角铅笔编辑 ID3）"], "回车 / 单击");
+    EXPECT_EQ(keysOf["升高 / 降低 1 半音"], "Alt+= Alt+-");
     EXPECT_EQ(keysOf["轮播左右翻"], ", .");
     EXPECT_EQ(keysOf["卡片模式 ↔ 全屏模式一键往返"], "点底栏封面");
     EXPECT_EQ(keysOf["观赏封面（双击专辑卡；观赏里单击即退）"], "Ctrl+Y");
@@ -96,7 +99,7 @@ TEST(ActionTable, NoSequenceIsClaimedByTwoCommands) {
     MenuHarness h;
     auto& c = h.make();
     std::set<int> seen;
-    for (const auto& entry : ShortcutRegistry::of(c).entries()) {
+    for (const auto& entry : ShortcutRegistry(c).entries()) {
         EXPECT_TRUE(seen.insert(entry.keys.toCombined()).second) << entry.path;
     }
 }
@@ -105,7 +108,7 @@ TEST(ActionTable, EveryKeyAMenuShowsIsTheTablesAndServed) {
     MenuHarness h;
     auto& c = h.make();
     openAndWait(c, {h.file("a.mp3"), h.file("b.mkv")}, true);
-    ShortcutRegistry& registry = ShortcutRegistry::of(c);
+    ShortcutRegistry registry(c);
     for (const auto& [title, nodes] : everyMenu(c)) {
         for (const auto& [path, node] : flatten(nodes, title)) {
             if (!node->key) {
@@ -132,9 +135,11 @@ TEST(ActionTable, CommandsNotInThePlayerShowNoKeyAndAreGreyed) {
             unbuilt.insert(row.name);
             EXPECT_EQ(ActionTable::keyText(row.name), "") << row.name;
             EXPECT_FALSE(ActionTable::fire(c, row.name)) << row.name;
-            if (row.key) {
-                const auto* entry = ShortcutRegistry::of(c).find(sequence(shortcutText(row.key, row.mods)));
-                EXPECT_TRUE(!entry || entry->command != row.name) << row.name;
+            for (const KeyBinding& key : KeyTable::rows()) {
+                if (key.command == row.name) {
+                    const auto* entry = ShortcutRegistry(c).find(ShortcutRegistry::keysOf(key));
+                    EXPECT_TRUE(!entry || entry->command != row.name) << row.name;
+                }
             }
         }
     }
@@ -154,7 +159,7 @@ TEST(ActionTable, CommandsNotInThePlayerShowNoKeyAndAreGreyed) {
 TEST(ActionTable, EveryKeyATooltipNamesIsTheTablesAndServed) {
     MenuHarness h;
     auto& c = h.make();
-    ShortcutRegistry& registry = ShortcutRegistry::of(c);
+    ShortcutRegistry registry(c);
     std::map<std::string, std::string> served; // key glyphs -> command
     for (const auto& entry : registry.entries()) {
         if (!entry.command.empty()) {

@@ -132,7 +132,7 @@ struct AreaWindow : MenuWindow {
 // Waits until a card slot (or any item that fades and rises in) stands at rest.
 QQuickItem* restingSlot(AreaWindow& w, const char* name) {
     QQuickItem* found = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
         found = w.item(name);
         return found && found->isVisible() && found->width() > 0 && found->opacity() == 1;
     });
@@ -184,7 +184,7 @@ std::vector<Area> areas() {
                        w.h.send(property("video-out-params/aspect", 16.0 / 9));
                    },
                    [](AreaWindow& w) {
-                       waitUntil([&] { return w.surface->isVisible() && w.surface->width() > 0; });
+                       waitFor([&] { return w.surface->isVisible() && w.surface->width() > 0; });
                        return w.at(w.surface, 0.5, 0.33);
                    }});
     all.push_back({"播放控制条", "",
@@ -207,7 +207,7 @@ std::vector<Area> areas() {
                        w.player->lyricsControl()->setLyricsEnabled(true, true);
                        // The item's own details (without lyrics) are read first; they would
                        // replace lyrics given before them.
-                       waitUntil(
+                       waitFor(
                            [&] { return w.player->covers()->details(*w.player->current()) != nullptr; });
                        w.player->lyricsControl()->setLyrics(
                            Lyrics::parse("[00:00.00]first line\n[00:30.00]second line"));
@@ -247,7 +247,7 @@ std::vector<Area> areas() {
                        w.play({"one.mp3"});
                        w.player->window()->togglePinnedMini();
                        w.h.clock.advance(0.5);
-                       waitUntil([&] { return sizeOf(w.window) == QSize(452, 156); });
+                       waitFor([&] { return sizeOf(w.window) == QSize(452, 156); });
                        waitUntilPlaced(w.window);
                    },
                    [](AreaWindow& w) { return w.global(QPoint(226, 40)); },
@@ -260,7 +260,7 @@ std::vector<Area> areas() {
                        art.origin = "file";
                        w.player->covers()->applyCover(art, w.files[0].path());
                        const std::string key = "card:" + w.files[0].path();
-                       waitUntil([&] { return w.player->carousel()->sourceRects().find(key).has_value(); });
+                       waitFor([&] { return w.player->carousel()->sourceRects().find(key).has_value(); });
                        w.player->viewer()->toggleCoverViewer();
                        auto* view = qobject_cast<CoverViewerView*>(w.item("coverViewerView"));
                        ASSERT_NE(view, nullptr);
@@ -317,9 +317,7 @@ TEST(ContextAreas, TheTableHoldsEveryAreaOfTheCatalogue) {
 }
 
 TEST_P(ContextArea, ARightClickOpensItsMenu) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     const Area area = areas().at(GetParam());
     if (!area.missing.empty()) {
         GTEST_SKIP() << area.title << ": " << area.missing;
@@ -349,9 +347,7 @@ TEST_P(ContextArea, ARightClickOpensItsMenu) {
 // item: every title read from the menu that pops up, the same rows as the menu bar's Playlist menu,
 // and a row chosen by a real click does what the Playlist menu's row does.
 TEST(ContextAreas, TheQueueBackgroundHoldsThePlaylistMenuAndItsRowsWork) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     AreaWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     waitUntilPlaced(w.window);
@@ -380,7 +376,7 @@ TEST(ContextAreas, TheQueueBackgroundHoldsThePlaylistMenuAndItsRowsWork) {
     }
     shot(QStringLiteral("queue-background"), menu);
     choose(menu, QStringLiteral("移除当前曲目"));
-    EXPECT_TRUE(waitUntil([&] { return w.player->queue().count() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return w.player->queue().count() == 2; }));
     for (const MediaItem& item : w.player->queue().items()) {
         EXPECT_NE(item.url.lastPathComponent(), "one.mp3");
     }

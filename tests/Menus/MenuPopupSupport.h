@@ -92,7 +92,7 @@ private:
 // The menu that pops up next, once the X server shows its window and it has painted.
 inline QMenu* nextMenu(const PaintWatch& paints) {
     QMenu* menu = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return menu && paints.painted(menu) && xwininfo(menu->winId()).contains(QStringLiteral("IsViewable"));
     });
@@ -131,7 +131,7 @@ inline void choose(QMenu* menu, const QString& title) {
     const QPoint at = menu->mapToGlobal(menu->actionGeometry(chosen).center());
     QPointer<QMenu> open(menu);
     clickAt(at, 1);
-    waitUntil([&] { return !open || !open->isVisible(); });
+    waitFor([&] { return !open || !open->isVisible(); });
 }
 
 inline void shot(const QString& name, QMenu* menu) {
@@ -182,7 +182,7 @@ struct MenuWindow : MainWindowStage {
 // is, the test fails with the item's name at the caller's line and the result is null.
 inline QQuickItem* settledItem(const MenuWindow& w, const char* name, const Where& where = Where::current()) {
     QQuickItem* found = nullptr;
-    const bool settled = waitUntil([&] {
+    const bool settled = waitFor([&] {
         found = w.item(name);
         return found && found->isVisible() && found->width() > 0 && found->opacity() == 1 &&
                found->scale() == 1;
@@ -212,10 +212,10 @@ inline void openVolumeGroup(const MenuWindow& w) {
     QQuickItem* slot = slider->parentItem();
     const QPoint over = centreOf(w, settledItem(w, "speakerButton"));
     xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
-    waitUntil([&] { return volume->property("expanded").toBool() && slot->width() == 96; });
+    waitFor([&] { return volume->property("expanded").toBool() && slot->width() == 96; });
     QSignalSpy drawn(w.window, &QQuickWindow::frameSwapped);
     w.window->update();
-    waitUntil([&] { return drawn.count() > 0; });
+    waitFor([&] { return drawn.count() > 0; });
 }
 
 } // namespace quarl::testing

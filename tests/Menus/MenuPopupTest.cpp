@@ -4,6 +4,7 @@
 // and captions button open their own menus; an open menu-bar menu is drawn again only when what it
 // shows changes. With QUARL_MENU_SHOTS set to a folder, each
 // open menu is also photographed there (ffmpeg x11grab) to be looked at.
+#include "Support/MenuServicesFixture.h"
 #include "Menus/QMenuBuilder.h"
 #include "MenuPopupSupport.h"
 
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QMenu>
 #include <QQmlApplicationEngine>
@@ -31,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -48,15 +51,10 @@ using namespace quarl::testing;
 
 namespace {
 
-#define NEEDS_DISPLAY()                                                                                      \
-    if (!ShellDisplay::available()) {                                                                        \
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";                     \
-    }
-
 } // namespace
 
 TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(3);
@@ -72,7 +70,7 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     choose(menu, QStringLiteral("迷你窗"));
     ASSERT_TRUE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.5);
-    waitUntil([&] { return sizeOf(w.window) == QSize(452, 156); });
+    waitFor([&] { return sizeOf(w.window) == QSize(452, 156); });
     waitUntilPlaced(w.window);
 
     // Anywhere in the mini player: the same menu, led by the way back.
@@ -84,11 +82,11 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     choose(menu, QStringLiteral("退出迷你窗"));
     EXPECT_FALSE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.5);
-    waitUntil([&] { return sizeOf(w.window) == normal; });
+    waitFor([&] { return sizeOf(w.window) == normal; });
 }
 
 TEST(MenuPopup, ShortcutsEntryShowsTheShortcutsPanel) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(2);
@@ -99,12 +97,12 @@ TEST(MenuPopup, ShortcutsEntryShowsTheShortcutsPanel) {
 }
 
 TEST(MenuPopup, RightClickOnACardOpensThatCardsMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(3);
     QQuickItem* card = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
         card = w.item("card0");
         return card && card->isVisible() && card->width() > 0;
     });
@@ -119,12 +117,12 @@ TEST(MenuPopup, RightClickOnACardOpensThatCardsMenu) {
 }
 
 TEST(MenuPopup, RightClickOnEmptyCarouselSpaceOpensTheBlankMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
     QQuickItem* carousel = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
         carousel = w.item("carouselMenuCatcher");
         return carousel && carousel->isVisible() && carousel->width() > 0;
     });
@@ -138,14 +136,14 @@ TEST(MenuPopup, RightClickOnEmptyCarouselSpaceOpensTheBlankMenu) {
 }
 
 TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
     w.player->audio()->toggleSpeedPitchPanel();
     ASSERT_EQ(w.player->cards()->visibleCardName(), QStringLiteral("speedPitch"));
     QQuickItem* slot = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
         slot = w.item("speedPitchCardSlot");
         return slot && slot->isVisible() && slot->opacity() == 1 && slot->width() > 0;
     });
@@ -159,7 +157,7 @@ TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
 }
 
 TEST(MenuPopup, RightClickOnThePlayBarBackgroundOpensItsMenuAndPausePauses) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(3);
@@ -177,7 +175,7 @@ TEST(MenuPopup, RightClickOnThePlayBarBackgroundOpensItsMenuAndPausePauses) {
 }
 
 TEST(MenuPopup, RightClickOnTheSeekBarOpensItsMenuAndSkipsFifteenSeconds) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(2);
@@ -203,7 +201,7 @@ TEST(MenuPopup, RightClickOnTheSeekBarOpensItsMenuAndSkipsFifteenSeconds) {
 }
 
 TEST(MenuPopup, RightClickOnTheVolumeControlOpensItsMenuAndMutes) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
@@ -224,7 +222,7 @@ TEST(MenuPopup, RightClickOnTheVolumeControlOpensItsMenuAndMutes) {
 }
 
 TEST(MenuPopup, RightClickOnTheLyricsButtonOpensTheLyricsMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
@@ -239,7 +237,7 @@ TEST(MenuPopup, RightClickOnTheLyricsButtonOpensTheLyricsMenu) {
 }
 
 TEST(MenuPopup, RightClickOnTheCaptionsButtonOpensTheTrackMenuOfTheCatalogue) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     const Url clip = w.h.file("clip.mkv");
@@ -285,7 +283,8 @@ QString xdotoolKeys(const std::string& text) {
         {"Space", "space"},      {"Left", "Left"},        {"Right", "Right"},     {"Up", "Up"},
         {"Down", "Down"},        {"Backspace", "BackSpace"}, {".", "period"},     {",", "comma"},
         {"/", "slash"},          {"[", "bracketleft"},    {"]", "bracketright"},  {"\\", "backslash"},
-        {"=", "equal"},          {"-", "minus"},          {"Escape", "Escape"},
+        {"=", "equal"},          {"-", "minus"},          {"Escape", "Escape"},      {"Esc", "Escape"},
+        {"Return", "Return"},
     };
     std::vector<std::string> parts;
     std::string rest = text;
@@ -325,7 +324,7 @@ struct KeyWindow : MenuWindow {
             return;
         }
         h.screenshotDir = shots.path().toStdString();
-        monitor = std::make_unique<KeyMonitor>(*player);
+        monitor = std::make_unique<KeyMonitor>(*player, quarl::testing::shortcuts(*player));
         monitor->install();
         for (const char* name : {"one.mp3", "two.mp3", "three.mp3", "film.mkv"}) {
             files.push_back(h.file(name));
@@ -498,13 +497,91 @@ std::map<std::string, KeyEffect> effects() {
     e["removeCurrent"] = {[counter](KeyWindow& w) { *counter = w.player->queue().count(); },
                           [counter](KeyWindow& w) { return w.player->queue().count() == *counter - 1; }};
     e["clearQueue"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->queue().count() == 0; }};
+    // Escape leaves the layer on top: here the shortcuts panel.
+    e["escape"] = {[](KeyWindow& w) {
+                       if (!w.player->window()->showShortcuts()) {
+                           w.player->window()->toggleShortcutsHelp();
+                       }
+                   },
+                   [](KeyWindow& w) { return !w.player->window()->showShortcuts(); }};
+    e["loopStart"] = {[](KeyWindow& w) {
+                          w.player->loop()->clearABLoop();
+                          w.player->transport()->seekTo(30);
+                      },
+                      [](KeyWindow& w) { return w.player->loop()->hasLoopA(); },
+                      [](KeyWindow& w) { w.player->loop()->clearABLoop(); }};
+    e["loopEnd"] = {[](KeyWindow& w) {
+                        w.player->loop()->clearABLoop();
+                        w.player->loop()->setLoopStart(10.0);
+                        w.player->transport()->seekTo(40);
+                    },
+                    [](KeyWindow& w) { return w.player->loop()->hasLoopB(); },
+                    [](KeyWindow& w) { w.player->loop()->clearABLoop(); }};
+    e["findChorus"] = {[](KeyWindow&) {},
+                       [](KeyWindow& w) {
+                           // The analysis started, or the player said why it could not.
+                           return w.player->loop()->analyzingSections() || w.player->hud()->message().has_value();
+                       }};
+    auto opensCard = [](const char* name) {
+        return KeyEffect{[](KeyWindow& w) { w.player->cards()->closeCard(); },
+                         [name](KeyWindow& w) { return w.player->cards()->activeCardName() == QLatin1String(name); },
+                         [](KeyWindow& w) { w.player->cards()->closeCard(); }};
+    };
+    e["loopEditor"] = opensCard("loop");
+    e["speedPanel"] = opensCard("speedPitch");
+    auto pitchFromZero = [](KeyWindow& w) { w.player->audio()->setPitch(0, 0, false); };
+    auto resetPitchAfter = [](KeyWindow& w) { w.player->audio()->setPitch(0, 0, false); };
+    e["pitchUp"] = {pitchFromZero, [](KeyWindow& w) { return w.player->audio()->pitchSemitones() == 1; },
+                    resetPitchAfter};
+    e["pitchDown"] = {pitchFromZero, [](KeyWindow& w) { return w.player->audio()->pitchSemitones() == -1; },
+                      resetPitchAfter};
+    e["centsUp"] = {pitchFromZero, [](KeyWindow& w) { return w.player->audio()->pitchCents() > 0; }, resetPitchAfter};
+    e["centsDown"] = {pitchFromZero, [](KeyWindow& w) { return w.player->audio()->pitchCents() < 0; },
+                      resetPitchAfter};
+    e["resetPitch"] = {[](KeyWindow& w) { w.player->audio()->setPitch(2, 0, false); },
+                       [](KeyWindow& w) { return w.player->audio()->pitchSemitones() == 0; }};
+    e["resetSpeedPitch"] = {[](KeyWindow& w) {
+                                w.player->transport()->setSpeed(1.25, false);
+                                w.player->audio()->setPitch(0, 30, false);
+                            },
+                            [](KeyWindow& w) {
+                                return w.player->transport()->speed() == 1.0 && w.player->audio()->pitchCents() == 0;
+                            }};
+    e["addFolder"] = {[](KeyWindow& w) { w.h.panels->opens.clear(); },
+                      [](KeyWindow& w) { return !w.h.panels->opens.empty() && w.h.panels->opens.back().folders; }};
+    e["copyInfo"] = {[](KeyWindow&) { QGuiApplication::clipboard()->setText(QStringLiteral("—")); },
+                     [](KeyWindow&) { return QGuiApplication::clipboard()->text() != QStringLiteral("—"); }};
+    e["activateCard"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->window()->isLifted(); },
+                         [](KeyWindow& w) { w.player->window()->exitLift(); }};
+    e["settings"] = {[counter](KeyWindow& w) {
+                         *counter = 0;
+                         QObject::connect(w.player, &PlayerController::settingsWindowRequested, w.player,
+                                          [counter] { ++*counter; });
+                     },
+                     [counter](KeyWindow&) { return *counter > 0; }};
+    e["shortcutsHelp"] = {[](KeyWindow&) {}, [](KeyWindow& w) { return w.player->window()->showShortcuts(); },
+                          [](KeyWindow& w) { w.player->window()->toggleShortcutsHelp(); }};
+    // Ctrl+Q ends the application's event loop: the key is pressed while one runs, and the loop
+    // must end with 0 (its usual end) before the guard ends it with 2.
+    e["quit"] = {[counter](KeyWindow& w) {
+                     QTimer guard;
+                     guard.setSingleShot(true);
+                     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+                     QTimer::singleShot(0, [&] {
+                         guard.start(30000);
+                         w.press(ActionTable::keyText("quit"));
+                     });
+                     *counter = QCoreApplication::exec();
+                     guard.stop();
+                 },
+                 [counter](KeyWindow&) { return *counter == 0; }};
     return e;
 }
 
 } // namespace
 
 TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     auto known = effects();
@@ -514,15 +591,16 @@ TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
         for (const auto& row : group.rows) {
             for (const std::string& command : row.commands) {
                 if (command != "removeCurrent" && command != "clearQueue" && command != "carouselPrevious" &&
-                    command != "carouselNext") {
+                    command != "carouselNext" && command != "quit") {
                     order.push_back(command);
                 }
             }
         }
     }
     // After a carousel step by key, Ctrl+Backspace was seen to do nothing in this window (not
-    // understood yet): the carousel keys come after the queue-emptying ones.
-    for (const char* last : {"removeCurrent", "clearQueue", "carouselPrevious", "carouselNext"}) {
+    // understood yet): the carousel keys come after the queue-emptying ones. Ctrl+Q, which ends
+    // the application and closes its windows, is pressed last.
+    for (const char* last : {"removeCurrent", "clearQueue", "carouselPrevious", "carouselNext", "quit"}) {
         order.push_back(last);
     }
     // QUARL_KEYS_ONLY="a,b" presses only those commands (to look at one key on its own).
@@ -542,7 +620,9 @@ TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
         ASSERT_NE(effect, known.end()) << "a line of the panel whose effect this test does not know";
         effect->second.arrange(w);
         QCoreApplication::processEvents();
-        w.press(keys);
+        if (command != "quit") { // pressed by its arrangement, inside the event loop it ends
+            w.press(keys);
+        }
         EXPECT_TRUE(eventually([&] { return effect->second.happened(w); })) << keys << " did nothing";
         if (effect->second.restore) {
             effect->second.restore(w);
@@ -556,7 +636,7 @@ TEST(ShortcutKeys, EveryLineOfThePanelDoesWhatItSays) {
 }
 
 TEST(ShortcutKeys, ThePanelShowsTheTablesLines) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.press(ActionTable::keyText("shortcutsHelp"));
@@ -578,7 +658,7 @@ TEST(ShortcutKeys, ThePanelShowsTheTablesLines) {
 }
 
 TEST(ShortcutKeys, TypingInAFieldKeepsSingleKeysAndEditingChords) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     // A text field of the window's own, focused.
@@ -605,7 +685,7 @@ TEST(ShortcutKeys, TypingInAFieldKeepsSingleKeysAndEditingChords) {
 }
 
 TEST(MenuBarWindow, TitlesOpenTheirMenusByClickAndByAlt) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     QQuickItem* title = w.item("menuTitle3");
@@ -632,7 +712,7 @@ TEST(MenuBarWindow, TitlesOpenTheirMenusByClickAndByAlt) {
 }
 
 TEST(MenuBarWindow, RightClickOnAPlayingVideoOpensItsMenu) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     MenuBarHost::attachVideoMenu(*w.surface, *w.player);
@@ -659,7 +739,7 @@ QMenu* openTitle(KeyWindow& w, int index) {
 }
 
 TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     QMenu* menu = openTitle(w, 3);
@@ -704,12 +784,12 @@ TEST(MenuBarWindow, AnOpenMenuFollowsThePlayerAfterItsRefreshWait) {
 // refresher rebuild the nodes, twice, and the menu's paints stay where they were; a pause then
 // changes an entry and draws it once more.
 TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     MenuBarHost* host = w.window->findChild<MenuBarHost*>();
     ASSERT_NE(host, nullptr);
-    MenuRefresher& refresher = MenuRefresher::of(*w.player);
+    MenuRefresher& refresher = quarl::testing::menuServices(*w.player).refresher();
     QQuickItem* title = w.item("menuTitle3");
     ASSERT_NE(title, nullptr);
     clickAt(title->mapToGlobal(QPointF(title->width() / 2, title->height() / 2)).toPoint(), 1);
@@ -740,7 +820,7 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     for (int round = 1; round <= 2; ++round) {
         const int tick = refresher.tick();
         w.player->transport()->setVolume(40 + round, false);
-        waitUntil([&] { return refresher.tick() > tick; });
+        waitFor([&] { return refresher.tick() > tick; });
         QTest::qWait(100);
         EXPECT_EQ(host->refreshes(), quietRefreshes) << "round " << round << ": the refresh changed an entry";
         EXPECT_EQ(w.paints.paints(menu), quietPaints) << "round " << round << ": the menu was drawn again";
@@ -748,14 +828,14 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     // What the menu shows changes: the refreshed entry is drawn.
     const int tick = refresher.tick();
     w.h.send(flagProperty("pause", true));
-    waitUntil([&] { return refresher.tick() > tick; });
-    waitUntil([&] { return w.paints.paints(menu) > quietPaints; });
+    waitFor([&] { return refresher.tick() > tick; });
+    waitFor([&] { return w.paints.paints(menu) > quietPaints; });
     EXPECT_EQ(host->refreshes(), quietRefreshes + 1);
     EXPECT_EQ(QMenuBuilder::titleOf(*menu->actions()[0]), QStringLiteral("播放"));
 }
 
 TEST(MenuBarWindow, TheTitlesReadOnTheLightTheme) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MenuWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     w.player->theme()->chooseTheme(QStringLiteral("white"));
@@ -794,7 +874,7 @@ TEST(MenuBarWindow, TheTitlesReadOnTheLightTheme) {
 // The menu bar's "添加歌曲…" runs a modal panel inside the menu's own event handler: the menu must
 // live through the panel's loop, and the chosen song is added once the panel answers.
 TEST(MenuBarWindow, AnEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerReturns) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w;
     ASSERT_TRUE(w.window && w.exposed);
     QPointer<QMenu> menu = openTitle(w, 1);
@@ -819,7 +899,7 @@ TEST(MenuBarWindow, AnEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerRetur
 // while the player runs: the shortcuts panel (open while the step changes), the 播放 menu and the
 // seek bar's menu say the step, their items step by it, and so does the arrow key beside them.
 TEST(MenuBarWindow, EveryLabelOfTheSeekStepNamesTheSetting) {
-    NEEDS_DISPLAY();
+    SKIP_WITHOUT_SHELL_DISPLAY();
     KeyWindow w([](Harness& h) { h.prefs.setNumber("seekStepSeconds", 5); });
     ASSERT_TRUE(w.window && w.exposed);
     ASSERT_EQ(w.player->settings()->seekStepSeconds(), 5);

@@ -35,7 +35,7 @@ struct Refresh : ::testing::Test {
         h.window = std::make_shared<FakeWindow>();
         c = &h.make();
         openAndWait(*c, {h.file("a.mp3"), h.file("b.mp3")}, true);
-        refresher = &MenuRefresher::of(*c, &h.clock);
+        refresher = new MenuRefresher(*c, h.clock, c);
         start = h.clock.now();
         QObject::connect(refresher, &MenuRefresher::tickChanged, refresher,
                          [this] { ticks.push_back(std::round((h.clock.now() - start) * 10) / 10); });

@@ -7,6 +7,7 @@
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
 #include "Support/SpeechStandIns.h"
+#include "Support/WaitFor.h"
 
 #include "Player/Online/SpeechControl.h"
 
@@ -22,12 +23,6 @@ namespace {
 
 std::string hudText(const PlayerController& c) {
     return c.hud()->text().toStdString();
-}
-
-template <typename Done> void waitFor(Done done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
 }
 
 TEST(MenuSpeechTools, RecognitionRowsFollowTheJob) {
@@ -47,7 +42,7 @@ TEST(MenuSpeechTools, RecognitionRowsFollowTheJob) {
     EXPECT_TRUE(tools.children[0].enabled);
     EXPECT_FALSE(tools.children[1].enabled) << "nothing to cancel";
     tools.children[0].action();
-    waitFor([&] { return c.speechControl()->asrStatus() == "正在识别… 10%"; });
+    ASSERT_TRUE(waitFor([&] { return c.speechControl()->asrStatus() == "正在识别… 10%"; }));
 
     tools = MenuCatalog::subtitleToolsMenu(c);
     EXPECT_EQ(tools.children[0].title, "正在识别… 10%");
@@ -55,7 +50,7 @@ TEST(MenuSpeechTools, RecognitionRowsFollowTheJob) {
     EXPECT_EQ(tools.children[1].title, "取消识别");
     ASSERT_TRUE(tools.children[1].enabled);
     tools.children[1].action();
-    waitFor([&] { return !c.speechControl()->asrJob(); });
+    ASSERT_TRUE(waitFor([&] { return !c.speechControl()->asrJob(); }));
     EXPECT_EQ(hudText(c), "已取消识别");
 
     tools = MenuCatalog::subtitleToolsMenu(c);

@@ -1,6 +1,6 @@
 // Tests of the AutoEq index and curve service against a loopback server standing in for the AutoEq
 // results repository, with the runtime copy in a temporary folder.
-#include "CoverServer.h"
+#include "Support/LoopbackHttp.h"
 
 #include "Online/Runtime/Runtime.h"
 #include "Online/Services/AutoEqService.h"
@@ -19,11 +19,13 @@
 #include <algorithm>
 #include <fstream>
 
+using quarl::testing::LoopbackHttp;
+
 using namespace quarl;
 using quarl::test::TempFolder;
 namespace fs = std::filesystem;
-using Reply = CoverServer::Reply;
-using Request = CoverServer::Request;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 
 namespace {
 
@@ -46,7 +48,7 @@ std::string readAll(const fs::path& path) {
 }
 
 struct Harness {
-    CoverServer server{[] { return 0.0; }};
+    LoopbackHttp server{[] { return 0.0; }};
     NetGate gate{false};
     TempFolder temp{"autoeq-service"};
     std::optional<QString> bundled;
@@ -190,8 +192,8 @@ TEST(AutoEqService, RefreshKeepsTheBodyAndIsThenTheLocalCopy) {
     EXPECT_EQ(readAll(h.indexFile()), indexText.toStdString());
     EXPECT_EQ(h.service->indexOrigin(), "本机缓存");
     // No headers of our own on these plain downloads.
-    EXPECT_TRUE(h.server.requests()[0].userAgent.isEmpty() ||
-                !h.server.requests()[0].userAgent.startsWith("Varel/"));
+    EXPECT_TRUE(h.server.requests()[0].userAgent().isEmpty() ||
+                !h.server.requests()[0].userAgent().startsWith("Varel/"));
     // Without refresh: the runtime copy, no request.
     const auto local = h.index(false);
     EXPECT_EQ(local.entries, fresh.entries);

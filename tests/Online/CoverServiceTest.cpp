@@ -1,6 +1,6 @@
 // Tests of the online cover lookup against a loopback server standing in for MusicBrainz, the Cover
 // Art Archive and iTunes; time is a hand-moved clock, so pacing and retry gaps are exact.
-#include "CoverServer.h"
+#include "Support/LoopbackHttp.h"
 
 #include "Online/Services/CoverService.h"
 #include "PlayerCore/CoverSearch/CoverLookup.h"
@@ -17,11 +17,13 @@
 
 #include <fstream>
 
+using quarl::testing::LoopbackHttp;
+
 using namespace quarl;
 using quarl::test::TempFolder;
 namespace fs = std::filesystem;
-using Reply = CoverServer::Reply;
-using Request = CoverServer::Request;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 using Kind = CoverOutcome::Kind;
 
 namespace {
@@ -67,7 +69,7 @@ CoverQuery trackQuery() {
 
 struct Harness {
     ManualClock clock;
-    CoverServer server{[this] { return clock.now(); }};
+    LoopbackHttp server{[this] { return clock.now(); }};
     NetGate gate{false};
     TempFolder temp{"cover-service"};
     bool iTunesOn = false;
@@ -158,8 +160,8 @@ TEST(CoverService, ReleaseGroupThenFrontImage) {
     EXPECT_EQ(search.query.queryItemValue("fmt"), "json");
     EXPECT_EQ(search.query.queryItemValue("limit"), "25");
     EXPECT_EQ(search.query.queryItems().size(), 3);
-    EXPECT_EQ(search.userAgent, "Varel/2.5 (KELMO local music player for Linux)");
-    EXPECT_EQ(h.server.requests()[1].userAgent, "Varel/2.5 (KELMO local music player for Linux)");
+    EXPECT_EQ(search.userAgent(), "Varel/2.5 (KELMO local music player for Linux)");
+    EXPECT_EQ(h.server.requests()[1].userAgent(), "Varel/2.5 (KELMO local music player for Linux)");
     // The cache holds the bytes exactly as served, and the next lookup needs no request.
     EXPECT_EQ(Harness::read(h.file(albumQuery(), ".jpg")), image);
     const CoverOutcome again = h.lookup(albumQuery());

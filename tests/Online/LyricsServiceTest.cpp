@@ -1,6 +1,6 @@
 // Tests of the online lyrics lookup against a loopback server standing in for LRCLIB: request order,
 // query values, user agent, the at-most-two-requests rule and the disk cache with its miss markers.
-#include "CoverServer.h"
+#include "Support/LoopbackHttp.h"
 
 #include "Online/Services/LyricsService.h"
 #include "PlayerCore/Lyrics/LyricsLookup.h"
@@ -13,11 +13,13 @@
 
 #include <fstream>
 
+using quarl::testing::LoopbackHttp;
+
 using namespace quarl;
 using quarl::test::TempFolder;
 namespace fs = std::filesystem;
-using Reply = CoverServer::Reply;
-using Request = CoverServer::Request;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 using Kind = LyricsOutcome::Kind;
 
 namespace {
@@ -35,7 +37,7 @@ QByteArray recordJson(const std::string& title, const std::string& artist, doubl
 }
 
 struct Harness {
-    CoverServer server{[] { return 0.0; }};
+    LoopbackHttp server{[] { return 0.0; }};
     NetGate gate{false};
     TempFolder temp{"lyrics-service"};
     std::unique_ptr<LyricsService> service;
@@ -78,7 +80,7 @@ TEST(LyricsService, GetFirstWithItsQueryValuesAndUserAgent) {
     const Request& get = h.server.requests()[0];
     // The cleaned title, the artist and album as they are, whole seconds; in this order.
     EXPECT_EQ(get.target, "/api/get?track_name=Blue%20Sky%20%28Live%29&artist_name=Nova&album_name=Skies%20%26%20Seas&duration=215");
-    EXPECT_EQ(get.userAgent, userAgent);
+    EXPECT_EQ(get.userAgent(), userAgent);
     // The hit is cached as it came; the next lookup of the same track asks nobody.
     std::ifstream in(h.file(song(), ".lrc"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), synced);
@@ -115,7 +117,7 @@ TEST(LyricsService, RejectedGetLeadsToOneSearch) {
         ASSERT_EQ(h.server.requests().size(), 2u);
         EXPECT_EQ(h.server.requests()[0].target, "/api/get?track_name=Blue%20Sky%20%28Live%29&artist_name=Nova&duration=215");
         EXPECT_EQ(h.server.requests()[1].target, "/api/search?track_name=Blue%20Sky%20%28Live%29&artist_name=Nova");
-        EXPECT_EQ(h.server.requests()[1].userAgent, userAgent);
+        EXPECT_EQ(h.server.requests()[1].userAgent(), userAgent);
     }
 }
 

@@ -1,6 +1,6 @@
 // The network gate over a loopback server: answers, failures, time-outs, offline window.
 #include "Online/Net/Net.h"
-#include "Online/LoopbackServer.h"
+#include "Online/NetRoutes.h"
 #include "Online/Net/NetError.h"
 #include "Online/Net/NetGate.h"
 
@@ -64,7 +64,7 @@ quint16 closedPort() {
 }
 
 TEST(NetTest, HttpErrorStatusesAreAnswersWithTheirBodies) {
-    LoopbackServer server;
+    NetRoutes server;
     Rig rig;
     const NetResult ok = rig.fetch(server.url("/ok"));
     ASSERT_TRUE(ok.ok());
@@ -83,7 +83,7 @@ TEST(NetTest, HttpErrorStatusesAreAnswersWithTheirBodies) {
 }
 
 TEST(NetTest, RefusedConnectionOpensTheOfflineWindowForNinetySeconds) {
-    LoopbackServer server;
+    NetRoutes server;
     Rig rig;
     const NetResult refused = rig.fetch(QStringLiteral("http://127.0.0.1:%1/ok").arg(closedPort()));
     EXPECT_EQ(codeOf(refused), NetErrorCode::cannotConnectToHost);
@@ -106,7 +106,7 @@ TEST(NetTest, RefusedConnectionOpensTheOfflineWindowForNinetySeconds) {
 }
 
 TEST(NetTest, TimeOutOpensTheWindowAndLaterCallsDoNotTouchTheNetwork) {
-    LoopbackServer server;
+    NetRoutes server;
     Rig rig;
     const NetResult slow = rig.fetch(server.url("/hang"), 300);
     EXPECT_EQ(codeOf(slow), NetErrorCode::timedOut);
@@ -121,7 +121,7 @@ TEST(NetTest, TimeOutOpensTheWindowAndLaterCallsDoNotTouchTheNetwork) {
 }
 
 TEST(NetTest, OtherFailuresLeaveTheWindowClosed) {
-    LoopbackServer server;
+    NetRoutes server;
     Rig rig;
     // Addresses that are not http(s) are refused before anything is counted.
     EXPECT_EQ(codeOf(rig.fetch(QStringLiteral("file:///etc/hostname"))), NetErrorCode::unsupportedURL);
@@ -149,7 +149,7 @@ TEST(NetTest, EveryFailureReadsInChineseWhateverQtSays) {
     }
     // Real failures, each through a fresh gate (a connectivity failure closes the gate for a while):
     // the user's text is the kind's own, Qt's words stay in the message for the log.
-    LoopbackServer server;
+    NetRoutes server;
     NetGate::Options small;
     small.maxBytes = 1000;
     struct Case {
@@ -177,7 +177,7 @@ TEST(NetTest, EveryFailureReadsInChineseWhateverQtSays) {
 }
 
 TEST(NetTest, CancelledRequestCallsNobodyAndLeavesTheWindowClosed) {
-    LoopbackServer server;
+    NetRoutes server;
     Rig rig;
     bool called = false;
     auto context = std::make_unique<QObject>();
@@ -200,7 +200,7 @@ TEST(NetTest, CancelledRequestCallsNobodyAndLeavesTheWindowClosed) {
 }
 
 TEST(NetTest, RedirectWithinTheSameSchemeIsFollowed) {
-    LoopbackServer server;
+    NetRoutes server;
     Rig rig;
     const NetResult result = rig.fetch(server.url("/to-ok"));
     ASSERT_TRUE(result.ok());
@@ -226,7 +226,7 @@ TEST(NetTest, RedirectsGoOnlyToEquallySafeSchemes) {
 }
 
 TEST(NetTest, SessionKeepsNoCookiesAndNoCache) {
-    LoopbackServer server;
+    NetRoutes server;
     Rig rig;
     ASSERT_TRUE(rig.fetch(server.url("/cookie")).ok());
     EXPECT_EQ(rig.fetch(server.url("/echo-cookie")).response.body, "none");
@@ -236,7 +236,7 @@ TEST(NetTest, SessionKeepsNoCookiesAndNoCache) {
 }
 
 TEST(NetTest, SimulatorFailsEverythingAsOfflineAndCountsOnlyTheFirst) {
-    LoopbackServer server;
+    NetRoutes server;
     Rig rig(true);
     EXPECT_TRUE(rig.gate.simulateOffline());
     EXPECT_EQ(codeOf(rig.fetch(server.url("/ok"))), NetErrorCode::notConnectedToInternet);
@@ -251,7 +251,7 @@ TEST(NetTest, SimulatorFailsEverythingAsOfflineAndCountsOnlyTheFirst) {
 }
 
 TEST(NetTest, RequestsFromAnotherThreadAreAnsweredOnTheCallersThread) {
-    LoopbackServer server;
+    NetRoutes server;
     Rig rig;
     QThread worker;
     worker.start();

@@ -2,7 +2,7 @@
 // text requests in every language, merging and errors, and downloads (gzip and plain, a link that
 // is not https, a hostile record, an empty body, a gzip bomb) saved as UTF-8 and read back by
 // ffprobe.
-#include "SubtitleServer.h"
+#include "Online/SubtitleSettings.h"
 
 #include "Online/Runtime/Runtime.h"
 #include "Online/Services/SubtitleService.h"
@@ -18,11 +18,13 @@
 #include <fstream>
 #include <sstream>
 
+using quarl::testing::LoopbackHttp;
+
 using namespace quarl;
 using quarl::test::TempFolder;
 namespace fs = std::filesystem;
-using Reply = SubtitleServer::Reply;
-using Request = SubtitleServer::Request;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 
 namespace {
 
@@ -55,7 +57,7 @@ QByteArray gzipped(const TempFolder& temp, const std::string& bytes, const std::
 }
 
 struct Harness {
-    SubtitleServer server;
+    LoopbackHttp server;
     NetGate gate{false};
     TempFolder temp{"subtitle-service"};
     fs::path folder = temp / "runtime" / "subtitles";
@@ -116,15 +118,15 @@ TEST(SubtitleService, HashAndTextRequestsInEveryLanguageMergedHashFirst) {
     Harness h;
     const Url media = h.media("The.Film.2001.1080p.BluRay.mkv", 70'000);
     const std::string hash = *SubtitleSearch::osdbHash(media.path());
-    const QByteArray shared = h.server.base() + "/dl/shared.gz";
+    const QByteArray shared = h.server.base().toUtf8() + "/dl/shared.gz";
     h.server.answer = [&](const Request& r) {
         if (r.target.endsWith("/moviehash-" + QByteArray::fromStdString(hash) + "/sublanguageid-chi")) {
             // A French record in a Chinese answer is dropped all the same.
             return Reply{200, "[" + record("hash.srt", "chi", shared, "3") + "," +
-                                  record("fr.srt", "fre", h.server.base() + "/dl/fr.gz", "900") + "]"};
+                                  record("fr.srt", "fre", h.server.base().toUtf8() + "/dl/fr.gz", "900") + "]"};
         }
         if (r.target.endsWith("/query-the%20film%202001/sublanguageid-eng")) {
-            return Reply{200, "[" + record("popular.srt", "eng", h.server.base() + "/dl/pop.gz", "5000") + "," +
+            return Reply{200, "[" + record("popular.srt", "eng", h.server.base().toUtf8() + "/dl/pop.gz", "5000") + "," +
                                   record("again.srt", "eng", shared, "70") + "]"};
         }
         return Reply{200, "[]"};

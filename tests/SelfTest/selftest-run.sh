@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The player in self-test mode, as a person or CI starts it:
 #   quarlplayer -selfTest YES -testMedia DIR -testOut OUT
-# under the suite's X server, with tools/shot-responder answering the screenshot requests.
+# under an X server of its own, with tools/shot-responder answering the screenshot requests.
 # Checks: each selector run ends with "selftest.done" and exit status 0, every log line starts
 # with "[HH:mm:ss.SSS] ", the screenshot sets' pictures exist and show the player's window (with
 # its menu for the menu shots), never the whole screen, whether or not the responder is told the
@@ -18,13 +18,26 @@ done
 
 work=$(mktemp -d)
 pids=()
+# Ends what this script started and still runs. A process that ended long ago may have left its
+# number to another program's process (numbers are reused), so only this shell's children are ended.
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    local pid
+    for pid in "${pids[@]}"; do
+        [[ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" == "$$" ]] && kill "$pid" 2>/dev/null
+    done
     wait 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 failures=0
+# An X server of its own: the suite's is shared with tests that click, type and raise their own
+# windows, and a popped-up menu of this run closes when another window takes the focus.
+if command -v Xvfb >/dev/null; then
+    coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>/dev/null; }
+    pids+=("$XVFB_PID")
+    read -r display_num <&"${XVFB[0]}" || { echo "FAIL: Xvfb did not start"; exit 1; }
+    export DISPLAY=":$display_num"
+fi
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A home of its own, with documents the run must leave as they are.
@@ -102,8 +115,9 @@ run_selector() {
     shift
     local out="$work/out-$name"
     mkdir -p "$out"
-    "$player" -selfTest YES -simulateOffline YES -waitScale "$wait_scale" -testMedia "$media" -testOut "$out" "$@" \
-        >"$work/$name.stdout" 2>&1 &
+    # In its output folder with core dumps on, so a crash leaves a core there to read.
+    (cd "$out" && ulimit -c unlimited && exec "$player" -selfTest YES -simulateOffline YES -waitScale "$wait_scale" \
+        -testMedia "$media" -testOut "$out" "$@") >"$work/$name.stdout" 2>&1 &
     local pid=$!
     pids+=($pid)
     if [[ "${RESPONDER_PID:-yes}" == no ]]; then
@@ -115,11 +129,28 @@ run_selector() {
     wait "$pid"
     local status=$?
     [[ $status -eq 0 ]] || { fail "$name: exit status $status"; tail -20 "$work/$name.stdout"; }
+    ((status < 128)) || report_crash "$out"
     [[ "$(cat "$out/selftest.done" 2>/dev/null)" == "done" ]] || fail "$name: no selftest.done"
     grep -qF '] == 自测结束' "$out/selftest.log" || fail "$name: no end line"
     check_log_form "$out/selftest.log"
     # Documents, caches and runtime output of the run stay in its output folder.
     [[ -d "$out/documents" ]] || fail "$name: the run's documents are not in its output folder"
+}
+
+# After a crash: where the run was (the log's last lines) and every thread's stack from the core.
+report_crash() {
+    local out=$1 core
+    echo "---- the last lines of $out/selftest.log"
+    tail -15 "$out/selftest.log" 2>/dev/null
+    core=$(find "$out" -maxdepth 1 -name 'core*' -type f | head -1)
+    if [[ -n "$core" ]] && command -v gdb >/dev/null; then
+        echo "---- the stacks in $core"
+        gdb -batch -nx -ex 'bt 40' -ex 'thread apply all bt 15' "$player" "$core" 2>&1 |
+            grep -vE '^\[New LWP|^warning: ' | head -400
+    else
+        echo "---- no core dump to read (core: ${core:-none}; gdb: $(command -v gdb || echo none))"
+    fi
+    rm -f "$out"/core*
 }
 
 # A picture of the main window: the window's size, not the screen's.

@@ -2,6 +2,8 @@
 // The updater tests' fixtures: a key pair made here, packages written and signed here, a loopback
 // feed server, and an installed folder with its checksum.
 
+#include "Support/LoopbackHttp.h"
+#include "Support/WaitFor.h"
 #include "Update/UpdateModel.h"
 
 #include <QByteArray>
@@ -10,13 +12,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <archive.h>
@@ -109,85 +108,55 @@ inline QByteArray infoJson(const QString& identifier, const QString& version, co
     return QJsonDocument(keys).toJson();
 }
 
-// A small HTTP server on 127.0.0.1 answering fixed bodies by path, whole or by range, and, for a
-// path told to stall, nothing after its first answers.
-class FeedServer : public QObject {
+// The loopback server (Support/LoopbackHttp.h) answering fixed bodies by path, whole or by range,
+// and, for a path told to stall, nothing after its first answers.
+class FeedServer {
 public:
+    using Reply = quarl::testing::LoopbackHttp::Reply;
+    using Request = quarl::testing::LoopbackHttp::Request;
+
     FeedServer() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-            }
-        });
+        server_.answer = [this](const Request& request) { return answer(request); };
     }
     void serve(const QByteArray& path, QByteArray body) { bodies_[path] = std::move(body); }
     // Answers `count` requests for `path`, then none.
     void stallAfter(const QByteArray& path, int count) { stallAfter_[path] = count; }
     // Answers `path` with half its body, then closes the connection.
     void dropMidBody(const QByteArray& path) { dropped_.insert(path); }
-    QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
-    }
-    int requests() const { return requests_; }
+    QString url(const QString& path) const { return server_.url(path); }
+    int requests() const { return static_cast<int>(server_.requests().size()); }
 
 private:
-    void answer(QTcpSocket* socket) {
-        QByteArray& buffer = buffers_[socket];
-        buffer += socket->readAll();
-        const int end = buffer.indexOf("\r\n\r\n");
-        if (end < 0) {
-            return;
-        }
-        const QByteArray head = buffer.left(end);
-        const QByteArray path = head.split(' ').value(1);
-        buffer.remove(0, end + 4);
-        ++requests_;
+    Reply answer(const Request& request) {
+        const QByteArray& path = request.target;
         if (!bodies_.contains(path)) {
-            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-            return;
+            return Reply{404, {}};
         }
         if (stallAfter_.contains(path) && served_[path]++ >= stallAfter_[path]) {
-            return; // never answers
+            return Reply{200, {}, true}; // never answers
         }
         const QByteArray& body = bodies_[path];
+        Reply reply{200, body};
+        reply.cutShort = dropped_.contains(path);
         // "Range: bytes=a-b", as the updater asks for its pieces.
-        qint64 from = 0;
-        qint64 to = body.size() - 1;
-        bool ranged = false;
-        for (const QByteArray& line : head.split('\n')) {
-            if (line.toLower().startsWith("range: bytes=")) {
-                const QList<QByteArray> bounds = line.trimmed().mid(13).split('-');
-                from = bounds.value(0).toLongLong();
-                to = std::min<qint64>(bounds.value(1).toLongLong(), body.size() - 1);
-                ranged = true;
-            }
+        const QByteArray range = request.header("range");
+        if (range.startsWith("bytes=")) {
+            const QList<QByteArray> bounds = range.mid(6).split('-');
+            const qint64 from = bounds.value(0).toLongLong();
+            const qint64 to = std::min<qint64>(bounds.value(1).toLongLong(), body.size() - 1);
+            reply.status = 206;
+            reply.headers = "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) + '/' +
+                            QByteArray::number(body.size()) + "\r\n";
+            reply.body = body.mid(from, to - from + 1);
         }
-        const QByteArray part = body.mid(from, to - from + 1);
-        if (dropped_.contains(path)) {
-            socket->write(QByteArray(ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " : "HTTP/1.1 200 OK\r\n") +
-                          (ranged ? QByteArray::number(from) + '-' + QByteArray::number(to) + '/' +
-                                        QByteArray::number(body.size()) + "\r\n"
-                                  : QByteArray()) +
-                          "Content-Length: " + QByteArray::number(part.size()) + "\r\n\r\n" + part.left(part.size() / 2));
-            socket->flush();
-            socket->disconnectFromHost();
-            return;
-        }
-        QByteArray headers = ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from) +
-                                          '-' + QByteArray::number(to) + '/' + QByteArray::number(body.size()) + "\r\n"
-                                    : QByteArray("HTTP/1.1 200 OK\r\n");
-        socket->write(headers + "Content-Length: " + QByteArray::number(part.size()) + "\r\n\r\n" + part);
+        return reply;
     }
 
-    QTcpServer server_;
+    quarl::testing::LoopbackHttp server_;
     QMap<QByteArray, QByteArray> bodies_;
     QMap<QByteArray, int> stallAfter_;
     QMap<QByteArray, int> served_;
     QSet<QByteArray> dropped_;
-    QMap<QTcpSocket*, QByteArray> buffers_;
-    int requests_ = 0;
 };
 
 // An appcast offering one item.
@@ -226,12 +195,6 @@ inline QByteArray folderChecksum(const QString& folder) {
     return hash.result().toHex();
 }
 
-// Processes events until `done` holds; false when a generous bound ran out.
-inline bool waitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000 && !done(); ++i) {
-        QTest::qWait(10);
-    }
-    return done();
-}
+using quarl::testing::waitFor;
 
 } // namespace quarl::updatetest

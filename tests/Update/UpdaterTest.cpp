@@ -85,8 +85,8 @@ protected:
         model.configure(host);
         model.checkNow();
     }
-    bool waitFor(UpdatePhase::Kind kind) {
-        return waitUntil([&] { return model.phase().kind == kind; });
+    bool waitForPhase(UpdatePhase::Kind kind) {
+        return waitFor([&] { return model.phase().kind == kind; });
     }
     // Nothing is left beside the installed folder but the folder itself (and what a test put there).
     QStringList besideInstalled() const {
@@ -117,7 +117,7 @@ TEST_F(UpdaterTest, AClosedPortGivesTheOfflineSentence) {
     ASSERT_TRUE(feedOnAClosedPort());
     check();
     EXPECT_EQ(model.phase().kind, UpdatePhase::Kind::checking);
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
     EXPECT_EQ(model.phase().failureText, offlineSentence);
     EXPECT_EQ(model.title(), "这次没能检查更新");
     EXPECT_FALSE(model.updater()->sessionInProgress());
@@ -128,16 +128,16 @@ TEST_F(UpdaterTest, AClosedPortGivesTheOfflineSentence) {
 TEST_F(UpdaterTest, ACheckRightAfterAnOfflineFailureTriesTheFeedAgain) {
     ASSERT_TRUE(feedOnAClosedPort());
     check();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
     ASSERT_EQ(model.phase().failureText, offlineSentence);
     ASSERT_TRUE(Net::gate().isOffline());
 
     const QByteArray bytes = goodPackage(QStringLiteral("0.2.0"));
     offer(QStringLiteral("0.2.0"), bytes);
     model.checkNow();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
     model.install();
-    ASSERT_TRUE(waitUntil([&] { return !relaunched.isEmpty(); })) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !relaunched.isEmpty(); })) << model.phaseText().toStdString();
     QFile program(appFolder + "/quarlplayer");
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     EXPECT_EQ(program.readAll(), "new program");
@@ -147,7 +147,7 @@ TEST_F(UpdaterTest, AFeedMustBeHttpsUnlessATestCopyFetchesFromThisMachine) {
     host.allowLoopbackHttp = false;
     offer(QStringLiteral("0.2.0"), goodPackage(QStringLiteral("0.2.0")));
     check();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed));
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::failed));
     EXPECT_TRUE(model.phase().failureText.contains("https")) << model.phaseText().toStdString();
     EXPECT_EQ(server.requests(), 0);
     EXPECT_FALSE(Updater::addressAllowed(QUrl("http://example.org/a.xml"), true));
@@ -172,7 +172,7 @@ TEST_F(UpdaterTest, OlderAndEqualVersionsAreNeverOffered) {
         offer(version, goodPackage(version));
         model.dismiss();
         check();
-        ASSERT_TRUE(waitFor(UpdatePhase::Kind::upToDate)) << version.toStdString() << model.phaseText().toStdString();
+        ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::upToDate)) << version.toStdString() << model.phaseText().toStdString();
     }
     EXPECT_EQ(folderChecksum(appFolder), installedBefore);
 }
@@ -181,11 +181,11 @@ TEST_F(UpdaterTest, AGoodPackageIsFoundDownloadedSwitchedInAndRelaunched) {
     const QByteArray bytes = goodPackage(QStringLiteral("0.2.0"));
     offer(QStringLiteral("0.2.0"), bytes);
     check();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
     EXPECT_EQ(model.phase(), UpdatePhase::found(QStringLiteral("0.2.0"), static_cast<quint64>(bytes.size())));
     EXPECT_EQ(model.notes(), "新功能\n· 更快\n· 更稳");
     model.install();
-    ASSERT_TRUE(waitUntil([&] { return !relaunched.isEmpty(); })) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !relaunched.isEmpty(); })) << model.phaseText().toStdString();
     EXPECT_EQ(model.phase().kind, UpdatePhase::Kind::installing);
     EXPECT_EQ(relaunched, QFileInfo(appFolder).canonicalFilePath() + "/quarlplayer");
     QFile program(appFolder + "/quarlplayer");
@@ -203,9 +203,9 @@ TEST_F(UpdaterTest, ATamperedPackageIsRefusedAndTheInstalledFolderStaysAsItWas) 
     QByteArray tampered = goodPackage(QStringLiteral("0.2.0"), "evil program");
     offer(QStringLiteral("0.2.0"), tampered, bytes);
     check();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found));
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::found));
     model.install();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
     EXPECT_EQ(model.phase().failureText, signatureSentence);
     EXPECT_EQ(model.title(), "更新包没通过校验");
     EXPECT_TRUE(relaunched.isEmpty());
@@ -219,9 +219,9 @@ TEST_F(UpdaterTest, AnEntryClimbingOutIsRefusedAndNothingIsWrittenOutside) {
                                       file(QStringLiteral("../x"), "outside")});
     offer(QStringLiteral("0.2.0"), bytes);
     check();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found));
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::found));
     model.install();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
     EXPECT_EQ(model.phase().failureText, contentSentence + "更新包里有不安全的内容：路径「../x」不在新版本的文件夹里。");
     EXPECT_EQ(model.phase().failureKind, UpdateFailureKind::rejectedPackage);
     EXPECT_FALSE(QFile::exists(QString::fromStdString((root / "x").string())));
@@ -261,14 +261,14 @@ TEST_F(UpdaterTest, SignedPackagesRefusedForTheirContentsSayWhy) {
         SCOPED_TRACE(c.what);
         offer(c.label, c.bytes);
         check();
-        ASSERT_TRUE(waitFor(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
+        ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
         model.install();
-        ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+        ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
         EXPECT_EQ(model.phase().failureText, contentSentence + c.reason);
         EXPECT_EQ(model.phase().failureKind, UpdateFailureKind::rejectedPackage);
         EXPECT_TRUE(relaunched.isEmpty());
         EXPECT_EQ(folderChecksum(appFolder), installedBefore);
-        EXPECT_TRUE(waitUntil([&] { return besideInstalled() == QStringList{"QuarlPlayer"}; }))
+        EXPECT_TRUE(waitFor([&] { return besideInstalled() == QStringList{"QuarlPlayer"}; }))
             << besideInstalled().join(" ").toStdString();
         model.dismiss();
     }
@@ -283,10 +283,10 @@ TEST_F(UpdaterTest, DownloadFailuresSayWhatHappened) {
                                          keys.sign(bytes)));
     userFeed = server.url(QStringLiteral("/appcast.xml"));
     check();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
     const int before = server.requests();
     model.install();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
     EXPECT_EQ(model.phase().failureText, "更新源说更新包有 5.0 GB，超过了能下载的 1.0 GB，没有下载。");
     EXPECT_EQ(server.requests(), before);
     model.dismiss();
@@ -296,9 +296,9 @@ TEST_F(UpdaterTest, DownloadFailuresSayWhatHappened) {
     server.dropMidBody("/big.tar.gz");
     server.serve("/appcast.xml", appcast(QStringLiteral("0.2.0"), QStringLiteral("big.tar.gz"), big.size(), keys.sign(big)));
     check();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::found)) << model.phaseText().toStdString();
     model.install();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
     EXPECT_EQ(model.phase().failureText,
               "更新包下载到一半连接断开了，没有下完，已经丢弃。再点「检查更新」重试就行，听歌不受影响。");
     EXPECT_EQ(folderChecksum(appFolder), installedBefore);
@@ -329,13 +329,13 @@ TEST_F(UpdaterTest, StaleUnpackingFoldersGoAtStartAndAtTheNextCheck) {
                            ".QuarlPlayer.incoming-toolong1", "QuarlPlayer", "QuarlPlayer.incoming-x1y2z3"};
     // At start: the model is configured.
     model.configure(host);
-    ASSERT_TRUE(waitUntil([&] { return sortedBeside() == kept; })) << sortedBeside().join(" ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return sortedBeside() == kept; })) << sortedBeside().join(" ").toStdString();
     // At the next check.
     makeFolder(".QuarlPlayer.incoming-Zz9Yy8");
     offer(QStringLiteral("0.1.0"), goodPackage(QStringLiteral("0.1.0")));
     check();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::upToDate)) << model.phaseText().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return sortedBeside() == kept; })) << sortedBeside().join(" ").toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::upToDate)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitFor([&] { return sortedBeside() == kept; })) << sortedBeside().join(" ").toStdString();
     EXPECT_EQ(folderChecksum(appFolder), installedBefore);
 }
 
@@ -343,9 +343,9 @@ TEST_F(UpdaterTest, APackageOfAnOlderVersionUnderANewerLabelIsRefused) {
     // Signed, but its contents are the old version: a replayed package never downgrades.
     offer(QStringLiteral("0.3.0"), goodPackage(QStringLiteral("0.1.0")));
     check();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found));
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::found));
     model.install();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::failed)) << model.phaseText().toStdString();
     EXPECT_EQ(model.phase().failureKind, UpdateFailureKind::rejectedPackage);
     EXPECT_EQ(folderChecksum(appFolder), installedBefore);
 }
@@ -357,9 +357,9 @@ TEST_F(UpdaterTest, CancellingADownloadReturnsToIdleAndLeavesNothingBehind) {
     server.serve("/appcast.xml", appcast(QStringLiteral("0.2.0"), QStringLiteral("big.tar.gz"), big.size(), keys.sign(big)));
     userFeed = server.url(QStringLiteral("/appcast.xml"));
     check();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found));
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::found));
     model.install();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return model.phase().kind == UpdatePhase::Kind::downloading && model.phase().fraction.value_or(0) > 0;
     })) << model.phaseText().toStdString();
     model.dismiss();
@@ -394,9 +394,9 @@ TEST_F(UpdaterTest, TheRelaunchedTestCopyWritesItsMarker) {
         UpdateRelaunch::start(program);
     };
     check();
-    ASSERT_TRUE(waitFor(UpdatePhase::Kind::found));
+    ASSERT_TRUE(waitForPhase(UpdatePhase::Kind::found));
     model.install();
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(marker); })) << model.phaseText().toStdString();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(marker); })) << model.phaseText().toStdString();
     QFile line(marker);
     ASSERT_TRUE(line.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(line.readAll());

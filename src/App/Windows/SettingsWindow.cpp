@@ -10,10 +10,16 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace quarl {
 
 namespace {
+
+std::function<void()>& maker() {
+    static std::function<void()> make;
+    return make;
+}
 
 void bringForward(QWindow* window) {
     if (window->windowStates() & Qt::WindowMinimized) {
@@ -71,7 +77,14 @@ QWindow* SettingsWindow::find() {
     return nullptr;
 }
 
+void SettingsWindow::setMaker(std::function<void()> make) {
+    maker() = std::move(make);
+}
+
 void SettingsWindow::present() {
+    if (!find() && maker()) {
+        maker()();
+    }
     if (QWindow* window = find()) {
         if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && !quick->isVisible()) {
             layOut(quick->contentItem());

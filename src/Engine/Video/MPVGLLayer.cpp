@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QOffscreenSurface>
+#include <QWindow>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QtGlobal>
@@ -38,6 +39,103 @@ void waitAndDelete(GLsync fence) {
     }
 }
 
+// While libmpv draws straight into a window (on the layer's thread), the place it draws at there:
+// its viewports, scissors, clears and blits into the window's framebuffer move onto that place,
+// and hints that the window's content may be dropped are ignored. libmpv takes its OpenGL entry
+// points through procAddress(), which hands it these wrappers for those calls.
+struct DirectPlace {
+    bool active = false;
+    QRect rect; // rows from the bottom
+};
+thread_local DirectPlace directPlace;
+
+using ViewportFn = void(QOPENGLF_APIENTRYP)(GLint, GLint, GLsizei, GLsizei);
+using ClearFn = void(QOPENGLF_APIENTRYP)(GLbitfield);
+using BlitFn = void(QOPENGLF_APIENTRYP)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,
+                                        GLenum);
+using InvalidateFn = void(QOPENGLF_APIENTRYP)(GLenum, GLsizei, const GLenum*);
+using InvalidateSubFn = void(QOPENGLF_APIENTRYP)(GLenum, GLsizei, const GLenum*, GLint, GLint, GLsizei,
+                                                 GLsizei);
+struct RealCalls {
+    std::atomic<ViewportFn> viewport{nullptr};
+    std::atomic<ViewportFn> scissor{nullptr};
+    std::atomic<ClearFn> clear{nullptr};
+    std::atomic<BlitFn> blit{nullptr};
+};
+RealCalls realCalls;
+
+bool drawingIntoWindow() {
+    if (!directPlace.active) {
+        return false;
+    }
+    GLint framebuffer = -1;
+    gl()->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    return framebuffer == 0;
+}
+
+void QOPENGLF_APIENTRY movedViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    if (drawingIntoWindow()) {
+        x += directPlace.rect.x();
+        y += directPlace.rect.y();
+    }
+    realCalls.viewport.load()(x, y, width, height);
+}
+
+void QOPENGLF_APIENTRY movedScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+    if (directPlace.active) {
+        // The scissor is state of the context, not of a framebuffer: libmpv sets it for the
+        // framebuffer it binds next, and only the window's is moved.
+        GLint framebuffer = -1;
+        gl()->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        if (framebuffer == 0) {
+            x += directPlace.rect.x();
+            y += directPlace.rect.y();
+        }
+    }
+    realCalls.scissor.load()(x, y, width, height);
+}
+
+void QOPENGLF_APIENTRY keptClear(GLbitfield mask) {
+    if (drawingIntoWindow() && !gl()->glIsEnabled(GL_SCISSOR_TEST)) {
+        // A clear of the whole target would clear the whole window: only the place is cleared.
+        const QRect& place = directPlace.rect;
+        gl()->glEnable(GL_SCISSOR_TEST);
+        realCalls.scissor.load()(place.x(), place.y(), place.width(), place.height());
+        realCalls.clear.load()(mask);
+        gl()->glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    realCalls.clear.load()(mask);
+}
+
+void QOPENGLF_APIENTRY movedBlit(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1,
+                                 GLint dy1, GLbitfield mask, GLenum filter) {
+    if (drawingIntoWindow()) {
+        const int x = directPlace.rect.x();
+        const int y = directPlace.rect.y();
+        dx0 += x;
+        dx1 += x;
+        dy0 += y;
+        dy1 += y;
+    }
+    realCalls.blit.load()(sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter);
+}
+
+// The window's pixels outside the place are the window's: never hinted away.
+InvalidateFn realInvalidate = nullptr;
+InvalidateSubFn realInvalidateSub = nullptr;
+void QOPENGLF_APIENTRY keptInvalidate(GLenum target, GLsizei count, const GLenum* attachments) {
+    if (!directPlace.active && realInvalidate != nullptr) {
+        realInvalidate(target, count, attachments);
+    }
+}
+void QOPENGLF_APIENTRY keptInvalidateSub(GLenum target, GLsizei count, const GLenum* attachments, GLint x,
+                                         GLint y, GLsizei width, GLsizei height) {
+    if (!directPlace.active && realInvalidateSub != nullptr) {
+        realInvalidateSub(target, count, attachments, x, y, width, height);
+    }
+}
+
 } // namespace
 
 MPVGLLayer::MPVGLLayer(QObject* parent)
@@ -61,9 +159,28 @@ MPVGLLayer::MPVGLLayer(QObject* parent)
     context->moveToThread(queue_->thread());
     context_ = std::move(context);
     frames_->setSizeHandler([this] { requestDraw(); });
+    VideoFrameExchange::Drawer drawer;
+    drawer.direct = [this](QWindow* window, const QRect& place, GLsync& fence) {
+        bool drawn = false;
+        queue_->sync([&] { drawn = drawDirect(window, place, fence); });
+        return drawn;
+    };
+    drawer.catchUp = [this] {
+        frames_->setFramesDirect(false);
+        if (!frontStale_) {
+            return;
+        }
+        queue_->sync([this] {
+            if (frontStale_) {
+                draw(true);
+            }
+        });
+    };
+    frames_->setDrawer(std::move(drawer));
 }
 
 MPVGLLayer::~MPVGLLayer() {
+    frames_->setDrawer({});
     frames_->setSizeHandler({});
     releaseRenderContext();
     if (context_) {
@@ -157,7 +274,39 @@ void* MPVGLLayer::procAddress(void*, const char* name) {
     if (name == nullptr || context == nullptr) {
         return nullptr;
     }
-    return reinterpret_cast<void*>(context->getProcAddress(QByteArray(name)));
+    const QByteArray wanted(name);
+    auto* found = reinterpret_cast<void*>(context->getProcAddress(wanted));
+    if (found == nullptr) {
+        return nullptr;
+    }
+    // The calls that must move onto the picture's place while libmpv draws into a window.
+    const auto wrap = [&](auto& real, auto wrapper) -> void* {
+        real = reinterpret_cast<std::remove_reference_t<decltype(real)>>(found);
+        return reinterpret_cast<void*>(wrapper);
+    };
+    if (wanted == "glViewport") {
+        realCalls.viewport = reinterpret_cast<ViewportFn>(found);
+        return reinterpret_cast<void*>(&movedViewport);
+    }
+    if (wanted == "glScissor") {
+        realCalls.scissor = reinterpret_cast<ViewportFn>(found);
+        return reinterpret_cast<void*>(&movedScissor);
+    }
+    if (wanted == "glClear") {
+        realCalls.clear = reinterpret_cast<ClearFn>(found);
+        return reinterpret_cast<void*>(&keptClear);
+    }
+    if (wanted == "glBlitFramebuffer") {
+        realCalls.blit = reinterpret_cast<BlitFn>(found);
+        return reinterpret_cast<void*>(&movedBlit);
+    }
+    if (wanted == "glInvalidateFramebuffer" || wanted == "glDiscardFramebufferEXT") {
+        return wrap(realInvalidate, &keptInvalidate);
+    }
+    if (wanted == "glInvalidateSubFramebuffer") {
+        return wrap(realInvalidateSub, &keptInvalidateSub);
+    }
+    return found;
 }
 
 bool MPVGLLayer::requestDraw() {
@@ -250,9 +399,24 @@ void MPVGLLayer::renderInto(GLuint framebuffer, int width, int height, bool bott
     mpv_render_context_render(renderContext_, params);
 }
 
-void MPVGLLayer::draw() {
+void MPVGLLayer::draw(bool catchUp) {
     std::lock_guard display(displayLock_);
     const QSize size = frames_->targetSize();
+    if (!catchUp && renderContext_ != nullptr && size.width() > 0 && size.height() > 0 &&
+        frames_->framesDirect()) {
+        // The window draws the frame itself, in its next pass: wake it. A second frame before it
+        // drew the first means it does not draw now (hidden, or held up): this one is drawn here.
+        if (!directWaiting_) {
+            directWaiting_ = true;
+            std::lock_guard probeLock(probeMutex_);
+            if (frameHandler_) {
+                frameHandler_();
+            }
+            return;
+        }
+        frames_->setFramesDirect(false);
+    }
+    directWaiting_ = false;
     if (!makeCurrent()) {
         return;
     }
@@ -286,15 +450,9 @@ void MPVGLLayer::draw() {
         f->glClearColor(0, 0, 0, 1);
         f->glClear(GL_COLOR_BUFFER_BIT);
     }
-    if (size.width() > 8 && size.height() > 8) {
-        std::lock_guard probeLock(probeMutex_);
-        if (frameProbe_) {
-            f->glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
-            const int black = countBlack(size.width(), size.height());
-            f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
-            frameProbe_(size.width(), size.height(), black, 25);
-        }
-    }
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.framebuffer);
+    probe(size.width(), size.height(), 0, 0);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffer);
     if (buffer.ready != nullptr) {
         f->glDeleteSync(buffer.ready);
     }
@@ -305,10 +463,54 @@ void MPVGLLayer::draw() {
     }
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     frames_->publish(index, {buffer.texture, buffer.size, buffer.ready});
+    frontStale_ = false;
+    if (catchUp) {
+        return; // asked for by the window's pass, which shows it now
+    }
     std::lock_guard probeLock(probeMutex_);
     if (frameHandler_) {
         frameHandler_();
     }
+}
+
+void MPVGLLayer::probe(int width, int height, int left, int bottom) {
+    if (width <= 8 || height <= 8) {
+        return;
+    }
+    std::lock_guard probeLock(probeMutex_);
+    if (frameProbe_) {
+        const int black = countBlack(width, height, false, left, bottom);
+        frameProbe_(width, height, black, 25);
+    }
+}
+
+bool MPVGLLayer::drawDirect(QWindow* window, const QRect& place, GLsync& fence) {
+    std::lock_guard display(displayLock_);
+    if (renderContext_ == nullptr || window == nullptr || place.isEmpty() || !context_ ||
+        !context_->makeCurrent(window)) {
+        return false;
+    }
+    auto* f = gl();
+    // The window's pass so far (what lies under the picture) comes first.
+    if (fence != nullptr) {
+        f->glWaitSync(fence, 0, GL_TIMEOUT_IGNORED);
+    }
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    directPlace = {true, place};
+    // The window's rows count from the bottom, as libmpv's flipped output has them.
+    renderInto(0, place.width(), place.height(), true);
+    directPlace = {};
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    probe(place.width(), place.height(), place.x(), place.y());
+    fence = f->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    f->glFlush();
+    mpv_render_context_report_swap(renderContext_);
+    frames_->setFramesDirect(true);
+    directWaiting_ = false;
+    frontStale_ = true;
+    // Back onto the layer's own surface: the window may go while the context lives on.
+    makeCurrent();
+    return true;
 }
 
 std::optional<QImage> MPVGLLayer::snapshot(int width, int height) {
@@ -387,13 +589,14 @@ std::array<std::pair<int, int>, 25> MPVGLLayer::samplePoints(int width, int heig
     return points;
 }
 
-int MPVGLLayer::countBlack(int width, int height, bool topRowFirst) {
+int MPVGLLayer::countBlack(int width, int height, bool topRowFirst, int left, int bottom) {
     auto* f = gl();
     f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
     int black = 0;
     for (const auto& [x, y] : samplePoints(width, height)) {
         uint8_t pixel[4] = {0, 0, 0, 0};
-        f->glReadPixels(x, topRowFirst ? height - 1 - y : y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        f->glReadPixels(left + x, bottom + (topRowFirst ? height - 1 - y : y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        pixel);
         if (isBlackSample(pixel[0], pixel[1], pixel[2])) {
             ++black;
         }

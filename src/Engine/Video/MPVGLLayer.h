@@ -22,6 +22,7 @@
 
 class QOffscreenSurface;
 class QOpenGLContext;
+class QWindow;
 
 namespace quarl {
 
@@ -34,6 +35,12 @@ class VideoFrameExchange;
 // for by libmpv's update callback; at most one waits at any time. Drawn frames go to the video
 // surface through a VideoFrameExchange, bottom row first and in the window's pixel layout, as the
 // window's framebuffer holds them.
+//
+// When the window shows the picture opaque, square and with nothing over it, the surface's renderer
+// asks the layer instead to let libmpv draw straight into the window's framebuffer, in the
+// window's own render pass (drawDirect): the layer's context is then made current on the window's
+// surface for that drawing, and libmpv's viewport and scissor are moved onto the picture's place.
+// While the window takes its frames that way, a new frame from libmpv only wakes the surface.
 //
 // Because the layer has its own context, the render context exists from attach() on, whether or
 // not the surface is on screen yet, so the first "loadfile" always finds it.
@@ -94,7 +101,7 @@ public:
     }
     // The black samples of the bound read framebuffer (needs a current OpenGL context); y counts
     // from the picture's bottom, so a framebuffer holding the picture top row first is read mirrored.
-    static int countBlack(int width, int height, bool topRowFirst = false);
+    static int countBlack(int width, int height, bool topRowFirst = false, int left = 0, int bottom = 0);
 
     // Called on the render thread after each new frame; install and remove like the probe.
     void setFrameHandler(std::function<void()> handler);
@@ -111,7 +118,11 @@ private:
     static void* procAddress(void* context, const char* name);
 
     bool makeCurrent();
-    void draw();
+    // `catchUp`: into the back buffer even while the window takes its frames straight from libmpv.
+    void draw(bool catchUp = false);
+    // libmpv's current picture into `window`'s framebuffer at `place`; on the layer's thread.
+    bool drawDirect(QWindow* window, const QRect& place, GLsync& fence);
+    void probe(int width, int height, int left, int bottom);
     // One frame of the render context into a framebuffer (displayLock_ held, context current).
     void renderInto(GLuint framebuffer, int width, int height, bool bottomRowFirst);
     void freeRenderContextLocked();
@@ -131,6 +142,9 @@ private:
     std::mutex probeMutex_;
     FrameProbe frameProbe_;
     std::function<void()> frameHandler_; // guarded by probeMutex_
+
+    bool directWaiting_ = false; // render thread only: a new frame woke the surface, not yet drawn
+    std::atomic<bool> frontStale_ = false; // the window showed a newer frame than the front one
 
     std::mutex pendingMutex_;
     bool drawPending_ = false;

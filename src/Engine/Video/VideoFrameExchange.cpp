@@ -49,4 +49,21 @@ void VideoFrameExchange::setSizeHandler(std::function<void()> handler) {
     sizeHandler_ = std::move(handler);
 }
 
+void VideoFrameExchange::setDrawer(Drawer drawer) {
+    std::lock_guard lock(drawerMutex_);
+    drawer_ = std::move(drawer);
+}
+
+bool VideoFrameExchange::drawDirect(QWindow* window, const QRect& place, GLsync& fence) {
+    std::lock_guard lock(drawerMutex_);
+    return drawer_.direct && drawer_.direct(window, place, fence);
+}
+
+void VideoFrameExchange::catchUp() {
+    std::lock_guard lock(drawerMutex_);
+    if (drawer_.catchUp) {
+        drawer_.catchUp();
+    }
+}
+
 } // namespace quarl

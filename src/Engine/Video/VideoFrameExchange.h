@@ -7,8 +7,11 @@
 #include <functional>
 #include <mutex>
 
+#include <QRect>
 #include <QSize>
 #include <qopengl.h>
+
+class QWindow;
 
 namespace quarl {
 
@@ -60,9 +63,33 @@ public:
     // before the renderer reads it.
     void setNothingInFront(bool nothing) { nothingInFront_ = nothing; }
     bool nothingInFront() const { return nothingInFront_; }
-    // How the renderer put the last frame into its target: copied (true) or drawn.
-    void setLastFrameCopied(bool copied) { lastFrameCopied_ = copied; }
-    bool lastFrameCopied() const { return lastFrameCopied_; }
+    // How the renderer put the last frame into its target.
+    enum class Path {
+        drawn,  // sampled from the layer's texture in a pass of its own
+        copied, // the layer's texture copied into the window's framebuffer
+        direct, // libmpv drew straight into the window's framebuffer, without the layer's texture
+    };
+    void setLastPath(Path path) { lastPath_ = path; }
+    Path lastPath() const { return lastPath_; }
+
+    // The layer's side of drawing straight into the window. `direct` draws the current picture
+    // into the window's framebuffer at `place` (pixels, rows from the bottom) with the window's
+    // surface, after the renderer's commands that `fence` (in) follows, and hands back in `fence`
+    // its own, which the renderer waits on before it draws on; `catchUp` draws it into the back buffer and publishes it, when the front frame is
+    // older than what the window last showed. Both run on the renderer's thread and wait for the
+    // layer's; set and removed by the layer (removal waits for a call in progress).
+    struct Drawer {
+        std::function<bool(QWindow* window, const QRect& place, GLsync& fence)> direct;
+        std::function<void()> catchUp;
+    };
+    void setDrawer(Drawer drawer);
+    // False when no drawer is installed or it could not draw (then nothing was drawn).
+    bool drawDirect(QWindow* window, const QRect& place, GLsync& fence);
+    void catchUp();
+    // Whether the window takes libmpv's frames straight from it: the layer then only wakes the
+    // surface for a new frame instead of drawing it.
+    void setFramesDirect(bool direct) { framesDirect_ = direct; }
+    bool framesDirect() const { return framesDirect_; }
 
 private:
     mutable std::mutex mutex_;
@@ -72,7 +99,10 @@ private:
     QSize targetSize_;
     std::function<void()> sizeHandler_;
     std::atomic<bool> nothingInFront_ = false;
-    std::atomic<bool> lastFrameCopied_ = false;
+    std::atomic<Path> lastPath_ = Path::drawn;
+    std::mutex drawerMutex_; // held through a drawer's call
+    Drawer drawer_;
+    std::atomic<bool> framesDirect_ = false;
 };
 
 } // namespace quarl

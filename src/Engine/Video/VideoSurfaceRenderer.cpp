@@ -324,6 +324,34 @@ void VideoSurfaceRenderer::render(const RenderState* state) {
     viewport[3] = targetSize.height();
     f->glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 
+    const float opacity = static_cast<float>(opacity_);
+    const float radius =
+        static_cast<float>(std::min(cornerRadius_, std::min(size_.width(), size_.height()) / 2.0));
+    const QMatrix4x4 matrix = *state->projectionMatrix() * itemMatrix_;
+    if (window == 0 && shownIn_ != nullptr && blurPixels_ <= 0.01 && radius <= 0.01f && opacity >= 0.999f &&
+        !state->stencilEnabled() && frames_->nothingInFront()) {
+        // Square, opaque, on whole pixels of the window and with nothing over it: libmpv draws the
+        // picture straight into the window's framebuffer, in this pass.
+        const std::optional<QRect> place = windowRect(matrix, size_, pixels_, viewport[2], viewport[3]);
+        if (place && (!state->scissorEnabled() || state->scissorRect().contains(*place))) {
+            GLsync before = f->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            f->glFlush();
+            GLsync fence = before;
+            const bool drawn = frames_->drawDirect(shownIn_, *place, fence);
+            if (fence != before && fence != nullptr) {
+                f->glWaitSync(fence, 0, GL_TIMEOUT_IGNORED);
+                f->glDeleteSync(fence);
+            }
+            f->glDeleteSync(before);
+            if (drawn) {
+                frames_->setLastPath(VideoFrameExchange::Path::direct);
+                return;
+            }
+        }
+    }
+    // Drawn or copied from the layer's texture: it must hold the picture the window last showed.
+    frames_->catchUp();
+
     GLsync replaced = frames_->read([&](const VideoFrameExchange::Frame& frame) -> GLsync {
         GLuint source = frame.texture;
         if (source != 0 && frame.ready != nullptr) {
@@ -361,10 +389,6 @@ void VideoSurfaceRenderer::render(const RenderState* state) {
         } else {
             f->glDisable(GL_STENCIL_TEST);
         }
-        const float opacity = static_cast<float>(opacity_);
-        const float radius =
-            static_cast<float>(std::min(cornerRadius_, std::min(size_.width(), size_.height()) / 2.0));
-        const QMatrix4x4 matrix = *state->projectionMatrix() * itemMatrix_;
         bool copied = false;
         if (source != 0 && source == frame.texture && radius <= 0.01f && opacity >= 0.999f && window == 0 &&
             canBlit_ && !state->stencilEnabled() && frames_->nothingInFront()) {
@@ -374,7 +398,7 @@ void VideoSurfaceRenderer::render(const RenderState* state) {
                 copied = copyIntoWindow(source, frame.size, *place);
             }
         }
-        frames_->setLastFrameCopied(copied);
+        frames_->setLastPath(copied ? VideoFrameExchange::Path::copied : VideoFrameExchange::Path::drawn);
         f->glActiveTexture(GL_TEXTURE0);
         f->glBindTexture(GL_TEXTURE_2D, source);
         if (copied) {

@@ -15,6 +15,7 @@
 
 class QOpenGLFramebufferObject;
 class QOpenGLShaderProgram;
+class QWindow;
 
 namespace quarl {
 
@@ -23,8 +24,10 @@ class VideoFrameExchange;
 // The scene-graph node of the video surface. It draws the video layer's front frame straight into
 // the window's render pass on Qt Quick's render thread, clipped to the rounded rectangle (corners
 // transparent, premultiplied alpha) and at the item's opacity, so the window composes each frame
-// once. A square, opaque picture shown texel for pixel with nothing in front of it is copied into
-// the window's framebuffer instead of drawn, which costs a software renderer less. While a blur is
+// once. A square, opaque picture shown texel for pixel with nothing in front of it is drawn by
+// libmpv straight into the window's framebuffer (the layer's texture is then neither drawn nor
+// read), or, when that cannot be done, copied into it, which costs a software renderer less than
+// drawing it. While a blur is
 // shown, two separable Gaussian passes into its own buffers come first. Without a frame the
 // surface is black. Lives on the render thread; the item hands it its values in updatePaintNode().
 class VideoSurfaceRenderer : public QSGRenderNode {
@@ -37,6 +40,8 @@ public:
     void setGeometry(QSizeF size, QSize pixels, double cornerRadius, double blurPixels);
     // The window's size in device pixels (the target when the node renders into the window).
     void setWindowPixels(QSize pixels);
+    // The window the node is shown in (its surface takes the picture drawn straight into it).
+    void setWindow(QWindow* window) { shownIn_ = window; }
 
     void prepare() override;
     void render(const RenderState* state) override;
@@ -90,6 +95,7 @@ private:
     QOpenGLBuffer itemQuad_;       // the item's rectangle, for the pass into the window
     QSizeF itemQuadSize_;
     QSize windowPixels_;
+    QWindow* shownIn_ = nullptr;
     QMatrix4x4 itemMatrix_;
     double opacity_ = 1;
     std::unique_ptr<QOpenGLFramebufferObject> passA_;

@@ -140,6 +140,7 @@ QSGNode* VideoSurfaceView::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) 
     renderer->setGeometry(logical, pixels, std::max<qreal>(0, presentedCorner_), blur);
     if (window()) {
         renderer->setWindowPixels((QSizeF(window()->size()) * scale).toSize());
+        renderer->setWindow(window());
     }
     renderer->markDirty(QSGNode::DirtyMaterial);
     return renderer;

@@ -2,6 +2,7 @@
 #include "PlayerCore/Audio/AutoEq.h"
 
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
+#include "PlayerCore/Foundation/AsciiText.h"
 
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Foundation/Url.h"
@@ -51,10 +52,6 @@ std::vector<std::string_view> words(std::string_view text) {
     return out;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 } // namespace
 
 const Url& indexURL() {
@@ -78,7 +75,7 @@ std::vector<Entry> parseIndex(std::string_view text) {
             continue;
         }
         const std::string line = text::trimSpaces(raw);
-        if (!startsWith(line, "- [")) {
+        if (!text::startsWith(line, "- [")) {
             continue;
         }
         const size_t close = line.find("](");
@@ -91,7 +88,7 @@ std::vector<Entry> parseIndex(std::string_view text) {
             continue;
         }
         std::string_view rawPath = behind.substr(0, by);
-        if (startsWith(rawPath, "./")) {
+        if (text::startsWith(rawPath, "./")) {
             rawPath.remove_prefix(2);
         }
         std::string path = percentDecoded(rawPath).value_or(std::string(rawPath));
@@ -137,7 +134,7 @@ std::vector<Entry> search(const std::vector<Entry>& entries, std::string_view qu
         const bool whole = std::all_of(queryWords.begin(), queryWords.end(), [&](std::string_view w) {
             return std::find(nameWords.begin(), nameWords.end(), w) != nameWords.end();
         });
-        matches.push_back({&entry, whole, startsWith(name, queryWords.front()), 0});
+        matches.push_back({&entry, whole, text::startsWith(name, queryWords.front()), 0});
     }
     for (auto& m : matches) {
         m.length = text::graphemeCount(m.entry->name);
@@ -367,7 +364,7 @@ int64_t modelCount(const std::vector<Entry>& entries) {
 
 std::string modelName(const Entry& entry, std::string_view brandName) {
     const std::string prefix = text::lowercased(brandName) + " ";
-    if (!startsWith(text::lowercased(entry.name), prefix)) {
+    if (!text::startsWith(text::lowercased(entry.name), prefix)) {
         return entry.name;
     }
     const std::string head = text::truncateGraphemes(entry.name, text::graphemeCount(brandName) + 1);

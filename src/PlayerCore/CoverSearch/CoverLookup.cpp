@@ -1,6 +1,7 @@
 // CoverLookup: the matching rules of the online cover search and the cache key of a search.
 #include "PlayerCore/CoverSearch/CoverLookup.h"
 
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "PlayerCore/Foundation/BracketedText.h"
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
@@ -54,14 +55,6 @@ std::string transliterate(const char* id, const std::string& text) {
     return out.empty() ? text : out;
 }
 
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 std::string titleKey(const CoverQuery& query) {
     return CoverLookup::fold(LyricsLookup::cleanTitle(query.title));
 }
@@ -80,7 +73,7 @@ std::string CoverLookup::fold(std::string_view input) {
     // Then the lyrics lookup's key: lower-cased, brackets and " feat…" dropped, letters, marks and
     // numbers only.
     std::string result = text::nfc(LyricsLookup::normalize(s));
-    if (startsWith(result, "the") && text::graphemeCount(result) > 6) {
+    if (text::startsWith(result, "the") && text::graphemeCount(result) > 6) {
         result.erase(0, 3);
     }
     return result;
@@ -125,7 +118,7 @@ bool CoverLookup::artistMatches(const std::vector<std::string>& names, std::stri
         if (n == a) {
             return true;
         }
-        if (aLength >= 2 && text::graphemeCount(n) >= 2 && (startsWith(n, a) || startsWith(a, n))) {
+        if (aLength >= 2 && text::graphemeCount(n) >= 2 && (text::startsWith(n, a) || text::startsWith(a, n))) {
             return true;
         }
     }
@@ -141,7 +134,7 @@ bool CoverLookup::isOtherVersion(std::string_view candidate, std::string_view re
     const std::string c = text::lowercased(candidate);
     const std::string r = text::lowercased(reference);
     return std::any_of(versionKeywords.begin(), versionKeywords.end(), [&](std::string_view keyword) {
-        return contains(c, keyword) && !contains(r, keyword);
+        return text::contains(c, keyword) && !text::contains(r, keyword);
     });
 }
 

@@ -1,6 +1,8 @@
 // Url: a URL value: parsing, file paths and the parts the player reads.
 #include "PlayerCore/Foundation/Url.h"
 
+#include "PlayerCore/Foundation/AsciiText.h"
+
 #include <cctype>
 
 namespace quarl {
@@ -134,9 +136,7 @@ std::optional<Url> Url::parse(std::string_view text) {
         return std::nullopt;
     }
     Url url;
-    for (size_t i = 0; i < colon; ++i) {
-        url.scheme_.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(text[i]))));
-    }
+    url.scheme_ = quarl::text::asciiLowercased(std::string(text.substr(0, colon)));
     url.readHierarchy(text, text.substr(colon + 1));
     if (url.isFileUrl() && url.path().find('\0') != std::string::npos) {
         return std::nullopt;

@@ -1,6 +1,7 @@
 // LyricsLookup: the rules that turn a track into a lyrics query, a cache key and a chosen record.
 #include "PlayerCore/Lyrics/LyricsLookup.h"
 
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "PlayerCore/Foundation/BracketedText.h"
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr std::array<text::BracketPair, 4> bracketPairs{
     {{"(", ")"}, {"（", "）"}, {"[", "]"}, {"【", "】"}}};
-
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
 
 // Whole seconds, halves away from zero; 0 for a length that is absent or not finite.
 long long wholeSeconds(std::optional<double> duration) {
@@ -85,7 +82,7 @@ std::optional<LRCLibRecord> LyricsLookup::pick(const std::vector<LRCLibRecord>& 
         if (record.instrumental.value_or(false)) {
             continue;
         }
-        if (!record.syncedLyrics || !contains(*record.syncedLyrics, "[")) {
+        if (!record.syncedLyrics || !text::contains(*record.syncedLyrics, "[")) {
             continue;
         }
         const std::string recordTitle = normalize(record.trackName.value_or(""));
@@ -93,7 +90,7 @@ std::optional<LRCLibRecord> LyricsLookup::pick(const std::vector<LRCLibRecord>& 
             continue;
         }
         const bool sameTitle = recordTitle == titleKey;
-        if (!sameTitle && !contains(recordTitle, titleKey) && !contains(titleKey, recordTitle)) {
+        if (!sameTitle && !text::contains(recordTitle, titleKey) && !text::contains(titleKey, recordTitle)) {
             continue;
         }
         if (unknownArtist) {
@@ -106,7 +103,7 @@ std::optional<LRCLibRecord> LyricsLookup::pick(const std::vector<LRCLibRecord>& 
             if (recordArtist.empty()) {
                 continue;
             }
-            if (!contains(recordArtist, artistKey) && !contains(artistKey, recordArtist)) {
+            if (!text::contains(recordArtist, artistKey) && !text::contains(artistKey, recordArtist)) {
                 continue;
             }
         }

@@ -1,6 +1,7 @@
 // SubtitleSearch: the rules of the online subtitle search, free of network and views.
 #include "PlayerCore/Lyrics/SubtitleSearch.h"
 
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "PlayerCore/Foundation/JsonReader.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
@@ -97,10 +98,6 @@ bool big5Shaped(std::string_view bytes) {
         }
     }
     return true;
-}
-
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
 }
 
 uint64_t sumWords(std::string_view block) {
@@ -282,10 +279,10 @@ std::optional<std::string> SubtitleSearch::decodeText(std::string_view bytes, st
     }
     const std::string h = text::uppercased(hint);
     std::vector<const char*> encodings;
-    if (contains(h, "936") || contains(h, "GB")) {
+    if (text::contains(h, "936") || text::contains(h, "GB")) {
         encodings.push_back("GB18030");
     }
-    if (contains(h, "BIG5") || contains(h, "950")) {
+    if (text::contains(h, "BIG5") || text::contains(h, "950")) {
         encodings.push_back("Big5");
     }
     for (const char* encoding : {"GB18030", "Big5", "UTF-16", "windows-1252", "ISO-8859-1"}) {

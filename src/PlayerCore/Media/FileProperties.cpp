@@ -2,6 +2,7 @@
 
 #include "PlayerCore/Media/FileProperties.h"
 
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
 #include "PlayerCore/Media/FormatLine.h"
@@ -9,7 +10,7 @@
 namespace quarl {
 
 std::string FileProperties::audioLine(const ProbeAudioInfo& audio) {
-    std::string line = asciiUpper(audio.codec);
+    std::string line = text::asciiUppercased(audio.codec);
     if (audio.sampleRate >= 1) {
         line += " · " + kilohertzText(audio.sampleRate) + " kHz";
     }
@@ -35,7 +36,7 @@ std::vector<std::pair<std::string, std::string>> FileProperties::streamRows(cons
         }
     }
     if (result.video) {
-        rows.emplace_back("视频", asciiUpper(result.video->codec) + " · " +
+        rows.emplace_back("视频", text::asciiUppercased(result.video->codec) + " · " +
                                       std::to_string(result.video->width) + "×" +
                                       std::to_string(result.video->height));
     }

@@ -2,6 +2,8 @@
 
 #include "PlayerCore/Media/FormatLine.h"
 
+#include "PlayerCore/Foundation/AsciiText.h"
+
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -23,10 +25,6 @@ std::string joined(const std::vector<std::string>& parts) {
     return line;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 std::string displayName(const std::string& codec, const Url& url) {
     struct Row {
         std::string_view codec;
@@ -40,21 +38,18 @@ std::string displayName(const std::string& codec, const Url& url) {
             return std::string(row.name);
         }
     }
-    if (startsWith(codec, "pcm")) {
+    if (text::startsWith(codec, "pcm")) {
         const std::string extension = url.pathExtension();
-        std::string lower = extension;
-        for (char& c : lower) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        return asciiUpper(extension) == "AIFF" || lower == "aif" ? "AIFF" : "PCM";
+        return text::asciiUppercased(extension) == "AIFF" || text::asciiLowercased(extension) == "aif" ? "AIFF"
+                                                                                                      : "PCM";
     }
-    if (startsWith(codec, "dsd")) {
+    if (text::startsWith(codec, "dsd")) {
         return "DSD";
     }
-    if (startsWith(codec, "wma")) {
+    if (text::startsWith(codec, "wma")) {
         return "WMA";
     }
-    return asciiUpper(codec);
+    return text::asciiUppercased(codec);
 }
 
 std::string fixedOneDecimal(double value) {
@@ -65,15 +60,6 @@ std::string fixedOneDecimal(double value) {
 
 } // namespace
 
-std::string asciiUpper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
 std::string kilohertzText(int sampleRate) {
     char buffer[64];
     const auto end =
@@ -83,10 +69,10 @@ std::string kilohertzText(int sampleRate) {
 
 std::optional<std::string> formatLine(const ProbeResult& result, const Url& url) {
     if (result.video) {
-        std::string line = asciiUpper(result.video->codec) + std::string(separator) +
+        std::string line = text::asciiUppercased(result.video->codec) + std::string(separator) +
                            std::to_string(result.video->width) + "×" + std::to_string(result.video->height);
         if (result.audio) {
-            line += std::string(separator) + asciiUpper(result.audio->codec);
+            line += std::string(separator) + text::asciiUppercased(result.audio->codec);
         }
         return line;
     }

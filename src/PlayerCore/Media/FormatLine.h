@@ -16,7 +16,4 @@ std::optional<std::string> formatLine(const ProbeResult& result, const Url& url)
 // The text of a sample rate in kHz as "%g" writes it (44100 → "44.1", 96000 → "96").
 std::string kilohertzText(int sampleRate);
 
-// ASCII letters upper-cased; codec names are ASCII.
-std::string asciiUpper(std::string text);
-
 } // namespace quarl

@@ -2,11 +2,12 @@
 // chosen cover images in a folder beside it.
 #include "PlayerCore/Tags/CustomTagBook.h"
 
-#include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Documents/DocumentLoader.h"
-#include "PlayerCore/Foundation/JsonReader.h"
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "PlayerCore/Foundation/Fnv1a64.h"
+#include "PlayerCore/Foundation/JsonReader.h"
 #include "PlayerCore/Foundation/JsonWriter.h"
+#include "PlayerCore/Foundation/UnicodeText.h"
 
 #include <random>
 
@@ -41,12 +42,7 @@ bool CustomTagBook::isCoverFileName(std::string_view name) {
 }
 
 std::string CustomTagBook::coverFileName(const std::string& key, std::string_view mime, uint64_t random) {
-    std::string lower(mime);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
+    const std::string lower = text::asciiLowercased(std::string(mime));
     const char* extension = lower.find("png") != std::string::npos ? ".png" : ".jpg";
     return std::to_string(fnv1a64(key)) + "-" + std::to_string(random) + extension;
 }

@@ -2,6 +2,7 @@
 // unchanged, and puts new file contents in place with a backup copy.
 #include "PlayerCore/Tags/TagWriter.h"
 
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "PlayerCore/Tags/DurableWrites.h"
 
 #include "PlayerCore/Foundation/Uuid.h"
@@ -380,12 +381,7 @@ const std::set<std::string>& supportedExtensions() {
 }
 
 TagResult<std::string> rewrite(std::string_view file, std::string_view ext, const TagEdit& edit) {
-    std::string lower(ext);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
+    const std::string lower = text::asciiLowercased(std::string(ext));
     TagResult<std::string> result = TagWriteError::unsupported(std::string(ext));
     TagResult<std::string_view> before = std::string_view();
     TagResult<std::string_view> after = std::string_view();

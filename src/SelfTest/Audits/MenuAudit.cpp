@@ -1,5 +1,6 @@
 #include "SelfTest/Audits/MenuAudit.h"
 
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "SelfTest/Audits/MenuSlimming.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace quarl::menuaudit {
 namespace {
 
 const std::string pathSeparator = " ▸ ";
-
-bool startsWith(const std::string& text, const std::string& head) {
-    return text.rfind(head, 0) == 0;
-}
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
     std::string out;
@@ -52,7 +49,7 @@ std::string cell(const std::string& text) {
 }
 
 bool mayRepeat(const std::string& title) {
-    return title == "提前 0.1 秒" || title == "推迟 0.1 秒" || startsWith(title, "恢复（当前");
+    return title == "提前 0.1 秒" || title == "推迟 0.1 秒" || text::startsWith(title, "恢复（当前");
 }
 
 std::string mark(bool passed) {
@@ -62,7 +59,7 @@ std::string mark(bool passed) {
 } // namespace
 
 bool isParamCard(const std::string& area) {
-    return startsWith(area, "参数卡片");
+    return text::startsWith(area, "参数卡片");
 }
 
 bool carriesAddGroup(const std::vector<MenuNode>& nodes, const std::vector<MenuNode>& group) {
@@ -146,7 +143,7 @@ std::string slimmingLine(const Menus& areas, const Menus& menuBar) {
     std::vector<std::string> missing;
     for (const MenuSlimming& record : MenuSlimming::table()) {
         const bool found = std::any_of(titles.begin(), titles.end(),
-                                       [&](const std::string& title) { return startsWith(title, record.current); });
+                                       [&](const std::string& title) { return text::startsWith(title, record.current); });
         if (!found) {
             missing.push_back(record.before + " → " + record.current);
         }
@@ -172,7 +169,7 @@ std::vector<std::string> locate(const std::string& key, const Menus& areas, cons
         for (const auto& [path, node] : flatten(*nodes, "")) {
             const std::vector<std::string> parts = splitPath(path);
             for (size_t i = 0; i < parts.size(); ++i) {
-                if (!startsWith(parts[i], key)) {
+                if (!text::startsWith(parts[i], key)) {
                     continue;
                 }
                 std::vector<std::string> place{where};

@@ -23,6 +23,7 @@
 #include "Player/Window/WindowControl.h"
 #include "PlayerCore/CoverSearch/CoverLookup.h"
 #include "PlayerCore/CoverSearch/CoverQuery.h"
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/Prefs/Prefs.h"
 #include "System/Time/SystemClock.h"
@@ -359,7 +360,7 @@ Task<> SelfTest::coverTests() {
         const std::filesystem::path cache = CoverDiskCache::defaultFolder(true, outDir().string());
         const auto names = sm::fileNames(cache);
         const auto count = [&](const char* tail) {
-            return std::count_if(names.begin(), names.end(), [tail](const std::string& n) { return sm::endsWith(n, tail); });
+            return std::count_if(names.begin(), names.end(), [tail](const std::string& n) { return text::endsWith(n, tail); });
         };
         log("✓ 封面缓存：" + std::to_string(count(".jpg")) + " 张封面、" + std::to_string(count(".none")) +
             " 条“没找到”（自测放在 " + cache.string() + "；正常使用时在 " +

@@ -13,6 +13,7 @@
 #include "Player/Transport/TransportControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/Prefs/Prefs.h"
 
@@ -92,7 +93,7 @@ Task<> SelfTest::lyricsTests() {
     {
         const std::filesystem::path cache = LyricsDiskCache::defaultFolder(true, outDir().string());
         const auto names = sm::fileNames(cache);
-        const auto count = std::count_if(names.begin(), names.end(), [](const std::string& n) { return sm::endsWith(n, ".lrc"); });
+        const auto count = std::count_if(names.begin(), names.end(), [](const std::string& n) { return text::endsWith(n, ".lrc"); });
         log(std::string(count > 0 ? "✓" : "✗") + " 歌词缓存：" + std::to_string(count) + " 个 .lrc（自测放在 " +
             cache.string() + "；正常使用时在 " + LyricsDiskCache::defaultFolder(false, std::nullopt).string() + "）");
     }

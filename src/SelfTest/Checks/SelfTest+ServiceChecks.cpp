@@ -19,6 +19,7 @@
 #include "Player/Transport/TransportControl.h"
 #include "PlayerCore/CoverSearch/CoverFound.h"
 #include "PlayerCore/CoverSearch/CoverLookup.h"
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "System/Prefs/PrefKeys.h"
 
 #include <QGuiApplication>
@@ -106,7 +107,7 @@ Task<> SelfTest::offlineTests() {
         std::error_code error;
         fs::create_directories(cacheDir, error);
         for (const std::string& name : sm::fileNames(*seed)) {
-            if (!sm::endsWith(name, ".json")) {
+            if (!text::endsWith(name, ".json")) {
                 continue;
             }
             std::ifstream in(fs::path(*seed) / name, std::ios::binary);

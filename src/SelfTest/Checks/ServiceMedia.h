@@ -76,8 +76,4 @@ inline std::vector<std::string> fileNames(const std::filesystem::path& folder) {
     return names;
 }
 
-inline bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 } // namespace quarl::servicemedia

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QOffscreenSurface>
@@ -417,7 +418,7 @@ TEST_F(VideoSurface, OneSurfaceMovesBetweenSlots) {
     EXPECT_EQ(surface_->size(), QSizeF(640, 360));
 }
 
-TEST_F(VideoSurface, APictureWithNothingInFrontIsCopiedIntoTheWindowInItsPlace) {
+TEST_F(VideoSurface, APictureWithNothingInFrontIsDrawnStraightIntoTheWindowInItsPlace) {
     // An opaque yellow rectangle for the cases that put one over the picture.
     QQmlEngine qml;
     QQmlComponent component(&qml);
@@ -431,14 +432,16 @@ TEST_F(VideoSurface, APictureWithNothingInFrontIsCopiedIntoTheWindowInItsPlace) 
         bool quarter;      // in the top-left quarter slot instead of the whole window
         bool coverInFront; // the rectangle over the picture's middle, in front of it
         double cornerRadius;
-        bool copied; // how the picture reaches the window
+        VideoFrameExchange::Path path; // how the picture reaches the window
     };
+    using Path = VideoFrameExchange::Path;
     startEngine();
     play(redOverBlue());
     engine_->setFlag("pause", true);
-    for (const Case& c : {Case{"whole window", false, false, 0, true}, Case{"quarter", true, false, 0, true},
-                          Case{"covered", false, true, 0, false}, Case{"rounded", false, false, 30, false},
-                          Case{"whole window again", false, false, 0, true}}) {
+    for (const Case& c :
+         {Case{"whole window", false, false, 0, Path::direct}, Case{"quarter", true, false, 0, Path::direct},
+          Case{"covered", false, true, 0, Path::drawn}, Case{"rounded", false, false, 30, Path::drawn},
+          Case{"whole window again", false, false, 0, Path::direct}}) {
         SCOPED_TRACE(c.name);
         auto* quarter = window_->contentItem()->findChild<VideoSurfaceRepresentable*>("other");
         VideoSurfaceRepresentable* slot = c.quarter ? quarter : slot_;
@@ -458,7 +461,7 @@ TEST_F(VideoSurface, APictureWithNothingInFrontIsCopiedIntoTheWindowInItsPlace) 
         ASSERT_TRUE(waitFor(
             [&] {
                 surface_->update();
-                if (surface_->glLayer().frames()->lastFrameCopied() != c.copied) {
+                if (surface_->glLayer().frames()->lastPath() != c.path) {
                     return false;
                 }
                 image = grab();
@@ -697,4 +700,147 @@ TEST_F(VideoSurface, AChosenEmbeddedCueThatBeganLongAgoIsDrawn) {
     EXPECT_TRUE(waitFor([&] { return lightPixels() > 40; }, 15000))
         << "no cue drawn; sid=" << engine.getString("sid").value_or("?")
         << " sub-text=" << engine.getString("sub-text").value_or("?");
+}
+
+namespace {
+
+// The window's pixels as the X server holds them (not a fresh rendering of the scene).
+QImage screenPixels(QQuickWindow* window) {
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The largest difference of one colour channel between the two pictures outside `skip`.
+int largestDifference(const QImage& a, const QImage& b, const QRect& skip) {
+    int largest = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            if (skip.contains(x, y)) {
+                continue;
+            }
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+// Kept for a person to look at when QUARL_SHOT_DIR names a folder.
+void keepPixels(const QImage& image, const char* name) {
+    if (const QByteArray dir = qgetenv("QUARL_SHOT_DIR"); !dir.isEmpty()) {
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name)));
+    }
+}
+
+// A yellow rectangle laid in front of everything in `window` at `place`; null when QML failed.
+std::unique_ptr<QQuickItem> yellowRectangle(QQmlEngine& qml, QQuickWindow* window, const QRectF& place) {
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick\nRectangle { color: \"yellow\" }", QUrl());
+    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
+    if (item) {
+        item->setParentItem(window->contentItem());
+        item->setZ(1);
+        item->setPosition(place.topLeft());
+        item->setSize(place.size());
+    }
+    return item;
+}
+
+} // namespace
+
+TEST_F(VideoSurface, ThePictureDrawnStraightIntoTheWindowEqualsTheOneDrawnFromTheLayer) {
+    // The quarter slot: the window around the picture must stay as the window drew it.
+    auto* quarter = window_->contentItem()->findChild<VideoSurfaceRepresentable*>("other");
+    slot_->setSurface(nullptr);
+    quarter->setSurface(surface_.get());
+    startEngine();
+    play(videoClip("still.mkv", "testsrc2=size=320x180:rate=25", 6));
+    engine_->setFlag("pause", true);
+    ASSERT_TRUE(waitFor([&] { return engine_->getFlag("pause").value_or(false); }, 5000));
+    using Path = VideoFrameExchange::Path;
+    // The screen once the window draws by `path` and the screen shows the window around a picture
+    // (green beside it, not black within): a loaded X server may show the frame a while after it
+    // was drawn. Null when that never comes.
+    const auto shownBy = [&](Path path) {
+        QImage image;
+        const bool shown = waitFor(
+            [&] {
+                surface_->update();
+                if (surface_->glLayer().frames()->lastPath() != path) {
+                    return false;
+                }
+                QTest::qWait(100); // the X server has the frame once the next one was asked for
+                const QImage screen = screenPixels(window_);
+                if (surface_->glLayer().frames()->lastPath() != path || !isGreen(screen.pixel(480, 270)) ||
+                    isBlack(screen.pixel(160, 90))) {
+                    return false;
+                }
+                image = screen;
+                return true;
+            },
+            10000);
+        EXPECT_TRUE(shown) << "the window drawn by that path never showed on the screen";
+        return image;
+    };
+    const QImage direct = shownBy(Path::direct);
+    // A 4 × 4 rectangle in front of the picture's corner: the picture comes from the layer's texture.
+    QQmlEngine qml;
+    std::unique_ptr<QQuickItem> cover = yellowRectangle(qml, window_, QRectF(0, 0, 4, 4));
+    ASSERT_NE(cover, nullptr);
+    const QImage drawn = shownBy(Path::drawn);
+    ASSERT_FALSE(direct.isNull());
+    ASSERT_FALSE(drawn.isNull());
+    keepPixels(direct, "video-direct.png");
+    keepPixels(drawn, "video-drawn.png");
+    EXPECT_LE(largestDifference(direct, drawn, QRect(0, 0, 4, 4)), 2);
+}
+
+TEST_F(VideoSurface, ALayerOverThePictureDrawnStraightShowsThePictureWithoutABlackFrame) {
+    // Black for its first two seconds, then red over blue: the frames before the window drew them
+    // itself are black, so a frame taken from them would show.
+    const std::string clip =
+        media("black-then-colours.mkv",
+              {"-f", "lavfi", "-i", "color=c=black:size=320x180:rate=10:duration=2", "-f", "lavfi", "-i",
+               "color=c=red:size=320x90:rate=10:duration=4", "-f", "lavfi", "-i",
+               "color=c=blue:size=320x90:rate=10:duration=4", "-filter_complex",
+               "[1][2]vstack[colours];[0][colours]concat=n=2:v=1", "-c:v", "ffv1", "-pix_fmt", "yuv444p"});
+    ProbeLog log(surface_->glLayer());
+    startEngine();
+    play(clip);
+    using Path = VideoFrameExchange::Path;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return engine_->getDouble("time-pos").value_or(0) > 3.0 &&
+                   surface_->glLayer().frames()->lastPath() == Path::direct;
+        },
+        20000));
+    engine_->setFlag("pause", true);
+    ASSERT_TRUE(waitFor([&] { return engine_->getFlag("pause").value_or(false); }, 5000));
+    const size_t before = log.size();
+    QQmlEngine qml;
+    std::unique_ptr<QQuickItem> cover = yellowRectangle(qml, window_, QRectF(280, 150, 80, 60));
+    ASSERT_NE(cover, nullptr);
+    ASSERT_TRUE(waitFor([&] { return surface_->glLayer().frames()->lastPath() == Path::drawn; }, 10000));
+    // The screen once it shows the layer: a loaded X server may show a frame a while after it
+    // was drawn.
+    QImage image;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            surface_->update();
+            QTest::qWait(100);
+            image = screenPixels(window_);
+            return qRed(image.pixel(320, 180)) > 200 && qGreen(image.pixel(320, 180)) > 200;
+        },
+        10000))
+        << "the layer never showed on the screen";
+    keepPixels(image, "video-layer-over-direct.png");
+    EXPECT_TRUE(isRed(image.pixel(320, 40))) << std::hex << image.pixel(320, 40);
+    EXPECT_TRUE(isBlue(image.pixel(320, 320))) << std::hex << image.pixel(320, 320);
+    EXPECT_TRUE(qRed(image.pixel(320, 180)) > 200 && qGreen(image.pixel(320, 180)) > 200); // the layer
+    // The frames the layer drew for the window from then on were the picture, never black.
+    const auto frames = log.frames();
+    for (size_t i = before; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].black, 0) << "frame " << i;
+    }
 }

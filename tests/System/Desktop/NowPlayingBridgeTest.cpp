@@ -1,4 +1,5 @@
 // The MPRIS bridge on the session bus, driven through playerctl and D-Bus calls.
+#include "Support/WaitFor.h"
 #include "System/Desktop/NowPlayingBridge.h"
 #include "Support/TempFolder.h"
 #include "System/Desktop/MprisPlayerAdaptor.h"
@@ -23,6 +24,7 @@ namespace quarl {
 namespace {
 
 using test::TempFolder;
+using testing::waitFor;
 
 struct Outcome {
     int exitCode = -1;
@@ -43,14 +45,6 @@ Outcome run(const QString& program, const QStringList& arguments) {
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
-}
-
-// Answers the bus until `done` holds (the calls it waits for have arrived).
-bool waitUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 // What the controller publishes for one track.
@@ -131,7 +125,7 @@ TEST_F(NowPlayingBridgeTest, PlayerctlReadsMetadataAndStatus) {
     EXPECT_EQ(meta.out, "晴天|周杰伦|叶惠美|269500000");
 
     // The picture's copy is written off the main thread; its URL follows.
-    waitUntil([this] { return bridge->artworkFile().has_value(); });
+    waitFor([this] { return bridge->artworkFile().has_value(); });
     Outcome art = ctl({"metadata", "mpris:artUrl"});
     const QUrl artUrl(art.out);
     ASSERT_TRUE(artUrl.isLocalFile()) << art.out.toStdString();
@@ -178,7 +172,7 @@ TEST_F(NowPlayingBridgeTest, CoverFileIsPublishedAsItsFileUrl) {
     // A relative path is no cover file: the picture's private copy is published instead.
     withFile.artFile = std::string("relative/cover.png");
     bridge->update(withFile);
-    waitUntil([this] { return bridge->artworkFile().has_value(); });
+    waitFor([this] { return bridge->artworkFile().has_value(); });
     const QUrl copied(ctl({"metadata", "mpris:artUrl"}).out);
     ASSERT_TRUE(copied.isLocalFile());
     EXPECT_NE(copied.toLocalFile(), cover);
@@ -202,7 +196,7 @@ TEST_F(NowPlayingBridgeTest, ArtworkIsWrittenOffTheCallingThread) {
     bridge->update(info("七里香", std::string("周杰伦"), std::string("七里香"), 299.0, 0.0, 1.0, true, false,
                         second, "/music/qilixiang.m4a"));
     EXPECT_FALSE(bridge->metadata().contains("mpris:artUrl"));
-    waitUntil([this] { return bridge->artworkFile().has_value(); });
+    waitFor([this] { return bridge->artworkFile().has_value(); });
     const QUrl artUrl(bridge->metadata().value("mpris:artUrl").toString());
     ASSERT_TRUE(artUrl.isLocalFile());
     EXPECT_EQ(artUrl.toLocalFile().toStdString(), bridge->artworkFile()->string());
@@ -242,18 +236,18 @@ TEST_F(NowPlayingBridgeTest, PlayerctlDrivesTheHandlers) {
     EXPECT_EQ(ctl({"previous"}).exitCode, 0);
     EXPECT_EQ(ctl({"play"}).exitCode, 0);
     EXPECT_EQ(ctl({"pause"}).exitCode, 0);
-    ASSERT_TRUE(waitUntil([&] { return calls.size() >= 5; }));
+    ASSERT_TRUE(waitFor([&] { return calls.size() >= 5; }));
     EXPECT_EQ(calls, (std::vector<std::string>{"toggle", "next", "previous", "play", "pause"}));
 
     EXPECT_EQ(ctl({"position", "42"}).exitCode, 0);
-    ASSERT_TRUE(waitUntil([&] { return !seeks.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !seeks.empty(); }));
     EXPECT_EQ(seeks, std::vector<double>{42.0});
 
     // Relative seeks move by their own offset.
     ctl({"position", "30+"});
     ctl({"position", "5-"});
     ctl({"position", "2.5-"});
-    ASSERT_TRUE(waitUntil([&] { return skips.size() >= 3; }));
+    ASSERT_TRUE(waitFor([&] { return skips.size() >= 3; }));
     EXPECT_EQ(skips, (std::vector<double>{30.0, -5.0, -2.5}));
 }
 
@@ -265,7 +259,7 @@ TEST_F(NowPlayingBridgeTest, StopPausesAtTheStart) {
     EXPECT_TRUE(seeks.empty());
     playSong();
     EXPECT_EQ(ctl({"stop"}).exitCode, 0);
-    ASSERT_TRUE(waitUntil([&] { return !seeks.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !seeks.empty(); }));
     EXPECT_EQ(calls, std::vector<std::string>{"pause"});
     EXPECT_EQ(seeks, std::vector<double>{0.0});
 }
@@ -285,7 +279,7 @@ TEST_F(NowPlayingBridgeTest, VolumeIsReadWrittenAndAnnounced) {
     // Written: the player's volume, clamped into its range.
     ctl({"volume", "0.8"});
     ctl({"volume", "1.5"});
-    ASSERT_TRUE(waitUntil([&] { return volumes.size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return volumes.size() >= 2; }));
     EXPECT_EQ(volumes, (std::vector<double>{80.0, 100.0}));
 
     // A follower learns of changes from the change signal alone.
@@ -297,10 +291,10 @@ TEST_F(NowPlayingBridgeTest, VolumeIsReadWrittenAndAnnounced) {
         seen += follower.readAllStandardOutput();
         return QString::fromUtf8(seen).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     };
-    ASSERT_TRUE(waitUntil([&] { return !lines().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !lines().isEmpty(); }));
     EXPECT_DOUBLE_EQ(lines().last().toDouble(), 0.37);
     bridge->setVolume(40);
-    ASSERT_TRUE(waitUntil([&] { return lines().size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return lines().size() >= 2; }));
     EXPECT_DOUBLE_EQ(lines().last().toDouble(), 0.4);
     follower.kill();
     follower.waitForFinished(-1);
@@ -334,7 +328,7 @@ TEST_F(NowPlayingBridgeTest, RepeatShuffleAndStopAreReadWrittenAndAnnounced) {
                           "org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player",
                           "string:Rate", QStringLiteral("variant:double:") + rate});
     }
-    ASSERT_TRUE(waitUntil([&] { return loops.size() >= 2 && !shuffles.empty() && rates.size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return loops.size() >= 2 && !shuffles.empty() && rates.size() >= 2; }));
     settle();
     EXPECT_EQ(loops, (std::vector<NowPlayingLoop>{NowPlayingLoop::track, NowPlayingLoop::playlist}));
     EXPECT_EQ(shuffles, std::vector<bool>{true});
@@ -349,7 +343,7 @@ TEST_F(NowPlayingBridgeTest, RepeatShuffleAndStopAreReadWrittenAndAnnounced) {
         seen += follower.readAllStandardOutput();
         return QString::fromUtf8(seen).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     };
-    ASSERT_TRUE(waitUntil([&] { return !lines().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !lines().isEmpty(); }));
     EXPECT_EQ(lines().last(), QStringLiteral("Playing None false"));
     NowPlayingInfo changed = info("晴天", std::string("周杰伦"), std::string("叶惠美"), 269.5, 0.0, 1.0, false, false,
                                   QImage(), "/music/qingtian.m4a");
@@ -357,7 +351,7 @@ TEST_F(NowPlayingBridgeTest, RepeatShuffleAndStopAreReadWrittenAndAnnounced) {
     changed.shuffle = true;
     changed.stopped = true;
     bridge->update(changed);
-    ASSERT_TRUE(waitUntil([&] { return lines().last() == QStringLiteral("Stopped Track true"); }));
+    ASSERT_TRUE(waitFor([&] { return lines().last() == QStringLiteral("Stopped Track true"); }));
     EXPECT_EQ(bridge->playbackStatus(), QStringLiteral("Stopped"));
     follower.kill();
     follower.waitForFinished(-1);
@@ -389,7 +383,7 @@ TEST_F(NowPlayingBridgeTest, PeersCannotSeekAnotherTrackOrOpenAddresses) {
     EXPECT_NE(bridge->trackId().path(), current);
     setPosition(current, 5'000'000);
     setPosition(bridge->trackId().path(), 5'000'000);
-    ASSERT_TRUE(waitUntil([&] { return !seeks.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !seeks.empty(); }));
     EXPECT_EQ(seeks, std::vector<double>{5.0});
 }
 

@@ -3,10 +3,11 @@
 // repository and its correction read back from the controller and the engine's filter chain, the
 // strength slider's steps, the back button and Escape leaving the brand page before the card; and
 // the index shipped with the player, searched over and within a brand.
+#include "Support/MenuServicesFixture.h"
 #include "CardsStage.h"
 
 #include "App/KeyMonitor.h"
-#include "Online/CoverServer.h"
+#include "Support/LoopbackHttp.h"
 #include "Online/Services/AutoEqService.h"
 #include "PlayerCore/Audio/AutoEq.h"
 
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+using quarl::testing::LoopbackHttp;
 
 using namespace quarl;
 using namespace quarl::testing;
@@ -69,7 +72,7 @@ int countNamed(QQuickItem* from, const QString& name) {
 
 struct AutoEqCard : ::testing::Test {
     CardsStage s;
-    CoverServer server{[] { return 0.0; }};
+    LoopbackHttp server{[] { return 0.0; }};
     std::unique_ptr<KeyMonitor> keys;
     int curveRequests = 0;
 
@@ -78,17 +81,17 @@ struct AutoEqCard : ::testing::Test {
         // Escape reaches the controller as in the main window.
         s.window->setObjectName(QStringLiteral("mainAutoEqStage"));
         s.window->resize(1100, 860);
-        keys = std::make_unique<KeyMonitor>(*s.player);
+        keys = std::make_unique<KeyMonitor>(*s.player, quarl::testing::shortcuts(*s.player));
         keys->install();
         const std::filesystem::path folder = s.h.path("runtime/autoeq");
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "INDEX.md") << index;
-        server.answer = [this](const CoverServer::Request& r) {
+        server.answer = [this](const LoopbackHttp::Request& r) {
             if (r.path.endsWith("/Sony WH-1000XM4 GraphicEQ.txt") || r.path.endsWith("/Sennheiser HD 650 GraphicEQ.txt")) {
                 ++curveRequests;
-                return CoverServer::Reply{200, graphicEQ()};
+                return LoopbackHttp::Reply{200, graphicEQ()};
             }
-            return CoverServer::Reply{404, ""};
+            return LoopbackHttp::Reply{404, ""};
         };
         s.player->audio()->setAutoEqServiceMaker([this, folder](QObject* parent) {
             AutoEqService::Settings settings;
@@ -102,7 +105,7 @@ struct AutoEqCard : ::testing::Test {
     // Opens the card and waits for the brand browser of the loaded index.
     void open() {
         s.player->audio()->toggleAutoEqPanel();
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitFor([&] {
             QQuickItem* slot = s.item("autoEqCardSlot");
             return slot && slot->opacity() == 1 && !s.player->audio()->autoEqIndex().empty() &&
                    brandRow(QStringLiteral("Sony"));
@@ -123,7 +126,7 @@ struct AutoEqCard : ::testing::Test {
         int frames = 0;
         const auto c = QObject::connect(s.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
         s.window->update();
-        waitUntil([&] { return frames > 0; });
+        waitFor([&] { return frames > 0; });
         QObject::disconnect(c);
     }
     QPoint at(const char* name) {
@@ -156,9 +159,9 @@ TEST_F(AutoEqCard, SearchBrandPickStrengthAndEscapeWithRealInput) {
     // A typed search lists results over the whole index, without the brand browser.
     QQuickItem* search = s.item("searchInput");
     CardsStage::click(at(search));
-    ASSERT_TRUE(waitUntil([&] { return s.focusIsIn(search); }));
+    ASSERT_TRUE(waitFor([&] { return s.focusIsIn(search); }));
     CardsStage::type(QStringLiteral("hd 6"));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqQuery() == "hd 6" && shownRows("autoEqResults") == 2; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->autoEqQuery() == "hd 6" && shownRows("autoEqResults") == 2; }));
     EXPECT_NE(modelRow(QStringLiteral("Sennheiser HD 650")), nullptr);
     EXPECT_NE(modelRow(QStringLiteral("Sennheiser HD 600")), nullptr);
     EXPECT_EQ(s.item("autoEqResults")->height(), 72);
@@ -166,34 +169,34 @@ TEST_F(AutoEqCard, SearchBrandPickStrengthAndEscapeWithRealInput) {
     EXPECT_FALSE(s.item("autoEqNoResults")->isVisible());
     // A search that finds nothing says so where its rows would be.
     CardsStage::type(QStringLiteral("q"));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqQuery() == "hd 6q" && shownRows("autoEqResults") == 0; }));
-    ASSERT_TRUE(waitUntil([&] { return s.item("autoEqNoResults")->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->autoEqQuery() == "hd 6q" && shownRows("autoEqResults") == 0; }));
+    ASSERT_TRUE(waitFor([&] { return s.item("autoEqNoResults")->isVisible(); }));
     EXPECT_EQ(CardsStage::property(s.item("autoEqNoResults"), "text").toString(), QString::fromUtf8("没有找到「hd 6q」"));
     EXPECT_EQ(s.item("autoEqResults")->height(), 0);
     // The clear button empties the query (the controller's) and the browser comes back.
     CardsStage::click(at("searchClear"));
-    const bool cleared = waitUntil([&] { return s.player->audio()->autoEqQuery().empty() && brandRow(QStringLiteral("Sony")); });
+    const bool cleared = waitFor([&] { return s.player->audio()->autoEqQuery().empty() && brandRow(QStringLiteral("Sony")); });
     s.keepShot(QStringLiteral("autoeq-cleared"));
     ASSERT_TRUE(cleared) << "query \"" << s.player->audio()->autoEqQuery() << "\"";
     EXPECT_TRUE(s.focusIsIn(search)) << "clearing does not move the focus";
 
     // A brand row opens the brand's models, its name trimmed from each row.
     CardsStage::click(at(brandRow(QStringLiteral("Sony"))));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqBrand() == std::optional<std::string>("Sony"); }));
-    ASSERT_TRUE(waitUntil([&] { return modelRow(QStringLiteral("WH-1000XM4")) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->autoEqBrand() == std::optional<std::string>("Sony"); }));
+    ASSERT_TRUE(waitFor([&] { return modelRow(QStringLiteral("WH-1000XM4")) != nullptr; }));
     EXPECT_EQ(CardsStage::property(s.item("autoEqBrandCount"), "text").toString(), QString::fromUtf8("3 款"));
     EXPECT_EQ(shownRows("autoEqBrandModels"), 3);
     // Typing narrows the brand's own models and the count follows.
     CardsStage::click(at(search));
     CardsStage::type(QStringLiteral("xm"));
-    ASSERT_TRUE(waitUntil([&] { return shownRows("autoEqBrandModels") == 2; }));
+    ASSERT_TRUE(waitFor([&] { return shownRows("autoEqBrandModels") == 2; }));
     EXPECT_EQ(CardsStage::property(s.item("autoEqBrandCount"), "text").toString(), QString::fromUtf8("2 款"));
     s.keepShot(QStringLiteral("autoeq-brand-page"));
 
     // Picking a model downloads its curve from the repository and applies it, switched on.
     const AutoEq::Entry xm4("Sony WH-1000XM4", "oratory1990", "oratory1990/over-ear/Sony WH-1000XM4");
     CardsStage::click(at(modelRow(QStringLiteral("WH-1000XM4"))));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqEntry() == xm4; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->autoEqEntry() == xm4; }));
     EXPECT_EQ(curveRequests, 1);
     EXPECT_TRUE(s.player->audio()->autoEqEnabled());
     ASSERT_TRUE(s.player->audio()->autoEqCurve());
@@ -203,7 +206,7 @@ TEST_F(AutoEqCard, SearchBrandPickStrengthAndEscapeWithRealInput) {
     EXPECT_NE(engineChain().find(AutoEq::label), std::string::npos) << engineChain();
     EXPECT_NE(engineChain().find("volume=-6dB"), std::string::npos) << engineChain();
     // The curve row, the switch and the checkmark follow.
-    ASSERT_TRUE(waitUntil([&] { return s.item("autoEqSelection")->opacity() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return s.item("autoEqSelection")->opacity() == 1; }));
     EXPECT_TRUE(CardsStage::property(s.item("autoEqSwitch"), "isOn").toBool());
     EXPECT_EQ(CardsStage::property(s.item("autoEqEntryName"), "text").toString(), QStringLiteral("Sony WH-1000XM4"));
     EXPECT_TRUE(CardsStage::property(modelRow(QStringLiteral("WH-1000XM4")), "selected").toBool());
@@ -215,54 +218,54 @@ TEST_F(AutoEqCard, SearchBrandPickStrengthAndEscapeWithRealInput) {
     drawn();
     const QPoint along = slider->mapToGlobal(QPointF(slider->width() * 0.37, slider->height() / 2)).toPoint();
     CardsStage::click(along);
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqStrength() < 0.6; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->autoEqStrength() < 0.6; }));
     const double strength = s.player->audio()->autoEqStrength();
     EXPECT_GT(strength, 0.2);
     EXPECT_DOUBLE_EQ(strength * 20, std::round(strength * 20)) << strength;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return CardsStage::property(s.item("autoEqStrengthText"), "text").toString() ==
                QString::number(std::lround(strength * 100)) + "%";
     }));
     s.h.clock.advance(0.3);
     const std::string preGain = "volume=" + AutoEq::numberText(-6.0 * strength) + "dB";
-    ASSERT_TRUE(waitUntil([&] { return engineChain().find(preGain) != std::string::npos; })) << engineChain();
+    ASSERT_TRUE(waitFor([&] { return engineChain().find(preGain) != std::string::npos; })) << engineChain();
     s.keepShot(QStringLiteral("autoeq-curve"));
 
     // The switch turns the correction off, in the engine's chain too.
     CardsStage::click(at("autoEqSwitch"));
-    ASSERT_TRUE(waitUntil([&] { return !s.player->audio()->autoEqEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return !s.player->audio()->autoEqEnabled(); }));
     EXPECT_EQ(engineChain().find(AutoEq::label), std::string::npos) << engineChain();
     s.keepShot(QStringLiteral("autoeq-curve-off"));
 
     // Escape leaves the brand page first, keeping the query (now over the whole index)…
     CardsStage::key(QStringLiteral("Escape"));
-    ASSERT_TRUE(waitUntil([&] { return !s.player->audio()->autoEqBrandOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return !s.player->audio()->autoEqBrandOpen(); }));
     EXPECT_EQ(s.player->cards()->activeCard(), std::optional(ParamCard::autoEq));
     EXPECT_EQ(s.player->audio()->autoEqQuery(), "xm");
-    ASSERT_TRUE(waitUntil([&] { return modelRow(QStringLiteral("Sony WH-1000XM4")) && shownRows("autoEqResults") == 2; }));
+    ASSERT_TRUE(waitFor([&] { return modelRow(QStringLiteral("Sony WH-1000XM4")) && shownRows("autoEqResults") == 2; }));
     // … and closes the card next.
     CardsStage::key(QStringLiteral("Escape"));
-    ASSERT_TRUE(waitUntil([&] { return s.player->cards()->activeCard() == std::nullopt; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->cards()->activeCard() == std::nullopt; }));
 }
 
 TEST_F(AutoEqCard, TheBackButtonClearsTheQueryAndTheRecentListChoosesAgain) {
     open();
     CardsStage::click(at(brandRow(QStringLiteral("Sennheiser"))));
-    ASSERT_TRUE(waitUntil([&] { return modelRow(QStringLiteral("HD 650")) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return modelRow(QStringLiteral("HD 650")) != nullptr; }));
     QQuickItem* search = s.item("searchInput");
     CardsStage::click(at(search));
     CardsStage::type(QStringLiteral("650"));
-    const bool narrowed = waitUntil([&] { return shownRows("autoEqBrandModels") == 1; });
+    const bool narrowed = waitFor([&] { return shownRows("autoEqBrandModels") == 1; });
     s.keepShot(QStringLiteral("autoeq-narrowed"));
     ASSERT_TRUE(narrowed) << shownRows("autoEqBrandModels") << " rows, query \"" << s.player->audio()->autoEqQuery() << "\"";
     CardsStage::click(at(modelRow(QStringLiteral("HD 650"))));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqEntry().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->autoEqEntry().has_value(); }));
 
     CardsStage::click(at("autoEqBack"));
-    ASSERT_TRUE(waitUntil([&] { return !s.player->audio()->autoEqBrandOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return !s.player->audio()->autoEqBrandOpen(); }));
     EXPECT_EQ(s.player->audio()->autoEqQuery(), "");
     // The browse form: the recent headphone above the brands.
-    ASSERT_TRUE(waitUntil([&] { return shownRows("autoEqRecent") == 1 && brandRow(QStringLiteral("Sony")); }));
+    ASSERT_TRUE(waitFor([&] { return shownRows("autoEqRecent") == 1 && brandRow(QStringLiteral("Sony")); }));
     EXPECT_EQ(s.item("autoEqRecent")->height(), 36);
 
     // The letter strip scrolls the brand list to its section and marks the letter. A click aimed
@@ -271,11 +274,11 @@ TEST_F(AutoEqCard, TheBackButtonClearsTheQueryAndTheRecentListChoosesAgain) {
     const auto marked = [&] { return CardsStage::property(s.item("autoEqLetterMenuLabel"), "text").toString() == "#"; };
     for (int attempt = 0; attempt < 5; ++attempt) {
         CardsStage::click(at("autoEqLetter_#"));
-        if (waitUntil(marked, 3000)) {
+        if (waitFor(marked, 3000)) {
             break;
         }
     }
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return CardsStage::property(s.item("autoEqLetterMenuLabel"), "text").toString() == "#" &&
                s.item("autoEqBrandList")->property("contentY").toDouble() > 0 &&
                !s.item("autoEqBrandList")->property("moving").toBool();
@@ -288,27 +291,30 @@ TEST_F(AutoEqCard, TheBackButtonClearsTheQueryAndTheRecentListChoosesAgain) {
     ASSERT_FALSE(s.focusIsIn(search));
     CardsStage::movePointer(QPoint(5, 5));
     int frames = 0;
-    QObject::connect(s.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    // Cut before `frames` goes: the window still swaps frames as the stage closes it.
+    const QMetaObject::Connection counting =
+            QObject::connect(s.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
     auto restFrames = [&] {
-        waitUntil([&] { return false; }, 1500);
+        waitFor([&] { return false; }, 1500);
         const int settled = frames;
-        waitUntil([&] { return false; }, 2000);
+        waitFor([&] { return false; }, 2000);
         return frames - settled;
     };
     const int open = restFrames();
     s.player->cards()->closeCard();
     const int closed = restFrames();
+    QObject::disconnect(counting);
     std::printf("frames at rest over 2 s: card open %d, card closed %d\n", open, closed);
     RecordProperty("restFramesOpen", open);
     RecordProperty("restFramesClosed", closed);
     s.player->audio()->toggleAutoEqPanel();
-    ASSERT_TRUE(waitUntil([&] { return card()->opacity() == 1 && modelRow(QStringLiteral("Sennheiser HD 650")); }));
+    ASSERT_TRUE(waitFor([&] { return card()->opacity() == 1 && modelRow(QStringLiteral("Sennheiser HD 650")); }));
 
     // The recent row chooses its headphone again (from the cache: no new request).
     const int requests = curveRequests;
     s.player->audio()->setAutoEqEnabled(false);
     CardsStage::click(at(modelRow(QStringLiteral("Sennheiser HD 650"))));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->autoEqEnabled(); }));
     EXPECT_EQ(curveRequests, requests);
 }
 
@@ -342,35 +348,35 @@ TEST_F(AutoEqCard, ShippedIndexIsSearchedAndAnEmptySearchSaysSo) {
     // "Sony" over the whole index lists its models; a word more that matches nothing says so.
     QQuickItem* search = s.item("searchInput");
     CardsStage::click(at(search));
-    ASSERT_TRUE(waitUntil([&] { return s.focusIsIn(search); }));
+    ASSERT_TRUE(waitFor([&] { return s.focusIsIn(search); }));
     CardsStage::type(QStringLiteral("Sony"));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqQuery() == "Sony" && shownRows("autoEqResults") > 0; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->autoEqQuery() == "Sony" && shownRows("autoEqResults") > 0; }));
     EXPECT_FALSE(s.item("autoEqNoResults")->isVisible());
     s.keepShot(QStringLiteral("autoeq-shipped-sony"));
     CardsStage::type(QStringLiteral(" qqq"));
-    ASSERT_TRUE(waitUntil([&] { return s.item("autoEqNoResults")->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return s.item("autoEqNoResults")->isVisible(); }));
     EXPECT_EQ(CardsStage::property(s.item("autoEqNoResults"), "text").toString(), QString::fromUtf8("没有找到「Sony qqq」"));
     EXPECT_EQ(shownRows("autoEqResults"), 0);
 
     // Within the open Sony brand: its model count, then a narrowing that finds nothing.
     CardsStage::click(at("searchClear"));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqQuery().empty() && brandRow(QStringLiteral("Sony")); }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->autoEqQuery().empty() && brandRow(QStringLiteral("Sony")); }));
     // Counted as the brand list counts: a model measured by several sources once.
     const int64_t sonyModels = AutoEq::modelCount(AutoEq::models(entries, "Sony"));
     EXPECT_GT(sonyModels, 100);
     EXPECT_EQ(brandRow(QStringLiteral("Sony"))->property("count").toLongLong(), sonyModels);
     CardsStage::click(at(brandRow(QStringLiteral("Sony"))));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqBrand() == std::optional<std::string>("Sony"); }));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->autoEqBrand() == std::optional<std::string>("Sony"); }));
+    ASSERT_TRUE(waitFor([&] {
         return CardsStage::property(s.item("autoEqBrandCount"), "text").toString() ==
                QString::number(sonyModels) + QString::fromUtf8(" 款");
     }));
     EXPECT_FALSE(s.item("autoEqNoResults")->isVisible());
     CardsStage::click(at(search));
-    ASSERT_TRUE(waitUntil([&] { return s.focusIsIn(search); }));
+    ASSERT_TRUE(waitFor([&] { return s.focusIsIn(search); }));
     CardsStage::type(QStringLiteral("qqq"));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->autoEqQuery() == "qqq"; }));
-    const bool said = waitUntil([&] { return s.item("autoEqNoResults")->isVisible(); });
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->autoEqQuery() == "qqq"; }));
+    const bool said = waitFor([&] { return s.item("autoEqNoResults")->isVisible(); });
     s.keepShot(QStringLiteral("autoeq-shipped-brand-nothing"));
     ASSERT_TRUE(said) << "a narrowing that finds nothing says so";
     EXPECT_EQ(CardsStage::property(s.item("autoEqNoResults"), "text").toString(),

@@ -8,6 +8,7 @@
 #include "Support/Opening.h"
 
 #include "Engine/MPVEngine.h"
+#include "Support/RealEngine.h"
 
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -39,14 +40,7 @@ public:
         env.frames = &h.frames;
         env.prefs = &h.prefs;
         env.places = h.places;
-        env.makeEngine = [this](const std::string& af) {
-            MPVEngine::Settings settings;
-            settings.initialAudioFilter = af;
-            settings.extraOptions = {{"vo", "null"}, {"video", "no"}, {"ao", "null"}};
-            auto engine = std::make_unique<MPVEngine>(settings);
-            mpv = engine.get();
-            return engine;
-        };
+        env.makeEngine = realEngine({{"vo", "null"}, {"video", "no"}, {"ao", "null"}}, &mpv);
         h.controller = std::make_unique<PlayerController>(std::move(env));
         player = h.controller.get();
         song_ = song;
@@ -59,7 +53,7 @@ public:
     // Opens and plays the generated file; true once its duration is known.
     bool play() {
         openAndWait(*player, {Url::fromFilePath(song_.toStdString())}, true);
-        return waitUntil(
+        return waitFor(
             [&] { return player->transport()->hasMedia() && player->transport()->durationSeconds() > 199; });
     }
 
@@ -78,7 +72,7 @@ public:
     // Clicks a field, waits for its keyboard focus, replaces its text by `text` and presses Return.
     bool typeInto(QQuickItem* field, const QString& text) {
         click(screenPoint(field));
-        if (!waitUntil([&] { return focusIsIn(field); })) {
+        if (!waitFor([&] { return focusIsIn(field); })) {
             return false;
         }
         key(QStringLiteral("ctrl+a"));
@@ -96,7 +90,7 @@ public:
         const QPoint at = screenPoint(field);
         for (int attempt = 0; attempt < 3; ++attempt) {
             movePointer(at + QPoint(attempt, 0));
-            if (waitUntil([&] { return property(field, hoverProperty).toBool(); }, 3000)) {
+            if (waitFor([&] { return property(field, hoverProperty).toBool(); }, 3000)) {
                 return true;
             }
         }

@@ -19,7 +19,7 @@ struct SpeedPitchCard : ::testing::Test {
 
     void open() {
         s.player->audio()->toggleSpeedPitchPanel();
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitFor([&] {
             QQuickItem* slot = s.item("speedPitchCardSlot");
             return slot && slot->opacity() == 1 && s.item("speedField");
         }));
@@ -31,11 +31,11 @@ struct SpeedPitchCard : ::testing::Test {
 TEST_F(SpeedPitchCard, TypedSpeedSemitonesAndCentsReachTheEngine) {
     open();
     ASSERT_TRUE(s.typeInto(s.item("speedField"), QStringLiteral("150 %")));
-    ASSERT_TRUE(waitUntil([&] { return s.player->transport()->speed() == 1.5; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->transport()->speed() == 1.5; }));
     ASSERT_TRUE(s.typeInto(s.item("semitoneField"), QStringLiteral("+3")));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->pitchSemitones() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->pitchSemitones() == 3; }));
     ASSERT_TRUE(s.typeInto(s.item("centField"), QStringLiteral("60")));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->pitchCents() == 50; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->pitchCents() == 50; }));
     EXPECT_EQ(s.player->audio()->pitchSemitones(), 3);
 
     const auto speed = s.mpv->getDouble("speed");
@@ -51,7 +51,7 @@ TEST_F(SpeedPitchCard, TypedSpeedSemitonesAndCentsReachTheEngine) {
     EXPECT_NE(af->find(rate), std::string::npos) << *af << " lacks " << rate;
 
     // The fields show the controller's values (the play bar's chip: SpeedChipWindowTest).
-    ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(s.item("centField"), "editing").toBool(); }));
+    ASSERT_TRUE(waitFor([&] { return !CardsStage::property(s.item("centField"), "editing").toBool(); }));
     EXPECT_EQ(CardsStage::property(s.item("speedField"), "display").toString(), "150%");
     EXPECT_EQ(CardsStage::property(s.item("semitoneField"), "display").toString(), "+3");
     EXPECT_EQ(CardsStage::property(s.item("centField"), "display").toString(), "+50");
@@ -62,16 +62,16 @@ TEST_F(SpeedPitchCard, AnUnreadableEntryShakesAndLeavesTheSpeed) {
     open();
     QQuickItem* field = s.item("speedField");
     ASSERT_TRUE(s.typeInto(field, QStringLiteral("abc")));
-    ASSERT_TRUE(waitUntil([&] { return CardsStage::property(field, "invalid").toBool(); }));
+    ASSERT_TRUE(waitFor([&] { return CardsStage::property(field, "invalid").toBool(); }));
     s.keepShot(QStringLiteral("speed-pitch-refused"));
     EXPECT_EQ(s.player->transport()->speed(), 1.0);
     EXPECT_TRUE(CardsStage::property(field, "editing").toBool());
     EXPECT_EQ(CardsStage::property(field, "text").toString(), "abc");
-    ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(field, "invalid").toBool(); }));
+    ASSERT_TRUE(waitFor([&] { return !CardsStage::property(field, "invalid").toBool(); }));
     EXPECT_EQ(CardsStage::property(field, "text").toString(), "abc");
     // Escape leaves the field without committing.
     CardsStage::key(QStringLiteral("Escape"));
-    ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(field, "editing").toBool(); }));
+    ASSERT_TRUE(waitFor([&] { return !CardsStage::property(field, "editing").toBool(); }));
     EXPECT_EQ(s.player->transport()->speed(), 1.0);
 }
 
@@ -82,18 +82,18 @@ TEST_F(SpeedPitchCard, TheWheelStepsTheHoveredFieldAndAClosedCardLetsTheListScro
     const QPoint at = s.screenPoint(field);
     ASSERT_TRUE(s.hoveredOnto(field, "hovered"));
     CardsStage::wheel(4);
-    ASSERT_TRUE(waitUntil([&] { return s.player->transport()->speed() == 1.01; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->transport()->speed() == 1.01; }));
     EXPECT_EQ(list->property("contentY").toDouble(), 0.0) << "the field's wheel event went on to the list";
 
     // Closed with its own collapse button, the card stays mounted but takes no wheel.
     CardsStage::click(s.screenPoint(s.item("speedPitchCollapse")));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return s.player->cards()->activeCard() == std::nullopt && !s.item("speedPitchCardSlot")->isVisible();
     }));
     EXPECT_NE(s.item("speedField"), nullptr);
     CardsStage::movePointer(at);
     CardsStage::wheel(5, 3);
-    ASSERT_TRUE(waitUntil([&] { return list->property("contentY").toDouble() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return list->property("contentY").toDouble() > 0; }));
     EXPECT_EQ(s.player->transport()->speed(), 1.01);
 }
 
@@ -106,16 +106,16 @@ TEST_F(SpeedPitchCard, TheSliderSetsTheSpeedWherePressedAndFollowsTheDrag) {
     // 50 % … 200 % across the slider: a press at a tenth is about 65 %.
     CardsStage::movePointer(along(0.1));
     CardsStage::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return std::abs(s.player->transport()->speed() - 0.65) <= 0.015; }))
+    ASSERT_TRUE(waitFor([&] { return std::abs(s.player->transport()->speed() - 0.65) <= 0.015; }))
         << s.player->transport()->speed();
-    ASSERT_TRUE(waitUntil([&] { return CardsStage::property(slider, "dragging").toBool(); }));
+    ASSERT_TRUE(waitFor([&] { return CardsStage::property(slider, "dragging").toBool(); }));
     CardsStage::movePointer(along(0.5));
     CardsStage::movePointer(along(0.9));
-    ASSERT_TRUE(waitUntil([&] { return std::abs(s.player->transport()->speed() - 1.85) <= 0.015; }))
+    ASSERT_TRUE(waitFor([&] { return std::abs(s.player->transport()->speed() - 1.85) <= 0.015; }))
         << s.player->transport()->speed();
     CardsStage::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return !CardsStage::property(slider, "dragging").toBool(); }));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] { return !CardsStage::property(slider, "dragging").toBool(); }));
+    ASSERT_TRUE(waitFor([&] {
         return std::abs(s.mpv->getDouble("speed").value_or(0) - s.player->transport()->speed()) < 1e-9;
     }));
     EXPECT_NEAR(CardsStage::property(slider, "value").toDouble(), 0.9, 0.015) << "the knob shows the new speed";
@@ -143,10 +143,10 @@ TEST_F(SpeedPitchCard, TheButtonsNameTheirCommandsKeysAndRunThem) {
     ASSERT_NE(resetAll, nullptr);
     EXPECT_FALSE(resetAll->isEnabled()) << "nothing to reset";
     CardsStage::click(s.screenPoint(s.item("semitoneUp")));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->pitchSemitones() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return resetAll->isEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->pitchSemitones() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return resetAll->isEnabled(); }));
     CardsStage::click(s.screenPoint(resetAll));
-    ASSERT_TRUE(waitUntil([&] { return s.player->audio()->pitchSemitones() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return s.player->audio()->pitchSemitones() == 0; }));
     EXPECT_EQ(s.player->transport()->speed(), 1.0);
-    ASSERT_TRUE(waitUntil([&] { return !resetAll->isEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return !resetAll->isEnabled(); }));
 }

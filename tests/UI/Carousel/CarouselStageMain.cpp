@@ -1,6 +1,7 @@
 // The carousel stage: the cover carousel in a 1540 × 660 window over a controller with a queue of
 // generated items (real clock and frame clock, a fake engine), to look at and drive by hand.
 // "--glide" steps the carousel across the whole queue and prints the frame times.
+#include "Support/MenuServicesFixture.h"
 #include "Support/FakeEngine.h"
 #include "Support/MemoryPreferenceStore.h"
 #include "Support/Opening.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    quarl::testing::giveMenuServices(engine, *player.get());
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player.get())}});
     engine.load(QUrl(QStringLiteral("qrc:/carouselstage/CarouselStage.qml")));
     if (engine.rootObjects().isEmpty()) {

@@ -3,6 +3,8 @@
 // single-click wait and flips it, a double click on a side card plays it, and a drag moves the row;
 // wheel notches, clicks, a double click (the playing title read back with playerctl) and a drag
 // past its 3-point threshold once more as real pointer input from the X server (xdotool).
+#include "Support/MenuServicesFixture.h"
+#include "Support/SkipGuards.h"
 #include "UI/Support/DrawnContrast.h"
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
@@ -58,6 +60,7 @@ protected:
         settle();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
+        quarl::testing::giveMenuServices(*engine, *h.controller.get());
         engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(h.controller.get())}});
         engine->load(QUrl(QStringLiteral("qrc:/carouselstage/CarouselStage.qml")));
         ASSERT_FALSE(engine->rootObjects().isEmpty());
@@ -183,9 +186,7 @@ protected:
     }
 
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
-        }
+        SKIP_WITHOUT_PROGRAMS("xdotool");
         CarouselView::SetUp();
         if (HasFatalFailure()) {
             return;
@@ -475,9 +476,7 @@ namespace {
 class CardBackLyrics : public CarouselRealInput {
 protected:
     void makeFiles() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
-            GTEST_SKIP() << "needs ffmpeg (tools/deps.sh installs it)";
-        }
+        SKIP_WITHOUT_PROGRAMS("ffmpeg");
         const QString song = QString::fromStdString(h.path("sung.flac").string());
         ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
                                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
@@ -739,9 +738,7 @@ namespace {
 class CarouselTaggedSong : public CarouselView {
 protected:
     void makeFiles() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
-            GTEST_SKIP() << "needs ffmpeg (tools/deps.sh installs it)";
-        }
+        SKIP_WITHOUT_PROGRAMS("ffmpeg");
         const QString song = QString::fromStdString(h.path("tagged.mp3").string());
         ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
                                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),

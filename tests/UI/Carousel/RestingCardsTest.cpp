@@ -1,6 +1,7 @@
 // The resting side cards are drawn from a texture made once, and that texture is made again when
 // what they show changes: after a side card's cover arrives, after a glide to another card and after
 // the window is resized, the next frame shows the side cards as they look drawn card by card.
+#include "Support/MenuServicesFixture.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 #include "UI/Support/ItemTree.h"
@@ -48,6 +49,7 @@ protected:
         }
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
+        quarl::testing::giveMenuServices(*engine, *h.controller.get());
         engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(h.controller.get())}});
         engine->load(QUrl(QStringLiteral("qrc:/carouselstage/CarouselStage.qml")));
         ASSERT_FALSE(engine->rootObjects().isEmpty());

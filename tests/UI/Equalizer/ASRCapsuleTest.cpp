@@ -61,7 +61,7 @@ TEST(ASRCapsule, ShowsTheRunningJobsProgressAndItsCancelStopsTheJob) {
     ASSERT_TRUE(r.speech().asrJob());
 
     // The recognizer has written 10 %: the capsule shows it, 8 points over the bar and centred on it.
-    ASSERT_TRUE(waitUntil([&] { return r.shownWith(QStringLiteral("正在识别… 10%")); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return r.shownWith(QStringLiteral("正在识别… 10%")); }, 60000));
     EXPECT_DOUBLE_EQ(r.speech().asrProgressValue(), 0.1);
     const QRectF capsule = r.sceneRect(QStringLiteral("asrCapsule"));
     const QRectF bar = r.sceneRect(QStringLiteral("playBar"));
@@ -79,19 +79,19 @@ TEST(ASRCapsule, ShowsTheRunningJobsProgressAndItsCancelStopsTheJob) {
     // A click on the cancel: the job ends as cancelled, its recognizer and the helper it started
     // are gone, nothing is delivered, and the capsule leaves.
     std::vector<pid_t> pids;
-    ASSERT_TRUE(waitUntil([&] { return (pids = r.recognizer.pids()).size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return (pids = r.recognizer.pids()).size() == 2; }));
     QQuickItem* cancel = EqualizerStage::find(r.capsule(), QStringLiteral("asrCancel"));
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->property("help").toString(), QStringLiteral("取消识别"));
     EqualizerStage::click(EqualizerStage::centre(cancel));
-    ASSERT_TRUE(waitUntil([&] { return !r.speech().asrJob(); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return !r.speech().asrJob(); }, 60000));
     EXPECT_FALSE(r.speech().asrRunning());
     EXPECT_EQ(r.player->hud()->text(), QStringLiteral("已取消识别"));
     for (pid_t pid : pids) {
         EXPECT_TRUE(test::waitUntilEnded(pid)) << "process " << pid << " outlived the cancel";
     }
     EXPECT_FALSE(r.player->lyricsControl()->hasLyrics());
-    ASSERT_TRUE(waitUntil([&] { return r.capsule() == nullptr; })) << "the capsule left";
+    ASSERT_TRUE(waitFor([&] { return r.capsule() == nullptr; })) << "the capsule left";
     EXPECT_FALSE(r.slot()->property("active").toBool());
 }
 
@@ -99,12 +99,12 @@ TEST(ASRCapsule, SitsOverAnOpenCardAndLeavesWhenTheJobIsDone) {
     Recognition r;
     ASSERT_TRUE(r.start(StandIn::waitsForGo));
     r.speech().generateSubtitles();
-    ASSERT_TRUE(waitUntil([&] { return r.shownWith(QStringLiteral("正在识别… 10%")); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return r.shownWith(QStringLiteral("正在识别… 10%")); }, 60000));
 
     // A card opens above the bar: the capsule moves up to sit 8 points over it; the card closes,
     // and the capsule comes back down to the bar.
     r.player->loop()->toggleLoopEditor();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         QQuickItem* card = r.stage.item(QStringLiteral("loopCardSlot"));
         return card && card->opacity() == 1 && card->height() > 0 &&
                std::abs(r.sceneRect(QStringLiteral("asrCapsule")).bottom() -
@@ -113,14 +113,14 @@ TEST(ASRCapsule, SitsOverAnOpenCardAndLeavesWhenTheJobIsDone) {
         << r.sceneRect(QStringLiteral("loopCardSlot")).top();
     r.stage.keepShot(QStringLiteral("asr-capsule-over-card"));
     r.player->cards()->closeCard();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return std::abs(r.sceneRect(QStringLiteral("asrCapsule")).bottom() -
                         (r.sceneRect(QStringLiteral("playBar")).top() - 8)) < 0.5;
     }));
 
     // The recognizer finishes: the lyrics arrive and the capsule leaves.
     r.recognizer.go();
-    ASSERT_TRUE(waitUntil([&] { return !r.speech().asrJob(); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return !r.speech().asrJob(); }, 60000));
     EXPECT_TRUE(r.player->lyricsControl()->hasLyrics());
-    ASSERT_TRUE(waitUntil([&] { return r.capsule() == nullptr; })) << "the capsule left";
+    ASSERT_TRUE(waitFor([&] { return r.capsule() == nullptr; })) << "the capsule left";
 }

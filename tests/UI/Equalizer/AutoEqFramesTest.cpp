@@ -45,7 +45,7 @@ struct OpenCard {
         // The pointer away from the card: no hover of its own.
         EqualizerStage::xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
         player->audio()->toggleAutoEqPanel();
-        const bool shown = waitUntil([&] {
+        const bool shown = waitFor([&] {
             QQuickItem* slot = stage.item(QStringLiteral("autoEqCardSlot"));
             QQuickItem* browser = stage.item(QStringLiteral("autoEqBrowser"));
             return slot && slot->opacity() == 1 && browser && browser->isVisible();

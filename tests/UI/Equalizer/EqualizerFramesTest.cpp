@@ -37,7 +37,7 @@ struct Playing {
     // The band's fader once it has risen into place; null when it never does.
     QQuickItem* shownFader(int band) {
         QQuickItem* fader = nullptr;
-        const bool shown = waitUntil([&] {
+        const bool shown = waitFor([&] {
             fader = stage.item(QStringLiteral("bandFader%1").arg(band));
             return fader && fader->height() > 100 && fader->opacity() == 1;
         });
@@ -90,7 +90,7 @@ TEST(EqualizerFaders, ADragReachesTheEngineAtMostOncePerFrameAndEndsOnItsLastVal
     FrameCount frames;
     EqualizerStage::drag(from, path, 0);
     const double last = EQFaderLaw::bandGain(track->mapFromGlobal(QPointF(path.back())).y(), track->height());
-    ASSERT_TRUE(waitUntil([&] { return p.player->audio()->eq().gains[9] == last; }));
+    ASSERT_TRUE(waitFor([&] { return p.player->audio()->eq().gains[9] == last; }));
     const int ticks = frames.ticks;
     QTest::qWait(100);
 
@@ -108,7 +108,7 @@ TEST(EqualizerFaders, MovesBetweenTwoFramesReachTheEngineAsOne) {
     Playing p;
     ASSERT_TRUE(p.start());
     EqualizerModel* model = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         const auto models = p.stage.window->findChildren<EqualizerModel*>();
         model = models.isEmpty() ? nullptr : models.front();
         return model != nullptr;
@@ -119,7 +119,7 @@ TEST(EqualizerFaders, MovesBetweenTwoFramesReachTheEngineAsOne) {
     }
     EXPECT_TRUE(gainCommands(*p.h.engine, 9).empty()) << "nothing before the frame";
     FrameCount frames;
-    ASSERT_TRUE(waitUntil([&] { return frames.ticks >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return frames.ticks >= 2; }));
     EXPECT_EQ(gainCommands(*p.h.engine, 9), (std::vector<double>{EQFaderLaw::bandGain(200 - 4 * 39, 240)}));
     model->dragBand(9, 10, 240);
     model->endDrag();
@@ -138,7 +138,7 @@ TEST(EqualizerFaders, ADoubleClickSetsTheBandToZero) {
     EqualizerStage::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                              QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return p.player->audio()->eq().gains[4] == 0; }));
+    ASSERT_TRUE(waitFor([&] { return p.player->audio()->eq().gains[4] == 0; }));
 }
 
 // The faders take drags and double clicks only: wheel notches over a band fader and the preamp
@@ -172,7 +172,7 @@ TEST(EqualizerFaders, WheelNotchesOverTheFadersChangeNothing) {
                                      QStringLiteral("click"), QString::fromLatin1(button)});
         }
     }
-    ASSERT_TRUE(waitUntil([&] { return count.wheels >= 10; })) << count.wheels << " wheel events arrived";
+    ASSERT_TRUE(waitFor([&] { return count.wheels >= 10; })) << count.wheels << " wheel events arrived";
     p.runFrames(30);
     p.stage.window->removeEventFilter(&count);
 

@@ -17,13 +17,13 @@ TEST(EqualizerMenu, AnEntryThatOpensAPromptLeavesTheMenuAliveUntilItsHandlerRetu
     EqualizerStage stage;
     ASSERT_TRUE(stage.show(c));
     QQuickItem* status = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (status = stage.item(QStringLiteral("eqStatus"))) && status->width() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return (status = stage.item(QStringLiteral("eqStatus"))) && status->width() > 0; }));
 
     // A secondary click on the card, beside its status line, where no control takes it.
     bool opened = false;
     for (int attempt = 0; attempt < 6 && !opened; ++attempt) {
         EqualizerStage::click(EqualizerStage::screenPoint(status, QPointF(status->width() + 40, status->height() / 2)), 3);
-        opened = waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000);
+        opened = waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000);
     }
     ASSERT_TRUE(opened) << "a secondary click on the card opened no menu";
     QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -42,9 +42,9 @@ TEST(EqualizerMenu, AnEntryThatOpensAPromptLeavesTheMenuAliveUntilItsHandlerRetu
     };
     const size_t presetsBefore = c.audio()->customPresets().size();
     EqualizerStage::click(menu->mapToGlobal(menu->actionGeometry(save).center()));
-    ASSERT_TRUE(waitUntil([&] { return h.panels->prompts.size() == 1; })) << "the entry opened no prompt";
+    ASSERT_TRUE(waitFor([&] { return h.panels->prompts.size() == 1; })) << "the entry opened no prompt";
     EXPECT_TRUE(menuAliveInThePrompt) << "the menu was deleted inside the prompt's loop while its handler ran";
-    EXPECT_TRUE(waitUntil([&] { return c.audio()->customPresets().size() == presetsBefore + 1; }))
+    EXPECT_TRUE(waitFor([&] { return c.audio()->customPresets().size() == presetsBefore + 1; }))
         << "the named preset was not saved";
-    EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
+    EXPECT_TRUE(waitFor([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
 }

@@ -82,12 +82,12 @@ TEST(EqualizerTab, AFaderDragChangesTheSoundOfItsBandWhilePlaying) {
     r.paceChain();
     openAndWait(c, {Url::fromFilePath(song.string())}, true);
     ASSERT_TRUE(r.stage.show(c));
-    ASSERT_TRUE(waitUntil([&] { return r.mpv->getDouble("time-pos").value_or(0) > 2.5; }));
+    ASSERT_TRUE(waitFor([&] { return r.mpv->getDouble("time-pos").value_or(0) > 2.5; }));
     const int channels = 2;
     const size_t before = framesWritten(r.pcm, channels);
 
     QQuickItem* fader = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         fader = r.stage.item(QStringLiteral("bandFader9"));
         return fader && fader->height() > 100 && fader->opacity() == 1;
     }));
@@ -95,13 +95,13 @@ TEST(EqualizerTab, AFaderDragChangesTheSoundOfItsBandWhilePlaying) {
     const QPoint from = EqualizerStage::centre(track);
     // Up past the top of the track: +12 dB.
     EqualizerStage::drag(from, {from - QPoint(0, int(track->height() * 0.3)), from - QPoint(0, int(track->height()))}, 0.02);
-    ASSERT_TRUE(waitUntil([&] { return c.audio()->eq().gains[band] == 12; }));
+    ASSERT_TRUE(waitFor([&] { return c.audio()->eq().gains[band] == 12; }));
     const size_t changed = framesWritten(r.pcm, channels);
     r.stage.keepShot(QStringLiteral("equalizer-dragged"));
     // The engine's buffer still holds audio filtered before the change; a few seconds on, the
     // output is all after it.
     const double at = r.mpv->getDouble("time-pos").value_or(0);
-    ASSERT_TRUE(waitUntil([&] { return r.mpv->getDouble("time-pos").value_or(0) > at + 4; }));
+    ASSERT_TRUE(waitFor([&] { return r.mpv->getDouble("time-pos").value_or(0) > at + 4; }));
     r.mpv->shutdown();
 
     auto out = Wav::read(r.pcm);
@@ -123,7 +123,7 @@ TEST(EqualizerTab, APresetChipLightsUpAndAFaderMoveClearsIt) {
     ASSERT_TRUE(r.stage.show(c));
     QQuickItem* rock = nullptr;
     QQuickItem* flat = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         rock = r.stage.item(QStringLiteral("presetChip_rock"));
         flat = r.stage.item(QStringLiteral("presetChip_flat"));
         return rock && flat && rock->width() > 0;
@@ -134,11 +134,11 @@ TEST(EqualizerTab, APresetChipLightsUpAndAFaderMoveClearsIt) {
     EXPECT_EQ(EqualizerStage::property(status, "text").toString(), QStringLiteral("已关闭 · 原声输出"));
 
     EqualizerStage::click(EqualizerStage::centre(rock));
-    ASSERT_TRUE(waitUntil([&] { return c.audio()->eq().presetID == std::optional<std::string>("rock"); }));
+    ASSERT_TRUE(waitFor([&] { return c.audio()->eq().presetID == std::optional<std::string>("rock"); }));
     EXPECT_TRUE(c.audio()->eq().enabled) << "a preset switches the equalizer on";
-    ASSERT_TRUE(waitUntil([&] { return EqualizerStage::property(rock, "selected").toBool(); }));
+    ASSERT_TRUE(waitFor([&] { return EqualizerStage::property(rock, "selected").toBool(); }));
     EXPECT_FALSE(EqualizerStage::property(flat, "selected").toBool());
-    EXPECT_TRUE(waitUntil([&] { return EqualizerStage::property(status, "text").toString() == QStringLiteral("已开启"); }));
+    EXPECT_TRUE(waitFor([&] { return EqualizerStage::property(status, "text").toString() == QStringLiteral("已开启"); }));
     r.stage.keepShot(QStringLiteral("equalizer-rock"));
 
     // Any fader move takes the highlight away.
@@ -146,8 +146,8 @@ TEST(EqualizerTab, APresetChipLightsUpAndAFaderMoveClearsIt) {
     QQuickItem* track = EqualizerStage::find(fader, QStringLiteral("track"));
     const QPoint at = EqualizerStage::centre(track);
     EqualizerStage::drag(at, {at - QPoint(0, 30)}, 0.02);
-    ASSERT_TRUE(waitUntil([&] { return !c.audio()->eq().presetID; }));
-    ASSERT_TRUE(waitUntil([&] { return !EqualizerStage::property(rock, "selected").toBool(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.audio()->eq().presetID; }));
+    ASSERT_TRUE(waitFor([&] { return !EqualizerStage::property(rock, "selected").toBool(); }));
     r.mpv->shutdown();
 }
 
@@ -160,7 +160,7 @@ TEST(EqualizerTab, SixteenToThirtyTwoBandsKeepsTheCurvesShape) {
     c.audio()->applyPreset(EQPreset::builtIns()[8], false); // electronic: boosts at both ends
     ASSERT_TRUE(r.stage.show(c));
     auto curve = [&] { return qobject_cast<ResponseCurveItem*>(r.stage.item(QStringLiteral("responseCurve"))); };
-    ASSERT_TRUE(waitUntil([&] { return curve() && curve()->width() > 100; }));
+    ASSERT_TRUE(waitFor([&] { return curve() && curve()->width() > 100; }));
     const QList<double> sixteen = curve()->targetSamples();
     QTest::qWait(800);
     r.stage.keepShot(QStringLiteral("equalizer-16"));
@@ -168,8 +168,8 @@ TEST(EqualizerTab, SixteenToThirtyTwoBandsKeepsTheCurvesShape) {
     QQuickItem* option = r.stage.item(QStringLiteral("bandSegment32"));
     ASSERT_NE(option, nullptr);
     EqualizerStage::click(EqualizerStage::centre(option));
-    ASSERT_TRUE(waitUntil([&] { return c.audio()->eq().bandCount == EQBandCount::thirtyTwo; }));
-    ASSERT_TRUE(waitUntil([&] { return r.stage.item(QStringLiteral("bandFader31")) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return c.audio()->eq().bandCount == EQBandCount::thirtyTwo; }));
+    ASSERT_TRUE(waitFor([&] { return r.stage.item(QStringLiteral("bandFader31")) != nullptr; }));
     EXPECT_EQ(c.audio()->eq().presetID, std::optional<std::string>("electronic")) << "the highlight stays";
     const QList<double> thirtyTwo = curve()->targetSamples();
     ASSERT_EQ(thirtyTwo.size(), sixteen.size());
@@ -182,6 +182,6 @@ TEST(EqualizerTab, SixteenToThirtyTwoBandsKeepsTheCurvesShape) {
     r.stage.keepShot(QStringLiteral("equalizer-32"));
 
     EqualizerStage::click(EqualizerStage::centre(r.stage.item(QStringLiteral("bandSegment16"))));
-    ASSERT_TRUE(waitUntil([&] { return c.audio()->eq().bandCount == EQBandCount::sixteen; }));
+    ASSERT_TRUE(waitFor([&] { return c.audio()->eq().bandCount == EQBandCount::sixteen; }));
     r.mpv->shutdown();
 }

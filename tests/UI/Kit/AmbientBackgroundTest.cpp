@@ -115,7 +115,8 @@ TEST_F(AmbientBackgroundTest, WhiteThemeIsLightAndTheSameKeyKeepsItsLayer) {
 TEST_F(AmbientBackgroundTest, TheWindowIsDrawnOnlyWhenTheDriftShowsAMove) {
     drawnFrame(window.get());
     int swaps = 0;
-    QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { ++swaps; });
+    QObject counting; // the counting ends with this scope: the window outlives the counter
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, &counting, [&] { ++swaps; });
     // Still: nothing changes, nothing is drawn.
     QTest::qWait(500);
     EXPECT_EQ(swaps, 0);

@@ -1,6 +1,7 @@
 #pragma once
 // The kit gallery window loaded for a test, with helpers to reach its items and grab its pixels.
 
+#include "Support/MenuServicesFixture.h"
 #include "UI/Support/ItemAim.h"
 #include "UI/Support/ItemTree.h"
 
@@ -22,6 +23,9 @@ namespace quarl::testing {
 inline QQuickWindow* loadGalleryWindow(QQmlApplicationEngine& engine, const QString& file,
                                        const QVariantMap& properties = {}) {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    if (auto* player = properties.value(QStringLiteral("player")).value<PlayerController*>()) {
+        giveMenuServices(engine, *player);
+    }
     engine.setInitialProperties(properties);
     engine.load(QUrl(QStringLiteral("qrc:/kitgallery/") + file));
     if (engine.rootObjects().isEmpty()) {

@@ -24,8 +24,8 @@ using namespace quarl::testing;
 
 // The playing card's breath and bars draw in a native child window over the card while the
 // pointer rests elsewhere: the main window then holds its own copy still and gathers its slow
-// changes (here a seek bar that moves a pixel on every tick) on every fifth tick, so it draws a
-// fraction of the frames the child draws. The child shows what the main window would: over the
+// changes (here a seek bar that moves a pixel on every tick) on its beats, so it draws a fraction
+// of the frames the child draws. The child shows what the main window would: over the
 // card (where nothing moves but the bars) its pixels are the main window's. The pointer on the
 // card gives the motion back to the main window, and the child goes.
 TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChanges) {

@@ -1,6 +1,8 @@
 // The play bar over a real controller and a real libmpv engine (null audio and video output, so
 // playback runs in real time without a sound card), driven with real pointer input (xdotool) on
 // the program's private X server. What the bar did is read back from the controller and from mpv.
+#include "Support/MenuServicesFixture.h"
+#include "Support/SkipGuards.h"
 #include "UI/Support/ItemTree.h"
 #include "UI/Support/ViewChecks.h"
 #include "Support/FakeDisplayAwake.h"
@@ -108,6 +110,7 @@ struct BarStage {
         player->transport()->setVolume(0, false);
 
         qml.addImportPath(QStringLiteral("qrc:/"));
+        quarl::testing::giveMenuServices(qml, *player.get());
         qml.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player.get())}});
         qml.load(QUrl(QStringLiteral("qrc:/playbarstage/PlayBarStage.qml")));
         if (!qml.rootObjects().isEmpty()) {
@@ -183,11 +186,6 @@ void pointerAway() {
     move(QPoint(1200, 650));
 }
 
-bool needsTools() {
-    return QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
-           QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
-}
-
 } // namespace
 
 namespace {
@@ -206,9 +204,7 @@ double glyphOffset(QQuickItem* button) {
 } // namespace
 
 TEST(PlayBar, PlaysPausesAndSkipsARealFile) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     openAndWait(*s.player, {mediaFile("first.flac"), mediaFile("second.flac")}, false);
@@ -238,9 +234,7 @@ TEST(PlayBar, PlaysPausesAndSkipsARealFile) {
 }
 
 TEST(PlayBar, ThePlayButtonWithNothingQueuedAsksForSongs) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     ASSERT_EQ(s.player->queueCount(), 0);
@@ -256,9 +250,7 @@ TEST(PlayBar, ThePlayButtonWithNothingQueuedAsksForSongs) {
 // The bar's buttons name the keys of their commands as the key monitor serves them, and the shuffle
 // chip shows the shuffle command's state and switches it off.
 TEST(PlayBar, TheButtonsNameTheirCommandsKeysAndTheShuffleChipFollowsItsCommand) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
@@ -279,9 +271,7 @@ TEST(PlayBar, TheButtonsNameTheirCommandsKeysAndTheShuffleChipFollowsItsCommand)
 }
 
 TEST(PlayBar, AHoldOnNextScansWithARisingRateAndTheReleaseDoesNotSkip) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
@@ -306,9 +296,7 @@ TEST(PlayBar, AHoldOnNextScansWithARisingRateAndTheReleaseDoesNotSkip) {
 }
 
 TEST(PlayBar, AHeldScanButtonThatDisappearsEndsItsScanAndStartsNone) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
@@ -339,9 +327,7 @@ TEST(PlayBar, AHeldScanButtonThatDisappearsEndsItsScanAndStartsNone) {
 }
 
 TEST(PlayBar, AClickAtThreeQuartersOfTheSeekBarSeeksTheEngineOnceTo150) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
@@ -371,9 +357,7 @@ TEST(PlayBar, AClickAtThreeQuartersOfTheSeekBarSeeksTheEngineOnceTo150) {
 }
 
 TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     s.playFirst();
@@ -385,7 +369,8 @@ TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
 
     // The loop card's fields see the range while it is drawn.
     std::optional<std::pair<double, double>> seen;
-    QObject::connect(s.player->loop(), &LoopControl::loopPreviewChanged, [&] {
+    QObject watching; // ends the watch with this scope: the controller outlives `seen`
+    QObject::connect(s.player->loop(), &LoopControl::loopPreviewChanged, &watching, [&] {
         if (s.player->loop()->loopPreview()) {
             seen = s.player->loop()->loopPreview();
         }
@@ -421,9 +406,7 @@ TEST(PlayBar, DrawingFrom40To30WithTheLoopCardOpenSetsTheLoopOnTheEngine) {
 }
 
 TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     pointerAway();
@@ -443,8 +426,10 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
 
     int swaps = 0;
     int positions = 0;
-    QObject::connect(s.window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
-    QObject::connect(s.player->transport(), &TransportControl::positionChanged, [&] { ++positions; });
+    // The counting ends with this scope: the window and the controller outlive the counters.
+    QObject counting;
+    QObject::connect(s.window, &QQuickWindow::frameSwapped, &counting, [&] { ++swaps; });
+    QObject::connect(s.player->transport(), &TransportControl::positionChanged, &counting, [&] { ++positions; });
     QSignalSpy texts(label, SIGNAL(textChanged(QString)));
     const int layoutsBefore = seekBar->layoutChanges();
     const double from = s.player->transport()->position();
@@ -479,9 +464,7 @@ TEST(PlayBar, WhilePlayingTheBarRedrawsOnlyWhenTheTimeTextOrASeekBarPixelChanges
 // The pill's rounded fill is drawn in the capsule's own pass, over the capsule's rectangle of
 // the pill: black at 0.13 over the frost, at 0.2 under the pointer, and no fill of its own.
 TEST(PlayBar, ThePillIsTheCapsulesWellDarkerUnderThePointer) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     pointerAway();
@@ -526,9 +509,7 @@ TEST(PlayBar, ThePillIsTheCapsulesWellDarkerUnderThePointer) {
 }
 
 TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     // Sections as the chorus detector reports them: a chorus and a repeated passage.
     AnalysisServices analysis;
     analysis.detectSections = [](const std::string&, std::optional<double>, const CancelToken*) {
@@ -691,9 +672,7 @@ TEST(PlayBar, TheBarWithALoopRangeAndChorusMarksLooksRight) {
 }
 
 TEST(PlayBar, AVideoAddsTheTrackMenuAndTheFullScreenButton) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     const QString clip = media().filePath(QStringLiteral("clip.mp4"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
@@ -747,9 +726,7 @@ QQuickItem* menuRow(QQuickItem* under, const QString& text) {
 } // namespace
 
 TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     // A clip with two titled audio tracks and one subtitle track; the subtitle source is named
     // unlike the clip, so mpv does not load it again as an external track. Every stream runs the
     // whole five minutes (no "-shortest": the one-cue subtitle stream would cut the others to a
@@ -880,9 +857,7 @@ TEST(PlayBar, TheTrackMenuOpensOnAClickAndChoosesTheAudioAndSubtitleTracks) {
 }
 
 TEST(PlayBar, ThePillShowsTheCurrentCoverAndThePlaceholderWithoutOne) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     BarStage s;
     ASSERT_NE(s.window, nullptr);
     pointerAway();
@@ -945,9 +920,7 @@ QQuickItem* lyricsLine(QQuickItem* under, const QString& text) {
 } // namespace
 
 TEST(PlayBar, TheLyricsButtonShowsTheStripWhoseCurrentLineFollowsAndSeeksOnAClick) {
-    if (needsTools()) {
-        GTEST_SKIP() << "needs xdotool and ffmpeg";
-    }
+    SKIP_WITHOUT_PROGRAMS("xdotool", "ffmpeg");
     // A tone with synced lyrics in an LRC file beside it.
     const QString song = media().filePath(QStringLiteral("sung.flac"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),

@@ -2,6 +2,7 @@
 // (default 10,000 small files), for bench/playlist-fling. It flings the list down and back up a
 // few times and prints the median, 95th percentile and worst interval between drawn frames while
 // the list moves, the frames drawn, and the process's resident memory before and after.
+#include "Support/MenuServicesFixture.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    quarl::testing::giveMenuServices(engine, c);
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&c)}});
     engine.load(QUrl(QStringLiteral("qrc:/playliststage/PlaylistStage.qml")));
     if (engine.rootObjects().isEmpty()) {

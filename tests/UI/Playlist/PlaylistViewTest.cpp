@@ -6,8 +6,10 @@
 // edited through the tag editor sheet and read back with mutagen, a history row played again, and
 // the disc mark the command line chose on the empty library view; a refused tag save whose message
 // is drawn over the sheet; and a row's cover that the cover viewer flies from and hides.
+#include "Support/MenuServicesFixture.h"
 #include "Menus/QMenuBuilder.h"
 #include "Menus/MenuCatalog.h"
+#include "Support/SkipGuards.h"
 #include "UI/Support/ItemAim.h"
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
@@ -72,9 +74,7 @@ protected:
     QString busName;
 
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            GTEST_SKIP() << "needs xdotool (tools/deps.sh installs it)";
-        }
+        SKIP_WITHOUT_PROGRAMS("xdotool");
         // The controller publishes what plays on the session bus, where playerctl reads it.
         if (QDBusConnection::sessionBus().isConnected() &&
             !QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty()) {
@@ -93,6 +93,7 @@ protected:
         }
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
+        quarl::testing::giveMenuServices(*engine, *h.controller.get());
         engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(h.controller.get())}});
         engine->load(QUrl(QStringLiteral("qrc:/playliststage/PlaylistStage.qml")));
         ASSERT_FALSE(engine->rootObjects().isEmpty());

@@ -3,6 +3,7 @@
 // counted as the window swaps them. The music mini window shows the remaining time and no drifting
 // background; the full window, paused, draws nothing whatever its theme, and playing draws at most
 // once per step of the drift clock.
+#include "Support/MenuServicesFixture.h"
 #include "UI/Support/ItemTree.h"
 #include "Support/ControllerHarness.h"
 #include "Support/FrameTurns.h"
@@ -30,6 +31,7 @@ namespace {
 
 QQuickWindow* loadMain(QQmlApplicationEngine& engine, PlayerController& player) {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    quarl::testing::giveMenuServices(engine, player);
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
     return engine.rootObjects().size() == 1 ? qobject_cast<QQuickWindow*>(engine.rootObjects().first()) : nullptr;
@@ -51,6 +53,7 @@ TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    quarl::testing::giveMenuServices(engine, player);
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
     engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
     ASSERT_EQ(engine.rootObjects().size(), 1);

@@ -2,7 +2,9 @@
 // The settings and shortcuts views' test stage: a controller over the shared fakes whose
 // preferences live in a real preferences file, the views' windows and ways to reach their items.
 
+#include "Support/MenuServicesFixture.h"
 #include "Support/ControllerHarness.h"
+#include "Support/WaitFor.h"
 #include "UI/Support/ItemAim.h"
 #include "Support/FileBackedPlayer.h"
 
@@ -31,6 +33,7 @@ namespace quarl::testing {
 // fails to load or to show.
 inline QQuickWindow* loadWindow(QQmlApplicationEngine& engine, const QUrl& url, PlayerController& player) {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    quarl::testing::giveMenuServices(engine, player);
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
     engine.load(url);
     if (engine.rootObjects().isEmpty()) {
@@ -44,14 +47,8 @@ inline QQuickWindow* loadWindow(QQmlApplicationEngine& engine, const QUrl& url, 
     return QTest::qWaitForWindowExposed(window) ? window : nullptr;
 }
 
-// Processes events until `done` holds; false when it did not come within a generous bound (the
-// bound only keeps a broken test from hanging).
-inline bool waitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) {
-        QTest::qWait(10);
-    }
-    return done();
-}
+// The name the shortcut overlay's tests call; it is the shared waitFor.
+inline bool waitUntil(const std::function<bool()>& done) { return waitFor(done); }
 
 // The window's picture after it has drawn at least one more frame.
 inline QImage drawnFrame(QQuickWindow* window) {

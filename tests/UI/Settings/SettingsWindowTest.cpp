@@ -130,14 +130,14 @@ TEST_F(SettingsWindowTest, ClickedRowsAreStoredAndARestartShowsThem) {
     // The theme from the pop-up menu.
     click(named(window, "themePicker"));
     QQuickItem* varel = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         varel = findUnder(window->contentItem(), [](QQuickItem* item) {
             return item->inherits("QQuickItemDelegate") && item->property("text").toString() == "瓦蕊" &&
                    item->isVisible() && item->height() > 0;
         });
         return varel != nullptr && varel->window() == window;
     }));
-    ASSERT_TRUE(waitUntil([&] { return varel->opacity() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return varel->opacity() == 1; }));
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(varel));
     EXPECT_EQ(c.theme()->theme(), AppTheme::varel);
     keepShot(drawnFrame(window), QStringLiteral("settings-changed.png"));

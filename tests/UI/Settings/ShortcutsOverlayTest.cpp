@@ -2,6 +2,8 @@
 // its fixed texts in the Linux form, and which clicks close it.
 #include "SettingsStage.h"
 
+#include "Menus/ShortcutsPanel.h"
+
 #include <gtest/gtest.h>
 
 using namespace quarl;
@@ -80,11 +82,21 @@ TEST_F(ShortcutsOverlayTest, FiveGroupsOfFixedTextsInTheLinuxForm) {
     for (QQuickItem* item : found) {
         keys << item->property("text").toString();
     }
-    ASSERT_EQ(keys.size(), 10 + 3 + 4 + 7 + 9);
+    // Exactly the lines made from the key table, in its order.
+    QStringList table;
+    for (const ShortcutsPanel::ShownGroup& group : ShortcutsPanel::shown(c().settings()->seekStepSeconds())) {
+        for (const ShortcutsPanel::Row& row : group.rows) {
+            table << QString::fromStdString(row.keys);
+        }
+    }
+    ASSERT_EQ(keys, table);
     EXPECT_TRUE(keys.contains("Ctrl+1 Ctrl+2 Ctrl+3"));
     EXPECT_TRUE(keys.contains("E / L"));
     EXPECT_TRUE(keys.contains("Ctrl+Y"));
-    EXPECT_EQ(keys.count("Esc"), 2);
+    EXPECT_EQ(keys.count("Esc"), 1);
+    EXPECT_TRUE(keys.contains("Alt+= Alt+-"));
+    EXPECT_TRUE(keys.contains("Alt+\\"));
+    EXPECT_TRUE(keys.contains("Ctrl+Alt+K"));
     EXPECT_TRUE(keys.contains("Ctrl+O / Ctrl+Shift+O"));
     EXPECT_TRUE(keys.contains("[ ] \\"));
     for (const QString& text : keys) {

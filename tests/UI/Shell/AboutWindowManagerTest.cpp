@@ -37,9 +37,7 @@ QSize serverSize(WId window) {
 } // namespace
 
 TEST(AboutWindowManager, TheAboutWindowIsAFixedSizeDialogOfTheMainWindow) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -51,7 +49,7 @@ TEST(AboutWindowManager, TheAboutWindowIsAFixedSizeDialogOfTheMainWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about.window()));
     const WId id = about.window()->winId();
     // Managed: openbox has written what it allows.
-    ASSERT_TRUE(waitUntil([&] { return xprop(id, "_NET_WM_ALLOWED_ACTIONS").contains(QStringLiteral("CLOSE")); }))
+    ASSERT_TRUE(waitFor([&] { return xprop(id, "_NET_WM_ALLOWED_ACTIONS").contains(QStringLiteral("CLOSE")); }))
         << xprop(id, "_NET_WM_ALLOWED_ACTIONS").toStdString();
 
     const QString type = xprop(id, "_NET_WM_WINDOW_TYPE");
@@ -79,7 +77,7 @@ TEST(AboutWindowManager, TheAboutWindowIsAFixedSizeDialogOfTheMainWindow) {
     // a later one (keep above) shows, the maximise request has been answered.
     ASSERT_TRUE(WindowManagerRequest::maximize(ShellDisplay::name(), id));
     ASSERT_TRUE(WindowManagerRequest::changeState(ShellDisplay::name(), id, "_NET_WM_STATE_ABOVE", nullptr, true));
-    ASSERT_TRUE(waitUntil([&] { return xprop(id, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }))
+    ASSERT_TRUE(waitFor([&] { return xprop(id, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }))
         << xprop(id, "_NET_WM_STATE").toStdString();
     EXPECT_EQ(serverSize(id), QSize(320, 250));
     EXPECT_FALSE(xprop(id, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")));

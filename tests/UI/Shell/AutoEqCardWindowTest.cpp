@@ -3,6 +3,7 @@
 // by its back button or by Escape, keeps the card open where it stood and the search field's keys
 // in the field; a brand counts its models as its page does; a search for a model finds it before
 // longer numbers, and a short result list leaves the card where it stood.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -83,10 +84,10 @@ struct AutoEqStage {
         if (!w.window) {
             return false;
         }
-        (new KeyMonitor(*w.player, w.player))->install();
+        (new KeyMonitor(*w.player, quarl::testing::shortcuts(*w.player), w.player))->install();
         w.window->resize(1100, 760);
         xdotool({QStringLiteral("windowactivate"), QString::number(w.window->winId())});
-        if (!waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) {
+        if (!waitFor([&] { return QGuiApplication::focusWindow() == w.window; })) {
             ADD_FAILURE() << "the window never took the focus";
             return false;
         }
@@ -95,7 +96,7 @@ struct AutoEqStage {
         root = w.window->contentItem();
         search = waitShown(root, QStringLiteral("searchInput"));
         slot = waitShown(root, QStringLiteral("autoEqCardSlot"));
-        if (!search || !slot || !waitUntil([&] { return brandRow("Sony") != nullptr; })) {
+        if (!search || !slot || !waitFor([&] { return brandRow("Sony") != nullptr; })) {
             ADD_FAILURE() << "the card showed no brand list";
             return false;
         }
@@ -110,7 +111,7 @@ struct AutoEqStage {
     }
     // The card has come to rest: its top stays put for a while (its motions are over).
     bool settled() const {
-        return waitUntil([&] {
+        return waitFor([&] {
             const qreal top = sceneRect(slot).top();
             QTest::qWait(Motion_settle);
             return sceneRect(slot).top() == top && slot->opacity() == 1;
@@ -140,9 +141,7 @@ const LeaveBrandCase leaveBrandCases[] = {
 } // namespace
 
 TEST(AutoEqCardWindow, LeavingABrandKeepsTheCardInPlaceAndTheKeysInTheSearchField) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     for (const LeaveBrandCase& test : leaveBrandCases) {
         SCOPED_TRACE(test.name);
         AutoEqStage s;
@@ -156,7 +155,7 @@ TEST(AutoEqCardWindow, LeavingABrandKeepsTheCardInPlaceAndTheKeysInTheSearchFiel
         keepScreen(QStringLiteral("autoeq-brand-%1.png").arg(&test - leaveBrandCases));
         test.leave(s);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        ASSERT_TRUE(waitUntil([&] { return !s.w.player->audio()->autoEqBrand().has_value(); }))
+        ASSERT_TRUE(waitFor([&] { return !s.w.player->audio()->autoEqBrand().has_value(); }))
             << "the brand's page stayed";
         ASSERT_TRUE(s.settled());
         EXPECT_EQ(s.w.player->cards()->activeCardName(), QStringLiteral("autoEq")) << "the whole card closed";
@@ -171,16 +170,14 @@ TEST(AutoEqCardWindow, LeavingABrandKeepsTheCardInPlaceAndTheKeysInTheSearchFiel
         EXPECT_TRUE(s.search->hasActiveFocus()) << "the search field lost the keys";
         // Letters and a space go into the field, not to the player's shortcuts.
         xdotool({QStringLiteral("type"), QStringLiteral("ak ")});
-        EXPECT_TRUE(waitUntil([&] { return s.query() == "ak "; }, 10000))
+        EXPECT_TRUE(waitFor([&] { return s.query() == "ak "; }, 10000))
             << "the typing went elsewhere; the query is \"" << s.query() << "\"";
         keepScreen(QStringLiteral("autoeq-left-brand-%1.png").arg(&test - leaveBrandCases));
     }
 }
 
 TEST(AutoEqCardWindow, ABrandCountsAsItsPageAndASearchFindsTheModelWithoutMovingTheCard) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     AutoEqStage s;
     ASSERT_TRUE(s.open());
     const qreal top = s.top();
@@ -192,13 +189,13 @@ TEST(AutoEqCardWindow, ABrandCountsAsItsPageAndASearchFindsTheModelWithoutMoving
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->property("text").toString(), QStringLiteral("%1 款").arg(listed));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return !s.w.player->audio()->autoEqBrand().has_value(); }));
-    ASSERT_TRUE(waitUntil([&] { return s.search->hasActiveFocus(); }, 5000) ||
+    ASSERT_TRUE(waitFor([&] { return !s.w.player->audio()->autoEqBrand().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return s.search->hasActiveFocus(); }, 5000) ||
                 clickUntil(s.w.window, s.search, [&] { return s.search->hasActiveFocus(); }));
     xdotool({QStringLiteral("type"), QStringLiteral("HD 600")});
-    ASSERT_TRUE(waitUntil([&] { return s.query() == "HD 600"; }));
+    ASSERT_TRUE(waitFor([&] { return s.query() == "HD 600"; }));
     QQuickItem* first = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         QQuickItem* results = shownItem(s.root, QStringLiteral("autoEqResults"));
         return results && (first = shownItem(results, QStringLiteral("autoEqModelName"))) != nullptr;
     })) << "the search listed nothing";

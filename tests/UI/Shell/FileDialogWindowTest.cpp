@@ -27,9 +27,7 @@ using namespace quarl;
 using namespace quarl::testing;
 
 TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFile) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ASSERT_TRUE(QtTexts::install(*qApp)) << "Qt's Chinese translations (tools/deps.sh installs them)";
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
@@ -50,7 +48,7 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
     // The panel runs its own loop: the checks and the typing happen from inside it.
     QTimer::singleShot(0, [&] {
         QFileDialog* dialog = nullptr;
-        if (!waitUntil([&] {
+        if (!waitFor([&] {
                 dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 return dialog && dialog->isVisible() && dialog->isActiveWindow();
             })) {
@@ -75,7 +73,7 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
         // The song's row in the detail list, once the folder is read: its name and date as shown.
         dialog->setDirectory(dir.path());
         if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-            waitUntil([&] {
+            waitFor([&] {
                 const QModelIndex root = list->rootIndex();
                 for (int row = 0; list->model() && row < list->model()->rowCount(root); ++row) {
                     if (list->model()->index(row, 0, root).data().toString() == QStringLiteral("song.FLAC")) {
@@ -122,6 +120,6 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
     }
     EXPECT_FALSE(filters.front().contains(QStringLiteral("*.srt"))) << "subtitles open from their own panel";
     EXPECT_EQ(filters.back(), QStringLiteral("所有文件 (*)"));
-    ASSERT_TRUE(waitUntil([&] { return w.player->queue().items().size() == 1; })) << "the typed file was not opened";
+    ASSERT_TRUE(waitFor([&] { return w.player->queue().items().size() == 1; })) << "the typed file was not opened";
     EXPECT_EQ(w.player->queue().items().front().url.path(), song.toStdString());
 }

@@ -3,6 +3,7 @@
 // menu bar's 视频 menu and in the captions button's secondary menu over a video. Coming onto it
 // shows where whisper-cli and a model go, under the entry; a click on it keeps the menu open, shows
 // that again and tells what is missing in the window's message.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -51,14 +52,14 @@ struct GreyedWindow : MainWindowStage {
         if (!window) {
             return;
         }
-        (new KeyMonitor(*player, player))->install();
+        (new KeyMonitor(*player, quarl::testing::shortcuts(*player), player))->install();
         const Url file = h.file(media);
         openAndWait(*player, {file}, true);
         h.engine->doubles["duration"] = 200;
         h.send(fileLoaded(file.path()));
         h.send(flagProperty("pause", true));
         xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-        active = waitUntil([&] { return window->isActive(); });
+        active = waitFor([&] { return window->isActive(); });
     }
     bool active = false;
 };
@@ -91,9 +92,7 @@ const GreyedCase cases[] = {
 } // namespace
 
 TEST(GreyedEntryWindow, TheGreyedRecognitionEntrySaysWhyOnHoverAndOnAClick) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     for (const GreyedCase& c : cases) {
         SCOPED_TRACE(c.name);
         GreyedWindow w(c.media);
@@ -106,7 +105,7 @@ TEST(GreyedEntryWindow, TheGreyedRecognitionEntrySaysWhyOnHoverAndOnAClick) {
         QAction* tools = entryTitled(*menu, QString::fromUtf8(c.toolsTitle));
         ASSERT_TRUE(tools && tools->menu()) << "no submenu " << c.toolsTitle;
         pointAt(*menu, *tools);
-        ASSERT_TRUE(waitUntil([&] { return tools->menu()->isVisible() && openMenu() == tools->menu(); }, 10000))
+        ASSERT_TRUE(waitFor([&] { return tools->menu()->isVisible() && openMenu() == tools->menu(); }, 10000))
             << "the submenu did not open under the pointer";
         QMenu* sub = tools->menu();
         QAction* greyed = entryTitled(*sub, QString::fromUtf8(c.entryTitle));
@@ -119,19 +118,19 @@ TEST(GreyedEntryWindow, TheGreyedRecognitionEntrySaysWhyOnHoverAndOnAClick) {
                    QToolTip::text().contains(runtime + QStringLiteral("/models"));
         };
         pointAt(*sub, *greyed);
-        EXPECT_TRUE(waitUntil(tipTells, 10000)) << "coming onto the greyed entry showed \""
+        EXPECT_TRUE(waitFor(tipTells, 10000)) << "coming onto the greyed entry showed \""
                                                 << QToolTip::text().toStdString() << "\"";
         keepScreen(QStringLiteral("greyed-entry-hover-%1.png").arg(&c - cases));
 
         // A click: the menu stays, the tip shows again and the window says what is missing.
         const QString before = w.player->hud()->id();
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        EXPECT_TRUE(waitUntil([&] { return w.player->hud()->id() != before && !w.player->hud()->text().isEmpty(); },
+        EXPECT_TRUE(waitFor([&] { return w.player->hud()->id() != before && !w.player->hud()->text().isEmpty(); },
                               10000))
             << "a click on the greyed entry told nothing in the window";
         EXPECT_TRUE(w.player->hud()->text().contains(QStringLiteral("未找到语音识别程序和识别模型")))
             << w.player->hud()->text().toStdString();
-        EXPECT_TRUE(waitUntil(tipTells, 10000)) << "the tip was gone after the click";
+        EXPECT_TRUE(waitFor(tipTells, 10000)) << "the tip was gone after the click";
         EXPECT_EQ(openMenu(), sub) << "the click closed the menu";
         QTest::qWait(400); // the message drawn, for the picture only
         keepScreen(QStringLiteral("greyed-entry-click-%1.png").arg(&c - cases));

@@ -2,6 +2,7 @@
 // MainWindowStage: the real main window (Main.qml, its delegate and window port) over a controller
 // harness, placed on the private display of the window-manager tests.
 
+#include "Support/MenuServicesFixture.h"
 #include "App/LocalOnlyInterceptor.h"
 #include "App/Windows/MainWindowDelegate.h"
 #include "App/Windows/MainWindowPort.h"
@@ -41,6 +42,7 @@ struct MainWindowStage {
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addUrlInterceptor(&interceptor);
         engine->addImportPath(QStringLiteral("qrc:/"));
+        quarl::testing::giveMenuServices(*engine, *player);
         engine->setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(player)}});
         engine->load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
         if (!engine->rootObjects().isEmpty()) {

@@ -3,6 +3,7 @@
 // while they are open, the play bar's track menu over a video closes with one Escape and nothing
 // else happens, and a greyed native menu entry reads dimmer than a live one and says, when the
 // pointer rests on it, where the speech recogniser and its model go.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -80,7 +81,7 @@ struct MenuWindow : MainWindowStage {
         if (!window) {
             return;
         }
-        (new KeyMonitor(*player, player))->install();
+        (new KeyMonitor(*player, quarl::testing::shortcuts(*player), player))->install();
         const Url file = h.file(media);
         openAndWait(*player, {file}, true);
         h.engine->doubles["duration"] = 200;

@@ -39,7 +39,7 @@ struct MiniWindow : MainWindowStage {
         }
         player->window()->togglePinnedMini();
         h.clock.advance(0.5); // the resize motion runs on the controller's clock
-        if (waitUntil([&] { return window->size() == size; })) {
+        if (waitFor([&] { return window->size() == size; })) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "the mini window is " << window->width() << "×" << window->height();
@@ -68,16 +68,14 @@ struct MiniWindow : MainWindowStage {
 } // namespace
 
 TEST(MiniWindow, TheMusicLayoutHasASeekBarThatRisesUnderThePointerAndSeeks) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MiniWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
     ASSERT_TRUE(w.enterMini("song.mp3", QSize(452, 156)));
     // Once the mini layout is drawn at the window's new size.
     QQuickItem* bar = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (bar = w.item("miniSeekBar")) != nullptr && sceneRect(bar).right() == 452 - 16; }))
+    ASSERT_TRUE(waitFor([&] { return (bar = w.item("miniSeekBar")) != nullptr && sceneRect(bar).right() == 452 - 16; }))
         << "no seek bar along the mini window's right column";
     QSignalSpy drawn(w.window, &QQuickWindow::frameSwapped);
     w.window->update();
@@ -97,18 +95,16 @@ TEST(MiniWindow, TheMusicLayoutHasASeekBarThatRisesUnderThePointerAndSeeks) {
 
     // Raised while the pointer is anywhere over the window, flat once it leaves.
     moveOnto(w.window, w.item("miniRemaining"));
-    ASSERT_TRUE(waitUntil([&] { return bar->property("expanded").toBool(); })) << "the bar did not rise under the pointer";
+    ASSERT_TRUE(waitFor([&] { return bar->property("expanded").toBool(); })) << "the bar did not rise under the pointer";
     xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
-    ASSERT_TRUE(waitUntil([&] { return !bar->property("expanded").toBool(); })) << "the bar stayed raised";
+    ASSERT_TRUE(waitFor([&] { return !bar->property("expanded").toBool(); })) << "the bar stayed raised";
 
     ASSERT_NO_FATAL_FAILURE(w.expectSeeksWhereClicked(bar));
     keepShot(w.window, QStringLiteral("mini-music.png"));
 }
 
 TEST(MiniWindow, TheVideoLayoutHasASeekBarInItsControlsThatSeeks) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MiniWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -117,7 +113,7 @@ TEST(MiniWindow, TheVideoLayoutHasASeekBarInItsControlsThatSeeks) {
     // The controls show while the pointer is over the window; once they have slid into place.
     moveOnto(w.window, w.window->contentItem(), QPointF(0.5, 0.3));
     QQuickItem* capsule = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return (capsule = w.item("miniVideoControls")) != nullptr && capsule->opacity() == 1 &&
                sceneRect(capsule).bottom() == 260 - 10;
     })) << "the controls never came up at the picture's bottom edge";
@@ -156,16 +152,14 @@ TEST(MiniWindow, TheVideoLayoutHasASeekBarInItsControlsThatSeeks) {
 // the 156-high music layout it lies over the middle of the seek bar; it takes no clicks, so the bar
 // under it still seeks, and it leaves 1.3 s after its message.
 TEST(MiniWindow, TheHudOverTheMusicLayoutLetsTheSeekBarTakeItsClicksAndLeaves) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MiniWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
     ASSERT_TRUE(w.enterMini("song.mp3", QSize(452, 156)));
     QQuickItem* bar = nullptr;
     QQuickItem* hud = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return (bar = w.item("miniSeekBar")) != nullptr && sceneRect(bar).right() == 452 - 16 &&
                (hud = w.item("hud")) != nullptr && hud->opacity() == 1 && hud->scale() == 1;
     })) << "no settled HUD over the mini window";
@@ -184,6 +178,6 @@ TEST(MiniWindow, TheHudOverTheMusicLayoutLetsTheSeekBarTakeItsClicksAndLeaves) {
 
     // 1.3 s after the last message the card leaves and nothing lies over the bar.
     w.h.clock.advance(1.31);
-    EXPECT_TRUE(waitUntil([&] { return w.item("hud") == nullptr && w.item("hudLeaving") == nullptr; }))
+    EXPECT_TRUE(waitFor([&] { return w.item("hud") == nullptr && w.item("hudLeaving") == nullptr; }))
         << "the HUD stayed over the mini window";
 }

@@ -3,6 +3,7 @@
 // window, a theme change, a resize) what the X screen shows equals what the main window draws
 // alone, with its motion windows off. The drift is held at one moment for each comparison, so the
 // breath and the bars are the same in both pictures too.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -146,7 +147,7 @@ struct MotionStage : MainWindowStage {
             return;
         }
         gate = engine->singletonInstance<MotionWindowGate*>(qmlTypeId("QuarlPlayer", 1, 0, "MotionWindowGate"));
-        (new KeyMonitor(*player, player))->install();
+        (new KeyMonitor(*player, quarl::testing::shortcuts(*player), player))->install();
         // The open panel, wired as the application wires it.
         QObject::connect(player->queueing(), &QueueControl::openPanelRequested, player,
                          [this](bool folders) { FilePanels::openMedia(*player, folders); });
@@ -183,7 +184,7 @@ struct MotionStage : MainWindowStage {
 
     bool activate() {
         ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window->winId())});
-        return waitUntil([&] { return QGuiApplication::focusWindow() == window; });
+        return waitFor([&] { return QGuiApplication::focusWindow() == window; });
     }
 
     // The controller's frames (the carousel's glide, the viewer's and the mini window's motions)
@@ -213,10 +214,10 @@ struct MotionStage : MainWindowStage {
         // A change made just now is drawn first: the frame asked for here comes after it.
         const long long before = mainSwaps;
         window->update();
-        if (!waitUntil([&] { return mainSwaps > before; })) {
+        if (!waitFor([&] { return mainSwaps > before; })) {
             return false;
         }
-        return waitUntil([&] {
+        return waitFor([&] {
             for (MotionWindow* motion : motionsOf(window)) {
                 QQuickWindow* child = motion->childWindow();
                 if (child != nullptr && !hooked.contains(child)) {
@@ -266,11 +267,15 @@ struct MotionStage : MainWindowStage {
         Difference difference;
     };
     // A picture that differs once may be a change that landed between the two grabs (a cover
-    // finished on a worker of a loaded machine); a window drawn over a layer differs every time.
-    // So a comparison that differs is taken once more, and that one counts.
+    // finished on a worker of a loaded machine, the backdrop's fade after it); a window drawn over
+    // a layer differs every time. So a comparison that differs is taken again, up to three times
+    // in all, and the last one counts.
     Comparison compare(const QString& name) {
-        const Comparison first = compareOnce(name);
-        return first.settled && same(first.difference) ? first : compareOnce(name);
+        Comparison c = compareOnce(name);
+        for (int again = 0; again < 2 && !(c.settled && same(c.difference)); ++again) {
+            c = compareOnce(name);
+        }
+        return c;
     }
     Comparison compareOnce(const QString& name) {
         Comparison c;
@@ -283,7 +288,7 @@ struct MotionStage : MainWindowStage {
         QImage alone = seen;
         if (childExisted) {
             gate->setWindowsAllowed(false);
-            c.settled = c.settled && waitUntil([&] { return !childExists(); }) && quiet();
+            c.settled = c.settled && waitFor([&] { return !childExists(); }) && quiet();
             alone = screen();
             gate->setWindowsAllowed(true);
         }
@@ -316,7 +321,7 @@ struct MotionStage : MainWindowStage {
         });
         poll.start();
         open();
-        if (!waitUntil([&] { return done; })) {
+        if (!waitFor([&] { return done; })) {
             ADD_FAILURE() << name.toStdString() << " never opened";
         }
         return c;
@@ -364,7 +369,7 @@ std::function<MotionStage::Comparison(MotionStage&)> hud(const char* name, const
 
 void hudGone(MotionStage& s) {
     s.h.clock.advance(1.5);
-    waitUntil([&] { return s.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
+    waitFor([&] { return s.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
                            s.window->findChild<QObject*>(QStringLiteral("hudLeaving")) == nullptr; });
 }
 
@@ -409,11 +414,32 @@ MotionStage::Comparison dialogKeepsTheCovers(MotionStage& s, const char* name, c
     return c;
 }
 
+// The pointer resting on the playing card (the card tilts towards it under its glow), and resting
+// beside the card, over the ring's glow.
+std::function<MotionStage::Comparison(MotionStage&)> pointerAt(const char* name, double acrossCard) {
+    return [name, acrossCard](MotionStage& s) {
+        const QList<Rim> rims = s.rims();
+        EXPECT_FALSE(rims.isEmpty()) << "no breathing card";
+        if (rims.isEmpty()) {
+            return MotionStage::Comparison{};
+        }
+        const QRect frame = serverGeometry(s.window);
+        const QRectF card = rims.first().rect;
+        const QPointF at(card.left() + acrossCard * card.width(), card.center().y());
+        xdotool({QStringLiteral("mousemove"), QString::number(frame.x() + qRound(at.x())),
+                 QString::number(frame.y() + qRound(at.y()))});
+        return settleAndCompare(s, name);
+    };
+}
+
 const MotionState motionStates[] = {
+    {"the pointer resting on the playing card", pointerAt("hover-card", 0.7), [](MotionStage& s) { s.restPointer(); }},
+    {"the pointer resting beside the playing card", pointerAt("hover-beside", 1.06),
+     [](MotionStage& s) { s.restPointer(); }},
     {"HUD 已拷贝曲目信息 (Ctrl+Shift+C)",
      [](MotionStage& s) {
          key("ctrl+shift+c");
-         waitUntil([&] { return s.player->hud()->text() == QStringLiteral("已拷贝曲目信息"); });
+         waitFor([&] { return s.player->hud()->text() == QStringLiteral("已拷贝曲目信息"); });
          return settleAndCompare(s, "hud-copied");
      },
      hudGone},
@@ -429,7 +455,7 @@ const MotionState motionStates[] = {
     {"the shortcuts panel (Ctrl+/)",
      [](MotionStage& s) {
          key("ctrl+slash");
-         waitUntil([&] { return s.player->window()->showShortcuts(); });
+         waitFor([&] { return s.player->window()->showShortcuts(); });
          return settleAndCompare(s, "shortcuts");
      },
      [](MotionStage&) { key("Escape"); }},
@@ -493,7 +519,7 @@ const MotionState motionStates[] = {
          if (!s.player->lyricsControl()->lyricsEnabled()) {
              s.player->lyricsControl()->toggleLyrics();
          }
-         waitUntil([&] { return s.player->lyricsControl()->showsLyricsStrip() && s.player->lyricsControl()->hasLyrics(); });
+         waitFor([&] { return s.player->lyricsControl()->showsLyricsStrip() && s.player->lyricsControl()->hasLyrics(); });
          return settleAndCompare(s, "lyrics-strip");
      },
      nullptr},
@@ -511,7 +537,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          s.player->window()->togglePinnedMini();
          s.glide();
-         waitUntil([&] { return serverGeometry(s.window).height() < 300; });
+         waitFor([&] { return serverGeometry(s.window).height() < 300; });
          const MotionStage::Comparison c = settleAndCompare(s, "mini");
          hudGone(s); // "迷你窗（置顶）"
          return c;
@@ -519,7 +545,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          s.player->window()->togglePinnedMini();
          s.glide();
-         waitUntil([&] { return serverGeometry(s.window).height() > 500; });
+         waitFor([&] { return serverGeometry(s.window).height() > 500; });
          hudGone(s); // "退出迷你窗"
      }},
     {"back from the mini window", [](MotionStage& s) { return settleAndCompare(s, "after-mini"); }, nullptr},
@@ -533,7 +559,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          xdotool({QStringLiteral("windowsize"), QString::number(s.window->winId()), QStringLiteral("1300"),
                   QStringLiteral("700")});
-         waitUntil([&] { return serverGeometry(s.window).width() == 1300; });
+         waitFor([&] { return serverGeometry(s.window).width() == 1300; });
          return settleAndCompare(s, "resize");
      },
      nullptr},
@@ -542,9 +568,7 @@ const MotionState motionStates[] = {
 } // namespace
 
 TEST(MotionCoverWindow, TheScreenShowsWhatTheMainWindowAloneDrawsInEveryState) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MotionStage s;
     ASSERT_NE(s.window, nullptr);
     ASSERT_TRUE(s.exposed && s.focused);
@@ -553,7 +577,7 @@ TEST(MotionCoverWindow, TheScreenShowsWhatTheMainWindowAloneDrawsInEveryState) {
     hudGone(s); // "已添加 2 项"
 
     // With nothing open the motion window draws the breath over the card, and nothing shows it.
-    ASSERT_TRUE(waitUntil([&] { return s.childShown(); })) << "the motion window never showed over the playing card";
+    ASSERT_TRUE(waitFor([&] { return s.childShown(); })) << "the motion window never showed over the playing card";
     const MotionStage::Comparison rest = s.compare(QStringLiteral("rest"));
     EXPECT_TRUE(rest.childWasShown) << "the motion window was not shown with nothing open";
     expectSame(rest, "nothing open");
@@ -569,5 +593,5 @@ TEST(MotionCoverWindow, TheScreenShowsWhatTheMainWindowAloneDrawsInEveryState) {
         s.restPointer();
     }
     // Once all is closed again the motion window comes back.
-    EXPECT_TRUE(waitUntil([&] { return s.childShown(); })) << "the motion window never came back";
+    EXPECT_TRUE(waitFor([&] { return s.childShown(); })) << "the motion window never came back";
 }

@@ -1,6 +1,7 @@
 // A playlist's name field in the main window under openbox, typed into with real keys: Escape
 // drops the typed name and leaves only the field (the playlist stays shown, the tab stays the
 // playlist tab), Return keeps the typed name.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -42,7 +43,7 @@ TEST(NameFieldKeysWindow, TheKeyThatEndsANewPlaylistsNameLeavesOnlyTheField) {
         SCOPED_TRACE(test.name);
         MainWindowStage w(QPoint(40, 40));
         ASSERT_NE(w.window, nullptr);
-        (new KeyMonitor(*w.player, w.player))->install();
+        (new KeyMonitor(*w.player, quarl::testing::shortcuts(*w.player), w.player))->install();
         xdotool({QStringLiteral("windowactivate"), QString::number(w.window->winId())});
         ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; }))
             << "the window never took the focus";

@@ -3,6 +3,7 @@
 // turns it over once the double click has failed to come; on the turned row a double click on a
 // value selects a word of it, Escape then turns the row back and the list takes hover and clicks
 // as before; a long path is cut in the middle, clear of the edit-tags button.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -71,10 +72,10 @@ struct RowsStage {
         if (!w.window) {
             return false;
         }
-        (new KeyMonitor(*w.player, w.player))->install();
+        (new KeyMonitor(*w.player, quarl::testing::shortcuts(*w.player), w.player))->install();
         w.window->resize(1100, 720);
         xdotool({QStringLiteral("windowactivate"), QString::number(w.window->winId())});
-        if (!waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) {
+        if (!waitFor([&] { return QGuiApplication::focusWindow() == w.window; })) {
             ADD_FAILURE() << "the window never took the focus";
             return false;
         }
@@ -130,16 +131,14 @@ const RowGestureCase rowGestureCases[] = {
 } // namespace
 
 TEST(PlaylistRowClicksWindow, ADoubleClickOnTheTitleOrThumbnailPlaysAndASingleClickTurnsTheRow) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     RowsStage s;
     ASSERT_TRUE(s.start());
     int shot = 0;
     for (const RowGestureCase& test : rowGestureCases) {
         SCOPED_TRACE(test.name);
         s.w.player->covers()->closeProperties();
-        ASSERT_TRUE(waitUntil([&] { return s.settled(1); })) << "row 1 never settled";
+        ASSERT_TRUE(waitFor([&] { return s.settled(1); })) << "row 1 never settled";
         const std::string before = s.current();
         QQuickItem* target = s.part(1, test.part);
         ASSERT_NE(target, nullptr);
@@ -147,13 +146,13 @@ TEST(PlaylistRowClicksWindow, ADoubleClickOnTheTitleOrThumbnailPlaysAndASingleCl
         QTest::qWait(200);
         if (test.twice) {
             doubleClick();
-            ASSERT_TRUE(waitUntil([&] { return s.current() == s.path(1); })) << "the double click did not play row 1";
+            ASSERT_TRUE(waitFor([&] { return s.current() == s.path(1); })) << "the double click did not play row 1";
             // Longer than a double click may take: a turn that was going to come has come.
             QTest::qWait(3 * QGuiApplication::styleHints()->mouseDoubleClickInterval());
             EXPECT_FALSE(s.flipped().has_value()) << "the double click also turned the row over";
         } else {
             xdotool({QStringLiteral("click"), QStringLiteral("1")});
-            ASSERT_TRUE(waitUntil([&] { return s.flipped() == std::optional<std::string>(s.path(1)); }))
+            ASSERT_TRUE(waitFor([&] { return s.flipped() == std::optional<std::string>(s.path(1)); }))
                 << "the click did not turn the row over";
             EXPECT_EQ(s.current(), before) << "the single click played the row";
         }
@@ -161,50 +160,48 @@ TEST(PlaylistRowClicksWindow, ADoubleClickOnTheTitleOrThumbnailPlaysAndASingleCl
         // Row 1 plays from the first case on: make the next double click a change again.
         if (test.plays) {
             s.w.player->transport()->play(0, std::nullopt);
-            ASSERT_TRUE(waitUntil([&] { return s.current() == s.path(0); }));
+            ASSERT_TRUE(waitFor([&] { return s.current() == s.path(0); }));
         }
     }
 }
 
 TEST(PlaylistRowClicksWindow, EscapeTurnsTheRowBackAfterAValueWasSelectedAndTheListStillTakesPointer) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     RowsStage s;
     ASSERT_TRUE(s.start());
     QQuickItem* title = s.part(1, "rowTitle");
     ASSERT_TRUE(clickUntil(s.w.window, title, [&] { return s.flipped().has_value(); }, 1, {0.3, 0.5}))
         << "a click on the title did not turn the row over";
     QQuickItem* value = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return (value = shownEdit(s.row(1), QStringLiteral("Slow River 1"))) != nullptr;
     })) << "the turned row shows no title value";
     // A double click on a value selects its word and keeps the row turned.
     ASSERT_TRUE(moveOnto(s.w.window, value, {0.05, 0.5}));
     QTest::qWait(200);
     doubleClick();
-    ASSERT_TRUE(waitUntil([&] { return value->property("selectedText").toString() == QStringLiteral("Slow"); }))
+    ASSERT_TRUE(waitFor([&] { return value->property("selectedText").toString() == QStringLiteral("Slow"); }))
         << "the double click selected no word of the value";
     QTest::qWait(3 * QGuiApplication::styleHints()->mouseDoubleClickInterval());
     ASSERT_TRUE(s.flipped().has_value()) << "a double click on a value turned the row back";
     keepScreen(QStringLiteral("row-value-selected.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return !s.flipped().has_value(); })) << "Escape did not turn the row back";
-    ASSERT_TRUE(waitUntil([&] { return s.settled(1); }));
+    ASSERT_TRUE(waitFor([&] { return !s.flipped().has_value(); })) << "Escape did not turn the row back";
+    ASSERT_TRUE(waitFor([&] { return s.settled(1); }));
     // Hover follows the pointer over the rows, and the next click on a title turns its row.
     for (int i : {0, 2, 0}) {
         ASSERT_TRUE(moveOnto(s.w.window, s.row(i)));
-        EXPECT_TRUE(waitUntil([&] { return s.row(i)->property("hovered").toBool(); }, 5000))
+        EXPECT_TRUE(waitFor([&] { return s.row(i)->property("hovered").toBool(); }, 5000))
             << "row " << i << " took no hover";
     }
     QQuickItem* title2 = s.part(2, "rowTitle");
     ASSERT_TRUE(moveOnto(s.w.window, title2, {0.3, 0.5}));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    EXPECT_TRUE(waitUntil([&] { return s.flipped() == std::optional<std::string>(s.path(2)); }, 10000))
+    EXPECT_TRUE(waitFor([&] { return s.flipped() == std::optional<std::string>(s.path(2)); }, 10000))
         << "the click after Escape did not turn row 2";
     // A plain click on a value turns the row back, as anywhere else on the face.
     QQuickItem* value2 = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return (value2 = shownEdit(s.row(2), QStringLiteral("Slow River 2"))) != nullptr;
     }));
     ASSERT_TRUE(clickUntil(s.w.window, value2, [&] { return !s.flipped().has_value(); }, 1, {0.05, 0.5}))
@@ -212,21 +209,19 @@ TEST(PlaylistRowClicksWindow, EscapeTurnsTheRowBackAfterAValueWasSelectedAndTheL
 }
 
 TEST(PlaylistRowClicksWindow, ALongPathIsCutInTheMiddleClearOfTheEditButton) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     RowsStage s;
     ASSERT_TRUE(s.start());
     s.w.player->covers()->toggleProperties(QString::fromStdString(s.path(1)));
     // 位置 names the file's folder.
     const QString where = QString::fromStdString(std::filesystem::path(s.path(1)).parent_path().string());
     QQuickItem* value = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (value = shownText(s.row(1), QStringLiteral("factValue"), where)) != nullptr; }))
+    ASSERT_TRUE(waitFor([&] { return (value = shownText(s.row(1), QStringLiteral("factValue"), where)) != nullptr; }))
         << "the turned row shows no folder";
     QQuickItem* pencil = s.part(1, "editTagsButton");
     ASSERT_NE(pencil, nullptr);
     QQuickItem* frame = s.row(1);
-    ASSERT_TRUE(waitUntil([&] { return sceneRect(frame).bottom() >= sceneRect(value).bottom() + 4; }))
+    ASSERT_TRUE(waitFor([&] { return sceneRect(frame).bottom() >= sceneRect(value).bottom() + 4; }))
         << "the path's line lies outside the row";
     keepScreen(QStringLiteral("row-long-path.png"));
     EXPECT_TRUE(value->property("truncated").toBool()) << "the long path was not cut";

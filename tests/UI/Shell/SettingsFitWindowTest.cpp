@@ -28,9 +28,7 @@ int serverHeight(WId window) {
 } // namespace
 
 TEST(SettingsFitWindow, EveryRowShowsAtTheSizeTheWindowOpensWith) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -42,7 +40,7 @@ TEST(SettingsFitWindow, EveryRowShowsAtTheSizeTheWindowOpensWith) {
     // What the menu's "设置…" asks for.
     SettingsWindow::present();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
-    ASSERT_TRUE(waitUntil([&] { return serverHeight(settings->winId()) == settings->height(); }))
+    ASSERT_TRUE(waitFor([&] { return serverHeight(settings->winId()) == settings->height(); }))
         << "the X server has the window " << serverHeight(settings->winId()) << " high, Qt " << settings->height();
     EXPECT_EQ(settings->width(), 460);
     EXPECT_EQ(settings->minimumSize(), settings->size());

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 namespace quarl::testing {
 
 // The private display this program runs on (empty when it could not be started) and the tools
@@ -29,3 +31,10 @@ struct ShellDisplay {
 };
 
 } // namespace quarl::testing
+
+// Skips the running test when this program has no display of its own with a window manager (the
+// entry starts one only when Xvfb, openbox and xdotool are all installed).
+#define SKIP_WITHOUT_SHELL_DISPLAY()                                                                         \
+    if (::quarl::testing::ShellDisplay::available()) {                                                       \
+    } else                                                                                                   \
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)"

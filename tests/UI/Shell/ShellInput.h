@@ -3,6 +3,7 @@
 // xdotool clicks at an item, the shown item of a name, screenshots kept for a person to look at.
 
 #include "ShellDisplay.h"
+#include "Support/WaitFor.h"
 #include "UI/Support/ItemAim.h"
 
 #include <QDir>
@@ -17,18 +18,9 @@
 
 namespace quarl::testing {
 
-// Waits (events running) until the condition holds, at most `guardMs`: false when it never did, so
-// the caller fails with its own message instead of hanging until ctest's timeout.
-template <typename Done> bool waitUntil(Done done, int guardMs = 30000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > guardMs) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
+// The name the keyboard window tests call; it is the shared waitFor.
+template <typename Done> bool waitUntil(Done&& done, int guardMs = 60000) {
+    return waitFor(std::forward<Done>(done), guardMs);
 }
 
 inline void xdotool(const QStringList& args) {

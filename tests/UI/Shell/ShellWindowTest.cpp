@@ -3,6 +3,7 @@
 // video surface kept (never re-created) across the mini window and back, and the pointer hiding
 // with the chrome over a playing video; Ctrl+Shift+M typed with xdotool and the window manager's
 // maximize request in the mini window; the keys of an open context menu.
+#include "Support/MenuServicesFixture.h"
 #include "Menus/QMenuBuilder.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
@@ -68,7 +69,7 @@ struct ShellWindow : MainWindowStage {
     // the size is compared.
     ::testing::AssertionResult finishRestore(const QSize& expected) {
         h.clock.advance(0.5);
-        if (waitUntil([&] { return geometry(window).size() == expected; })) {
+        if (waitFor([&] { return geometry(window).size() == expected; })) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "the window came back at " << text(geometry(window));
@@ -76,14 +77,14 @@ struct ShellWindow : MainWindowStage {
     // Runs the resize animation of the controller's clock to its end and waits for the X server.
     ::testing::AssertionResult finishAnimation(const QRect& expected) {
         h.clock.advance(0.5);
-        if (waitUntil([&] { return geometry(window) == expected; })) {
+        if (waitFor([&] { return geometry(window) == expected; })) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "the window is at " << text(geometry(window)) << ", not " << text(expected);
     }
     // A window manager state (_NET_WM_STATE) shown or gone.
     ::testing::AssertionResult waitForState(const char* state, bool shown) {
-        if (waitUntil([&] { return prop(window, "_NET_WM_STATE").contains(QString::fromLatin1(state)) == shown; })) {
+        if (waitFor([&] { return prop(window, "_NET_WM_STATE").contains(QString::fromLatin1(state)) == shown; })) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << state << (shown ? " never came: " : " never went: ")
@@ -94,9 +95,7 @@ struct ShellWindow : MainWindowStage {
 } // namespace
 
 TEST(ShellWindow, MiniWindowSitsAtTheBottomRightAboveOtherWindowsAndComesBack) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -120,9 +119,7 @@ TEST(ShellWindow, MiniWindowSitsAtTheBottomRightAboveOtherWindowsAndComesBack) {
 }
 
 TEST(ShellWindow, MaximizeInTheMiniWindowBringsBackTheNormalWindow) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -130,15 +127,13 @@ TEST(ShellWindow, MaximizeInTheMiniWindowBringsBackTheNormalWindow) {
     w.player->window()->togglePinnedMini();
     ASSERT_TRUE(w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156)));
     w.window->showMaximized();
-    ASSERT_TRUE(waitUntil([&] { return !w.player->window()->isPinnedMini(); })) << "maximize left the mini window on";
+    ASSERT_TRUE(waitFor([&] { return !w.player->window()->isPinnedMini(); })) << "maximize left the mini window on";
     ASSERT_TRUE(w.finishRestore(normal.size()));
     EXPECT_FALSE(prop(w.window, "_NET_WM_STATE").contains(QStringLiteral("MAXIMIZED")));
 }
 
 TEST(ShellWindow, TheWindowManagersMaximizeInTheMiniWindowBringsBackTheNormalWindow) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -147,7 +142,7 @@ TEST(ShellWindow, TheWindowManagersMaximizeInTheMiniWindowBringsBackTheNormalWin
     ASSERT_TRUE(w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156)));
     // What a desktop's maximize key does: the window manager is asked, not the window.
     ASSERT_TRUE(WindowManagerRequest::maximize(ShellDisplay::name(), w.window->winId()));
-    ASSERT_TRUE(waitUntil([&] { return !w.player->window()->isPinnedMini(); }))
+    ASSERT_TRUE(waitFor([&] { return !w.player->window()->isPinnedMini(); }))
         << "the window manager's maximize left the mini window on";
     ASSERT_TRUE(w.waitForState("MAXIMIZED", false));
     ASSERT_TRUE(w.finishRestore(normal.size()));
@@ -160,48 +155,44 @@ TEST(ShellWindow, TheWindowManagersMaximizeInTheMiniWindowBringsBackTheNormalWin
 }
 
 TEST(ShellWindow, CtrlShiftMTypedInTheWindowEntersAndLeavesTheMiniWindow) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
-    (new KeyMonitor(*w.player, w.player))->install();
+    (new KeyMonitor(*w.player, quarl::testing::shortcuts(*w.player), w.player))->install();
     const QRect normal = geometry(w.window);
     ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
-    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
     const auto type = [](const char* keys) {
         ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
     };
 
     type("ctrl+shift+m");
-    ASSERT_TRUE(waitUntil([&] { return w.player->window()->isPinnedMini(); })) << "Ctrl+Shift+M did not enter the mini window";
+    ASSERT_TRUE(waitFor([&] { return w.player->window()->isPinnedMini(); })) << "Ctrl+Shift+M did not enter the mini window";
     ASSERT_TRUE(w.finishAnimation(QRect(1600 - 452 - 24, 900 - 156 - 24, 452, 156)));
     ASSERT_TRUE(w.waitForState("_NET_WM_STATE_ABOVE", true));
 
     // The same keys in the mini window bring the normal window back; a plain M stays the mute key.
-    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; }))
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == w.window; }))
         << "the mini window never took the focus";
     type("ctrl+shift+m");
-    ASSERT_TRUE(waitUntil([&] { return !w.player->window()->isPinnedMini(); })) << "Ctrl+Shift+M did not leave the mini window";
+    ASSERT_TRUE(waitFor([&] { return !w.player->window()->isPinnedMini(); })) << "Ctrl+Shift+M did not leave the mini window";
     ASSERT_TRUE(w.finishRestore(normal.size()));
     const bool muted = w.player->transport()->muted();
     type("m");
-    ASSERT_TRUE(waitUntil([&] { return w.player->transport()->muted() != muted; })) << "M did not mute";
+    ASSERT_TRUE(waitFor([&] { return w.player->transport()->muted() != muted; })) << "M did not mute";
     EXPECT_FALSE(w.player->window()->isPinnedMini());
 }
 
 TEST(ShellWindow, FullScreenReachesTheWindowManagerAndTheController) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
     openAndWait(*w.player, {w.h.file("film.mkv")}, true);
     w.player->window()->toggleFullScreen();
     ASSERT_TRUE(w.waitForState("_NET_WM_STATE_FULLSCREEN", true));
-    ASSERT_TRUE(waitUntil([&] { return geometry(w.window) == QRect(0, 0, 1600, 900); }))
+    ASSERT_TRUE(waitFor([&] { return geometry(w.window) == QRect(0, 0, 1600, 900); }))
         << "full screen at " << text(geometry(w.window));
     w.player->window()->syncWindowFullScreen();
     EXPECT_TRUE(w.player->window()->windowFullScreen());
@@ -214,9 +205,7 @@ TEST(ShellWindow, FullScreenReachesTheWindowManagerAndTheController) {
 }
 
 TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -247,7 +236,7 @@ TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
 
     player.window()->togglePinnedMini();
     ASSERT_TRUE(w.finishAnimation(QRect(1600 - 520 - 24, 900 - 260 - 24, 520, 260)));
-    ASSERT_TRUE(waitUntil([&] { return host->property("slotRect").toRectF() == QRectF(0, 0, 520, 260); }))
+    ASSERT_TRUE(waitFor([&] { return host->property("slotRect").toRectF() == QRectF(0, 0, 520, 260); }))
         << "the mini window's video slot is " << text(host->property("slotRect").toRectF().toRect());
     EXPECT_EQ(host->property("slotRadius").toDouble(), 14);
     EXPECT_EQ(w.surface->parentItem(), slotItem) << "the same surface in the same host";
@@ -255,16 +244,14 @@ TEST(ShellWindow, TheOneVideoSurfaceStaysTheSameAcrossTheMiniWindowAndBack) {
 
     player.window()->togglePinnedMini();
     ASSERT_TRUE(w.finishRestore(normal.size()));
-    ASSERT_TRUE(waitUntil([&] { return host->property("slotRect").toRectF() == large; }))
+    ASSERT_TRUE(waitFor([&] { return host->property("slotRect").toRectF() == large; }))
         << "the video slot came back at " << text(host->property("slotRect").toRectF().toRect());
     EXPECT_EQ(w.surface->parentItem(), slotItem);
     EXPECT_EQ(surfaces(), 1);
 }
 
 TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMoves) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -298,7 +285,7 @@ TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMove
     ASSERT_TRUE(player.window()->chromeVisible());
     EXPECT_TRUE(blank());
     moveTo(middle + QPoint(30, 20));
-    ASSERT_TRUE(waitUntil([&] { return !hider->property("pointerHidden").toBool(); })) << "the pointer stayed hidden";
+    ASSERT_TRUE(waitFor([&] { return !hider->property("pointerHidden").toBool(); })) << "the pointer stayed hidden";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // Music never hides it: the chrome stays up.
@@ -316,13 +303,11 @@ TEST(ShellWindow, ThePointerHidesWithTheChromeOverAPlayingVideoUntilTheMouseMove
 // An open context menu takes its own keys: Down moves in the menu instead of lowering the volume,
 // and Escape closes the menu instead of leaving the A-B loop.
 TEST(ShellWindow, AnOpenContextMenuTakesItsKeys) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
-    (new KeyMonitor(*w.player, w.player))->install();
+    (new KeyMonitor(*w.player, quarl::testing::shortcuts(*w.player), w.player))->install();
     const Url song = w.h.file("song.flac");
     openAndWait(*w.player, {song}, true);
     w.h.engine->doubles["duration"] = 200;
@@ -330,7 +315,7 @@ TEST(ShellWindow, AnOpenContextMenuTakesItsKeys) {
     w.player->loop()->setLoopRange(10, 20, true);
     const double volume = w.player->transport()->volume();
     ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
-    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
     const auto xdotool = [](const QStringList& args) { ShellDisplay::run(QStringLiteral("xdotool"), args); };
     const QRect frame = geometry(w.window);
     // The secondary click is aimed again until a menu is open.
@@ -338,41 +323,39 @@ TEST(ShellWindow, AnOpenContextMenuTakesItsKeys) {
     for (int attempt = 0; attempt < 6 && !opened; ++attempt) {
         xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())});
         xdotool({QStringLiteral("click"), QStringLiteral("3")});
-        opened = waitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
+        opened = waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
     }
     ASSERT_TRUE(opened) << "a secondary click on the window opened no menu";
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-    ASSERT_TRUE(waitUntil([&] { return menu->activeAction() != nullptr; })) << "Down did not reach the menu";
+    ASSERT_TRUE(waitFor([&] { return menu->activeAction() != nullptr; })) << "Down did not reach the menu";
     EXPECT_DOUBLE_EQ(w.player->transport()->volume(), volume) << "Down lowered the volume under the menu";
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "Escape did not close the menu";
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() == nullptr; })) << "Escape did not close the menu";
     EXPECT_TRUE(w.player->loop()->abA() && w.player->loop()->abB()) << "Escape left the loop, not the menu";
     EXPECT_DOUBLE_EQ(w.player->transport()->volume(), volume);
     // With the menu gone the keys are the player's again.
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitUntil([&] { return !w.player->loop()->abA(); })) << "Escape did not leave the loop once the menu had gone";
+    EXPECT_TRUE(waitFor([&] { return !w.player->loop()->abA(); })) << "Escape did not leave the loop once the menu had gone";
 }
 
 // A context menu entry whose command runs a modal panel ("添加歌曲…"): the panel's own event loop
 // runs inside the menu's event handler, so the menu must outlive that loop; deleted in it, the
 // handler went on in freed memory and the player crashed once the panel closed.
 TEST(ShellWindow, AContextMenuEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHandlerReturns) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
     ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), wid(w.window)});
-    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == w.window; })) << "the window never took the focus";
     const QRect frame = geometry(w.window);
     bool opened = false;
     for (int attempt = 0; attempt < 6 && !opened; ++attempt) {
         xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())});
         xdotool({QStringLiteral("click"), QStringLiteral("3")});
-        opened = waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000);
+        opened = waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000);
     }
     ASSERT_TRUE(opened) << "a secondary click on the window opened no menu";
     QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -393,18 +376,16 @@ TEST(ShellWindow, AContextMenuEntryThatOpensAPanelLeavesTheMenuAliveUntilItsHand
     const QPoint entry = menu->mapToGlobal(menu->actionGeometry(add).center());
     xdotool({QStringLiteral("mousemove"), QString::number(entry.x()), QString::number(entry.y())});
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return w.h.panels->opens.size() == 1; })) << "the entry opened no panel";
+    ASSERT_TRUE(waitFor([&] { return w.h.panels->opens.size() == 1; })) << "the entry opened no panel";
     EXPECT_TRUE(menuAliveInThePanel) << "the menu was deleted inside the panel's loop while its handler ran";
-    EXPECT_TRUE(waitUntil([&] { return w.player->queue().items().size() == 1; })) << "the chosen song was not added";
-    EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
+    EXPECT_TRUE(waitFor([&] { return w.player->queue().items().size() == 1; })) << "the chosen song was not added";
+    EXPECT_TRUE(waitFor([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
 }
 
 // The settings window comes up centred on the main window, not where the window manager would put
 // a new window (its top-left corner), and stays on the screen.
 TEST(ShellWindow, TheSettingsWindowOpensCentredOnTheMainWindow) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ShellWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -416,7 +397,7 @@ TEST(ShellWindow, TheSettingsWindowOpensCentredOnTheMainWindow) {
     ASSERT_EQ(SettingsWindow::find(), settings);
     // The main window first reaches its size: under load the window manager may still be growing it.
     QRect main;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         const QRect now = geometry(w.window);
         const bool held = now.isValid() && now == main;
         main = now;
@@ -434,7 +415,7 @@ TEST(ShellWindow, TheSettingsWindowOpensCentredOnTheMainWindow) {
         const QPoint off = geometry(settings).center() - main.center();
         return std::abs(off.x()) <= 24 && std::abs(off.y()) <= 40;
     };
-    EXPECT_TRUE(waitUntil(centred)) << "the settings window is at " << text(geometry(settings)) << ", the main window at "
+    EXPECT_TRUE(waitFor(centred)) << "the settings window is at " << text(geometry(settings)) << ", the main window at "
                                     << text(main);
     const QRect screen(0, 0, 1600, 900);
     EXPECT_TRUE(screen.contains(geometry(settings))) << text(geometry(settings));

@@ -21,9 +21,7 @@ using namespace quarl;
 using namespace quarl::testing;
 
 TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -34,7 +32,7 @@ TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
     w.h.send(fileLoaded(song.path()));
     auto item = [&](const char* name) { return shownItem(w.window->contentItem(), QString::fromLatin1(name)); };
     QQuickItem* pill = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (pill = item("nowPill")) != nullptr && pill->width() > 0; }))
+    ASSERT_TRUE(waitFor([&] { return (pill = item("nowPill")) != nullptr && pill->width() > 0; }))
         << "the now-playing pill never showed";
     EXPECT_EQ(item("speedPitchChip"), nullptr) << "at normal speed and pitch";
     EXPECT_EQ(item("speedPitchReset"), nullptr);
@@ -42,7 +40,7 @@ TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
     player.transport()->setSpeed(1.25, false);
     // Once its entrance has ended: the spring lands exactly on 1.
     QQuickItem* group = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return (group = item("speedPitchGroup")) != nullptr && group->opacity() == 1 && group->scale() == 1;
     })) << "the chip's group never settled: "
         << (group ? QStringLiteral("opacity %1, scale %2").arg(group->opacity()).arg(group->scale()).toStdString()
@@ -65,7 +63,7 @@ TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
         QQuickItem* text = item("speedPitchChipText");
         return text ? text->property("text").toString() : QString();
     };
-    ASSERT_TRUE(waitUntil([&] { return chipText() == both; })) << chipText().toStdString();
+    ASSERT_TRUE(waitFor([&] { return chipText() == both; })) << chipText().toStdString();
     keepShot(w.window, QStringLiteral("speed-pitch-chip.png"));
 
     // A click opens the card; over another open card it takes that card's place; again, it closes.
@@ -88,11 +86,11 @@ TEST(SpeedPitchChip, TheChipShowsTheChangeAndTogglesTheCard) {
     }
     EXPECT_EQ(titles, QStringList{QStringLiteral("变速与变调")});
     menu->close();
-    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() == nullptr; })) << "the menu stayed open";
 
     // The reset: the group leaves.
     ASSERT_TRUE(clickUntil(w.window, reset, [&] {
         return player.transport()->speed() == 1.0 && player.audio()->pitchSemitones() == 0;
     })) << "a click on the reset did not reset";
-    EXPECT_TRUE(waitUntil([&] { return item("speedPitchGroup") == nullptr; })) << "the group stayed after the reset";
+    EXPECT_TRUE(waitFor([&] { return item("speedPitchGroup") == nullptr; })) << "the group stayed after the reset";
 }

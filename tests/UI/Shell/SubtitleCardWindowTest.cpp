@@ -5,13 +5,14 @@
 // the engine for a video, as the lyrics for a song), the status line tells of no results and of a
 // failed search, the web-site menu lists the four sites, Escape closes the card, and the closed
 // card draws nothing.
+#include "Support/MenuServicesFixture.h"
 #include "Menus/QMenuBuilder.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
 
-#include "Online/LoopbackServer.h"
-#include "Online/SubtitleServer.h"
+#include "Online/NetRoutes.h"
+#include "Online/SubtitleSettings.h"
 
 #include "App/KeyMonitor.h"
 #include "Online/Runtime/Runtime.h"
@@ -35,10 +36,12 @@
 #include <algorithm>
 #include <filesystem>
 
+using quarl::testing::LoopbackHttp;
+
 using namespace quarl;
 using namespace quarl::testing;
-using Reply = SubtitleServer::Reply;
-using Request = SubtitleServer::Request;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 
 namespace {
 
@@ -73,12 +76,12 @@ QString focusPath(QQuickWindow* window) {
 }
 
 struct SubtitleStage {
-    SubtitleServer server;
+    LoopbackHttp server;
     fs::path folder;
     MainWindowStage w{QPoint(40, 40), [this](Harness& h) {
                           folder = h.path("runtime/subtitles");
                           h.makeSubtitleService = [this, &h](QObject* parent) {
-                              return std::make_unique<SubtitleService>(server.serviceSettings(folder), h.onlineGate,
+                              return std::make_unique<SubtitleService>(subtitleSettings(server, folder), h.onlineGate,
                                                                        parent);
                           };
                       }};
@@ -97,10 +100,10 @@ struct SubtitleStage {
                 return Reply{503, "busy"};
             }
             if (r.target.contains("/query-three/")) {
-                return Reply{200, records(server.base(), 3)};
+                return Reply{200, records(server.base().toUtf8(), 3)};
             }
             if (r.target.contains("/query-the%20film%202001/")) {
-                return Reply{200, records(server.base(), 12)};
+                return Reply{200, records(server.base().toUtf8(), 12)};
             }
             return Reply{200, "[]"};
         };
@@ -127,7 +130,7 @@ struct SubtitleStage {
     // The HUD's time runs on the controller's clock: it is moved on until the HUD has left.
     void hudLeaves() {
         w.h.clock.advance(1.5);
-        waitUntil([&] {
+        waitFor([&] {
             return w.player->hud()->id().isEmpty() && w.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
                    w.window->findChild<QObject*>(QStringLiteral("hudLeaving")) == nullptr;
         });
@@ -137,7 +140,7 @@ struct SubtitleStage {
     void openCardFromMenu(QQuickItem* area, const QString& group) {
         ASSERT_NE(area, nullptr);
         // Once a control that came with the item has grown in, its row has placed it.
-        waitUntil([&] { return area->opacity() == 1 && area->scale() == 1; });
+        waitFor([&] { return area->opacity() == 1 && area->scale() == 1; });
         QCoreApplication::processEvents();
         QMenu* menu = nullptr;
         ASSERT_TRUE(clickUntil(
@@ -153,10 +156,10 @@ struct SubtitleStage {
         }
         ASSERT_TRUE(tools && tools->menu()) << group.toStdString() << " in " << titles.join(" | ").toStdString();
         ASSERT_TRUE(tools->isEnabled());
-        waitUntil([&] { return menu->isVisible() && !menu->actionGeometry(tools).isEmpty(); });
+        waitFor([&] { return menu->isVisible() && !menu->actionGeometry(tools).isEmpty(); });
         pointAt(menu, menu->actionGeometry(tools).center());
         QMenu* sub = tools->menu();
-        waitUntil([&] { return sub->isVisible(); });
+        waitFor([&] { return sub->isVisible(); });
         QAction* search = nullptr;
         for (QAction* action : sub->actions()) {
             if (QMenuBuilder::titleOf(*action) == QStringLiteral("在线搜索字幕…")) {
@@ -167,10 +170,10 @@ struct SubtitleStage {
         ASSERT_TRUE(search->isEnabled()) << "the online search is offered";
         // Along the entry into the submenu, then onto the search.
         pointAt(menu, QPoint(menu->width() - 4, menu->actionGeometry(tools).center().y()));
-        waitUntil([&] { return !sub->actionGeometry(search).isEmpty(); });
+        waitFor([&] { return !sub->actionGeometry(search).isEmpty(); });
         pointAt(sub, sub->actionGeometry(search).center());
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        waitUntil([&] { return w.player->cards()->activeCard() == std::optional(ParamCard::subtitle); });
+        waitFor([&] { return w.player->cards()->activeCard() == std::optional(ParamCard::subtitle); });
     }
     static void pointAt(QWidget* widget, QPoint local) {
         const QPoint p = widget->mapToGlobal(local);
@@ -180,7 +183,7 @@ struct SubtitleStage {
     // The card has settled: shown at full opacity, its list as high as `height`.
     QQuickItem* settledCard(qreal listHeight) const {
         QQuickItem* slot = nullptr;
-        waitUntil([&] {
+        waitFor([&] {
             slot = item("subtitleCardSlot");
             QQuickItem* list = item("subtitleResults");
             const qreal shownHeight = list ? list->height() : 0;
@@ -217,25 +220,25 @@ struct SubtitleStage {
         ASSERT_TRUE(clickUntil(w.window, input, [&] { return input->hasActiveFocus(); }))
             << "a click on the search field gave it no focus";
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-        ASSERT_TRUE(waitUntil([&] { return subtitles().query().empty(); }))
+        ASSERT_TRUE(waitFor([&] { return subtitles().query().empty(); }))
             << "the field kept \"" << subtitles().query() << "\"; focus: " << focusPath(w.window).toStdString();
         xdotool({QStringLiteral("type"), words});
-        ASSERT_TRUE(waitUntil([&] { return subtitles().queryText() == words; }))
+        ASSERT_TRUE(waitFor([&] { return subtitles().queryText() == words; }))
             << "the field holds \"" << subtitles().query() << "\"";
         const size_t asked = server.requests().size();
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         // The four languages asked, and every answer in.
-        ASSERT_TRUE(waitUntil([&] { return server.requests().size() >= asked + 4 && !subtitles().searching(); }))
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() >= asked + 4 && !subtitles().searching(); }))
             << "asked " << server.requests().size() - asked << " of 4; card "
             << (w.player->cards()->activeCard() ? "open" : "closed");
     }
     // Escape closes the card; waits until it has faded out.
     void escapeCloses() {
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        waitUntil([&] { return !w.player->cards()->activeCard(); });
+        waitFor([&] { return !w.player->cards()->activeCard(); });
         auto* slot = w.window->findChild<QQuickItem*>(QStringLiteral("subtitleCardSlot"));
         ASSERT_NE(slot, nullptr);
-        waitUntil([&] { return slot->opacity() == 0; });
+        waitFor([&] { return slot->opacity() == 0; });
     }
 };
 
@@ -273,13 +276,11 @@ bool hasShownText(QQuickItem* from, const QString& text) {
 struct SubtitleCard : ::testing::Test {
     std::unique_ptr<SubtitleStage> stage;
     void SetUp() override {
-        if (!ShellDisplay::available()) {
-            GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-        }
+        SKIP_WITHOUT_SHELL_DISPLAY();
         stage = std::make_unique<SubtitleStage>();
         ASSERT_NE(stage->w.window, nullptr);
         ASSERT_TRUE(stage->w.exposed);
-        (new KeyMonitor(*stage->w.player, stage->w.player))->install();
+        (new KeyMonitor(*stage->w.player, quarl::testing::shortcuts(*stage->w.player), stage->w.player))->install();
     }
 };
 
@@ -297,10 +298,10 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     s.server.answer = [&](const Request& r) { return hold && r.target.endsWith("-chi") ? Reply{0, {}, true} : answer(r); };
     ASSERT_NO_FATAL_FAILURE(s.openCardFromMenu(s.waitShown("trackMenu"), QStringLiteral("自动字幕与在线字幕")));
     EXPECT_EQ(s.subtitles().query(), "The Film 2001");
-    waitUntil([&] { return s.item("subtitleSpinner") != nullptr; });
+    waitFor([&] { return s.item("subtitleSpinner") != nullptr; });
     EXPECT_EQ(s.message(), QStringLiteral("正在搜索…"));
     EXPECT_EQ(readOf(s.waitShown("subtitleMessage"), "text").toString(), QStringLiteral("正在搜索…"));
-    waitUntil([&] { return s.server.held() == 1; });
+    waitFor([&] { return s.server.held() == 1; });
     hold = false;
     s.server.release(answer(Request{"/search/query-the%20film%202001/sublanguageid-chi", {}}));
 
@@ -346,7 +347,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
                                     QString::fromUtf8("伪射手 assrt")}));
     keepShot(s.w.window, QStringLiteral("subtitle-card-sites.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return sites().isEmpty(); })) << "Escape left the web-site menu open";
+    ASSERT_TRUE(waitFor([&] { return sites().isEmpty(); })) << "Escape left the web-site menu open";
     EXPECT_EQ(player.cards()->activeCard(), std::optional(ParamCard::subtitle)) << "Escape closed the menu, not the card";
 
     // A click on the first row downloads it and attaches it to the engine, selected.
@@ -373,7 +374,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     // Three records: 78 points; the search words typed and Return.
     ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("three")));
     s.settledCard(78);
-    waitUntil([&] { return s.rows().size() == 3; });
+    waitFor([&] { return s.rows().size() == 3; });
     // Nothing found: the list has no height, the status line says so.
     ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("nothing")));
     s.settledCard(0);
@@ -404,7 +405,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
             s.w.h.frames.frame(1.0 / 60, s.w.h.clock.now());
             return ++done < count;
         });
-        waitUntil([&] { return done >= count; });
+        waitFor([&] { return done >= count; });
     };
     // The HUD leaves and what it moved settles first: the video's cover has come from its worker (on
     // a loaded machine that takes a while, and its arrival rightly draws), the frame clock's motions
@@ -412,7 +413,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     // have come.
     ASSERT_NE(s.waitShown("pillThumbPicture"), nullptr) << "the video's cover never came";
     s.hudLeaves();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         swaps = 0;
         runFrames(60);
         return swaps == 0 && pendingTimers(s.w.window).isEmpty() && QThreadPool::globalInstance()->activeThreadCount() == 0;
@@ -459,9 +460,9 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
     QQuickItem* strip = s.waitShown("lyricsStrip");
     QQuickItem* stripSlot = s.waitShown("lyricsStripSlot");
     ASSERT_NE(stripSlot, nullptr);
-    waitUntil([&] { return stripSlot->opacity() == 1 && stripSlot->scale() == 1; });
+    waitFor([&] { return stripSlot->opacity() == 1 && stripSlot->scale() == 1; });
     EXPECT_EQ(player.lyricsControl()->lyrics()->lines, (std::vector<Lyrics::Line>{{0.0, "你好"}, {2.5, "世界"}}));
-    waitUntil([&] { return hasShownText(strip, QStringLiteral("你好")); });
+    waitFor([&] { return hasShownText(strip, QStringLiteral("你好")); });
     s.hudLeaves();
     keepShot(s.w.window, QStringLiteral("subtitle-lyrics-song.png"));
 }
@@ -471,14 +472,14 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
 // follow (Qt's own failure).
 TEST_F(SubtitleCard, AFailedDownloadSaysWhyInChinese) {
     SubtitleStage& s = *stage;
-    LoopbackServer elsewhere;
+    NetRoutes elsewhere;
     auto record = [](const QByteArray& name, int downloads, const QByteArray& link) {
         return QByteArray(R"({"SubFileName":")") + name +
                R"(","SubLanguageID":"chi","LanguageName":"Chinese","SubFormat":"srt","SubDownloadsCnt":")" +
                QByteArray::number(downloads) + R"(","MatchedBy":"fulltext","SubDownloadLink":")" + link + R"("})";
     };
     const QByteArray failing = "[" + record("Plain.srt", 900, "http://subs.example/dl/plain.srt") + "," +
-                               record("Broken.srt", 800, s.server.base() + "/dl/broken.srt") + "," +
+                               record("Broken.srt", 800, s.server.base().toUtf8() + "/dl/broken.srt") + "," +
                                record("Moved.srt", 700, elsewhere.url(QStringLiteral("/to-file")).toUtf8()) + "]";
     const auto answer = s.server.answer;
     s.server.answer = [&failing, answer](const Request& r) {
@@ -495,7 +496,7 @@ TEST_F(SubtitleCard, AFailedDownloadSaysWhyInChinese) {
         s.openCardFromMenu(s.waitShown("lyricsToggleMenuCatcher"), QStringLiteral("自动歌词与在线字幕")));
     ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("failing")));
     s.settledCard(78);
-    ASSERT_TRUE(waitUntil([&] { return s.rows().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return s.rows().size() == 3; }));
     const char* expected[] = {
         "下载失败：字幕的下载地址不安全（不是 https）",
         "下载失败：服务器的回答不对",
@@ -506,7 +507,7 @@ TEST_F(SubtitleCard, AFailedDownloadSaysWhyInChinese) {
         const QString want = QString::fromUtf8(expected[row]);
         ASSERT_TRUE(clickUntil(s.w.window, s.rows()[row], [&] { return s.message() == want; }))
             << "the status line says " << s.message().toStdString();
-        EXPECT_TRUE(waitUntil([&] { return readOf(s.waitShown("subtitleMessage"), "text").toString() == want; }));
+        EXPECT_TRUE(waitFor([&] { return readOf(s.waitShown("subtitleMessage"), "text").toString() == want; }));
         keepShot(s.w.window, QStringLiteral("subtitle-card-download-failed-%1.png").arg(row));
     }
     EXPECT_EQ(elsewhere.requests(), 1);

@@ -2,6 +2,7 @@
 // from what is drawn: every theme's name in the picker shows whole on its one line, "默认（跟随系统）"
 // too; in 黑 the menu bar's and the play bar's pills keep a visible outline on the dark field
 // (the X screen's pixels across their top edge).
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -27,9 +28,9 @@ namespace {
 struct LooksWindow : MainWindowStage {
     LooksWindow() : MainWindowStage(QPoint(40, 40)) {
         if (window) {
-            (new KeyMonitor(*player, player))->install();
+            (new KeyMonitor(*player, quarl::testing::shortcuts(*player), player))->install();
             xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-            active = waitUntil([&] { return window->isActive(); });
+            active = waitFor([&] { return window->isActive(); });
         }
     }
     bool active = false;
@@ -40,9 +41,7 @@ struct LooksWindow : MainWindowStage {
 } // namespace
 
 TEST(ThemeLooksWindow, EveryThemeNameShowsWholeInThePicker) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     LooksWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed && w.active);
@@ -73,9 +72,7 @@ TEST(ThemeLooksWindow, EveryThemeNameShowsWholeInThePicker) {
 }
 
 TEST(ThemeLooksWindow, InBlackTheChromePillsKeepAnOutline) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     LooksWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed && w.active);
@@ -113,7 +110,7 @@ TEST(ThemeLooksWindow, InBlackTheChromePillsKeepAnOutline) {
         ASSERT_NE(waitShown(w.window->contentItem(), QString::fromLatin1(pill)), nullptr) << pill;
     }
     QImage shot;
-    waitUntil([&] {
+    waitFor([&] {
         shot = w.screen();
         return std::all_of(std::begin(pills), std::end(pills), [&](const char* p) { return read(shot, p).outlined(); });
     }, 15000);

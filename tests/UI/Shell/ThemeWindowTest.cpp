@@ -3,6 +3,7 @@
 // size with every theme in reach, a click chooses the last theme, Escape closes the pop-over
 // before it leaves anything else; in the light theme the play bar, its lyrics strip and the theme
 // button wear the dark chrome and every text is drawn in the colour the theme table gives it.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -42,9 +43,9 @@ void texts(QQuickItem* from, std::vector<QQuickItem*>& out) {
 struct ThemeWindow : MainWindowStage {
     ThemeWindow() : MainWindowStage(QPoint(40, 40)) {
         if (window) {
-            (new KeyMonitor(*player, player))->install();
+            (new KeyMonitor(*player, quarl::testing::shortcuts(*player), player))->install();
             xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-            active = waitUntil([&] { return window->isActive(); });
+            active = waitFor([&] { return window->isActive(); });
         }
     }
     bool active = false;
@@ -105,9 +106,7 @@ struct ThemeWindow : MainWindowStage {
 } // namespace
 
 TEST(ThemeWindow, ThePickerOpensInsideTheWindowChoosesTheLastThemeAndEscapeClosesIt) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ThemeWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -126,37 +125,35 @@ TEST(ThemeWindow, ThePickerOpensInsideTheWindowChoosesTheLastThemeAndEscapeClose
 
     // Escape closes the pop-over first and leaves the tab alone; the next one is the player's.
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return !w.pickerOpen(); })) << "Escape did not close the picker";
+    ASSERT_TRUE(waitFor([&] { return !w.pickerOpen(); })) << "Escape did not close the picker";
     EXPECT_EQ(player.window()->tabName(), QStringLiteral("playlist"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return player.window()->tabName() == QStringLiteral("nowPlaying"); }))
+    ASSERT_TRUE(waitFor([&] { return player.window()->tabName() == QStringLiteral("nowPlaying"); }))
         << "the second Escape did not go back to Now Playing";
 
     // In reorder mode Escape ends the mode and keeps the picker; the next Escape closes it.
     ASSERT_NO_FATAL_FAILURE(w.openPickerInside());
     player.theme()->beginThemeReorder();
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return !player.theme()->isReorderingThemes(); })) << "Escape did not end reordering";
+    ASSERT_TRUE(waitFor([&] { return !player.theme()->isReorderingThemes(); })) << "Escape did not end reordering";
     EXPECT_TRUE(w.pickerOpen());
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return !w.pickerOpen(); })) << "Escape did not close the picker after reordering";
+    ASSERT_TRUE(waitFor([&] { return !w.pickerOpen(); })) << "Escape did not close the picker after reordering";
 
     // The smallest window still shows the whole picker.
     w.window->resize(760, 520);
-    ASSERT_TRUE(waitUntil([&] { return w.window->width() == 760 && w.window->height() == 520; }))
+    ASSERT_TRUE(waitFor([&] { return w.window->width() == 760 && w.window->height() == 520; }))
         << "the window stayed " << w.window->width() << "×" << w.window->height();
-    ASSERT_TRUE(waitUntil([&] { return sceneRect(w.item("themeButton")).right() == 760 - 18; }))
+    ASSERT_TRUE(waitFor([&] { return sceneRect(w.item("themeButton")).right() == 760 - 18; }))
         << "the theme button's right edge is at " << sceneRect(w.item("themeButton")).right();
     ASSERT_NO_FATAL_FAILURE(w.openPickerInside());
     keepShot(w.window, QStringLiteral("theme-picker-small.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitUntil([&] { return !w.pickerOpen(); })) << "Escape did not close the small window's picker";
+    EXPECT_TRUE(waitFor([&] { return !w.pickerOpen(); })) << "Escape did not close the small window's picker";
 }
 
 TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ThemeWindow w;
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -175,11 +172,11 @@ TEST(ThemeWindow, TheLightThemeKeepsTheChromeDarkAndEveryTextInItsTablesColour) 
     if (!player.lyricsControl()->lyricsEnabled()) {
         player.lyricsControl()->toggleLyrics();
     }
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return player.lyricsControl()->showsLyricsStrip() && player.lyricsControl()->hasLyrics();
     })) << "no lyrics strip";
     QQuickItem* strip = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (strip = w.item("lyricsStrip")) != nullptr && strip->opacity() == 1; }))
+    ASSERT_TRUE(waitFor([&] { return (strip = w.item("lyricsStrip")) != nullptr && strip->opacity() == 1; }))
         << "the lyrics strip never faded fully in";
     QTest::qWait(900); // the strip's entrance and the carousel's glide settle
     keepShot(w.window, QStringLiteral("light-theme.png"));

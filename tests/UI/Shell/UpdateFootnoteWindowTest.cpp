@@ -48,9 +48,7 @@ QQuickItem* named(QQuickWindow* window, const char* name) {
 } // namespace
 
 TEST(UpdateFootnoteWindow, TheFootnoteSpeaksOfClickingOnlyWhereAButtonShows) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     UpdateModel& model = UpdateModel::shared();
@@ -65,7 +63,7 @@ TEST(UpdateFootnoteWindow, TheFootnoteSpeaksOfClickingOnlyWhereAButtonShows) {
         SCOPED_TRACE(c.name);
         model.dismiss();
         c.reach(model);
-        ASSERT_TRUE(waitUntil([&] { return updates.isVisible(); })) << "no update window";
+        ASSERT_TRUE(waitFor([&] { return updates.isVisible(); })) << "no update window";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(updates.window()));
         QQuickWindow* window = updates.window();
         bool anyButton = false;
@@ -89,7 +87,7 @@ TEST(UpdateFootnoteWindow, TheFootnoteSpeaksOfClickingOnlyWhereAButtonShows) {
         EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(drawn)) << footnote.toStdString();
         keepShot(window, QStringLiteral("update-footnote-%1.png").arg(index++));
         window->close();
-        ASSERT_TRUE(waitUntil([&] { return !updates.isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return !updates.isVisible(); }));
     }
     model.dismiss();
 }

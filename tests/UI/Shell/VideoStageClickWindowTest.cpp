@@ -2,6 +2,7 @@
 // clicks (xdotool): a single click on the picture leaves the stage as it is, a double click puts
 // the window in full screen with the stage still showing, and Escape after it always leaves the
 // full screen first, however soon it comes.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 #include "ShellInput.h"
@@ -55,9 +56,7 @@ QString wmState(QWindow* window) {
 } // namespace
 
 TEST(VideoStageClicks, ASingleClickOnThePictureKeepsTheStageAndADoubleClickGoesFullScreen) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
@@ -77,7 +76,7 @@ TEST(VideoStageClicks, ASingleClickOnThePictureKeepsTheStageAndADoubleClickGoesF
     Releases releases;
     w.window->installEventFilter(&releases);
     ASSERT_TRUE(clickOn(w.window, picture, 1, {0.3, 0.5}));
-    ASSERT_TRUE(waitUntil([&] { return releases.count >= 1; })) << "the click never reached the window";
+    ASSERT_TRUE(waitFor([&] { return releases.count >= 1; })) << "the click never reached the window";
     QTest::qWait(0);
     EXPECT_TRUE(player.window()->videoStageOpen()) << "a single click on the picture left the video stage";
     EXPECT_FALSE(player.window()->videoStageDismissed());
@@ -86,21 +85,19 @@ TEST(VideoStageClicks, ASingleClickOnThePictureKeepsTheStageAndADoubleClickGoesF
     ASSERT_TRUE(moveOnto(w.window, picture, {0.7, 0.5}));
     xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
              QStringLiteral("80"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return wmState(w.window).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
     })) << "a double click on the picture did not put the window in full screen";
     EXPECT_TRUE(player.window()->videoStageOpen()) << "the double click left the video stage";
 }
 
 TEST(VideoStageClicks, EscapeAfterADoubleClickAlwaysLeavesFullScreenFirst) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb and openbox (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     MainWindowStage w(QPoint(40, 40));
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(w.exposed);
     PlayerController& player = *w.player;
-    (new KeyMonitor(player, &player))->install();
+    (new KeyMonitor(player, quarl::testing::shortcuts(player), &player))->install();
     int doubleClicks = 0;
     w.surface->onDoubleClick = [&player, &doubleClicks] {
         ++doubleClicks;
@@ -119,7 +116,7 @@ TEST(VideoStageClicks, EscapeAfterADoubleClickAlwaysLeavesFullScreenFirst) {
     escapes.window = w.window;
     QCoreApplication::instance()->installEventFilter(&escapes);
     ShellDisplay::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(w.window->winId())});
-    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.window; }));
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == w.window; }));
 
     auto fullScreen = [&] { return wmState(w.window).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")); };
     const QStringList doubleClick{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
@@ -150,10 +147,10 @@ TEST(VideoStageClicks, EscapeAfterADoubleClickAlwaysLeavesFullScreenFirst) {
             xdotool(burst);
         } else {
             xdotool(burst);
-            ASSERT_TRUE(waitUntil(fullScreen)) << c.what << ": the double click did not put the window in full screen";
+            ASSERT_TRUE(waitFor(fullScreen)) << c.what << ": the double click did not put the window in full screen";
             xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         }
-        ASSERT_TRUE(waitUntil([&] { return doubleClicks > clicksBefore && escapes.count > escapesBefore; }))
+        ASSERT_TRUE(waitFor([&] { return doubleClicks > clicksBefore && escapes.count > escapesBefore; }))
             << c.what << ": the double click or the Escape never reached the window";
         // Settled: the window manager, the window and the player's mirror agree.
         auto settled = [&] {
@@ -161,7 +158,7 @@ TEST(VideoStageClicks, EscapeAfterADoubleClickAlwaysLeavesFullScreenFirst) {
             return wm == w.window->windowStates().testFlag(Qt::WindowFullScreen) &&
                    wm == player.window()->windowFullScreen();
         };
-        ASSERT_TRUE(waitUntil([&] { return settled() && !fullScreen(); }))
+        ASSERT_TRUE(waitFor([&] { return settled() && !fullScreen(); }))
             << c.what << ": the window stayed in full screen";
         // One layer per press: the stage under the full screen is still there.
         ASSERT_TRUE(player.window()->videoStageOpen()) << c.what << ": Escape left the stage instead of the full screen";

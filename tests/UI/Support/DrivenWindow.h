@@ -2,6 +2,7 @@
 // DrivenWindow: what the view stages share: their window shown over a controller, real pointer
 // input through xdotool, waiting on the event loop, tone files and pictures kept for a person.
 
+#include "Support/MenuServicesFixture.h"
 #include "UI/Kit/KitGallery.h"
 #include "UI/Support/ItemAim.h"
 #include "UI/Support/ViewChecks.h"
@@ -18,12 +19,6 @@
 #include <utility>
 
 namespace quarl::testing {
-
-// Runs the event loop until `done` holds; false only when it never does (a failure guard far
-// beyond any normal wait, not a time budget).
-template <typename Done> bool waitUntil(Done done, int guardMs = 30000) {
-    return waitFor(std::move(done), guardMs);
-}
 
 // Writes a sine file with ffmpeg; true when it was made.
 inline bool makeTone(const std::filesystem::path& path, double hz, int seconds, int rate) {
@@ -42,6 +37,7 @@ struct DrivenWindow {
     static bool showWindow(QQmlApplicationEngine& qml, const QString& url, PlayerController& player,
                            QQuickWindow*& window) {
         qml.addImportPath(QStringLiteral("qrc:/"));
+        quarl::testing::giveMenuServices(qml, player);
         qml.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
         qml.load(QUrl(url));
         if (qml.rootObjects().isEmpty()) {

@@ -2,6 +2,7 @@
 // GalleryProgram: what the view programs for looking and measuring share: their options, a
 // controller over the real engine and the window loaded over it.
 
+#include "Support/MenuServicesFixture.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 
@@ -48,6 +49,7 @@ inline void playNamedFile(PlayerController& player, const QString& file) {
 // Loads the window `url` with the controller as its "player"; false when it did not load.
 inline bool loadProgramWindow(QQmlApplicationEngine& engine, const QString& url, PlayerController& player) {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    quarl::testing::giveMenuServices(engine, player);
     engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
     engine.load(QUrl(url));
     return !engine.rootObjects().isEmpty();

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ public:
         }
         pid_ = ::fork();
         if (pid_ == 0) {
+            // The server ends with this program, also when the program crashes.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
@@ -51,6 +54,8 @@ public:
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     bool ok() const { return !display_.empty(); }
+    // ":N", or empty when the server did not start.
+    const std::string& name() const { return display_; }
 
 private:
     pid_t pid_ = -1;

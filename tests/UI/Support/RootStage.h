@@ -2,6 +2,7 @@
 // RootStage: the main window's root view over a harness controller, with helpers to find its items
 // and read its pixels (waiting on its state: ViewChecks.h).
 
+#include "Support/MenuServicesFixture.h"
 #include "UI/Support/ItemTree.h"
 #include "UI/Support/ViewChecks.h"
 #include "Player/PlayerController.h"
@@ -19,6 +20,7 @@ struct RootStage {
 
     explicit RootStage(PlayerController& player) {
         engine.addImportPath(QStringLiteral("qrc:/"));
+        quarl::testing::giveMenuServices(engine, player);
         engine.setInitialProperties({{QStringLiteral("player"), QVariant::fromValue(&player)}});
         engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Root/Main.qml")));
         if (!engine.rootObjects().isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 
+#include "Support/WaitFor.h"
 #include "UI/Support/ItemAim.h"
 
 namespace quarl::testing {
@@ -18,21 +19,6 @@ inline bool shown(const QQuickItem* item) {
 // The item's rectangle in its window; empty, with a failure, for an item not found.
 inline QRectF inWindow(const QQuickItem* item, const Where& where = Where::current()) {
     return sceneRectOf(item, where);
-}
-
-// Runs the event loop (deferred deletes included) until `done` holds; the limit only ends a test
-// that hangs.
-template <typename Done> bool waitFor(Done done, int limitMs = 60000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
 }
 
 } // namespace quarl::testing

@@ -3,6 +3,7 @@
 // zooms, Escape goes zoom → fit → close and the fly-out lands on the card; F on a song gives the
 // viewer full screen and Escape leaves both. Frames come from the harness's hand-driven clock, so
 // each step is looked at where it is; screenshots go to $VIEWER_SHOT_DIR when it is set.
+#include "Support/MenuServicesFixture.h"
 #include "MainWindowStage.h"
 #include "ShellDisplay.h"
 
@@ -11,6 +12,7 @@
 #include "Media/CoverProduction.h"
 #include "PlayerCore/ViewMath/Viewer/ViewerZoom.h"
 #include "Support/Opening.h"
+#include "Support/WaitFor.h"
 #include "UI/Support/DrawnContrast.h"
 #include "UI/Items/Viewer/CoverViewerView.h"
 #include "UI/Items/Viewer/ViewerPictures.h"
@@ -35,11 +37,6 @@ using namespace quarl::testing;
 namespace {
 
 void xdotool(const QStringList& args) { ShellDisplay::run(QStringLiteral("xdotool"), args); }
-
-// Waits (events running) until the condition holds; the ceiling only ends a hang.
-template <typename Done> bool waitUntil(Done done) {
-    return QTest::qWaitFor(done, 120000);
-}
 
 QImage coverPicture(int side, QColor a, QColor b) {
     QImage image(side, side, QImage::Format_RGB32);
@@ -73,7 +70,7 @@ struct ViewerWindow : MainWindowStage {
         // The files hold no picture: their generated covers are made first, so none lands later
         // over the covers the tests give them.
         for (const MediaItem& item : c().queue().items()) {
-            if (!waitUntil([&] {
+            if (!waitFor([&] {
                     const std::optional<CoverArt> held = c().covers()->art(item);
                     return held && held->isGenerated;
                 })) {
@@ -88,7 +85,7 @@ struct ViewerWindow : MainWindowStage {
             art.origin = "file";
             c().covers()->applyCover(art, files[i].path());
         }
-        (new KeyMonitor(c(), player))->install();
+        (new KeyMonitor(c(), quarl::testing::shortcuts(c()), player))->install();
         // The "added" message goes before the viewer is looked at (its fade would draw frames).
         h.clock.advance(10);
         QTest::qWait(800);
@@ -97,11 +94,11 @@ struct ViewerWindow : MainWindowStage {
             return false;
         }
         xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-        if (!waitUntil([&] { return QGuiApplication::focusWindow() == window; })) {
+        if (!waitFor([&] { return QGuiApplication::focusWindow() == window; })) {
             ADD_FAILURE() << "the window never took the keyboard";
             return false;
         }
-        if (!waitUntil([&] { return c().carousel()->sourceRects().find("card:" + files[0].path()).has_value(); })) {
+        if (!waitFor([&] { return c().carousel()->sourceRects().find("card:" + files[0].path()).has_value(); })) {
             ADD_FAILURE() << "the centre card never published its cover";
             return false;
         }
@@ -156,9 +153,7 @@ ViewerFrost::Rect rectOf(const QRectF& r) { return {r.x(), r.y(), r.width(), r.h
 } // namespace
 
 TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.h.send(flagProperty("pause", true));
@@ -166,7 +161,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     const SourceRect card = *w.c().carousel()->sourceRects().find(cardKey);
 
     w.clickMiddle(card, 2);
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }))
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }))
         << "HUD: " << (w.c().hud()->message() ? w.c().hud()->message()->text : std::string("none"));
     EXPECT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
     EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), cardKey) << "the card's cover hides under the flight";
@@ -193,7 +188,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     EXPECT_TRUE(w.find("viewerChrome")->isVisible());
     // The close button hides 2.5 s after the last movement.
     w.h.clock.advance(2.6);
-    ASSERT_TRUE(waitUntil([&] { return close->opacity() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return close->opacity() == 0; }));
     w.shot("viewer-fit-chrome-hidden.png");
     QTest::qWait(300); // the fade's last frame
     // Nothing moves: the viewer neither takes frames nor changes anything it draws.
@@ -205,7 +200,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
 
     // Ctrl+= zooms in; the chrome goes.
     w.key("ctrl+equal");
-    ASSERT_TRUE(waitUntil([&] { return w.view->ticking(); }));
+    ASSERT_TRUE(waitFor([&] { return w.view->ticking(); }));
     w.framesUntilStill();
     EXPECT_TRUE(w.view->isZoomed());
     EXPECT_TRUE(w.view->inBounds());
@@ -215,7 +210,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
 
     // Escape: back to the fit, still open.
     w.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return w.view->ticking(); }));
+    ASSERT_TRUE(waitFor([&] { return w.view->ticking(); }));
     w.framesUntilStill();
     EXPECT_FALSE(w.view->isZoomed());
     EXPECT_TRUE(w.c().viewer()->isOpen());
@@ -224,7 +219,7 @@ TEST(ViewerWindow, ADoubleClickOnTheCentreCardOpensAndEscapeStepsBackOut) {
     // Escape again: the fly-out lands on the card's cover where it is now.
     const SourceRect now = *w.c().carousel()->sourceRects().find(cardKey);
     w.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->closing(); }));
     EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), cardKey);
     w.framesUntilStill();
     EXPECT_FALSE(w.c().viewer()->isOpen());
@@ -262,9 +257,7 @@ protected:
 // release is no click of its own: the card under the viewer stays as it was, front or back, and
 // Escape flies the cover back onto it. The hand-driven clock stands for the wait.
 TEST(ViewerWindow, ALateReleaseOfTheOpeningDoubleClickLeavesTheCardAsItWas) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.h.send(flagProperty("pause", true));
@@ -283,9 +276,9 @@ TEST(ViewerWindow, ALateReleaseOfTheOpeningDoubleClickLeavesTheCardAsItWas) {
             w.c().window()->setLifted(true);
             QQuickItem* card = w.find("card0");
             ASSERT_NE(card, nullptr);
-            ASSERT_TRUE(waitUntil([&] { return card->property("flipAngle").toDouble() == 180; }));
+            ASSERT_TRUE(waitFor([&] { return card->property("flipAngle").toDouble() == 180; }));
         }
-        ASSERT_TRUE(waitUntil([&] { return w.c().carousel()->sourceRects().find(key).has_value(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().carousel()->sourceRects().find(key).has_value(); }));
         const SourceRect at = *w.c().carousel()->sourceRects().find(key);
         int x = qRound(at.rect.x + at.rect.width / 2);
         int y = qRound(at.rect.y + at.rect.height / 2);
@@ -305,12 +298,12 @@ TEST(ViewerWindow, ALateReleaseOfTheOpeningDoubleClickLeavesTheCardAsItWas) {
                  QString::number(x), QString::number(y), QStringLiteral("mousedown"), QStringLiteral("1"),
                  QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mouseup"), QStringLiteral("1"),
                  QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousedown"), QStringLiteral("1")});
-        ASSERT_TRUE(waitUntil([&] { return buttons.presses == presses + 2 && w.c().viewer()->isOpen(); }))
+        ASSERT_TRUE(waitFor([&] { return buttons.presses == presses + 2 && w.c().viewer()->isOpen(); }))
             << "HUD: " << (w.c().hud()->message() ? w.c().hud()->message()->text : std::string("none"));
         EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), key);
         w.h.clock.advance(0.6);
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        ASSERT_TRUE(waitUntil([&] { return buttons.releases == releases + 2; }));
+        ASSERT_TRUE(waitFor([&] { return buttons.releases == releases + 2; }));
         // Long enough for any click still waiting for its double to be carried out.
         w.h.clock.advance(1.0);
         EXPECT_EQ(w.c().window()->isLifted(), face.lifted) << "the card under the open viewer was turned";
@@ -318,7 +311,7 @@ TEST(ViewerWindow, ALateReleaseOfTheOpeningDoubleClickLeavesTheCardAsItWas) {
         EXPECT_TRUE(w.c().viewer()->isOpen());
 
         w.key("Escape");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->closing(); }));
         EXPECT_EQ(w.c().viewer()->hiddenKeyText().toStdString(), key) << "the cover flies back to where it came from";
         w.framesUntilStill();
         EXPECT_FALSE(w.c().viewer()->isOpen());
@@ -329,18 +322,16 @@ TEST(ViewerWindow, ALateReleaseOfTheOpeningDoubleClickLeavesTheCardAsItWas) {
 }
 
 TEST(ViewerWindow, FOnASongGivesTheViewerFullScreenAndEscapeLeavesBoth) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.key("f");
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen() && w.window->visibility() == QWindow::FullScreen; }));
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen() && w.window->visibility() == QWindow::FullScreen; }));
     EXPECT_TRUE(w.c().viewer()->fullscreenByViewer());
     w.framesUntilStill();
     EXPECT_EQ(w.view->phaseName(), QStringLiteral("open"));
     w.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return w.window->visibility() != QWindow::FullScreen; }));
+    ASSERT_TRUE(waitFor([&] { return w.window->visibility() != QWindow::FullScreen; }));
     EXPECT_TRUE(w.c().viewer()->isOpen()) << "full screen is left first";
     w.h.clock.advance(0.9);
     w.framesUntilStill();
@@ -351,9 +342,7 @@ TEST(ViewerWindow, FOnASongGivesTheViewerFullScreenAndEscapeLeavesBoth) {
 // texture upload would stall a frame of the flight); one that a track change replaced on the way is
 // dropped.
 TEST(ViewerWindow, AFullSizePictureArrivingInFlightIsSwappedInOnceTheCoverHasLanded) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.h.send(flagProperty("pause", true));
@@ -366,7 +355,7 @@ TEST(ViewerWindow, AFullSizePictureArrivingInFlightIsSwappedInOnceTheCoverHasLan
     for (const Case& c : {Case{"the picture lands", false}, Case{"a track change on the way", true}}) {
         SCOPED_TRACE(c.name);
         w.key("ctrl+y");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
         ASSERT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
         const QSize flown = w.view->pixelSizeQt();
         const QString source = w.view->imageSource();
@@ -391,7 +380,7 @@ TEST(ViewerWindow, AFullSizePictureArrivingInFlightIsSwappedInOnceTheCoverHasLan
         EXPECT_EQ(rectOf(w.view->imageRectQt()), ViewerZoom::coverBox(f)) << "the swap does not move the cover";
 
         w.key("Escape");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->closing(); }));
         w.framesUntilStill();
         ASSERT_FALSE(w.c().viewer()->isOpen());
     }
@@ -402,9 +391,7 @@ TEST(ViewerWindow, AFullSizePictureArrivingInFlightIsSwappedInOnceTheCoverHasLan
 // renderer draws on the same cores. It is asked for once the cover has landed and the landing's
 // frames (the close button fading in) are drawn, whichever way the viewer was opened.
 TEST(ViewerWindow, TheFullSizePictureIsAskedForOnlyOnceTheCoverHasLanded) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.h.send(flagProperty("pause", true));
@@ -421,7 +408,7 @@ TEST(ViewerWindow, TheFullSizePictureIsAskedForOnlyOnceTheCoverHasLanded) {
         } else {
             w.key("ctrl+y");
         }
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
         ASSERT_EQ(w.view->phaseName(), QStringLiteral("flyingIn"));
         for (int i = 0; i < 6; ++i) {
             w.frame();
@@ -432,11 +419,11 @@ TEST(ViewerWindow, TheFullSizePictureIsAskedForOnlyOnceTheCoverHasLanded) {
         ASSERT_EQ(w.view->phaseName(), QStringLiteral("open"));
         EXPECT_FALSE(w.c().viewer()->fullCoverAsked()) << "the landing's own frames go first";
         w.h.clock.advance(0.35);
-        EXPECT_TRUE(waitUntil([&] { return w.c().viewer()->fullCoverAsked(); }))
+        EXPECT_TRUE(waitFor([&] { return w.c().viewer()->fullCoverAsked(); }))
             << "once the landing has settled the full-size picture is asked for";
 
         w.key("Escape");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->closing(); }));
         EXPECT_FALSE(w.c().viewer()->fullCoverAsked()) << "closing cancels it";
         w.framesUntilStill();
         ASSERT_FALSE(w.c().viewer()->isOpen());
@@ -471,9 +458,7 @@ int imageStatus(QObject* item) {
 // the backdrop covers the window (nothing of the carousel or the play bar shows through it) and the
 // chrome is drawn at full opacity. For a cover from the file and for a generated cover.
 TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     for (const bool generated : {false, true}) {
         SCOPED_TRACE(generated ? "generated cover" : "cover from the file");
         ViewerWindow w;
@@ -495,7 +480,7 @@ TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
         ASSERT_TRUE(bar.has_value()) << "the play bar publishes its cover";
 
         w.key("ctrl+y");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
         w.framesUntilStill();
         ASSERT_EQ(w.view->phaseName(), QStringLiteral("open"));
         QQuickItem* picture = w.find("viewerPicture");
@@ -506,10 +491,10 @@ TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
             // The viewer swaps its own full-size rendering in for the kept copy, rendered once the
             // landing has settled.
             w.h.clock.advance(0.35);
-            ASSERT_TRUE(waitUntil([&] { return w.view->isFullRes(); }));
+            ASSERT_TRUE(waitFor([&] { return w.view->isFullRes(); }));
             w.framesUntilStill();
         }
-        ASSERT_TRUE(waitUntil([&] { return imageStatus(picture) != 2 && imageStatus(backdrop) != 2; }));
+        ASSERT_TRUE(waitFor([&] { return imageStatus(picture) != 2 && imageStatus(backdrop) != 2; }));
         EXPECT_EQ(imageStatus(picture), 1) << "the cover's picture loads";
         EXPECT_EQ(imageStatus(backdrop), 1) << "the backdrop loads";
         QTest::qWait(200);
@@ -565,9 +550,7 @@ TEST(ViewerWindow, CtrlYShowsTheCoverAtItsFitPlaceOverAnOpaqueBackdrop) {
 // renders the same cover at its full design size on a worker and swaps it in (the kept copy shows
 // meanwhile), and closing the viewer lets the full picture go: the store never keeps it.
 TEST(ViewerWindow, AGeneratedCoverIsShownAtItsFullSizeWhileTheViewerShowsIt) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     const std::string path = w.files[0].path();
@@ -580,14 +563,14 @@ TEST(ViewerWindow, AGeneratedCoverIsShownAtItsFullSizeWhileTheViewerShowsIt) {
     QTest::qWait(300);
 
     w.key("ctrl+y");
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
     w.framesUntilStill();
     w.h.clock.advance(0.35); // the full-size rendering begins once the landing has settled
-    ASSERT_TRUE(waitUntil([&] { return w.view->isFullRes(); })) << "the full-size rendering is swapped in";
+    ASSERT_TRUE(waitFor([&] { return w.view->isFullRes(); })) << "the full-size rendering is swapped in";
     w.framesUntilStill();
     QQuickItem* picture = w.find("viewerPicture");
     ASSERT_NE(picture, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return imageStatus(picture) != 2; }));
+    ASSERT_TRUE(waitFor([&] { return imageStatus(picture) != 2; }));
     ASSERT_EQ(imageStatus(picture), 1);
     QTest::qWait(200);
     w.shot("viewer-generated-full.png");
@@ -613,7 +596,7 @@ TEST(ViewerWindow, AGeneratedCoverIsShownAtItsFullSizeWhileTheViewerShowsIt) {
 
     // Closing lets the full picture go.
     w.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->closing(); }));
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->closing(); }));
     w.framesUntilStill();
     EXPECT_FALSE(w.c().viewer()->isOpen());
     EXPECT_EQ(w.view->phaseName(), QStringLiteral("idle"));
@@ -626,17 +609,15 @@ TEST(ViewerWindow, AGeneratedCoverIsShownAtItsFullSizeWhileTheViewerShowsIt) {
 // The viewer's soft lights fade out inside their boxes: across every edge of a light's box that
 // lies in the open viewer's frame (away from the cover and the chrome), the frame shows no seam.
 TEST(ViewerWindow, TheSoftLightsShowNoEdgeOfTheirBoxes) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     ViewerWindow w;
     ASSERT_TRUE(w.prepare());
     w.h.send(flagProperty("pause", true));
     QTest::qWait(300);
     w.key("ctrl+y");
-    ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
     w.framesUntilStill();
-    ASSERT_TRUE(waitUntil([&] { return imageStatus(w.find("viewerBackdrop")) != 2; }));
+    ASSERT_TRUE(waitFor([&] { return imageStatus(w.find("viewerBackdrop")) != 2; }));
     QTest::qWait(200);
     w.shot("viewer-lights.png");
     const QImage shot = w.window->grabWindow();
@@ -682,9 +663,7 @@ TEST(ViewerWindow, TheSoftLightsShowNoEdgeOfTheirBoxes) {
 // The viewer's title and artist take their ink from the backdrop under them: in the light theme,
 // over a cream cover and over a near-black one, both stand at 4.5:1 or more against it.
 TEST(ViewerWindow, TheChromesTextsReadOverALightAndADarkCover) {
-    if (!ShellDisplay::available()) {
-        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/deps.sh installs them)";
-    }
+    SKIP_WITHOUT_SHELL_DISPLAY();
     struct Case {
         const char* name;
         QColor colour;
@@ -702,11 +681,11 @@ TEST(ViewerWindow, TheChromesTextsReadOverALightAndADarkCover) {
         w.h.send(flagProperty("pause", true));
         QTest::qWait(300);
         w.key("ctrl+y");
-        ASSERT_TRUE(waitUntil([&] { return w.c().viewer()->isOpen(); }));
+        ASSERT_TRUE(waitFor([&] { return w.c().viewer()->isOpen(); }));
         w.framesUntilStill();
-        ASSERT_TRUE(waitUntil([&] { return imageStatus(w.find("viewerBackdrop")) != 2; }));
+        ASSERT_TRUE(waitFor([&] { return imageStatus(w.find("viewerBackdrop")) != 2; }));
         QQuickItem* title = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (title = w.find("viewerTitle")) != nullptr && title->isVisible(); }))
+        ASSERT_TRUE(waitFor([&] { return (title = w.find("viewerTitle")) != nullptr && title->isVisible(); }))
             << "the chrome shows";
         QTest::qWait(400);
         w.shot((std::string("viewer-ink-") + k.name + ".png").c_str());

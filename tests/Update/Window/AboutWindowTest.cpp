@@ -1,6 +1,7 @@
 // The about window on a private X server: the application menu's "关于丹霓" shows it with the name
 // and the build's version, every ask brings back the same window, and a real Escape closes it
 // through the key monitor (pictures kept under SETTINGS_SHOT_DIR).
+#include "Support/MenuServicesFixture.h"
 #include "UI/Settings/SettingsStage.h"
 
 #include "App/KeyMonitor.h"
@@ -55,11 +56,11 @@ TEST(AboutWindow, TheApplicationMenuShowsItsNameAndVersionAndEscapeClosesIt) {
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         AboutWindow about(engine, *player.controller);
-        auto* keys = new KeyMonitor(*player.controller, player.controller.get());
+        auto* keys = new KeyMonitor(*player.controller, quarl::testing::shortcuts(*player.controller), player.controller.get());
         keys->install();
 
         fireApp(*player.controller, "关于丹霓");
-        ASSERT_TRUE(waitUntil([&] { return about.isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return about.isVisible(); }));
         QQuickWindow* window = about.window();
         EXPECT_EQ(window->title(), QStringLiteral("关于丹霓"));
         EXPECT_EQ(textOf(window, "aboutName"), QStringLiteral("丹霓"));
@@ -68,13 +69,13 @@ TEST(AboutWindow, TheApplicationMenuShowsItsNameAndVersionAndEscapeClosesIt) {
 
         // The key goes to the about window, which the key monitor closes; the player's own Escape
         // (leaving a state of the main window) is not run.
-        ASSERT_TRUE(waitUntil([&] { return window->isActive(); }));
+        ASSERT_TRUE(waitFor([&] { return window->isActive(); }));
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-        ASSERT_TRUE(waitUntil([&] { return !about.isVisible(); })) << "Escape left the about window open";
+        ASSERT_TRUE(waitFor([&] { return !about.isVisible(); })) << "Escape left the about window open";
 
         // Asked again: the same window comes back.
         fireApp(*player.controller, "关于丹霓");
-        ASSERT_TRUE(waitUntil([&] { return about.isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return about.isVisible(); }));
         EXPECT_EQ(about.window(), window);
         window->close();
     }

@@ -107,14 +107,14 @@ TEST_F(UpdateWindowTest, ClosingWhileDownloadingCancelsAndEveryShowReusesOneWind
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
     QQuickWindow* first = window();
     window()->setPosition(300, 200);
-    ASSERT_TRUE(waitUntil([&] { return window()->position() == QPoint(300, 200); }));
+    ASSERT_TRUE(waitFor([&] { return window()->position() == QPoint(300, 200); }));
     window()->close();
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(model().phase().kind, UpdatePhase::Kind::idle);
     EXPECT_FALSE(updateWindow->isVisible());
     // The model asks for the window on every check: the same one comes back where it was left.
     model().checkNow();
-    ASSERT_TRUE(waitUntil([&] { return updateWindow->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return updateWindow->isVisible(); }));
     EXPECT_EQ(window(), first);
     EXPECT_EQ(window()->position(), QPoint(300, 200));
     EXPECT_EQ(model().phase().kind, UpdatePhase::Kind::notConfigured);
@@ -139,11 +139,11 @@ TEST_F(UpdateWindowTest, TheSettingsButtonOpensTheWindow) {
     QQuickItem* scroller = named(settings, "settingsScroller");
     scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
     drawnFrame(settings);
-    ASSERT_TRUE(waitUntil([&] { return settings->position() == QPoint(100, 100); }));
+    ASSERT_TRUE(waitFor([&] { return settings->position() == QPoint(100, 100); }));
     const QPoint at = settings->mapToGlobal(centreOf(button));
     QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
     QProcess::execute("xdotool", {"click", "1"});
-    ASSERT_TRUE(waitUntil([&] { return updateWindow->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return updateWindow->isVisible(); }));
     EXPECT_EQ(model().phase().kind, UpdatePhase::Kind::notConfigured);
     keepShot(drawnFrame(window()), "update-from-settings.png");
 }

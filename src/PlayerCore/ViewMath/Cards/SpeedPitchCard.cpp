@@ -3,6 +3,7 @@
 #include "PlayerCore/ViewMath/Cards/SpeedPitchCard.h"
 
 #include "PlayerCore/Audio/SpeedPitch.h"
+#include "PlayerCore/Foundation/AsciiText.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/ViewMath/Shared/ValueFieldText.h"
 
@@ -24,18 +25,6 @@ std::string without(std::string_view text, char drop) {
     return kept;
 }
 
-// Spaces and tabs at both ends (the ASCII ones: a typed number has no other).
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 constexpr double sliderLow = 0.5;
 constexpr double sliderSpan = 1.5;
 
@@ -43,7 +32,7 @@ constexpr double sliderSpan = 1.5;
 
 std::optional<double> parseSpeed(std::string_view text) {
     const std::string kept = without(text, '%');
-    const auto percent = parseNumber(trimmed(kept), NumberSyntax::withExponent);
+    const auto percent = parseNumber(text::trimmedBlanks(kept), NumberSyntax::withExponent);
     if (!percent) {
         return std::nullopt;
     }

@@ -19,7 +19,7 @@ bool showsLabel(int i, int bands) { return bands != 32 || i % 2 == 0; }
 
 double pillCentreX(const Rect& plot, int bands, int k) {
     const double x = plot.x + columnWidth(plot, bands) * (k + 0.5);
-    return std::min(std::max(x, plot.x + 58), plot.right() - 58);
+    return std::min(std::max(x, plot.x + 58), plot.maxX() - 58);
 }
 
 double pillCentreY(const Rect& plot, double g) { return std::max(gainY(plot, g) - 22, 12.0); }

@@ -1,15 +1,11 @@
 #pragma once
 // EQBandAreaLayout: where the equalizer's band area puts its plot, faders and value pill.
 
+#include "PlayerCore/ViewMath/Shared/Geometry.h"
+
 namespace quarl::EQBandAreaLayout {
 
-struct Rect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    double right() const { return x + width; }
-};
+using quarl::Rect;
 
 // The plot inside an area of `width` × `height`: 86 from the left, 32 from the top, 24 kept free
 // on the right and below, never smaller than 10 × 10.

@@ -2,6 +2,7 @@
 // ResponseCurve: the equalizer's combined response as 128 samples, and the outline drawn through them.
 
 #include "PlayerCore/Audio/EQState.h"
+#include "PlayerCore/ViewMath/Shared/Geometry.h"
 
 #include <vector>
 
@@ -16,10 +17,7 @@ inline constexpr double range = 18;
 // ±18 dB. The preamp and the on/off switch take no part. Empty without bands.
 std::vector<double> sample(const EQState& eq);
 
-struct Point {
-    double x = 0;
-    double y = 0;
-};
+using quarl::Point;
 
 // The outline through `values` spread over the rectangle (x, y, width, height): +18 dB at its top,
 // 0 on its middle, −18 dB at its bottom; quadratic pieces ending halfway between neighbouring

@@ -1,6 +1,8 @@
 #pragma once
 // AmbientField: the colours and drift of the ambient background's field, point by point.
 
+#include "PlayerCore/ViewMath/Shared/Geometry.h"
+
 #include <array>
 
 // The ambient background's field (without its picture and grain): the palette's primary colour,
@@ -22,10 +24,7 @@ struct Rgba {
     double a = 0;
 };
 
-struct Point {
-    double x = 0;
-    double y = 0;
-};
+using quarl::Point;
 
 // What the field shows: its size, the palette's primary (painted unless a picture lies under the
 // field), the three blob colours (secondary, tertiary, accent), the light or dark shade and

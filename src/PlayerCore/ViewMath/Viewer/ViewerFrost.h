@@ -3,6 +3,7 @@
 
 #include "PlayerCore/Style/AmbientPalette.h"
 #include "PlayerCore/Style/AppTheme.h"
+#include "PlayerCore/ViewMath/Shared/Geometry.h"
 
 #include <optional>
 #include <string>
@@ -13,11 +14,7 @@
 // scaled uniformly into any window. Points have their origin at the top left, y growing downward.
 namespace quarl::ViewerFrost {
 
-struct Point {
-    double x = 0;
-    double y = 0;
-    friend constexpr bool operator==(const Point&, const Point&) = default;
-};
+using quarl::Point;
 
 // A square with its top-left corner.
 struct SizeBox {
@@ -35,15 +32,7 @@ struct Bar {
     friend constexpr bool operator==(const Bar&, const Bar&) = default;
 };
 
-struct Rect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    double maxX() const { return x + width; }
-    double maxY() const { return y + height; }
-    friend constexpr bool operator==(const Rect&, const Rect&) = default;
-};
+using quarl::Rect;
 
 struct NamedRect {
     std::string name;

@@ -40,9 +40,10 @@ public:
     // window itself holds still, the window's slow changes (the drift's steps, the seek bar, the
     // time text) gather on every `gatheredEvery`-th tick, so that they share the window's few
     // frames instead of each making one of its own; fine users (the motion itself) still follow
-    // every tick. Twice a second: the seek bar and the time text keep up with the playback, and
-    // each beat costs the window a whole frame. Counted: gathered while any hold lasts.
-    static constexpr int gatheredEvery = 5;
+    // every tick. Once a second: the time text changes once a second, the seek bar of a song moves
+    // a pixel in about a quarter of a second, and each beat costs the window a whole frame.
+    // Counted: gathered while any hold lasts.
+    static constexpr int gatheredEvery = 10;
     void holdGathered();
     void releaseGathered();
     bool gathered() const { return gatherHolds_ > 0; }

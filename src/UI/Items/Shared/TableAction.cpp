@@ -2,8 +2,9 @@
 #include "UI/Items/Shared/TableAction.h"
 
 #include "Menus/ActionTable.h"
-#include "Menus/ActionWatch.h"
+#include "Menus/MenuServices.h"
 #include "System/Text/QtText.h"
+#include "UI/Items/Shortcuts/MenuServicesSlot.h"
 
 #include <QDebug>
 
@@ -15,8 +16,10 @@ void TableAction::setPlayer(PlayerController* player) {
     if (!player_.rebind(player)) {
         return;
     }
-    if (player) {
-        player_ << connect(&ActionWatch::of(*player), &ActionWatch::changed, this, &TableAction::refresh);
+    // The row is read again on every change its rules may follow: the controller's action watch,
+    // which the composition root gave this view's engine.
+    if (MenuServices* services = player ? MenuServicesSlot::of(this, player) : nullptr) {
+        player_ << connect(&services->watch(), &ActionWatch::changed, this, &TableAction::refresh);
     }
     emit playerChanged();
     refresh();

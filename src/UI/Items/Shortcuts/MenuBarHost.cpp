@@ -3,10 +3,10 @@
 
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Menus/MenuCatalog.h"
-#include "Menus/MenuRefresher.h"
+#include "Menus/MenuServices.h"
 #include "Menus/QMenuBuilder.h"
-#include "Menus/ShortcutRegistry.h"
 #include "UI/Items/Shared/ContextMenus.h"
+#include "UI/Items/Shortcuts/MenuServicesSlot.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -61,13 +61,15 @@ void MenuBarHost::setPlayer(PlayerController* player) {
         refresher_->menuClosed();
     }
     player_ = player;
-    refresher_ = player_ ? &MenuRefresher::of(*player_) : nullptr;
+    // The controller's menu services, which the composition root gave this view's engine.
+    MenuServices* services = player_ ? MenuServicesSlot::of(this, player_) : nullptr;
+    refresher_ = services ? &services->refresher() : nullptr;
     if (refresher_) {
         // An open menu follows the player: built again from the state of each refresh.
         connect(refresher_, &MenuRefresher::tickChanged, this, &MenuBarHost::refreshOpenMenu);
     }
-    if (player_) {
-        ShortcutRegistry& registry = ShortcutRegistry::of(*player_);
+    if (services) {
+        ShortcutRegistry& registry = services->shortcuts();
         for (size_t i = 0; i < titles.size(); ++i) {
             const auto key = static_cast<Qt::Key>(Qt::Key_A + (titles[i].mnemonic - 'A'));
             QPointer<MenuBarHost> self(this);

@@ -8,6 +8,8 @@ Item {
     id: back
 
     required property PlayerController player
+    // Escape's key as the key table writes it, for the tooltips that name it.
+    TableAction { id: escapeAction; player: back.player; command: "escape" }
     required property KitLook look
     required property string path
     required property real side
@@ -62,7 +64,7 @@ Item {
                 text: "返回"
                 accent: back.accent
                 fontSize: Math.max(back.side * 0.031, 11)
-                help: "翻回封面（Esc）"
+                help: escapeAction.withKeys("翻回封面")
                 Accessible.name: "返回封面"
                 onClicked: facts.putDown()
             }

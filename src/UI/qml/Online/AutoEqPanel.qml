@@ -10,6 +10,8 @@ QuarlSurface {
     id: panel
 
     required property PlayerController player
+    // Escape's key as the key table writes it, for the tooltips that name it.
+    TableAction { id: escapeAction; player: panel.player; command: "escape" }
     required property KitLook cardLook
     property bool active: true
 
@@ -252,7 +254,7 @@ QuarlSurface {
                             width: backLabel.width + 20
                             height: 28
                             look: panel.cardLook
-                            help: "回到品牌列表（Esc）"
+                            help: escapeAction.withKeys("回到品牌列表")
                             onClicked: cardModel.backToBrands()
                             Row {
                                 id: backLabel

@@ -9,6 +9,8 @@ Item {
     id: pill
 
     required property PlayerController player
+    // Escape's key as the key table writes it, for the tooltips that name it.
+    TableAction { id: escapeAction; player: pill.player; command: "escape" }
     required property KitLook look
     property bool compact: false
 
@@ -198,7 +200,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 16
                         height: 16
-                        ToolTip.text: "恢复 100% 速度、原调（" + resetSpeedPitchAction.keys + " 或 Esc）"
+                        ToolTip.text: "恢复 100% 速度、原调（" + resetSpeedPitchAction.keys + " 或 " + escapeAction.keys + "）"
                         ToolTip.visible: resetHover.hovered
                         ToolTip.delay: 700
                         Accessible.role: Accessible.Button

@@ -8,6 +8,8 @@ Row {
     id: root
 
     required property PlayerController player
+    // Escape's key as the key table writes it, for the tooltips that name it.
+    TableAction { id: escapeAction; player: root.player; command: "escape" }
     required property KitLook look
 
     spacing: 2
@@ -30,7 +32,7 @@ Row {
         height: 16
         anchors.verticalCenter: parent.verticalCenter
 
-        ToolTip.text: "区间循环：开（点一下取消，" + abLoopAction.keys + " 或 Esc 也行）"
+        ToolTip.text: "区间循环：开（点一下取消，" + abLoopAction.keys + " 或 " + escapeAction.keys + " 也行）"
         ToolTip.visible: loopHover.hovered
         ToolTip.delay: 700
         Accessible.role: Accessible.Button

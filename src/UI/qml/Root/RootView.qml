@@ -11,6 +11,8 @@ Item {
     id: root
 
     required property PlayerController player
+    // Escape's key as the key table writes it, for the tooltips that name it.
+    TableAction { id: escapeAction; player: root.player; command: "escape" }
 
     // Derived again from the controller and the size offered, on every change.
     readonly property bool compact: width < 860
@@ -162,7 +164,7 @@ Item {
                     anchors.centerIn: parent
                     look: root.chromeLook
                     text: "返回"
-                    help: "返回卡片模式（Esc）"
+                    help: escapeAction.withKeys("返回卡片模式")
                     Accessible.name: "返回卡片模式"
                     onClicked: root.player.window.exitVideoStage()
                 }

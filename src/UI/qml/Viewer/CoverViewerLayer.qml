@@ -9,6 +9,8 @@ Item {
     id: layer
 
     required property PlayerController player
+    // Escape's key as the key table writes it, for the tooltips that name it.
+    TableAction { id: escapeAction; player: layer.player; command: "escape" }
     required property KitLook look
     readonly property ViewerControl viewer: player.viewer
 
@@ -176,7 +178,7 @@ Item {
         symbol: "xmark"
         size: 34
         accent: "white"
-        help: "退出观赏（Esc）"
+        help: escapeAction.withKeys("退出观赏")
         Accessible.name: "退出观赏"
         visible: layer.viewer.isOpen || opacity > 0.001
         enabled: layer.viewer.isOpen && layer.viewer.chromeVisible

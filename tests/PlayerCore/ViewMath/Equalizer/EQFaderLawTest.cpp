@@ -81,10 +81,10 @@ TEST(EQBandAreaLayout, PlotColumnsCaptionsAndPill) {
     EXPECT_EQ(colourPosition(0, 1), 0);
     // The pill stays 58 inside the plot over the first and last band and below 12 from the top.
     EXPECT_DOUBLE_EQ(pillCentreX(p, 32, 0), p.x + 58);
-    EXPECT_DOUBLE_EQ(pillCentreX(p, 32, 31), p.right() - 58);
+    EXPECT_DOUBLE_EQ(pillCentreX(p, 32, 31), p.maxX() - 58);
     EXPECT_DOUBLE_EQ(pillCentreX(p, 16, 8), p.x + p.width / 16 * 8.5);
     EXPECT_DOUBLE_EQ(pillCentreY(p, 12), 12);
     EXPECT_DOUBLE_EQ(pillCentreY(p, 0), 32 + 172 - 22);
     // An empty range: the right limit wins.
-    EXPECT_DOUBLE_EQ(pillCentreX(tiny, 16, 0), tiny.right() - 58);
+    EXPECT_DOUBLE_EQ(pillCentreX(tiny, 16, 0), tiny.maxX() - 58);
 }

@@ -1,7 +1,7 @@
 // The subtitle card's rows model over the controller harness and a loopback subtitle service: a
 // row per record in the concern's order with the fields the card shows, replaced by each new answer
 // and kept as they are when an answer brings the same records again.
-#include "Online/SubtitleServer.h"
+#include "Online/SubtitleSettings.h"
 
 #include "Player/Online/SubtitleControl.h"
 #include "Support/ControllerHarness.h"
@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+using quarl::testing::LoopbackHttp;
+
 using namespace quarl;
 using namespace quarl::testing;
-using Reply = SubtitleServer::Reply;
-using Request = SubtitleServer::Request;
+using Reply = LoopbackHttp::Reply;
+using Request = LoopbackHttp::Request;
 
 namespace {
 
@@ -39,9 +41,9 @@ QByteArray records(int count) {
 
 TEST(SubtitleResultsModel, RowsAreTheRecordsAndFollowEachNewAnswer) {
     Harness h;
-    SubtitleServer server;
+    LoopbackHttp server;
     h.makeSubtitleService = [&](QObject* parent) {
-        return std::make_unique<SubtitleService>(server.serviceSettings(h.path("runtime/subtitles")),
+        return std::make_unique<SubtitleService>(subtitleSettings(server, h.path("runtime/subtitles")),
                                                  h.onlineGate, parent);
     };
     // The words pick the answer: "three" finds 3 records, "two" 2, other words none.

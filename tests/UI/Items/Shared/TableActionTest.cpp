@@ -2,11 +2,14 @@
 // checked and look states follow the controller as it changes, and a trigger goes the way a key
 // goes (refused while the command is disabled).
 #include "Support/ControllerHarness.h"
+#include "Support/MenuServicesFixture.h"
 #include "Support/Opening.h"
 
 #include "Menus/ActionTable.h"
 #include "UI/Items/Shared/TableAction.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -16,11 +19,17 @@ using namespace quarl::testing;
 
 namespace {
 
+// The controller with a QML engine given its menu services, as the composition root gives them
+// to the engine that makes the views' actions.
 struct WindowHarness : Harness {
+    QQmlEngine engine;
     WindowHarness() { window = std::make_shared<FakeWindow>(); }
 };
 
-void point(TableAction& action, PlayerController& c, const char* command) {
+// Points `action` at a row, as a view made by the harness's engine does.
+void point(TableAction& action, WindowHarness& h, PlayerController& c, const char* command) {
+    giveMenuServices(h.engine, c);
+    QQmlEngine::setContextForObject(&action, h.engine.rootContext());
     action.setPlayer(&c);
     action.setCommand(QString::fromLatin1(command));
 }
@@ -31,7 +40,7 @@ TEST(TableAction, ShowsTheRowsTitleAndKey) {
     WindowHarness h;
     auto& c = h.make();
     TableAction previous;
-    point(previous, c, "previous");
+    point(previous, h, c, "previous");
     EXPECT_EQ(previous.title(), QStringLiteral("上一首"));
     EXPECT_EQ(previous.keys(), QStringLiteral("Ctrl+←"));
     EXPECT_EQ(previous.keys().toStdString(), ActionTable::keyGlyphs("previous"));
@@ -40,14 +49,14 @@ TEST(TableAction, ShowsTheRowsTitleAndKey) {
 
     // A row without a key: the bare text.
     TableAction clear;
-    point(clear, c, "clearLoop");
+    point(clear, h, c, "clearLoop");
     EXPECT_EQ(clear.keys(), QString());
     EXPECT_EQ(clear.help(), QStringLiteral("取消区间循环"));
     EXPECT_EQ(clear.withKeys(QStringLiteral("取消")), QStringLiteral("取消"));
 
     // A name the table does not have shows nothing and runs nothing.
     TableAction unknown;
-    point(unknown, c, "noSuchCommand");
+    point(unknown, h, c, "noSuchCommand");
     EXPECT_EQ(unknown.help(), QString());
     EXPECT_FALSE(unknown.enabled());
     EXPECT_FALSE(unknown.trigger());
@@ -57,7 +66,7 @@ TEST(TableAction, EnabledFollowsTheRowAndADisabledTriggerDoesNothing) {
     WindowHarness h;
     auto& c = h.make();
     TableAction playPause;
-    point(playPause, c, "playPause");
+    point(playPause, h, c, "playPause");
     ASSERT_EQ(c.queueCount(), 0);
     EXPECT_FALSE(playPause.enabled()) << "nothing is queued";
     EXPECT_FALSE(playPause.trigger());
@@ -80,7 +89,7 @@ TEST(TableAction, CheckedFollowsTheRowAndTheTriggerRunsTheCommand) {
     WindowHarness h;
     auto& c = h.make();
     TableAction shuffle;
-    point(shuffle, c, "shuffle");
+    point(shuffle, h, c, "shuffle");
     EXPECT_TRUE(shuffle.checkable());
     EXPECT_FALSE(shuffle.checked());
     EXPECT_TRUE(shuffle.trigger());
@@ -91,7 +100,7 @@ TEST(TableAction, CheckedFollowsTheRowAndTheTriggerRunsTheCommand) {
     EXPECT_FALSE(shuffle.checked());
 
     TableAction stop;
-    point(stop, c, "stop");
+    point(stop, h, c, "stop");
     EXPECT_FALSE(stop.checkable());
     EXPECT_FALSE(stop.checked());
 }
