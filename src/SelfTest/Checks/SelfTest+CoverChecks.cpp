@@ -171,7 +171,8 @@ Task<> SelfTest::coverTests() {
                                  std::to_string(static_cast<long long>(shown.duration.value_or(0))) + " 秒";
         if (c.expected == "default") {
             const bool good = art && art->origin == "generated" && !info;
-            log(std::string(good ? "✓" : "✗") + " " + line + " → 默认封面（查询结果 " + outcome.value_or("-") + "）");
+            log(std::string(good ? "✓" : "✗") + " " + line + " → 默认封面（查询结果 " + outcome.value_or("-") +
+                "；画出的封面 " + (art ? art->origin : std::string("还没有")) + (info ? "；却记着联网来源" : "") + "）");
         } else if (c.expected == "file") {
             const bool good = art && art->origin == "file" && !info && covers.fileCoverIDs().count(path) != 0 && !outcome;
             log(std::string(good ? "✓" : "✗") + " " + line + " → 用文件自带的封面，不联网（来源 " +
