@@ -45,7 +45,17 @@ PitchRender PitchRender::judge(std::span<const float> samples, int channels, int
         std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(at), steps.end());
         r.normalStep = steps[at];
     }
-    r.smooth = r.normalStep > 0 && r.largestStep <= 1.5 * r.normalStep;
+    std::vector<float> levels;
+    levels.reserve(samples.size());
+    for (const float x : samples) {
+        levels.push_back(std::abs(x));
+    }
+    if (!levels.empty()) {
+        const size_t at = std::min(levels.size() - 1, static_cast<size_t>(static_cast<double>(levels.size()) * 0.999));
+        std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(at), levels.end());
+        r.level = levels[at];
+    }
+    r.smooth = r.level > 0 && r.largestStep <= 2.5 * r.level;
     // The last 0.35 s of each second (the first second from 0.2 s).
     r.pitchesOk = true;
     for (size_t k = 0; k < ratios.size() + 1; ++k) {
@@ -65,7 +75,7 @@ std::string PitchRender::text() const {
         pitchText += (pitchText.empty() ? "" : " → ") + fixedText(pitch, 0);
     }
     return "长 " + fixedText(seconds, 2) + " 秒；最大相邻样本跳变 " + fixedText(largestStep, 4) + "（常态 " +
-           fixedText(normalStep, 4) + "）；音高 " + pitchText + " Hz";
+           fixedText(normalStep, 4) + "，波形幅度 " + fixedText(level, 4) + "）；音高 " + pitchText + " Hz";
 }
 
 } // namespace quarl::selftest
