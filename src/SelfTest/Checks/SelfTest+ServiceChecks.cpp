@@ -259,7 +259,7 @@ Task<> SelfTest::offlineTests() {
             const std::string outcome = outcomeOf(file.string()).value_or("-");
             const bool good = origin == "generated" && outcome == "failed" && !missMarked && within(took, 3);
             log(std::string(good ? "✓" : "✗") + " 没查过的封面：" + std::to_string(ms(took)) + "ms 内回落默认封面（结果 " +
-                outcome + "），没记成“没找到”，联网后会再查；发出请求 " + std::to_string(Net::attempts() - before) +
+                outcome + "，画出的封面 " + origin + "），" + (missMarked ? "却记成了“没找到”，联网后不会再查" : "没记成“没找到”，联网后会再查") + "；发出请求 " + std::to_string(Net::attempts() - before) +
                 " 次（不重试）");
         }
         auto shot = requestShot("o2-offline-default-cover");
