@@ -53,7 +53,8 @@ TEST(SelfTestFramePacing, AReferenceFollowsThisRendererUnderLoad) {
     const Case cases[]{
         {"a loaded software renderer: 40 fps where the reference reached 45", 40, 2, 120, {45, 0, 60}, 1, "✓"},
         {"below 85 % of the reference", 38, 0, 120, {45, 0, 60}, 1, "✗"},
-        {"the wait factor does not lower the rate asked", 38, 0, 120, {45, 0, 60}, 5, "✗"},
+        {"the wait factor lowers the rate asked in proportion", 38, 0, 120, {45, 0, 60}, 5, "✓"},
+        {"but not below its share", 7.5, 0, 120, {45, 0, 60}, 5, "✗"},
         {"a reference above the screen asks for the screen", 50, 0, 150, {90, 0, 60}, 1, "✗"},
         {"the reference's hiccups widen the count", 45, 4, 120, {45, 1, 60}, 1, "✓"},
         {"one more than that fails", 45, 5, 120, {45, 1, 60}, 1, "✗"},

@@ -14,7 +14,9 @@ std::string pacingMark(bool windowVisible, double fps, double screenHz, int slow
     const double scale = std::isfinite(waitScale) ? std::max(waitScale, 1.0) : 1.0;
     const double screen = std::max(screenHz, 1.0);
     const double reachable = reference.fps > 0 ? std::min(screen, reference.fps) : screen;
-    const bool fast = fps >= 0.85 * reachable;
+    // A loaded machine's factor lowers the rate asked as it stretches the waits: the same share
+    // of the reachable rate per unit of the factor.
+    const bool fast = fps * scale >= 0.85 * reachable;
     const int fixed = intervals < 100 ? 2 : intervals / 50;
     // The reference's share of slow intervals for this many intervals, multiplied out before the
     // one division so that a whole count stays whole.

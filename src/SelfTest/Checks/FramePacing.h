@@ -17,9 +17,9 @@ struct RedrawReference {
 // The mark of a refresh measurement: "–" when the window was not seen unobscured (nothing is
 // judged). Otherwise "✓" when the refresh reached 85 % of the rate the window can be drawn at
 // here and now — the screen's highest rate (0 or 1 counts as 1), or the reference's when that is
-// lower — and the slow intervals stay within 2 below 100 intervals, else within one in 50, plus
-// the reference's own share of slow intervals (this machine's hiccups at that moment) for as
-// many intervals, that share widened by `waitScale` (≥ 1).
+// lower — divided by `waitScale` (≥ 1), and the slow intervals stay within 2 below 100
+// intervals, else within one in 50, plus the reference's own share of slow intervals (this
+// machine's hiccups at that moment) for as many intervals, that share widened by `waitScale`.
 std::string pacingMark(bool windowVisible, double fps, double screenHz, int slow, int intervals,
                        const RedrawReference& reference, double waitScale);
 
