@@ -12,6 +12,14 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# The real speech recognizer with its synthetic model, built once into the build folder: the
+# speech tests (the controller's real-recognizer run, the self-test's speech group) run against it.
+WHISPER_JOBS=${WHISPER_JOBS:-$(nproc)} ./tools/whisper/build-whisper-cli.sh "$BUILD_DIR/whisper"
+if [[ "$BUILD_DIR" = /* ]]; then
+  export QUARL_WHISPER_DIR="$BUILD_DIR/whisper"
+else
+  export QUARL_WHISPER_DIR="$PWD/$BUILD_DIR/whisper"
+fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 

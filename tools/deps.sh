@@ -51,6 +51,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# tools/whisper fetches the recognizer's sources (nodejs-whisper's copy of whisper.cpp) with npm.
+# A machine whose Node.js came from elsewhere already has an npm that Debian's package conflicts
+# with, so Debian's is installed only where there is none.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include <QCoreApplication>
@@ -133,6 +134,43 @@ std::optional<Outcome> outcomeOf(const mpv_event* event) {
     }
 }
 
+// The seconds of audio in a WAV file that the PCM writer is still writing: the file's bytes after
+// the header's "data" mark over the frame size and rate of its "fmt " chunk (the sizes in the
+// header are only filled in when the writer closes). Nothing before the header is there.
+std::optional<double> writtenSeconds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[512];
+    in.read(header, sizeof header);
+    const auto got = static_cast<size_t>(in.gcount());
+    const auto u16 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(header[at])) |
+               static_cast<uint32_t>(static_cast<uint8_t>(header[at + 1])) << 8;
+    };
+    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (got < 12 || std::string_view(header, 4) != "RIFF" || std::string_view(header + 8, 4) != "WAVE") {
+        return std::nullopt;
+    }
+    uint32_t frameBytes = 0;
+    uint32_t rate = 0;
+    for (size_t at = 12; at + 8 <= got;) {
+        const std::string_view id(header + at, 4);
+        const uint32_t size = u32(at + 4);
+        if (id == "fmt " && at + 24 <= got) {
+            rate = u32(at + 12);
+            frameBytes = u16(at + 20);
+        } else if (id == "data") {
+            std::error_code error;
+            const auto bytes = std::filesystem::file_size(path, error);
+            if (error || frameBytes == 0 || rate == 0 || bytes < at + 8) {
+                return std::nullopt;
+            }
+            return static_cast<double>((bytes - at - 8) / frameBytes) / rate;
+        }
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+    return std::nullopt;
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -170,10 +208,18 @@ bool MPVEngine::renderOfflineAFSwap(const std::string& input, const std::string&
     if (!std::isfinite(start) || !std::isfinite(length)) {
         return false;
     }
+    // ao=pcm writes as fast as the input decodes: the whole window would be written before the
+    // wait loop first reads the playback time, and every swap would land after the end (dropping
+    // the audio still buffered, or starting the chain again on drained input). A real-time pacer
+    // at the end of each chain keeps the render at playback speed, so a swap lands at its time.
+    const auto paced = [](const std::string& af) {
+        static const std::string pacer = "lavfi=[arealtime]";
+        return af.empty() ? pacer : af + "," + pacer;
+    };
     OptionList all = pcmRenderOptions(output);
     all.emplace_back(mpv::option::start, fixed6(start));
     all.emplace_back(mpv::option::length, fixed6(length));
-    all.emplace_back(mpv::property::af, initialAF);
+    all.emplace_back(mpv::property::af, paced(initialAF));
     // One output rate whatever the filters give: a swap that changed it would re-open the PCM
     // writer, and one that lands while the audio drains then leaves the instance without an end of
     // file until the time limit.
@@ -191,12 +237,14 @@ bool MPVEngine::renderOfflineAFSwap(const std::string& input, const std::string&
             if (const auto outcome = outcomeOf(event)) {
                 return *outcome;
             }
-            // ao=pcm runs far ahead of real time, so swaps land at or after their times, never before.
-            double pts = 0;
-            if (!schedule.empty() &&
-                mpv_get_property(handle, mpv::property::audioPts, MPV_FORMAT_DOUBLE, &pts) >= 0) {
-                if (const auto filter = schedule.takeDue(pts)) {
-                    mpv_set_property_string(handle, mpv::property::af, filter->c_str());
+            // The rendered time is what the output holds (libmpv's audio time follows the
+            // filters' timestamps, which a pitch graph rescales); it never runs ahead of the audio
+            // written, so swaps land at or after their times, never before.
+            if (!schedule.empty()) {
+                if (const auto written = writtenSeconds(output)) {
+                    if (const auto filter = schedule.takeDue(start + *written)) {
+                        mpv_set_property_string(handle, mpv::property::af, paced(*filter).c_str());
+                    }
                 }
             }
         }

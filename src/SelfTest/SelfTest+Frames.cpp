@@ -7,6 +7,7 @@
 #include <QAbstractEventDispatcher>
 #include <QColor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
@@ -139,7 +140,35 @@ SelfTest::FrameFigures SelfTest::figures(std::span<const double> intervals) {
     const double median = a[k / 2];
     f.slow = static_cast<int>(std::count_if(a.begin(), a.end(), [median](double dt) { return dt > median * 1.8; }));
     f.n = static_cast<int>(k);
+    f.median = median * 1000.0;
     return f;
+}
+
+Task<SelfTest::FrameFigures> SelfTest::measureRedraws(double seconds, std::vector<double>* intervals) {
+    QPointer<QQuickWindow> window = mainWindow();
+    QMetaObject::Connection again;
+    if (window) {
+        // Each finished frame asks for the next: the whole window is drawn as often as it can be.
+        again = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
+            if (window) {
+                window->update();
+            }
+        });
+        window->update();
+    }
+    auto recorded = std::make_shared<std::vector<double>>();
+    const std::string id = FrameClock::shared().subscribe([recorded](double dt, double) {
+        recorded->push_back(dt);
+        return true;
+    });
+    auto measured = measureFrames([seconds]() -> Task<> { co_await sleep(seconds); });
+    const FrameFigures f = co_await measured;
+    FrameClock::shared().unsubscribe(id);
+    QObject::disconnect(again);
+    if (intervals) {
+        *intervals = *recorded;
+    }
+    co_return f;
 }
 
 Task<SelfTest::FrameFigures> SelfTest::measureFrames(std::function<Task<>()> body) {

@@ -21,10 +21,12 @@
 #include "System/Prefs/Prefs.h"
 #include "Update/UpdateModel.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdio>
 
@@ -60,6 +62,62 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
         out += (i ? sep : "") + parts[i];
     }
     return out;
+}
+
+
+// The command of every action of `menus` by its title path ("播放 ▸ 快退 15 秒"), each menu's
+// title first when `titled`.
+std::map<std::string, std::string> commandsByPath(const std::vector<std::pair<std::string, std::vector<MenuNode>>>& menus,
+                                                  bool titled) {
+    std::map<std::string, std::string> commands;
+    for (const auto& [title, nodes] : menus) {
+        for (const auto& [path, node] : flatten(nodes, "")) {
+            commands.emplace(titled ? title + " ▸ " + path : path, node->command);
+        }
+    }
+    return commands;
+}
+
+// The path the action made from `command` has now, none when no action has it.
+std::optional<std::string> pathOfCommand(const std::map<std::string, std::string>& commands, const std::string& command) {
+    if (command.empty()) {
+        return std::nullopt;
+    }
+    for (const auto& [path, made] : commands) {
+        if (made == command) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> splitTitles(const std::string& path) {
+    std::vector<std::string> parts;
+    const std::string separator = " ▸ ";
+    size_t start = 0;
+    for (size_t at = path.find(separator); at != std::string::npos; at = path.find(separator, start)) {
+        parts.push_back(path.substr(start, at - start));
+        start = at + separator.size();
+    }
+    parts.push_back(path.substr(start));
+    return parts;
+}
+
+// A greyed entry passes when it says why it is greyed (the tip shown on it); one greyed without a
+// word leaves the user guessing.
+std::string greyedLine(const std::string& name, const QAction* item) {
+    const QString tip = item->menu() ? item->toolTip() : item->property("menuTip").toString();
+    if (tip.trimmed().isEmpty() || tip == item->text()) {
+        return "✗ " + name + "（灰显，但没有说明为什么不可用）";
+    }
+    return "✓ " + name + "（灰显，说明：" + tip.toStdString() + "）";
+}
+
+// The commands of the menu-bar sweep's paths as they were collected, to find an item the sweep
+// renamed on the way (a toggle's title follows its state).
+std::map<std::string, std::string>& sweptCommands() {
+    static std::map<std::string, std::string> commands;
+    return commands;
 }
 
 } // namespace
@@ -244,16 +302,29 @@ Task<> SelfTest::fireMain(std::vector<std::string> path) {
     for (size_t i = 0; i < path.size(); ++i) {
         name += (i ? " ▸ " : "") + path[i];
     }
-    const auto located = resolve(path);
+    auto located = resolve(path);
     QAction* item = located ? located->action() : nullptr;
     if (!item) {
+        // The menu changed under the sweep: read again, the item is the one made from the same
+        // command, under its title of now.
+        const auto found = sweptCommands().find(name);
+        const auto now = pathOfCommand(commandsByPath(MenuCatalog::menuBar(p), true),
+                                       found == sweptCommands().end() ? std::string() : found->second);
+        if (now) {
+            path = splitTitles(*now);
+            name = *now;
+            located = resolve(path);
+            item = located ? located->action() : nullptr;
+        }
+    }
+    if (!item) {
         ++skipped;
-        log("– " + name + "（菜单已变化，找不到该项）");
+        log("✗ " + name + "（菜单已变化，重读后也找不到这一项）");
         co_return;
     }
     if (!item->isEnabled()) {
         ++skipped;
-        log("– " + name + "（当前状态下不可用，已灰显）");
+        log(greyedLine(name, item));
         co_return;
     }
     std::string label = name;
@@ -296,6 +367,7 @@ Task<> SelfTest::sweepMainMenu(std::string label, std::optional<std::set<std::st
         firsts.insert(path.front());
     }
     log("共 " + std::to_string(paths.size()) + " 项：" + joined({firsts.begin(), firsts.end()}, "、"));
+    sweptCommands() = commandsByPath(MenuCatalog::menuBar(p), true);
     auto emptiesQueue = [](const std::vector<std::string>& path) {
         return path.back() == "清空播放列表" || path.back() == "移除当前曲目";
     };
@@ -332,25 +404,42 @@ Task<> SelfTest::sweepContext(std::string label) {
         return {};
     };
     std::vector<std::string> paths;
-    for (const auto& [path, node] : flatten(nodesOf(), "")) {
+    std::map<std::string, std::string> commands;
+    // The nodes are held while their flattened pointers are read.
+    const std::vector<MenuNode> first = nodesOf();
+    for (const auto& [path, node] : flatten(first, "")) {
         paths.push_back(path);
+        commands.emplace(path, node->command);
     }
-    for (const std::string& path : paths) {
+    for (std::string path : paths) {
         if (p.queue().items().size() <= 2 && text(prefkeys::testMedia.name)) {
             reopenTestMedia(false);
             co_await sleep(1.5);
         }
         auto menu = std::make_shared<std::unique_ptr<QMenu>>(QMenuBuilder::build(nodesOf(), QString()));
-        const auto located = find(path, menu->get());
+        auto located = find(path, menu->get());
         QAction* item = located ? located->action() : nullptr;
         if (!item) {
+            // Read again: the item made from the same command, under its title of now.
+            std::map<std::string, std::string> now;
+            const std::vector<MenuNode> again = nodesOf();
+            for (const auto& [title, node] : flatten(again, "")) {
+                now.emplace(title, node->command);
+            }
+            if (const auto renamed = pathOfCommand(now, commands[path])) {
+                path = *renamed;
+                located = find(path, menu->get());
+                item = located ? located->action() : nullptr;
+            }
+        }
+        if (!item) {
             ++skipped;
-            log("– " + label + " ▸ " + path + "（菜单已变化）");
+            log("✗ " + label + " ▸ " + path + "（菜单已变化，重读后也找不到这一项）");
             continue;
         }
         if (!item->isEnabled()) {
             ++skipped;
-            log("– " + label + " ▸ " + path + "（不可用）");
+            log(greyedLine(label + " ▸ " + path, item));
             continue;
         }
         const std::string own = titleOf(item);
@@ -384,6 +473,13 @@ Task<> SelfTest::closeOverlays(bool keepLoopEditor) {
     }
     if (UpdateModel::shared().phase().kind != UpdatePhase::Kind::idle) {
         UpdateModel::shared().dismiss();
+    }
+    // The update window may stay shown in the idle phase (a check that found nothing): it is closed
+    // as its close button closes it.
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == QStringLiteral("update") && window->isVisible()) {
+            window->close();
+        }
     }
     if (const auto iTunes = Prefs::store().object("onlineCoversITunes");
         iTunes && std::holds_alternative<bool>(*iTunes) && std::get<bool>(*iTunes)) {

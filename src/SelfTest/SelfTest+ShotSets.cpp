@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quarl {
@@ -362,10 +363,8 @@ Task<> SelfTest::demoShots() {
             }
             p.window()->togglePinnedMini();
             co_await sleep(1.6);
-            {
-                auto step27 = fullScreen(true);
-                co_await step27;
-            }
+            // The song's pictures are taken in the window: full screen shows a song in the cover
+            // viewer, never on the cards.
             p.window()->selectTab(MainTab::nowPlaying);
             co_await sleep(1.0);
             CarouselControl* carousel = p.carousel();
@@ -374,11 +373,9 @@ Task<> SelfTest::demoShots() {
                 co_await sleep(1.6);
             }
             {
-                QQuickWindow* w = mainWindow();
-                const bool ok = carousel->physics().centeredIndex() == songIndex && w &&
-                                w->visibility() == QWindow::FullScreen;
+                const bool ok = carousel->physics().centeredIndex() == songIndex && p.window()->inCardMode();
                 const MediaItem* item = p.current();
-                log(std::string(ok ? "✓ " : "✗ ") + prefix + "：全屏，中间是《" +
+                log(std::string(ok ? "✓ " : "✗ ") + prefix + "：卡片轮播，中间是《" +
                     (item ? item->album.value_or("-") : "-") + "》");
             }
             p.window()->pokeChrome();
@@ -414,10 +411,6 @@ Task<> SelfTest::demoShots() {
             carousel->carouselTap(songIndex);
             co_await sleep(1.4);
             log(std::string(p.window()->isLifted() ? "✓ " : "✗ ") + prefix + "：专辑翻面（详情 / 歌词）");
-            {
-                auto step30 = fullScreen(true);
-                co_await step30;
-            }
             p.window()->pokeChrome();
             co_await sleep(0.4);
             {
@@ -465,7 +458,13 @@ Task<> SelfTest::demoShots() {
             continue;
         }
         p.window()->selectTab(MainTab::nowPlaying);
-        p.transport()->play(videoIndex, row.videoStart);
+        // A start past the video's end would play the next item: the start is kept 15 s before
+        // the end of a shorter video.
+        double videoStart = row.videoStart;
+        if (const auto length = p.queue().items()[static_cast<size_t>(videoIndex)].duration) {
+            videoStart = std::clamp(*length - 15.0, 0.0, videoStart);
+        }
+        p.transport()->play(videoIndex, videoStart);
         co_await sleep(1.2);
         // A song in full screen is shown in the cover viewer, which closes with the song and takes
         // the full screen with it: the video goes full screen again, on its stage.

@@ -279,8 +279,40 @@ Task<> SelfTest::runGroup(std::string name) {
     }
 }
 
+namespace {
+double& waitFactor() {
+    static double factor = 1.0;
+    return factor;
+}
+} // namespace
+
+double SelfTest::waitScale() {
+    return waitFactor();
+}
+
+bool SelfTest::setWaitScale(double factor) {
+    const bool usable = std::isfinite(factor) && factor >= 1.0 && factor <= 20.0;
+    waitFactor() = usable ? factor : 1.0;
+    return usable;
+}
+
+double SelfTest::limit(double seconds) {
+    return seconds * waitFactor();
+}
+
+bool SelfTest::within(double seconds, double allowed) {
+    return seconds <= limit(allowed);
+}
+
+std::string SelfTest::waitScaleText() {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "×%g", waitFactor());
+    return buffer;
+}
+
 Task<bool> SelfTest::poll(double step, int checks, std::function<bool()> condition) {
-    for (int i = 0; i < checks; ++i) {
+    const int looks = static_cast<int>(std::ceil(checks * waitFactor() - 1e-9));
+    for (int i = 0; i < looks; ++i) {
         if (condition()) {
             co_return true;
         }
@@ -362,9 +394,22 @@ int SelfTest::firstAudioIndex(const std::string& title, bool audioOnly) const {
 }
 
 Task<> SelfTest::sequencer() {
+    // The factor is fixed before the first wait; a value it cannot use is said at the start.
+    const auto scale = text(prefkeys::waitScale.name);
+    bool scaleUsable = true;
+    if (scale) {
+        bool number = false;
+        const double value = QString::fromStdString(*scale).trimmed().toDouble(&number);
+        scaleUsable = number && setWaitScale(value);
+    } else {
+        setWaitScale(1.0);
+    }
     co_await sleep(2.5);
     log("== 自测开始：" + QSysInfo::prettyProductName().toStdString() + " " +
-        QSysInfo::kernelVersion().toStdString());
+        QSysInfo::kernelVersion().toStdString() + "；等待倍数 " + waitScaleText());
+    if (!scaleUsable) {
+        log("✗ 等待倍数 waitScale「" + *scale + "」不是 1 到 20 之间的数，按 ×1 等");
+    }
     const auto media = text(prefkeys::testMedia.name);
     if (!media) {
         // The application stays open: a person started it without media.

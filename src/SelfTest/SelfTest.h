@@ -55,6 +55,7 @@ public:
         double maxDt = 0; // ms
         int slow = 0;
         int n = 0;
+        double median = 0; // ms
     };
 
     // A menu item found by its title path: the menu and the item's index among its actions.
@@ -77,7 +78,21 @@ public:
 
     // ---- Primitives of every group ----
     static selftest::SleepAwaiter sleep(double seconds) { return selftest::sleepFor(seconds); }
-    // Checks `condition` up to `checks` times, `step` seconds apart; whether it came true.
+    // The run's wait factor: every bounded wait (a poll's number of looks, a time a verdict
+    // allows) is its written limit times this. 1 unless the launch switch "waitScale" names a
+    // factor for a loaded machine; the run's first line prints it.
+    static double waitScale();
+    // Sets the factor; false (and the factor left at 1) for a value that is not a number from 1
+    // to 20.
+    static bool setWaitScale(double factor);
+    // A limit of `seconds` as this run applies it: `seconds` × the wait factor.
+    static double limit(double seconds);
+    // Whether a measured time of `seconds` kept to a limit of `allowed` seconds (× the factor).
+    static bool within(double seconds, double allowed);
+    // The factor as the run's lines print it ("×1", "×2.5").
+    static std::string waitScaleText();
+    // Checks `condition` up to `checks` × the wait factor times, `step` seconds apart; whether it
+    // came true.
     static selftest::Task<bool> poll(double step, int checks, std::function<bool()> condition);
     // Logs the end, writes "selftest.done" and quits the application half a second later.
     void finish();
@@ -151,6 +166,10 @@ public:
 
     // ---- Frame and busy instruments, window and item-tree dumps ----
     selftest::Task<FrameFigures> measureFrames(std::function<selftest::Task<>()> body);
+    // The main window redrawn on every frame for `seconds` with nothing moving: the rate this
+    // renderer reaches at this moment, under this machine's load, the reference a motion's frames
+    // are judged against. The frame clock's intervals go to `intervals` when given.
+    selftest::Task<FrameFigures> measureRedraws(double seconds, std::vector<double>* intervals = nullptr);
     static FrameFigures figures(std::span<const double> intervals);
     void logWindows(const std::string& label);
     void dumpLayers(const std::string& name);
@@ -423,9 +442,10 @@ private:
     // Renders one seam variant off the GUI thread, measures it and writes its line.
     selftest::Task<> seamVariant(std::string label, std::string input, std::string output, double a, double b,
                                  bool aligned, std::string alignedNote);
-    // Plays queue item `index` from `from` and waits (at most 15 s) until the engine has loaded it:
-    // a loop set before that would belong to the file that was playing. Whether it loaded.
-    selftest::Task<bool> playLoaded(int index, double from);
+    // Plays queue item `index` from `from` and waits `settle` seconds, the first of them (up to
+    // `settle` × the wait factor) until the engine has loaded it: a loop set before that would
+    // belong to the file that was playing. Whether it loaded.
+    selftest::Task<bool> playLoaded(int index, double from, double settle);
     // The engine's "pause", restored by a group that found it so.
     std::optional<bool> enginePaused() const;
     void restorePause(std::optional<bool> paused);

@@ -16,6 +16,7 @@
 #include "Engine/FilterSwapSchedule.h"
 #include "Engine/MPVEngine.h"
 #include "Engine/TestSupport.h"
+#include "PlayerCore/Audio/SpeedPitch.h"
 
 using namespace quarl;
 using namespace quarl::test;
@@ -163,6 +164,46 @@ TEST(OfflineRender, FilterSwapsThatChangeTheRateStillReachTheEnd) {
         const auto wav = readFloatWav(output);
         ASSERT_TRUE(wav) << run;
         EXPECT_EQ(wav->rate, 48000) << run;
+    }
+}
+
+namespace {
+
+// The tone's frequency in [from, to) seconds of the first channel, from its upward zero crossings.
+double frequency(const FloatWav& wav, double from, double to) {
+    const size_t c = static_cast<size_t>(wav.channels);
+    const size_t first = static_cast<size_t>(from * wav.rate);
+    const size_t last = std::min(static_cast<size_t>(to * wav.rate), wav.samples.size() / c);
+    int crossings = 0;
+    for (size_t m = first + 1; m < last; ++m) {
+        crossings += wav.samples[(m - 1) * c] < 0 && wav.samples[m * c] >= 0 ? 1 : 0;
+    }
+    return last > first ? crossings / (double(last - first) / wav.rate) : 0;
+}
+
+} // namespace
+
+TEST(OfflineRender, FilterSwapsLandMidStreamAtTheirTimes) {
+    // The pitch swaps of a 4 s window of a 440 Hz tone, as the speed and pitch check renders them:
+    // each must be heard in its second, and the window must keep its length (a swap that lands
+    // after the input was all decoded drops the audio still buffered, or starts the chain again).
+    const std::string mp3 = media("tone-6s-44100.mp3", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=6",
+                                                        "-c:a", "libmp3lame", "-b:a", "96k"});
+    const std::vector<std::pair<double, std::string>> swaps{
+        {1.5, SpeedPitch::filter(2, 0).value()}, {2.5, SpeedPitch::filter(-3, 25).value()}, {3.5, ""}};
+    for (const std::string& input : {tone(6.0, 48000, 2), mp3}) {
+        const std::string output = scratchPath("swap-pitch.wav");
+        ASSERT_TRUE(onWorker([&] { return MPVEngine::renderOfflineAFSwap(input, output, 0.5, 4.0, "", swaps); }))
+                << input;
+        const auto wav = readFloatWav(output);
+        ASSERT_TRUE(wav) << input;
+        // Each swap drops the little audio its old chain held, no more.
+        EXPECT_NEAR(double(wav->samples.size()) / wav->channels / wav->rate, 4.0, 0.15) << input;
+        // The end of each second (a swap lands at or after its time, a little late).
+        EXPECT_NEAR(frequency(*wav, 0.2, 0.95), 440.0, 5) << input;
+        EXPECT_NEAR(frequency(*wav, 1.6, 1.95), 440.0 * std::pow(2.0, 2.0 / 12), 6) << input;
+        EXPECT_NEAR(frequency(*wav, 2.6, 2.95), 440.0 * std::pow(2.0, -2.75 / 12), 5) << input;
+        EXPECT_NEAR(frequency(*wav, 3.6, 3.85), 440.0, 5) << input;
     }
 }
 

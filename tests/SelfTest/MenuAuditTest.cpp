@@ -42,6 +42,31 @@ TEST(MenuAuditRules, TopItemsAreTheTwoAddItemsInOrder) {
     }
 }
 
+TEST(MenuAuditRules, AnAreaCarriesTheAddGroupWhenItHoldsEveryItemOfTheCataloguesGroup) {
+    auto made = [](const std::string& title, const std::string& command) {
+        MenuNode node = act(title);
+        node.command = command;
+        return node;
+    };
+    const std::vector<MenuNode> group{made("添加歌曲…", "addSongs"), made("添加文件夹…", "addFolder"), MenuNode::divider()};
+    struct Case {
+        const char* what;
+        std::vector<MenuNode> nodes;
+        bool carries;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"the group on top", {made("添加歌曲…", "addSongs"), made("添加文件夹…", "addFolder"), act("播放")}, true});
+    cases.push_back({"the group below a mode's way out", {act("返回卡片模式"), made("添加歌曲…", "addSongs"), made("添加文件夹…", "addFolder")}, true});
+    cases.push_back({"the group renamed, known by its commands", {made("添加音乐…", "addSongs"), made("添加目录…", "addFolder")}, true});
+    cases.push_back({"only half of it", {made("添加歌曲…", "addSongs"), act("播放")}, false});
+    cases.push_back({"a title alike without the command", {act("添加歌曲…"), act("添加文件夹…")}, false});
+    cases.push_back({"a control's own items", {act("静音"), sub("输出设备", {act("默认")})}, false});
+    for (const Case& c : cases) {
+        EXPECT_EQ(menuaudit::carriesAddGroup(c.nodes, group), c.carries) << c.what;
+    }
+    EXPECT_FALSE(menuaudit::carriesAddGroup({made("添加歌曲…", "addSongs")}, {})) << "an empty group is carried by nothing";
+}
+
 TEST(MenuAuditRules, RepeatsAreLeafTitlesTwiceExceptTheNudgesAndRestores) {
     struct Case {
         std::vector<MenuNode> nodes;

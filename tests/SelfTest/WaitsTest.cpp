@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 
 namespace quarl {
 namespace {
@@ -48,6 +49,41 @@ TEST(SelfTestWaits, PollStopsAtTheConditionOrGivesUp) {
     ASSERT_TRUE(runToEnd(none));
     EXPECT_FALSE(none.await_resume());
     EXPECT_EQ(never, 6) << "five checks a step apart, then the last look";
+}
+
+// The run's one wait factor stretches a poll's looks and the time a verdict allows, and a value
+// it cannot use leaves every wait as written.
+TEST(SelfTestWaits, TheWaitFactorStretchesEveryBoundedWait) {
+    struct Case {
+        double factor;
+        bool usable;
+        int looks; // of a poll of five checks: the checks, then the last look
+        double allowed;
+    };
+    const Case cases[] = {
+        {1.0, true, 6, 2.0},
+        {2.5, true, 14, 5.0},
+        {5.0, true, 26, 10.0},
+        {0.5, false, 6, 2.0},
+        {25.0, false, 6, 2.0},
+        {std::nan(""), false, 6, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        EXPECT_EQ(SelfTest::setWaitScale(c.factor), c.usable);
+        int looks = 0;
+        auto never = SelfTest::poll(0.001, 5, [&looks] {
+            ++looks;
+            return false;
+        });
+        ASSERT_TRUE(runToEnd(never));
+        EXPECT_FALSE(never.await_resume());
+        EXPECT_EQ(looks, c.looks);
+        EXPECT_DOUBLE_EQ(SelfTest::limit(2.0), c.allowed);
+        EXPECT_TRUE(SelfTest::within(c.allowed, 2.0));
+        EXPECT_FALSE(SelfTest::within(c.allowed + 0.01, 2.0)) << "a time past the limit × the factor fails";
+    }
+    SelfTest::setWaitScale(1.0);
 }
 
 TEST(SelfTestWaits, PoolJobResumesOnTheMainThread) {

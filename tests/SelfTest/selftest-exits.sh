@@ -12,8 +12,9 @@
 # "unjudged" must have its checks run (no "未实现检查"), but its result is not judged here.
 set -uo pipefail
 
-root=${1:?usage: selftest-exits.sh SOURCE_DIR BUILD_DIR}
-build=${2:?usage: selftest-exits.sh SOURCE_DIR BUILD_DIR}
+root=${1:?usage: selftest-exits.sh SOURCE_DIR BUILD_DIR [SWITCH VALUE…]}
+build=${2:?usage: selftest-exits.sh SOURCE_DIR BUILD_DIR [SWITCH VALUE…]}
+shift 2
 for tool in ffmpeg xdotool Xvfb openbox xprop; do
     command -v "$tool" >/dev/null || { echo "SKIP: needs $tool"; exit 0; }
 done
@@ -59,7 +60,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset PULSE_SERVER DISPLAY
 
 out="$work/out"
-QUARL_BUILD="$build" "$root/tools/selftest" "$out" -onlyExits YES -simulateOffline YES >"$work/selftest.txt" 2>&1
+QUARL_BUILD="$build" "$root/tools/selftest" "$out" -onlyExits YES -simulateOffline YES "$@" >"$work/selftest.txt" 2>&1
 status=$?
 cat "$work/selftest.txt"
 [[ -e "$out/selftest.done" ]] || fail "the run did not end"

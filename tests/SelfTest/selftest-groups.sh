@@ -29,6 +29,14 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [[ -e "$out/selftest.done" ]] || fail "the run did not end (status $status)"
 grep -E '^\[[^]]*\] +✗' "$out/selftest.log" && fail "checks failed"
 grep -E '检查组 [A-Za-z]+ 不在这一版里' "$out/selftest.log" && fail "groups are missing"
+# The wait factor given to the run is the one its first line names.
+scale=1
+args=("$@")
+for ((i = 0; i + 1 < ${#args[@]}; i++)); do
+    [[ "${args[$i]}" == -waitScale ]] && scale=${args[$((i + 1))]}
+done
+grep -qE "\] == 自测开始：.*；等待倍数 ×$scale\$" "$out/selftest.log" 2>/dev/null ||
+    fail "the run's first line does not name the wait factor ×$scale"
 ((status == 0)) || fail "tools/selftest exited $status"
 if ((failures > 0)) && [[ -e "$out/selftest.log" ]]; then
     # The whole log, so a failed run can be read from the test's output alone.

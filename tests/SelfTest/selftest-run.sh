@@ -8,8 +8,9 @@
 # player's PID; a run without media stays open, and the documents of the (fake) home are untouched.
 set -uo pipefail
 
-player=${1:?usage: selftest-run.sh QUARLPLAYER SHOT_RESPONDER}
-responder=${2:?usage: selftest-run.sh QUARLPLAYER SHOT_RESPONDER}
+player=${1:?usage: selftest-run.sh QUARLPLAYER SHOT_RESPONDER [WAIT_SCALE]}
+responder=${2:?usage: selftest-run.sh QUARLPLAYER SHOT_RESPONDER [WAIT_SCALE]}
+wait_scale=${3:-1}
 : "${DISPLAY:?needs an X display (./test.sh starts one)}"
 for tool in ffmpeg ffprobe xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: needs $tool"; exit 0; }
@@ -115,8 +116,8 @@ run_selector() {
     local out="$work/out-$name"
     mkdir -p "$out"
     # In its output folder with core dumps on, so a crash leaves a core there to read.
-    (cd "$out" && ulimit -c unlimited && exec "$player" -selfTest YES -simulateOffline YES -testMedia "$media" \
-        -testOut "$out" "$@") >"$work/$name.stdout" 2>&1 &
+    (cd "$out" && ulimit -c unlimited && exec "$player" -selfTest YES -simulateOffline YES -waitScale "$wait_scale" \
+        -testMedia "$media" -testOut "$out" "$@") >"$work/$name.stdout" 2>&1 &
     local pid=$!
     pids+=($pid)
     if [[ "${RESPONDER_PID:-yes}" == no ]]; then

@@ -62,9 +62,18 @@ bool isParamCard(const std::string& area) {
     return text::startsWith(area, "参数卡片");
 }
 
-bool carriesAddGroup(const std::string& area) {
-    static const std::set<std::string> areas{"封面卡片", "播放列表条目", "播放列表空白处", "视频画面", "播放控制条", "空白处"};
-    return areas.count(area) > 0;
+bool carriesAddGroup(const std::vector<MenuNode>& nodes, const std::vector<MenuNode>& group) {
+    const auto held = flatten(nodes, "");
+    const auto wanted = flatten(group, "");
+    if (wanted.empty()) {
+        return false;
+    }
+    return std::all_of(wanted.begin(), wanted.end(), [&held](const auto& want) {
+        return std::any_of(held.begin(), held.end(), [&want](const auto& have) {
+            return want.second->command.empty() ? have.second->title == want.second->title
+                                                : have.second->command == want.second->command;
+        });
+    });
 }
 
 int firstLevelCount(const std::vector<MenuNode>& nodes) {

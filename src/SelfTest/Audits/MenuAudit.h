@@ -18,11 +18,11 @@ using Menus = std::vector<std::pair<std::string, std::vector<MenuNode>>>;
 // The parameter cards' areas ("参数卡片·…"), which keep their own items on top.
 bool isParamCard(const std::string& area);
 
-// The areas whose menus open with the add group "添加歌曲…", "添加文件夹…" and a divider: the
-// cover card, the queue row, the playlist's background, the video picture, the play bar and empty
-// window areas. The seek bar, lyrics strip, captions button, volume, equalizer, mini window and
-// cover viewer menus hold only their own control's items.
-bool carriesAddGroup(const std::string& area);
+// Whether a menu carries the catalogue's add group: every action of `group` (known by its command,
+// or by its title when it has none) is somewhere in `nodes`. An area that carries it must open with
+// it; the seek bar, lyrics strip, captions button, volume, equalizer, mini window and cover viewer
+// menus hold only their own control's items.
+bool carriesAddGroup(const std::vector<MenuNode>& nodes, const std::vector<MenuNode>& group);
 
 // Top-level actions and submenus; every action at any depth.
 int firstLevelCount(const std::vector<MenuNode>& nodes);

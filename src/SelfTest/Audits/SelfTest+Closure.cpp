@@ -2,6 +2,8 @@
 // with Escape, one row per state, then two checks of the Escape rule and the table "进出闭环表.md".
 #include "SelfTest/SelfTest.h"
 
+#include "SelfTest/Audits/LayerPixels.h"
+
 #include "Engine/PlaybackEngine.h"
 #include "Menus/MenuCatalog.h"
 #include "Player/Cards/CardControl.h"
@@ -16,6 +18,7 @@
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "SelfTest/Audits/ClosureReport.h"
+#include "SelfTest/Audits/LayerPixels.h"
 #include "System/Prefs/PrefKeys.h"
 
 #include <QDateTime>
@@ -314,12 +317,22 @@ Task<> SelfTest::exitParamCard() {
     for (const ParamCardRow& card : paramCards) {
         p.cards()->setActiveCard(card.card);
         co_await sleep(0.8);
+        // The card must have opened for its Escape to count, and the screen must show it.
+        const bool opened = p.cards()->activeCard() == card.card;
+        selftest::LayerPixels seen;
+        if (opened) {
+            auto looked = selftest::layerOnScreen(mainWindow(), QString::fromUtf8(card.text.data(), card.text.size()) +
+                                                                    QStringLiteral("CardSlot"));
+            seen = co_await looked;
+        }
+        const bool onScreen = seen.found && seen.passed;
         {
             auto press = esc();
             co_await press;
         }
-        const bool closed = !p.cards()->activeCard();
-        parts.push_back(std::string(card.title) + closure::mark(closed));
+        const bool closed = opened && onScreen && !p.cards()->activeCard();
+        parts.push_back(std::string(card.title) + closure::mark(closed) +
+                        (opened ? (onScreen ? "" : seen.detail("卡片")) : "（没打开）"));
         allClosed = allClosed && closed;
     }
     std::string note = "逐张打开 → Esc 收起：";
@@ -332,11 +345,19 @@ Task<> SelfTest::exitParamCard() {
 Task<> SelfTest::exitShortcuts() {
     p.window()->toggleShortcutsHelp();
     co_await sleep(0.8);
+    const bool shown = p.window()->showShortcuts();
+    selftest::LayerPixels seen;
+    if (shown) {
+        auto looked = selftest::layerOnScreen(mainWindow(), QStringLiteral("shortcutsPanel"));
+        seen = co_await looked;
+    }
+    const bool onScreen = seen.found && seen.passed;
     {
         auto press = esc();
         co_await press;
     }
-    closureRow(ExitState::shortcuts, !p.window()->showShortcuts(), "打开快捷键面板 → Esc");
+    closureRow(ExitState::shortcuts, shown && onScreen && !p.window()->showShortcuts(),
+               std::string("打开快捷键面板") + (shown ? seen.detail("面板") : "（没打开）") + " → Esc");
 }
 
 Task<> SelfTest::exitScrubbing() {
@@ -446,14 +467,17 @@ Task<> SelfTest::exitMini() {
 
 Task<> SelfTest::exitTab(ExitState state) {
     const bool equalizer = state == ExitState::equalizerTab;
-    p.window()->selectTab(equalizer ? MainTab::equalizer : MainTab::playlist);
+    const MainTab tab = equalizer ? MainTab::equalizer : MainTab::playlist;
+    p.window()->selectTab(tab);
     co_await sleep(0.9);
+    const bool there = p.window()->tab() == tab;
     {
         auto press = esc();
         co_await press;
     }
-    closureRow(state, p.window()->tab() == MainTab::nowPlaying,
-               std::string("切到") + (equalizer ? "均衡器" : "播放列表") + "页 → Esc 回到正在播放");
+    closureRow(state, there && p.window()->tab() == MainTab::nowPlaying,
+               std::string("切到") + (equalizer ? "均衡器" : "播放列表") + "页" + (there ? "" : "（没切过去）") +
+                   " → Esc 回到正在播放");
 }
 
 } // namespace quarl

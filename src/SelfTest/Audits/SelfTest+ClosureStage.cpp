@@ -233,13 +233,25 @@ Task<> SelfTest::exitLiftedBlock() {
     const bool escOK = liftedAtStart && !p.window()->isLifted() && p.carousel()->physics().target() == startTarget;
     relift();
     co_await sleep(0.9);
+    // Every way below starts from a card seen lifted; one that was not counts as failed.
+    int notLifted = 0;
+    std::string unlifted;
+    auto confirmLifted = [this, &notLifted, &unlifted](const char* way) {
+        if (!p.window()->isLifted()) {
+            ++notLifted;
+            unlifted += (unlifted.empty() ? "" : "、") + std::string(way);
+            return false;
+        }
+        return true;
+    };
 
     // A sideways drag on the lifted card only turns it back.
+    const bool dragFrom = confirmLifted("横扫");
     p.carousel()->carouselBeginDrag();
     p.carousel()->carouselDrag(-1.2);
     p.carousel()->carouselEndDrag();
     co_await sleep(1.2);
-    const bool dragOK = !p.window()->isLifted() && p.carousel()->physics().target() == startTarget &&
+    const bool dragOK = dragFrom && !p.window()->isLifted() && p.carousel()->physics().target() == startTarget &&
                         p.queue().currentIndex() == startCurrent;
     relift();
     co_await sleep(0.9);
@@ -251,9 +263,10 @@ Task<> SelfTest::exitLiftedBlock() {
         auto shot = shootMenu("r7-02-lift-blank-menu", blankMenu, QPointF(120, 150));
         co_await shot;
     }
+    const bool menuFrom = confirmLifted("右键");
     fireMenu(MenuCatalog::blank(p), {}, "翻回封面");
     co_await sleep(0.9);
-    const bool menuOK = topIsFlip && !p.window()->isLifted();
+    const bool menuOK = menuFrom && topIsFlip && !p.window()->isLifted();
     relift();
     co_await sleep(0.9);
 
@@ -262,6 +275,7 @@ Task<> SelfTest::exitLiftedBlock() {
         co_await front;
     }
     co_await sleep(0.3);
+    const bool clickFrom = confirmLifted("点空白处");
     postClick(0.3 * h, 40);
     co_await sleep(1.0);
     const bool stillLifted = p.window()->isLifted();
@@ -273,23 +287,27 @@ Task<> SelfTest::exitLiftedBlock() {
     co_await sleep(0.9);
 
     // The card back's own back button.
+    const bool backFrom = confirmLifted("返回按钮");
     p.window()->exitLift();
     co_await sleep(0.9);
-    const bool backOK = !p.window()->isLifted() && p.carousel()->physics().target() == startTarget;
+    const bool backOK = backFrom && !p.window()->isLifted() && p.carousel()->physics().target() == startTarget;
     relift();
     co_await sleep(0.9);
 
     // The change-card key on a lifted card only turns it back.
+    const bool stepFrom = confirmLifted("换卡键");
     p.carousel()->carouselStep(1);
     co_await sleep(1.0);
-    const bool stepOK = !p.window()->isLifted() && p.carousel()->physics().target() == startTarget;
+    const bool stepOK = stepFrom && !p.window()->isLifted() && p.carousel()->physics().target() == startTarget;
 
-    const bool passed = escOK && dragOK && menuOK && backOK && stepOK && !stillLifted;
+    const bool clickOK = clickFrom && !stillLifted;
+    const bool passed = escOK && dragOK && menuOK && backOK && stepOK && clickOK && notLifted == 0;
     closureRow(ExitState::lifted, passed,
                "Esc " + closure::mark(escOK) + "；横扫只翻回不换卡 " + closure::mark(dragOK) + "；右键「翻回封面」" +
-                   closure::mark(menuOK) + "；点空白处 " + closure::mark(!stillLifted) + "；「返回」按钮 " +
+                   closure::mark(menuOK) + "；点空白处 " + closure::mark(clickOK) + "；「返回」按钮 " +
                    closure::mark(backOK) + "；翻着时换卡键只翻回 " + closure::mark(stepOK) + "；轮播位置 " +
-                   std::to_string(startTarget) + " → " + std::to_string(p.carousel()->physics().target()));
+                   std::to_string(startTarget) + " → " + std::to_string(p.carousel()->physics().target()) +
+                   (unlifted.empty() ? "" : "；没翻起就开始的：" + unlifted));
 }
 
 } // namespace quarl

@@ -13,19 +13,26 @@
 #include "Player/Viewer/ViewerControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
+#include "SelfTest/Audits/LayerPixels.h"
+#include "SelfTest/Audits/PressTarget.h"
+#include "SelfTest/Audits/TransitionPacing.h"
 #include "SelfTest/CheckText.h"
+#include "System/Frames/FrameClock.h"
 #include "UI/Items/Viewer/CoverViewerView.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QStyleHints>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace quarl {
 
@@ -50,23 +57,45 @@ bool flying(const CoverViewerView* view) {
                     view->phase() == ViewerViewPort::Phase::flyingOut);
 }
 
-// The class name of the topmost item under a window point, "无" when none.
-std::string hitName(QQuickWindow* window, QPointF at) {
-    if (!window || !window->contentItem()) {
-        return "无";
+// The frame clock's intervals while it is subscribed, for judging a transition against the
+// clock's period (the figures of a measurement compare its frames only with one another).
+class IntervalRecorder {
+public:
+    IntervalRecorder() {
+        id_ = FrameClock::shared().subscribe([this](double dt, double) {
+            intervals_.push_back(dt);
+            return true;
+        });
     }
-    QQuickItem* item = window->contentItem();
-    QQuickItem* hit = nullptr;
-    while (item) {
-        const QPointF local = item->mapFromScene(at);
-        QQuickItem* child = item->childAt(local.x(), local.y());
-        if (!child) {
-            break;
-        }
-        hit = child;
-        item = child;
-    }
-    return hit ? hit->metaObject()->className() : "无";
+    ~IntervalRecorder() { FrameClock::shared().unsubscribe(id_); }
+    IntervalRecorder(const IntervalRecorder&) = delete;
+    IntervalRecorder& operator=(const IntervalRecorder&) = delete;
+    std::vector<double> take() { return std::exchange(intervals_, {}); }
+
+private:
+    std::string id_;
+    std::vector<double> intervals_;
+};
+
+// The opening and closing transitions of the block's first entry, judged at the block's end.
+// Each comes with its reference: the window redrawn on every frame, still, in the state the
+// transition starts from, measured right before it.
+struct TransitionIntervals {
+    std::vector<double> open;
+    std::vector<double> close;
+    std::vector<double> openReference;
+    std::vector<double> closeReference;
+};
+TransitionIntervals& transitionIntervals() {
+    static TransitionIntervals kept;
+    return kept;
+}
+
+// The frame clock's period: one refresh of the main window's screen (60 Hz without one).
+double clockPeriod(const QQuickWindow* window) {
+    const QScreen* screen = window ? window->screen() : nullptr;
+    const double rate = screen ? screen->refreshRate() : 0.0;
+    return std::isfinite(rate) && rate >= 1.0 ? 1.0 / rate : 1.0 / 60.0;
 }
 
 std::string offscreenDetail(const ViewerFrost::Layout& layout, double w, double h, bool* ok) {
@@ -285,14 +314,17 @@ Task<> SelfTest::viewerTransportCheck(std::string tag, std::string shotPrefix) {
     const std::string detail = offscreenDetail(layout, w, h, &ok);
     closureMark("前景四键与进度在窗内" + end, ok, "（" + detail + "，" + whole(w) + "×" + whole(h) + "）");
 
-    // The play key's place is on the control row, and the row is what a click there reaches.
+    // The press at the play key's place reaches the play key itself, not a layer above or beside it.
     const ViewerFrost::Point play = ViewerFrost::playButtonCenter(layout);
     if (QQuickWindow* window = mainWindow(); window && window->contentItem()) {
-        const std::string hit = hitName(window, QPointF(play.x, play.y));
+        const QQuickItem* target = selftest::pressTarget(window->contentItem(), QPointF(play.x, play.y));
+        const bool onPlay = selftest::insideNamed(target, QStringLiteral("viewerButton-play"));
+        std::string hit = selftest::itemTypeName(target);
+        if (onPlay) {
+            hit += "（播放键）";
+        }
         log("  " + tag + " 播放键坐标 (" + selftest::printfText("%.1f, %.1f", play.x, play.y) + ") 命中 " + hit);
-        const auto& row = layout.controlRow;
-        const bool inRow = play.x >= row.x && play.x <= row.maxX() && play.y >= row.y && play.y <= row.maxY();
-        closureMark("播放键坐标落在控件矩形" + end, inRow, "（命中 " + hit + "）");
+        closureMark("播放键坐标落在播放键上" + end, onPlay, "（命中 " + hit + "）");
     }
 
     const CoverViewerView* view = viewerView(p);
@@ -413,8 +445,14 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
     const double cardX = 0.5 * box.width();
     FrameFigures openStats;
     {
+        auto referred = measureRedraws(1.5, &transitionIntervals().openReference);
+        co_await referred;
+    }
+    {
+        IntervalRecorder recorder;
         auto measured = measureFrames([this, cardTop, cardX] { return viewerOpenByDoubleClick(cardTop, cardX); });
         openStats = co_await measured;
+        transitionIntervals().open = recorder.take();
     }
     while (!flip.done()) {
         co_await sleep(0.02);
@@ -426,6 +464,11 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
     }
     closureMark("双击中间卡进入", viewer.isOpen() && viewer.source() == ViewerSource::carousel && !flippedMidway,
                 flippedMidway ? "（中途翻面了）" : "");
+    {
+        auto looked = selftest::layerOnScreen(mainWindow(), QStringLiteral("coverViewerView"));
+        const selftest::LayerPixels seen = co_await looked;
+        closureMark("屏幕上是观赏页本身（进入后）", seen.found && seen.passed, seen.detail("观赏页"));
+    }
     {
         const CoverViewerView* view = viewerView(p);
         closureMark("原图", view && view->isFullRes(), "：" + (view ? view->pixelInfo().toStdString() : std::string()));
@@ -451,8 +494,14 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
     // Escape flies the cover back onto the centre card.
     FrameFigures closeStats;
     {
+        auto referred = measureRedraws(1.5, &transitionIntervals().closeReference);
+        co_await referred;
+    }
+    {
+        IntervalRecorder recorder;
         auto measured = measureFrames([this] { return viewerEscapeAndWait(); });
         closeStats = co_await measured;
+        transitionIntervals().close = recorder.take();
     }
     {
         const bool back = closureClean() && !p.window()->isLifted();
@@ -471,7 +520,7 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
             " key=" + yesNo(window->isActive()) + " viewerOpen=" + yesNo(viewer.isOpen()) +
             " opening=" + yesNo(viewer.opening()) + " closing=" + yesNo(viewer.closing()) +
             " viewHidden=" + yesNo(!view || !view->isVisible()) + " flying=" + yesNo(flying(view)) +
-            " hit=" + hitName(window, QPointF(0.5 * box.width(), 0.4 * box.height())));
+            " hit=" + selftest::itemTypeName(selftest::pressTarget(window->contentItem(), QPointF(0.5 * box.width(), 0.4 * box.height()))));
     }
     QElapsedTimer clicked;
     clicked.start();
@@ -968,6 +1017,11 @@ Task<> SelfTest::viewerOtherChecks() {
                         view()->lastCrossfade() > fadeBefore,
                     "");
         {
+            auto looked = selftest::layerOnScreen(mainWindow(), QStringLiteral("coverViewerView"));
+            const selftest::LayerPixels seen = co_await looked;
+            closureMark("屏幕上是观赏页本身（切歌后）", seen.found && seen.passed, seen.detail("观赏页"));
+        }
+        {
             auto shot = requestShot("r8v-04-track-change");
             co_await shot;
         }
@@ -1369,8 +1423,24 @@ Task<> SelfTest::exitCoverViewerBlock() {
         auto others = viewerOtherChecks();
         co_await others;
     }
-    closureMark("打开过渡", stats.first.slow < 4, " " + figuresText(stats.first));
-    closureMark("关闭过渡", stats.second.slow < 4, " " + figuresText(stats.second));
+    // Each transition is judged by its intervals against the period the window reached in this
+    // run (redrawn on every frame, still; never shorter than the clock's period) with the run's
+    // wait factor: none recorded, or four or more longer than 1.8 periods, fails it.
+    const double period = clockPeriod(mainWindow());
+    // A transition runs between the carousel and the viewer: the slower of the two still states is
+    // its reference.
+    const TransitionIntervals& kept = transitionIntervals();
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const std::vector<double>& reference =
+            median(kept.openReference) >= median(kept.closeReference) ? kept.openReference : kept.closeReference;
+    const auto opening = selftest::TransitionPacing::judge(kept.open, period, reference, waitScale());
+    const auto closing = selftest::TransitionPacing::judge(kept.close, period, reference, waitScale());
+    closureMark("打开过渡", opening.passed, " " + figuresText(stats.first) + "；" + opening.text());
+    closureMark("关闭过渡", closing.passed, " " + figuresText(stats.second) + "；" + closing.text());
+    transitionIntervals() = {};
     const bool passed = closureAllPassed_ && closureClean();
     std::string note;
     for (const std::string& line : closureChecks_) {

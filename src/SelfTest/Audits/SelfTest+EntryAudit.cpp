@@ -16,6 +16,7 @@
 #include "Player/Window/WindowControl.h"
 #include "SelfTest/CheckText.h"
 #include "SelfTest/Audits/EntryProbe.h"
+#include "SelfTest/ItemNamed.h"
 #include "System/Prefs/PrefKeys.h"
 
 #include <QElapsedTimer>
@@ -243,23 +244,52 @@ Task<> SelfTest::entryAction(int probe) {
     case 10: {
         p.transport()->play(entryVideo_, 2.0);
         co_await sleep(1.5);
-        p.window()->exitVideoStage();
+        // Back to the carousel as a listener goes: Escape on the stage.
+        {
+            auto pressed = entryPress(Qt::Key_Escape);
+            co_await pressed;
+        }
+        auto back = poll(0.05, 40, [this] { return !p.window()->videoStageOpen(); });
+        const bool left = co_await back;
         co_await sleep(0.9);
+        log(std::string("    Esc 退回轮播：") + (left ? "退回了" : "没退回（还在视频舞台）"));
         auto pressed = entryPress(probe == 9 ? Qt::Key_Return : Qt::Key_Space);
         co_await pressed;
         co_await sleep(1.2);
         break;
     }
-    case 11:
+    case 11: {
         p.window()->selectTab(MainTab::playlist);
         co_await sleep(1.0);
-        p.transport()->play(entryVideo_, 2.0);
+        // A double click on the video's row of the playlist, where the row shows.
+        QQuickWindow* w = mainWindow();
+        QQuickItem* rows = w ? selftest::itemNamed(w->contentItem(), QStringLiteral("playlistList")) : nullptr;
+        const QString name = QStringLiteral("row") + QString::number(entryVideo_);
+        const QRectF list = rows ? rows->mapRectToScene(QRectF(0, 0, rows->width(), rows->height())) : QRectF();
+        auto centre = [](const QQuickItem* item) {
+            return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)) : QPointF();
+        };
+        QQuickItem* row = rows ? selftest::itemNamed(rows, name) : nullptr;
+        if (rows && !(row && list.contains(centre(row)))) {
+            // Scrolled to, as a listener scrolls the list to the row (4: the row wholly in view).
+            QMetaObject::invokeMethod(rows, "positionViewAtIndex", Q_ARG(int, entryVideo_), Q_ARG(int, 4));
+            co_await sleep(0.4);
+            row = selftest::itemNamed(rows, name);
+        }
+        const QPointF at = centre(row);
+        if (row && row->isVisible() && list.contains(at)) {
+            auto twice = humanDoubleClick(at.y(), at.x(), 0.12);
+            co_await twice;
+        } else {
+            log("    播放列表里看不到视频那一行，没法双击");
+        }
         co_await sleep(1.2);
         log("    在播放列表页双击视频后：" + entrySig() + "（" +
             (p.window()->tab() == MainTab::nowPlaying ? "自动切回正在播放页" : "仍在播放列表页") + "）");
         p.window()->selectTab(MainTab::nowPlaying);
         co_await sleep(1.2);
         break;
+    }
     case 12: {
         p.transport()->play(entryVideo_, 2.0);
         co_await sleep(1.6);

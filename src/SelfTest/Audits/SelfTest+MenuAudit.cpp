@@ -12,6 +12,7 @@
 #include "PlayerCore/Audio/EQBandCount.h"
 #include "SelfTest/Audits/ClosureReport.h"
 #include "SelfTest/Audits/MenuAudit.h"
+#include "SelfTest/ItemNamed.h"
 
 #include <QDateTime>
 #include <QQuickItem>
@@ -20,6 +21,31 @@
 namespace quarl {
 
 using selftest::Task;
+
+namespace {
+
+// The band faders the equalizer page shows: visible, with a width, inside its band area.
+int shownFaders(QQuickWindow* window) {
+    QQuickItem* area = window ? selftest::itemNamed(window->contentItem(), QStringLiteral("bandArea")) : nullptr;
+    if (!area || !area->isVisible()) {
+        return 0;
+    }
+    const QRectF bounds(0, 0, area->width(), area->height());
+    int shown = 0;
+    for (const QQuickItem* child : area->childItems()) {
+        if (!child->objectName().startsWith(QStringLiteral("bandFader")) || !child->isVisible() ||
+            child->width() <= 0 || child->opacity() <= 0.01) {
+            continue;
+        }
+        const QRectF rect(child->x(), child->y(), child->width(), child->height());
+        if (bounds.adjusted(-1, -1, 1, 1).contains(rect)) {
+            ++shown;
+        }
+    }
+    return shown;
+}
+
+} // namespace
 
 Task<> SelfTest::menuAuditTests() {
     log("== 右键菜单核对（第 7 轮：顶上是「添加歌曲…」「添加文件夹…」；同类不重复；精简不删功能）");
@@ -31,9 +57,11 @@ Task<> SelfTest::menuAuditTests() {
     }
 
     {
+        // The areas that carry the add group are the ones the catalogue builds with it.
         const menuaudit::Menus areas = MenuCatalog::allContexts(p);
+        const std::vector<MenuNode> group = MenuCatalog::addItems(p);
         for (const auto& [title, nodes] : areas) {
-            if (menuaudit::carriesAddGroup(title)) {
+            if (menuaudit::carriesAddGroup(nodes, group)) {
                 log(menuaudit::topItemsLine(title, nodes));
             } else if (!menuaudit::isParamCard(title)) {
                 // A control's own menu has no add group; its top is noted, not judged.
@@ -63,7 +91,8 @@ Task<> SelfTest::menuAuditTests() {
                     "已写出 右键菜单清单.md（" + std::to_string(areas.size()) + " 个区域）");
     }
 
-    // Switching the band count back and forth while the equalizer page shows must not break it.
+    // Switching the band count back and forth while the equalizer page shows: the count comes back
+    // to the one noted, and the page shows that many faders.
     p.window()->selectTab(MainTab::equalizer);
     co_await sleep(1.0);
     const EQBandCount noted = p.audio()->eq().bandCount;
@@ -71,8 +100,19 @@ Task<> SelfTest::menuAuditTests() {
         p.audio()->setBandCount(count, true);
         co_await sleep(0.6);
     }
-    log("✓ 均衡器页开着时连切段数 16 ↔ 32：界面正常（没有崩溃），段数回到 " +
-        std::to_string(p.audio()->eq().bandCount.rawValue()));
+    const int back = p.audio()->eq().bandCount.rawValue();
+    int faders = shownFaders(mainWindow());
+    if (faders != noted.rawValue()) {
+        // The page may still be laying out the last switch.
+        auto laid = poll(0.05, 20, [this, &faders, noted] {
+            faders = shownFaders(mainWindow());
+            return faders == noted.rawValue();
+        });
+        co_await laid;
+    }
+    const bool same = back == noted.rawValue() && faders == noted.rawValue();
+    log(std::string(same ? "✓" : "✗") + " 均衡器页开着时连切段数 16 ↔ 32：段数回到 " + std::to_string(back) + "（切换前 " +
+        std::to_string(noted.rawValue()) + "），页上显示推子 " + std::to_string(faders) + " 条");
     p.window()->selectTab(MainTab::nowPlaying);
     co_await sleep(0.6);
 

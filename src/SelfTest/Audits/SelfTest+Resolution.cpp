@@ -100,8 +100,12 @@ Task<std::optional<resolution::Size>> fileCoverSize(Url url, std::shared_ptr<Cus
 
 Task<> SelfTest::resolutionAudit() {
     const resolution::KeptSides sides = keptSides();
-    log("== 分辨率普查（封面按显示尺寸存放：卡片长边 " + std::to_string(sides.shown) + "，原图更小按原图、不放大；磨砂底与背景长边 " +
-        std::to_string(sides.variant) + "；观赏模式换上原图）");
+    // The rule judged is the player's own: covers are kept at the size they are shown, not at a
+    // fixed 3840 px, which would make every held cover cost tens of MB.
+    log("== 分辨率普查（查的是本播放器的存放规则：封面按显示尺寸存放，卡片长边 " + std::to_string(sides.shown) +
+        "，原图更小按原图、不放大；磨砂底与背景长边 " + std::to_string(sides.variant) +
+        "；观赏模式才换上原图。不按长边 3840 像素存：那样每张封面光卡片图就占 " +
+        mb(static_cast<int64_t>(3840) * 3840 * 4) + " MB，几十张就是几 GB）");
     {
         auto closing = closeOverlays(false);
         co_await closing;
@@ -182,7 +186,8 @@ Task<> SelfTest::resolutionAudit() {
     const int64_t keptTotal = static_cast<int64_t>(store.count()) * resolution::keptBytes(sides);
     const bool storeKept = store.bytes() <= store.budget() && store.bytes() <= keptTotal;
     log(std::string(storeKept ? "✓" : "✗") + " 分辨率 · 封面缓存按显示尺寸计：" + std::to_string(store.count()) +
-        " 张共 " + mb(store.bytes()) + " MB，按显示尺寸至多 " + mb(keptTotal) + " MB，上限 " + mb(store.budget()) + " MB");
+        " 张共 " + mb(store.bytes()) + " MB，按显示尺寸至多 " + mb(keptTotal) + " MB，上限 " + mb(store.budget()) +
+        " MB（同样这些封面按长边 3840 存要 " + mb(static_cast<int64_t>(store.count()) * 3840 * 3840 * 4) + " MB 以上）");
     const double endMemory = memoryMB();
     log(std::string(failed == 0 ? "✓" : "✗") + " 分辨率普查：" + std::to_string(p.queue().items().size()) +
         " 首，不达标 " + std::to_string(failed) + "；内存 " + mb(startMemory) + " → " + mb(endMemory) +

@@ -136,11 +136,12 @@ Task<> SelfTest::addFlowTests() {
     log(std::string(queueing.lastAddCancelled() && count() == baseCount ? "✓" : "✗") +
         " 空白处「添加文件夹…」→ 取消：列表不变");
 
-    // The folder is listed on a worker thread: wait for its items rather than a fixed time.
+    // The folder is listed on a worker thread: half a second (× the wait factor) for its items
+    // before the picture, a second more before the verdict.
     logWindows("// 添加文件夹（递归）：加");
     fireMenu(MenuCatalog::playBar(p), {}, "添加文件夹…");
     {
-        auto listed = poll(0.1, 150, [&] { return count() >= baseCount + n && !queueing.isListingFiles(); });
+        auto listed = poll(0.1, 5, [&] { return count() >= baseCount + n && !queueing.isListingFiles(); });
         co_await listed;
     }
     co_await sleep(0.5);
@@ -162,7 +163,7 @@ Task<> SelfTest::addFlowTests() {
     // playlist's row and background menus are the other context menus that add.
     fireMenu(MenuCatalog::playlistRow(p, p.queue().currentIndex().value_or(0)), {}, "添加歌曲…");
     {
-        auto added = poll(0.1, 60, [&] { return count() > folderCount && !queueing.isListingFiles(); });
+        auto added = poll(0.1, 8, [&] { return count() > folderCount && !queueing.isListingFiles(); });
         co_await added;
     }
     co_await sleep(0.4);
@@ -173,7 +174,7 @@ Task<> SelfTest::addFlowTests() {
     fireMenu(MenuCatalog::playlistBlank(p), {}, "添加歌曲…");
     co_await sleep(0.3);
     {
-        auto settled = poll(0.1, 60, [&] { return !queueing.isListingFiles(); });
+        auto settled = poll(0.1, 3, [&] { return !queueing.isListingFiles(); });
         co_await settled;
     }
     co_await sleep(0.7);
@@ -218,14 +219,15 @@ Task<> SelfTest::addFlowTests() {
 
     queueing.addSongs(false);
     {
-        auto playing = poll(0.1, 100, [&] { return count() == 1 && transport.isPlaying(); });
+        auto playing = poll(0.1, 16, [&] { return count() == 1 && transport.isPlaying(); });
         co_await playing;
     }
     const MediaItem* now = p.current();
     log(std::string(count() == 1 && transport.isPlaying() ? "✓" : "✗") +
         " 空库页「添加歌曲…」→ 选一首：立即出现卡片并开始播放（" + (now ? now->title : std::string("-")) + "）");
 
-    // The queue as it was, its current item playing from where it was.
+    // The queue as it was, its current item playing from where it was (no verdict: the wait for
+    // the listing ends as soon as it is done).
     queueing.clearQueue(false);
     queueing.openUrls(savedUrls, false);
     {

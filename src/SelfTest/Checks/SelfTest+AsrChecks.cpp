@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -70,6 +71,41 @@ size_t cueCount(const std::string& text) {
     return count;
 }
 
+// Seconds of an SRT time "HH:MM:SS,mmm" (or with a full stop), nothing for any other text.
+std::optional<double> srtTime(const std::string& text) {
+    int h = 0, m = 0, sec = 0, ms = 0;
+    char separator = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%d:%d:%d%c%d%n", &h, &m, &sec, &separator, &ms, &used) != 5 ||
+        (separator != ',' && separator != '.') || m > 59 || sec > 59 || h < 0 || m < 0 || sec < 0 || ms < 0 ||
+        text.find_first_not_of(" \t\r", static_cast<size_t>(used)) != std::string::npos) {
+        return std::nullopt;
+    }
+    return h * 3600.0 + m * 60.0 + sec + ms / 1000.0;
+}
+
+// Whether `text` reads as SRT whose every cue lies inside a clip of `seconds`: at least one cue,
+// each time line two valid times, the start not after the end and the end not past the clip.
+bool cuesInsideClip(const std::string& text, double seconds) {
+    std::istringstream lines(text);
+    std::string line;
+    int cues = 0;
+    while (std::getline(lines, line)) {
+        const size_t arrow = line.find("-->");
+        if (arrow == std::string::npos) {
+            continue;
+        }
+        const auto from = srtTime(line.substr(0, arrow));
+        const auto to = srtTime(line.substr(arrow + 3));
+        // The recognizer rounds its last cue's end to its own frames: a tenth of a second over.
+        if (!from || !to || *from > *to || *to > seconds + 0.1) {
+            return false;
+        }
+        ++cues;
+    }
+    return cues > 0;
+}
+
 } // namespace
 
 Task<> SelfTest::asrTests() {
@@ -79,26 +115,41 @@ Task<> SelfTest::asrTests() {
         co_await step1;
     }
     SpeechControl& speech = *p.speechControl();
+    const auto media = text(prefkeys::testMedia.name);
+    const fs::path clips = media ? sm::extraDir(*media) / "asr" : fs::path();
+    const auto removeClip = [this](const fs::path& clip) {
+        if (const auto index = sm::indexOf(p.queue(), clip)) {
+            p.queueing()->remove(*index);
+        }
+    };
     if (!speech.isAvailable()) {
-        log("✗ 没找到 runtime/whisper/bin/whisper-cli 或模型");
+        // A player without the recognizer (it is installed apart): nothing to judge here, and the
+        // online subtitle search, which needs none, still runs on the English clip.
+        log("○ 没找到 runtime/whisper/bin/whisper-cli 或模型，本地识别跳过");
+        const fs::path english = clips / asrClips[std::size(asrClips) - 1].file;
+        if (media && sm::exists(english)) {
+            p.window()->selectTab(MainTab::nowPlaying);
+            p.queueing()->openUrls(sm::urls(english), true);
+            co_await sleep(2.5);
+            pauseEngine();
+            {
+                auto search = subtitleSearchTests();
+                co_await search;
+            }
+            removeClip(english);
+            co_await sleep(0.8);
+        }
         co_return;
     }
     const Runtime& runtime = p.runtime();
     const std::optional<fs::path> model = runtime.whisperModel();
     log("  模型：" + (model ? model->filename().string() : std::string("-")));
-    const auto media = text(prefkeys::testMedia.name);
     if (!media) {
         co_return;
     }
-    const fs::path clips = sm::extraDir(*media) / "asr";
     const auto subtitleTrack = [this] {
         const auto sid = engine_ && engine_->hasHandle() ? engine_->getString("sid") : std::nullopt;
         return sid.value_or("-");
-    };
-    const auto removeClip = [this](const fs::path& clip) {
-        if (const auto index = sm::indexOf(p.queue(), clip)) {
-            p.queueing()->remove(*index);
-        }
     };
     bool progressShot = false;
     for (size_t row = 0; row < std::size(asrClips); ++row) {
@@ -114,9 +165,15 @@ Task<> SelfTest::asrTests() {
         pauseEngine();
         const double duration = p.transport()->durationSeconds();
         const auto start = std::chrono::steady_clock::now();
+        const auto startedAt = fs::file_time_type::clock::now();
         speech.generateSubtitles(c.language);
+        // This run's job: started by the call, for this clip.
+        const WhisperJob* job = speech.asrJob();
+        const bool ownJob = job != nullptr && job->media() == clip;
         double highest = 0;
-        for (int look = 0; look < 12000 && speech.asrJob(); ++look) {
+        // About twenty minutes of looks (× the wait factor) while the job runs.
+        const int looks = static_cast<int>(std::ceil(12000 * waitScale()));
+        for (int look = 0; look < looks && speech.asrJob(); ++look) {
             if (const auto progress = speech.asrProgress()) {
                 highest = std::max(highest, *progress);
                 if (row == 0 && !progressShot && *progress > 0.15) {
@@ -136,11 +193,29 @@ Task<> SelfTest::asrTests() {
             fs::remove(copy, error);
             fs::copy_file(output, copy, error);
         }
-        const size_t cues = made ? cueCount(readText(output)) : 0;
-        log(std::string(made ? "✓" : "✗") + " 识别「" + c.file + "」（" + std::string(title(c.language)) + "，片长 " +
+        const std::string srt = made ? readText(output) : std::string();
+        const size_t cues = cueCount(srt);
+        // Written by this job (not left by an earlier run; the file system's clock is coarse),
+        // readable as subtitles whose times lie inside the clip.
+        std::error_code timeError;
+        const auto written = made ? fs::last_write_time(output, timeError) : fs::file_time_type::min();
+        const bool fresh = made && !timeError && written + std::chrono::milliseconds(50) >= startedAt;
+        const bool readable = cuesInsideClip(srt, duration);
+        const bool good = ownJob && fresh && readable && within(elapsed, 1200);
+        std::string fault;
+        if (!made) {
+            fault = "（没有字幕文件）";
+        } else if (!ownJob) {
+            fault = "（识别任务没有启动）";
+        } else if (!fresh) {
+            fault = "（字幕文件是以前留下的）";
+        } else if (!readable) {
+            fault = "（字幕读不成 SRT，或时间不在片长内）";
+        }
+        log(std::string(good ? "✓" : "✗") + " 识别「" + c.file + "」（" + std::string(title(c.language)) + "，片长 " +
             selftest::printfText("%.0f", duration) + " 秒）：用时 " + selftest::printfText("%.1f", elapsed) + " 秒（" +
             selftest::printfText("%.1f", duration / std::max(elapsed, 0.1)) + "× 实时），" + std::to_string(cues) + " 条字幕，进度最高 " +
-            std::to_string(static_cast<int>(highest * 100)) + "%；已挂到播放器：" + subtitleTrack());
+            std::to_string(static_cast<int>(highest * 100)) + "%；已挂到播放器：" + subtitleTrack() + fault);
         // Inside the clip: a seek past its end would end it and move the queue on to the next item.
         const double seek = duration > 0 ? std::min(c.seek, std::max(duration - 2.0, 0.0)) : c.seek;
         p.transport()->seekTo(seek);
@@ -177,8 +252,9 @@ Task<> SelfTest::asrTests() {
     speech.generateSubtitles(WhisperLanguage::zh);
     co_await sleep(0.8);
     speech.cancelRecognition();
-    for (int look = 0; look < 100 && speech.asrJob(); ++look) {
-        co_await sleep(0.1);
+    {
+        auto cancelled = poll(0.1, 100, [&speech] { return !speech.asrJob(); });
+        co_await cancelled;
     }
     const bool ended = speech.asrJob() == nullptr;
     const bool barGone = !speech.asrProgress().has_value();
@@ -199,17 +275,20 @@ Task<> SelfTest::subtitleSearchTests() {
         subtitles.togglePanel();
     }
     co_await sleep(0.3);
-    for (int look = 0; look < 300 && subtitles.searching(); ++look) {
-        co_await sleep(0.1);
+    {
+        auto idle = poll(0.1, 300, [&subtitles] { return !subtitles.searching(); });
+        co_await idle;
     }
     subtitles.setQuery("Tears of Steel");
     const auto start = std::chrono::steady_clock::now();
     subtitles.search();
     co_await sleep(0.2);
-    for (int look = 0; look < 300 && subtitles.searching(); ++look) {
-        co_await sleep(0.1);
+    {
+        auto searched = poll(0.1, 300, [&subtitles] { return !subtitles.searching(); });
+        co_await searched;
     }
-    const long long ms = static_cast<long long>(secondsSince(start) * 1000);
+    const double searchTook = secondsSince(start);
+    const long long ms = static_cast<long long>(searchTook * 1000);
     std::set<std::string> languageIDs;
     for (const SubtitleResult& r : subtitles.results()) {
         languageIDs.insert(r.languageID);
@@ -218,7 +297,7 @@ Task<> SelfTest::subtitleSearchTests() {
     for (const std::string& id : languageIDs) {
         languages += (languages.empty() ? "" : ",") + id;
     }
-    log(std::string(subtitles.results().empty() ? "✗" : "✓") + " 搜「Tears of Steel」：" +
+    log(std::string(subtitles.results().empty() || !within(searchTook, 30.2) ? "✗" : "✓") + " 搜「Tears of Steel」：" +
         std::to_string(subtitles.results().size()) + " 条（语言 " + languages + "），用时 " + std::to_string(ms) + "ms；" +
         subtitles.message());
     co_await sleep(0.6);
@@ -240,8 +319,9 @@ Task<> SelfTest::subtitleSearchTests() {
             const std::string& m = subtitles.message();
             return m.rfind("已加载", 0) == 0 || m.rfind("下载失败", 0) == 0;
         };
-        for (int look = 0; look < 300 && !settled(); ++look) {
-            co_await sleep(0.1);
+        {
+            auto downloaded = poll(0.1, 300, settled);
+            co_await downloaded;
         }
         const std::optional<MediaItem> current = p.queue().current();
         long long size = 0;

@@ -85,12 +85,15 @@ Task<> SelfTest::autoEqTests() {
         audio.toggleAutoEqPanel();
     }
     co_await sleep(0.3);
-    for (int look = 0; look < 300 && audio.autoEqLoading(); ++look) {
-        co_await sleep(0.1);
+    {
+        // Up to 30 s (× the wait factor) for the index.
+        auto loaded = poll(0.1, 300, [&audio] { return !audio.autoEqLoading(); });
+        co_await loaded;
     }
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    log(std::string(audio.autoEqIndex().size() > 1000 ? "✓" : "✗") + " 耳机列表：" +
+    const bool listed = audio.autoEqIndex().size() > 1000 && within(static_cast<double>(took) / 1000, 30.3);
+    log(std::string(listed ? "✓" : "✗") + " 耳机列表：" +
         std::to_string(audio.autoEqIndex().size()) + " 条，用时 " + std::to_string(took) + "ms；" + audio.autoEqMessage());
 
     audio.setAutoEqQuery("WH-1000XM5");
@@ -109,8 +112,9 @@ Task<> SelfTest::autoEqTests() {
     log("  搜「WH-1000XM5」：" + std::to_string(found.size()) + " 条，选 " + entry.name + "（" + entry.displaySource() + "）");
 
     audio.selectAutoEq(entry);
-    for (int look = 0; look < 300 && audio.autoEqEntry() != entry; ++look) {
-        co_await sleep(0.1);
+    {
+        auto chosen = poll(0.1, 300, [&audio, &entry] { return audio.autoEqEntry() == entry; });
+        co_await chosen;
     }
     co_await sleep(0.4);
     const auto chain = [this] {
@@ -150,11 +154,12 @@ Task<> SelfTest::autoEqTests() {
         writeWAV(tones, rate, tonesFile);
         const std::string onFilter = AutoEq::filter(*curve, 1.0);
         // Both renders run off the main thread, one after the other, each in its own engine.
-        auto renders = selftest::onPool([tonesFile, offFile, onFile, onFilter] {
+        const double renderLimit = limit(30);
+        auto renders = selftest::onPool([tonesFile, offFile, onFile, onFilter, renderLimit] {
             const bool off = MPVEngine::renderOffline(tonesFile.string(), offFile.string(),
-                                                      {{"af", ""}, {"audio-channels", "mono"}}, 30);
+                                                      {{"af", ""}, {"audio-channels", "mono"}}, renderLimit);
             const bool on = MPVEngine::renderOffline(tonesFile.string(), onFile.string(),
-                                                     {{"af", onFilter}, {"audio-channels", "mono"}}, 30);
+                                                     {{"af", onFilter}, {"audio-channels", "mono"}}, renderLimit);
             return std::pair(off, on);
         });
         const std::pair<bool, bool> rendered = co_await renders;

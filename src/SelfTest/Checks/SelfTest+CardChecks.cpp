@@ -220,12 +220,22 @@ Task<> SelfTest::cardSteps() {
     // Exposed: the window system shows some of it (this system's occlusion state).
     window = mainWindow();
     const bool exposed = window && window->isExposed();
-    // Mesa's software renderer draws at the rate the CPU leaves it, not at the screen's: like a
-    // covered window, its refresh is logged and not judged against the screen.
+    // The frame clock ticks at the screen's rate on any renderer (a software one included): the
+    // pacing lines are judged whenever the window is seen; only a covered window goes unjudged.
     const MPVGLLayer* glLayer = videoLayer();
     const bool softwareGL = glLayer && glLayer->softwareRenderer();
-    const bool visible = exposed && !softwareGL;
+    const bool visible = exposed;
     char line[320];
+    // The reference of a motion: the window redrawn on every frame in the state the motion starts
+    // from, measured right before it, so that the verdict follows this renderer under this
+    // machine's load at that moment.
+    const auto reference = [this](const char* state) -> Task<RedrawReference> {
+        auto measured = measureRedraws(1.5);
+        const FrameFigures r = co_await measured;
+        log(std::string("  参照（") + state + "，整窗每帧重画 1.5 秒）：" + selftest::printfText("%.0f", r.fps) +
+            " fps，慢帧 " + std::to_string(r.slow) + "/" + std::to_string(r.n));
+        co_return RedrawReference{r.fps, r.slow, r.n};
+    };
     {
         auto still = [] () -> Task<> { co_await sleep(1.5); };
         auto measured = measureFrames(still);
@@ -233,7 +243,7 @@ Task<> SelfTest::cardSteps() {
         std::snprintf(line, sizeof line, "  帧时钟基线（静止 1.5 秒）：%.0f fps，p95 %.1f ms，慢帧 %d/%d；屏幕最高 %.0f Hz；窗口",
                       f.fps, f.p95, f.slow, f.n, screenHz);
         log(std::string(line) + (exposed ? "可见" : "被挡住（系统会降低被挡窗口的刷新）") +
-            (softwareGL ? "；软件渲染（刷新随处理器负载，不按屏幕刷新率判）" : ""));
+            (softwareGL ? "；软件渲染" : ""));
     }
     if (Prefs::standard().switchOn("cardProfile")) {
         auto profile = cardProfile();
@@ -253,6 +263,8 @@ Task<> SelfTest::cardSteps() {
     }
     co_await sleep(1.2);
     {
+        auto referred = reference("卡片开着");
+        const RedrawReference ref = co_await referred;
         auto measured = measureCards({ParamCard::subtitle, ParamCard::autoEq, ParamCard::speedPitch, ParamCard::loop,
                                       ParamCard::subtitle},
                                      0.6);
@@ -260,7 +272,7 @@ Task<> SelfTest::cardSteps() {
         std::snprintf(line, sizeof line,
                       " 卡片来回切换 5 次（音频界面）：显示刷新 %.0f fps，帧间隔 p95 %.1f ms、最长 %.1f ms，超过 1.8 倍正常间隔的 %d/%d 帧",
                       f.fps, f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
     }
 
     // Closing the card: Escape, then a click outside it.
@@ -291,13 +303,21 @@ Task<> SelfTest::cardSteps() {
             "）");
     }
     {
+        // The reference with the frosted backdrop up (the heavier of the two states), then the
+        // motion from a closed card as before.
+        p.cards()->setActiveCard(ParamCard::speedPitch);
+        co_await sleep(0.9);
+        auto referred = reference("磨砂背景在");
+        const RedrawReference ref = co_await referred;
+        closeCardIfOpen();
+        co_await sleep(0.9);
         auto measured = measureCards({ParamCard::speedPitch, std::nullopt, ParamCard::speedPitch, std::nullopt,
                                       ParamCard::speedPitch, std::nullopt},
                                      0.55);
         const FrameFigures f = co_await measured;
         std::snprintf(line, sizeof line, " 磨砂背景出现 / 消失 3 次：%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps,
                       f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
     }
 
     // The speed/pitch card over three themes.
@@ -347,6 +367,8 @@ Task<> SelfTest::cardSteps() {
             co_await wait;
         }
         co_await sleep(1.2);
+        auto referred = reference("视频在放、卡片开着");
+        const RedrawReference ref = co_await referred;
         auto measured = measureCards({ParamCard::subtitle, ParamCard::loop, ParamCard::speedPitch, std::nullopt,
                                       ParamCard::speedPitch},
                                      0.6);
@@ -368,7 +390,7 @@ Task<> SelfTest::cardSteps() {
             "/25；mpv 累计丢帧 " + std::to_string(static_cast<long long>(drops)));
         std::snprintf(line, sizeof line, " 视频上卡片过渡的界面帧间隔：%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps,
                       f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
         {
             auto shot = requestShot("k10-card-on-video");
             co_await shot;

@@ -112,9 +112,9 @@ Task<> SelfTest::chorusTests() {
     co_await sleep(2.0);
     LoopControl& loop = *p.loop();
     loop.findChorusAndLoop();
-    // The live analysis renders the whole track first; on a loaded machine that can take a while.
+    // The live analysis renders the whole track first: up to 8 s (× the wait factor).
     {
-        auto wait = poll(0.1, 600, [&loop] { return !loop.analyzingSections() && !loop.sections().empty(); });
+        auto wait = poll(0.1, 80, [&loop] { return !loop.analyzingSections() && !loop.sections().empty(); });
         co_await wait;
     }
     co_await sleep(1.0);

@@ -134,9 +134,9 @@ Task<> SelfTest::coverTests() {
         opened.push_back(c.file);
         const std::string path = c.file.string();
         {
-            // Under load the tags (which the lookup needs) and the lookup queue behind other work
-            // for minutes; the wait gives up after three, the check judges the outcome only.
-            auto ready = poll(0.1, 1800, [&] {
+            // Up to a minute for the tags (which the lookup needs) and the lookup's outcome; an
+            // item there but not ready is judged as it stands.
+            auto ready = poll(0.1, 600, [&] {
                 const auto item = itemAt(c.file);
                 return item && covers.details(*item) && (c.expected == "file" || outcomeOf(path));
             });
@@ -149,8 +149,9 @@ Task<> SelfTest::coverTests() {
         }
         co_await sleep(1.0);
         {
-            // The cover is drawn on a worker: wait until one is held before judging which it is.
-            auto drawn = poll(0.1, 1200, [&] {
+            // The cover is drawn on a worker: a second more for one to be held before judging
+            // which it is.
+            auto drawn = poll(0.1, 10, [&] {
                 const auto now = itemAt(c.file);
                 return now && covers.art(*now).has_value();
             });
@@ -170,7 +171,8 @@ Task<> SelfTest::coverTests() {
                                  std::to_string(static_cast<long long>(shown.duration.value_or(0))) + " 秒";
         if (c.expected == "default") {
             const bool good = art && art->origin == "generated" && !info;
-            log(std::string(good ? "✓" : "✗") + " " + line + " → 默认封面（查询结果 " + outcome.value_or("-") + "）");
+            log(std::string(good ? "✓" : "✗") + " " + line + " → 默认封面（查询结果 " + outcome.value_or("-") +
+                "；画出的封面 " + (art ? art->origin : std::string("还没有")) + (info ? "；却记着联网来源" : "") + "）");
         } else if (c.expected == "file") {
             const bool good = art && art->origin == "file" && !info && covers.fileCoverIDs().count(path) != 0 && !outcome;
             log(std::string(good ? "✓" : "✗") + " " + line + " → 用文件自带的封面，不联网（来源 " +
@@ -221,7 +223,7 @@ Task<> SelfTest::coverTests() {
         }
         fireMenu(MenuCatalog::card(p, n), {"封面"}, "改用默认封面");
         {
-            auto back = poll(0.1, 1200, [&] { return !infoOf(path) && origin() == "generated"; });
+            auto back = poll(0.1, 100, [&] { return !infoOf(path) && origin() == "generated"; });
             co_await back;
         }
         log(std::string(origin() == "generated" && !infoOf(path) ? "✓" : "✗") + " 右键「改用默认封面」：换回默认封面（" +
@@ -234,7 +236,7 @@ Task<> SelfTest::coverTests() {
 
         fireMenu(MenuCatalog::card(p, n), {"封面"}, "联网查找封面");
         {
-            auto again = poll(0.1, 1200, [&] { return infoOf(path).has_value() && origin() == "online"; });
+            auto again = poll(0.1, 200, [&] { return infoOf(path).has_value() && origin() == "online"; });
             co_await again;
         }
         co_await sleep(1.0);
@@ -246,7 +248,7 @@ Task<> SelfTest::coverTests() {
 
         fireMenu(MenuCatalog::card(p, n), {"封面"}, "自动补封面");
         {
-            auto off = poll(0.1, 1200, [&] { return !covers.onlineCoversEnabled() && origin() == "generated"; });
+            auto off = poll(0.1, 100, [&] { return !covers.onlineCoversEnabled() && origin() == "generated"; });
             co_await off;
         }
         {
@@ -261,7 +263,7 @@ Task<> SelfTest::coverTests() {
         co_await sleep(0.3);
         covers.setOnlineCoversEnabled(true, true);
         {
-            auto back = poll(0.1, 1200, [&] { return infoOf(path).has_value() && origin() == "online"; });
+            auto back = poll(0.1, 100, [&] { return infoOf(path).has_value() && origin() == "online"; });
             co_await back;
         }
         {

@@ -139,14 +139,17 @@ std::optional<LoopSeam::Audio> readRender(const std::filesystem::path& path) {
 
 } // namespace
 
-Task<bool> SelfTest::playLoaded(int index, double from) {
+Task<bool> SelfTest::playLoaded(int index, double from, double settle) {
     auto loads = std::make_shared<int>(0);
     const QMetaObject::Connection counting =
             connect(p.transport(), &TransportControl::fileLoaded, this, [loads] { ++*loads; });
+    const auto start = std::chrono::steady_clock::now();
     p.transport()->play(index, from);
-    auto loaded = poll(0.1, 150, [loads] { return *loads > 0; });
+    auto loaded = poll(0.1, static_cast<int>(std::lround(settle * 10)), [loads] { return *loads > 0; });
     const bool done = co_await loaded;
     disconnect(counting);
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    co_await sleep(settle - spent);
     co_return done;
 }
 
@@ -178,10 +181,9 @@ Task<> SelfTest::loopTests() {
             continue;
         }
         {
-            auto start = playLoaded(index, 1.0);
+            auto start = playLoaded(index, 1.0, 1.5);
             co_await start;
         }
-        co_await sleep(1.5);
         p.loop()->setLoopRange(3.0, 5.0, false);
         co_await sleep(0.3);
 
@@ -235,8 +237,10 @@ Task<> SelfTest::seamVariant(std::string label, std::string input, std::string o
                                         {"ab-loop-b", fixed(b, seamDecimals)},
                                         {"ab-loop-count", "3"},
                                         {"end", fixed(b + SeamJumps::lead, seamDecimals)}};
-    auto rendering = selftest::onPool(
-            [input, output, options] { return MPVEngine::renderOffline(input, output, options, 20); });
+    const double renderLimit = limit(20);
+    auto rendering = selftest::onPool([input, output, options, renderLimit] {
+        return MPVEngine::renderOffline(input, output, options, renderLimit);
+    });
     const bool rendered = co_await rendering;
     const std::optional<LoopSeam::Audio> audio = rendered ? readRender(output) : std::nullopt;
     // The points as the engine took them: what the render's seams follow.
@@ -311,10 +315,9 @@ Task<> SelfTest::loopEditorTest() {
     const std::optional<bool> pausedAtStart = enginePaused();
     p.window()->selectTab(MainTab::nowPlaying);
     {
-        auto start = playLoaded(index, 10.0);
+        auto start = playLoaded(index, 10.0, 1.2);
         co_await start;
     }
-    co_await sleep(1.2);
     p.loop()->setLoopRange(12.345, 21.5, false);
     if (!loopCardOpen(p)) {
         p.loop()->toggleLoopEditor();
@@ -353,10 +356,9 @@ Task<> SelfTest::loopPanelTests() {
     const std::optional<bool> pausedAtStart = enginePaused();
     p.window()->selectTab(MainTab::nowPlaying);
     {
-        auto start = playLoaded(audio, 10.0);
+        auto start = playLoaded(audio, 10.0, 1.5);
         co_await start;
     }
-    co_await sleep(1.5);
     log(std::string(loopCardOpen(p) ? "✗" : "✓") + " 默认：循环区" + (loopCardOpen(p) ? "展开" : "收起") +
         "，进度条上不显示区间、不能画区间");
 
@@ -411,10 +413,7 @@ Task<> SelfTest::loopPanelTests() {
         restorePause(pausedAtStart);
         co_return;
     }
-    {
-        auto start = playLoaded(video, 2.0);
-        co_await start;
-    }
+    p.transport()->play(video, 2.0);
     {
         auto ready = poll(0.1, 40, [this] { return p.transport()->isPlaying() && p.transport()->position() > 2.3; });
         co_await ready;
@@ -463,10 +462,9 @@ Task<> SelfTest::loopDragOnOriginalTimelineTest() {
     const std::optional<bool> pausedAtStart = enginePaused();
     p.window()->selectTab(MainTab::nowPlaying);
     {
-        auto start = playLoaded(index, 12.0);
+        auto start = playLoaded(index, 12.0, 1.2);
         co_await start;
     }
-    co_await sleep(1.2);
     p.window()->pokeChrome();
 
     struct Record {

@@ -72,13 +72,14 @@ Task<> SelfTest::lyricsTests() {
 
     const auto start = std::chrono::steady_clock::now();
     lyrics.setLyricsEnabled(true, false);
-    // Up to a minute: on a loaded machine the song's tags are read on a crowded worker pool before
-    // the lookup can start; the wait ends as soon as the strip shows.
-    for (int look = 0; look < 600 && !lyrics.showsLyricsStrip(); ++look) {
-        co_await sleep(0.1);
+    // Up to 15 s (× the wait factor); the wait ends as soon as the strip shows.
+    {
+        auto strip = poll(0.1, 150, [&lyrics] { return lyrics.showsLyricsStrip(); });
+        co_await strip;
     }
     const long long shownAfter = millisSince(start);
-    log(std::string(lyrics.showsLyricsStrip() ? "✓" : "✗") + " 打开后自动查到带时间轴的歌词：" +
+    const bool shownInTime = lyrics.showsLyricsStrip() && within(static_cast<double>(shownAfter) / 1000, 15);
+    log(std::string(shownInTime ? "✓" : "✗") + " 打开后自动查到带时间轴的歌词：" +
         std::to_string(lyrics.lyrics() ? lyrics.lyrics()->lines.size() : 0) + " 行，来源 " +
         lyrics.lyricsSource().value_or("-") + "，" + std::to_string(shownAfter) + "ms 后显示歌词条");
 

@@ -59,14 +59,26 @@ double threadSeconds() {
     return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
 }
 
+// The seconds the calling thread has waited, runnable, for a processor (the scheduler's own count;
+// 0 where the system does not keep it).
+double threadQueuedSeconds() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    double running = 0;
+    double queued = 0;
+    return stat >> running >> queued ? queued / 1e9 : 0.0;
+}
+
 // The main thread's longest gap between 10 ms ticks, measured while `running` holds, with the
-// processor time the thread itself used within it: a thread that waits for a processor on a loaded
-// machine shows a long gap but little time of its own; a thread busy with work shows both.
+// processor time the thread itself used within it and the time it waited for a processor (a
+// thread blocked on a wait shows a long gap and neither; one busy with work shows the first; one
+// kept off a loaded machine's processors shows the second).
 struct StallMonitor {
     double longest = 0;
     double longestBusy = 0;
+    double longestQueued = 0;
     double last = now();
     double lastBusy = threadSeconds();
+    double lastQueued = threadQueuedSeconds();
     bool running = true;
     std::string stage = "开始";
     std::string longestStage = "-";
@@ -120,21 +132,25 @@ Task<> SelfTest::offlineTests() {
     QObject::connect(&ticker, &QTimer::timeout, [monitor] {
         const double t = now();
         const double busy = threadSeconds();
+        const double queued = threadQueuedSeconds();
         if (t - monitor->last > monitor->longest) {
             monitor->longest = t - monitor->last;
             monitor->longestBusy = busy - monitor->lastBusy;
+            monitor->longestQueued = queued - monitor->lastQueued;
             monitor->longestStage = monitor->stage;
         }
         monitor->last = t;
         monitor->lastBusy = busy;
+        monitor->lastQueued = queued;
     });
     ticker.start();
-    // The same machine's gaps with nothing going on, for scale: a loaded machine delays every
-    // timer, and the failures must add no stall of their own on top of that.
+    // The same machine's longest gap with nothing going on, for the reader: a loaded machine
+    // delays every timer.
     co_await sleep(2.0);
     const double quiet = monitor->longest;
     monitor->longest = 0;
     monitor->longestBusy = 0;
+    monitor->longestQueued = 0;
     const int baseline = Net::attempts();
 
     const auto itemAt = [this](const fs::path& file) -> std::optional<MediaItem> {
@@ -151,9 +167,9 @@ Task<> SelfTest::offlineTests() {
         const auto it = covers.lookupOutcomes().find(path);
         return it == covers.lookupOutcomes().end() ? std::nullopt : std::optional(it->second);
     };
-    // Opens the file and waits until its cover is settled (a lookup outcome, or the file's own cover).
-    // On a loaded machine the file's tags and covers queue behind other work for a minute or more,
-    // so each wait gives up only after two minutes: the checks judge what is shown, not how soon.
+    // Opens the file; the caller then waits (15 s × the wait factor) until its cover is settled
+    // (a lookup outcome, or the file's own cover). A line that reports the time also fails when
+    // the wait ran out.
     const auto openAndWait = [&](const fs::path& file) {
         const double start = now();
         p.queueing()->openUrls(sm::urls(file), true);
@@ -167,7 +183,7 @@ Task<> SelfTest::offlineTests() {
         const auto item = itemAt(file);
         return item && (outcomeOf(file.string()) || covers.fileCoverIDs().count(file.string()) != 0);
     };
-    // Covers are drawn on a worker, which a loaded machine makes slow: the judged one must be held.
+    // Covers are drawn on a worker: a second more (× the wait factor) for the judged one to be held.
     const auto drawn = [&](const fs::path& file) {
         if (!sm::exists(file)) {
             return true;
@@ -186,18 +202,19 @@ Task<> SelfTest::offlineTests() {
     {
         const auto [file, start] = openAndWait(cached);
         {
-            auto wait = poll(0.1, 1200, [&] { return settled(file); });
+            auto wait = poll(0.1, 150, [&] { return settled(file); });
             co_await wait;
         }
         const double took = now() - start;
         if (const auto item = itemAt(file)) {
             co_await sleep(0.8);
             {
-                auto art = poll(0.1, 1200, [&] { return drawn(file); });
+                auto art = poll(0.1, 10, [&] { return drawn(file); });
                 co_await art;
             }
             const std::string origin = originOf(itemAt(file));
-            log(std::string(origin == "online" ? "✓" : "✗") + " 以前联网查到的封面：离线照常显示（本地缓存，" +
+            log(std::string(origin == "online" && within(took, 15) ? "✓" : "✗") +
+                " 以前联网查到的封面：离线照常显示（本地缓存，" +
                 std::to_string(ms(took)) + "ms，来源 " + origin + "）");
         }
         auto shot = requestShot("o1-offline-cached-cover");
@@ -207,13 +224,13 @@ Task<> SelfTest::offlineTests() {
     {
         const auto [file, start] = openAndWait(embedded);
         {
-            auto wait = poll(0.1, 1200, [&] { return settled(file); });
+            auto wait = poll(0.1, 150, [&] { return settled(file); });
             co_await wait;
         }
         if (itemAt(file)) {
             co_await sleep(0.6);
             {
-                auto art = poll(0.1, 1200, [&] { return drawn(file); });
+                auto art = poll(0.1, 10, [&] { return drawn(file); });
                 co_await art;
             }
             const std::string origin = originOf(itemAt(file));
@@ -225,14 +242,14 @@ Task<> SelfTest::offlineTests() {
         const int before = Net::attempts();
         const auto [file, start] = openAndWait(uncached1);
         {
-            auto wait = poll(0.1, 1200, [&] { return settled(file); });
+            auto wait = poll(0.1, 150, [&] { return settled(file); });
             co_await wait;
         }
         const double took = now() - start;
         if (const auto item = itemAt(file)) {
             co_await sleep(0.8);
             {
-                auto art = poll(0.1, 1200, [&] { return drawn(file); });
+                auto art = poll(0.1, 10, [&] { return drawn(file); });
                 co_await art;
             }
             const MediaDetails* details = covers.details(*item);
@@ -240,9 +257,9 @@ Task<> SelfTest::offlineTests() {
             const bool missMarked = sm::exists(cacheDir / (key + ".none"));
             const std::string origin = originOf(itemAt(file));
             const std::string outcome = outcomeOf(file.string()).value_or("-");
-            const bool good = origin == "generated" && outcome == "failed" && !missMarked && took < 3;
+            const bool good = origin == "generated" && outcome == "failed" && !missMarked && within(took, 3);
             log(std::string(good ? "✓" : "✗") + " 没查过的封面：" + std::to_string(ms(took)) + "ms 内回落默认封面（结果 " +
-                outcome + "），没记成“没找到”，联网后会再查；发出请求 " + std::to_string(Net::attempts() - before) +
+                outcome + "，画出的封面 " + origin + "），" + (missMarked ? "却记成了“没找到”，联网后不会再查" : "没记成“没找到”，联网后会再查") + "；发出请求 " + std::to_string(Net::attempts() - before) +
                 " 次（不重试）");
         }
         auto shot = requestShot("o2-offline-default-cover");
@@ -253,17 +270,17 @@ Task<> SelfTest::offlineTests() {
         const int before = Net::attempts();
         const auto [file, start] = openAndWait(uncached2);
         {
-            auto wait = poll(0.1, 1200, [&] { return settled(file); });
+            auto wait = poll(0.1, 150, [&] { return settled(file); });
             co_await wait;
         }
         const double took = now() - start;
         if (itemAt(file)) {
             {
-                auto art = poll(0.1, 1200, [&] { return drawn(file); });
+                auto art = poll(0.1, 10, [&] { return drawn(file); });
                 co_await art;
             }
             const int sent = Net::attempts() - before;
-            const bool good = sent == 0 && originOf(itemAt(file)) == "generated";
+            const bool good = sent == 0 && originOf(itemAt(file)) == "generated" && within(took, 15);
             log(std::string(good ? "✓" : "✗") + " 刚确认没网：下一首直接用默认封面，" + std::to_string(ms(took)) +
                 "ms，发出请求 " + std::to_string(sent) + " 次（90 秒内不再试）");
         }
@@ -276,7 +293,7 @@ Task<> SelfTest::offlineTests() {
         {
             const auto [file, start] = openAndWait(withLrc);
             {
-                auto wait = poll(0.1, 1200, [&] { return settled(file); });
+                auto wait = poll(0.1, 150, [&] { return settled(file); });
                 co_await wait;
             }
         }
@@ -290,7 +307,7 @@ Task<> SelfTest::offlineTests() {
         {
             const auto [file, start] = openAndWait(uncached1);
             {
-                auto wait = poll(0.1, 1200, [&] { return settled(file); });
+                auto wait = poll(0.1, 150, [&] { return settled(file); });
                 co_await wait;
             }
         }
@@ -308,8 +325,9 @@ Task<> SelfTest::offlineTests() {
         co_await sleep(2);
         subtitles.togglePanel();
         co_await sleep(0.1);
-        for (int look = 1; look < 60 && subtitles.searching(); ++look) {
-            co_await sleep(0.1);
+        {
+            auto searched = poll(0.1, 59, [&subtitles] { return !subtitles.searching(); });
+            co_await searched;
         }
         co_await sleep(0.4);
         log(std::string(subtitles.message().find("没有联网") != std::string::npos ? "✓" : "✗") + " 在线字幕：「" +
@@ -343,12 +361,15 @@ Task<> SelfTest::offlineTests() {
     ticker.stop();
     monitor->running = false;
     log("  主线程最长间隔出现在：" + monitor->longestStage);
-    // A stall is the main thread busy with work: a long gap in which it hardly ran is the machine's
-    // load, not the player's.
-    const bool smooth = monitor->longest < 0.25 + quiet || monitor->longestBusy < 0.25;
+    // Judged by wall time: a main thread that waits (on the network, a lock, a file) uses no
+    // processor time and still freezes the window. The processor time and the idle gaps are there
+    // for the reader. A run on a loaded machine (the suite's) names a wait factor, which widens
+    // this limit as it widens every other.
+    const bool smooth = monitor->longest < limit(0.25);
     log(std::string(smooth ? "✓" : "✗") + " 联网功能失败时界面不卡：主线程最长间隔 " +
-        std::to_string(ms(monitor->longest)) + "ms，其中主线程自己在运行 " + std::to_string(ms(monitor->longestBusy)) +
-        "ms（同一时刻空闲时 " + std::to_string(ms(quiet)) + "ms）");
+        std::to_string(ms(monitor->longest)) + "ms（限 " + std::to_string(ms(limit(0.25))) + "ms），其中主线程自己在运行 " + std::to_string(ms(monitor->longestBusy)) +
+        "ms、等处理器 " + std::to_string(ms(monitor->longestQueued)) + "ms（同一时刻空闲时 " + std::to_string(ms(quiet)) +
+        "ms）");
     log("  断网测试共发出联网请求 " + std::to_string(Net::attempts() - baseline) + " 次（全部立即失败）");
     pauseEngine();
     co_await sleep(0.3);

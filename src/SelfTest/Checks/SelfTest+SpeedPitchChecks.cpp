@@ -1,4 +1,4 @@
-// SelfTest: the speed and pitch checks: pitch swaps rendered offline (gaps and sharpness reported),
+// SelfTest: the speed and pitch checks: pitch swaps rendered offline (length, clicks and pitch judged),
 // speed in steps of 1 %, the pitch stage in the engine's filter chain, the one reset, and a video
 // that keeps rendering, without a black frame, while speed and pitch change under it.
 #include "SelfTest/SelfTest.h"
@@ -16,6 +16,7 @@
 #include "PlayerCore/Audio/SpeedPitch.h"
 #include "SelfTest/CheckText.h"
 #include "SelfTest/FrameStats.h"
+#include "SelfTest/Checks/PitchRender.h"
 #include "SelfTest/Checks/SoundJolts.h"
 
 #include <cmath>
@@ -73,6 +74,7 @@ Task<> SelfTest::pitchRenderChecks() {
     }
     const std::vector<std::string> filters{SpeedPitch::filter(2, 0).value_or(""),
                                            SpeedPitch::filter(-3, 25).value_or(""), ""};
+    const std::vector<double> ratios{SpeedPitch::ratio(2, 0), SpeedPitch::ratio(-3, 25), 1.0};
     for (const RenderSource& source : sources) {
         std::vector<std::pair<double, std::string>> swaps;
         for (size_t k = 0; k < filters.size(); ++k) {
@@ -95,9 +97,13 @@ Task<> SelfTest::pitchRenderChecks() {
             log("✗ " + source.label + "：变调离线录制只有 " + std::to_string(jolts.frames) + " 帧，没法测");
             continue;
         }
-        log("  " + source.label + " 播放中变调 3 次：" + std::to_string(jolts.frames) + " 帧；二阶差分最大 " +
-            fixedText(jolts.largest, 4) + "，99.9% 分位 " + fixedText(jolts.p999, 4) + "；最长静音 " +
-            fixedText(jolts.longestSilence * 1000.0 / audio->rate, 1) + "ms");
+        // No gap and no click: the render keeps its length, no step of the waveform stands out,
+        // and each swap is heard at its pitch.
+        const auto judged = selftest::PitchRender::judge(audio->samples, audio->channels, audio->rate, 4.0, ratios);
+        log(std::string(judged.passed() ? "✓ " : "✗ ") + source.label + " 播放中变调 3 次：" +
+            std::to_string(jolts.frames) + " 帧；二阶差分最大 " + fixedText(jolts.largest, 4) + "，99.9% 分位 " +
+            fixedText(jolts.p999, 4) + "；最长静音 " + fixedText(jolts.longestSilence * 1000.0 / audio->rate, 1) +
+            "ms；" + judged.text());
     }
 }
 

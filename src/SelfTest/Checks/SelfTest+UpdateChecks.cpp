@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cmath>
 
 namespace quarl {
 
@@ -91,7 +92,9 @@ Task<> SelfTest::updateTests() {
     if (phaseIs(model, UpdatePhase::Kind::failed)) {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        log(std::string(failed ? "✓" : "✗") + " 断网时检查更新：" + std::to_string(ms) + "ms 后在小窗里提示「" +
+        // 200 checks and the half-second settle, × the wait factor.
+        const bool inTime = within(static_cast<double>(ms) / 1000, 20.5);
+        log(std::string(failed && inTime ? "✓" : "✗") + " 断网时检查更新：" + std::to_string(ms) + "ms 后在小窗里提示「" +
             model.phase().failureText.toStdString() + "」");
     } else {
         log("✗ 断网时检查更新：状态 " + phaseText(model));
@@ -167,7 +170,8 @@ Task<> SelfTest::updateTests() {
     writeOutput("selftest.done", "done");
     model.install();
     std::string last;
-    for (int check = 0; check < 300; ++check) {
+    const int checks = static_cast<int>(std::ceil(300 * waitScale()));
+    for (int check = 0; check < checks; ++check) {
         const std::string now = phaseText(model);
         if (check == 0 || now != last) {
             log("  阶段：" + now);

@@ -176,6 +176,9 @@ inline constexpr PrefKey badFeedURL{"badFeedURL", PrefType::text};
 // Named check groups run alone, in the order given (comma or blank between): how the test suite
 // runs a group of the default run by itself.
 inline constexpr PrefKey onlyGroups{"onlyGroups", PrefType::text};
+// The one factor (at least 1) that stretches every bounded wait of a self-test run on a loaded
+// machine.
+inline constexpr PrefKey waitScale{"waitScale", PrefType::text};
 
 // Read from the command line itself: how empty covers are marked.
 inline constexpr PrefKey emptyMarkStyle{"emptyMarkStyle", PrefType::text, {}, LaunchSwitch::commandLine};
@@ -195,6 +198,7 @@ inline constexpr std::array all{
     &onlyFSLoop,     &onlyNew,           &demoVideoOnly,    &cardProfile,     &noActivate,
     &zqAfterVideo,   &demoSong,          &demoPrefix,       &seedCoverCache,  &exitOnly,
     &offlineFeedURL, &badFeedURL,        &onlyGroups,       &emptyMarkStyle,   &autoEqRawBase,
+    &waitScale,
     // Online covers
     &coverMusicBrainzBase, &coverArtArchiveBase, &coverMusicBrainzSite, &coverITunesSearch,
     &coverMusicStoreSite, &coverITunesSite,
