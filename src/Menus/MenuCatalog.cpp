@@ -249,11 +249,9 @@ std::vector<MenuNode> coverItems(PlayerController& c, int index) {
     const bool audio = item.kind == MediaKind::audio;
     const bool fileCover = c.covers()->fileCoverIDs().count(path) != 0;
     const bool found = c.covers()->foundOnline(path);
-    // Why an entry is greyed where the item or the cover it shows rules it out.
-    const std::string inUse = !audio      ? "视频不用专辑封面"
-                              : fileCover ? "用的是文件自带的封面"
-                              : found     ? "用的是联网找到的封面"
-                                          : "用的是真实封面";
+    // Why an entry is greyed: the item is a video, or the cover it shows rules the entry out.
+    const std::string noAlbumCover = "视频没有专辑封面";
+    const std::string inUse = fileCover ? "用的是文件自带的封面" : found ? "用的是联网找到的封面" : "用的是真实封面";
 
     std::vector<MenuNode> nodes;
     nodes.push_back(
@@ -262,16 +260,16 @@ std::vector<MenuNode> coverItems(PlayerController& c, int index) {
         found ? "重新查找封面" : "联网查找封面", found ? "arrow.clockwise" : "magnifyingglass",
         onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->refetchCover(row); }),
         audio && !fileCover)
-                        .greyedBecause(inUse + "，不联网查找"));
+                        .greyedBecause(audio ? "文件自带封面，不用联网查找" : noAlbumCover));
     nodes.push_back(
         MenuNode::item("改用默认封面", "square.dashed",
                        onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->useDefaultCover(row); }),
                        found && audio && !fileCover)
-            .greyedBecause(audio && !fileCover ? "现在用的就是默认封面" : inUse));
+            .greyedBecause(!audio ? noAlbumCover : fileCover ? inUse : "现在用的就是默认封面"));
     nodes.push_back(MenuNode::item("换一张生成封面", "dice",
                                    onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->rerollCover(row); }),
                                    c.covers()->isGeneratedCover(index))
-                        .greyedBecause(inUse + "，不是生成的"));
+                        .greyedBecause(audio ? inUse + "，不是生成的" : noAlbumCover));
     nodes.push_back(onlineCoverItem(c));
     return nodes;
 }
