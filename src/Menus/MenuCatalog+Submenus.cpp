@@ -53,7 +53,8 @@ MenuNode outputMenu(PlayerController& c) {
     if (c.transport()->outputMissing()) {
         // Said, not chosen: the devices below stay offered, to try one.
         children.push_back(MenuNode::item("没有可用的声音输出设备", std::nullopt, {}, false)
-                               .withTip("声音输出打不开：丹霓每隔几秒会再试，也可以选下面的设备试试"));
+                               .withTip(devices.empty() ? "声音输出打不开：丹霓每隔几秒会再试"
+                                                        : "声音输出打不开：丹霓每隔几秒会再试，也可以选下面的设备试试"));
     }
     for (const AudioDevice& device : devices) {
         children.push_back(MenuNode::item(device.name, std::nullopt, on(c, [device](PlayerController& p) {

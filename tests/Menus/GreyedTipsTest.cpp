@@ -166,6 +166,16 @@ const std::vector<TipCase> tipCases = {
          ASSERT_TRUE(c.transport()->outputMissing());
      },
      {
+         {"音频 ▸ 输出设备 ▸ 没有可用的声音输出设备", "声音输出打不开：丹霓每隔几秒会再试"},
+     }},
+    {"the sound output missing, with a device to try",
+     [](MenuHarness& h, PlayerController& c) {
+         h.engine->strings["audio-device-list"] = R"js([{"name":"pulse/usb","description":"USB DAC"}])js";
+         songPlaying(h, c);
+         h.send(endFile("audio-output"));
+         ASSERT_TRUE(c.transport()->outputMissing());
+     },
+     {
          {"音频 ▸ 输出设备 ▸ 没有可用的声音输出设备", "声音输出打不开：丹霓每隔几秒会再试，也可以选下面的设备试试"},
      }},
     {"a chorus search running",
