@@ -30,8 +30,8 @@ std::optional<int> playlistRowOf(const PlayerController& p, const std::string& l
 }
 
 // Why a move is greyed: the row stands at that end already.
-const std::string atTop = "已在最前";
-const std::string atBottom = "已在最后";
+constexpr const char* atTop = "已在最前";
+constexpr const char* atBottom = "已在最后";
 
 // "添加歌曲…", "添加文件夹…" and a divider, into the shown playlist (or the queue).
 std::vector<MenuNode> addToViewedItems(PlayerController& c) {
@@ -71,7 +71,8 @@ std::vector<MenuNode> playlistRow(PlayerController& c, int index) {
     nodes.push_back(MenuNode::item("属性", "info.square",
                                    on(c, [id](PlayerController& p) { p.covers()->toggleProperties(id); })));
     nodes.push_back(MenuNode::item("编辑标签与封面…", "pencil",
-                                   on(c, [id](PlayerController& p) { p.library()->openTagEditor(id); }), file && audio)
+                                   on(c, [id](PlayerController& p) { p.library()->openTagEditor(id); }),
+                                   file && audio)
                         .greyedBecause(GreyedReasons::noTagEdit(item)));
     if (audio) {
         nodes.push_back(MenuNode::item("观赏封面", "photo.artframe", on(c, [id](PlayerController& p) {
@@ -92,11 +93,12 @@ std::vector<MenuNode> playlistRow(PlayerController& c, int index) {
         };
     };
     std::vector<MenuNode> moves;
-    moves.push_back(MenuNode::item("上移", "arrow.up", on(c, moveBy([](int row, int) { return row - 1; })), index > 0)
-                        .greyedBecause(atTop));
     moves.push_back(
-        MenuNode::item("下移", "arrow.down", on(c, moveBy([](int row, int) { return row + 2; })), index < count - 1)
-            .greyedBecause(atBottom));
+        MenuNode::item("上移", "arrow.up", on(c, moveBy([](int row, int) { return row - 1; })), index > 0)
+            .greyedBecause(atTop));
+    moves.push_back(MenuNode::item("下移", "arrow.down", on(c, moveBy([](int row, int) { return row + 2; })),
+                                   index < count - 1)
+                        .greyedBecause(atBottom));
     moves.push_back(
         MenuNode::item("移到最前", "arrow.up.to.line", on(c, moveBy([](int, int) { return 0; })), index > 0)
             .greyedBecause(atTop));
@@ -138,10 +140,11 @@ std::vector<MenuNode> userPlaylistBlank(PlayerController& c, const std::string& 
     const bool hasItems = list && !list->items.empty();
     const QString listID = toQString(id);
     std::vector<MenuNode> nodes = addToViewedItems(c);
-    nodes.push_back(MenuNode::item("播放这个歌单", "play.fill",
-                                   on(c, [listID](PlayerController& p) { p.library()->playUserPlaylist(listID, 0); }),
-                                   hasItems)
-                        .greyedBecause("歌单是空的：先添加歌曲"));
+    nodes.push_back(
+        MenuNode::item("播放这个歌单", "play.fill",
+                       on(c, [listID](PlayerController& p) { p.library()->playUserPlaylist(listID, 0); }),
+                       hasItems)
+            .greyedBecause("歌单是空的：先添加歌曲"));
     nodes.push_back(MenuNode::item("重命名", "pencil",
                                    on(c, [listID](PlayerController& p) { p.library()->beginRenamePlaylist(listID); })));
     nodes.push_back(MenuNode::item("删除歌单…", "minus.circle", on(c, [listID](PlayerController& p) {
@@ -174,11 +177,12 @@ std::vector<MenuNode> userPlaylistRow(PlayerController& c, const std::string& id
     nodes.push_back(MenuNode::item("属性", "info.square", on(c, [itemID](PlayerController& p) {
                                        p.covers()->toggleProperties(toQString(itemID));
                                    })));
-    nodes.push_back(MenuNode::item(
-        "编辑标签与封面…", "pencil",
-        on(c, [itemID](PlayerController& p) { p.library()->openTagEditor(toQString(itemID)); }),
-        file && item.kind == MediaKind::audio)
-                        .greyedBecause(GreyedReasons::noTagEdit(item)));
+    nodes.push_back(
+        MenuNode::item(
+            "编辑标签与封面…", "pencil",
+            on(c, [itemID](PlayerController& p) { p.library()->openTagEditor(toQString(itemID)); }),
+            file && item.kind == MediaKind::audio)
+            .greyedBecause(GreyedReasons::noTagEdit(item)));
     auto moveBy = [id, itemID, listID](int offset) {
         return [id, itemID, listID, offset](PlayerController& p) {
             if (const std::optional<int> at = playlistRowOf(p, id, itemID)) {
@@ -188,7 +192,8 @@ std::vector<MenuNode> userPlaylistRow(PlayerController& c, const std::string& id
     };
     std::vector<MenuNode> moves;
     moves.push_back(MenuNode::item("上移", "arrow.up", on(c, moveBy(-1)), row > 0).greyedBecause(atTop));
-    moves.push_back(MenuNode::item("下移", "arrow.down", on(c, moveBy(2)), row < count - 1).greyedBecause(atBottom));
+    moves.push_back(
+        MenuNode::item("下移", "arrow.down", on(c, moveBy(2)), row < count - 1).greyedBecause(atBottom));
     nodes.push_back(MenuNode::submenu("移动", "arrow.up.arrow.down", std::move(moves)));
     nodes.push_back(MenuNode::item("在文件管理器中显示", "folder",
                                    on(c, [item](PlayerController& p) { p.revealInFinder(item); }), file)

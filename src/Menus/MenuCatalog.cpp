@@ -215,10 +215,12 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
                                            p.covers()->rerollCover(row);
                                        })));
     }
-    nodes.push_back(MenuNode::item(
-        "编辑标签与封面…", "pencil",
-        on(c, [id = item.id()](PlayerController& p) { p.library()->openTagEditor(QString::fromStdString(id)); }),
-        audio && file)
+    nodes.push_back(MenuNode::item("编辑标签与封面…", "pencil",
+                                   on(c,
+                                      [id = item.id()](PlayerController& p) {
+                                          p.library()->openTagEditor(QString::fromStdString(id));
+                                      }),
+                                   audio && file)
                         .greyedBecause(GreyedReasons::noTagEdit(item)));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(addToPlaylistMenu(c, {item}));
@@ -251,23 +253,30 @@ std::vector<MenuNode> coverItems(PlayerController& c, int index) {
     const bool found = c.covers()->foundOnline(path);
     // Why an entry is greyed: the item is a video, or the cover it shows rules the entry out.
     const std::string noAlbumCover = "视频没有专辑封面";
-    const std::string inUse = fileCover ? "用的是文件自带的封面" : found ? "用的是联网找到的封面" : "用的是真实封面";
+    const std::string inUse = fileCover ? "用的是文件自带的封面"
+                              : found   ? "用的是联网找到的封面"
+                                        : "用的是真实封面";
 
     std::vector<MenuNode> nodes;
     nodes.push_back(
         MenuNode::header("专辑封面 · " + withoutAll(c.covers()->coverSourceText(path), "当前：")));
-    nodes.push_back(MenuNode::item(
-        found ? "重新查找封面" : "联网查找封面", found ? "arrow.clockwise" : "magnifyingglass",
-        onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->refetchCover(row); }),
-        audio && !fileCover)
+    nodes.push_back(MenuNode::item(found ? "重新查找封面" : "联网查找封面",
+                                   found ? "arrow.clockwise" : "magnifyingglass",
+                                   onRow(c, index, path,
+                                         [](PlayerController& p, int row) { p.covers()->refetchCover(row); }),
+                                   audio && !fileCover)
                         .greyedBecause(audio ? "文件自带封面，不用联网查找" : noAlbumCover));
     nodes.push_back(
-        MenuNode::item("改用默认封面", "square.dashed",
-                       onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->useDefaultCover(row); }),
-                       found && audio && !fileCover)
-            .greyedBecause(!audio ? noAlbumCover : fileCover ? inUse : "现在用的就是默认封面"));
+        MenuNode::item(
+            "改用默认封面", "square.dashed",
+            onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->useDefaultCover(row); }),
+            found && audio && !fileCover)
+            .greyedBecause(!audio      ? noAlbumCover
+                           : fileCover ? inUse
+                                       : "现在用的就是默认封面"));
     nodes.push_back(MenuNode::item("换一张生成封面", "dice",
-                                   onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->rerollCover(row); }),
+                                   onRow(c, index, path,
+                                         [](PlayerController& p, int row) { p.covers()->rerollCover(row); }),
                                    c.covers()->isGeneratedCover(index))
                         .greyedBecause(audio ? inUse + "，不是生成的" : noAlbumCover));
     nodes.push_back(onlineCoverItem(c));

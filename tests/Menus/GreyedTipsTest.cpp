@@ -88,7 +88,8 @@ void songPlaying(MenuHarness& h, PlayerController& c) {
 }
 
 const std::vector<TipCase> tipCases = {
-    {"an empty queue", [](MenuHarness&, PlayerController&) {},
+    {"an empty queue",
+     [](MenuHarness&, PlayerController&) {},
      {
          {"播放 ▸ 播放", emptyQueue},
          {"播放 ▸ 快退 15 秒", emptyQueue},
@@ -101,12 +102,15 @@ const std::vector<TipCase> tipCases = {
          {"播放列表 ▸ 清空播放记录…", "播放记录是空的"},
      }},
     {"songs queued, none started",
-     [](MenuHarness& h, PlayerController& c) { openAndWait(c, {h.file("a.mp3"), h.file("b.mp3")}, false); },
+     [](MenuHarness& h, PlayerController& c) {
+         openAndWait(c, {h.file("a.mp3"), h.file("b.mp3")}, false);
+     },
      {
          {"播放 ▸ 快进 15 秒", "还没有开始播放：先播放一首"},
          {"播放 ▸ 区间循环（A-B） ▸ 把当前位置设为起点", "还没有开始播放：先播放一首"},
      }},
-    {"a song playing", songPlaying,
+    {"a song playing",
+     songPlaying,
      {
          {"视频 ▸ 截图", noVideo},
          {"视频画面 ▸ 截图", noVideo},
@@ -176,7 +180,8 @@ const std::vector<TipCase> tipCases = {
          ASSERT_TRUE(c.transport()->outputMissing());
      },
      {
-         {"音频 ▸ 输出设备 ▸ 没有可用的声音输出设备", "声音输出打不开：丹霓每隔几秒会再试，也可以选下面的设备试试"},
+         {"音频 ▸ 输出设备 ▸ 没有可用的声音输出设备",
+          "声音输出打不开：丹霓每隔几秒会再试，也可以选下面的设备试试"},
      }},
     {"a chorus search running",
      [](MenuHarness& h, PlayerController& c) {
@@ -190,7 +195,8 @@ const std::vector<TipCase> tipCases = {
     {"an empty user playlist shown, another with two songs",
      [](MenuHarness& h, PlayerController& c) {
          songPlaying(h, c);
-         c.library()->createPlaylist(std::vector<MediaItem>{MediaItem(h.file("x.mp3")), MediaItem(h.file("y.mp3"))});
+         c.library()->createPlaylist(
+             std::vector<MediaItem>{MediaItem(h.file("x.mp3")), MediaItem(h.file("y.mp3"))});
          c.library()->createPlaylist(std::vector<MediaItem>{});
      },
      {
@@ -231,7 +237,8 @@ TEST(GreyedTips, EveryGreyedEntrySaysWhyInEveryState) {
         // The rows no menu shows (keys only) say why too, where they cannot run.
         for (const ActionRow& row : ActionTable::rows()) {
             if (!ActionTable::available(row, c)) {
-                EXPECT_NE(ActionTable::whyUnavailable(row, c), "") << row.name << " cannot run and says nothing";
+                EXPECT_NE(ActionTable::whyUnavailable(row, c), "")
+                    << row.name << " cannot run and says nothing";
             }
         }
     }
@@ -275,7 +282,8 @@ TEST(GreyedTips, TheBuiltMenuCarriesTheReason) {
     MenuHarness h;
     auto& c = h.make();
     songPlaying(h, c);
-    const std::unique_ptr<QMenu> menu = QMenuBuilder::build(MenuCatalog::video(c), QStringLiteral("视频"), {});
+    const std::unique_ptr<QMenu> menu =
+        QMenuBuilder::build(MenuCatalog::video(c), QStringLiteral("视频"), {});
     QAction* shot = nullptr;
     for (QAction* action : menu->actions()) {
         if (QMenuBuilder::titleOf(*action) == QStringLiteral("截图")) {
