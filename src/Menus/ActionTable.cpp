@@ -2,6 +2,7 @@
 #include "Menus/ActionTable.h"
 
 #include "Menus/CardTable.h"
+#include "Menus/GreyedReasons.h"
 #include "Menus/KeyTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 namespace quarl::ActionTable {
@@ -45,8 +47,15 @@ ActionRow make(std::string name, std::string title, std::optional<std::string> s
     return row;
 }
 
-template <typename F> ActionRow enabledWhen(ActionRow row, F rule) {
+// A row enabled by `rule`; `why` says what is missing while it fails: a fixed text, or a function
+// of the controller where the reason depends on the state.
+template <typename F, typename Why> ActionRow enabledWhen(ActionRow row, F rule, Why why) {
     row.enabled = std::move(rule);
+    if constexpr (std::is_convertible_v<Why, std::string>) {
+        row.whyDisabled = [text = std::string(why)](const P&) { return text; };
+    } else {
+        row.whyDisabled = std::move(why);
+    }
     return row;
 }
 template <typename F> ActionRow checkedWhen(ActionRow row, F rule) {
@@ -84,6 +93,7 @@ ActionRow cardToggle(const CardRow& card) {
     ActionRow row = make(std::string(card.name), std::string(card.openTitle), std::string(card.symbol), card.toggle);
     if (card.enabled) {
         row.enabled = card.enabled;
+        row.whyDisabled = card.whyDisabled;
     }
     row.look = [which = card.card, open = std::string(card.openTitle), close = std::string(card.closeTitle),
                 symbol = std::string(card.symbol)](const P& c) {
@@ -98,38 +108,39 @@ std::vector<ActionRow> buildRows() {
     r.push_back(
         lookOf(enabledWhen(make("playPause", "播放", "play.fill",
                                 [](P& p) { p.transport()->togglePlay(); }),
-                           queued),
+                           queued, GreyedReasons::emptyQueue()),
                [](const P& c) {
                    return c.transport()->isPlaying() ? Look{"暂停", "pause.fill"} : Look{"播放", "play.fill"};
                }));
     r.push_back(enabledWhen(make("previous", "上一首", "backward.fill",
                                  [](P& p) { p.transport()->previous(); }),
-                            queued));
+                            queued, GreyedReasons::emptyQueue()));
     r.push_back(enabledWhen(make("next", "下一首", "forward.fill",
                                  [](P& p) { p.transport()->next(); }),
-                            queued));
+                            queued, GreyedReasons::emptyQueue()));
     // The seek items step by the arrow keys' step setting, and their titles say by how much.
     r.push_back(lookOf(enabledWhen(make("seekBackward", "快退 15 秒", "gobackward.15",
                                         [](P& p) { p.transport()->seekBy(-p.settings()->seekStepSeconds()); }),
-                                   [](const P& c) { return c.transport()->hasMedia(); }),
+                                   [](const P& c) { return c.transport()->hasMedia(); }, GreyedReasons::nothingPlaying),
                        [](const P& c) { return seekLook("快退", "gobackward", c.settings()->seekStepSeconds()); }));
     r.push_back(lookOf(enabledWhen(make("seekForward", "快进 15 秒", "goforward.15",
                                         [](P& p) { p.transport()->seekBy(p.settings()->seekStepSeconds()); }),
-                                   [](const P& c) { return c.transport()->hasMedia(); }),
+                                   [](const P& c) { return c.transport()->hasMedia(); }, GreyedReasons::nothingPlaying),
                        [](const P& c) { return seekLook("快进", "goforward", c.settings()->seekStepSeconds()); }));
     r.push_back(
         enabledWhen(make("stop", "停止", "stop.fill", [](P& p) { p.transport()->stop(); }),
-                    [](const P& c) { return c.transport()->hasMedia(); }));
+                    [](const P& c) { return c.transport()->hasMedia(); }, GreyedReasons::nothingPlaying));
     r.push_back(enabledWhen(make("jumpToTime", "跳转到时间…", "clock",
                                  [](P& p) { p.transport()->jumpToTimePrompt(); }),
-                            [](const P& c) { return c.transport()->hasMedia(); }));
+                            [](const P& c) { return c.transport()->hasMedia(); }, GreyedReasons::nothingPlaying));
     r.push_back(
         make("cycleRepeat", "循环模式", "repeat", [](P& p) { p.transport()->cycleRepeat(); }));
     r.push_back(checkedWhen(make("shuffle", "随机播放", "shuffle",
                                  [](P& p) { p.transport()->toggleShuffle(); }),
                             [](const P& c) { return c.queue().shuffle(); }));
     r.push_back(enabledWhen(make("abLoop", "A-B 循环", "repeat.circle", abLoopStep),
-                            [](const P& c) { return loopable(c) || c.loop()->abA().has_value(); }));
+                            [](const P& c) { return loopable(c) || c.loop()->abA().has_value(); },
+                            GreyedReasons::noLoop));
     r.push_back((make("speedDown", "减速", "tortoise",
                                [](P& p) { p.transport()->setSpeed(p.transport()->speed() - 0.01, true); })));
     r.push_back((make("speedUp", "加速", "hare",
@@ -152,20 +163,28 @@ std::vector<ActionRow> buildRows() {
                             [](const P& c) {
                                 return c.transport()->speed() != 1.0 || c.audio()->pitchSemitones() != 0 ||
                                        c.audio()->pitchCents() != 0;
-                            }));
+                            },
+                            "已是正常速度与原调"));
     r.push_back(enabledWhen(make("loopStart", "把当前位置设为起点", "a.circle",
                                  [](P& p) { p.loop()->setLoopStart(std::nullopt); }),
-                            loopable));
+                            loopable, GreyedReasons::noLoop));
     r.push_back(enabledWhen(make("loopEnd", "把当前位置设为终点并开始循环", "b.circle",
                                  [](P& p) { p.loop()->setLoopEnd(std::nullopt); }),
-                            loopable));
+                            loopable, GreyedReasons::noLoop));
     r.push_back(enabledWhen(make("clearLoop", "取消区间循环", "xmark.circle",
                                  [](P& p) { p.loop()->clearABLoop(); }),
-                            [](const P& c) { return c.loop()->abA().has_value(); }));
+                            [](const P& c) { return c.loop()->abA().has_value(); }, "还没有设循环区间"));
     r.push_back(lookOf(enabledWhen(make("findChorus", "找副歌并循环", "music.note.list",
                                         [](P& p) { p.loop()->findChorusAndLoop(); }),
                                    [](const P& c) {
                                        return loopable(c) && !c.loop()->analyzingSections() && currentIsFile(c);
+                                   },
+                                   [](const P& c) -> std::string {
+                                       if (!loopable(c)) {
+                                           return GreyedReasons::noLoop(c);
+                                       }
+                                       return c.loop()->analyzingSections() ? "正在找副歌，请稍候"
+                                                                            : "只能在本地文件里找副歌";
                                    }),
                        [](const P& c) {
                            return c.loop()->analyzingSections() ? Look{"正在找副歌…", "music.note.list"}
@@ -188,6 +207,10 @@ std::vector<ActionRow> buildRows() {
                             [](const P& c) {
                                 return c.window()->tab() == MainTab::nowPlaying &&
                                        (!c.isVideo() || c.window()->videoStageDismissed());
+                            },
+                            [](const P& c) {
+                                return c.window()->tab() != MainTab::nowPlaying ? "只在「正在播放」页能翻卡片"
+                                                                                : "视频画面上没有可翻的卡片";
                             }));
     // ---- Audio ----
     r.push_back(checkedWhen(
@@ -218,20 +241,20 @@ std::vector<ActionRow> buildRows() {
                            "迷你窗（置顶小窗）"));
     r.push_back(enabledWhen(make("screenshot", "截图", "camera",
                                  [](P& p) { (void)p.window()->screenshot(true); }),
-                            videoAvailable));
+                            videoAvailable, GreyedReasons::noVideo));
     r.push_back(enabledWhen(make("rotateRight", "顺时针旋转 90°", "rotate.right",
                                  [](P& p) { p.window()->setRotation(p.window()->videoRotate() + 90); }),
-                            videoAvailable));
+                            videoAvailable, GreyedReasons::noVideo));
     r.push_back(enabledWhen(make("rotateLeft", "逆时针旋转 90°", "rotate.left",
                                  [](P& p) { p.window()->setRotation(p.window()->videoRotate() - 90); }),
-                            videoAvailable));
+                            videoAvailable, GreyedReasons::noVideo));
     r.push_back(checkedWhen(enabledWhen(make("noRotation", "不旋转", std::nullopt,
                                              [](P& p) { p.window()->setRotation(0); }),
-                                        videoAvailable),
+                                        videoAvailable, GreyedReasons::noVideo),
                             [](const P& c) { return c.window()->videoRotate() == 0; }));
     r.push_back(enabledWhen(make("loadSubtitle", "加载外挂字幕…", "doc.badge.plus",
                                  [](P& p) { p.queueing()->presentSubtitlePanel(); }),
-                            videoAvailable));
+                            videoAvailable, GreyedReasons::noVideo));
     // ---- Parameter cards ----
     for (const CardRow& card : CardTable::rows()) {
         r.push_back(cardToggle(card));
@@ -246,7 +269,7 @@ std::vector<ActionRow> buildRows() {
                      [](P& p) { p.queueing()->addSongs(true); }));
     r.push_back(enabledWhen(make("savePlaylist", "保存播放列表…", "square.and.arrow.down",
                                  [](P& p) { p.queueing()->savePlaylistPanel(); }),
-                            queued));
+                            queued, GreyedReasons::emptyQueue()));
     r.push_back(make("loadPlaylist", "载入播放列表…", "music.note.list",
                      [](P& p) { p.queueing()->loadPlaylistPanel(); }));
     // ---- Edit ----
@@ -261,17 +284,22 @@ std::vector<ActionRow> buildRows() {
                                          const auto current = c.queue().current();
                                          return current && current->url.isFileUrl() &&
                                                 current->kind == MediaKind::audio;
+                                     },
+                                     [](const P& c) {
+                                         const auto current = c.queue().current();
+                                         return current ? GreyedReasons::noTagEdit(*current) : GreyedReasons::noCurrent(c);
                                      }));
     r.push_back(enabledWhen(
         make("copyInfo", "拷贝曲目信息", "doc.on.doc", [](P& p) { p.copyInfo(std::nullopt); }),
-        hasCurrent));
+        hasCurrent, GreyedReasons::noCurrent));
     r.push_back(enabledWhen(make("reveal", "在文件管理器中显示", "folder",
                                  [](P& p) {
                                      if (const auto current = p.queue().current()) {
                                          p.revealInFinder(*current);
                                      }
                                  }),
-                            currentIsFile));
+                            currentIsFile,
+                            [](const P& c) { return hasCurrent(c) ? GreyedReasons::notAFile() : GreyedReasons::noCurrent(c); }));
     // ---- Playlist ----
     // The play-history panel is not in this player yet.
     r.push_back(checkedWhen(make("playHistory", "播放记录", "clock.arrow.circlepath",
@@ -285,19 +313,19 @@ std::vector<ActionRow> buildRows() {
                                      [](const P& c) { return c.history()->showPlayHistory(); }));
     r.push_back(enabledWhen(make("clearPlayHistory", "清空播放记录…", "trash",
                                  [](P& p) { p.history()->promptClearPlayHistory(); }),
-                            [](const P& c) { return !c.history()->playHistory().items.empty(); }));
+                            [](const P& c) { return !c.history()->playHistory().items.empty(); }, "播放记录是空的"));
     r.push_back(enabledWhen(
         make("locate", "定位当前曲目", "scope", [](P& p) { p.queueing()->locateCurrent(); }),
-        hasCurrent));
+        hasCurrent, GreyedReasons::noCurrent));
     r.push_back(enabledWhen(make("removeCurrent", "移除当前曲目", "minus.circle",
                                  [](P& p) { p.queueing()->removeCurrent(); }),
-                            hasCurrent));
+                            hasCurrent, GreyedReasons::noCurrent));
     r.push_back(enabledWhen(make("clearQueue", "清空播放列表", "trash",
                                  [](P& p) {
                                      p.queueing()->clearQueue(false);
                                      p.hud()->show("trash", "已清空播放列表");
                                  }),
-                            queued));
+                            queued, GreyedReasons::emptyQueue()));
     // ---- View ----
     r.push_back(checkedWhen(make("tabNowPlaying", "正在播放", "play.circle",
                                  [](P& p) { p.window()->selectTab(MainTab::nowPlaying); }),
@@ -318,6 +346,9 @@ std::vector<ActionRow> buildRows() {
                             [](const P& c) {
                                 const auto current = c.queue().current();
                                 return c.viewer()->isOpen() || (current && current->kind == MediaKind::audio);
+                            },
+                            [](const P& c) {
+                                return hasCurrent(c) ? std::string("视频没有封面可观赏") : GreyedReasons::noCurrent(c);
                             }));
     r.push_back(make("carouselPrevious", "上一张卡片", "chevron.left",
                      [](P& p) { p.carousel()->carouselStep(-1); }));
@@ -375,6 +406,16 @@ bool available(const ActionRow& row, const PlayerController& c) {
     return row.built && (!row.enabled || row.enabled(c));
 }
 
+std::string whyUnavailable(const ActionRow& row, const PlayerController& c) {
+    if (!row.built) {
+        return "丹霓还没有这项功能";
+    }
+    if (row.enabled && !row.enabled(c)) {
+        return row.whyDisabled ? row.whyDisabled(c) : std::string();
+    }
+    return {};
+}
+
 bool fire(PlayerController& c, std::string_view name) {
     const ActionRow* found = find(name);
     if (!found || !available(*found, c)) {
@@ -408,6 +449,9 @@ MenuNode node(PlayerController& c, std::string_view name, Placement placement) {
     }
     if (r.checked) {
         item = std::move(item).withChecked(r.checked(c));
+    }
+    if (!enabled) {
+        item = std::move(item).withTip(whyUnavailable(r, c));
     }
     return item;
 }

@@ -28,6 +28,9 @@ struct ActionRow {
     bool built = true;
     // Empty: always enabled; no check state.
     std::function<bool(const PlayerController&)> enabled;
+    // Why `enabled` fails now, as the greyed item's tip says it: what is missing and, where it
+    // helps, what to do. Every row with an enabled rule has one.
+    std::function<std::string(const PlayerController&)> whyDisabled;
     std::function<bool(const PlayerController&)> checked;
     // A title and symbol that follow the state ("播放" / "暂停"); empty: the fixed ones.
     std::function<std::pair<std::string, std::string>(const PlayerController&)> look;
@@ -57,6 +60,8 @@ Appearance appearance(const ActionRow& row, const PlayerController& c, bool altT
 
 // Whether the command may run now: built, and its enabled rule holds.
 bool available(const ActionRow& row, const PlayerController& c);
+// Why the command may not run now, for the tip of its greyed item; empty while it may.
+std::string whyUnavailable(const ActionRow& row, const PlayerController& c);
 // Runs the command when it is available now; true when it ran (and, for a command that can find
 // nothing to do, did something). Every way a command is given goes through here, so a stale menu
 // or a key pressed while the command is disabled does nothing.
@@ -86,7 +91,7 @@ struct Placement {
     }
 };
 // The menu item of a row, as the controller stands now; its command holds the controller weakly
-// and looks at the row's rules again when chosen.
+// and looks at the row's rules again when chosen. A greyed item tells why in its tip.
 MenuNode node(PlayerController& c, std::string_view name, Placement placement = {});
 
 // The key of a row (its first in the key table) as a menu shows it ("Ctrl+Left"), or as the panel

@@ -2,6 +2,7 @@
 #include "Menus/CardTable.h"
 
 #include "Menus/ActionTable.h"
+#include "Menus/GreyedReasons.h"
 #include "Menus/MenuCatalog.h"
 #include "Player/PlayerController.h"
 
@@ -20,15 +21,19 @@ bool loopable(const P& c) {
 
 constexpr std::array<CardRow, paramCards.size()> table{{
     {ParamCard::loop, "loopEditor", "展开循环区…", "收起循环区", "character.cursor.ibeam", loopable,
-     [](P& p) { p.loop()->toggleLoopEditor(); },
+     GreyedReasons::noLoop, [](P& p) { p.loop()->toggleLoopEditor(); },
      [](P& c) { return MenuCatalog::loopMenu(c, false).children; }, true},
-    {ParamCard::speedPitch, "speedPanel", "打开变速变调面板…", "收起变速变调面板", "slider.horizontal.3", nullptr, [](P& p) { p.audio()->toggleSpeedPitchPanel(); },
+    {ParamCard::speedPitch, "speedPanel", "打开变速变调面板…", "收起变速变调面板", "slider.horizontal.3",
+     nullptr, nullptr, [](P& p) { p.audio()->toggleSpeedPitchPanel(); },
      [](P& c) { return MenuCatalog::speedMenu(c).children; }, false},
     {ParamCard::subtitle, "subtitlePanel", "在线搜索字幕…", "收起在线字幕", "magnifyingglass",
-     [](const P& c) { return c.transport()->hasMedia(); }, [](P& p) { p.subtitleControl()->togglePanel(); },
-     [](P& c) { return std::vector<MenuNode>{MenuCatalog::subtitleAllMenu(c), MenuCatalog::subtitleToolsMenu(c)}; },
+     [](const P& c) { return c.transport()->hasMedia(); }, GreyedReasons::nothingPlaying,
+     [](P& p) { p.subtitleControl()->togglePanel(); },
+     [](P& c) {
+         return std::vector<MenuNode>{MenuCatalog::subtitleAllMenu(c), MenuCatalog::subtitleToolsMenu(c)};
+     },
      true},
-    {ParamCard::autoEq, "autoEqPanel", "选择耳机…", "收起耳机校正", "magnifyingglass", nullptr,
+    {ParamCard::autoEq, "autoEqPanel", "选择耳机…", "收起耳机校正", "magnifyingglass", nullptr, nullptr,
      [](P& p) { p.audio()->toggleAutoEqPanel(); },
      [](P& c) {
          std::vector<MenuNode> nodes = MenuCatalog::autoEqMenu(c).children;
@@ -41,13 +46,15 @@ constexpr std::array<CardRow, paramCards.size()> table{{
 
 constexpr bool everyCardHasItsRow() {
     for (std::size_t i = 0; i < paramCards.size(); ++i) {
-        if (table[i].card != paramCards[i].card || table[i].name.empty() || !table[i].toggle || !table[i].menu) {
+        if (table[i].card != paramCards[i].card || table[i].name.empty() || !table[i].toggle ||
+            !table[i].menu || (table[i].enabled && !table[i].whyDisabled)) {
             return false;
         }
     }
     return true;
 }
-static_assert(everyCardHasItsRow(), "one row per card, in the card table's order, each with its command and menu");
+static_assert(everyCardHasItsRow(), "one row per card, in the card table's order, each with its command, its "
+                                    "menu and, where it can be greyed, why");
 
 } // namespace
 

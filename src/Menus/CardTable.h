@@ -7,6 +7,7 @@
 #include "Player/Cards/ParamCard.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct CardRow {
     std::string_view symbol;
     // When the command may run; null: always.
     bool (*enabled)(const PlayerController&);
+    // Why it may not, for its greyed item's tip; set with `enabled`.
+    std::string (*whyDisabled)(const PlayerController&);
     // Opens the card, or closes it when it is open, through the concern that owns the card.
     void (*toggle)(PlayerController&);
     // What the card's context menu holds above its closing pair.

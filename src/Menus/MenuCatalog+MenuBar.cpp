@@ -4,6 +4,7 @@
 #include "Menus/MenuCatalog.h"
 
 #include "Menus/ActionTable.h"
+#include "Menus/GreyedReasons.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "PlayerCore/Audio/EQBandCount.h"
@@ -122,7 +123,8 @@ MenuNode aspectMenu(PlayerController& c) {
                                .withChecked(override_ == value));
     }
     return MenuNode::submenu("画面比例", "aspectratio", std::move(children),
-                             c.isVideo() && c.transport()->hasMedia());
+                             c.isVideo() && c.transport()->hasMedia())
+        .greyedBecause(GreyedReasons::noVideo(c));
 }
 
 MenuNode rotationMenu(PlayerController& c) {
@@ -132,7 +134,8 @@ MenuNode rotationMenu(PlayerController& c) {
     children.push_back(MenuNode::divider());
     children.push_back(node(c, "noRotation"));
     return MenuNode::submenu("旋转", "rotate.right", std::move(children),
-                             c.isVideo() && c.transport()->hasMedia());
+                             c.isVideo() && c.transport()->hasMedia())
+        .greyedBecause(GreyedReasons::noVideo(c));
 }
 
 std::vector<MenuNode> video(PlayerController& c) {
@@ -156,7 +159,8 @@ MenuNode sortMenu(PlayerController& c) {
         children.push_back(MenuNode::item(std::string(hudText(key)), std::nullopt,
                                           on(c, [key](PlayerController& p) { p.queueing()->sortQueue(key); })));
     }
-    return MenuNode::submenu("排序", "arrow.up.arrow.down", std::move(children), c.queue().items().size() > 1);
+    return MenuNode::submenu("排序", "arrow.up.arrow.down", std::move(children), c.queue().items().size() > 1)
+        .greyedBecause(c.queue().items().empty() ? GreyedReasons::emptyQueue() : "只有一首，用不着排序");
 }
 
 std::vector<MenuNode> playlist(PlayerController& c) {
@@ -224,14 +228,13 @@ std::vector<MenuNode> videoSurface(PlayerController& c) {
         nodes.push_back(MenuNode::divider());
     }
     append(nodes, addItems(c));
-    nodes.push_back(plain(c, "playPause"));
-    nodes.back().enabled = true;
+    nodes.push_back(node(c, "playPause", Placement().noKey().enabledAs(true)));
     nodes.push_back(plain(c, "fullScreen"));
     nodes.push_back(plain(c, "miniWindow"));
     nodes.push_back(MenuNode::divider());
     MenuNode subtitles = subtitleAllMenu(c);
     subtitles.enabled = c.isVideo() && c.transport()->hasMedia();
-    nodes.push_back(std::move(subtitles));
+    nodes.push_back(std::move(subtitles).greyedBecause(GreyedReasons::noVideo(c)));
     nodes.push_back(audioTrackMenu(c));
     nodes.push_back(aspectMenu(c));
     nodes.push_back(MenuNode::divider());

@@ -3,6 +3,7 @@
 #include "Menus/MenuCatalog.h"
 
 #include "Menus/ActionTable.h"
+#include "Menus/GreyedReasons.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "Player/Online/LyricsControl.h"
@@ -97,7 +98,8 @@ MenuNode subtitleAllMenu(PlayerController& c) {
     children.push_back(MenuNode::divider());
     children.push_back(plain(c, "loadSubtitle"));
     const bool enabled = loadable && !children.empty();
-    return MenuNode::submenu("字幕", "captions.bubble", std::move(children), enabled);
+    return MenuNode::submenu("字幕", "captions.bubble", std::move(children), enabled)
+        .greyedBecause(GreyedReasons::noVideo(c));
 }
 
 std::vector<MenuNode> trackButton(PlayerController& c) {

@@ -4,6 +4,7 @@
 // removes the item the user pointed at, or nothing when it has gone.
 #include "Menus/MenuCatalog.h"
 
+#include "Menus/GreyedReasons.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "System/Text/QtText.h"
@@ -27,6 +28,10 @@ std::optional<int> playlistRowOf(const PlayerController& p, const std::string& l
     }
     return std::nullopt;
 }
+
+// Why a move is greyed: the row stands at that end already.
+constexpr const char* atTop = "已在最前";
+constexpr const char* atBottom = "已在最后";
 
 // "添加歌曲…", "添加文件夹…" and a divider, into the shown playlist (or the queue).
 std::vector<MenuNode> addToViewedItems(PlayerController& c) {
@@ -61,11 +66,14 @@ std::vector<MenuNode> playlistRow(PlayerController& c, int index) {
                                    })));
     nodes.push_back(MenuNode::item("下一首播放", "text.line.first.and.arrowtriangle.forward",
                                    on(c, [id](PlayerController& p) { p.queueing()->playNextItem(id); }),
-                                   !current && queue.currentIndex().has_value()));
+                                   !current && queue.currentIndex().has_value())
+                        .greyedBecause(GreyedReasons::noPlayNext(c, index)));
     nodes.push_back(MenuNode::item("属性", "info.square",
                                    on(c, [id](PlayerController& p) { p.covers()->toggleProperties(id); })));
     nodes.push_back(MenuNode::item("编辑标签与封面…", "pencil",
-                                   on(c, [id](PlayerController& p) { p.library()->openTagEditor(id); }), file && audio));
+                                   on(c, [id](PlayerController& p) { p.library()->openTagEditor(id); }),
+                                   file && audio)
+                        .greyedBecause(GreyedReasons::noTagEdit(item)));
     if (audio) {
         nodes.push_back(MenuNode::item("观赏封面", "photo.artframe", on(c, [id](PlayerController& p) {
                                            if (const std::optional<int> row = p.queueing()->rowOf(id)) {
@@ -85,16 +93,22 @@ std::vector<MenuNode> playlistRow(PlayerController& c, int index) {
         };
     };
     std::vector<MenuNode> moves;
-    moves.push_back(MenuNode::item("上移", "arrow.up", on(c, moveBy([](int row, int) { return row - 1; })), index > 0));
     moves.push_back(
-        MenuNode::item("下移", "arrow.down", on(c, moveBy([](int row, int) { return row + 2; })), index < count - 1));
+        MenuNode::item("上移", "arrow.up", on(c, moveBy([](int row, int) { return row - 1; })), index > 0)
+            .greyedBecause(atTop));
+    moves.push_back(MenuNode::item("下移", "arrow.down", on(c, moveBy([](int row, int) { return row + 2; })),
+                                   index < count - 1)
+                        .greyedBecause(atBottom));
     moves.push_back(
-        MenuNode::item("移到最前", "arrow.up.to.line", on(c, moveBy([](int, int) { return 0; })), index > 0));
+        MenuNode::item("移到最前", "arrow.up.to.line", on(c, moveBy([](int, int) { return 0; })), index > 0)
+            .greyedBecause(atTop));
     moves.push_back(MenuNode::item("移到最后", "arrow.down.to.line",
-                                   on(c, moveBy([](int, int total) { return total; })), index < count - 1));
+                                   on(c, moveBy([](int, int total) { return total; })), index < count - 1)
+                        .greyedBecause(atBottom));
     nodes.push_back(MenuNode::submenu("移动", "arrow.up.arrow.down", std::move(moves)));
     nodes.push_back(MenuNode::item("在文件管理器中显示", "folder",
-                                   on(c, [item](PlayerController& p) { p.revealInFinder(item); }), file));
+                                   on(c, [item](PlayerController& p) { p.revealInFinder(item); }), file)
+                        .greyedBecause(GreyedReasons::notAFile()));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("从列表移除", "minus.circle", on(c, [id](PlayerController& p) {
                                        if (p.queueing()->rowOf(id)) {
@@ -126,9 +140,11 @@ std::vector<MenuNode> userPlaylistBlank(PlayerController& c, const std::string& 
     const bool hasItems = list && !list->items.empty();
     const QString listID = toQString(id);
     std::vector<MenuNode> nodes = addToViewedItems(c);
-    nodes.push_back(MenuNode::item("播放这个歌单", "play.fill",
-                                   on(c, [listID](PlayerController& p) { p.library()->playUserPlaylist(listID, 0); }),
-                                   hasItems));
+    nodes.push_back(
+        MenuNode::item("播放这个歌单", "play.fill",
+                       on(c, [listID](PlayerController& p) { p.library()->playUserPlaylist(listID, 0); }),
+                       hasItems)
+            .greyedBecause("歌单是空的：先添加歌曲"));
     nodes.push_back(MenuNode::item("重命名", "pencil",
                                    on(c, [listID](PlayerController& p) { p.library()->beginRenamePlaylist(listID); })));
     nodes.push_back(MenuNode::item("删除歌单…", "minus.circle", on(c, [listID](PlayerController& p) {
@@ -161,10 +177,12 @@ std::vector<MenuNode> userPlaylistRow(PlayerController& c, const std::string& id
     nodes.push_back(MenuNode::item("属性", "info.square", on(c, [itemID](PlayerController& p) {
                                        p.covers()->toggleProperties(toQString(itemID));
                                    })));
-    nodes.push_back(MenuNode::item(
-        "编辑标签与封面…", "pencil",
-        on(c, [itemID](PlayerController& p) { p.library()->openTagEditor(toQString(itemID)); }),
-        file && item.kind == MediaKind::audio));
+    nodes.push_back(
+        MenuNode::item(
+            "编辑标签与封面…", "pencil",
+            on(c, [itemID](PlayerController& p) { p.library()->openTagEditor(toQString(itemID)); }),
+            file && item.kind == MediaKind::audio)
+            .greyedBecause(GreyedReasons::noTagEdit(item)));
     auto moveBy = [id, itemID, listID](int offset) {
         return [id, itemID, listID, offset](PlayerController& p) {
             if (const std::optional<int> at = playlistRowOf(p, id, itemID)) {
@@ -173,11 +191,13 @@ std::vector<MenuNode> userPlaylistRow(PlayerController& c, const std::string& id
         };
     };
     std::vector<MenuNode> moves;
-    moves.push_back(MenuNode::item("上移", "arrow.up", on(c, moveBy(-1)), row > 0));
-    moves.push_back(MenuNode::item("下移", "arrow.down", on(c, moveBy(2)), row < count - 1));
+    moves.push_back(MenuNode::item("上移", "arrow.up", on(c, moveBy(-1)), row > 0).greyedBecause(atTop));
+    moves.push_back(
+        MenuNode::item("下移", "arrow.down", on(c, moveBy(2)), row < count - 1).greyedBecause(atBottom));
     nodes.push_back(MenuNode::submenu("移动", "arrow.up.arrow.down", std::move(moves)));
     nodes.push_back(MenuNode::item("在文件管理器中显示", "folder",
-                                   on(c, [item](PlayerController& p) { p.revealInFinder(item); }), file));
+                                   on(c, [item](PlayerController& p) { p.revealInFinder(item); }), file)
+                        .greyedBecause(GreyedReasons::notAFile()));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("从歌单移除", "minus.circle", on(c, [id, itemID, listID](PlayerController& p) {
                                        if (const std::optional<int> at = playlistRowOf(p, id, itemID)) {

@@ -4,6 +4,7 @@
 #include "Menus/MenuCatalog.h"
 
 #include "Menus/ActionTable.h"
+#include "Menus/GreyedReasons.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "Player/Online/SpeechControl.h"
@@ -51,7 +52,10 @@ MenuNode outputMenu(PlayerController& c) {
     std::vector<MenuNode> children;
     if (c.transport()->outputMissing()) {
         // Said, not chosen: the devices below stay offered, to try one.
-        children.push_back(MenuNode::item("没有可用的声音输出设备", std::nullopt, {}, false));
+        children.push_back(MenuNode::item("没有可用的声音输出设备", std::nullopt, {}, false)
+                               .withTip(devices.empty()
+                                            ? "声音输出打不开：丹霓每隔几秒会再试"
+                                            : "声音输出打不开：丹霓每隔几秒会再试，也可以选下面的设备试试"));
     }
     for (const AudioDevice& device : devices) {
         children.push_back(MenuNode::item(device.name, std::nullopt, on(c, [device](PlayerController& p) {
@@ -60,7 +64,8 @@ MenuNode outputMenu(PlayerController& c) {
                                .withChecked(device.id == current));
     }
     const bool any = !children.empty();
-    return MenuNode::submenu("输出设备", "hifispeaker", std::move(children), any);
+    return MenuNode::submenu("输出设备", "hifispeaker", std::move(children), any)
+        .greyedBecause("没有找到声音输出设备");
 }
 
 MenuNode audioTrackMenu(PlayerController& c) {
@@ -77,7 +82,8 @@ MenuNode audioTrackMenu(PlayerController& c) {
                                .withChecked(track.isSelected));
     }
     const bool any = !children.empty();
-    return MenuNode::submenu("音轨", "waveform", std::move(children), any);
+    return MenuNode::submenu("音轨", "waveform", std::move(children), any)
+        .greyedBecause(c.transport()->hasMedia() ? "这一首没有可选的音轨" : GreyedReasons::nothingPlaying(c));
 }
 
 MenuNode presetMenu(PlayerController& c) {
@@ -103,13 +109,13 @@ MenuNode autoEqMenu(PlayerController& c) {
     const bool hasCurve = c.audio()->autoEqCurve().has_value();
     std::vector<MenuNode> children;
     children.push_back(ActionTable::node(c, "autoEqPanel"));
-    children.push_back(MenuNode::item(entry ? "校正：" + entry->name : "校正（未选耳机）", "headphones",
-                                      on(c,
-                                         [](PlayerController& p) {
-                                             p.audio()->setAutoEqEnabled(!p.audio()->autoEqEnabled());
-                                         }),
-                                      hasCurve)
-                           .withChecked(c.audio()->autoEqEnabled()));
+    children.push_back(
+        MenuNode::item(
+            entry ? "校正：" + entry->name : "校正（未选耳机）", "headphones",
+            on(c, [](PlayerController& p) { p.audio()->setAutoEqEnabled(!p.audio()->autoEqEnabled()); }),
+            hasCurve)
+            .withChecked(c.audio()->autoEqEnabled())
+            .greyedBecause("先选一副耳机"));
 
     std::vector<MenuNode> strengths;
     static constexpr std::array<double, 4> levels{0.25, 0.5, 0.75, 1.0};
@@ -118,7 +124,8 @@ MenuNode autoEqMenu(PlayerController& c) {
                                            on(c, [s](PlayerController& p) { p.audio()->setAutoEqStrength(s); }))
                                 .withChecked(std::abs(c.audio()->autoEqStrength() - s) < 0.01));
     }
-    children.push_back(MenuNode::submenu("强度", "dial.low", std::move(strengths), hasCurve));
+    children.push_back(
+        MenuNode::submenu("强度", "dial.low", std::move(strengths), hasCurve).greyedBecause("先选一副耳机"));
 
     std::vector<MenuNode> recent;
     for (const AutoEq::Entry& e : c.audio()->autoEqRecent()) {
@@ -127,7 +134,8 @@ MenuNode autoEqMenu(PlayerController& c) {
                              .withChecked(entry && *entry == e));
     }
     const bool anyRecent = !recent.empty();
-    children.push_back(MenuNode::submenu("最近用过", "clock", std::move(recent), anyRecent));
+    children.push_back(
+        MenuNode::submenu("最近用过", "clock", std::move(recent), anyRecent).greyedBecause("还没有选过耳机"));
     return MenuNode::submenu("耳机校正（AutoEq）", "headphones", std::move(children));
 }
 
@@ -156,7 +164,8 @@ MenuNode subtitleMenu(PlayerController& c) {
                                              }))
                                .withChecked(track.isSelected));
     }
-    return MenuNode::submenu("字幕", "captions.bubble", std::move(children), c.isVideo());
+    return MenuNode::submenu("字幕", "captions.bubble", std::move(children), c.isVideo())
+        .greyedBecause(GreyedReasons::noVideo(c));
 }
 
 namespace {
@@ -199,22 +208,33 @@ MenuNode subtitleToolsMenu(PlayerController& c) {
     const bool recognisable = c.transport()->hasMedia() && c.current() && c.current()->url.isFileUrl();
     const std::string running =
         progress ? "正在识别… " + std::to_string(static_cast<int>(std::clamp(*progress, 0.0, 1.0) * 100)) + "%" : "";
-    children.push_back(MenuNode::item(progress ? running : "本地识别生成" + kind, "waveform.badge.mic",
-                                      on(c, [](PlayerController& p) {
-                                          p.speechControl()->generateSubtitles(WhisperLanguage::automatic);
-                                      }),
-                                      recognisable && !progress && speech.isAvailable())
-                           .withTip(speech.isAvailable() ? std::string() : recognizerMissingTip(c.runtime()),
-                                    on(c, [](PlayerController& p) {
-                                        p.hud()->show("exclamationmark.triangle", recognizerMissingReason(p.runtime()));
-                                    })));
-    children.push_back(MenuNode::item("取消识别", "xmark.circle",
-                                      on(c, [](PlayerController& p) { p.speechControl()->cancelRecognition(); }),
-                                      progress.has_value()));
+    MenuNode recognize = MenuNode::item(
+        progress ? running : "本地识别生成" + kind, "waveform.badge.mic",
+        on(c, [](PlayerController& p) { p.speechControl()->generateSubtitles(WhisperLanguage::automatic); }),
+        recognisable && !progress && speech.isAvailable());
+    if (!speech.isAvailable()) {
+        // What to install and where; a click also says in the window what is missing.
+        recognize = std::move(recognize).withTip(
+            recognizerMissingTip(c.runtime()), on(c, [](PlayerController& p) {
+                p.hud()->show("exclamationmark.triangle", recognizerMissingReason(p.runtime()));
+            }));
+    } else {
+        recognize =
+            std::move(recognize).greyedBecause(progress ? "正在识别：完成或取消后才能再开始"
+                                               : !c.transport()->hasMedia() ? GreyedReasons::nothingPlaying(c)
+                                                                            : "只能识别本地文件");
+    }
+    children.push_back(std::move(recognize));
+    children.push_back(
+        MenuNode::item("取消识别", "xmark.circle",
+                       on(c, [](PlayerController& p) { p.speechControl()->cancelRecognition(); }),
+                       progress.has_value())
+            .greyedBecause("没有正在进行的识别"));
     children.push_back(MenuNode::divider());
     children.push_back(ActionTable::node(c, "subtitlePanel"));
     return MenuNode::submenu("自动" + kind + "与在线字幕", "captions.bubble.fill", std::move(children),
-                             c.transport()->hasMedia());
+                             c.transport()->hasMedia())
+        .greyedBecause(GreyedReasons::nothingPlaying(c));
 }
 
 MenuNode lyricsItem(PlayerController& c) {

@@ -4,6 +4,7 @@
 
 #include "Menus/ActionTable.h"
 #include "Menus/CardTable.h"
+#include "Menus/GreyedReasons.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
 #include "PlayerCore/Audio/SpeedPitch.h"
@@ -122,7 +123,8 @@ MenuNode recentMenu(PlayerController& c) {
     children.push_back(MenuNode::divider());
     children.push_back(MenuNode::item("清除最近打开", "clock.arrow.circlepath",
                                       on(c, [](PlayerController& p) { p.history()->clearRecent(); }),
-                                      !c.history()->recent().empty()));
+                                      !c.history()->recent().empty())
+                           .greyedBecause("没有最近打开的记录"));
     return MenuNode::submenu("最近打开", "clock", std::move(children));
 }
 
@@ -185,7 +187,8 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
                                                  p.queueing()->playNext(row);
                                              }
                                          }),
-                                   !current && queue.currentIndex().has_value()));
+                                   !current && queue.currentIndex().has_value())
+                        .greyedBecause(GreyedReasons::noPlayNext(c, index)));
     const bool flipBack = current && c.window()->isLifted();
     nodes.push_back(MenuNode::item(flipBack ? "翻回封面" : "显示属性与歌词",
                                    flipBack ? "chevron.backward" : "info.circle",
@@ -212,17 +215,21 @@ std::vector<MenuNode> card(PlayerController& c, int index) {
                                            p.covers()->rerollCover(row);
                                        })));
     }
-    nodes.push_back(MenuNode::item(
-        "编辑标签与封面…", "pencil",
-        on(c, [id = item.id()](PlayerController& p) { p.library()->openTagEditor(QString::fromStdString(id)); }),
-        audio && file));
+    nodes.push_back(MenuNode::item("编辑标签与封面…", "pencil",
+                                   on(c,
+                                      [id = item.id()](PlayerController& p) {
+                                          p.library()->openTagEditor(QString::fromStdString(id));
+                                      }),
+                                   audio && file)
+                        .greyedBecause(GreyedReasons::noTagEdit(item)));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(addToPlaylistMenu(c, {item}));
     std::vector<MenuNode> cover = coverItems(c, index);
     const bool hasCover = !cover.empty();
     nodes.push_back(MenuNode::submenu("封面", "photo", std::move(cover), hasCover));
     nodes.push_back(MenuNode::item("在文件管理器中显示", "folder",
-                                   on(c, [item](PlayerController& p) { p.revealInFinder(item); }), file));
+                                   on(c, [item](PlayerController& p) { p.revealInFinder(item); }), file)
+                        .greyedBecause(GreyedReasons::notAFile()));
     nodes.push_back(MenuNode::divider());
     nodes.push_back(MenuNode::item("从播放列表移除", "minus.circle",
                                    onRow(c, index, id,
@@ -244,21 +251,34 @@ std::vector<MenuNode> coverItems(PlayerController& c, int index) {
     const bool audio = item.kind == MediaKind::audio;
     const bool fileCover = c.covers()->fileCoverIDs().count(path) != 0;
     const bool found = c.covers()->foundOnline(path);
+    // Why an entry is greyed: the item is a video, or the cover it shows rules the entry out.
+    const std::string noAlbumCover = "视频没有专辑封面";
+    const std::string inUse = fileCover ? "用的是文件自带的封面"
+                              : found   ? "用的是联网找到的封面"
+                                        : "用的是真实封面";
 
     std::vector<MenuNode> nodes;
     nodes.push_back(
         MenuNode::header("专辑封面 · " + withoutAll(c.covers()->coverSourceText(path), "当前：")));
-    nodes.push_back(MenuNode::item(
-        found ? "重新查找封面" : "联网查找封面", found ? "arrow.clockwise" : "magnifyingglass",
-        onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->refetchCover(row); }),
-        audio && !fileCover));
+    nodes.push_back(MenuNode::item(found ? "重新查找封面" : "联网查找封面",
+                                   found ? "arrow.clockwise" : "magnifyingglass",
+                                   onRow(c, index, path,
+                                         [](PlayerController& p, int row) { p.covers()->refetchCover(row); }),
+                                   audio && !fileCover)
+                        .greyedBecause(audio ? "文件自带封面，不用联网查找" : noAlbumCover));
     nodes.push_back(
-        MenuNode::item("改用默认封面", "square.dashed",
-                       onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->useDefaultCover(row); }),
-                       found && audio && !fileCover));
+        MenuNode::item(
+            "改用默认封面", "square.dashed",
+            onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->useDefaultCover(row); }),
+            found && audio && !fileCover)
+            .greyedBecause(!audio      ? noAlbumCover
+                           : fileCover ? inUse
+                                       : "现在用的就是默认封面"));
     nodes.push_back(MenuNode::item("换一张生成封面", "dice",
-                                   onRow(c, index, path, [](PlayerController& p, int row) { p.covers()->rerollCover(row); }),
-                                   c.covers()->isGeneratedCover(index)));
+                                   onRow(c, index, path,
+                                         [](PlayerController& p, int row) { p.covers()->rerollCover(row); }),
+                                   c.covers()->isGeneratedCover(index))
+                        .greyedBecause(audio ? inUse + "，不是生成的" : noAlbumCover));
     nodes.push_back(onlineCoverItem(c));
     return nodes;
 }
@@ -376,7 +396,8 @@ MenuNode loopMenu(PlayerController& c, bool shortcuts) {
                                on(c, [i](PlayerController& p) { p.loop()->loopSection(static_cast<int>(i)); }))
                     .withChecked(looped));
         }
-        children.push_back(MenuNode::submenu("循环某一段", "rectangle.split.3x1", std::move(list), loopable));
+        children.push_back(MenuNode::submenu("循环某一段", "rectangle.split.3x1", std::move(list), loopable)
+                               .greyedBecause(GreyedReasons::noLoop(c)));
     }
     // Loop area.
     children.push_back(MenuNode::divider());

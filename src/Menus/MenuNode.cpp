@@ -62,6 +62,11 @@ MenuNode MenuNode::withTip(std::string text, std::function<void()> tell) && {
     return std::move(*this);
 }
 
+MenuNode MenuNode::greyedBecause(std::string why) && {
+    tip = enabled ? std::string() : std::move(why);
+    return std::move(*this);
+}
+
 std::vector<std::pair<std::string, const MenuNode*>> MenuNode::flatten(const std::string& prefix) const {
     const std::string path = prefix.empty() ? title : prefix + " \u25B8 " + title;
     switch (kind) {

@@ -92,6 +92,8 @@ struct MenuNode {
     MenuNode asDestructive() &&;
     // The tip, and for a greyed entry what a click on it tells (see `explain`).
     MenuNode withTip(std::string text, std::function<void()> tell = {}) &&;
+    // The tip of an entry that may be greyed: why it is, while it is; a live entry gets no tip.
+    MenuNode greyedBecause(std::string why) &&;
 
     // Every action item reachable from this node with its title path ("a ▸ b ▸ c"), in order.
     std::vector<std::pair<std::string, const MenuNode*>> flatten(const std::string& prefix) const;
