@@ -3,6 +3,8 @@
 #include "App/FilePanels.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Queue/QueueControl.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Media/MediaFormats.h"
 #include "System/TestHooks/TestHooks.h"

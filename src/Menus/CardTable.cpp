@@ -4,6 +4,10 @@
 #include "Menus/ActionTable.h"
 #include "Menus/MenuCatalog.h"
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Online/SubtitleControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <array>
 #include <cstdlib>

@@ -6,6 +6,12 @@
 #include "Menus/ActionTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 #include "PlayerCore/Audio/EQBandCount.h"
 #include "PlayerCore/Media/QueueSortKey.h"
 
