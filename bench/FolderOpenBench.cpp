@@ -3,6 +3,7 @@
 // the controller alone and with the cover carousel's view showing the queue, the longest stalls
 // printed. Run it on an X server (e.g. Xvfb) to render the view as the player does.
 #include "Support/ControllerHarness.h"
+#include "Player/Queue/QueueControl.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -3,6 +3,8 @@
 #include "PlayerCore/Audio/AutoEq.h"
 #include "PlayerCore/Foundation/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

@@ -2,6 +2,8 @@
 // decoder uses.
 #include "PlayerCore/Foundation/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <string_view>
 

@@ -3,6 +3,8 @@
 #include "PlayerCore/Documents/ResumeBook.h"
 #include "PlayerCore/Foundation/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

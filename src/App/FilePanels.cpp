@@ -3,6 +3,7 @@
 #include "App/FilePanels.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
 #include "Player/Queue/QueueControl.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Media/MediaFormats.h"

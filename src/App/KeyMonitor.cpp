@@ -5,6 +5,10 @@
 #include "App/Windows/MainWindow.h"
 #include "Menus/ShortcutRegistry.h"
 #include "Player/PlayerController.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Viewer/ViewerControl.h"
+#include "Player/Window/WindowControl.h"
 #include "PlayerCore/ViewMath/Viewer/ViewerKeys.h"
 #include "System/TestHooks/TestHooks.h"
 

@@ -17,6 +17,8 @@
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Menus/MenuServices.h"
 #include "Player/PlayerController.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Window/WindowControl.h"
 #include "System/Desktop/FileManager.h"
 #include "System/Desktop/NowPlayingBridge.h"
 #include "Update/UpdateModel.h"

@@ -2,6 +2,7 @@
 #include "App/SystemDarkMode.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Theme/ThemeControl.h"
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "System/Desktop/DesktopAppearance.h"
 #include "System/Prefs/Prefs.h"

@@ -5,6 +5,10 @@
 #include "Menus/GreyedReasons.h"
 #include "Menus/MenuCatalog.h"
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Online/SubtitleControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <array>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 
 #include "Menus/ActionTable.h"
 #include "Player/PlayerController.h"
+#include "Player/Transport/ScanControl.h"
 
 #include <tuple>
 

@@ -4,6 +4,9 @@
 #include "Menus/ActionTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <cstdio>
 

@@ -7,6 +7,12 @@
 #include "Menus/GreyedReasons.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 #include "PlayerCore/Audio/EQBandCount.h"
 #include "PlayerCore/Media/QueueSortKey.h"
 

@@ -6,6 +6,8 @@
 #include "Menus/GreyedReasons.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 #include "Player/Online/LyricsControl.h"
 
 namespace quarl::MenuCatalog {

@@ -4,6 +4,7 @@
 #include "Menus/ActionTable.h"
 #include "Menus/MenuActions.h"
 #include "Player/PlayerController.h"
+#include "Player/Viewer/ViewerControl.h"
 
 namespace quarl::MenuCatalog {
 

@@ -3,6 +3,7 @@
 
 #include "Menus/StateSignals.h"
 #include "Player/PlayerController.h"
+#include "Player/Cards/CardControl.h"
 #include "System/Time/Clock.h"
 
 #include <QCoreApplication>

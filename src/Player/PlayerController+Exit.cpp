@@ -1,5 +1,17 @@
 // Escape exits: the one-step exit over the transient states in their fixed order.
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/ScanControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Viewer/ViewerControl.h"
+#include "Player/Window/WindowControl.h"
 #include "Player/Online/SpeechControl.h"
 
 namespace quarl {

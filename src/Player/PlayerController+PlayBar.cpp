@@ -1,6 +1,7 @@
 // The play bar's side of the controller: its reads of the queue in QML form and the equalizer
 // button.
 #include "Player/PlayerController.h"
+#include "Player/Window/WindowControl.h"
 
 #include "PlayerCore/ViewMath/PlayBar/PlayBarText.h"
 

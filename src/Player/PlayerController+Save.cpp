@@ -1,5 +1,10 @@
 // Saving the session (and with it the play history).
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include "PlayerCore/Documents/SessionStore.h"
 

@@ -1,6 +1,10 @@
 // Track information: a short text about an item copied to the clipboard, an item brought forward
 // with its details shown, and an item's file shown in the file manager.
 #include "Player/PlayerController.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include "System/TestHooks/TestHooks.h"
 

@@ -1,6 +1,21 @@
 // How the concerns meet: the signal -> slot connections between the controller's concern objects,
 // all made here once at start-up, so this file shows who reacts to whom.
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Online/SubtitleControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/ScanControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Viewer/ViewerControl.h"
+#include "Player/Window/WindowControl.h"
 #include "Player/Online/SpeechControl.h"
 
 namespace quarl {

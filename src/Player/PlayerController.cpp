@@ -1,6 +1,23 @@
 // The controller's start-up (preferences, documents, engine, remote commands, the concerns in
 // their order) and its reads of the queue; each feature has its own PlayerController+Feature file.
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Online/SubtitleControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Settings/SettingsControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/ScanControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Viewer/ViewerControl.h"
+#include "Player/Window/WindowControl.h"
 #include "System/TestHooks/TestHooks.h"
 
 #include "Online/Net/Net.h"

@@ -2,73 +2,86 @@
 // PlayerController: the one observable object the views read; it holds the player's state and
 // answers its commands over the engine, the documents and the desktop services.
 
-#include "Player/Audio/AudioControl.h"
+// The concerns are declared here and included by the files that use them (and by the generated
+// meta-object code): this header is read by every view item and most tests, so it holds only
+// what its own members need.
+#include "Player/AnalysisServices.h"
 #include "Player/CommandState.h" // command set A
-#include "Player/PlayerEnvironment.h"
-#include "Player/Covers/CoverControl.h" // Covers
-#include "Player/Online/LyricsControl.h"
-#include "Player/Online/SubtitleControl.h"
-#include "Online/Runtime/Runtime.h"
-#include "System/Time/Clock.h"
-#include "PlayerCore/Documents/DocumentPlaces.h"
-#include "System/Frames/FrameTicker.h"
-#include "Player/History/HistoryControl.h"
-#include "Player/Hud/HudControl.h"
-#include "Player/Loop/LoopControl.h"
-#include "Player/Queue/QueueControl.h"
-#include "Player/Queue/QueueModel.h"
-#include "Player/Theme/ThemeControl.h"
-#include "Player/Transport/RemoteCommands.h"
-#include "Player/Transport/ScanControl.h"
-#include "Player/Transport/TransportControl.h"
-#include "System/Desktop/NowPlayingPort.h"
-#include "Player/Cards/CardControl.h"
-#include "Player/Carousel/CarouselControl.h"
-#include "Engine/PlaybackEngine.h"
-#include "System/Prefs/PreferenceStore.h"
-#include "Player/Library/LibraryControl.h"
-#include "Player/Settings/SettingsControl.h"
 #include "Player/ExitState.h"
-// Window modes and shell
-#include "Player/Window/WindowControl.h"
-// The cover viewer
-#include "Player/Viewer/ViewerControl.h"
-
-#include "PlayerCore/Media/MediaItem.h"
-#include "PlayerCore/Media/PlayQueue.h"
+#include "Player/PlayerEnvironment.h"
+#include "Player/Queue/QueueModel.h"
+#include "Player/Transport/RemoteCommands.h"
+#include "Online/Runtime/Runtime.h"
+#include "PlayerCore/Documents/DocumentPlaces.h"
 #include "PlayerCore/Documents/PlaylistLibrary.h"
 #include "PlayerCore/Documents/SessionState.h"
-#include "PlayerCore/Tags/TagEdit.h"
+#include "PlayerCore/Media/MediaItem.h"
+#include "PlayerCore/Media/PlayQueue.h"
+#include "System/Time/Clock.h"
+#include "System/Time/DelayTask.h"
 
-#include <QColor>
-#include <QImage>
-#include <QList>
 #include <QObject>
-#include <QQuickItem>
 #include <QString>
-#include <QStringList>
-#include <QUrl>
-#include <QVariant>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+
+class QQuickItem;
 
 namespace quarl {
 
+class AudioControl;
+class CardControl;
+class CarouselControl;
+class CoverControl;
 class CustomTags;
 class DisplayAwake;
+class FrameTicker;
+class HistoryControl;
+class HudControl;
+class LibraryControl;
+class LoopControl;
+class LyricsControl;
+class NowPlayingPort;
+class PlaybackEngine;
+class PreferenceStore;
+class QueueControl;
+class ScanControl;
+class SettingsControl;
 class SpeechControl;
+class SubtitleControl;
+class ThemeControl;
+class TransportControl;
+class ViewerControl;
+class WindowControl;
+struct Lyrics;
 
 // The one observable object that holds the player's state and carries its commands. Lives on
 // the main thread. Every observable value has a change signal that fires only when an assigned
 // value differs (in-place changes always fire); views read the values and call the commands.
 class PlayerController : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("Player/Audio/AudioControl.h")
+    Q_MOC_INCLUDE("Player/Cards/CardControl.h")
+    Q_MOC_INCLUDE("Player/Carousel/CarouselControl.h")
+    Q_MOC_INCLUDE("Player/Covers/CoverControl.h")
+    Q_MOC_INCLUDE("Player/History/HistoryControl.h")
+    Q_MOC_INCLUDE("Player/Hud/HudControl.h")
+    Q_MOC_INCLUDE("Player/Library/LibraryControl.h")
+    Q_MOC_INCLUDE("Player/Loop/LoopControl.h")
+    Q_MOC_INCLUDE("Player/Online/LyricsControl.h")
     Q_MOC_INCLUDE("Player/Online/SpeechControl.h")
+    Q_MOC_INCLUDE("Player/Online/SubtitleControl.h")
+    Q_MOC_INCLUDE("Player/Queue/QueueControl.h")
+    Q_MOC_INCLUDE("Player/Settings/SettingsControl.h")
+    Q_MOC_INCLUDE("Player/Theme/ThemeControl.h")
+    Q_MOC_INCLUDE("Player/Transport/ScanControl.h")
+    Q_MOC_INCLUDE("Player/Transport/TransportControl.h")
+    Q_MOC_INCLUDE("Player/Viewer/ViewerControl.h")
+    Q_MOC_INCLUDE("Player/Window/WindowControl.h")
+    Q_MOC_INCLUDE(<QQuickItem>)
     Q_PROPERTY(QString title READ currentTitle NOTIFY queueChanged)
     Q_PROPERTY(bool isVideo READ isVideo NOTIFY queueChanged)
     // The concern objects, each with its own state, commands and signals.

@@ -2,11 +2,6 @@
 // PlayerEnvironment: what the player controller is built from (engine, clocks, preferences, the
 // desktop's and the online services' makers, the windows' ports).
 
-#include "Engine/PlaybackEngine.h"
-#include "Online/Services/AutoEqService.h"
-#include "Online/Services/CoverService.h"
-#include "Online/Services/LyricsService.h"
-#include "Online/Services/SubtitleService.h"
 #include "Player/AnalysisServices.h"
 #include "Player/PanelPort.h"
 #include "Player/Window/WindowPort.h"
@@ -26,10 +21,15 @@ class QQuickItem;
 
 namespace quarl {
 
+class AutoEqService;
 class Clock;
+class CoverService;
 class DisplayAwake;
 class FrameTicker;
+class LyricsService;
+class PlaybackEngine;
 class PreferenceStore;
+class SubtitleService;
 
 // What the controller is built from. The running application passes the real engine, frame
 // clock, Now Playing bridge and preferences; the tests pass recording fakes.

@@ -11,6 +11,8 @@
 #include "Player/Hud/HudControl.h"
 #include "Player/Loop/LoopControl.h"
 #include "Player/PlayerController.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Transport/TransportControl.h"
 #include "Player/Queue/QueueControl.h"
 #include "Player/Theme/ThemeControl.h"
 #include "Player/Window/MainTab.h"

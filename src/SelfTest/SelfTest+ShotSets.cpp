@@ -6,6 +6,7 @@
 #include "Player/Carousel/CarouselControl.h"
 #include "Player/Covers/CoverControl.h"
 #include "Player/PlayerController.h"
+#include "Player/Transport/TransportControl.h"
 #include "Player/Queue/QueueControl.h"
 #include "Player/Theme/ThemeControl.h"
 #include "Player/Window/MainTab.h"

@@ -10,6 +10,8 @@
 #include "Player/Library/LibraryControl.h"
 #include "Player/Loop/LoopControl.h"
 #include "Player/PlayerController.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Transport/TransportControl.h"
 #include "Player/Queue/QueueControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"

@@ -10,6 +10,13 @@
 #include "PlayerCore/Audio/EQPreset.h"
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 #include "PlayerCore/Documents/SessionStore.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Settings/SettingsControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

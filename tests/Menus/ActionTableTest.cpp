@@ -11,6 +11,7 @@
 #include "MenuTestSupport.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Queue/QueueControl.h"
 
 #include <QDirIterator>
 #include <QFile>

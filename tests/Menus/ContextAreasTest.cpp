@@ -13,6 +13,13 @@
 #include "UI/Items/Shared/ContextMenus.h"
 #include "UI/Items/Shortcuts/MenuBarHost.h"
 #include "UI/Items/Viewer/CoverViewerView.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Online/SubtitleControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QImage>
 #include <QStringList>

@@ -5,6 +5,9 @@
 #include "MenuTestSupport.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,19 @@
 #include "PlayerCore/Audio/EQPreset.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Settings/SettingsControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

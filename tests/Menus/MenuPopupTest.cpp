@@ -18,6 +18,16 @@
 #include "Support/Opening.h"
 #include "UI/Items/Shortcuts/MenuBarHost.h"
 #include "UI/Support/ItemTree.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Settings/SettingsControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,6 +8,8 @@
 #include "MenuTestSupport.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QAction>
 #include <QMenu>

@@ -10,6 +10,7 @@
 #include "Support/WaitFor.h"
 
 #include "Player/Online/SpeechControl.h"
+#include "Player/Hud/HudControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -5,6 +5,8 @@
 
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QAction>
 #include <QMenu>

@@ -7,6 +7,8 @@
 
 #include "Support/TempFolder.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,12 @@
 // Event builders and the controller set-up of the shared controller harness.
 #include "Support/ControllerHarness.h"
+#include "Player/Transport/TransportControl.h"
 
 namespace quarl::testing {
+
+void Harness::send(const PlaybackEngine::Event& event) {
+    controller->transport()->handle(event);
+}
 
 PlaybackEngine::Event fileLoaded(const std::string& path) {
     return MPVEvent::fileLoaded(path);

@@ -13,8 +13,14 @@
 #include "Support/FakeWindowPort.h" // window modes
 #include "Support/ManualWorker.h"
 #include "Player/PlayerController.h"
+#include "Online/Net/NetGate.h"
+#include "Online/Services/AutoEqService.h"
+#include "Online/Services/CoverService.h"
+#include "Online/Services/LyricsService.h"
+#include "Online/Services/SubtitleService.h"
 
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <filesystem>
 #include <fstream>
@@ -176,7 +182,7 @@ public:
         return Url::fromFilePath(p.string());
     }
 
-    void send(const PlaybackEngine::Event& event) { controller->transport()->handle(event); }
+    void send(const PlaybackEngine::Event& event);
 };
 
 // Events as libmpv's pump delivers them.

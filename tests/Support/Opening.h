@@ -3,6 +3,7 @@
 // been applied to the queue.
 
 #include "Player/PlayerController.h"
+#include "Player/Queue/QueueControl.h"
 #include "PlayerCore/Foundation/Url.h"
 
 #include <QEventLoop>

@@ -3,6 +3,8 @@
 
 #include "App/AppDelegate.h"
 #include "Player/PlayerController.h"
+#include "Player/Settings/SettingsControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QCloseEvent>
 #include <QWindow>

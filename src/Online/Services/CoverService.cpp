@@ -8,6 +8,8 @@
 #include "System/Text/QtText.h"
 #include "System/Time/Clock.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QHostAddress>
 
 #include <algorithm>

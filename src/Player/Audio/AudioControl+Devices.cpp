@@ -6,6 +6,8 @@
 #include "Player/Queue/QueueModel.h"
 #include "Player/Transport/TransportControl.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QPointer>
 
 #include <utility>

@@ -3,7 +3,7 @@
 
 #include "PlayerCore/Audio/EQPreset.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cmath>
 #include <optional>

@@ -3,7 +3,7 @@
 
 #include "PlayerCore/Foundation/Url.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // EQBandCount: the two band layouts of the graphic equalizer.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "PlayerCore/Audio/EQBandCount.h"
 #include "PlayerCore/Audio/EQPreset.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

@@ -3,6 +3,8 @@
 
 #include "PlayerCore/Foundation/Numbers.h"
 
+#include <nlohmann/json.hpp>
+
 #include <limits>
 
 namespace quarl {

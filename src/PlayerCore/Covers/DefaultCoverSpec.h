@@ -4,7 +4,7 @@
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/SplitMix64.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstdint>

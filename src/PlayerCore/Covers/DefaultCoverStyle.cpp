@@ -4,6 +4,8 @@
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/SplitMix64.h"
 
+#include <nlohmann/json.hpp>
+
 #include <utility>
 
 namespace quarl {

@@ -5,7 +5,7 @@
 
 #include "PlayerCore/Foundation/EnumText.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <optional>

@@ -5,6 +5,8 @@
 #include "PlayerCore/Documents/DocumentTime.h"
 #include "PlayerCore/Foundation/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace quarl {

@@ -6,6 +6,8 @@
 #include "PlayerCore/Documents/DocumentTime.h"
 #include "PlayerCore/Foundation/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 
 namespace quarl {

@@ -4,7 +4,7 @@
 #include "PlayerCore/Documents/DocumentTime.h"
 #include "PlayerCore/Foundation/Url.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

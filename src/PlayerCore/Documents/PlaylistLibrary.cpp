@@ -7,6 +7,8 @@
 #include "PlayerCore/Documents/DocumentTime.h"
 #include "PlayerCore/Foundation/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <unordered_set>
 

@@ -4,6 +4,8 @@
 #include "PlayerCore/Foundation/JsonReader.h"
 #include "PlayerCore/Foundation/Numbers.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace quarl {

@@ -6,7 +6,7 @@
 #include "PlayerCore/Media/PlayQueue.h"
 #include "PlayerCore/Documents/ResumeBook.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <vector>

@@ -1,6 +1,8 @@
 // JsonReader: parsing documents and typed reads of their members.
 #include "PlayerCore/Foundation/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 

@@ -1,7 +1,7 @@
 #pragma once
 // JsonReader: parsing a whole document and typed reads of its members.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -3,6 +3,8 @@
 
 #include "PlayerCore/Foundation/UnicodeText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // JsonWriter: the JSON text of the player's documents.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // LRCLibRecord: one record of the LRCLIB lyrics service.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

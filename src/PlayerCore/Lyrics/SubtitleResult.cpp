@@ -3,6 +3,8 @@
 
 #include "PlayerCore/Foundation/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 namespace quarl {
 
 nlohmann::json SubtitleResult::toJson() const {

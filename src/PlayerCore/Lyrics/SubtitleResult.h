@@ -1,7 +1,7 @@
 #pragma once
 // SubtitleResult: one subtitle the online subtitle service offers.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -7,6 +7,8 @@
 #include "PlayerCore/Foundation/UnicodeText.h"
 #include "PlayerCore/Foundation/Url.h"
 
+#include <nlohmann/json.hpp>
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>

@@ -4,7 +4,7 @@
 #include "PlayerCore/Media/MediaKind.h"
 #include "PlayerCore/Foundation/Url.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cmath>
 #include <cstdint>

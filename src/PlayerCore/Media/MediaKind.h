@@ -3,7 +3,7 @@
 
 #include "PlayerCore/Foundation/EnumText.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Media/RepeatMode.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <algorithm>
 #include <cstdint>

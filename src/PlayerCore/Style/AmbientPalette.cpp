@@ -4,6 +4,8 @@
 #include "PlayerCore/Style/KMeans.h"
 #include "PlayerCore/Style/OKLab.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>

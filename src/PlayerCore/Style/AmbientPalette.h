@@ -3,7 +3,7 @@
 
 #include "PlayerCore/Style/RGB.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

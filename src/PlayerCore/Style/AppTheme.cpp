@@ -4,6 +4,8 @@
 
 #include "PlayerCore/Foundation/EnumText.h"
 
+#include <nlohmann/json.hpp>
+
 namespace quarl {
 
 namespace {

@@ -5,7 +5,7 @@
 #include "PlayerCore/Style/AmbientPalette.h"
 #include "PlayerCore/Style/ThemeSwatch.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 // RGB: a gamma-encoded sRGB colour, channels nominally 0…1.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // CustomTagEntry: the user's tag overrides of one file whose own tags cannot be rewritten.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <map>
 #include <optional>

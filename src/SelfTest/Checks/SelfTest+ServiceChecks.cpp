@@ -22,6 +22,8 @@
 #include "PlayerCore/Foundation/AsciiText.h"
 #include "System/Prefs/PrefKeys.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>

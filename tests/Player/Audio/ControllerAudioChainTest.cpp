@@ -7,6 +7,10 @@
 #include "PlayerCore/Audio/ChannelMode.h"
 #include "PlayerCore/Audio/EQPreset.h"
 #include "PlayerCore/Audio/SpeedPitch.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QSignalSpy>
 

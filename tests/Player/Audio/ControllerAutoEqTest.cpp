@@ -7,6 +7,9 @@
 #include "PlayerCore/Audio/AutoEq.h"
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "Support/ControllerHarness.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Hud/HudControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,9 @@
 // The controller and audio output devices: the cached list, a switch and the fall-back.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <gtest/gtest.h>
 

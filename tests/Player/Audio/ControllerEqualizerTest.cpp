@@ -3,6 +3,8 @@
 
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Foundation/Numbers.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Hud/HudControl.h"
 
 #include <gtest/gtest.h>
 

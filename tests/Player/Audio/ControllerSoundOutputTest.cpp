@@ -7,6 +7,7 @@
 #include "Engine/MPVEngine.h"
 #include "Player/Hud/HudControl.h"
 #include "Support/RealEngine.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QCoreApplication>
 #include <QDir>

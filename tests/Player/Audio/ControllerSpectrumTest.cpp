@@ -4,6 +4,9 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 #include "Support/TempFolder.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QSignalSpy>
 

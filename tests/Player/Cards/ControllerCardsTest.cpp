@@ -2,6 +2,9 @@
 // card's derived values, typed loop points, the range being drawn and closing a card.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QSignalSpy>
 

@@ -5,6 +5,9 @@
 
 #include "Media/ArtGate.h"
 #include "Player/Covers/CoverControl.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

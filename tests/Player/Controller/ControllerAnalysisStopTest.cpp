@@ -4,6 +4,8 @@
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
 #include "Support/TempFolder.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Loop/LoopControl.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -1,6 +1,16 @@
 // Escape exits: the exit table's texts and one Escape leaving exactly one state, in the fixed order.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/ScanControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -6,6 +6,10 @@
 
 #include "Engine/MPVEngine.h"
 #include "Support/RealEngine.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

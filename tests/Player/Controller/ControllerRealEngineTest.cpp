@@ -7,6 +7,11 @@
 
 #include "Engine/MPVEngine.h"
 #include "PlayerCore/Documents/SessionStore.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

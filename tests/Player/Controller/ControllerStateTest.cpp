@@ -3,6 +3,13 @@
 
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Documents/SessionStore.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Settings/SettingsControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QSignalSpy>
 

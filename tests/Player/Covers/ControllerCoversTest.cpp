@@ -11,6 +11,8 @@
 #include "Media/CoverProduction.h"
 #include "PlayerCore/CoverSearch/CoverLookup.h"
 #include "System/Prefs/PrefKeys.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

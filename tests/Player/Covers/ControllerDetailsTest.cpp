@@ -7,6 +7,9 @@
 #include "Support/WaitFor.h"
 
 #include "PlayerCore/Documents/SessionStore.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -8,6 +8,9 @@
 #include "PlayerCore/Covers/CoverRerollBook.h"
 #include "PlayerCore/Style/ThemeOrder.h"
 #include "System/Prefs/PrefKeys.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Theme/ThemeControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

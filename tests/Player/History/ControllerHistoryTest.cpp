@@ -2,6 +2,10 @@
 // confirmation, replaying an entry, and card mode following the panel.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QSignalSpy>
 

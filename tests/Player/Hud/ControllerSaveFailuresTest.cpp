@@ -6,6 +6,10 @@
 #include "Support/TempFolder.h"
 
 #include "PlayerCore/Documents/SessionStore.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <gtest/gtest.h>
 

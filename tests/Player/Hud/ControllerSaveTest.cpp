@@ -5,6 +5,11 @@
 
 #include "PlayerCore/Documents/PlayHistoryStore.h"
 #include "PlayerCore/Documents/SessionStore.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QtGlobal>
 

@@ -9,6 +9,9 @@
 #include "PlayerCore/Tags/CustomTagBook.h"
 #include "PlayerCore/Tags/CustomTags.h"
 #include "PlayerCore/Tags/ID3Writer.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Library/LibraryControl.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -6,6 +6,11 @@
 #include "Support/WaitFor.h"
 
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -2,6 +2,10 @@
 // seam alignment that is debounced, runs in the background and lands only for the latest request.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QSignalSpy>
 

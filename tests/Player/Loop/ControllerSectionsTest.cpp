@@ -6,6 +6,9 @@
 #include "Support/TempFolder.h"
 
 #include "PlayerCore/Analysis/WAVWriter.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QSignalSpy>
 

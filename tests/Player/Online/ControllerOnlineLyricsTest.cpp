@@ -6,6 +6,10 @@
 #include "Support/ControllerHarness.h"
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -11,6 +11,9 @@
 #include "Player/Online/SpeechControl.h"
 
 #include "Engine/MPVNames.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

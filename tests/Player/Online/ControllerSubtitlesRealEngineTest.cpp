@@ -9,6 +9,8 @@
 #include "Support/Opening.h"
 #include "Support/WaitFor.h"
 #include "Support/RealEngine.h"
+#include "Player/Online/SubtitleControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,6 +10,10 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 #include "Support/WaitFor.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Online/SubtitleControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

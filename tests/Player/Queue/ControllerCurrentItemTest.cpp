@@ -2,6 +2,10 @@
 // engine's gapless advance): the facts they share and the differences they keep.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,12 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 #include "Support/QueueNames.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QSignalSpy>
 

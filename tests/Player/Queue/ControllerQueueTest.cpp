@@ -1,6 +1,11 @@
 // The controller and the queue: opening files, folders and playlists, removing and moving.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <gtest/gtest.h>
 

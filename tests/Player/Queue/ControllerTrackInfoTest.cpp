@@ -3,6 +3,11 @@
 #include "Support/Opening.h"
 
 #include "PlayerCore/Media/PlaylistFile.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

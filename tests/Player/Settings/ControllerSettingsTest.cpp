@@ -7,6 +7,14 @@
 #include "Player/Settings/SettingChoice.h"
 #include "PlayerCore/Media/RepeatMode.h"
 #include "System/Prefs/PrefKeys.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Settings/SettingsControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QSignalSpy>
 

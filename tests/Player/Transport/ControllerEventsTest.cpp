@@ -1,6 +1,11 @@
 // The controller and the engine's events: gapless look-ahead, property reports, the clock.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,12 @@
 #include "Player/Transport/TrackChoice.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Transport/ScanControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QSignalSpy>
 

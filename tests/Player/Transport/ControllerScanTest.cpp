@@ -4,6 +4,8 @@
 #include "Support/Opening.h"
 
 #include "PlayerCore/ViewMath/PlayBar/ScanMath.h"
+#include "Player/Transport/ScanControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <gtest/gtest.h>
 

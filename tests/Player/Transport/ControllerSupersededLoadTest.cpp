@@ -9,6 +9,9 @@
 
 #include "Engine/MPVEngine.h"
 #include "Support/RealEngine.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

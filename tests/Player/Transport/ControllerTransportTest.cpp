@@ -1,6 +1,9 @@
 // The controller and the transport: play, previous, next, seek, scrub, volume, HUD texts.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QSignalSpy>
 

@@ -11,6 +11,12 @@
 #include "Support/Opening.h"
 
 #include "Media/CoverArt.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Viewer/ViewerControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

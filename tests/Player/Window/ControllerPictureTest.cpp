@@ -1,6 +1,8 @@
 // The picture commands: display aspect, zoom, pan-and-scan and rotation, and the aspect read
 // back after them.
 #include "Support/ControllerHarness.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <gtest/gtest.h>
 

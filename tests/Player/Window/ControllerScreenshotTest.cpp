@@ -2,6 +2,8 @@
 // earlier shot) and the floating window.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QImage>
 #include <QSignalSpy>

@@ -1,6 +1,11 @@
 // Tabs, card mode, the pill's switch between cards and full screen and the shortcuts panel.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QSignalSpy>
 

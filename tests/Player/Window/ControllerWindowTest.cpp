@@ -3,6 +3,9 @@
 // tab segment, the blank-area click and the open card's mirror and focus.
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QSignalSpy>
 

@@ -3,6 +3,8 @@
 #include "PlayerCore/Foundation/Fnv1a64.h"
 #include "PlayerCore/Foundation/SplitMix64.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 using namespace quarl;

@@ -1,6 +1,8 @@
 // Tests of DefaultCoverStyle.
 #include "PlayerCore/Covers/DefaultCoverStyle.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

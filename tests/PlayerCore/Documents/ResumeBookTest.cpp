@@ -2,6 +2,8 @@
 #include "PlayerCore/Documents/ResumeBook.h"
 #include "PlayerCore/Documents/DocumentTime.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

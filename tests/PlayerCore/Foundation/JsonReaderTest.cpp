@@ -1,6 +1,8 @@
 // Tests of JsonReader: typed member reads.
 #include "PlayerCore/Foundation/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 using namespace quarl;

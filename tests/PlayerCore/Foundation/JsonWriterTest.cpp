@@ -2,6 +2,8 @@
 #include "PlayerCore/Foundation/JsonWriter.h"
 #include "PlayerCore/Foundation/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,8 @@
 // Tests of LRCLibRecord.
 #include "PlayerCore/Lyrics/LRCLibRecord.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 using quarl::LRCLibRecord;

@@ -6,6 +6,8 @@
 #include "Support/ChildProcess.h"
 #include "Support/TempFolder.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -2,6 +2,8 @@
 #include "PlayerCore/Style/AmbientPalette.h"
 #include "PlayerCore/Style/OKLab.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

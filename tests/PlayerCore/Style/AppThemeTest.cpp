@@ -1,6 +1,8 @@
 // Tests of AppTheme.
 #include "PlayerCore/Style/AppTheme.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <set>

@@ -3,6 +3,8 @@
 #include "PlayerCore/Style/OKLab.h"
 #include "PlayerCore/Style/RGB.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -10,6 +10,8 @@
 #include "Support/LoopbackHttp.h"
 #include "Online/Services/AutoEqService.h"
 #include "PlayerCore/Audio/AutoEq.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
 
 #include <QFile>
 #include <QQuickItem>

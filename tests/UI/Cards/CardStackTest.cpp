@@ -1,6 +1,10 @@
 // The card stack and its scrim driven with real input: a click outside the card closes it, a
 // click on the card does not; a shown card stays mounted once closed.
 #include "CardsStage.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Theme/ThemeControl.h"
 
 #include <cmath>
 

@@ -2,6 +2,8 @@
 // file named after "--" with the speed and pitch card open ("-card loop" opens the loop card,
 // "-card autoEq" the headphone-correction card, "-card none" none).
 #include "UI/Support/GalleryProgram.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -9,6 +9,7 @@
 
 #include "Engine/MPVEngine.h"
 #include "Support/RealEngine.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QProcess>
 #include <QQmlApplicationEngine>

@@ -1,6 +1,7 @@
 // The A-B loop card driven with real input: typed points reach the engine, refused times send
 // nothing, the wheel over a field nudges its point.
 #include "CardsStage.h"
+#include "Player/Loop/LoopControl.h"
 
 #include <cmath>
 

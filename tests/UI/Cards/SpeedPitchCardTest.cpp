@@ -4,6 +4,9 @@
 #include "CardsStage.h"
 
 #include "PlayerCore/Audio/SpeedPitch.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <cmath>
 

@@ -7,6 +7,8 @@
 #include "Support/Opening.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
 #include "System/Desktop/DisplayAwake.h"
 #include "System/Frames/FrameClock.h"
 #include "System/Time/SystemClock.h"

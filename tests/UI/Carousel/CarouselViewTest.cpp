@@ -14,6 +14,10 @@
 #include "Media/CoverProduction.h"
 #include "PlayerCore/ViewMath/Carousel/CarouselLayout.h"
 #include "System/Desktop/NowPlayingBridge.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QDBusConnection>
 #include <QFont>

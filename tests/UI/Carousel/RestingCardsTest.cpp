@@ -7,6 +7,9 @@
 #include "UI/Support/ItemTree.h"
 
 #include "Media/CoverArt.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>

@@ -9,6 +9,10 @@
 #include "Support/SpeechStandIns.h"
 
 #include "Player/Online/SpeechControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Online/LyricsControl.h"
 
 #include <cmath>
 

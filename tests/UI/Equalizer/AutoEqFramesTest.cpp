@@ -3,6 +3,11 @@
 #include "UI/Equalizer/EqualizerStage.h"
 
 #include "UI/Items/Kit/DriftClock.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,6 +7,10 @@
 #include "PlayerCore/ViewMath/Equalizer/EQFaderLaw.h"
 #include "UI/Items/Equalizer/EqualizerModel.h"
 #include "UI/Items/Equalizer/SpectrumBarsItem.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QPointer>
 

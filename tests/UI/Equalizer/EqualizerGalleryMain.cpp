@@ -7,6 +7,8 @@
 #include "Engine/MPVCapabilities.h"
 #include "System/Frames/FrameClock.h"
 #include "System/Time/SystemClock.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>

@@ -1,6 +1,7 @@
 // The equalizer card's menu driven with real input: its "存为预设…" runs a prompt with its own
 // event loop inside the menu's event handler, and the menu must live through it.
 #include "UI/Equalizer/EqualizerStage.h"
+#include "Player/Audio/AudioControl.h"
 
 #include <QAction>
 #include <QApplication>

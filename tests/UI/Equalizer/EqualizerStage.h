@@ -10,6 +10,7 @@
 
 #include "Engine/MPVEngine.h"
 #include "System/Frames/FrameClock.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>

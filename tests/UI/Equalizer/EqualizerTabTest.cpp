@@ -6,6 +6,8 @@
 #include "Engine/MPVCapabilities.h"
 #include "Support/TestWav.h"
 #include "UI/Items/Equalizer/ResponseCurveItem.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <cmath>
 #include <filesystem>

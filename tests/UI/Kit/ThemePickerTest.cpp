@@ -8,6 +8,7 @@
 
 #include "PlayerCore/Style/ThemeOrder.h"
 #include "System/Prefs/UserDefaults.h"
+#include "Player/Theme/ThemeControl.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,9 @@
 #include "UI/Support/RootStage.h"
 
 #include "Media/CoverArt.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QSignalSpy>
 

@@ -5,6 +5,9 @@
 
 #include "Media/CoverArt.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // light field.
 #include "Support/ControllerHarness.h"
 #include "UI/Support/RootStage.h"
+#include "Player/Theme/ThemeControl.h"
 
 #include <gtest/gtest.h>
 

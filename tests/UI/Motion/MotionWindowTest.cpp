@@ -9,6 +9,7 @@
 #include "UI/Items/Kit/DriftClock.h"
 #include "UI/Items/Motion/MotionWindow.h"
 #include "UI/Items/Motion/MotionWindowGate.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QCursor>
 #include <QScreen>

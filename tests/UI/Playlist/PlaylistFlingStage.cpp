@@ -5,6 +5,7 @@
 #include "Support/MenuServicesFixture.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>

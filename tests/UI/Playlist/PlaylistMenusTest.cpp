@@ -4,6 +4,10 @@
 #include "Menus/MenuCatalog.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <gtest/gtest.h>
 

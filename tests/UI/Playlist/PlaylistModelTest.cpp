@@ -12,6 +12,10 @@
 #include "UI/Items/Playlist/PlaylistChipsModel.h"
 #include "UI/Items/Playlist/PlaylistRowsModel.h"
 #include "UI/Items/Playlist/TagEditorForm.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QAbstractItemModelTester>
 #include <QEventLoop>

@@ -21,6 +21,15 @@
 #include "Media/CoverArt.h"
 #include "PlayerCore/ViewMath/Viewer/SourceRects.h"
 #include "UI/Items/Playlist/PlaylistRowsModel.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Viewer/ViewerControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QDBusConnection>
 #include <QDir>

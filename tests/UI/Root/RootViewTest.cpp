@@ -8,6 +8,12 @@
 
 #include "PlayerCore/Foundation/TimeFormat.h"
 #include "UI/Items/Stage/VideoSwipeCatcher.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/History/HistoryControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QMimeData>
 #include <QPointer>

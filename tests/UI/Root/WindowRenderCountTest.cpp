@@ -15,6 +15,8 @@
 #include "UI/Items/Kit/DriftClock.h"
 #include "UI/Items/PlayBar/SeekBarItem.h"
 #include "UI/Items/PlayBar/TimeLabelText.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>

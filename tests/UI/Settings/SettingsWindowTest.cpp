@@ -2,6 +2,15 @@
 // rows changed by clicks, the rules of its rows, the stored preferences, and the rows a restarted
 // controller shows.
 #include "SettingsStage.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Settings/SettingsControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QCoreApplication>
 #include <QQmlListReference>

@@ -3,6 +3,8 @@
 #include "SettingsStage.h"
 
 #include "Menus/ShortcutsPanel.h"
+#include "Player/Settings/SettingsControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "WindowManagerRequest.h"
 
 #include "App/Windows/AboutWindow.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QRegularExpression>
 #include <QScreen>

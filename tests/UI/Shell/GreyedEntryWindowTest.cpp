@@ -11,6 +11,8 @@
 #include "App/KeyMonitor.h"
 #include "Menus/QMenuBuilder.h"
 #include "Support/Opening.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QAction>
 #include <QApplication>

@@ -15,6 +15,9 @@
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
 #include "UI/Items/Shared/ContextMenus.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,6 +8,10 @@
 #include "ShellInput.h"
 
 #include "Support/Opening.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Settings/SettingsControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -14,6 +14,7 @@
 #include "Player/Window/WindowControl.h"
 #include "Support/MediaFixtures.h"
 #include "Support/Opening.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QDir>
 #include <QGuiApplication>

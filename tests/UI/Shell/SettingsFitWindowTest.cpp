@@ -7,6 +7,7 @@
 #include "UI/Support/ItemTree.h"
 
 #include "App/Windows/SettingsWindow.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QQmlComponent>
 #include <QRegularExpression>

@@ -18,6 +18,9 @@
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Support/ControllerHarness.h"
 #include "Support/Opening.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,6 +8,10 @@
 #include "ShellInput.h"
 
 #include "Support/Opening.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QAction>
 #include <QApplication>

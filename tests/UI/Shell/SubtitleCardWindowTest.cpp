@@ -22,6 +22,7 @@
 #include "Player/Online/SubtitleControl.h"
 #include "Support/Opening.h"
 #include "System/Frames/FrameClock.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QAction>
 #include <QApplication>

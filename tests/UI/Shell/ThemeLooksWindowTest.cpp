@@ -10,6 +10,7 @@
 
 #include "App/KeyMonitor.h"
 #include "Support/Opening.h"
+#include "Player/Theme/ThemeControl.h"
 
 #include <QImage>
 

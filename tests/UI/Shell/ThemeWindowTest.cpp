@@ -11,6 +11,10 @@
 #include "App/KeyMonitor.h"
 #include "PlayerCore/Style/ThemeText.h"
 #include "Support/Opening.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QDir>
 #include <QQuickItem>

@@ -8,6 +8,7 @@
 
 #include "App/Update/UpdateWindow.h"
 #include "Update/UpdateModel.h"
+#include "Player/Window/WindowControl.h"
 
 #include <gtest/gtest.h>
 

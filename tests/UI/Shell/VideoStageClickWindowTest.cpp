@@ -9,6 +9,7 @@
 
 #include "App/KeyMonitor.h"
 #include "Support/Opening.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -7,6 +7,8 @@
 #include "Support/Opening.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>

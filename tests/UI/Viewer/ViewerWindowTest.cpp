@@ -16,6 +16,12 @@
 #include "UI/Support/DrawnContrast.h"
 #include "UI/Items/Viewer/CoverViewerView.h"
 #include "UI/Items/Viewer/ViewerPictures.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Hud/HudControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Viewer/ViewerControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QDir>
 #include <QGuiApplication>

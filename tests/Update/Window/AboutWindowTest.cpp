@@ -8,6 +8,7 @@
 #include "App/Windows/AboutWindow.h"
 #include "Menus/MenuCatalog.h"
 #include "Update/UpdateModel.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QProcess>
 #include <QQmlApplicationEngine>

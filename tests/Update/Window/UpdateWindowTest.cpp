@@ -5,6 +5,7 @@
 
 #include "App/Update/UpdateWindow.h"
 #include "Update/UpdateModel.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QProcess>
 #include <QQmlApplicationEngine>

@@ -2,6 +2,10 @@
 #include "UI/Items/Carousel/CardBackModel.h"
 
 #include "PlayerCore/ViewMath/Carousel/CardBackFacts.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Window/WindowControl.h"
 
 namespace quarl {
 

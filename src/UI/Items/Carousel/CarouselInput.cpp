@@ -3,6 +3,9 @@
 #include "UI/Items/Carousel/CarouselInput.h"
 
 #include "PlayerCore/ViewMath/Carousel/CarouselLayout.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

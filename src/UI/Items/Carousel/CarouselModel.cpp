@@ -8,6 +8,11 @@
 #include "PlayerCore/ViewMath/Carousel/PlayingIndicators.h"
 #include "PlayerCore/Style/ThemeText.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 
 namespace quarl {
 

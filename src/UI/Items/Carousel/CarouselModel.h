@@ -5,6 +5,7 @@
 #include "Player/PlayerController.h"
 #include "PlayerCore/Style/RGB.h"
 #include "UI/Items/Shared/PlayerBinding.h"
+#include "PlayerCore/Style/AmbientPalette.h"
 
 #include <QAbstractListModel>
 #include <QColor>

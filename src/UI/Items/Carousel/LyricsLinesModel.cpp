@@ -2,6 +2,9 @@
 #include "UI/Items/Carousel/LyricsLinesModel.h"
 
 #include "PlayerCore/ViewMath/Carousel/LyricsLineStyle.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Online/LyricsControl.h"
+#include "Player/Transport/TransportControl.h"
 
 namespace quarl {
 

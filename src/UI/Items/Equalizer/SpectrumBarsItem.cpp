@@ -2,6 +2,9 @@
 #include "UI/Items/Equalizer/SpectrumBarsItem.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Audio/AudioControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 #include "System/Frames/FrameClock.h"
 #include "UI/Items/Equalizer/ColouredTriangles.h"
 

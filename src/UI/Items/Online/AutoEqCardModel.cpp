@@ -3,6 +3,7 @@
 #include "PlayerCore/Audio/AutoEq.h"
 #include "PlayerCore/Audio/AutoEqCurvePlot.h"
 #include "System/Text/QtText.h"
+#include "Player/Audio/AudioControl.h"
 
 #include <algorithm>
 

@@ -9,6 +9,7 @@
 #include "UI/Items/Online/AutoEqBrandRowsModel.h"
 #include "UI/Items/Online/AutoEqEntryRowsModel.h"
 #include "UI/Items/Shared/PlayerBinding.h"
+#include "PlayerCore/Audio/AutoEqCurve.h"
 
 #include <QList>
 #include <QObject>

@@ -3,6 +3,10 @@
 #include "UI/Items/PlayBar/SeekBarItem.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Cards/CardControl.h"
+#include "Player/Loop/LoopControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Window/WindowControl.h"
 #include "UI/Items/Kit/DriftClock.h"
 #include "UI/Items/Kit/DriftGrid.h"
 

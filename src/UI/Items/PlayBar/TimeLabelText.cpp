@@ -2,6 +2,7 @@
 #include "UI/Items/PlayBar/TimeLabelText.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Transport/TransportControl.h"
 #include "PlayerCore/ViewMath/PlayBar/PlayBarText.h"
 #include "UI/Items/Kit/DriftClock.h"
 #include "UI/Items/Kit/DriftGrid.h"

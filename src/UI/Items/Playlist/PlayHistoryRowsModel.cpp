@@ -1,4 +1,5 @@
 #include "UI/Items/Playlist/PlayHistoryRowsModel.h"
+#include "Player/History/HistoryControl.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

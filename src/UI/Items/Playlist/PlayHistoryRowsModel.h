@@ -4,6 +4,7 @@
 
 #include "Player/PlayerController.h"
 #include "UI/Items/Shared/PlayerBinding.h"
+#include "PlayerCore/Documents/PlayHistoryItem.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>

@@ -4,6 +4,11 @@
 #include "PlayerCore/Foundation/TimeFormat.h"
 #include "System/Text/QtText.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Media/CoverArt.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -21,6 +21,8 @@
 
 namespace quarl {
 
+class CoverControl;
+
 // One row per item of the list on show: the queue while `playlistID` is empty or names no
 // playlist, else that user playlist. Rows keep their identity (the item's path) through edits: an
 // item moved is a row move, items added or removed as one block are row inserts or removals, the

@@ -9,6 +9,9 @@
 #include "System/Text/QtText.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
 #include "UI/Items/Shared/FileDialogLocale.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

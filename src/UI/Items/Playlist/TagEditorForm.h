@@ -5,6 +5,8 @@
 #include "Player/PlayerController.h"
 #include "UI/Items/Playlist/TagFields.h"
 #include "UI/Items/Shared/PlayerBinding.h"
+#include "PlayerCore/Covers/DefaultCoverStyle.h"
+#include "PlayerCore/Tags/TagEdit.h"
 
 #include <QImage>
 #include <QPointer>

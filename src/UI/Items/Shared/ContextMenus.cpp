@@ -3,6 +3,8 @@
 
 #include "Menus/MenuCatalog.h"
 #include "Menus/QMenuBuilder.h"
+#include "Player/Library/LibraryControl.h"
+#include "Player/Queue/QueueControl.h"
 
 #include <QApplication>
 #include <QCursor>

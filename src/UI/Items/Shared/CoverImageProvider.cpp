@@ -1,5 +1,6 @@
 // CoverImageProvider: the cover store's pictures for the views ("image://quarlcover/…").
 #include "UI/Items/Shared/CoverImageProvider.h"
+#include "Player/Covers/CoverControl.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

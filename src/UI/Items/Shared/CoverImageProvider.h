@@ -2,6 +2,7 @@
 // CoverImageProvider: the cover store's pictures for the views ("image://quarlcover/…").
 
 #include "Player/PlayerController.h"
+#include "Media/CoverArt.h"
 
 #include <QPointer>
 #include <QQuickImageProvider>

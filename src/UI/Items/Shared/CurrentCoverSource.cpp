@@ -2,6 +2,7 @@
 #include "UI/Items/Shared/CurrentCoverSource.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Covers/CoverControl.h"
 #include "UI/Items/Shared/CoverImageProvider.h"
 
 namespace quarl {

@@ -7,6 +7,7 @@
 #include "Menus/QMenuBuilder.h"
 #include "UI/Items/Shared/ContextMenus.h"
 #include "UI/Items/Shortcuts/MenuServicesSlot.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QApplication>
 #include <QQuickWindow>

@@ -2,6 +2,7 @@
 #include "UI/Items/Stage/VideoSwipeCatcher.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QQuickWindow>
 #include <QWheelEvent>

@@ -9,6 +9,12 @@
 #include "PlayerCore/ViewMath/Viewer/ViewerMotion.h"
 #include "UI/Items/Shared/ContextMenus.h"
 #include "UI/Items/Viewer/ViewerPictures.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/ScanControl.h"
+#include "Player/Transport/TransportControl.h"
+#include "Player/Viewer/ViewerControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,5 +1,6 @@
 // ViewerHide: tells a cover to vanish while the cover viewer flies or shows it.
 #include "UI/Items/Viewer/ViewerHide.h"
+#include "Player/Carousel/CarouselControl.h"
 
 namespace quarl {
 

@@ -2,6 +2,7 @@
 // ViewerHide: tells a cover to vanish while the cover viewer flies or shows it.
 
 #include "Player/PlayerController.h"
+#include "Player/Carousel/CarouselControl.h"
 #include "UI/Items/Shared/PlayerBinding.h"
 
 #include <QObject>

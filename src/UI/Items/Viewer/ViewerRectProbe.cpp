@@ -1,5 +1,7 @@
 // ViewerRectProbe: publishes where a cover sits on screen, under its key, for the cover viewer's flights.
 #include "UI/Items/Viewer/ViewerRectProbe.h"
+#include "Player/Carousel/CarouselControl.h"
+#include "Player/Window/WindowControl.h"
 
 #include <QQuickWindow>
 

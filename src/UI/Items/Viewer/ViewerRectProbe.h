@@ -2,6 +2,7 @@
 // ViewerRectProbe: publishes where a cover sits on screen, under its key, for the cover viewer's flights.
 
 #include "Player/PlayerController.h"
+#include "PlayerCore/ViewMath/Viewer/SourceRects.h"
 
 #include <QPointer>
 #include <QQuickItem>

@@ -4,6 +4,7 @@
 #include "Support/Opening.h"
 
 #include "UI/Items/Carousel/CarouselModel.h"
+#include "Player/Queue/QueueControl.h"
 
 #include <QCoreApplication>
 

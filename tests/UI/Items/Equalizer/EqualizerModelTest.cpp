@@ -6,6 +6,7 @@
 #include "PlayerCore/Audio/EQPreset.h"
 #include "UI/Items/Equalizer/EQPresetChipsModel.h"
 #include "UI/Items/Equalizer/EqualizerModel.h"
+#include "Player/Audio/AudioControl.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

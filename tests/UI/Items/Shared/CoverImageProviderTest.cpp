@@ -4,6 +4,7 @@
 #include "Support/Opening.h"
 
 #include "UI/Items/Shared/CoverImageProvider.h"
+#include "Player/Covers/CoverControl.h"
 
 #include <QImage>
 #include <QQmlComponent>

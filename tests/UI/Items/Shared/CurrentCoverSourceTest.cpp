@@ -4,6 +4,8 @@
 #include "Support/Opening.h"
 
 #include "UI/Items/Shared/CoverImageProvider.h"
+#include "Player/Covers/CoverControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QImage>
 #include <QQmlComponent>

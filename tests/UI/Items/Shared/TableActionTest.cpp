@@ -7,6 +7,7 @@
 
 #include "Menus/ActionTable.h"
 #include "UI/Items/Shared/TableAction.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
