@@ -76,8 +76,9 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     covers_ = std::make_unique<CoverControl>(queueModel_, userPlaylists_, clock_, prefs_, *hud_, *writer_, places_,
                                              analysisServices_, customTags_, env_.makeCoverService, env_.selfTest);
     // User playlists and the tag editor, over the items' details.
-    library_ = std::make_unique<LibraryControl>(*covers_, queueModel_, clock_, *hud_, *writer_, places_, userPlaylists_,
-                                                libraryMayOverwrite, customTags_, customTagsMayOverwrite_);
+    library_ = std::make_unique<LibraryControl>(*covers_, queueModel_, clock_, *hud_, *writer_, places_,
+                                                userPlaylists_, libraryMayOverwrite, customTags_,
+                                                customTagsMayOverwrite_);
 
     // Runtime folder of the online features and speech to text.
     runtime_ = Runtime(env_.runtimeRootSetting,

@@ -54,12 +54,12 @@ public:
 
     // `queue` is read and takes each read's tags, kind and duration; `playlists` is the user
     // playlists document, read (the playlist shown arrives through `setShownPlaylist`). The
-    // switches and the reroll book are read here; the references outlive the concern; `tags` is
-    // shared with the worker reads.
+    // switches and the reroll book are read here (`writer` writes the book); the references
+    // outlive the concern; `tags` is shared with the worker reads.
     CoverControl(QueueModel& queue, const PlaylistLibrary& playlists, Clock& clock, PreferenceStore& prefs,
-                 HudControl& hud, DocumentWriter& writer, const DocumentPlaces& places, const AnalysisServices& services,
-                 std::shared_ptr<CustomTags> tags, MakeCoverService makeCoverService, bool selfTest,
-                 QObject* parent = nullptr);
+                 HudControl& hud, DocumentWriter& writer, const DocumentPlaces& places,
+                 const AnalysisServices& services, std::shared_ptr<CustomTags> tags,
+                 MakeCoverService makeCoverService, bool selfTest, QObject* parent = nullptr);
 
     // ---- Covers ----
     // The art held for the item, or none (then an evicted cover is reloaded, and a generated cover

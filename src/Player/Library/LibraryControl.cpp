@@ -37,8 +37,9 @@ bool refusesEdit(bool mayOverwrite, HudControl& hud) {
 } // namespace
 
 LibraryControl::LibraryControl(CoverControl& covers, const QueueModel& queue, Clock& clock, HudControl& hud,
-                               DocumentWriter& writer, DocumentPlaces places, PlaylistLibrary& library, bool mayOverwrite,
-                               std::shared_ptr<CustomTags> customTags, bool customTagsMayOverwrite, QObject* parent)
+                               DocumentWriter& writer, DocumentPlaces places, PlaylistLibrary& library,
+                               bool mayOverwrite, std::shared_ptr<CustomTags> customTags, bool customTagsMayOverwrite,
+                               QObject* parent)
     : QObject(parent), covers_(covers), queue_(queue), clock_(clock), hud_(hud), writer_(writer),
       places_(std::move(places)),
       library_(library), mayOverwrite_(mayOverwrite), customTags_(std::move(customTags)),
