@@ -223,9 +223,11 @@ void AppDelegate::applicationWillTerminate() {
     }
     terminated_ = true;
     if (player_) {
-        // Save: the resume position, the session and the history, at once.
+        // Save: the resume position, the session and the history, at once; the process does not
+        // end before their writes have.
         player_->transport()->saveResumeForCurrent();
         player_->saveNow();
+        player_->waitForSaves();
     }
     // Video release: no frame may be drawn once the render context is gone, and it must go before
     // the engine.

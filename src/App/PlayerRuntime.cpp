@@ -16,6 +16,7 @@
 #include "Engine/Video/MPVGLLayer.h"
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Menus/MenuServices.h"
+#include "Player/Saving/DocumentWriter.h"
 #include "Player/PlayerController.h"
 #include "Player/Queue/QueueControl.h"
 #include "Player/Window/WindowControl.h"
@@ -33,9 +34,19 @@
 
 namespace quarl {
 
-PlayerRuntime::PlayerRuntime() = default;
+PlayerRuntime::PlayerRuntime() : preferencesWriter_(std::make_unique<DocumentWriter>()) {
+    // The preferences file is written off the main thread, in the order of the changes.
+    Prefs::standard().writeThrough([writer = preferencesWriter_.get()](const std::filesystem::path& file,
+                                                                       std::string bytes) {
+        writer->write(file, std::move(bytes));
+    });
+}
 
-PlayerRuntime::~PlayerRuntime() = default;
+PlayerRuntime::~PlayerRuntime() {
+    // The writes still waiting end before the process does; later changes are written at once.
+    preferencesWriter_->waitForWrites();
+    Prefs::standard().writeThrough({});
+}
 
 AppDelegate::Services PlayerRuntime::delegateServices() {
     AppDelegate::Services services;

@@ -14,6 +14,7 @@ class QQuickItem;
 
 namespace quarl {
 
+class DocumentWriter;
 class MenuServices;
 class PlaybackEngine;
 class PlayerController;
@@ -23,7 +24,8 @@ class VideoSurfaceView;
 // user preferences, the libmpv engine with its video surface, the MPRIS bridge and the screen-saver
 // inhibition; makes the menus' services (shortcut registry, menu refresher, action watch) and
 // hands them to the key monitor and the views' engine; and connects the controller's window
-// requests to their answers (MainWindow, FilePanels, FileManager).
+// requests to their answers (MainWindow, FilePanels, FileManager). The preferences file is written
+// by a background writer of its own for as long as the runtime lives.
 class PlayerRuntime : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<VideoSurfaceView> surfaceOwner_;
     PlaybackEngine* engine_ = nullptr; // owned by the controller; read by the self-test
     QPointer<MenuServices> menus_;     // owned by the controller
+    std::unique_ptr<DocumentWriter> preferencesWriter_;
 };
 
 } // namespace quarl

@@ -6,6 +6,7 @@
 #include "Player/Library/LibraryControl.h"
 #include "Player/Transport/TransportControl.h"
 
+#include "Player/Saving/DocumentWriter.h"
 #include "PlayerCore/Documents/SessionStore.h"
 
 #include <QPointer>
@@ -57,18 +58,26 @@ void PlayerController::saveNow() {
     session_.customPresets = audio_->customPresets();
     const double position = transport_->position();
     session_.lastPosition = std::isfinite(position) ? position : 0.0;
-    // A failed write is logged and told once; the previous document stays, and the next change
-    // saves again.
-    const WriteError error = SessionStore::save(session_, places_.session);
-    // The queue itself lives in the queue model: the copy made for the write is not kept (megabytes
-    // for a long queue).
+    // Encoded here, written on the writer's thread. A failed write is logged and told once; the
+    // previous document stays, and the next change saves again.
+    std::string encoded = SessionStore::encode(session_);
+    // The queue itself lives in the queue model: the copy made for the encoding is not kept
+    // (megabytes for a long queue).
     session_.queue = PlayQueue();
-    if (error != WriteError::none) {
-        qWarning().noquote() << "session save failed:" << QString::fromStdString(places_.session.string())
-                             << describe(error);
-    }
-    hud_->noteSave(SavedDocument::session, error == WriteError::none ? SaveOutcome::saved : SaveOutcome::failed);
+    QPointer<PlayerController> self(this);
+    writer_->write(places_.session, std::move(encoded), [self, place = places_.session](WriteError error) {
+        if (error != WriteError::none) {
+            qWarning().noquote() << "session save failed:" << QString::fromStdString(place.string())
+                                 << describe(error);
+        }
+        if (self) {
+            self->hud_->noteSave(SavedDocument::session,
+                                 error == WriteError::none ? SaveOutcome::saved : SaveOutcome::failed);
+        }
+    });
     history_->saveHistoryNow();
 }
+
+void PlayerController::waitForSaves() { writer_->waitForWrites(); }
 
 } // namespace quarl

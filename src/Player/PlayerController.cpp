@@ -23,6 +23,7 @@
 #include "Online/Net/Net.h"
 #include "Player/Shared/KeptDocument.h"
 #include "Player/Online/SpeechControl.h"
+#include "Player/Saving/DocumentWriter.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Documents/LaunchPolicy.h"
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
@@ -45,7 +46,8 @@ namespace quarl {
 
 PlayerController::PlayerController(PlayerEnvironment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)), clock_(*env_.clock), frames_(*env_.frames),
-      prefs_(*env_.prefs), customTags_(std::make_shared<CustomTags>()), hud_(std::make_unique<HudControl>(clock_)),
+      prefs_(*env_.prefs), writer_(std::make_unique<DocumentWriter>(env_.writeDocument)),
+      customTags_(std::make_shared<CustomTags>()), hud_(std::make_unique<HudControl>(clock_)),
       theme_(std::make_unique<ThemeControl>(prefs_, env_.readSystemDark ? env_.readSystemDark() : false)),
       cards_(std::make_unique<CardControl>(queueModel_, env_.videoSurface, env_.window.get())),
       settings_(std::make_unique<SettingsControl>(prefs_)) {
@@ -57,7 +59,7 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // Document places: where the documents live.
     places_ = DocumentPlaces::resolve(env_.places);
     // History: the recent files and the play history (read from its place, when it has one).
-    history_ = std::make_unique<HistoryControl>(clock_, prefs_, *hud_, queueModel_, places_.history);
+    history_ = std::make_unique<HistoryControl>(clock_, prefs_, *hud_, *writer_, queueModel_, places_.history);
 
     // Session: loaded and prepared for the start-up mode.
     Loaded<SessionState> loadedSession = SessionStore::load(places_.session);
@@ -88,11 +90,12 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     customTagsMayOverwrite_ = keepsExisting(loadedTags, "custom tags", places_.customTags);
     customTags_->configure(std::move(loadedTags.value), places_.customCovers);
     // Covers and item details: the switches and the reroll book are read here.
-    covers_ = std::make_unique<CoverControl>(queueModel_, userPlaylists_, clock_, prefs_, *hud_, places_,
+    covers_ = std::make_unique<CoverControl>(queueModel_, userPlaylists_, clock_, prefs_, *hud_, *writer_, places_,
                                              analysisServices_, customTags_, env_.makeCoverService, env_.selfTest);
     // User playlists and the tag editor, over the items' details.
-    library_ = std::make_unique<LibraryControl>(*covers_, queueModel_, clock_, *hud_, places_, userPlaylists_,
-                                                libraryMayOverwrite, customTags_, customTagsMayOverwrite_);
+    library_ = std::make_unique<LibraryControl>(*covers_, queueModel_, clock_, *hud_, *writer_, places_,
+                                                userPlaylists_, libraryMayOverwrite, customTags_,
+                                                customTagsMayOverwrite_);
 
     // Runtime folder of the online features and speech to text.
     runtime_ = Runtime(env_.runtimeRootSetting,

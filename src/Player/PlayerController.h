@@ -38,6 +38,7 @@ class CarouselControl;
 class CoverControl;
 class CustomTags;
 class DisplayAwake;
+class DocumentWriter;
 class FrameTicker;
 class HistoryControl;
 class HudControl;
@@ -158,7 +159,13 @@ public:
 
     // ---- Documents and delayed work ----
     void scheduleSave();
+    // Encodes the session (and the pending playlist and history saves) now and hands them to the
+    // documents' writer; their outcomes are told when the writes have ended.
     void saveNow();
+    // The serial writer of every document the controller and its concerns save.
+    DocumentWriter& documentWriter() const { return *writer_; }
+    // Waits for every document write given so far and tells its outcome (the quit path).
+    void waitForSaves();
     DelayTask after(double seconds, std::function<void()> body);
 
     // ---- The file manager (+TrackInfo) ----
@@ -240,7 +247,8 @@ private:
     // The blocking analyses the concerns run.
     AnalysisServices analysisServices_;
 
-    // Documents and saving.
+    // Documents and saving. The writer goes after the concerns that hand it their documents.
+    std::unique_ptr<DocumentWriter> writer_;
     DocumentPlaces places_;
     SessionState session_; // what the session file holds; its queue only while it is written
     DelayTask saveWork_;

@@ -4,6 +4,7 @@
 
 #include "Player/AnalysisServices.h"
 #include "Player/PanelPort.h"
+#include "Player/Saving/DocumentWriter.h"
 #include "Player/Window/WindowPort.h"
 #include "PlayerCore/Audio/MPVEqualizerGraph.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
@@ -45,6 +46,9 @@ struct PlayerEnvironment {
     // The video picture item shown by the windows (none in headless runs).
     QQuickItem* videoSurface = nullptr;
     DocumentPlaces::Inputs places;
+    // How the documents' writer puts a document on the disk (empty: the atomic document write);
+    // tests hold it to stand for a busy disk.
+    DocumentWriter::WriteFunction writeDocument;
     std::function<bool()> readSystemDark;
     bool selfTest = false;
     // Covers: makes the online cover lookup (none: built from the preferences over the process's

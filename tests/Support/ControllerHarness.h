@@ -76,6 +76,8 @@ public:
     std::shared_ptr<FakeWindow> window;
     std::function<std::unique_ptr<WindowPort>()> makeWindow;
     QQuickItem* videoSurface = nullptr;
+    // How the documents' writer reaches the disk (empty: the real atomic write).
+    DocumentWriter::WriteFunction writeDocument;
     // Media controls: a real port instead of the fake when set (carousel input tests).
     std::function<std::unique_ptr<NowPlayingPort>(NowPlayingHandlers)> makeNowPlaying;
 
@@ -121,6 +123,7 @@ public:
         };
         env.displayAwake = std::make_unique<FakeDisplayAwake>(awake);
         env.places = places;
+        env.writeDocument = writeDocument;
         env.panels = makePanels ? makePanels() : std::make_unique<FakePanels>(panels);
         env.screenshotDirSetting = [this] { return screenshotDir; };
         env.snapshotVideo = [this](int width, int height) -> std::optional<QImage> {

@@ -4,6 +4,7 @@
 
 #include "Player/Queue/QueueModel.h"
 
+#include "Player/Saving/DocumentWriter.h"
 #include "PlayerCore/Covers/CoverRerollBook.h"
 
 #include <QPointer>
@@ -33,7 +34,7 @@ void CoverControl::rerollCover(int index) {
     const MediaItem& queued = queue_.queue().items()[static_cast<size_t>(index)];
     const std::string base = taggedItem(queued.id(), queued).baseCoverSeed();
     // A failure to store the book is ignored: the nonce still holds for this run.
-    (void)CoverRerollBook::save(coverRerolls_.reroll(base), places_.rerolls);
+    writer_.write(places_.rerolls, coverRerolls_.reroll(base).encode());
 
     // Every queue item showing the same generated cover is drawn again, in queue order.
     QPointer<CoverControl> self(this);

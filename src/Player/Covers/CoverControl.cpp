@@ -67,11 +67,12 @@ CoverImageProbe imageProbe() {
 } // namespace
 
 CoverControl::CoverControl(QueueModel& queue, const PlaylistLibrary& playlists, Clock& clock,
-                           PreferenceStore& prefs, HudControl& hud, const DocumentPlaces& places,
+                           PreferenceStore& prefs, HudControl& hud, DocumentWriter& writer,
+                           const DocumentPlaces& places,
                            const AnalysisServices& services, std::shared_ptr<CustomTags> tags,
                            MakeCoverService makeCoverService, bool selfTest, QObject* parent)
     : QObject(parent), queue_(queue), playlists_(playlists), clock_(clock), prefs_(prefs), hud_(hud),
-      places_(places), services_(services), customTags_(std::move(tags)),
+      writer_(writer), places_(places), services_(services), customTags_(std::move(tags)),
       makeCoverService_(std::move(makeCoverService)), selfTest_(selfTest),
       onlineCoversEnabled_(prefs_.flag(prefkeys::onlineCovers)),
       iTunesCoversEnabled_(prefs_.flag(prefkeys::onlineCoversITunes)) {

@@ -35,6 +35,7 @@
 namespace quarl {
 
 class CustomTags;
+class DocumentWriter;
 class QueueModel;
 
 // Reads each item's file once in the background and keeps its details; makes, stores and evicts
@@ -53,12 +54,12 @@ public:
 
     // `queue` is read and takes each read's tags, kind and duration; `playlists` is the user
     // playlists document, read (the playlist shown arrives through `setShownPlaylist`). The
-    // switches and the reroll book are read here; the references outlive the concern; `tags` is
-    // shared with the worker reads.
+    // switches and the reroll book are read here (`writer` writes the book); the references
+    // outlive the concern; `tags` is shared with the worker reads.
     CoverControl(QueueModel& queue, const PlaylistLibrary& playlists, Clock& clock, PreferenceStore& prefs,
-                 HudControl& hud, const DocumentPlaces& places, const AnalysisServices& services,
-                 std::shared_ptr<CustomTags> tags, MakeCoverService makeCoverService, bool selfTest,
-                 QObject* parent = nullptr);
+                 HudControl& hud, DocumentWriter& writer, const DocumentPlaces& places,
+                 const AnalysisServices& services, std::shared_ptr<CustomTags> tags,
+                 MakeCoverService makeCoverService, bool selfTest, QObject* parent = nullptr);
 
     // ---- Covers ----
     // The art held for the item, or none (then an evicted cover is reloaded, and a generated cover
@@ -222,6 +223,7 @@ private:
     Clock& clock_;
     PreferenceStore& prefs_;
     HudControl& hud_;
+    DocumentWriter& writer_; // writes the reroll book
     const DocumentPlaces& places_;
     const AnalysisServices& services_;
     // Shared with the worker tasks that read tags, which may end after the concern.

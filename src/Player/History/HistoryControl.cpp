@@ -2,6 +2,7 @@
 // a confirmation, and replaying an entry.
 #include "Player/History/HistoryControl.h"
 
+#include "Player/Saving/DocumentWriter.h"
 #include "Player/Shared/KeptDocument.h"
 #include "PlayerCore/Documents/PlayHistoryStore.h"
 
@@ -12,9 +13,10 @@
 
 namespace quarl {
 
-HistoryControl::HistoryControl(Clock& clock, PreferenceStore& prefs, HudControl& hud, const QueueModel& queue,
-                               std::optional<std::filesystem::path> place, QObject* parent)
-    : QObject(parent), clock_(clock), prefs_(prefs), hud_(hud), queue_(queue), place_(std::move(place)),
+HistoryControl::HistoryControl(Clock& clock, PreferenceStore& prefs, HudControl& hud, DocumentWriter& writer,
+                               const QueueModel& queue, std::optional<std::filesystem::path> place, QObject* parent)
+    : QObject(parent), clock_(clock), prefs_(prefs), hud_(hud), writer_(writer), queue_(queue),
+      place_(std::move(place)),
       recent_(prefs_.recent()) {
     // Play history: loaded when it has a place. One that exists but could not be read (or a
     // damaged one that could not be moved aside) is kept as it is; the log says so once, here.
@@ -125,12 +127,18 @@ void HistoryControl::saveHistoryNow() {
         hud_.noteSave(SavedDocument::history, SaveOutcome::keptAsItIs);
         return;
     }
-    const WriteError error = PlayHistoryStore::save(playHistory_, *place_);
-    if (error != WriteError::none) {
-        qWarning().noquote() << "play history save failed:" << QString::fromStdString(place_->string())
-                             << describe(error);
-    }
-    hud_.noteSave(SavedDocument::history, error == WriteError::none ? SaveOutcome::saved : SaveOutcome::failed);
+    // Encoded here, written on the writer's thread; the outcome of the write that happens is told.
+    QPointer<HistoryControl> self(this);
+    writer_.write(*place_, PlayHistoryStore::encode(playHistory_), [self, place = *place_](WriteError error) {
+        if (error != WriteError::none) {
+            qWarning().noquote() << "play history save failed:" << QString::fromStdString(place.string())
+                                 << describe(error);
+        }
+        if (self) {
+            self->hud_.noteSave(SavedDocument::history,
+                                error == WriteError::none ? SaveOutcome::saved : SaveOutcome::failed);
+        }
+    });
 }
 
 } // namespace quarl

@@ -18,6 +18,8 @@
 
 namespace quarl {
 
+class DocumentWriter;
+
 // Keeps what was played (saved 0.4 s after a change, when the history has a place) and the
 // twelve files opened last (a preference). Playing, opening and switching tabs belong to the
 // transport, the queue and the window: this concern asks for them with its signals.
@@ -28,8 +30,10 @@ class HistoryControl : public QObject {
 
 public:
     // Reads the recent files from the preferences and the play history from `place` (none: the
-    // history is neither read nor written); `queue` is read to find an entry's queued item.
-    HistoryControl(Clock& clock, PreferenceStore& prefs, HudControl& hud, const QueueModel& queue,
+    // history is neither read nor written), which `writer` writes; `queue` is read to find an
+    // entry's queued item.
+    HistoryControl(Clock& clock, PreferenceStore& prefs, HudControl& hud, DocumentWriter& writer,
+                   const QueueModel& queue,
                    std::optional<std::filesystem::path> place, QObject* parent = nullptr);
     ~HistoryControl() override;
 
@@ -61,6 +65,7 @@ public:
     // ---- Its document ----
     // Writes the history 0.4 s after the last call.
     void scheduleHistorySave();
+    // Hands the history to the writer now; its outcome is told when the write has ended.
     void saveHistoryNow();
 
 signals:
@@ -82,6 +87,7 @@ private:
     Clock& clock_;
     PreferenceStore& prefs_;
     HudControl& hud_;
+    DocumentWriter& writer_;
     const QueueModel& queue_;
     std::optional<std::filesystem::path> place_;
     std::vector<Url> recent_;

@@ -4,6 +4,7 @@
 
 #include "Player/Covers/CoverControl.h"
 #include "Player/Queue/QueueModel.h"
+#include "Player/Saving/DocumentWriter.h"
 #include "PlayerCore/Documents/PlaylistLibraryStore.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "System/TestHooks/TestHooks.h"
@@ -36,9 +37,11 @@ bool refusesEdit(bool mayOverwrite, HudControl& hud) {
 } // namespace
 
 LibraryControl::LibraryControl(CoverControl& covers, const QueueModel& queue, Clock& clock, HudControl& hud,
-                               DocumentPlaces places, PlaylistLibrary& library, bool mayOverwrite,
-                               std::shared_ptr<CustomTags> customTags, bool customTagsMayOverwrite, QObject* parent)
-    : QObject(parent), covers_(covers), queue_(queue), clock_(clock), hud_(hud), places_(std::move(places)),
+                               DocumentWriter& writer, DocumentPlaces places, PlaylistLibrary& library,
+                               bool mayOverwrite, std::shared_ptr<CustomTags> customTags, bool customTagsMayOverwrite,
+                               QObject* parent)
+    : QObject(parent), covers_(covers), queue_(queue), clock_(clock), hud_(hud), writer_(writer),
+      places_(std::move(places)),
       library_(library), mayOverwrite_(mayOverwrite), customTags_(std::move(customTags)),
       customTagsMayOverwrite_(customTagsMayOverwrite) {}
 
@@ -64,11 +67,16 @@ void LibraryControl::saveLibraryNow() {
         return;
     }
     // A failed write leaves the library in memory as it is: the next change saves it again.
-    const WriteError error = PlaylistLibraryStore::save(library_, places_.library);
-    if (error != WriteError::none) {
-        TestHooks::log(std::string("✗ 歌单保存失败：") + describe(error));
-    }
-    hud_.noteSave(SavedDocument::playlists, error == WriteError::none ? SaveOutcome::saved : SaveOutcome::failed);
+    QPointer<LibraryControl> self(this);
+    writer_.write(places_.library, PlaylistLibraryStore::encode(library_), [self](WriteError error) {
+        if (error != WriteError::none) {
+            TestHooks::log(std::string("✗ 歌单保存失败：") + describe(error));
+        }
+        if (self) {
+            self->hud_.noteSave(SavedDocument::playlists,
+                                error == WriteError::none ? SaveOutcome::saved : SaveOutcome::failed);
+        }
+    });
 }
 
 // ---- Showing ----

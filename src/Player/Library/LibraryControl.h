@@ -23,6 +23,7 @@ namespace quarl {
 
 class CoverControl;
 class CustomTags;
+class DocumentWriter;
 class QueueModel;
 
 // Edits the playlist document in memory and owns its debounced save, the playlist panel's state and
@@ -44,10 +45,10 @@ public:
     // `library` is the loaded playlist document, which this concern edits (the cover concern reads
     // it); `mayOverwrite` is false when its file was damaged and must be left alone. `customTags` is
     // the tag book the saves write (worker tasks share it); `customTagsMayOverwrite` is false when
-    // its file was damaged. `covers` gives and rereads the items' details; `queue` is read. The
-    // references outlive the concern.
+    // its file was damaged. `covers` gives and rereads the items' details; `queue` is read; `writer`
+    // writes the playlist document. The references outlive the concern.
     LibraryControl(CoverControl& covers, const QueueModel& queue, Clock& clock, HudControl& hud,
-                   DocumentPlaces places, PlaylistLibrary& library, bool mayOverwrite,
+                   DocumentWriter& writer, DocumentPlaces places, PlaylistLibrary& library, bool mayOverwrite,
                    std::shared_ptr<CustomTags> customTags, bool customTagsMayOverwrite, QObject* parent = nullptr);
     ~LibraryControl() override;
 
@@ -81,6 +82,7 @@ public:
     bool isLibrarySavePending() const { return playlists_.saveWork.isPending(); }
     // Writes the playlist document 0.4 s after the last call.
     void scheduleLibrarySave();
+    // Hands the playlist document to the writer now; its outcome is told when the write has ended.
     void saveLibraryNow();
     // Shows the playlist `id` instead of the queue ("": the queue).
     Q_INVOKABLE void viewPlaylist(const QString& id);
@@ -129,6 +131,7 @@ private:
     const QueueModel& queue_;
     Clock& clock_;
     HudControl& hud_;
+    DocumentWriter& writer_;
     DocumentPlaces places_;
     PlaylistLibrary& library_;
     bool mayOverwrite_ = true;

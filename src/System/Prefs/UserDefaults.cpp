@@ -132,7 +132,17 @@ bool UserDefaults::save() {
     if (!writable_) {
         return false;
     }
+    // Called under `mutex_`, so the writer gets the texts in the order of the changes.
+    if (writer_) {
+        writer_(file_, stored_.dump(2) + "\n");
+        return true;
+    }
     return DocumentFile::write(file_, stored_.dump(2) + "\n") == WriteError::none;
+}
+
+void UserDefaults::writeThrough(FileWriter writer) {
+    std::lock_guard lock(mutex_);
+    writer_ = std::move(writer);
 }
 
 std::optional<PrefValue> UserDefaults::object(std::string_view key) const {

@@ -5,6 +5,7 @@
 #include "System/Prefs/PreferenceStore.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -38,7 +39,8 @@ public:
     // Stores the value in the preference file, or removes the key when the value is absent.
     // A launch value of the same key keeps shadowing it for this run. Refuses (returns false)
     // non-finite numbers and texts that are not valid UTF-8; false also when the file cannot be
-    // written (the value stays in effect for this run).
+    // written at once (the value stays in effect for this run). With a writer given, the file's
+    // bytes go to it instead, in the order of the changes.
     bool set(const std::optional<PrefValue>& value, std::string_view key) override;
     bool givenAtLaunch(std::string_view key) const override;
 
@@ -54,6 +56,12 @@ public:
     // Whether the stored layer has the key at all.
     bool hasStored(std::string_view key) const;
 
+    // Hands every later write of the file to `writer` (the application's background writer of its
+    // documents), which gets the file and its whole text; an empty one writes at once again. The
+    // caller keeps the writer alive until it has taken it back.
+    using FileWriter = std::function<void(const std::filesystem::path& file, std::string bytes)>;
+    void writeThrough(FileWriter writer);
+
     const std::filesystem::path& file() const { return file_; }
     const std::map<std::string, std::string>& launchValues() const { return launch_; }
 
@@ -65,6 +73,7 @@ private:
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     nlohmann::json stored_ = nlohmann::json::object();
+    FileWriter writer_;
     bool writable_ = true; // false when the file cannot be read or, damaged, not moved aside
 };
 

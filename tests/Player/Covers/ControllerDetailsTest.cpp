@@ -103,6 +103,7 @@ TEST(ControllerDetails, ASongReadBeforeKeepsItsTagsWhenAPlaylistFileQueuesItAgai
     EXPECT_EQ(h.nowPlaying->updates.back().artist, "Singer B");
     EXPECT_EQ(h.nowPlaying->updates.back().album, "Album B");
     c.saveNow();
+    c.waitForSaves();
     const auto saved = SessionStore::load(c.places().session).value.queue.items();
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[0].artist, "Singer B");

@@ -92,10 +92,12 @@ TEST(ControllerRerolls, RerollingOneTrackRedrawsEveryGeneratedCoverOfItsAlbumOnl
     EXPECT_EQ(fadeOf(c, 3), before[3]);
 
     // One nonce, stored at once, and a second reroll draws another.
+    c.waitForSaves();
     const CoverRerollBook first = CoverRerollBook::load(c.places().rerolls);
     ASSERT_EQ(first.nonces.size(), 1u);
     ASSERT_EQ(first.nonces.count(base), 1u);
     c.covers()->rerollCover(0);
+    c.waitForSaves();
     const CoverRerollBook second = CoverRerollBook::load(c.places().rerolls);
     ASSERT_EQ(second.nonces.count(base), 1u);
     EXPECT_NE(second.nonces.at(base), first.nonces.at(base));
@@ -120,6 +122,7 @@ TEST(ControllerRerolls, RealCoversVideosAndUnknownRowsAreNotRerolled) {
         EXPECT_EQ(c.hud()->message()->symbol, "photo");
         EXPECT_EQ(c.hud()->message()->text, "这张用的是真实封面");
     }
+    c.waitForSaves();
     EXPECT_FALSE(std::filesystem::exists(c.places().rerolls)) << "nothing stored";
 }
 

@@ -96,6 +96,7 @@ TEST(ControllerSaveFailures, ASupportFolderThatTakesNoWritesIsToldOnceAndTheNext
         c.library()->createPlaylist(std::vector<MediaItem>{MediaItem(h.file("a.mp3"))});
         c.history()->notePlayed(MediaItem(h.file("a.mp3")));
         c.saveNow();
+        c.waitForSaves();
         const std::vector<fs::path> documents{places.session, places.library, *places.history};
         const auto before = contentsOf(documents);
         for (const fs::path& document : documents) {
@@ -111,6 +112,7 @@ TEST(ControllerSaveFailures, ASupportFolderThatTakesNoWritesIsToldOnceAndTheNext
             c.library()->createPlaylist(std::vector<MediaItem>{MediaItem(h.file("b.mp3"))});
             c.history()->notePlayed(MediaItem(h.file("b.mp3")));
             h.clock.advance(1.1);
+            c.waitForSaves();
             h.clock.advance(10);
         }
         EXPECT_EQ(shown.count(sessionFailed), 1u);
@@ -124,6 +126,7 @@ TEST(ControllerSaveFailures, ASupportFolderThatTakesNoWritesIsToldOnceAndTheNext
         shown.texts.clear();
         c.transport()->setVolume(61, false);
         h.clock.advance(1.1);
+        c.waitForSaves();
         EXPECT_DOUBLE_EQ(SessionStore::load(places.session).value.volume, 61);
         EXPECT_TRUE(shown.texts.empty());
 
@@ -131,6 +134,7 @@ TEST(ControllerSaveFailures, ASupportFolderThatTakesNoWritesIsToldOnceAndTheNext
         ASSERT_TRUE(support.refuse(how));
         c.transport()->setVolume(62, false);
         h.clock.advance(1.1);
+        c.waitForSaves();
         EXPECT_EQ(shown.count(sessionFailed), 1u);
         support.heal(how);
     }
@@ -160,8 +164,10 @@ TEST(ControllerSaveFailures, ADamagedSessionIsNeverLostAndOneThatMustStayIsToldO
         for (int change = 0; change < 3; ++change) {
             c.transport()->setVolume(50 + change, false);
             h.clock.advance(1.1);
+            c.waitForSaves();
         }
         c.saveNow();
+        c.waitForSaves();
         h.clock.advance(5);
         std::vector<std::string> copies;
         for (const auto& entry : fs::directory_iterator(h.path("support"))) {

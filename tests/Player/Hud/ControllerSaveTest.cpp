@@ -44,11 +44,14 @@ TEST(ControllerSave, TenQuickChangesWriteTheSessionOnceASecondAfterTheLast) {
     }
     // The last call came at +0.45 s; its save is due at +1.45 s.
     h.clock.advance(0.94);
+    c.waitForSaves();
     EXPECT_FALSE(fileExists(session));
     h.clock.advance(0.02);
+    c.waitForSaves();
     ASSERT_TRUE(fileExists(session));
     std::filesystem::remove(session);
     h.clock.advance(10);
+    c.waitForSaves();
     EXPECT_FALSE(fileExists(session)) << "only one write for the whole burst";
 }
 
@@ -60,10 +63,12 @@ TEST(ControllerSave, SaveNowWritesTheHistoryAndCancelsItsPendingSave) {
     c.history()->notePlayed(MediaItem(h.file("a.mp3")));
     EXPECT_FALSE(fileExists(history));
     c.saveNow();
+    c.waitForSaves();
     EXPECT_TRUE(fileExists(history));
     EXPECT_TRUE(fileExists(c.places().session));
     std::filesystem::remove(history);
     h.clock.advance(1);
+    c.waitForSaves();
     EXPECT_FALSE(fileExists(history)) << "the pending 0.4 s history save was cancelled";
     EXPECT_EQ(PlayHistoryStore::load(h.path("support/play-history.json")).value.items.size(), 0u);
 }
@@ -75,8 +80,10 @@ TEST(ControllerSave, HistoryIsSavedFourTenthsOfASecondAfterAPlay) {
     h.send(fileLoaded(h.path("a.mp3").string()));
     const auto history = *c.places().history;
     h.clock.advance(0.39);
+    c.waitForSaves();
     EXPECT_FALSE(fileExists(history));
     h.clock.advance(0.02);
+    c.waitForSaves();
     EXPECT_TRUE(fileExists(history));
     EXPECT_EQ(PlayHistoryStore::load(history).value.items.size(), 1u);
 }
@@ -93,6 +100,7 @@ TEST(ControllerSave, FreshStartWritesTheStoredQueueBackUntilTheUserFillsTheQueue
     EXPECT_TRUE(c.queue().isEmpty());
     c.transport()->cycleRepeat(); // all → one
     c.saveNow();
+    c.waitForSaves();
     SessionState stored = SessionStore::load(c.places().session).value;
     ASSERT_EQ(stored.queue.items().size(), 2u);
     EXPECT_EQ(stored.queue.repeatMode(), RepeatMode::one);
@@ -101,6 +109,7 @@ TEST(ControllerSave, FreshStartWritesTheStoredQueueBackUntilTheUserFillsTheQueue
     c.saveNow();
     c.queueing()->clearQueue(false);
     c.saveNow();
+    c.waitForSaves();
     EXPECT_TRUE(SessionStore::load(c.places().session).value.queue.items().empty())
         << "the snapshot is gone for good";
 }
@@ -178,6 +187,7 @@ TEST(ControllerSave, TheEnginesDefaultsReportedBeforeTheRestoredVolumeDoNotRepla
     EXPECT_DOUBLE_EQ(c.transport()->volume(), 37);
     EXPECT_TRUE(c.transport()->muted());
     c.saveNow();
+    c.waitForSaves();
     EXPECT_DOUBLE_EQ(SessionStore::load(c.places().session).value.volume, 37) << "a quit now keeps it";
     h.send(property("volume", 37));
     h.send(flagProperty("mute", true));
@@ -230,6 +240,7 @@ TEST(ControllerSave, AFailedSaveIsLoggedAndTheNextChangeSavesAgain) {
     QtMessageHandler previous = qInstallMessageHandler(captureMessages);
     c.transport()->setVolume(40, false);
     h.clock.advance(1.1);
+    c.waitForSaves();
     qInstallMessageHandler(previous);
     ASSERT_FALSE(captured.isEmpty());
     EXPECT_TRUE(captured.join("\n").contains("session save failed"));
@@ -237,6 +248,7 @@ TEST(ControllerSave, AFailedSaveIsLoggedAndTheNextChangeSavesAgain) {
     std::filesystem::remove(blocked);
     c.transport()->setVolume(41, false);
     h.clock.advance(1.1);
+    c.waitForSaves();
     EXPECT_TRUE(fileExists(blocked / "session.json"));
     EXPECT_DOUBLE_EQ(SessionStore::load(blocked / "session.json").value.volume, 41);
 }
@@ -247,6 +259,7 @@ TEST(ControllerSave, SandboxRunNeverTouchesTheUsersSession) {
     auto& c = h.make();
     c.transport()->setVolume(12, false);
     c.saveNow();
+    c.waitForSaves();
     EXPECT_FALSE(fileExists(h.path("support/session.json")));
     EXPECT_TRUE(fileExists(h.path("sandbox/session.json")));
     EXPECT_FALSE(c.places().history);
@@ -287,6 +300,7 @@ TEST(ControllerSave, ASessionInPlaceThatCannotBeReadIsKeptAndLoggedOnce) {
     c.transport()->setVolume(40, false);
     h.clock.advance(1.1);
     c.saveNow();
+    c.waitForSaves();
     qInstallMessageHandler(previous);
     EXPECT_TRUE(std::filesystem::is_fifo(session));
     EXPECT_EQ(captured.filter("session kept as it is").size(), 1) << captured.join("\n").toStdString();

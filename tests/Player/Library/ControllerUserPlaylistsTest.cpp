@@ -49,7 +49,19 @@ std::vector<std::string> paths(const std::vector<MediaItem>& items) {
     return list;
 }
 
-PlaylistLibrary stored(const PlayerController& c) { return PlaylistLibraryStore::load(c.places().library).value; }
+// The playlist document on disk, once the writes given so far have ended.
+PlaylistLibrary stored(PlayerController& c) {
+    c.waitForSaves();
+    return PlaylistLibraryStore::load(c.places().library).value;
+}
+bool libraryOnDisk(PlayerController& c) {
+    c.waitForSaves();
+    return std::filesystem::exists(c.places().library);
+}
+void removeLibrary(PlayerController& c) {
+    c.waitForSaves();
+    std::filesystem::remove(c.places().library);
+}
 
 std::string hudText(const PlayerController& c) { return c.hud()->text().toStdString(); }
 
@@ -74,7 +86,7 @@ TEST(ControllerUserPlaylists, CreatingFromTheQueueShowsTheNewPlaylistWithItsName
 
     // The document follows 0.4 s later.
     h.clock.advance(0.39);
-    EXPECT_FALSE(std::filesystem::exists(c.places().library));
+    EXPECT_FALSE(libraryOnDisk(c));
     h.clock.advance(0.02);
     EXPECT_EQ(stored(c), c.library()->library());
 }
@@ -102,7 +114,7 @@ TEST(ControllerUserPlaylists, CommittingANameCleansItAndABlankOneKeepsTheOldName
     auto& c = h.make();
     const std::string id = c.library()->createPlaylist(std::vector<MediaItem>{});
     h.clock.advance(1);
-    std::filesystem::remove(c.places().library);
+    removeLibrary(c);
 
     c.library()->commitRenamePlaylist(q(id), "  夜里\n听的  ");
     EXPECT_EQ(c.library()->library().lists[0].name, "夜里 听的");
@@ -110,7 +122,7 @@ TEST(ControllerUserPlaylists, CommittingANameCleansItAndABlankOneKeepsTheOldName
     EXPECT_TRUE(c.library()->isLibrarySavePending());
     h.clock.advance(0.5);
     EXPECT_EQ(stored(c).lists[0].name, "夜里 听的");
-    std::filesystem::remove(c.places().library);
+    removeLibrary(c);
 
     for (const std::string name : {"   ", "夜里 听的"}) {
         c.library()->beginRenamePlaylist(q(id));
@@ -121,7 +133,7 @@ TEST(ControllerUserPlaylists, CommittingANameCleansItAndABlankOneKeepsTheOldName
         EXPECT_FALSE(c.library()->isLibrarySavePending()) << "nothing to save for \"" << name << "\"";
     }
     h.clock.advance(1);
-    EXPECT_FALSE(std::filesystem::exists(c.places().library));
+    EXPECT_FALSE(libraryOnDisk(c));
 
     c.library()->beginRenamePlaylist(q(id));
     c.library()->cancelRenamePlaylist();
@@ -133,19 +145,19 @@ TEST(ControllerUserPlaylists, FiveRenamesWithinFourTenthsOfASecondWriteOnce) {
     auto& c = h.make();
     const std::string id = c.library()->createPlaylist(std::vector<MediaItem>{});
     h.clock.advance(1);
-    std::filesystem::remove(c.places().library);
+    removeLibrary(c);
     for (int i = 0; i < 5; ++i) {
         c.library()->commitRenamePlaylist(q(id), q("名字 " + std::to_string(i)));
         h.clock.advance(0.05);
     }
     // The last commit came at +0.2 s; its save is due at +0.6 s.
     h.clock.advance(0.34);
-    EXPECT_FALSE(std::filesystem::exists(c.places().library));
+    EXPECT_FALSE(libraryOnDisk(c));
     h.clock.advance(0.02);
     EXPECT_EQ(stored(c).lists[0].name, "名字 4");
-    std::filesystem::remove(c.places().library);
+    removeLibrary(c);
     h.clock.advance(10);
-    EXPECT_FALSE(std::filesystem::exists(c.places().library)) << "one write for the whole burst";
+    EXPECT_FALSE(libraryOnDisk(c)) << "one write for the whole burst";
 }
 
 TEST(ControllerUserPlaylists, AddingReportsWhatWasNew) {
@@ -350,11 +362,12 @@ TEST(ControllerUserPlaylists, AFailedSaveKeepsTheLibraryAndTheNextChangeSavesAga
     std::filesystem::create_directories(c.places().library);
     const std::string id = c.library()->createPlaylist(std::vector<MediaItem>{});
     h.clock.advance(0.5);
+    c.waitForSaves();
     EXPECT_TRUE(std::filesystem::is_directory(c.places().library));
     EXPECT_EQ(c.library()->library().lists.size(), 1u);
     EXPECT_FALSE(c.library()->isLibrarySavePending());
 
-    std::filesystem::remove(c.places().library);
+    removeLibrary(c);
     c.library()->commitRenamePlaylist(q(id), "又一次");
     h.clock.advance(0.5);
     ASSERT_EQ(stored(c).lists.size(), 1u);
@@ -390,9 +403,11 @@ TEST(ControllerUserPlaylists, EditsAreRefusedWhileADamagedDocumentCannotBeMovedA
         EXPECT_FALSE(c.library()->viewingPlaylistID());
         EXPECT_FALSE(c.library()->renamingPlaylistID());
         h.clock.advance(0.5);
+        c.waitForSaves();
         EXPECT_EQ(documenttest::readFile(places.library), damaged);
     }
     c.saveNow();
+    c.waitForSaves();
     EXPECT_EQ(documenttest::readFile(places.library), damaged);
 }
 

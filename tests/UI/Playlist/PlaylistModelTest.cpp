@@ -107,6 +107,7 @@ TEST(PlaylistSummary, AnAddedFolderCountsEverySongsLengthWithoutAnyRowShown) {
         ASSERT_EQ(c.queue().items().size(), 60u);
         // The save the add asked for is written; the next one is the reads' own.
         h.clock.advance(1.0);
+        c.waitForSaves();
         std::filesystem::remove(c.places().session);
         waitForTotal();
         EXPECT_EQ(model.summary().toStdString(), total.toStdString());
@@ -115,6 +116,7 @@ TEST(PlaylistSummary, AnAddedFolderCountsEverySongsLengthWithoutAnyRowShown) {
 
         // The session saved after the reads holds each song's length.
         h.clock.advance(1.0);
+        c.waitForSaves();
         std::ifstream in(c.places().session);
         ASSERT_TRUE(in.good()) << "the reads asked for a session save";
         const nlohmann::json session = nlohmann::json::parse(in, nullptr, false);
