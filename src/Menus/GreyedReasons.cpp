@@ -2,6 +2,7 @@
 #include "Menus/GreyedReasons.h"
 
 #include "Player/PlayerController.h"
+#include "Player/Transport/TransportControl.h"
 #include "PlayerCore/Media/MediaItem.h"
 
 namespace quarl::GreyedReasons {

@@ -12,7 +12,11 @@
 #include "Support/SpeechStandIns.h"
 #include "Support/WaitFor.h"
 
+#include "Player/Library/LibraryControl.h"
+#include "Player/Loop/LoopControl.h"
 #include "Player/Online/SpeechControl.h"
+#include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
 
 #include <QAction>
 #include <QMenu>

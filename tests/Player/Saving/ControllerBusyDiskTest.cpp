@@ -5,6 +5,8 @@
 #include "Support/HeldDisk.h"
 #include "Support/WaitFor.h"
 
+#include "Player/Hud/HudControl.h"
+#include "Player/Transport/TransportControl.h"
 #include "PlayerCore/Documents/SessionStore.h"
 
 #include <QTimer>
