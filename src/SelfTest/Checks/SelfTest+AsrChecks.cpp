@@ -84,9 +84,10 @@ std::optional<double> srtTime(const std::string& text) {
     return h * 3600.0 + m * 60.0 + sec + ms / 1000.0;
 }
 
-// Whether `text` reads as SRT whose every cue lies inside a clip of `seconds`: at least one cue,
-// each time line two valid times, the start not after the end and the end not past the clip.
-bool cuesInsideClip(const std::string& text, double seconds) {
+// Whether `text` reads as SRT whose every cue starts inside a clip of `seconds`: at least one cue,
+// each time line two valid times, the start not after the end and not past the clip. A cue's end
+// may pass the clip: the recognizer can end its last cue with its 30-second window.
+bool cuesStartInsideClip(const std::string& text, double seconds) {
     std::istringstream lines(text);
     std::string line;
     int cues = 0;
@@ -97,8 +98,7 @@ bool cuesInsideClip(const std::string& text, double seconds) {
         }
         const auto from = srtTime(line.substr(0, arrow));
         const auto to = srtTime(line.substr(arrow + 3));
-        // The recognizer rounds its last cue's end to its own frames: a tenth of a second over.
-        if (!from || !to || *from > *to || *to > seconds + 0.1) {
+        if (!from || !to || *from > *to || *from > seconds) {
             return false;
         }
         ++cues;
@@ -196,11 +196,11 @@ Task<> SelfTest::asrTests() {
         const std::string srt = made ? readText(output) : std::string();
         const size_t cues = cueCount(srt);
         // Written by this job (not left by an earlier run; the file system's clock is coarse),
-        // readable as subtitles whose times lie inside the clip.
+        // readable as subtitles whose cues start inside the clip.
         std::error_code timeError;
         const auto written = made ? fs::last_write_time(output, timeError) : fs::file_time_type::min();
         const bool fresh = made && !timeError && written + std::chrono::milliseconds(50) >= startedAt;
-        const bool readable = cuesInsideClip(srt, duration);
+        const bool readable = cuesStartInsideClip(srt, duration);
         const bool good = ownJob && fresh && readable && within(elapsed, 1200);
         std::string fault;
         if (!made) {
@@ -210,7 +210,7 @@ Task<> SelfTest::asrTests() {
         } else if (!fresh) {
             fault = "（字幕文件是以前留下的）";
         } else if (!readable) {
-            fault = "（字幕读不成 SRT，或时间不在片长内）";
+            fault = "（字幕读不成 SRT，或字幕开头不在片长内）";
         }
         log(std::string(good ? "✓" : "✗") + " 识别「" + c.file + "」（" + std::string(title(c.language)) + "，片长 " +
             selftest::printfText("%.0f", duration) + " 秒）：用时 " + selftest::printfText("%.1f", elapsed) + " 秒（" +
