@@ -149,8 +149,8 @@ Task<> SelfTest::coverTests() {
         }
         co_await sleep(1.0);
         {
-            // The cover is drawn on a worker, behind the other covers' work: up to ten seconds more for one to be held before judging
-            // which it is.
+            // The cover is drawn on a worker, behind the other covers' work: up to ten seconds more
+            // for one to be held before judging which it is.
             auto drawn = poll(0.1, 100, [&] {
                 const auto now = itemAt(c.file);
                 return now && covers.art(*now).has_value();
