@@ -4,6 +4,7 @@
 #include "Media/ArtGate.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSemaphore>
 
 #include <sys/resource.h>
@@ -19,6 +20,8 @@ namespace quarl {
 namespace {
 
 std::atomic<bool> stopping{false};
+// Renderings handed to startRendering that have not ended (queued ones included).
+std::atomic<int> renderingsInFlight{0};
 
 // Raises the calling thread's nice value once, to the main thread's plus the increment; the pool's
 // threads keep it for their whole life, as an ordinary user may lower a priority but never raise it
@@ -59,12 +62,41 @@ QThreadPool& renderings() {
     return *pool;
 }
 
+// The thread a lone rendering runs on, never lowered: one at a time, as only one rendering can be
+// alone. The application's end waits for it as for the others.
+QThreadPool& loneRendering() {
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        qAddPostRoutine([] {
+            stopping.store(true, std::memory_order_relaxed);
+            loneRendering().clear();
+            loneRendering().waitForDone();
+        });
+        return made;
+    }();
+    return *pool;
+}
+
 } // namespace
 
 void CoverRowPool::startRendering(std::function<void()> rendering) {
-    renderings().start([rendering = std::move(rendering)] {
-        lowerThisThreadOnce();
+    const bool alone = renderingsInFlight.fetch_add(1, std::memory_order_acq_rel) == 0 &&
+                       ArtGate::shared().waiting() == 0;
+    auto run = [rendering = std::move(rendering)] {
+        // Counted out however the rendering ends.
+        struct Ended {
+            ~Ended() { renderingsInFlight.fetch_sub(1, std::memory_order_acq_rel); }
+        } ended;
         rendering();
+    };
+    if (alone) {
+        loneRendering().start(std::move(run));
+        return;
+    }
+    renderings().start([run = std::move(run)] {
+        lowerThisThreadOnce();
+        run();
     });
 }
 
@@ -75,7 +107,10 @@ CoverRowPool::CoverRowPool(int threads) {
 void CoverRowPool::stopAll() {
     stopping.store(true, std::memory_order_relaxed);
     renderings().clear();
-    renderings().waitForDone(3000);
+    loneRendering().clear();
+    QDeadlineTimer deadline(3000);
+    renderings().waitForDone(static_cast<int>(deadline.remainingTime()));
+    loneRendering().waitForDone(static_cast<int>(deadline.remainingTime()));
 }
 
 bool CoverRowPool::stopped() { return stopping.load(std::memory_order_relaxed); }

@@ -12,7 +12,9 @@ namespace quarl {
 // Runs the rows of a cover rendering on its own pool, with the calling thread taking rows too, so a
 // rendering never waits on a pool that other renderings keep busy. The pool's threads run at a lower
 // scheduling priority than the rest of the player: covers are background work, and a burst of
-// them (a large queue's generated covers) must not take the cores the window draws with.
+// them (a large queue's generated covers) must not take the cores the window draws with. A lone
+// rendering (the cover of a song just opened) keeps one thread at the player's priority, so the
+// cover the window waits for is not starved by the frames drawn meanwhile.
 class CoverRowPool final : public RowExecutor {
 public:
     explicit CoverRowPool(int threads = QThread::idealThreadCount());
@@ -21,7 +23,10 @@ public:
 
     // Runs a whole cover rendering (its own share of the rows included) on the renderings' threads,
     // as many as ArtGate lets run at once, lowered like the pool's: a burst of covers being made
-    // never takes the cores the window draws with, whichever thread a row lands on.
+    // never takes the cores the window draws with, whichever thread a row lands on. A rendering
+    // that starts while no other is running and none waits at the gate is no burst: its own thread
+    // keeps the priority of the player (its helpers' rows are still lowered), so the one cover
+    // being made gets at least a core however busy the window's frames keep the others.
     static void startRendering(std::function<void()> rendering);
 
     // The application is ending: renderings still running skip the rows they have not begun, so

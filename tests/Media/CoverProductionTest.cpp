@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -388,35 +389,65 @@ TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
     }
 }
 
-// A whole rendering runs below the priority of the thread that asked for it, its own share of the
-// rows included, and the rows its helpers take run no lower than that.
-TEST(CoverRowPool, ARenderingRunsBelowTheRequestersPriorityWithItsRows) {
+// A rendering that starts while another is in flight runs below the priority of the thread that
+// asked for it, its own share of the rows included; a lone one keeps that priority on its own
+// thread. The rows its helpers take run lowered either way.
+TEST(CoverRowPool, ARenderingRunsBelowTheRequestersPriorityUnlessItIsAlone) {
     const CoverRowPool rows(2);
     const auto niceOfThisThread = [] {
         return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
     };
-    const int lowered = std::min(19, niceOfThisThread() + CoverRowPool::niceIncrement);
-    std::mutex m;
-    std::vector<int> seen; // the nice value of each thread that took a row, the rendering's first
-    std::promise<void> ended;
-    CoverRowPool::startRendering([&] {
-        {
-            const std::lock_guard lock(m);
-            seen.push_back(niceOfThisThread());
+    const int requester = niceOfThisThread();
+    const int lowered = std::min(19, requester + CoverRowPool::niceIncrement);
+    struct Case {
+        const char* name;
+        bool another; // another rendering is in flight when this one starts
+        int renderingNice;
+    };
+    const Case cases[] = {
+        {"alone", false, requester},
+        {"beside another", true, lowered},
+    };
+    for (const Case& c : cases) {
+        std::mutex m;
+        std::vector<int> seen; // the nice value of each thread that took a row, the rendering's first
+        std::promise<void> ended;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::promise<void> otherEnded;
+        if (c.another) {
+            // Holds its thread until the rendering under test has ended.
+            CoverRowPool::startRendering([released, &otherEnded] {
+                released.wait();
+                otherEnded.set_value();
+            });
         }
-        // Both rows wait for each other, so the rendering's thread and a helper each take one.
-        std::latch bothStarted(2);
-        rows.forEach(2, [&](int) {
-            bothStarted.arrive_and_wait();
-            const std::lock_guard lock(m);
-            seen.push_back(niceOfThisThread());
+        CoverRowPool::startRendering([&] {
+            {
+                const std::lock_guard lock(m);
+                seen.push_back(niceOfThisThread());
+            }
+            // Both rows wait for each other, so the rendering's thread and a helper each take one.
+            std::latch bothStarted(2);
+            rows.forEach(2, [&](int) {
+                bothStarted.arrive_and_wait();
+                const std::lock_guard lock(m);
+                seen.push_back(niceOfThisThread());
+            });
+            ended.set_value();
         });
-        ended.set_value();
-    });
-    ASSERT_EQ(ended.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
-    ASSERT_EQ(seen.size(), 3u);
-    for (const int nice : seen) {
-        EXPECT_EQ(nice, lowered);
+        const bool done = ended.get_future().wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+        release.set_value();
+        if (c.another) {
+            ASSERT_EQ(otherEnded.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
+        }
+        ASSERT_TRUE(done) << c.name;
+        ASSERT_EQ(seen.size(), 3u) << c.name;
+        EXPECT_EQ(seen[0], c.renderingNice) << c.name;
+        // The rows: the rendering's own thread takes one at its priority, a lowered helper the other.
+        std::vector<int> rowNices(seen.begin() + 1, seen.end());
+        std::sort(rowNices.begin(), rowNices.end());
+        EXPECT_EQ(rowNices, (std::vector<int>{std::min(c.renderingNice, lowered), lowered})) << c.name;
     }
 }
 
