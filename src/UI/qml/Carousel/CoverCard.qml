@@ -303,6 +303,8 @@ Item {
                     color: ring.color
                     active: ring.active
                     intensity: ring.intensity
+                    ownClock: false
+                    time: motion.time
                 }
                 PlayingBadge {
                     anchors.top: parent.top
@@ -310,6 +312,8 @@ Item {
                     anchors.margins: card.margin + 8
                     shown: true
                     barsPhase: front.badge.barsPhase
+                    barsOwnClock: false
+                    barsTime: motion.time
                 }
                 Rectangle {
                     id: motionShape
