@@ -412,17 +412,19 @@ Item {
             mipmap: true
         }
 
-        // The shadow with the playing ring's glow over a rectangle that holds them all; the reflection
-        // and the front above it each over their own rectangle, so that the costlier passes (the
-        // front's mipmapped reads) cover only the pixels they draw.
-        ShaderEffect {
+        // The card's passes in a rectangle that holds them all (the breathing card's kept front is
+        // read from it): the shadow with the playing ring's glow, then the reflection and the front,
+        // each over its own rectangle, so that the costlier passes (the front's mipmapped reads)
+        // cover only the pixels they draw.
+        Item {
             id: composite
             objectName: "cardComposite"
             readonly property real shadowMargin: 2 * body.shadowGlow + card.radius
             readonly property real ringReach: ring.visible ? ring.reach : 0
             readonly property real margin: Math.max(shadowMargin, ringReach)
-            readonly property real lowest: Math.max(body.shadowY + card.height + shadowMargin,
-                                                    reflection.y + reflection.height, card.height + ringReach)
+            // The shadow's and the glows' lowest row; the reflection reaches lower.
+            readonly property real glowBottom: Math.max(body.shadowY + card.height + shadowMargin, card.height + ringReach)
+            readonly property real lowest: Math.max(glowBottom, reflection.y + reflection.height)
             x: -margin
             y: Math.min(-ringReach, body.shadowY - shadowMargin)
             width: card.width + 2 * margin
@@ -432,7 +434,6 @@ Item {
             property rect quad: Qt.rect(x, y, width, height)
             property rect shadowRect: Qt.rect(-shadowMargin, body.shadowY - shadowMargin, card.width + 2 * shadowMargin,
                                               card.height + 2 * shadowMargin)
-            property color shadowColor: body.breathing ? "transparent" : Qt.rgba(0, 0, 0, body.shadowOpacity)
             property point shadowFalloff: {
                 const relativeX = (0.81 * body.shadowGlow + 2 * (card.radius + body.shadowGlow)) / shadowRect.width
                 return Qt.point(relativeX, relativeX * shadowRect.width / shadowRect.height)
@@ -448,9 +449,29 @@ Item {
             }
             property color ringColor: ring.glowColor
             readonly property bool drawsRing: ring.visible && !body.breathing
-            property point ringOpacity: drawsRing ? Qt.point(ring.innerOpacity, ring.outerOpacity) : Qt.point(0, 0)
-            fragmentShader: drawsRing ? "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadowring.frag.qsb"
-                                      : "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadow.frag.qsb"
+
+            // The shadow and the ring's glows down to their lowest row only: below it (under the
+            // reflection) they draw nothing, and the pass costs its whole code on every pixel. The
+            // breathing card draws them from its mask instead.
+            ShaderEffect {
+                id: shadowPass
+                objectName: "cardShadowPass"
+                width: composite.width
+                height: composite.glowBottom - composite.y
+                visible: !body.breathing
+                property rect quad: Qt.rect(composite.x, composite.y, width, height)
+                property rect shadowRect: composite.shadowRect
+                property color shadowColor: Qt.rgba(0, 0, 0, body.shadowOpacity)
+                property point shadowFalloff: composite.shadowFalloff
+                property real shadowSpread: composite.shadowSpread
+                property rect ringInnerRect: composite.ringInnerRect
+                property rect ringOuterRect: composite.ringOuterRect
+                property vector4d ringFalloff: composite.ringFalloff
+                property color ringColor: composite.ringColor
+                property point ringOpacity: composite.drawsRing ? Qt.point(ring.innerOpacity, ring.outerOpacity) : Qt.point(0, 0)
+                fragmentShader: composite.drawsRing ? "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadowring.frag.qsb"
+                                                    : "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadow.frag.qsb"
+            }
 
             ShaderEffect {
                 id: reflectionPass
