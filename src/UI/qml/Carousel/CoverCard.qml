@@ -84,7 +84,12 @@ Item {
 
     // The pointer's glow on the centre card: white fading to clear 0.6 × side from the pointer
     // (a radial gradient's position 1 lies at its radius).
+    // Kept as a texture of the card's own pixels, drawn through the tilt: it is worked out again only
+    // when the pointer moves, and the main window and the motion window lay the same texture the
+    // same way.
     component PointerGlow: RadialGradient {
+        layer.enabled: true
+        layer.smooth: true
         // The pointer in unit coordinates, and the card's side.
         property real pointX: 0.5
         property real pointY: 0.5
