@@ -520,34 +520,71 @@ bool MPVEngine::setString(const std::string& name, const std::string& value) {
 }
 
 std::vector<MPVEngine::Track> MPVEngine::tracks() const {
-    std::vector<Track> list;
-    const auto count = getInt(mpv::property::trackListCount);
-    if (!count || *count <= 0) {
-        return list;
+    mpv_handle* handle = this->handle();
+    if (handle == nullptr) {
+        return {};
     }
-    for (int64_t index = 0; index < *count; ++index) {
-        const std::string prefix = std::string(mpv::property::trackList) + "/" + std::to_string(index) + "/";
-        const auto type = getString(prefix + mpv::trackField::type);
-        const auto kind = type ? fromString<MPVTrack::Kind>(*type) : std::nullopt;
-        if (!kind) {
+    // The whole list in one read: every read waits for libmpv's core, which is busy while a file
+    // opens, and the caller is the GUI thread.
+    mpv_node list;
+    std::memset(&list, 0, sizeof list);
+    if (mpv_get_property(handle, mpv::property::trackList, MPV_FORMAT_NODE, &list) < 0) {
+        return {};
+    }
+    std::vector<Track> tracks = tracksFromNode(list);
+    mpv_free_node_contents(&list);
+    return tracks;
+}
+
+std::vector<MPVEngine::Track> MPVEngine::tracksFromNode(const mpv_node& list) {
+    std::vector<Track> tracks;
+    if (list.format != MPV_FORMAT_NODE_ARRAY || list.u.list == nullptr) {
+        return tracks;
+    }
+    for (int index = 0; index < list.u.list->num; ++index) {
+        const mpv_node& entry = list.u.list->values[index];
+        if (entry.format != MPV_FORMAT_NODE_MAP || entry.u.list == nullptr) {
             continue;
         }
-        const auto id = getInt(prefix + mpv::trackField::id);
-        if (!id) {
-            continue;
-        }
+        std::optional<MPVTrack::Kind> kind;
+        std::optional<int64_t> id;
         Track track;
-        track.id = *id;
+        const mpv_node_list* map = entry.u.list;
+        for (int i = 0; i < map->num; ++i) {
+            const std::string_view key = map->keys[i] ? map->keys[i] : "";
+            const mpv_node& value = map->values[i];
+            if (value.format == MPV_FORMAT_STRING && value.u.string != nullptr) {
+                const char* text = value.u.string;
+                if (key == mpv::trackField::type) {
+                    kind = fromString<MPVTrack::Kind>(text);
+                } else if (key == mpv::trackField::title) {
+                    track.title = text;
+                } else if (key == mpv::trackField::lang) {
+                    track.lang = text;
+                } else if (key == mpv::trackField::codec) {
+                    track.codec = text;
+                }
+            } else if (value.format == MPV_FORMAT_INT64 && key == mpv::trackField::id) {
+                id = value.u.int64;
+            } else if (value.format == MPV_FORMAT_FLAG) {
+                const bool flag = value.u.flag != 0;
+                if (key == mpv::trackField::external) {
+                    track.isExternal = flag;
+                } else if (key == mpv::trackField::selected) {
+                    track.isSelected = flag;
+                } else if (key == mpv::trackField::albumArt) {
+                    track.isAlbumArt = flag;
+                }
+            }
+        }
+        if (!kind || !id) {
+            continue;
+        }
         track.kind = *kind;
-        track.title = getString(prefix + mpv::trackField::title);
-        track.lang = getString(prefix + mpv::trackField::lang);
-        track.codec = getString(prefix + mpv::trackField::codec);
-        track.isExternal = getFlag(prefix + mpv::trackField::external).value_or(false);
-        track.isSelected = getFlag(prefix + mpv::trackField::selected).value_or(false);
-        track.isAlbumArt = getFlag(prefix + mpv::trackField::albumArt).value_or(false);
-        list.push_back(std::move(track));
+        track.id = *id;
+        tracks.push_back(std::move(track));
     }
-    return list;
+    return tracks;
 }
 
 std::optional<QImage> MPVEngine::screenshotRaw(const std::string& flags) const {

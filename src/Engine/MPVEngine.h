@@ -158,6 +158,9 @@ public:
     // "[%.3f][level][prefix] " followed by the message text.
     static std::string logLine(double seconds, std::string_view level, std::string_view prefix,
                                std::string_view text);
+    // The tracks of a "track-list" read as a node, in its order: entries of an unknown type or without
+    // an id are left out.
+    static std::vector<Track> tracksFromNode(const mpv_node& list);
     // The checked image of a "screenshot-raw" result: no image for a non-positive size, a stride
     // below width × 4, no data, or data shorter than height × stride.
     static std::optional<QImage> imageFromRawScreenshot(int64_t width, int64_t height, int64_t stride,

@@ -181,6 +181,85 @@ TEST(MPVEngine, RawScreenshotIsChecked) {
     EXPECT_FALSE(MPVEngine::imageFromRawScreenshot(2, 2, 16, "bgr0", nullptr, 32));
 }
 
+TEST(MPVEngine, TracksFromTheListNode) {
+    // Node builders: the nodes point into these stores, which outlive the list.
+    std::vector<std::vector<mpv_node>> values;
+    std::vector<std::vector<char*>> keys;
+    std::vector<mpv_node_list> maps;
+    values.reserve(8);
+    keys.reserve(8);
+    maps.reserve(8);
+    using Field = std::pair<const char*, mpv_node>;
+    auto text = [](const char* value) {
+        mpv_node node{};
+        node.format = MPV_FORMAT_STRING;
+        node.u.string = const_cast<char*>(value);
+        return node;
+    };
+    auto number = [](int64_t value) {
+        mpv_node node{};
+        node.format = MPV_FORMAT_INT64;
+        node.u.int64 = value;
+        return node;
+    };
+    auto flag = [](bool value) {
+        mpv_node node{};
+        node.format = MPV_FORMAT_FLAG;
+        node.u.flag = value ? 1 : 0;
+        return node;
+    };
+    auto entry = [&](std::vector<Field> fields) {
+        values.emplace_back();
+        keys.emplace_back();
+        for (const Field& field : fields) {
+            keys.back().push_back(const_cast<char*>(field.first));
+            values.back().push_back(field.second);
+        }
+        maps.push_back({static_cast<int>(fields.size()), values.back().data(), keys.back().data()});
+        mpv_node node{};
+        node.format = MPV_FORMAT_NODE_MAP;
+        node.u.list = &maps.back();
+        return node;
+    };
+    std::vector<mpv_node> entries{
+        entry({{"id", number(1)}, {"type", text("video")}, {"codec", text("ffv1")}, {"selected", flag(true)},
+               {"albumart", flag(true)}}),
+        entry({{"id", number(2)}, {"type", text("audio")}, {"title", text("Live")}, {"lang", text("jpn")},
+               {"external", flag(false)}}),
+        entry({{"type", text("sub")}, {"title", text("no id")}}),       // left out
+        entry({{"id", number(9)}, {"type", text("attachment")}}),       // left out
+        entry({{"id", number(1)}, {"type", text("sub")}, {"external", flag(true)}, {"selected", flag(true)},
+               {"lang", text("chi")}}),
+    };
+    mpv_node_list array{static_cast<int>(entries.size()), entries.data(), nullptr};
+    mpv_node list{};
+    list.format = MPV_FORMAT_NODE_ARRAY;
+    list.u.list = &array;
+
+    MPVTrack video;
+    video.id = 1;
+    video.kind = MPVTrack::Kind::video;
+    video.codec = "ffv1";
+    video.isSelected = true;
+    video.isAlbumArt = true;
+    MPVTrack audio;
+    audio.id = 2;
+    audio.kind = MPVTrack::Kind::audio;
+    audio.title = "Live";
+    audio.lang = "jpn";
+    MPVTrack sub;
+    sub.id = 1;
+    sub.kind = MPVTrack::Kind::sub;
+    sub.lang = "chi";
+    sub.isExternal = true;
+    sub.isSelected = true;
+    EXPECT_EQ(MPVEngine::tracksFromNode(list), (std::vector<MPVTrack>{video, audio, sub}));
+
+    mpv_node none{};
+    none.format = MPV_FORMAT_NONE;
+    EXPECT_TRUE(MPVEngine::tracksFromNode(none).empty());
+}
+
 TEST(MPVEngine, OptionTableNamesAreUnique) {
     std::set<std::string_view> names;
     for (const auto& option : MPVEngine::fixedOptions()) {
