@@ -1,12 +1,13 @@
 // The video layer's context, render thread, frame probe and snapshots.
 #include "Engine/Video/MPVGLLayer.h"
 
+#include <cmath>
 #include <vector>
 
 #include <QOffscreenSurface>
-#include <QWindow>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <QWindow>
 #include <QtGlobal>
 
 #include "Engine/MPVEngine.h"
@@ -45,7 +46,8 @@ void waitAndDelete(GLsync fence) {
 // points through procAddress(), which hands it these wrappers for those calls.
 struct DirectPlace {
     bool active = false;
-    QRect rect; // rows from the bottom
+    QRect rect;                 // rows from the bottom
+    std::optional<QRgb> colour; // what the place holds before libmpv draws, when known
 };
 thread_local DirectPlace directPlace;
 
@@ -95,7 +97,35 @@ void QOPENGLF_APIENTRY movedScissor(GLint x, GLint y, GLsizei width, GLsizei hei
     realCalls.scissor.load()(x, y, width, height);
 }
 
+// Whether a clear of the colour buffer into the window would change nothing: the place already
+// holds the clear colour wherever the clear reaches it. A clear of part of a framebuffer costs a
+// software renderer a full pass over that part, every frame (libmpv clears its whole target before
+// it draws the picture).
+bool clearChangesNothing(GLbitfield mask) {
+    if (mask != GL_COLOR_BUFFER_BIT || !directPlace.colour) {
+        return false;
+    }
+    const QRgb held = *directPlace.colour;
+    GLfloat clear[4] = {0, 0, 0, 0};
+    gl()->glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const auto same = [](GLfloat value, int channel) { return std::abs(value * 255.0f - channel) < 0.5f; };
+    if (!same(clear[0], qRed(held)) || !same(clear[1], qGreen(held)) || !same(clear[2], qBlue(held)) ||
+        !same(clear[3], qAlpha(held))) {
+        return false;
+    }
+    // Without a scissor the clear meets the window only at the place (see keptClear).
+    if (!gl()->glIsEnabled(GL_SCISSOR_TEST)) {
+        return true;
+    }
+    GLint box[4] = {0, 0, 0, 0};
+    gl()->glGetIntegerv(GL_SCISSOR_BOX, box);
+    return directPlace.rect.contains(QRect(box[0], box[1], box[2], box[3]));
+}
+
 void QOPENGLF_APIENTRY keptClear(GLbitfield mask) {
+    if (drawingIntoWindow() && clearChangesNothing(mask)) {
+        return;
+    }
     if (drawingIntoWindow() && !gl()->glIsEnabled(GL_SCISSOR_TEST)) {
         // A clear of the whole target would clear the whole window: only the place is cleared.
         const QRect& place = directPlace.rect;
@@ -496,7 +526,7 @@ bool MPVGLLayer::drawDirect(QWindow* window, const QRect& place, GLsync& fence) 
         f->glWaitSync(fence, 0, GL_TIMEOUT_IGNORED);
     }
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    directPlace = {true, place};
+    directPlace = {true, place, frames_->placeColour()};
     // The window's rows count from the bottom, as libmpv's flipped output has them.
     renderInto(0, place.width(), place.height(), true);
     directPlace = {};
@@ -595,8 +625,8 @@ int MPVGLLayer::countBlack(int width, int height, bool topRowFirst, int left, in
     int black = 0;
     for (const auto& [x, y] : samplePoints(width, height)) {
         uint8_t pixel[4] = {0, 0, 0, 0};
-        f->glReadPixels(left + x, bottom + (topRowFirst ? height - 1 - y : y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        pixel);
+        f->glReadPixels(left + x, bottom + (topRowFirst ? height - 1 - y : y), 1, 1, GL_RGBA,
+                        GL_UNSIGNED_BYTE, pixel);
         if (isBlackSample(pixel[0], pixel[1], pixel[2])) {
             ++black;
         }

@@ -39,7 +39,8 @@ class VideoFrameExchange;
 // When the window shows the picture opaque, square and with nothing over it, the surface's renderer
 // asks the layer instead to let libmpv draw straight into the window's framebuffer, in the
 // window's own render pass (drawDirect): the layer's context is then made current on the window's
-// surface for that drawing, and libmpv's viewport and scissor are moved onto the picture's place.
+// surface for that drawing, and libmpv's viewport and scissor are moved onto the picture's place;
+// its clear is left out when the place already holds the clear colour (VideoFrameExchange).
 // While the window takes its frames that way, a new frame from libmpv only wakes the surface.
 //
 // Because the layer has its own context, the render context exists from attach() on, whether or

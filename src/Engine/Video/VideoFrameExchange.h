@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 
+#include <QColor>
 #include <QRect>
 #include <QSize>
 #include <qopengl.h>
@@ -63,6 +65,14 @@ public:
     // before the renderer reads it.
     void setNothingInFront(bool nothing) { nothingInFront_ = nothing; }
     bool nothingInFront() const { return nothingInFront_; }
+    // The one colour the window holds at the surface's place when the surface is drawn (the
+    // colour its pass starts with, nothing drawn there before the picture), or none when it may
+    // hold anything. Set by the item each frame before the renderer reads it.
+    void setPlaceColour(std::optional<QRgb> colour) { placeColour_ = colour ? int64_t(*colour) : -1; }
+    std::optional<QRgb> placeColour() const {
+        const int64_t colour = placeColour_;
+        return colour < 0 ? std::nullopt : std::optional<QRgb>(QRgb(colour));
+    }
     // How the renderer put the last frame into its target.
     enum class Path {
         drawn,  // sampled from the layer's texture in a pass of its own
@@ -75,9 +85,10 @@ public:
     // The layer's side of drawing straight into the window. `direct` draws the current picture
     // into the window's framebuffer at `place` (pixels, rows from the bottom) with the window's
     // surface, after the renderer's commands that `fence` (in) follows, and hands back in `fence`
-    // its own, which the renderer waits on before it draws on; `catchUp` draws it into the back buffer and publishes it, when the front frame is
-    // older than what the window last showed. Both run on the renderer's thread and wait for the
-    // layer's; set and removed by the layer (removal waits for a call in progress).
+    // its own, which the renderer waits on before it draws on; `catchUp` draws it into the back buffer and
+    // publishes it, when the front frame is older than what the window last showed. Both run on the
+    // renderer's thread and wait for the layer's; set and removed by the layer (removal waits for a call in
+    // progress).
     struct Drawer {
         std::function<bool(QWindow* window, const QRect& place, GLsync& fence)> direct;
         std::function<void()> catchUp;
@@ -99,6 +110,7 @@ private:
     QSize targetSize_;
     std::function<void()> sizeHandler_;
     std::atomic<bool> nothingInFront_ = false;
+    std::atomic<int64_t> placeColour_ = -1;
     std::atomic<Path> lastPath_ = Path::drawn;
     std::mutex drawerMutex_; // held through a drawer's call
     Drawer drawer_;

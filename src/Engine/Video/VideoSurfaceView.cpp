@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QEasingCurve>
@@ -82,7 +83,18 @@ void VideoSurfaceView::itemChange(ItemChange change, const ItemChangeData& value
             // change while the picture stands still.
             synchronizing_ = connect(
                 window, &QQuickWindow::beforeSynchronizing, this,
-                [this] { glLayer_->frames()->setNothingInFront(isVisible() && !anythingInFront()); },
+                [this, window] {
+                    const bool shown = isVisible();
+                    const Neighbours around = shown ? neighbours() : Neighbours{};
+                    VideoFrameExchange& frames = *glLayer_->frames();
+                    frames.setNothingInFront(shown && !around.inFront);
+                    // With nothing drawn under the picture, its place holds the colour the window's
+                    // pass starts with when the picture is drawn.
+                    const QColor ground = window->color();
+                    frames.setPlaceColour(shown && !around.behind && ground.alpha() == 255
+                                              ? std::optional<QRgb>(ground.rgba())
+                                              : std::nullopt);
+                },
                 Qt::DirectConnection);
         }
     }
@@ -90,20 +102,37 @@ void VideoSurfaceView::itemChange(ItemChange change, const ItemChangeData& value
 }
 
 bool VideoSurfaceView::anythingInFront() const {
+    return neighbours().inFront;
+}
+
+bool VideoSurfaceView::anythingBehind() const {
+    return neighbours().behind;
+}
+
+VideoSurfaceView::Neighbours VideoSurfaceView::neighbours() const {
+    Neighbours found;
     if (window() == nullptr) {
-        return false;
+        return found;
     }
     const QRectF mine = mapRectToScene(boundingRect());
     bool passed = false;
-    bool found = false;
+    // Items an effect source beside them hides (its "hideSource"): the scene draws them only into
+    // that source's texture.
+    std::vector<const QQuickItem*> hidden;
     // The items in the order they are drawn: children below their parent (negative z) first,
     // then the parent, then the others, each group by z and then in order.
     const std::function<void(QQuickItem*, qreal)> visit = [&](QQuickItem* item, qreal opacity) {
         opacity *= item->opacity();
-        if (found || !item->isVisible() || opacity <= 0) {
+        if (found.inFront || !item->isVisible() || opacity <= 0 ||
+            std::find(hidden.begin(), hidden.end(), item) != hidden.end()) {
             return;
         }
         QList<QQuickItem*> children = item->childItems();
+        for (const QQuickItem* child : children) {
+            if (child->inherits("QQuickShaderEffectSource") && child->property("hideSource").toBool()) {
+                hidden.push_back(child->property("sourceItem").value<QQuickItem*>());
+            }
+        }
         std::stable_sort(children.begin(), children.end(),
                          [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
         const auto firstAbove = std::find_if(children.begin(), children.end(),
@@ -113,10 +142,12 @@ bool VideoSurfaceView::anythingInFront() const {
         }
         if (item == this) {
             passed = true;
-        } else if (passed && item->flags().testFlag(ItemHasContents) &&
+        } else if (item->flags().testFlag(ItemHasContents) &&
                    item->mapRectToScene(item->boundingRect()).intersects(mine)) {
-            found = true;
-            return;
+            (passed ? found.inFront : found.behind) = true;
+            if (passed) {
+                return;
+            }
         }
         for (auto it = firstAbove; it != children.end(); ++it) {
             visit(*it, opacity);

@@ -64,6 +64,8 @@ public:
     // Whether a visible item with content is drawn after this one where this one lies (its
     // rectangles in the scene meet), on the GUI thread or while it is blocked.
     bool anythingInFront() const;
+    // Whether such an item is drawn before this one there (under the picture).
+    bool anythingBehind() const;
 
 signals:
     void cornerRadiusChanged();
@@ -83,6 +85,12 @@ private:
         QPointF position;
     };
 
+    // What the scene draws where the surface lies, besides the surface: before it and after it.
+    struct Neighbours {
+        bool behind = false;
+        bool inFront = false;
+    };
+    Neighbours neighbours() const;
     bool isSecondClick(const QMouseEvent& event);
     void blurFinished();
 
