@@ -139,10 +139,10 @@ struct AreaWindow : MenuWindow {
 // Waits until a card slot (or any item that fades and rises in) stands at rest.
 QQuickItem* restingSlot(AreaWindow& w, const char* name) {
     QQuickItem* found = nullptr;
-    waitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
         found = w.item(name);
         return found && found->isVisible() && found->width() > 0 && found->opacity() == 1;
-    });
+    }));
     QTest::qWait(600); // the rise that goes with the fade
     return found;
 }
@@ -191,7 +191,7 @@ std::vector<Area> areas() {
                        w.h.send(property("video-out-params/aspect", 16.0 / 9));
                    },
                    [](AreaWindow& w) {
-                       waitFor([&] { return w.surface->isVisible() && w.surface->width() > 0; });
+                       EXPECT_TRUE(waitFor([&] { return w.surface->isVisible() && w.surface->width() > 0; }));
                        return w.at(w.surface, 0.5, 0.33);
                    }});
     all.push_back({"播放控制条", "",
@@ -214,8 +214,8 @@ std::vector<Area> areas() {
                        w.player->lyricsControl()->setLyricsEnabled(true, true);
                        // The item's own details (without lyrics) are read first; they would
                        // replace lyrics given before them.
-                       waitFor(
-                           [&] { return w.player->covers()->details(*w.player->current()) != nullptr; });
+                       ASSERT_TRUE(waitFor(
+                           [&] { return w.player->covers()->details(*w.player->current()) != nullptr; }));
                        w.player->lyricsControl()->setLyrics(
                            Lyrics::parse("[00:00.00]first line\n[00:30.00]second line"));
                    },
@@ -254,7 +254,7 @@ std::vector<Area> areas() {
                        w.play({"one.mp3"});
                        w.player->window()->togglePinnedMini();
                        w.h.clock.advance(0.5);
-                       waitFor([&] { return sizeOf(w.window) == QSize(452, 156); });
+                       ASSERT_TRUE(waitFor([&] { return sizeOf(w.window) == QSize(452, 156); }));
                        waitUntilPlaced(w.window);
                    },
                    [](AreaWindow& w) { return w.global(QPoint(226, 40)); },
@@ -267,7 +267,7 @@ std::vector<Area> areas() {
                        art.origin = "file";
                        w.player->covers()->applyCover(art, w.files[0].path());
                        const std::string key = "card:" + w.files[0].path();
-                       waitFor([&] { return w.player->carousel()->sourceRects().find(key).has_value(); });
+                       ASSERT_TRUE(waitFor([&] { return w.player->carousel()->sourceRects().find(key).has_value(); }));
                        w.player->viewer()->toggleCoverViewer();
                        auto* view = qobject_cast<CoverViewerView*>(w.item("coverViewerView"));
                        ASSERT_NE(view, nullptr);

@@ -92,10 +92,10 @@ private:
 // The menu that pops up next, once the X server shows its window and it has painted.
 inline QMenu* nextMenu(const PaintWatch& paints) {
     QMenu* menu = nullptr;
-    waitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return menu && paints.painted(menu) && xwininfo(menu->winId()).contains(QStringLiteral("IsViewable"));
-    });
+    }));
     // The paint reaches the server with the next flush of the connection.
     QCoreApplication::processEvents();
     return menu;
@@ -131,7 +131,7 @@ inline void choose(QMenu* menu, const QString& title) {
     const QPoint at = menu->mapToGlobal(menu->actionGeometry(chosen).center());
     QPointer<QMenu> open(menu);
     clickAt(at, 1);
-    waitFor([&] { return !open || !open->isVisible(); });
+    ASSERT_TRUE(waitFor([&] { return !open || !open->isVisible(); }));
 }
 
 inline void shot(const QString& name, QMenu* menu) {
@@ -212,10 +212,10 @@ inline void openVolumeGroup(const MenuWindow& w) {
     QQuickItem* slot = slider->parentItem();
     const QPoint over = centreOf(w, settledItem(w, "speakerButton"));
     xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
-    waitFor([&] { return volume->property("expanded").toBool() && slot->width() == 96; });
+    ASSERT_TRUE(waitFor([&] { return volume->property("expanded").toBool() && slot->width() == 96; }));
     QSignalSpy drawn(w.window, &QQuickWindow::frameSwapped);
     w.window->update();
-    waitFor([&] { return drawn.count() > 0; });
+    ASSERT_TRUE(waitFor([&] { return drawn.count() > 0; }));
 }
 
 } // namespace quarl::testing

@@ -80,7 +80,7 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     choose(menu, QStringLiteral("迷你窗"));
     ASSERT_TRUE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.5);
-    waitFor([&] { return sizeOf(w.window) == QSize(452, 156); });
+    ASSERT_TRUE(waitFor([&] { return sizeOf(w.window) == QSize(452, 156); }));
     waitUntilPlaced(w.window);
 
     // Anywhere in the mini player: the same menu, led by the way back.
@@ -92,7 +92,7 @@ TEST(MenuPopup, BlankAreaMenuEntersTheMiniWindowAndItsMenuLeavesIt) {
     choose(menu, QStringLiteral("退出迷你窗"));
     EXPECT_FALSE(w.player->window()->isPinnedMini());
     w.h.clock.advance(0.5);
-    waitFor([&] { return sizeOf(w.window) == normal; });
+    ASSERT_TRUE(waitFor([&] { return sizeOf(w.window) == normal; }));
 }
 
 TEST(MenuPopup, ShortcutsEntryShowsTheShortcutsPanel) {
@@ -112,10 +112,10 @@ TEST(MenuPopup, RightClickOnACardOpensThatCardsMenu) {
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(3);
     QQuickItem* card = nullptr;
-    waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         card = w.item("card0");
         return card && card->isVisible() && card->width() > 0;
-    });
+    }));
     const QPointF centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
     clickAt(w.global(centre.toPoint()), 3);
     QMenu* menu = nextMenu(w.paints);
@@ -132,10 +132,10 @@ TEST(MenuPopup, RightClickOnEmptyCarouselSpaceOpensTheBlankMenu) {
     ASSERT_TRUE(w.window && w.exposed);
     w.playSongs(1);
     QQuickItem* carousel = nullptr;
-    waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         carousel = w.item("carouselMenuCatcher");
         return carousel && carousel->isVisible() && carousel->width() > 0;
-    });
+    }));
     // Near the carousel's left edge, beside the one card.
     const QPointF point = carousel->mapToScene(QPointF(40, carousel->height() / 2));
     clickAt(w.global(point.toPoint()), 3);
@@ -153,10 +153,10 @@ TEST(MenuPopup, RightClickOnAParameterCardOpensItsMenuAndCloseCardCloses) {
     w.player->audio()->toggleSpeedPitchPanel();
     ASSERT_EQ(w.player->cards()->visibleCardName(), QStringLiteral("speedPitch"));
     QQuickItem* slot = nullptr;
-    waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         slot = w.item("speedPitchCardSlot");
         return slot && slot->isVisible() && slot->opacity() == 1 && slot->width() > 0;
-    });
+    }));
     const QPointF corner = slot->mapToScene(QPointF(8, 8));
     clickAt(w.global(corner.toPoint()), 3);
     QMenu* menu = nextMenu(w.paints);
@@ -830,7 +830,7 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     for (int round = 1; round <= 2; ++round) {
         const int tick = refresher.tick();
         w.player->transport()->setVolume(40 + round, false);
-        waitFor([&] { return refresher.tick() > tick; });
+        ASSERT_TRUE(waitFor([&] { return refresher.tick() > tick; }));
         QTest::qWait(100);
         EXPECT_EQ(host->refreshes(), quietRefreshes) << "round " << round << ": the refresh changed an entry";
         EXPECT_EQ(w.paints.paints(menu), quietPaints) << "round " << round << ": the menu was drawn again";
@@ -838,8 +838,8 @@ TEST(MenuBarWindow, AnOpenMenuIsNotDrawnAgainWhileWhatItShowsStaysTheSame) {
     // What the menu shows changes: the refreshed entry is drawn.
     const int tick = refresher.tick();
     w.h.send(flagProperty("pause", true));
-    waitFor([&] { return refresher.tick() > tick; });
-    waitFor([&] { return w.paints.paints(menu) > quietPaints; });
+    ASSERT_TRUE(waitFor([&] { return refresher.tick() > tick; }));
+    ASSERT_TRUE(waitFor([&] { return w.paints.paints(menu) > quietPaints; }));
     EXPECT_EQ(host->refreshes(), quietRefreshes + 1);
     EXPECT_EQ(QMenuBuilder::titleOf(*menu->actions()[0]), QStringLiteral("播放"));
 }

@@ -125,7 +125,7 @@ TEST_F(NowPlayingBridgeTest, PlayerctlReadsMetadataAndStatus) {
     EXPECT_EQ(meta.out, "晴天|周杰伦|叶惠美|269500000");
 
     // The picture's copy is written off the main thread; its URL follows.
-    waitFor([this] { return bridge->artworkFile().has_value(); });
+    ASSERT_TRUE(waitFor([this] { return bridge->artworkFile().has_value(); }));
     Outcome art = ctl({"metadata", "mpris:artUrl"});
     const QUrl artUrl(art.out);
     ASSERT_TRUE(artUrl.isLocalFile()) << art.out.toStdString();
@@ -172,7 +172,7 @@ TEST_F(NowPlayingBridgeTest, CoverFileIsPublishedAsItsFileUrl) {
     // A relative path is no cover file: the picture's private copy is published instead.
     withFile.artFile = std::string("relative/cover.png");
     bridge->update(withFile);
-    waitFor([this] { return bridge->artworkFile().has_value(); });
+    ASSERT_TRUE(waitFor([this] { return bridge->artworkFile().has_value(); }));
     const QUrl copied(ctl({"metadata", "mpris:artUrl"}).out);
     ASSERT_TRUE(copied.isLocalFile());
     EXPECT_NE(copied.toLocalFile(), cover);
@@ -196,7 +196,7 @@ TEST_F(NowPlayingBridgeTest, ArtworkIsWrittenOffTheCallingThread) {
     bridge->update(info("七里香", std::string("周杰伦"), std::string("七里香"), 299.0, 0.0, 1.0, true, false,
                         second, "/music/qilixiang.m4a"));
     EXPECT_FALSE(bridge->metadata().contains("mpris:artUrl"));
-    waitFor([this] { return bridge->artworkFile().has_value(); });
+    ASSERT_TRUE(waitFor([this] { return bridge->artworkFile().has_value(); }));
     const QUrl artUrl(bridge->metadata().value("mpris:artUrl").toString());
     ASSERT_TRUE(artUrl.isLocalFile());
     EXPECT_EQ(artUrl.toLocalFile().toStdString(), bridge->artworkFile()->string());

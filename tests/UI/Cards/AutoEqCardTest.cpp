@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QQuickItem>
+#include <QTest>
 
 #include <cmath>
 #include <cstdio>
@@ -128,7 +129,7 @@ struct AutoEqCard : ::testing::Test {
         int frames = 0;
         const auto c = QObject::connect(s.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
         s.window->update();
-        waitFor([&] { return frames > 0; });
+        ASSERT_TRUE(waitFor([&] { return frames > 0; }));
         QObject::disconnect(c);
     }
     QPoint at(const char* name) {
@@ -297,9 +298,9 @@ TEST_F(AutoEqCard, TheBackButtonClearsTheQueryAndTheRecentListChoosesAgain) {
     const QMetaObject::Connection counting =
             QObject::connect(s.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
     auto restFrames = [&] {
-        waitFor([&] { return false; }, 1500);
+        QTest::qWait(1500);
         const int settled = frames;
-        waitFor([&] { return false; }, 2000);
+        QTest::qWait(2000);
         return frames - settled;
     };
     const int open = restFrames();

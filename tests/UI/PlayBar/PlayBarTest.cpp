@@ -164,11 +164,11 @@ struct BarStage {
     void playFirst() {
         openAndWait(*player, {mediaFile("first.flac"), mediaFile("second.flac")}, false);
         player->transport()->play(0, 0.0);
-        waitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             return player->transport()->isPlaying() && mpvPath() == mediaFile("first.flac").path() &&
                    player->transport()->duration() && *player->transport()->duration() > 199 &&
                    engine->getDouble("time-pos").value_or(0) > 0.2;
-        });
+        }));
     }
 };
 

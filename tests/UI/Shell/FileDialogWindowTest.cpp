@@ -73,7 +73,7 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
         // The song's row in the detail list, once the folder is read: its name and date as shown.
         dialog->setDirectory(dir.path());
         if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-            waitFor([&] {
+            ASSERT_TRUE(waitFor([&] {
                 const QModelIndex root = list->rootIndex();
                 for (int row = 0; list->model() && row < list->model()->rowCount(root); ++row) {
                     if (list->model()->index(row, 0, root).data().toString() == QStringLiteral("song.FLAC")) {
@@ -84,7 +84,7 @@ TEST(FileDialog, TheOpenPanelSpeaksChineseOffersThePlayableTypesAndOpensATypedFi
                     }
                 }
                 return false;
-            }, 10000);
+            }, 10000));
         }
         if (const QByteArray shots = qgetenv("QUARL_SHOT_DIR"); !shots.isEmpty()) {
             dialog->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/open-panel.png"));

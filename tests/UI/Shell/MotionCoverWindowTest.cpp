@@ -368,8 +368,8 @@ std::function<MotionStage::Comparison(MotionStage&)> hud(const char* name, const
 
 void hudGone(MotionStage& s) {
     s.h.clock.advance(1.5);
-    waitFor([&] { return s.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
-                           s.window->findChild<QObject*>(QStringLiteral("hudLeaving")) == nullptr; });
+    EXPECT_TRUE(waitFor([&] { return s.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
+                           s.window->findChild<QObject*>(QStringLiteral("hudLeaving")) == nullptr; }));
 }
 
 std::function<MotionStage::Comparison(MotionStage&)> card(const char* name, ParamCard which) {
@@ -440,7 +440,7 @@ const MotionState motionStates[] = {
     {"HUD 已拷贝曲目信息 (Ctrl+Shift+C)",
      [](MotionStage& s) {
          key("ctrl+shift+c");
-         waitFor([&] { return s.player->hud()->text() == QStringLiteral("已拷贝曲目信息"); });
+         EXPECT_TRUE(waitFor([&] { return s.player->hud()->text() == QStringLiteral("已拷贝曲目信息"); }));
          return settleAndCompare(s, "hud-copied");
      },
      hudGone},
@@ -456,7 +456,7 @@ const MotionState motionStates[] = {
     {"the shortcuts panel (Ctrl+/)",
      [](MotionStage& s) {
          key("ctrl+slash");
-         waitFor([&] { return s.player->window()->showShortcuts(); });
+         EXPECT_TRUE(waitFor([&] { return s.player->window()->showShortcuts(); }));
          return settleAndCompare(s, "shortcuts");
      },
      [](MotionStage&) { key("Escape"); }},
@@ -520,7 +520,7 @@ const MotionState motionStates[] = {
          if (!s.player->lyricsControl()->lyricsEnabled()) {
              s.player->lyricsControl()->toggleLyrics();
          }
-         waitFor([&] { return s.player->lyricsControl()->showsLyricsStrip() && s.player->lyricsControl()->hasLyrics(); });
+         EXPECT_TRUE(waitFor([&] { return s.player->lyricsControl()->showsLyricsStrip() && s.player->lyricsControl()->hasLyrics(); }));
          return settleAndCompare(s, "lyrics-strip");
      },
      nullptr},
@@ -538,7 +538,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          s.player->window()->togglePinnedMini();
          s.glide();
-         waitFor([&] { return serverGeometry(s.window).height() < 300; });
+         EXPECT_TRUE(waitFor([&] { return serverGeometry(s.window).height() < 300; }));
          const MotionStage::Comparison c = settleAndCompare(s, "mini");
          hudGone(s); // "迷你窗（置顶）"
          return c;
@@ -546,7 +546,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          s.player->window()->togglePinnedMini();
          s.glide();
-         waitFor([&] { return serverGeometry(s.window).height() > 500; });
+         EXPECT_TRUE(waitFor([&] { return serverGeometry(s.window).height() > 500; }));
          hudGone(s); // "退出迷你窗"
      }},
     {"back from the mini window", [](MotionStage& s) { return settleAndCompare(s, "after-mini"); }, nullptr},
@@ -560,7 +560,7 @@ const MotionState motionStates[] = {
      [](MotionStage& s) {
          xdotool({QStringLiteral("windowsize"), QString::number(s.window->winId()), QStringLiteral("1300"),
                   QStringLiteral("700")});
-         waitFor([&] { return serverGeometry(s.window).width() == 1300; });
+         EXPECT_TRUE(waitFor([&] { return serverGeometry(s.window).width() == 1300; }));
          return settleAndCompare(s, "resize");
      },
      nullptr},
@@ -578,7 +578,7 @@ TEST(MotionCoverWindow, TheScreenShowsWhatTheMainWindowAloneDrawsInEveryState) {
     hudGone(s); // "已添加 2 项"
 
     // With nothing open the motion window draws the breath over the card, and nothing shows it.
-    ASSERT_TRUE(waitFor([&] { return s.childShown(); })) << "the motion window never showed over the playing card";
+    EXPECT_TRUE(waitFor([&] { return s.childShown(); })) << "the motion window never showed over the playing card";
     const MotionStage::Comparison rest = s.compare(QStringLiteral("rest"));
     EXPECT_TRUE(rest.childWasShown) << "the motion window was not shown with nothing open";
     expectSame(rest, "nothing open");

@@ -131,17 +131,17 @@ struct SubtitleStage {
     // The HUD's time runs on the controller's clock: it is moved on until the HUD has left.
     void hudLeaves() {
         w.h.clock.advance(1.5);
-        waitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             return w.player->hud()->id().isEmpty() && w.window->findChild<QObject*>(QStringLiteral("hud")) == nullptr &&
                    w.window->findChild<QObject*>(QStringLiteral("hudLeaving")) == nullptr;
-        });
+        }));
     }
 
     // A secondary click on `area`, then the menu's entry `group` ▸ "在线搜索字幕…", with the pointer.
     void openCardFromMenu(QQuickItem* area, const QString& group) {
         ASSERT_NE(area, nullptr);
         // Once a control that came with the item has grown in, its row has placed it.
-        waitFor([&] { return area->opacity() == 1 && area->scale() == 1; });
+        ASSERT_TRUE(waitFor([&] { return area->opacity() == 1 && area->scale() == 1; }));
         QCoreApplication::processEvents();
         QMenu* menu = nullptr;
         ASSERT_TRUE(clickUntil(
@@ -157,10 +157,10 @@ struct SubtitleStage {
         }
         ASSERT_TRUE(tools && tools->menu()) << group.toStdString() << " in " << titles.join(" | ").toStdString();
         ASSERT_TRUE(tools->isEnabled());
-        waitFor([&] { return menu->isVisible() && !menu->actionGeometry(tools).isEmpty(); });
+        ASSERT_TRUE(waitFor([&] { return menu->isVisible() && !menu->actionGeometry(tools).isEmpty(); }));
         pointAt(menu, menu->actionGeometry(tools).center());
         QMenu* sub = tools->menu();
-        waitFor([&] { return sub->isVisible(); });
+        ASSERT_TRUE(waitFor([&] { return sub->isVisible(); }));
         QAction* search = nullptr;
         for (QAction* action : sub->actions()) {
             if (QMenuBuilder::titleOf(*action) == QStringLiteral("在线搜索字幕…")) {
@@ -171,10 +171,10 @@ struct SubtitleStage {
         ASSERT_TRUE(search->isEnabled()) << "the online search is offered";
         // Along the entry into the submenu, then onto the search.
         pointAt(menu, QPoint(menu->width() - 4, menu->actionGeometry(tools).center().y()));
-        waitFor([&] { return !sub->actionGeometry(search).isEmpty(); });
+        ASSERT_TRUE(waitFor([&] { return !sub->actionGeometry(search).isEmpty(); }));
         pointAt(sub, sub->actionGeometry(search).center());
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        waitFor([&] { return w.player->cards()->activeCard() == std::optional(ParamCard::subtitle); });
+        ASSERT_TRUE(waitFor([&] { return w.player->cards()->activeCard() == std::optional(ParamCard::subtitle); }));
     }
     static void pointAt(QWidget* widget, QPoint local) {
         const QPoint p = widget->mapToGlobal(local);
@@ -184,12 +184,12 @@ struct SubtitleStage {
     // The card has settled: shown at full opacity, its list as high as `height`.
     QQuickItem* settledCard(qreal listHeight) const {
         QQuickItem* slot = nullptr;
-        waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             slot = item("subtitleCardSlot");
             QQuickItem* list = item("subtitleResults");
             const qreal shownHeight = list ? list->height() : 0;
             return slot && slot->opacity() == 1 && shownHeight == listHeight;
-        });
+        }));
         return slot;
     }
     // The list's shown rows from top to bottom (the list makes its delegates in no fixed order).
@@ -236,10 +236,10 @@ struct SubtitleStage {
     // Escape closes the card; waits until it has faded out.
     void escapeCloses() {
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        waitFor([&] { return !w.player->cards()->activeCard(); });
+        ASSERT_TRUE(waitFor([&] { return !w.player->cards()->activeCard(); }));
         auto* slot = w.window->findChild<QQuickItem*>(QStringLiteral("subtitleCardSlot"));
         ASSERT_NE(slot, nullptr);
-        waitFor([&] { return slot->opacity() == 0; });
+        ASSERT_TRUE(waitFor([&] { return slot->opacity() == 0; }));
     }
 };
 
@@ -299,10 +299,10 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     s.server.answer = [&](const Request& r) { return hold && r.target.endsWith("-chi") ? Reply{0, {}, true} : answer(r); };
     ASSERT_NO_FATAL_FAILURE(s.openCardFromMenu(s.waitShown("trackMenu"), QStringLiteral("自动字幕与在线字幕")));
     EXPECT_EQ(s.subtitles().query(), "The Film 2001");
-    waitFor([&] { return s.item("subtitleSpinner") != nullptr; });
+    ASSERT_TRUE(waitFor([&] { return s.item("subtitleSpinner") != nullptr; }));
     EXPECT_EQ(s.message(), QStringLiteral("正在搜索…"));
     EXPECT_EQ(readOf(s.waitShown("subtitleMessage"), "text").toString(), QStringLiteral("正在搜索…"));
-    waitFor([&] { return s.server.held() == 1; });
+    ASSERT_TRUE(waitFor([&] { return s.server.held() == 1; }));
     hold = false;
     s.server.release(answer(Request{"/search/query-the%20film%202001/sublanguageid-chi", {}}));
 
@@ -375,7 +375,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
     // Three records: 78 points; the search words typed and Return.
     ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("three")));
     s.settledCard(78);
-    waitFor([&] { return s.rows().size() == 3; });
+    ASSERT_TRUE(waitFor([&] { return s.rows().size() == 3; }));
     // Nothing found: the list has no height, the status line says so.
     ASSERT_NO_FATAL_FAILURE(s.search(QStringLiteral("nothing")));
     s.settledCard(0);
@@ -406,7 +406,7 @@ TEST_F(SubtitleCard, AVideoSearchesListsDownloadsAndAttachesWithRealInput) {
             s.w.h.frames.frame(1.0 / 60, s.w.h.clock.now());
             return ++done < count;
         });
-        waitFor([&] { return done >= count; });
+        ASSERT_TRUE(waitFor([&] { return done >= count; }));
     };
     // The HUD leaves and what it moved settles first: the video's cover has come from its worker (on
     // a loaded machine that takes a while, and its arrival rightly draws), the frame clock's motions
@@ -461,9 +461,9 @@ TEST_F(SubtitleCard, ASongTakesTheDownloadedSubtitleAsItsLyrics) {
     QQuickItem* strip = s.waitShown("lyricsStrip");
     QQuickItem* stripSlot = s.waitShown("lyricsStripSlot");
     ASSERT_NE(stripSlot, nullptr);
-    waitFor([&] { return stripSlot->opacity() == 1 && stripSlot->scale() == 1; });
+    ASSERT_TRUE(waitFor([&] { return stripSlot->opacity() == 1 && stripSlot->scale() == 1; }));
     EXPECT_EQ(player.lyricsControl()->lyrics()->lines, (std::vector<Lyrics::Line>{{0.0, "你好"}, {2.5, "世界"}}));
-    waitFor([&] { return hasShownText(strip, QStringLiteral("你好")); });
+    ASSERT_TRUE(waitFor([&] { return hasShownText(strip, QStringLiteral("你好")); }));
     s.hudLeaves();
     keepShot(s.w.window, QStringLiteral("subtitle-lyrics-song.png"));
 }

@@ -111,7 +111,8 @@ TEST(ThemeLooksWindow, InBlackTheChromePillsKeepAnOutline) {
         ASSERT_NE(waitShown(w.window->contentItem(), QString::fromLatin1(pill)), nullptr) << pill;
     }
     QImage shot;
-    waitFor([&] {
+    // Judged pill by pill below, so that a failure names the pill.
+    (void)waitFor([&] {
         shot = w.screen();
         return std::all_of(std::begin(pills), std::end(pills), [&](const char* p) { return read(shot, p).outlined(); });
     }, 15000);
