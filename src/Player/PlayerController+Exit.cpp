@@ -2,6 +2,7 @@
 #include "Player/PlayerController.h"
 #include "Player/Audio/AudioControl.h"
 #include "Player/Cards/CardControl.h"
+#include "Player/Carousel/CarouselControl.h"
 #include "Player/Covers/CoverControl.h"
 #include "Player/History/HistoryControl.h"
 #include "Player/Hud/HudControl.h"
@@ -75,8 +76,8 @@ std::optional<ExitState> PlayerController::escapeOnce() {
         return ExitState::scanning;
     }
     // Lifted centre card: dropped.
-    if (window_->isLifted()) {
-        window_->setLifted(false);
+    if (carousel_->isLifted()) {
+        carousel_->setLifted(false);
         return ExitState::lifted;
     }
     // Full screen: the window's own toggle. The window's own state is asked, not the mirror the

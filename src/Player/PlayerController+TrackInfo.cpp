@@ -60,7 +60,7 @@ void PlayerController::showInfo(std::optional<int> index) {
     const QString id = QString::fromStdString(item.id());
     liftWork_ = after(centred ? 0.05 : 0.45, [self, id] {
         if (self && self->queueing_->rowOf(id)) {
-            self->window_->setLifted(true);
+            self->carousel_->setLifted(true);
         }
     });
 }

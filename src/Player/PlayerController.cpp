@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace quarl {
@@ -137,20 +138,19 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
     // A-B loop and sections: made before any engine event can reach them.
     loop_ = std::make_unique<LoopControl>(queueModel_, *transport_, *cards_, clock_, prefs_, *hud_, analysisServices_,
                                           engine_.get(), env_.selfTest);
+    // Carousel: one card per queue item, over the transport; it holds the lifted card.
+    carousel_ = std::make_unique<CarouselControl>(queueModel_, *transport_, clock_, frames_);
     // Window modes and shell: the main window's port and the video's snapshot.
-    window_ = std::make_unique<WindowControl>(queueModel_, *transport_, *cards_, *covers_, clock_, *hud_, *history_,
-                                              *library_, engine_.get(), env_.window.get(),
-                                              std::move(env_.snapshotVideo), std::move(env_.screenshotDirSetting));
-    // Carousel: one card per queue item, over the transport and the window's lifted card.
-    carousel_ = std::make_unique<CarouselControl>(queueModel_, *transport_, *window_, clock_, frames_);
+    window_ = std::make_unique<WindowControl>(queueModel_, *transport_, *cards_, *carousel_, clock_, *hud_,
+                                              engine_.get(), env_.window.get(), std::move(env_.snapshotVideo),
+                                              std::move(env_.screenshotDirSetting));
     // Cover viewer: its flags and commands over the one viewer view.
     viewer_ = std::make_unique<ViewerControl>(queueModel_, *carousel_, *window_, *covers_, *hud_, clock_, frames_,
                                               customTags_);
     // Queue and opening: edits the queue through its model, over the engine, the panels and the
-    // recent list.
-    queueing_ = std::make_unique<QueueControl>(queueModel_, *transport_, *carousel_, *window_, *covers_, clock_,
-                                               *hud_, *history_, *library_, engine_.get(), env_.panels.get(),
-                                               env_.selfTest, customTags_);
+    // shown playlist.
+    queueing_ = std::make_unique<QueueControl>(queueModel_, *transport_, *covers_, *library_, clock_, *hud_,
+                                               engine_.get(), env_.panels.get(), env_.selfTest, customTags_);
     // Online subtitles: the service is made on first use.
     subtitleControl_ = std::make_unique<SubtitleControl>(
         queueModel_, *cards_, runtime_, *hud_, engine_.get(),
@@ -217,6 +217,16 @@ PlayerController::PlayerController(PlayerEnvironment environment, QObject* paren
 }
 
 PlayerController::~PlayerController() {
+    // The concerns go one by one below: none of them may reach the rules that join them meanwhile.
+    for (QObject* concern : std::initializer_list<QObject*>{
+             hud_.get(), history_.get(), theme_.get(), cards_.get(), settings_.get(), covers_.get(),
+             library_.get(), transport_.get(), scan_.get(), audio_.get(), loop_.get(), carousel_.get(),
+             window_.get(), viewer_.get(), queueing_.get(), speechControl_.get(), lyricsControl_.get(),
+             subtitleControl_.get()}) {
+        if (concern) {
+            disconnect(concern, nullptr, this, nullptr);
+        }
+    }
     cancelTask(saveWork_);
     cancelTask(liftWork_);
     // Analyses still running stop early; their results have nobody to go to.

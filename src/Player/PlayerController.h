@@ -10,6 +10,7 @@
 #include "Player/ExitState.h"
 #include "Player/PlayerEnvironment.h"
 #include "Player/Queue/QueueModel.h"
+#include "Player/Transport/CurrentLoad.h"
 #include "Player/Transport/RemoteCommands.h"
 #include "Online/Runtime/Runtime.h"
 #include "PlayerCore/Documents/DocumentPlaces.h"
@@ -57,6 +58,7 @@ class ThemeControl;
 class TransportControl;
 class ViewerControl;
 class WindowControl;
+struct CoverViewerRequest;
 struct Lyrics;
 
 // The one observable object that holds the player's state and carries its commands. Lives on
@@ -227,6 +229,35 @@ signals:
 private:
     // The signal -> slot connections between the concerns, made once at start-up (+Wiring).
     void wireConcerns();
+    // The rules by which the concerns meet, each the slot of one connection there (+Wiring).
+    void readCurrentDetails(int index, const MediaItem& item);
+    void followNewCurrent(int index, const MediaItem& item, CurrentLoad load);
+    void showStartedVideoStage(int index, const MediaItem& item);
+    void showStartedVideoTab(int index, const MediaItem& item);
+    void notePlayedInHistory(int index, const MediaItem& item);
+    void holdQueueReadsWhileMoving();
+    void holdCoversWhileMoving();
+    void showNowPlayingTab();
+    void chromeFollowsPause(bool playing);
+    void pokeChromeOverVideo();
+    void cardsFollowMedia();
+    void settleArrivedItems(const std::vector<MediaItem>& detailsFirst, std::optional<int> start,
+                            std::optional<double> from, bool steers);
+    void bringCurrentIntoView();
+    void showPlaylistForProperties();
+    void closePlayHistoryForFullScreen();
+    void closeHistoryAndCard();
+    void closeCardAndTagEditor();
+    void closeWhatCoversTheCards();
+    void windowFollowsPlayHistory();
+    void openRecentFiles(const std::vector<Url>& urls);
+    void openRecentAddress(const Url& url);
+    void replayFromHistory(int index);
+    void lyricsTakeDuration();
+    void openRequestedViewer(const CoverViewerRequest& request);
+    void openViewerForSongFullScreen();
+    void cardsFollowViewer();
+    void viewerFollowsFullScreen();
 
     PlayerEnvironment env_;
     Clock& clock_;
@@ -275,8 +306,8 @@ private:
     std::unique_ptr<ScanControl> scan_;
     std::unique_ptr<AudioControl> audio_;
     std::unique_ptr<LoopControl> loop_;
-    std::unique_ptr<WindowControl> window_;
     std::unique_ptr<CarouselControl> carousel_;
+    std::unique_ptr<WindowControl> window_;
     std::unique_ptr<ViewerControl> viewer_;
     std::unique_ptr<QueueControl> queueing_;
     // Speech before lyrics: the lyrics read the saved recognised lyrics through it, so they go first.

@@ -4,7 +4,6 @@
 
 #include "Player/Queue/QueueModel.h"
 #include "Player/Transport/TransportControl.h"
-#include "Player/Window/WindowControl.h"
 #include "PlayerCore/ViewMath/Carousel/CardClickTiming.h"
 #include "System/TestHooks/TestHooks.h"
 
@@ -25,7 +24,7 @@ void CarouselControl::cardClicked(int index) {
     // The open cover viewer lies over the cards: a click that reaches one meanwhile is none of the
     // card's, such as the release of the double click that opened the viewer, which the window may
     // take long after its press.
-    const bool covered = window_.coverViewerOpen();
+    const bool covered = coverViewerOpen_;
     TestHooks::log("  卡片单击 #" + std::to_string(index) + "（" + (audio ? "专辑" : "视频") + "）" +
                    (covered ? "：观赏封面盖着，忽略" : suppressed ? "：双击余波，忽略" : ""));
     if (suppressed || covered) {
@@ -39,7 +38,7 @@ void CarouselControl::cardClicked(int index) {
     if (!audio) {
         // A video card acts at once and never opens the viewer.
         drive_.suppressCardTapUntil = CardClickTiming::suppressionAfterVideoClick(now, drive_.doubleClickInterval);
-        window_.ignoreBlankClicksUntil(drive_.suppressCardTapUntil);
+        emit videoCardClicked(drive_.suppressCardTapUntil);
         carouselTap(index);
         return;
     }
@@ -76,12 +75,12 @@ void CarouselControl::doubleOpen(int index) {
     drive_.pendingCardClick.reset();
     drive_.suppressCardTapUntil = CardClickTiming::suppressionAfterDoubleOpen(clock_.now());
     if (index == physics_.centeredIndex()) {
-        openCoverViewer(window_.isLifted() ? ViewerSource::lifted : ViewerSource::carousel, index, std::nullopt,
+        openCoverViewer(isLifted_ ? ViewerSource::lifted : ViewerSource::carousel, index, std::nullopt,
                         false);
         return;
     }
     openCoverViewer(ViewerSource::carousel, index, carouselCoverRect(index), false);
-    window_.setLifted(false);
+    setLifted(false);
     glideTo(index);
     transport_.play(index, std::nullopt);
 }

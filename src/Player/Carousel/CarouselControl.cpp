@@ -1,10 +1,9 @@
-// CarouselControl: the carousel's card count, steps, drags, taps, its motion on the frame clock and
-// what plays when it comes to rest.
+// CarouselControl: the carousel's card count, steps, drags, taps, the lifted card, its motion on the
+// frame clock and what plays when it comes to rest.
 #include "Player/Carousel/CarouselControl.h"
 
 #include "Player/Queue/QueueModel.h"
 #include "Player/Transport/TransportControl.h"
-#include "Player/Window/WindowControl.h"
 
 #include <QPointer>
 
@@ -12,13 +11,26 @@
 
 namespace quarl {
 
-CarouselControl::CarouselControl(const QueueModel& queue, TransportControl& transport, WindowControl& window,
-                                 Clock& clock, FrameTicker& frames, QObject* parent)
-    : QObject(parent), queue_(queue), transport_(transport), window_(window), clock_(clock), frames_(frames) {}
+CarouselControl::CarouselControl(const QueueModel& queue, TransportControl& transport, Clock& clock,
+                                 FrameTicker& frames, QObject* parent)
+    : QObject(parent), queue_(queue), transport_(transport), clock_(clock), frames_(frames) {}
 
 CarouselControl::~CarouselControl() {
     if (carouselClockID_) {
         frames_.unsubscribe(*carouselClockID_);
+    }
+}
+
+void CarouselControl::setLifted(bool lifted) {
+    if (isLifted_ != lifted) {
+        isLifted_ = lifted;
+        emit isLiftedChanged();
+    }
+}
+
+void CarouselControl::exitLift() {
+    if (isLifted_) {
+        setLifted(false);
     }
 }
 
@@ -30,6 +42,13 @@ void CarouselControl::queueRestored() {
 void CarouselControl::syncCarouselCount() {
     physics_.setCount(static_cast<int>(queue_.queue().items().size()), queue_.queue().currentIndex());
     emit carouselChanged();
+}
+
+void CarouselControl::followRows(bool steers) {
+    syncCarouselCount();
+    if (steers) {
+        steerToCurrent();
+    }
 }
 
 void CarouselControl::runCarousel() {
@@ -80,8 +99,8 @@ void CarouselControl::bumpEdge(int direction) {
 
 void CarouselControl::carouselStep(int delta) {
     // A lifted card is dropped instead of stepping.
-    if (window_.isLifted()) {
-        window_.exitLift();
+    if (isLifted_) {
+        exitLift();
         return;
     }
     const int t = physics_.target() + delta;
@@ -96,8 +115,8 @@ void CarouselControl::carouselStep(int delta) {
 
 void CarouselControl::carouselBeginDrag() {
     // A drag that starts on a lifted card only puts it down; the rest of that gesture is ignored.
-    if (window_.isLifted()) {
-        window_.exitLift();
+    if (isLifted_) {
+        exitLift();
         drive_.swallowDrag = true;
         return;
     }
@@ -144,14 +163,14 @@ void CarouselControl::carouselTap(int index) {
     if (index < 0 || index >= static_cast<int>(queue_.queue().items().size())) {
         return;
     }
-    window_.setLifted(false);
+    setLifted(false);
     glideTo(index);
     transport_.play(index, std::nullopt);
 }
 
 void CarouselControl::activateCurrentCard() {
     if (queue_.currentIsVideo()) {
-        window_.enterVideoStage();
+        emit videoStageRequested();
         if (!transport_.isPlaying()) {
             transport_.play();
         }
@@ -159,7 +178,7 @@ void CarouselControl::activateCurrentCard() {
         // A click still waiting for its double is dropped: it would turn the card a second time.
         cancelTask(drive_.pendingCardWork);
         drive_.pendingCardClick.reset();
-        window_.setLifted(!window_.isLifted());
+        setLifted(!isLifted_);
     }
 }
 

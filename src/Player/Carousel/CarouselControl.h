@@ -18,19 +18,19 @@ namespace quarl {
 
 class QueueModel;
 class TransportControl;
-class WindowControl;
 
 // Holds the carousel's spring (one card per queue item) and moves it on the frame clock; a card
 // the carousel comes to rest on plays after 0.12 s (or is cued while paused). Card clicks wait
-// briefly for a double click, which opens the cover viewer. Times are the clock's seconds.
+// briefly for a double click, which opens the cover viewer; a tap on the centred song card lifts it
+// (turns it to its back). Times are the clock's seconds.
 class CarouselControl : public QObject {
     Q_OBJECT
 
 public:
-    // `queue` gives the cards; `transport` plays or cues the card the carousel settles on; `window`
-    // holds the lifted card and the video stage; `clock` and `frames` outlive the carousel.
-    CarouselControl(const QueueModel& queue, TransportControl& transport, WindowControl& window, Clock& clock,
-                    FrameTicker& frames, QObject* parent = nullptr);
+    // `queue` gives the cards; `transport` plays or cues the card the carousel settles on; `clock`
+    // and `frames` outlive the carousel.
+    CarouselControl(const QueueModel& queue, TransportControl& transport, Clock& clock, FrameTicker& frames,
+                    QObject* parent = nullptr);
     ~CarouselControl() override;
 
     // The spring: position, target, velocity, drag.
@@ -39,11 +39,24 @@ public:
     // comes to rest or the drag ends.
     bool isMoving() const { return moving_; }
 
+    // ---- The lifted card ----
+    // Whether the centred card is lifted (turned to its back).
+    bool isLifted() const { return isLifted_; }
+    void setLifted(bool lifted);
+    // Drops a lifted card.
+    void exitLift();
+    // Whether the cover viewer lies over the cards, from its fly-in to the end of its fly-out.
+    bool coverViewerOpen() const { return coverViewerOpen_; }
+    void setCoverViewerOpen(bool open) { coverViewerOpen_ = open; }
+
     // ---- Count and motion ----
     // The queue was restored: the carousel starts on its current item, without motion.
     void queueRestored();
     // The queue's length or current item changed: the card count follows.
     void syncCarouselCount();
+    // The queue's rows were edited: the card count follows, and the row glides back to the current
+    // card when `steers`.
+    void followRows(bool steers);
     // Runs the spring on the frame clock until it comes to rest (nothing while it runs already).
     void runCarousel();
     // Glides to the current item's card (nothing without a current item).
@@ -99,6 +112,12 @@ public:
 signals:
     void carouselChanged();
     void movingChanged();
+    void isLiftedChanged();
+    // A tap on the centred video card: its stage should show (it plays after this if paused).
+    void videoStageRequested();
+    // A click on a video card acted at once: the rest of that double click lands on the video's
+    // stage, whose blank clicks are ignored until `time` (clock seconds).
+    void videoCardClicked(double time);
     // The cover viewer should open as `request` says.
     void coverViewerRequested(const quarl::CoverViewerRequest& request);
     void sourceHiddenKeyChanged();
@@ -109,12 +128,13 @@ private:
 
     const QueueModel& queue_;
     TransportControl& transport_;
-    WindowControl& window_;
     Clock& clock_;
     FrameTicker& frames_;
     CarouselPhysics physics_{0, 0};
     std::optional<std::string> carouselClockID_;
     bool moving_ = false;
+    bool isLifted_ = false;
+    bool coverViewerOpen_ = false;
     CarouselDriveState drive_;
 };
 

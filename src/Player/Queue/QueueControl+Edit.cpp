@@ -3,10 +3,7 @@
 #include "Player/Queue/QueueControl.h"
 
 #include "Engine/MPVNames.h"
-#include "Player/Carousel/CarouselControl.h"
-#include "Player/Covers/CoverControl.h"
 #include "Player/Transport/TransportControl.h"
-#include "Player/Window/WindowControl.h"
 #include "Player/Queue/IndexedURLBox.h"
 #include "System/Time/Clock.h"
 #include "PlayerCore/Foundation/Numbers.h"
@@ -34,7 +31,7 @@ std::optional<int> QueueControl::rowOf(const QString& itemId) const {
 void QueueControl::remove(int index) {
     std::optional<int> before = queue().currentIndex();
     const bool removed = model_.remove(index);
-    carousel_.syncCarouselCount();
+    emit rowsEdited(false);
     if (!before || *before != index) {
         transport_.refreshLookahead();
     } else if (removed) {
@@ -53,8 +50,7 @@ void QueueControl::move(const std::vector<int>& indexes, int to) {
     }
     // The indexes are a set: its first member is the smallest, whatever order the list has.
     model_.move(*std::min_element(indexes.begin(), indexes.end()), to);
-    carousel_.syncCarouselCount();
-    carousel_.steerToCurrent();
+    emit rowsEdited(true);
     transport_.refreshLookahead();
     emit saveRequested();
 }
@@ -62,7 +58,7 @@ void QueueControl::move(const std::vector<int>& indexes, int to) {
 void QueueControl::clearQueue(bool showsHUD) {
     model_.replace({}, 0);
     transport_.stopForEmptyQueue(true);
-    carousel_.syncCarouselCount();
+    emit rowsEdited(false);
     emit saveRequested();
     if (showsHUD) {
         hud_.show("trash", "已清空播放列表");
@@ -79,18 +75,9 @@ void QueueControl::playAsQueue(const std::vector<MediaItem>& items, int row) {
 
 void QueueControl::settleNewItems(const std::vector<MediaItem>& items, std::optional<int> start,
                                   std::optional<double> from, bool steers) {
-    carousel_.syncCarouselCount();
-    if (steers) {
-        carousel_.steerToCurrent();
-    }
-    for (size_t i = 0; i < items.size() && i < detailsAhead; ++i) {
-        covers_.ensureDetails(items[i]);
-    }
-    if (start) {
-        transport_.play(*start, from);
-    } else {
-        transport_.refreshLookahead();
-    }
+    const std::vector<MediaItem> detailsFirst(
+        items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), detailsAhead)));
+    emit itemsArrived(detailsFirst, start, from, steers);
 }
 
 void QueueControl::playNext(int index) {
@@ -101,8 +88,7 @@ void QueueControl::playNext(int index) {
     if (!model_.moveAfterCurrent(index)) {
         return;
     }
-    carousel_.syncCarouselCount();
-    carousel_.steerToCurrent();
+    emit rowsEdited(true);
     transport_.refreshLookahead();
     hud_.show("text.line.first.and.arrowtriangle.forward", "下一首播放：" + title);
     emit saveRequested();
@@ -136,7 +122,7 @@ void QueueControl::insertExpanded(const std::vector<Url>& urls, std::vector<Medi
     // current card.
     const bool wasEmpty = queue().isEmpty();
     std::optional<int> at = model_.insert(items, row);
-    history_.noteRecent(urls);
+    emit recentOpened(urls);
     // The message first: an inserted item that fails to start replaces it.
     hud_.show("text.insert", "已插入 " + numtext::integer(static_cast<long long>(items.size())) + " 项到第 " +
                                  numtext::integer(at ? *at + 1 : 1) + " 位");
@@ -194,8 +180,7 @@ void QueueControl::sortQueue(SortKey key) {
         model_.sort(key);
         break;
     }
-    carousel_.syncCarouselCount();
-    carousel_.steerToCurrent();
+    emit rowsEdited(true);
     transport_.refreshLookahead();
     hud_.show("arrow.up.arrow.down", std::string(quarl::hudText(key)));
     emit saveRequested();
@@ -205,12 +190,7 @@ void QueueControl::locateCurrent() {
     if (!queue().currentIndex()) {
         return;
     }
-    if (window_.tab() == MainTab::equalizer) {
-        window_.setTab(MainTab::playlist);
-    }
-    if (window_.tab() == MainTab::nowPlaying) {
-        carousel_.steerToCurrent();
-    }
+    emit locatingCurrent();
     ++locateToken_;
     emit locateTokenChanged();
     hud_.show("scope", "定位到当前曲目");

@@ -3,10 +3,8 @@
 #include "Player/Queue/QueueControl.h"
 
 #include "Engine/MPVNames.h"
-#include "Player/Carousel/CarouselControl.h"
 #include "Player/Covers/CoverControl.h"
 #include "Player/Transport/TransportControl.h"
-#include "Player/Window/WindowControl.h"
 #include "PlayerCore/Documents/DocumentFile.h"
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Media/PlaylistFile.h"
@@ -75,7 +73,7 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
     std::vector<Url> recentUrls;
     std::copy_if(urls.begin(), urls.end(), std::back_inserter(recentUrls),
                  [](const Url& url) { return !isSubtitleFile(url); });
-    history_.noteRecent(recentUrls);
+    emit recentOpened(recentUrls);
     // Queue: the new items appended (those already there are skipped); a large batch goes in a
     // chunk per turn of the event loop, and the rest follows once it is all in.
     const size_t given = items.size();
@@ -116,7 +114,7 @@ void QueueControl::openExpanded(const std::vector<Url>& urls, std::vector<MediaI
             if (*startedEarly) {
                 // The rest is in: the carousel takes the whole count and the look-ahead the queue
                 // as it now is.
-                self->carousel_.syncCarouselCount();
+                emit self->rowsEdited(false);
                 self->transport_.refreshLookahead();
                 emit self->saveRequested();
                 return;
@@ -201,7 +199,7 @@ void QueueControl::loadPlaylist(const Url& url) {
     // The message first: a first entry that fails to start replaces it.
     hud_.show("music.note.list", "已载入 " + numtext::integer(static_cast<long long>(items.size())) + " 项");
     playAsQueue(items, 0);
-    history_.noteRecent({url});
+    emit recentOpened({url});
     emit saveRequested();
 }
 
@@ -293,8 +291,8 @@ void QueueControl::openRemote(const Url& url, bool playNow) {
     MediaItem item(url, std::nullopt, title);
     const QueueModel::Appended appended = model_.append({item});
     const std::optional<int> start = appended.position;
-    carousel_.syncCarouselCount();
-    history_.noteRecent({url});
+    emit rowsEdited(false);
+    emit recentOpened({url});
     // An address already queued is not added again; with playNow its entry plays. The message
     // comes first, so that an address failing to start replaces it.
     if (appended.added == 0) {

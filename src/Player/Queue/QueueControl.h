@@ -3,7 +3,6 @@
 // queue's edits (play next, insert, move, remove, clear, sort, locate).
 
 #include "Engine/PlaybackEngine.h"
-#include "Player/History/HistoryControl.h"
 #include "Player/Hud/HudControl.h"
 #include "Player/Library/LibraryControl.h"
 #include "Player/PanelPort.h"
@@ -28,12 +27,10 @@
 
 namespace quarl {
 
-class CarouselControl;
 class Clock;
 class CoverControl;
 class CustomTags;
 class TransportControl;
-class WindowControl;
 
 // Owns the listing of folders off the GUI thread, the chunked append of large batches, the drop
 // marker and the locate token. The queue itself is the queue model's, which every part of the
@@ -52,14 +49,13 @@ public:
     using SortKey = QueueSortKey;
 
     // `model` is the queue this concern edits; `transport` plays, stops and keeps the look-ahead;
-    // `carousel` follows the count and the current card, `window` the tab, `covers` reads the
-    // details of new items; `history` takes the recent files. `engine` and `panels` (none: no
-    // prompt) outlive the queue concern. `tags` is the user's tag book, over what the queued files
-    // are read to hold.
-    QueueControl(QueueModel& model, TransportControl& transport, CarouselControl& carousel, WindowControl& window,
-                 CoverControl& covers, Clock& clock, HudControl& hud, HistoryControl& history,
-                 LibraryControl& library, PlaybackEngine* engine, PanelPort* panels, bool selfTest,
-                 std::shared_ptr<CustomTags> tags, QObject* parent = nullptr);
+    // `covers` reads the details of new items; `library` takes songs added to the shown playlist.
+    // `engine` and `panels` (none: no prompt) outlive the queue concern. `tags` is the user's tag
+    // book, over what the queued files are read to hold.
+    QueueControl(QueueModel& model, TransportControl& transport, CoverControl& covers,
+                 LibraryControl& library, Clock& clock, HudControl& hud, PlaybackEngine* engine,
+                 PanelPort* panels, bool selfTest, std::shared_ptr<CustomTags> tags,
+                 QObject* parent = nullptr);
     ~QueueControl() override;
 
     QueueControl(const QueueControl&) = delete;
@@ -128,6 +124,9 @@ public:
     int locateToken() const { return locateToken_; }
     // The row of the queue item with this id, or none.
     std::optional<int> rowOf(const QString& itemId) const;
+    // Holds the background reads of the queued files (and their results) while `held` (the
+    // carousel moves).
+    void holdReads(bool held);
 
     // One dropped item: delivers its local file, or nothing, exactly once, from any thread.
     using URLProvider = std::function<void(std::function<void(std::optional<Url>)> deliver)>;
@@ -149,6 +148,19 @@ signals:
     void locateTokenChanged();
     // What the session holds changed (the queue).
     void saveRequested();
+    // The rows were edited: a view with a card per row takes the new count, and glides back to the
+    // current card when `steers`.
+    void rowsEdited(bool steers);
+    // New items came into the queue (the model has announced them): the rows follow as for
+    // `rowsEdited`, `detailsFirst` (the first of them) have their details read; then `start` plays
+    // from `from`, or without a start the look-ahead follows the queue.
+    void itemsArrived(const std::vector<quarl::MediaItem>& detailsFirst, std::optional<int> start,
+                      std::optional<double> from, bool steers);
+    // Files and addresses opened by hand: the recent list takes them.
+    void recentOpened(const std::vector<quarl::Url>& urls);
+    // The playlist is about to scroll to the current row: the current item should be in view
+    // (the playlist's tab instead of the equalizer's, the carousel on its card).
+    void locatingCurrent();
 
 private:
     struct ListingJob;
@@ -175,23 +187,17 @@ private:
                         std::function<void(int, size_t)> firstIn = {});
     void appendNextChunk();
     void setDropInsertIndex(std::optional<int> row);
-    // After new items came into the queue (the model has announced them): the carousel takes the
-    // new count, and glides back to the current card when `steers`; the first `detailsAhead` of
-    // `items` have their details read; then `start` plays from `from`, or without a start the
-    // look-ahead follows the queue.
+    // After new items came into the queue: `itemsArrived` with the first `detailsAhead` of `items`.
     void settleNewItems(const std::vector<MediaItem>& items, std::optional<int> start,
                         std::optional<double> from, bool steers);
     const PlayQueue& queue() const { return model_.queue(); }
 
     QueueModel& model_;
     TransportControl& transport_;
-    CarouselControl& carousel_;
-    WindowControl& window_;
     CoverControl& covers_;
+    LibraryControl& library_;
     Clock& clock_;
     HudControl& hud_;
-    HistoryControl& history_;
-    LibraryControl& library_;
     PlaybackEngine* engine_;
     PanelPort* panels_;
     bool selfTest_;

@@ -5,6 +5,7 @@
 
 #include "Engine/PlaybackEngine.h"
 #include "Player/Shared/AssignNotify.h"
+#include "Player/Transport/CurrentLoad.h"
 #include "Player/Transport/TrackChoice.h"
 #include "PlayerCore/Media/MediaItem.h"
 #include "PlayerCore/Media/RepeatMode.h"
@@ -62,11 +63,7 @@ public:
     };
 
     // How an item that becomes current reaches the engine.
-    enum class CurrentLoad {
-        play,    // loaded with "replace" and played
-        cue,     // loaded with "replace" and left paused
-        advance, // already playing: the engine moved on to the look-ahead by itself
-    };
+    using CurrentLoad = quarl::CurrentLoad;
 
     // `queue` is read and edited through its commands; `covers` is asked for the Now Playing
     // picture; `resume` is the session's

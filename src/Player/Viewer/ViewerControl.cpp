@@ -99,7 +99,7 @@ void ViewerControl::toggleCoverViewer() {
         source = ViewerSource::mini;
     } else if (window_.tab() != MainTab::nowPlaying || (queue_.currentIsVideo() && !window_.videoStageDismissed())) {
         source = ViewerSource::playbar;
-    } else if (window_.isLifted()) {
+    } else if (carousel_.isLifted()) {
         source = ViewerSource::lifted;
     }
     openCoverViewer(source, std::nullopt, std::nullopt, false);
@@ -294,7 +294,7 @@ void ViewerControl::closeCoverViewer() {
             }
             if (index) {
                 const bool centred = *index == carousel_.physics().centeredIndex();
-                if (window_.isLifted() && centred && rects.find("lifted:" + id)) {
+                if (carousel_.isLifted() && centred && rects.find("lifted:" + id)) {
                     key = "lifted:" + id;
                     target = rects.find(*key);
                 } else if ((target = carousel_.carouselCoverRect(*index))) {
@@ -429,7 +429,7 @@ void ViewerControl::windowFullScreenChanged(bool fullScreen) {
         const std::optional<MediaItem> current = queue_.queue().current();
         if (current && current->kind == MediaKind::audio && !isOpen_ && !opening_) {
             emit takingFullScreen();
-            window_.setLifted(false);
+            carousel_.setLifted(false);
             window_.setTab(MainTab::nowPlaying);
             openCoverViewer(ViewerSource::carousel, std::nullopt, std::nullopt, true);
         }

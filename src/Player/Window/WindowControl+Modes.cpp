@@ -2,6 +2,7 @@
 // the mini window, the maximize request, and the floating window kept above other windows.
 #include "Player/Window/WindowControl.h"
 
+#include "Player/Carousel/CarouselControl.h"
 #include "Player/Queue/QueueModel.h"
 
 #include <QPointer>
@@ -61,7 +62,7 @@ void WindowControl::toggleFullScreen() {
     }
     if (window->isFullScreen()) {
         // With the cover viewer open, the viewer closes and leaves full screen itself.
-        if (coverViewerOpen_) {
+        if (carousel_.coverViewerOpen()) {
             emit viewerFullScreenToggleRequested();
             return;
         }
@@ -81,7 +82,7 @@ void WindowControl::toggleFullScreen() {
     }
     // A song goes full screen in the cover viewer.
     if (!queue_.queue().items().empty() && !queue_.currentIsVideo()) {
-        if (coverViewerOpen_) {
+        if (carousel_.coverViewerOpen()) {
             emit viewerFullScreenToggleRequested();
             return;
         }

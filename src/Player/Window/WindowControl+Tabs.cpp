@@ -1,10 +1,7 @@
 // Tabs, card mode, the switch between the cards and full screen, and the shortcuts panel.
 #include "Player/Window/WindowControl.h"
 
-#include "Player/Cards/CardControl.h"
-#include "Player/Covers/CoverControl.h"
-#include "Player/History/HistoryControl.h"
-#include "Player/Library/LibraryControl.h"
+#include "Player/Carousel/CarouselControl.h"
 #include "Player/Queue/QueueModel.h"
 #include "Player/Transport/TransportControl.h"
 
@@ -19,8 +16,7 @@ void WindowControl::setTab(MainTab tab) {
 }
 
 void WindowControl::selectTab(MainTab tab) {
-    history_.hidePlayHistory();
-    cards_.setActiveCard(std::nullopt);
+    emit tabChoiceClosesCovers();
     setTab(tab);
 }
 
@@ -37,8 +33,8 @@ void WindowControl::chooseTab(const QString& name) {
 }
 
 bool WindowControl::inCardMode() const {
-    return tab_ == MainTab::nowPlaying && !history_.showPlayHistory() &&
-           (!queue_.currentIsVideo() || videoStageDismissed_) && !windowFullScreen_ && !isLifted_;
+    return tab_ == MainTab::nowPlaying && !playHistoryShown_ &&
+           (!queue_.currentIsVideo() || videoStageDismissed_) && !windowFullScreen_ && !carousel_.isLifted();
 }
 
 void WindowControl::toggleCardOrFullscreen() {
@@ -47,13 +43,12 @@ void WindowControl::toggleCardOrFullscreen() {
     }
     const bool fullScreen = windowFullScreen_;
     const bool video = queue_.currentIsVideo();
-    const bool cardsShowing = tab_ == MainTab::nowPlaying && !history_.showPlayHistory() && !fullScreen &&
-                              (!video || videoStageDismissed_) && !isLifted_;
+    const bool cardsShowing = tab_ == MainTab::nowPlaying && !playHistoryShown_ && !fullScreen &&
+                              (!video || videoStageDismissed_) && !carousel_.isLifted();
     if (cardsShowing) {
         // To full screen: the cards' extras closed, a video's stage entered and playing.
-        cards_.setActiveCard(std::nullopt);
-        library_.dropTagEditor();
-        setLifted(false);
+        emit fullScreenClosesCardExtras();
+        carousel_.setLifted(false);
         if (video) {
             enterVideoStage();
             if (!transport_.isPlaying()) {
@@ -64,11 +59,8 @@ void WindowControl::toggleCardOrFullscreen() {
         return;
     }
     // Back to the cards.
-    history_.hidePlayHistory();
-    cards_.setActiveCard(std::nullopt);
-    library_.dropTagEditor();
-    covers_.closeProperties();
-    setLifted(false);
+    emit cardsReturnCloseCovers();
+    carousel_.setLifted(false);
     setTab(MainTab::nowPlaying);
     if (video && !videoStageDismissed_) {
         exitVideoStage();

@@ -1,8 +1,8 @@
-// The window concern's set-up, the on-screen chrome and the lifted card.
+// The window concern's set-up, the on-screen chrome and the views' way to the lifted card.
 #include "Player/Window/WindowControl.h"
 
 #include "Player/Cards/CardControl.h"
-#include "Player/History/HistoryControl.h"
+#include "Player/Carousel/CarouselControl.h"
 #include "Player/Queue/QueueModel.h"
 #include "Player/Transport/TransportControl.h"
 
@@ -10,23 +10,22 @@
 
 namespace quarl {
 
-WindowControl::WindowControl(const QueueModel& queue, TransportControl& transport, CardControl& cards,
-                             CoverControl& covers, Clock& clock, HudControl& hud, HistoryControl& history,
-                             LibraryControl& library, PlaybackEngine* engine, WindowPort* window,
+WindowControl::WindowControl(const QueueModel& queue, TransportControl& transport, const CardControl& cards,
+                             CarouselControl& carousel, Clock& clock, HudControl& hud, PlaybackEngine* engine,
+                             WindowPort* window,
                              std::function<std::optional<QImage>(int width, int height)> snapshotVideo,
                              std::function<std::optional<std::string>()> screenshotDirSetting,
                              QObject* parent)
-    : QObject(parent), queue_(queue), transport_(transport), cards_(cards), covers_(covers),
-      clock_(clock), hud_(hud), history_(history), library_(library),
-      engine_(engine), window_(window),
+    : QObject(parent), queue_(queue), transport_(transport), cards_(cards), carousel_(carousel),
+      clock_(clock), hud_(hud), engine_(engine), window_(window),
       snapshotVideo_(std::move(snapshotVideo)), screenshotDirSetting_(std::move(screenshotDirSetting)) {
     // Card mode follows the tab, the history panel, the queue, the stage and the lift.
+    connect(&carousel_, &CarouselControl::isLiftedChanged, this, &WindowControl::isLiftedChanged);
     connect(this, &WindowControl::tabChanged, this, &WindowControl::cardModeInputsChanged);
     connect(&queue_, &QueueModel::changed, this, &WindowControl::cardModeInputsChanged);
     for (auto signal : {&WindowControl::videoStageDismissedChanged, &WindowControl::isLiftedChanged}) {
         connect(this, signal, this, &WindowControl::cardModeInputsChanged);
     }
-    connect(&history_, &HistoryControl::showPlayHistoryChanged, this, &WindowControl::cardModeInputsChanged);
 }
 
 WindowControl::~WindowControl() = default;
@@ -56,16 +55,22 @@ void WindowControl::pokeChrome() {
     });
 }
 
+void WindowControl::setPlayHistoryShown(bool shown) {
+    assign(playHistoryShown_, shown, &WindowControl::cardModeInputsChanged);
+}
+
 // ---- The lifted card ----
 
+bool WindowControl::isLifted() const {
+    return carousel_.isLifted();
+}
+
 void WindowControl::setLifted(bool lifted) {
-    assign(isLifted_, lifted, &WindowControl::isLiftedChanged);
+    carousel_.setLifted(lifted);
 }
 
 void WindowControl::exitLift() {
-    if (isLifted_) {
-        setLifted(false);
-    }
+    carousel_.exitLift();
 }
 
 } // namespace quarl

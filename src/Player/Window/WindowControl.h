@@ -1,6 +1,6 @@
 #pragma once
-// WindowControl: the window modes and the shell around the views: tabs, chrome, the lifted card,
-// the video stage, full screen, the mini and floating windows, drop targets, picture and screenshots.
+// WindowControl: the window modes and the shell around the views: tabs, chrome, the video stage,
+// full screen, the mini and floating windows, drop targets, picture and screenshots.
 
 #include "Player/Shared/AssignNotify.h"
 #include "Player/Hud/HudControl.h"
@@ -23,17 +23,15 @@
 
 namespace quarl {
 
-class HistoryControl;
-class LibraryControl;
-class PlaybackEngine;
 class CardControl;
-class CoverControl;
+class CarouselControl;
+class PlaybackEngine;
 class QueueModel;
 class TransportControl;
 
-// Holds the tab, the chrome's visibility, the lifted card, the video stage, the window modes (full
-// screen, pinned mini window, floating window) with the main window's port, the drop hover, the
-// picture settings and the shortcuts panel, and takes screenshots of the playing video.
+// Holds the tab, the chrome's visibility, the video stage, the window modes (full screen, pinned
+// mini window, floating window) with the main window's port, the drop hover, the picture settings
+// and the shortcuts panel, and takes screenshots of the playing video.
 class WindowControl : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString tabName READ tabName NOTIFY tabChanged)
@@ -54,14 +52,13 @@ class WindowControl : public QObject {
 
 public:
     // `queue` gives the current item; `transport` the playing state, and plays; `cards` the open
-    // parameter card; `covers` the properties sheet, `history` the play-history panel and
-    // `library` the tag editor, which the cards' way back closes. `engine` and `window` outlive the
-    // window concern. `window` is the main window (none: the window commands do nothing),
-    // `snapshotVideo` the video layer's off-screen render and `screenshotDirSetting` the
-    // "screenshotDir" user default (either may be empty).
-    WindowControl(const QueueModel& queue, TransportControl& transport, CardControl& cards, CoverControl& covers,
-                  Clock& clock, HudControl& hud, HistoryControl& history, LibraryControl& library,
-                  PlaybackEngine* engine, WindowPort* window,
+    // parameter card; `carousel` the lifted card and whether the cover viewer covers the cards.
+    // `engine` and `window` outlive the window concern. `window` is the main window (none: the
+    // window commands do nothing), `snapshotVideo` the video layer's off-screen render and
+    // `screenshotDirSetting` the "screenshotDir" user default (either may be empty).
+    WindowControl(const QueueModel& queue, TransportControl& transport, const CardControl& cards,
+                  CarouselControl& carousel, Clock& clock, HudControl& hud, PlaybackEngine* engine,
+                  WindowPort* window,
                   std::function<std::optional<QImage>(int width, int height)> snapshotVideo,
                   std::function<std::optional<std::string>()> screenshotDirSetting,
                   QObject* parent = nullptr);
@@ -80,7 +77,11 @@ public:
     bool showShortcuts() const { return showShortcuts_; }
     Q_INVOKABLE void toggleShortcutsHelp();
 
-    // ---- Chrome and the lifted card ----
+    // Whether the play history panel is shown (it covers the cards); the history concern tells it.
+    bool playHistoryShown() const { return playHistoryShown_; }
+    void setPlayHistoryShown(bool shown);
+
+    // ---- Chrome ----
     bool chromeVisible() const { return chromeVisible_; }
     // Shows or hides the on-screen chrome at once, without a hiding delay.
     void setChromeVisible(bool visible);
@@ -88,9 +89,9 @@ public:
     void pokeChrome();
     // Shows the on-screen chrome without a hiding delay (while a parameter card is open).
     void showChrome();
-    bool isLifted() const { return isLifted_; }
+    // The carousel's lifted card, under the names the views and the application read it by.
+    bool isLifted() const;
     void setLifted(bool lifted);
-    // Drops a lifted card.
     void exitLift();
 
     // ---- The video stage (+Stage) ----
@@ -132,10 +133,6 @@ public:
     // Full screen on or off: a song's goes through the cover viewer, a video's shows its stage, the
     // mini window is left first.
     Q_INVOKABLE void toggleFullScreen();
-    // Whether the cover viewer is open (it takes the full-screen toggle while it is, and it covers
-    // the carousel's cards from its fly-in to the end of its fly-out).
-    void setCoverViewerOpen(bool open) { coverViewerOpen_ = open; }
-    bool coverViewerOpen() const { return coverViewerOpen_; }
     // The window's own full-screen toggle, or the request to the application without a window.
     void requestFullScreenToggle();
     bool isPinnedMini() const { return isPinnedMini_; }
@@ -173,7 +170,14 @@ public:
 signals:
     void tabChanged();
     void chromeVisibleChanged();
+    // The carousel's lifted card changed.
     void isLiftedChanged();
+    // What covers the cards should close. A tab chosen: the play history and an open card; on to
+    // full screen from the cards: an open card and the tag editor; back to the cards: all of them
+    // and the properties sheet.
+    void tabChoiceClosesCovers();
+    void fullScreenClosesCardExtras();
+    void cardsReturnCloseCovers();
     // `inCardMode` may read differently.
     void cardModeInputsChanged();
     void videoStageDismissedChanged();
@@ -210,12 +214,10 @@ private:
 
     const QueueModel& queue_;
     TransportControl& transport_;
-    CardControl& cards_;
-    CoverControl& covers_;
+    const CardControl& cards_;
+    CarouselControl& carousel_;
     Clock& clock_;
     HudControl& hud_;
-    HistoryControl& history_;
-    LibraryControl& library_;
     PlaybackEngine* engine_;
     WindowPort* window_;
     std::function<std::optional<QImage>(int width, int height)> snapshotVideo_;
@@ -224,14 +226,13 @@ private:
     MainTab tab_ = MainTab::nowPlaying;
     bool chromeVisible_ = true;
     DelayTask chromeWork_;
-    bool isLifted_ = false;
+    bool playHistoryShown_ = false;
     bool videoStageDismissed_ = false;
     double videoStageEnteredAt_ = 0;
     double ignoreBlankClicksUntil_ = 0;
     bool videoDropTargeted_ = false;
     double videoAspect_ = 16.0 / 9.0;
     bool windowFullScreen_ = false;
-    bool coverViewerOpen_ = false;
     bool isPinnedMini_ = false;
     bool isFloating_ = false;
     bool showShortcuts_ = false;
