@@ -5,6 +5,10 @@
 # order, every state whose checks are built passed, and every state still without checks says so
 # ("✗ 未实现检查") instead of passing.
 #
+# The suite walks the states in a few runs of its own: -exitOnly STATE,… (the player's switch) walks
+# those states alone, -exitBesides STATE,… (this script's) walks every state but those, so the runs
+# together walk every state of the list below, which must be the player's exit table itself.
+#
 # When the checks of a state land, move it from "unbuilt" to "built" below: the test then demands
 # that its row passes. A built state whose row fails for known faults of the player that are not
 # mended yet is listed as "fault" with the failing ways as the note shows them ("|" between): its
@@ -48,6 +52,50 @@ states=(
     "autoEqBrand built"
 )
 
+# The list above is the player's table (its raw values in src/Player/ExitState.cpp), in its order.
+table_states=$(grep -oE '\{ExitState::[A-Za-z]+, "[A-Za-z]+"' "$root/src/Player/ExitState.cpp" | sed -E 's/.*"(.*)"/\1/' | paste -sd' ')
+listed_states=$(for entry in "${states[@]}"; do echo "${entry%% *}"; done | paste -sd' ')
+if [[ "$table_states" != "$listed_states" ]]; then
+    echo "FAIL: the states listed here are not the player's exit table"
+    echo "  listed: $listed_states"
+    echo "  table:  $table_states"
+    exit 1
+fi
+
+# The states this run walks, in their order: those -exitOnly names, every one but those
+# -exitBesides names, or all. The switches other than -exitBesides go to the player.
+switches=()
+only="" besides=""
+while (($# > 0)); do
+    case $1 in
+        -exitOnly) only=${2:-}; switches+=("$1" "${2:-}"); shift 2 || shift ;;
+        -exitBesides) besides=${2:-}; shift 2 || shift ;;
+        *) switches+=("$1"); shift ;;
+    esac
+done
+if [[ -n "$only" || -n "$besides" ]]; then
+    declare -A named=()
+    for name in ${only//,/ } ${besides//,/ }; do
+        named[$name]=1
+    done
+    walked=()
+    for entry in "${states[@]}"; do
+        name=${entry%% *}
+        if [[ -n "$only" && -n "${named[$name]:-}" ]] || [[ -z "$only" && -z "${named[$name]:-}" ]]; then
+            walked+=("$entry")
+        fi
+        unset "named[$name]"
+    done
+    if ((${#named[@]} > 0)); then
+        echo "FAIL: no such states in the exit table: ${!named[*]}"
+        exit 1
+    fi
+    states=("${walked[@]}")
+    if [[ -z "$only" ]]; then
+        switches+=(-exitOnly "$(for entry in "${states[@]}"; do echo "${entry%% *}"; done | paste -sd,)")
+    fi
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -60,7 +108,14 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset PULSE_SERVER DISPLAY
 
 out="$work/out"
-QUARL_BUILD="$build" "$root/tools/selftest" "$out" -onlyExits YES -simulateOffline YES "$@" >"$work/selftest.txt" 2>&1
+# The check groups' own files as the suite made them once (selftest-media.sh): tools/make-selftest-media
+# keeps them and makes only the shared set.
+if [[ -d "$build/selftest-media/testmedia-extra" ]]; then
+    mkdir -p "$out" && cp -a "$build/selftest-media/testmedia-extra" "$out/"
+fi
+# Online against the loopback stand-ins tools/selftest starts, as the check groups' runs are: a
+# simulated offline run would walk the offline checks first, which are SelfTestOffline's.
+QUARL_BUILD="$build" "$root/tools/selftest" "$out" -onlyExits YES "${switches[@]}" >"$work/selftest.txt" 2>&1
 status=$?
 cat "$work/selftest.txt"
 [[ -e "$out/selftest.done" ]] || fail "the run did not end"
@@ -87,9 +142,12 @@ passes_but_for_transitions() {
     others=$(without_transitions "$row")
     [[ $(grep -o '✗' <<<"${others#*| ✗ }" | wc -l) -eq 0 ]]
 }
-coverRow=${rows[0]:-}
-for transition in 打开过渡 关闭过渡; do
-    [[ "$coverRow" =~ $transition\ [✓✗]\ [0-9]+\ fps ]] || fail "the cover viewer's row has no measured $transition: $coverRow"
+for i in "${!states[@]}"; do
+    [[ "${states[$i]}" == "coverViewer "* ]] || continue
+    coverRow=${rows[$i]:-}
+    for transition in 打开过渡 关闭过渡; do
+        [[ "$coverRow" =~ $transition\ [✓✗]\ [0-9]+\ fps ]] || fail "the cover viewer's row has no measured $transition: $coverRow"
+    done
 done
 
 for i in "${!states[@]}"; do

@@ -21,6 +21,11 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset PULSE_SERVER DISPLAY
 
 out="$work/out"
+# The check groups' own files as the suite made them once (selftest-media.sh): tools/make-selftest-media
+# keeps them and makes only the shared set.
+if [[ -d "$build/selftest-media/testmedia-extra" ]]; then
+    mkdir -p "$out" && cp -a "$build/selftest-media/testmedia-extra" "$out/"
+fi
 QUARL_BUILD="$build" "$root/tools/selftest" "$out" "$@" >"$work/selftest.txt" 2>&1
 status=$?
 cat "$work/selftest.txt"
