@@ -17,9 +17,9 @@ const std::vector<double> ratios{std::pow(2.0, 2.0 / 12), std::pow(2.0, -2.75 / 
 
 // `seconds` of a 440 Hz tone at amplitude 0.3, second k at 440 × pitch[k] Hz, the phase carried
 // on, with a jump of `jump` radians at `jumpAt` seconds (a swap's seam) and `burst` added to the
-// samples of the 2 ms after `burstAt` seconds.
+// samples of the `burstSeconds` after `burstAt` seconds.
 std::vector<float> tone(double seconds, const std::vector<double>& pitch, double jumpAt = -1, double jump = 0,
-                        double burstAt = -1, float burst = 0) {
+                        double burstAt = -1, float burst = 0, double burstSeconds = 0.002) {
     std::vector<float> samples;
     double phase = 0;
     const auto frames = static_cast<size_t>(seconds * rate);
@@ -30,7 +30,7 @@ std::vector<float> tone(double seconds, const std::vector<double>& pitch, double
             phase += jump;
         }
         phase += 2 * std::numbers::pi * 440.0 * pitch[second] / rate;
-        const bool bursting = burstAt >= 0 && t >= burstAt && t < burstAt + 0.002;
+        const bool bursting = burstAt >= 0 && t >= burstAt && t < burstAt + burstSeconds;
         samples.push_back(static_cast<float>(0.3 * std::sin(phase)) + (bursting ? (m % 2 ? burst : -burst) : 0.0f));
     }
     return samples;
@@ -48,6 +48,9 @@ TEST(PitchRender, JudgesLengthBurstsAndThePitchOfEachSecond) {
         {"a little shorter (the old chains' audio dropped)", tone(3.9, swapped), true, true, true},
         {"a quarter-turn seam at the last swap", tone(4.0, swapped, 3.0, std::numbers::pi / 2), true, true, true},
         {"a burst of large samples", tone(4.0, swapped, -1, 0, 2.5, 0.7f), true, false, true},
+        // Longer than a thousandth of the render: it fills more than the top 0.1 % of its levels.
+        {"a 5 ms burst of garbage", tone(4.0, swapped, -1, 0, 1.3, 4.0f, 0.005), true, false, true},
+        {"a 5 ms burst across two blocks", tone(4.0, swapped, -1, 0, 2.248, 4.0f, 0.005), true, false, true},
         {"a render that stopped early", tone(2.78, swapped), false, true, false},
         {"a render three times too long", tone(12.4, swapped), false, true, true},
         {"swaps never heard", tone(4.0, {1.0, 1.0, 1.0, 1.0}), true, true, false},

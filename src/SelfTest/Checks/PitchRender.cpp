@@ -8,6 +8,17 @@
 
 namespace quarl::selftest {
 
+namespace {
+
+// The middle value (the upper of the two middle ones for an even count).
+double median(std::vector<double> values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+} // namespace
+
 double PitchRender::frequency(std::span<const float> samples, int channels, int rate, double from, double to) {
     const size_t c = static_cast<size_t>(std::max(channels, 1));
     const size_t frames = samples.size() / c;
@@ -30,30 +41,30 @@ PitchRender PitchRender::judge(std::span<const float> samples, int channels, int
     const size_t frames = samples.size() / c;
     r.seconds = rate > 0 ? static_cast<double>(frames) / rate : 0;
     r.lengthOk = std::abs(r.seconds - expectedSeconds) <= lengthTolerance;
-    std::vector<float> steps;
-    steps.reserve(frames);
-    for (size_t m = 1; m < frames; ++m) {
-        float step = 0;
-        for (size_t ch = 0; ch < c; ++ch) {
-            step = std::max(step, std::abs(samples[m * c + ch] - samples[(m - 1) * c + ch]));
+    // Each block's peak and largest step; the first frame of a block steps from the last of the one
+    // before, so every step belongs to exactly one block.
+    const size_t block = std::max<size_t>(1, static_cast<size_t>(blockSeconds * std::max(rate, 1)));
+    std::vector<double> peaks;
+    std::vector<double> steps;
+    for (size_t begin = 0; begin < frames; begin += block) {
+        double peak = 0;
+        double step = 0;
+        for (size_t m = begin; m < std::min(frames, begin + block); ++m) {
+            for (size_t ch = 0; ch < c; ++ch) {
+                const double x = samples[m * c + ch];
+                peak = std::max(peak, std::abs(x));
+                if (m > 0) {
+                    step = std::max(step, std::abs(x - static_cast<double>(samples[(m - 1) * c + ch])));
+                }
+            }
         }
+        peaks.push_back(peak);
         steps.push_back(step);
     }
     if (!steps.empty()) {
         r.largestStep = *std::max_element(steps.begin(), steps.end());
-        const size_t at = std::min(steps.size() - 1, static_cast<size_t>(static_cast<double>(steps.size()) * 0.999));
-        std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(at), steps.end());
-        r.normalStep = steps[at];
-    }
-    std::vector<float> levels;
-    levels.reserve(samples.size());
-    for (const float x : samples) {
-        levels.push_back(std::abs(x));
-    }
-    if (!levels.empty()) {
-        const size_t at = std::min(levels.size() - 1, static_cast<size_t>(static_cast<double>(levels.size()) * 0.999));
-        std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(at), levels.end());
-        r.level = levels[at];
+        r.normalStep = median(steps);
+        r.level = median(peaks);
     }
     r.smooth = r.level > 0 && r.largestStep <= 2.5 * r.level;
     // The last 0.35 s of each second (the first second from 0.2 s).

@@ -11,17 +11,19 @@ namespace quarl::selftest {
 // second should sound at `ratios[k]` times the first second's pitch. It passes when its length is
 // within `lengthTolerance` of the expected one (each swap drops only the little audio its old
 // chain held), no sample-to-sample step is beyond what a waveform of its level can make (2.5 × its
-// 99.9 % level, more than its whole height: a burst, a block of noise or garbage samples), and
-// every second after the first sounds at its ratio within 1.5 %. A swap's seam itself is not
+// level, more than its whole height: a burst, a block of noise or garbage samples), and every
+// second after the first sounds at its ratio within 1.5 %. The level is the median of the peaks of
+// its quarter-second blocks, so a burst, which fills a block or two, cannot raise its own bar. A swap's seam itself is not
 // judged: libmpv makes the whole pitch graph anew, and the new graph's output starts out of phase
 // with the old one's, a step of up to the waveform's height that no swap of the graph avoids.
 struct PitchRender {
     static constexpr double lengthTolerance = 0.15;
+    static constexpr double blockSeconds = 0.25;
 
     double seconds = 0;
     double largestStep = 0; // the largest |x[m] − x[m − 1]| over the channels
-    double normalStep = 0;  // the 99.9 % value of those steps
-    double level = 0;       // the 99.9 % value of |x| over the channels
+    double normalStep = 0;  // the median of the blocks' largest steps
+    double level = 0;       // the median of the blocks' largest |x| over the channels
     std::vector<double> pitches; // Hz, the end of each second (a swap may land a little late)
     bool lengthOk = false;
     bool smooth = false;
