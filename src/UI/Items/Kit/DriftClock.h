@@ -32,9 +32,6 @@ public:
     // Ticks delivered so far.
     long long ticks() const { return ticks_; }
     bool running() const { return timer_.isActive(); }
-    // True while a tick that reaches every user (not only the fine ones) delivers its step: the
-    // windows draw their slow changes in the frame that follows it.
-    bool beating() const { return beating_; }
 
     void join(DriftTime* user);
     void leave(DriftTime* user);
@@ -74,7 +71,6 @@ private:
     long long ticks_ = 0;
     int gatherHolds_ = 0;
     bool frozen_ = false;
-    bool beating_ = false;
 };
 
 // A view's hold on the drift clock: while `running`, `time` follows the shared clock's seconds at
