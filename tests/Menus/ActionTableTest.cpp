@@ -100,7 +100,8 @@ TEST(ActionTable, NoSequenceIsClaimedByTwoCommands) {
     MenuHarness h;
     auto& c = h.make();
     std::set<int> seen;
-    for (const auto& entry : ShortcutRegistry(c).entries()) {
+    const ShortcutRegistry registry(c); // named: the loop reads its entries in place
+    for (const auto& entry : registry.entries()) {
         EXPECT_TRUE(seen.insert(entry.keys.toCombined()).second) << entry.path;
     }
 }

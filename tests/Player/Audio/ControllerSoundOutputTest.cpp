@@ -253,7 +253,8 @@ std::vector<std::pair<double, double>> silences(const QString& path) {
     const size_t count = static_cast<size_t>(bytes.size()) / sizeof(int16_t);
     constexpr size_t window = 441 * 2;
     bool heard = false;
-    std::optional<size_t> silentFrom;
+    constexpr size_t none = SIZE_MAX; // no silence running
+    size_t silentFrom = none;
     const size_t windows = count / window;
     for (size_t w = 0; w <= windows; ++w) {
         bool silent = w < windows;
@@ -263,11 +264,11 @@ std::vector<std::pair<double, double>> silences(const QString& path) {
         if (w < windows && !silent) {
             heard = true;
         }
-        if (silent && heard && !silentFrom) {
+        if (silent && heard && silentFrom == none) {
             silentFrom = w;
-        } else if (!silent && silentFrom) {
-            runs.emplace_back(static_cast<double>(*silentFrom) * 0.01, static_cast<double>(w - *silentFrom) * 0.01);
-            silentFrom.reset();
+        } else if (!silent && silentFrom != none) {
+            runs.emplace_back(static_cast<double>(silentFrom) * 0.01, static_cast<double>(w - silentFrom) * 0.01);
+            silentFrom = none;
         }
     }
     return runs;

@@ -71,18 +71,18 @@ TEST(WindowAlone, EachWayToAndFromTheCardsAsksToCloseWhatCoversThem) {
 
     a.window.selectTab(MainTab::playlist);
     EXPECT_EQ(a.window.tab(), MainTab::playlist);
-    EXPECT_EQ(std::vector<int>({forTab.count(), toFull.count(), back.count()}), std::vector<int>({1, 0, 0}));
+    EXPECT_EQ(std::vector<qsizetype>({forTab.count(), toFull.count(), back.count()}), std::vector<qsizetype>({1, 0, 0}));
 
     a.window.setTab(MainTab::nowPlaying);
     a.carousel.setCoverViewerOpen(false);
     a.window.toggleCardOrFullscreen(); // from the cards: on to full screen
-    EXPECT_EQ(std::vector<int>({forTab.count(), toFull.count(), back.count()}), std::vector<int>({1, 1, 0}));
+    EXPECT_EQ(std::vector<qsizetype>({forTab.count(), toFull.count(), back.count()}), std::vector<qsizetype>({1, 1, 0}));
     EXPECT_EQ(a.parts.windowState->fullScreenToggles, 1);
     a.window.setWindowFullScreen(true);
 
     a.carousel.setLifted(true);
     a.window.toggleCardOrFullscreen(); // back to the cards
-    EXPECT_EQ(std::vector<int>({forTab.count(), toFull.count(), back.count()}), std::vector<int>({1, 1, 1}));
+    EXPECT_EQ(std::vector<qsizetype>({forTab.count(), toFull.count(), back.count()}), std::vector<qsizetype>({1, 1, 1}));
     EXPECT_EQ(facing.count(), 1);
     EXPECT_FALSE(a.carousel.isLifted()) << "the cards come back face up";
     EXPECT_EQ(a.parts.windowState->fullScreenToggles, 2);

@@ -219,15 +219,6 @@ TEST(TagFiles, RefusedFilesAreNotTouched) {
     }
 }
 
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // What Debian's own Python prints for a script over the file, errors included.
 std::string pythonOutput(const TempFolder& folder, const std::string& script, const fs::path& file) {
     const fs::path path = folder / "check.py";

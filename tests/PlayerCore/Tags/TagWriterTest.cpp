@@ -14,6 +14,7 @@ using namespace quarl;
 using namespace quarl::documenttest;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
+using test::namesIn;
 
 namespace {
 
@@ -24,15 +25,6 @@ TagEdit titled(const std::string& title) {
     TagEdit edit;
     edit.title = title;
     return edit;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::chrono::system_clock::time_point someSecond() {

@@ -27,7 +27,7 @@ namespace quarl::testing {
 // and arguments added to the application's command line, as a user would launch the player.
 struct DisplayEntry {
     const char* screen = "1280x800x24";
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments{};
     // A window manager (openbox) on the display, up before the first test. Without Xvfb, openbox
     // or xdotool the program runs its tests offscreen instead, where those that need the window
     // manager skip; `displayName` is then left empty.
