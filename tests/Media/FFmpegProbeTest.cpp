@@ -41,6 +41,13 @@ struct TaggedCase {
     std::vector<std::string> options;
 };
 
+void PrintTo(const TaggedCase& c, std::ostream* os) {
+    *os << c.name;
+    for (const auto& part : c.options) {
+        *os << ' ' << part;
+    }
+}
+
 class ProbeTaggedFile : public ::testing::TestWithParam<TaggedCase> {};
 
 // Tags, duration and audio facts of each container agree with ffprobe's report.
@@ -258,6 +265,10 @@ struct ThumbCase {
     int height;
     const char* codec = "mpeg4";
 };
+
+void PrintTo(const ThumbCase& c, std::ostream* os) {
+    *os << c.size << ' ' << c.filter << ' ' << c.codec << " within " << c.maxSide << " → " << c.width << "×" << c.height;
+}
 
 class ThumbnailSize : public ::testing::TestWithParam<ThumbCase> {};
 

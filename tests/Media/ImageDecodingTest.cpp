@@ -84,6 +84,11 @@ struct DecodeCase {
     int expectedHeight;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.file << ' ' << c.width << "×" << c.height << " orientation " << c.orientation << " → " << c.expectedWidth
+        << "×" << c.expectedHeight;
+}
+
 class DecodeImage : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeImage, BoundsAndTurnsUpright) {

@@ -107,6 +107,14 @@ struct FolderCase {
     int expected; // index of the picture that must win, -1 for none
 };
 
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.song << " beside";
+    for (const auto& part : c.pictures) {
+        *os << ' ' << part;
+    }
+    *os << " → " << (c.expected < 0 ? std::string("none") : c.pictures.at(static_cast<size_t>(c.expected)));
+}
+
 class CoverPrecedence : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(CoverPrecedence, PicksTheRightPicture) {

@@ -123,6 +123,13 @@ struct DurationCase {
     std::function<bool(const fs::path&)> afterwards; // a change to the made file, if any
 };
 
+void PrintTo(const DurationCase& c, std::ostream* os) {
+    *os << "ffmpeg";
+    for (const auto& part : c.ffmpeg) {
+        *os << ' ' << part;
+    }
+}
+
 class DurationAgreement : public ::testing::TestWithParam<DurationCase> {};
 
 // The duration of the queue's details is mutagen's to the millisecond, and within the last packet
@@ -213,6 +220,13 @@ struct TagCase {
     std::function<std::string(const std::string& made)> bytes; // the file made from that MP3's bytes
     bool ffmpegOpens;
 };
+
+void PrintTo(const TagCase& c, std::ostream* os) {
+    *os << "tag";
+    for (const auto& part : c.metadata) {
+        *os << ' ' << part;
+    }
+}
 
 class TagAgreement : public ::testing::TestWithParam<TagCase> {};
 

@@ -55,6 +55,10 @@ std::string styleName(const testing::TestParamInfo<DefaultCoverStyle>& info) {
 
 } // namespace
 
+namespace quarl {
+void PrintTo(DefaultCoverStyle style, std::ostream* os) { *os << "style " << coverstyle::rawValue(style); }
+} // namespace quarl
+
 TEST(FastSRGB, TableEntries) {
     const auto& lut = FastSRGB::lut();
     EXPECT_EQ(lut.size(), 4097u);

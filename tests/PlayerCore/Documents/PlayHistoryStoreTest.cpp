@@ -63,6 +63,9 @@ struct DamagedCase {
     const char* content;
 };
 
+// Shown in the test's name: the damaged document.
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.content; }
+
 class PlayHistoryDamaged : public testing::TestWithParam<DamagedCase> {};
 
 TEST_P(PlayHistoryDamaged, IsMovedAsideBeforeTheNextSave) {

@@ -49,11 +49,18 @@ TEST(PlaylistLibrary, CleaningNames) {
     for (int i = 0; i < 40; ++i) {
         fortyHan += "歌";
     }
-    for (const Case& c : {Case{"a\nb", "a b"}, Case{" \n ", std::nullopt}, Case{"", std::nullopt},
-                          Case{"\u3000 Name\t\n", "Name"}, Case{fifty, std::string(40, 'x')},
-                          Case{fortyHan, fortyHan}, Case{fortyHan + "x", fortyHan},
-                          // user-perceived characters: a letter with its combining accent is one
-                          Case{std::string(39, 'a') + "e\u0301e\u0301", std::string(39, 'a') + "e\u0301"}}) {
+    // user-perceived characters: a letter with its combining accent is one
+    std::string accented(39, 'a');
+    accented += "e\u0301";
+    const std::vector<Case> cases{Case{"a\nb", "a b"},
+                                  Case{" \n ", std::nullopt},
+                                  Case{"", std::nullopt},
+                                  Case{"\u3000 Name\t\n", "Name"},
+                                  Case{fifty, std::string(40, 'x')},
+                                  Case{fortyHan, fortyHan},
+                                  Case{fortyHan + "x", fortyHan},
+                                  Case{accented + "e\u0301", accented}};
+    for (const Case& c : cases) {
         EXPECT_EQ(PlaylistLibrary::clean(c.input), c.cleaned) << c.input;
     }
 }

@@ -31,6 +31,11 @@ struct RecordCase {
     bool stored;
 };
 
+void PrintTo(const RecordCase& c, std::ostream* os) {
+    *os << (c.kind == MediaKind::video ? "video " : "audio ") << c.duration << " s at " << c.position << " s → "
+        << (c.stored ? "kept" : "not kept");
+}
+
 class ResumeBookRecord : public testing::TestWithParam<RecordCase> {};
 
 TEST_P(ResumeBookRecord, KeepsOnlyPositionsWorthResuming) {

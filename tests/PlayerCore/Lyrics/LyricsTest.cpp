@@ -15,6 +15,8 @@ struct TimedCase {
     std::vector<Lyrics::Line> lines;
 };
 
+void PrintTo(const TimedCase& c, std::ostream* os) { *os << c.input; }
+
 class LyricsTimed : public testing::TestWithParam<TimedCase> {};
 
 TEST_P(LyricsTimed, ParsesTagsOffsetsAndOrder) {
