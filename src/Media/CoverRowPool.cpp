@@ -62,12 +62,14 @@ QThreadPool& renderings() {
     return *pool;
 }
 
-// The thread a lone rendering runs on, never lowered: one at a time, as only one rendering can be
-// alone. The application's end waits for it as for the others.
+// The threads lone and waited-for renderings run on, never lowered: two, so that the cover of the
+// song now playing need not wait for a lone rendering begun before it (only one rendering can be
+// alone; the songs now playing follow each other). The application's end waits for them as for
+// the others.
 QThreadPool& loneRendering() {
     static QThreadPool* pool = [] {
         auto* made = new QThreadPool;
-        made->setMaxThreadCount(1);
+        made->setMaxThreadCount(2);
         qAddPostRoutine([] {
             stopping.store(true, std::memory_order_relaxed);
             loneRendering().clear();
@@ -80,7 +82,7 @@ QThreadPool& loneRendering() {
 
 } // namespace
 
-void CoverRowPool::startRendering(std::function<void()> rendering) {
+void CoverRowPool::startRendering(std::function<void()> rendering, bool waitedFor) {
     const bool alone = renderingsInFlight.fetch_add(1, std::memory_order_acq_rel) == 0 &&
                        ArtGate::shared().waiting() == 0;
     auto run = [rendering = std::move(rendering)] {
@@ -90,7 +92,7 @@ void CoverRowPool::startRendering(std::function<void()> rendering) {
         } ended;
         rendering();
     };
-    if (alone) {
+    if (alone || waitedFor) {
         loneRendering().start(std::move(run));
         return;
     }

@@ -26,8 +26,10 @@ public:
     // never takes the cores the window draws with, whichever thread a row lands on. A rendering
     // that starts while no other is running and none waits at the gate is no burst: its own thread
     // keeps the priority of the player (its helpers' rows are still lowered), so the one cover
-    // being made gets at least a core however busy the window's frames keep the others.
-    static void startRendering(std::function<void()> rendering);
+    // being made gets at least a core however busy the window's frames keep the others. So does a
+    // `waitedFor` rendering (the cover of the song now playing) in a burst: the window shows it as
+    // soon as it is made, and a lowered thread on a busy machine would make it wait for seconds.
+    static void startRendering(std::function<void()> rendering, bool waitedFor = false);
 
     // The application is ending: renderings still running skip the rows they have not begun, so
     // the end waits for no cover that nobody will see. Their images are left unfinished. Renderings

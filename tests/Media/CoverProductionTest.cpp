@@ -391,8 +391,9 @@ TEST(CoverProduction, GeneratedRenderingsChargeWhatTheyHold) {
 
 // A rendering that starts while another is in flight runs below the priority of the thread that
 // asked for it, its own share of the rows included; a lone one keeps that priority on its own
-// thread. The rows its helpers take run lowered either way.
-TEST(CoverRowPool, ARenderingRunsBelowTheRequestersPriorityUnlessItIsAlone) {
+// thread, and so does the one the window waits for (the playing song's) beside others. The rows
+// its helpers take run lowered either way.
+TEST(CoverRowPool, ARenderingRunsBelowTheRequestersPriorityUnlessItIsAloneOrWaitedFor) {
     const CoverRowPool rows(2);
     const auto niceOfThisThread = [] {
         return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
@@ -402,11 +403,13 @@ TEST(CoverRowPool, ARenderingRunsBelowTheRequestersPriorityUnlessItIsAlone) {
     struct Case {
         const char* name;
         bool another; // another rendering is in flight when this one starts
+        bool waitedFor;
         int renderingNice;
     };
     const Case cases[] = {
-        {"alone", false, requester},
-        {"beside another", true, lowered},
+        {"alone", false, false, requester},
+        {"beside another", true, false, lowered},
+        {"waited for, beside another", true, true, requester},
     };
     for (const Case& c : cases) {
         std::mutex m;
@@ -435,7 +438,7 @@ TEST(CoverRowPool, ARenderingRunsBelowTheRequestersPriorityUnlessItIsAlone) {
                 seen.push_back(niceOfThisThread());
             });
             ended.set_value();
-        });
+        }, c.waitedFor);
         const bool done = ended.get_future().wait_for(std::chrono::seconds(120)) == std::future_status::ready;
         release.set_value();
         if (c.another) {

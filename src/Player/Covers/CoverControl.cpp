@@ -484,8 +484,12 @@ void CoverControl::renderArt(const MediaItem& item,
     const auto unwanted = [alive, dropped] {
         return alive.expired() || (dropped && dropped->load(std::memory_order_relaxed));
     };
+    // The cover of the song now playing is the one the window waits for: it goes ahead of the
+    // others waiting at the gate, and runs at the player's priority however many others are made.
+    const MediaItem* playing = queue_.current();
+    const bool waitedFor = playing != nullptr && playing->id() == item.id();
     ArtGate::shared().acquire([self, unwanted, item, picture = std::move(picture), style, origin, rows, budget,
-                               seed, done = std::move(done)](ArtGate::PermitHandle permit) mutable {
+                               seed, waitedFor, done = std::move(done)](ArtGate::PermitHandle permit) mutable {
         if (unwanted()) {
             return;
         }
@@ -507,8 +511,11 @@ void CoverControl::renderArt(const MediaItem& item,
                     }
                 },
                 Qt::QueuedConnection);
-        });
+        }, waitedFor);
     }, item.id());
+    if (waitedFor) {
+        ArtGate::shared().putFirst({item.id()});
+    }
 }
 
 // ---- Online lookups ----
