@@ -103,6 +103,8 @@ public:
     // Whether the item of that object name in `window` is shown at rest: visible, and its fade and
     // scale (or an enclosing item's) ended.
     static bool layerAtRest(QQuickWindow* window, const QString& name);
+    // Whether the carousel has come to rest centred on queue item `index`.
+    bool carouselAt(int index) const;
     // Logs the end, writes "selftest.done" and quits the application half a second later.
     void finish();
     // The user's own stored value of a preference as text, or "（没有）"; the sandbox is never read.
