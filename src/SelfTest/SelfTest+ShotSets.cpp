@@ -98,7 +98,8 @@ Task<> SelfTest::fullScreen(bool on) {
     auto changed = settled(
         [this, on] {
             const QQuickWindow* now = mainWindow();
-            return now && (now->visibility() == QWindow::FullScreen) == on;
+            return now && (now->visibility() == QWindow::FullScreen) == on &&
+                   p.window()->windowFullScreen() == on;
         },
         2.4);
     co_await changed;

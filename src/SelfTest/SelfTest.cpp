@@ -4,19 +4,20 @@
 
 #include "Engine/Video/MPVGLLayer.h"
 #include "Engine/Video/VideoSurfaceView.h"
+#include "Menus/MenuCatalog.h"
 #include "Player/Audio/AudioControl.h"
 #include "Player/Cards/CardControl.h"
+#include "Player/Carousel/CarouselControl.h"
 #include "Player/Covers/CoverControl.h"
 #include "Player/History/HistoryControl.h"
 #include "Player/Library/LibraryControl.h"
 #include "Player/Loop/LoopControl.h"
-#include "Player/PlayerController.h"
 #include "Player/Online/LyricsControl.h"
-#include "Player/Transport/TransportControl.h"
+#include "Player/PlayerController.h"
 #include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
-#include "Menus/MenuCatalog.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/Prefs/Prefs.h"
 #include "System/TestHooks/TestHooks.h"
@@ -353,6 +354,11 @@ Task<bool> SelfTest::settled(std::function<bool()> condition, double seconds) {
         co_await shown;
     }
     co_return came;
+}
+
+bool SelfTest::carouselAt(int index) const {
+    const auto& physics = p.carousel()->physics();
+    return physics.target() == index && std::abs(physics.position() - index) <= 0.002;
 }
 
 bool SelfTest::layerAtRest(QQuickWindow* window, const QString& name) {

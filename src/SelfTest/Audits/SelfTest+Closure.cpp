@@ -9,6 +9,7 @@
 #include "Player/Cards/CardControl.h"
 #include "Player/Cards/ParamCard.h"
 #include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
 #include "Player/ExitState.h"
 #include "Player/Online/SpeechControl.h"
 #include "Player/PlayerController.h"
@@ -203,9 +204,29 @@ Task<> SelfTest::closureTests() {
     }
     p.transport()->play(closureItem_, 20.0);
     {
-        auto playing =
-            settled([this] { return p.transport()->isPlaying() && p.transport()->position() > 20.2; }, 1.6);
+        auto playing = settled(
+            [this] {
+                return p.transport()->isPlaying() && p.transport()->position() > 20.2 &&
+                       carouselAt(closureItem_);
+            },
+            1.6);
         co_await playing;
+    }
+    {
+        // The viewer opens only on a cover that has loaded: the centre card's and its neighbours'
+        // pictures, which the ways double-click, may still be coming on a loaded machine.
+        const auto loaded = [this](int index) {
+            const auto& items = p.queue().items();
+            return index < 0 || index >= static_cast<int>(items.size()) ||
+                   items[static_cast<size_t>(index)].kind != MediaKind::audio ||
+                   p.covers()->art(items[static_cast<size_t>(index)]).has_value();
+        };
+        auto covers = settled(
+            [this, loaded] {
+                return loaded(closureItem_ - 1) && loaded(closureItem_) && loaded(closureItem_ + 1);
+            },
+            10.0);
+        co_await covers;
     }
 
     closureRows_.clear();
@@ -484,7 +505,7 @@ Task<> SelfTest::exitScanning() {
 Task<> SelfTest::exitFullScreen() {
     p.window()->toggleFullScreen();
     {
-        auto full = settled([this] { return mainFullScreen(); }, 2.0);
+        auto full = settled([this] { return mainFullScreen() && p.window()->windowFullScreen(); }, 2.0);
         co_await full;
     }
     const bool full = mainFullScreen();
@@ -493,7 +514,8 @@ Task<> SelfTest::exitFullScreen() {
         co_await press;
     }
     {
-        auto left = settled([this] { return mainWindow() && !mainFullScreen(); }, 1.6);
+        auto left = settled(
+            [this] { return mainWindow() && !mainFullScreen() && !p.window()->windowFullScreen(); }, 1.6);
         co_await left;
     }
     const bool passed = full && mainWindow() && !mainFullScreen();

@@ -248,8 +248,12 @@ Task<> SelfTest::exitVideoStageBlock() {
                              closure::mark(dblOK) + "；回车进入再退出 " + closure::mark(retOK);
     p.transport()->play(closureItem_, 20.0);
     {
-        auto playing =
-            settled([this] { return p.transport()->isPlaying() && p.transport()->position() > 20.2; }, 1.6);
+        auto playing = settled(
+            [this] {
+                return p.transport()->isPlaying() && p.transport()->position() > 20.2 &&
+                       carouselAt(closureItem_);
+            },
+            1.6);
         co_await playing;
     }
     closureRow(ExitState::videoStage, passed, note);

@@ -329,15 +329,9 @@ Task<> SelfTest::entryAction(int probe) {
     }
     case 12: {
         p.transport()->play(entryVideo_, 2.0);
-        {
-            auto staged = settled(
-                [this] {
-                    return p.window()->videoStageOpen() && p.transport()->isPlaying() &&
-                           p.transport()->position() > 2.2;
-                },
-                1.6);
-            co_await staged;
-        }
+        // A fixed pause: the double click must land on the stage's picture once it has moved in,
+        // which no state of the controller tells.
+        co_await sleep(1.6);
         QQuickWindow* now = mainWindow();
         postDoubleClick(0.4 * (now ? now->height() : 0.0), std::nullopt);
         co_await sleep(2.5);

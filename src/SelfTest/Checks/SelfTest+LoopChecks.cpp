@@ -515,7 +515,8 @@ Task<> SelfTest::loopDragOnOriginalTimelineTest() {
     if (p.window()->windowFullScreen()) {
         p.window()->toggleFullScreen();
         {
-            auto left = settled([this] { return !p.window()->windowFullScreen(); }, 2.0);
+            auto left = settled(
+                [this] { return !p.window()->windowFullScreen() && mainWindow() && !mainFullScreen(); }, 2.0);
             co_await left;
         }
         p.window()->syncWindowFullScreen();
