@@ -103,6 +103,11 @@ Task<> SelfTest::fullScreen(bool on) {
         },
         2.4);
     co_await changed;
+    if (on && !p.isVideo()) {
+        // A song goes full screen in the cover viewer.
+        auto landed = waitViewerOpen();
+        co_await landed;
+    }
 }
 
 Task<> SelfTest::shots() {

@@ -505,7 +505,16 @@ Task<> SelfTest::exitScanning() {
 Task<> SelfTest::exitFullScreen() {
     p.window()->toggleFullScreen();
     {
-        auto full = settled([this] { return mainFullScreen() && p.window()->windowFullScreen(); }, 2.0);
+        // A song goes full screen in the cover viewer: that is open and landed too.
+        auto full = settled(
+            [this] {
+                const ViewerViewPort* view = p.viewer()->view();
+                const bool flying = view && (view->phase() == ViewerViewPort::Phase::flyingIn ||
+                                             view->phase() == ViewerViewPort::Phase::flyingOut);
+                const bool viewerLanded = p.viewer()->isOpen() && !flying && !p.viewer()->opening();
+                return mainFullScreen() && p.window()->windowFullScreen() && (p.isVideo() || viewerLanded);
+            },
+            2.0);
         co_await full;
     }
     const bool full = mainFullScreen();
