@@ -6,13 +6,14 @@
 #include "Player/Carousel/CarouselControl.h"
 #include "Player/Covers/CoverControl.h"
 #include "Player/PlayerController.h"
-#include "Player/Transport/TransportControl.h"
 #include "Player/Queue/QueueControl.h"
 #include "Player/Theme/ThemeControl.h"
+#include "Player/Transport/TransportControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "PlayerCore/Media/MediaFormats.h"
 #include "SelfTest/FakeDrag.h"
+#include "SelfTest/ItemNamed.h"
 #include "System/Prefs/PrefKeys.h"
 
 #include <QQuickItem>
@@ -94,7 +95,19 @@ Task<> SelfTest::fullScreen(bool on) {
         window->requestActivate();
     }
     p.window()->toggleFullScreen();
-    co_await sleep(2.4);
+    auto changed = settled(
+        [this, on] {
+            const QQuickWindow* now = mainWindow();
+            return now && (now->visibility() == QWindow::FullScreen) == on &&
+                   p.window()->windowFullScreen() == on;
+        },
+        2.4);
+    co_await changed;
+    if (on && !p.isVideo()) {
+        // A song goes full screen in the cover viewer.
+        auto landed = waitViewerOpen();
+        co_await landed;
+    }
 }
 
 Task<> SelfTest::shots() {
@@ -196,14 +209,25 @@ Task<> SelfTest::shots() {
     }
 
     p.window()->selectTab(MainTab::playlist);
-    co_await sleep(1.0);
+    {
+        auto shown = settled(
+            [this] {
+                return p.window()->tab() == MainTab::playlist &&
+                       layerAtRest(mainWindow(), QStringLiteral("playlistList"));
+            },
+            1.0);
+        co_await shown;
+    }
     {
         auto step13 = shootMenu("c4-context-playlist-row", MenuCatalog::playlistRow(p, 1),
                        QPointF(box.center().x() - 120, 220));
         co_await step13;
     }
     p.window()->selectTab(MainTab::equalizer);
-    co_await sleep(1.0);
+    {
+        auto shown = settled([this] { return p.window()->tab() == MainTab::equalizer; }, 1.0);
+        co_await shown;
+    }
     {
         auto equalizerMenu = shootMenu("c5-context-equalizer", MenuCatalog::equalizer(p),
                                  QPointF(box.center().x() - 100, 260));
@@ -213,9 +237,16 @@ Task<> SelfTest::shots() {
     if (const int video = firstVideoIndex(); video >= 0) {
         p.window()->selectTab(MainTab::nowPlaying);
         p.transport()->play(video, 5.0);
-        co_await sleep(2.5);
+        {
+            auto playing = settled(
+                [this] { return p.transport()->isPlaying() && p.transport()->position() > 5.2; }, 2.5);
+            co_await playing;
+        }
         pauseEngine();
-        co_await sleep(0.8);
+        {
+            auto paused = settled([this] { return !p.transport()->isPlaying(); }, 0.8);
+            co_await paused;
+        }
         {
             auto step14 = requestShot("v1-video-celadon");
             co_await step14;
@@ -230,12 +261,23 @@ Task<> SelfTest::shots() {
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].title == "晚风") {
             p.transport()->play(static_cast<int>(i), 5.0);
-            co_await sleep(1.5);
+            {
+                auto playing = settled(
+                    [this] { return p.transport()->isPlaying() && p.transport()->position() > 5.2; }, 1.5);
+                co_await playing;
+            }
             break;
         }
     }
+    // The window's width before the mini window: the mini one is narrower, and the big one comes back.
+    const double bigWidth = mainWindow() ? mainWindow()->width() : 0.0;
+    const auto widthNow = [this] { return mainWindow() ? static_cast<double>(mainWindow()->width()) : 0.0; };
     p.window()->togglePinnedMini();
-    co_await sleep(1.6);
+    {
+        auto small =
+            settled([&] { return p.window()->isPinnedMini() && std::abs(widthNow() - bigWidth) >= 2; }, 1.6);
+        co_await small;
+    }
     {
         auto step16 = requestShot("k1-mini");
         co_await step16;
@@ -245,15 +287,38 @@ Task<> SelfTest::shots() {
         co_await step17;
     }
     p.window()->togglePinnedMini();
-    co_await sleep(1.4);
+    {
+        auto big =
+            settled([&] { return !p.window()->isPinnedMini() && std::abs(widthNow() - bigWidth) < 2; }, 1.4);
+        co_await big;
+    }
     p.window()->toggleShortcutsHelp();
-    co_await sleep(1.0);
+    {
+        auto shown = settled(
+            [this] {
+                return p.window()->showShortcuts() &&
+                       layerAtRest(mainWindow(), QStringLiteral("shortcutsPanel"));
+            },
+            1.0);
+        co_await shown;
+    }
     {
         auto step18 = requestShot("h1-shortcuts");
         co_await step18;
     }
     p.window()->toggleShortcutsHelp();
-    co_await sleep(0.6);
+    {
+        auto hidden = settled(
+            [this] {
+                QQuickWindow* window = mainWindow();
+                QQuickItem* panel =
+                    window ? selftest::itemNamed(window->contentItem(), QStringLiteral("shortcutsPanel"))
+                           : nullptr;
+                return !p.window()->showShortcuts() && (!panel || !panel->isVisible());
+            },
+            0.6);
+        co_await hidden;
+    }
     pauseEngine();
 }
 

@@ -1,21 +1,23 @@
 // SelfTest: the run, the sequencer and its selectors, the end of a run, the log and output files.
 #include "SelfTest/SelfTest.h"
+#include "SelfTest/ItemNamed.h"
 
 #include "Engine/Video/MPVGLLayer.h"
 #include "Engine/Video/VideoSurfaceView.h"
+#include "Menus/MenuCatalog.h"
 #include "Player/Audio/AudioControl.h"
 #include "Player/Cards/CardControl.h"
+#include "Player/Carousel/CarouselControl.h"
 #include "Player/Covers/CoverControl.h"
 #include "Player/History/HistoryControl.h"
 #include "Player/Library/LibraryControl.h"
 #include "Player/Loop/LoopControl.h"
-#include "Player/PlayerController.h"
 #include "Player/Online/LyricsControl.h"
-#include "Player/Transport/TransportControl.h"
+#include "Player/PlayerController.h"
 #include "Player/Queue/QueueControl.h"
+#include "Player/Transport/TransportControl.h"
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
-#include "Menus/MenuCatalog.h"
 #include "System/Prefs/PrefKeys.h"
 #include "System/Prefs/Prefs.h"
 #include "System/TestHooks/TestHooks.h"
@@ -23,11 +25,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -323,6 +330,50 @@ Task<bool> SelfTest::poll(double step, int checks, std::function<bool()> conditi
     co_return condition();
 }
 
+Task<bool> SelfTest::frameDrawn() {
+    QQuickWindow* window = mainWindow();
+    if (!window || !window->isExposed()) {
+        co_return false;
+    }
+    auto swapped = std::make_shared<std::atomic<bool>>(false);
+    const QPointer<QQuickWindow> watched(window);
+    const QMetaObject::Connection done = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [swapped] { *swapped = true; }, Qt::DirectConnection);
+    window->update();
+    auto drawn = poll(0.01, 500, [swapped, watched] { return swapped->load() || !watched; });
+    const bool got = co_await drawn;
+    QObject::disconnect(done);
+    co_return got && swapped->load();
+}
+
+Task<bool> SelfTest::settled(std::function<bool()> condition, double seconds) {
+    auto reached = poll(0.02, static_cast<int>(std::ceil(seconds / 0.02)), std::move(condition));
+    const bool came = co_await reached;
+    {
+        auto shown = frameDrawn();
+        co_await shown;
+    }
+    co_return came;
+}
+
+bool SelfTest::carouselAt(int index) const {
+    const auto& physics = p.carousel()->physics();
+    return physics.target() == index && std::abs(physics.position() - index) <= 0.002;
+}
+
+bool SelfTest::layerAtRest(QQuickWindow* window, const QString& name) {
+    QQuickItem* item = window ? selftest::itemNamed(window->contentItem(), name) : nullptr;
+    if (!item || !item->isVisible()) {
+        return false;
+    }
+    for (; item; item = item->parentItem()) {
+        if (item->opacity() < 1.0 || std::abs(item->scale() - 1.0) > 1e-9) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string SelfTest::realPref(const std::string& key) {
     if (const auto stored = Prefs::standard().storedObject(key)) {
         return describe(*stored);
@@ -406,7 +457,11 @@ Task<> SelfTest::sequencer() {
     } else {
         setWaitScale(1.0);
     }
-    co_await sleep(2.5);
+    {
+        // The main window up and its first frame drawn: the checks start on what the user sees.
+        auto shown = settled([this] { return mainWindow() && mainWindow()->isExposed(); }, 10.0);
+        co_await shown;
+    }
     log("== 自测开始：" + QSysInfo::prettyProductName().toStdString() + " " +
         QSysInfo::kernelVersion().toStdString() + "；等待倍数 " + waitScaleText());
     if (!scaleUsable) {
@@ -420,7 +475,22 @@ Task<> SelfTest::sequencer() {
     }
     p.queueing()->clearQueue(false);
     reopenTestMedia(true);
-    co_await sleep(2.0);
+    {
+        // The media folder listed into the queue with every item's tags read, and the first item
+        // playing; an open that does not end in time is left to the checks that use it.
+        auto opened = settled(
+            [this] {
+                const auto& items = p.queue().items();
+                if (items.empty() || p.queueing()->isListingFiles() || !p.transport()->isPlaying()) {
+                    return false;
+                }
+                return std::all_of(items.begin(), items.end(), [this](const MediaItem& item) {
+                    return p.covers()->details(item) != nullptr;
+                });
+            },
+            10.0);
+        co_await opened;
+    }
     p.window()->selectTab(MainTab::nowPlaying);
 
     if (flag(prefkeys::shotsOnly.name)) {
@@ -507,7 +577,8 @@ Task<> SelfTest::backToPlainState() {
         p.library()->dismissDeletePlaylist();
     }
     for (int layer = 0; layer < 30 && p.escapeOnce(); ++layer) {
-        co_await sleep(0.1);
+        auto shown = frameDrawn();
+        co_await shown;
     }
     {
         auto neutral = closeOverlays(false);
@@ -517,7 +588,10 @@ Task<> SelfTest::backToPlainState() {
 
 Task<> SelfTest::defaultRun() {
     pauseEngine();
-    co_await sleep(0.5);
+    {
+        auto paused = settled([this] { return !p.transport()->isPlaying(); }, 0.5);
+        co_await paused;
+    }
     {
         auto step9 = sweepMainMenu("音频", std::nullopt);
         co_await step9;
@@ -525,7 +599,12 @@ Task<> SelfTest::defaultRun() {
 
     if (const int video = firstVideoIndex(); video >= 0) {
         p.transport()->play(video, 0.0);
-        co_await sleep(2.5);
+        {
+            // The video playing its first picture before the engine is paused on it.
+            auto playing = settled(
+                [this] { return p.transport()->isPlaying() && p.transport()->position() > 0.2; }, 2.5);
+            co_await playing;
+        }
         pauseEngine();
     }
     {
@@ -538,14 +617,18 @@ Task<> SelfTest::defaultRun() {
         const std::string title = context.first;
         if (title == "迷你窗") {
             p.window()->togglePinnedMini();
-            co_await sleep(1.2);
+            {
+                auto mini = settled([this] { return p.window()->isPinnedMini(); }, 1.2);
+                co_await mini;
+            }
             {
                 auto step11 = sweepContext(title);
                 co_await step11;
             }
             if (p.window()->isPinnedMini()) {
                 p.window()->togglePinnedMini();
-                co_await sleep(1.2);
+                auto big = settled([this] { return !p.window()->isPinnedMini(); }, 1.2);
+                co_await big;
             }
         } else {
             {

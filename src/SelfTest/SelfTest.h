@@ -94,6 +94,17 @@ public:
     // Checks `condition` up to `checks` × the wait factor times, `step` seconds apart; whether it
     // came true.
     static selftest::Task<bool> poll(double step, int checks, std::function<bool()> condition);
+    // The main window draws and swaps one more frame, so that what changed is on screen: up to
+    // five seconds × the wait factor; false at once without a shown window.
+    selftest::Task<bool> frameDrawn();
+    // Polls `condition` every 20 ms for up to `seconds` × the wait factor, then waits for a frame
+    // drawn after it: a state change settled and shown instead of a fixed pause. Whether it came true.
+    selftest::Task<bool> settled(std::function<bool()> condition, double seconds);
+    // Whether the item of that object name in `window` is shown at rest: visible, and its fade and
+    // scale (or an enclosing item's) ended.
+    static bool layerAtRest(QQuickWindow* window, const QString& name);
+    // Whether the carousel has come to rest centred on queue item `index`.
+    bool carouselAt(int index) const;
     // Logs the end, writes "selftest.done" and quits the application half a second later.
     void finish();
     // The user's own stored value of a preference as text, or "（没有）"; the sandbox is never read.
@@ -442,9 +453,9 @@ private:
     // Renders one seam variant off the GUI thread, measures it and writes its line.
     selftest::Task<> seamVariant(std::string label, std::string input, std::string output, double a, double b,
                                  bool aligned, std::string alignedNote);
-    // Plays queue item `index` from `from` and waits `settle` seconds, the first of them (up to
-    // `settle` × the wait factor) until the engine has loaded it: a loop set before that would
-    // belong to the file that was playing. Whether it loaded.
+    // Plays queue item `index` from `from` and waits (up to `settle` × the wait factor) until the
+    // engine has loaded it and its sound runs: a loop set before that would belong to the file
+    // that was playing. Whether it loaded.
     selftest::Task<bool> playLoaded(int index, double from, double settle);
     // The engine's "pause", restored by a group that found it so.
     std::optional<bool> enginePaused() const;

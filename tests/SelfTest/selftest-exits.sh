@@ -101,6 +101,87 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# judge_table TABLE ENTRY…: the reasons, one a line, why the table's state rows do not answer the
+# states ENTRY… ("NAME KIND [WAYS]", as listed above); nothing when they do.
+#
+# A row's verdict is its mark (the fourth column), never its note alone: a ✗ row fails even when
+# its note holds no ✗ (a state left unclean after its ways, a card never seen lifted). One ✗ row is
+# taken as passing: the cover viewer's, when what failed is only its transition frame rates. They
+# are measured and reported by the run, but they follow the machine's load (the suite runs beside
+# other tests on a software renderer): the suite demands that both transitions were measured and
+# leaves their verdict to the row. bench/ and a run of the audit alone judge them.
+judge_table() {
+    local table=$1
+    shift
+    local -a entries=("$@") rows=()
+    mapfile -t rows < <(awk '/^\|---\|/ {on = 1; next} on && /^\| / {print}' "$table" | head -n -3)
+    ((${#rows[@]} == ${#entries[@]})) || echo "the table has ${#rows[@]} state rows, not ${#entries[@]}"
+    local i state kind way row mark note others failing
+    for i in "${!entries[@]}"; do
+        read -r state kind way <<<"${entries[$i]}"
+        row=${rows[$i]:-}
+        mark=$(awk -F' \\| ' '{print $4}' <<<"$row" | cut -c1-3)
+        # The note: the last column after its mark.
+        note=$(awk -F' \\| ' '{print $4}' <<<"$row" | cut -c4-)
+        note=${note% |}
+        if [[ "$state" == coverViewer && "$kind" != unbuilt ]]; then
+            for failing in 打开过渡 关闭过渡; do
+                [[ "$row" =~ $failing\ [✓✗]\ [0-9]+\ fps ]] || echo "the cover viewer's row has no measured $failing: $row"
+            done
+        fi
+        case $kind in
+            built)
+                if [[ "$mark" == "✓" ]]; then
+                    continue
+                elif [[ "$mark" != "✗" ]]; then
+                    echo "$state has no mark: $row"
+                elif [[ "$state" != coverViewer ]]; then
+                    echo "$state did not pass: $row"
+                else
+                    others=${note//"打开过渡 ✗"/}
+                    others=${others//"关闭过渡 ✗"/}
+                    if [[ "$others" == "$note" || "$others" == *"✗"* ]]; then
+                        echo "$state did not pass: $row"
+                    fi
+                fi
+                ;;
+            fault)
+                [[ "$mark" == "✗" ]] || { echo "$state passed; list it as built: $row"; continue; }
+                others=${note//"打开过渡 ✗"/"打开过渡"}
+                others=${others//"关闭过渡 ✗"/"关闭过渡"}
+                IFS='|' read -r -a ways <<<"$way"
+                for failing in "${ways[@]}"; do
+                    [[ "$others" == *"$failing"* ]] || echo "$state no longer fails on $failing: $row"
+                    others=${others//"$failing"/}
+                done
+                [[ "$others" != *"✗"* ]] || echo "$state fails on more than $way: $row"
+                ;;
+            unbuilt)
+                [[ "$row" == *"| ✗ 未实现检查 |" ]] || echo "$state is listed as unbuilt but its row is: $row" ;;
+            unjudged)
+                [[ "$row" != *"未实现检查"* ]] || echo "$state is listed as built but its row is: $row" ;;
+        esac
+    done
+}
+
+# The judge is first tried on the fixture tables beside this script (exits-fixtures/NAME.md, each
+# with its rows' states in NAME.states and the verdict it must get in NAME.verdict: "pass" or a
+# reason it must give). A judge that lets a failed row through fails here before the run.
+for fixture in "$(dirname "${BASH_SOURCE[0]}")"/exits-fixtures/*.md; do
+    [[ -e "$fixture" ]] || continue
+    base=${fixture%.md}
+    mapfile -t fixture_states <"$base.states"
+    reasons=$(judge_table "$fixture" "${fixture_states[@]}")
+    expected=$(cat "$base.verdict")
+    if [[ "$expected" == pass ]]; then
+        [[ -z "$reasons" ]] || fail "the judge fails the fixture $(basename "$fixture"): $reasons"
+    else
+        [[ "$reasons" == *"$expected"* ]] ||
+            fail "the judge does not fail the fixture $(basename "$fixture") with \"$expected\": ${reasons:-it passes}"
+    fi
+done
+
+
 # A home of its own: the run touches no one's documents.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
@@ -121,57 +202,19 @@ cat "$work/selftest.txt"
 [[ -e "$out/selftest.done" ]] || fail "the run did not end"
 
 table="$out/进出闭环表.md"
-[[ -s "$table" ]] || { fail "no 进出闭环表.md"; echo "selftest-exits: $failures failures"; exit 1; }
-# The state rows: after the header's separator, before the three fixed rows.
-mapfile -t rows < <(awk '/^\|---\|/ {on = 1; next} on && /^\| / {print}' "$table" | head -n -3)
-((${#rows[@]} == ${#states[@]})) || fail "the table has ${#rows[@]} state rows, not ${#states[@]}"
-
-# The cover viewer's transition frame rates are measured and reported by the run, but they follow
-# the machine's load (the suite runs beside other tests on a software renderer): a frame rate is a
-# timing, so the suite demands that both transitions were measured and leaves their verdict to the
-# row. bench/ and a run of the audit alone judge them.
-without_transitions() {
-    local text=$1
-    text=${text//"打开过渡 ✗"/"打开过渡"}
-    printf '%s' "${text//"关闭过渡 ✗"/"关闭过渡"}"
-}
-passes_but_for_transitions() {
-    local row=$1 mark=$2
-    [[ "$mark" == "✓" ]] && return 0
-    local others
-    others=$(without_transitions "$row")
-    [[ $(grep -o '✗' <<<"${others#*| ✗ }" | wc -l) -eq 0 ]]
-}
-for i in "${!states[@]}"; do
-    [[ "${states[$i]}" == "coverViewer "* ]] || continue
-    coverRow=${rows[$i]:-}
-    for transition in 打开过渡 关闭过渡; do
-        [[ "$coverRow" =~ $transition\ [✓✗]\ [0-9]+\ fps ]] || fail "the cover viewer's row has no measured $transition: $coverRow"
-    done
-done
-
-for i in "${!states[@]}"; do
-    read -r state kind way <<<"${states[$i]}"
-    row=${rows[$i]:-}
-    mark=$(awk -F' \\| ' '{print $4}' <<<"$row" | cut -c1-3)
-    case $kind in
-        built)
-            passes_but_for_transitions "$row" "$mark" || fail "$state did not pass: $row" ;;
-        fault)
-            [[ "$mark" == "✗" ]] || fail "$state passed; list it as built: $row"
-            others=$(without_transitions "$row")
-            IFS='|' read -r -a ways <<<"$way"
-            for failing in "${ways[@]}"; do
-                [[ "$others" == *"$failing"* ]] || fail "$state no longer fails on $failing: $row"
-                others=${others//"$failing"/}
-            done
-            [[ $(grep -o '✗' <<<"${others#*| ✗ }" | wc -l) -eq 0 ]] || fail "$state fails on more than $way: $row" ;;
-        unbuilt)
-            [[ "$row" == *"| ✗ 未实现检查 |" ]] || fail "$state is listed as unbuilt but its row is: $row" ;;
-        unjudged)
-            [[ "$row" != *"未实现检查"* ]] || fail "$state is listed as built but its row is: $row" ;;
-    esac
-done
+if [[ -s "$table" ]]; then
+    while IFS= read -r reason; do
+        [[ -n "$reason" ]] && fail "$reason"
+    done < <(judge_table "$table" "${states[@]}")
+else
+    fail "no 进出闭环表.md"
+fi
+# Every other failed line of the run fails too (the Escape rule's two checks after the states, a
+# way's own line): only the cover viewer's transition lines and the rows, judged above, are left out.
+while IFS= read -r line; do
+    fail "a check failed: $line"
+done < <(grep -E '^\[[^]]*\] +✗' "$out/selftest.log" 2>/dev/null |
+    grep -vE '^\[[^]]*\] +✗ (观赏 · (打开|关闭)过渡 |进出闭环 · )')
 # tools/selftest reports failure exactly when some check failed.
 crosses=$(sed -n 's/^selftest: ✓ [0-9]*  ✗ \([0-9]*\).*/\1/p' "$work/selftest.txt" | tail -n 1)
 [[ -n "$crosses" ]] || fail "tools/selftest printed no counts"

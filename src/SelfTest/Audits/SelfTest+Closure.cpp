@@ -9,6 +9,7 @@
 #include "Player/Cards/CardControl.h"
 #include "Player/Cards/ParamCard.h"
 #include "Player/Carousel/CarouselControl.h"
+#include "Player/Covers/CoverControl.h"
 #include "Player/ExitState.h"
 #include "Player/Online/SpeechControl.h"
 #include "Player/PlayerController.h"
@@ -18,7 +19,6 @@
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "SelfTest/Audits/ClosureReport.h"
-#include "SelfTest/Audits/LayerPixels.h"
 #include "System/Prefs/PrefKeys.h"
 
 #include <QDateTime>
@@ -91,7 +91,8 @@ Task<bool> SelfTest::waitViewerOpen() {
 Task<bool> SelfTest::waitViewerClosed() {
     for (int i = 0; i < 80; ++i) {
         if (!p.viewer()->isOpen() && !p.viewer()->closing()) {
-            co_await sleep(0.15);
+            auto shown = frameDrawn();
+            co_await shown;
             co_return true;
         }
         co_await sleep(0.05);
@@ -119,7 +120,8 @@ Task<> SelfTest::atA(int index) {
         p.viewer()->closeCoverViewer();
         for (int i = 0; i < 80; ++i) {
             if (!p.viewer()->isOpen() && !p.viewer()->closing()) {
-                co_await sleep(0.15);
+                auto shown = frameDrawn();
+                co_await shown;
                 break;
             }
             co_await sleep(0.05);
@@ -201,7 +203,31 @@ Task<> SelfTest::closureTests() {
         co_return;
     }
     p.transport()->play(closureItem_, 20.0);
-    co_await sleep(1.6);
+    {
+        auto playing = settled(
+            [this] {
+                return p.transport()->isPlaying() && p.transport()->position() > 20.2 &&
+                       carouselAt(closureItem_);
+            },
+            1.6);
+        co_await playing;
+    }
+    {
+        // The viewer opens only on a cover that has loaded: the centre card's and its neighbours'
+        // pictures, which the ways double-click, may still be coming on a loaded machine.
+        const auto loaded = [this](int index) {
+            const auto& items = p.queue().items();
+            return index < 0 || index >= static_cast<int>(items.size()) ||
+                   items[static_cast<size_t>(index)].kind != MediaKind::audio ||
+                   p.covers()->art(items[static_cast<size_t>(index)]).has_value();
+        };
+        auto covers = settled(
+            [this, loaded] {
+                return loaded(closureItem_ - 1) && loaded(closureItem_) && loaded(closureItem_ + 1);
+            },
+            10.0);
+        co_await covers;
+    }
 
     closureRows_.clear();
     const auto chosen = closure::selection(text(prefkeys::exitOnly.name).value_or(""));
@@ -218,11 +244,17 @@ Task<> SelfTest::closureTests() {
     }
 
     p.window()->selectTab(MainTab::equalizer);
-    co_await sleep(0.8);
+    {
+        auto there = settled([this] { return p.window()->tab() == MainTab::equalizer; }, 0.8);
+        co_await there;
+    }
 
     // One Escape leaves one layer: the card first, on the equalizer tab, then the tab.
     p.cards()->setActiveCard(ParamCard::autoEq);
-    co_await sleep(0.8);
+    {
+        auto open = settled([this] { return p.cards()->activeCard() == ParamCard::autoEq; }, 0.8);
+        co_await open;
+    }
     {
         auto press = esc();
         co_await press;
@@ -316,7 +348,17 @@ Task<> SelfTest::exitParamCard() {
     bool allClosed = true;
     for (const ParamCardRow& card : paramCards) {
         p.cards()->setActiveCard(card.card);
-        co_await sleep(0.8);
+        {
+            // The card open and its fade-in ended.
+            const QString slot =
+                QString::fromUtf8(card.text.data(), card.text.size()) + QStringLiteral("CardSlot");
+            auto open = settled(
+                [this, &card, slot] {
+                    return p.cards()->activeCard() == card.card && layerAtRest(mainWindow(), slot);
+                },
+                0.8);
+            co_await open;
+        }
         // The card must have opened for its Escape to count, and the screen must show it.
         const bool opened = p.cards()->activeCard() == card.card;
         selftest::LayerPixels seen;
@@ -344,7 +386,15 @@ Task<> SelfTest::exitParamCard() {
 
 Task<> SelfTest::exitShortcuts() {
     p.window()->toggleShortcutsHelp();
-    co_await sleep(0.8);
+    {
+        auto open = settled(
+            [this] {
+                return p.window()->showShortcuts() &&
+                       layerAtRest(mainWindow(), QStringLiteral("shortcutsPanel"));
+            },
+            0.8);
+        co_await open;
+    }
     const bool shown = p.window()->showShortcuts();
     selftest::LayerPixels seen;
     if (shown) {
@@ -363,14 +413,24 @@ Task<> SelfTest::exitShortcuts() {
 Task<> SelfTest::exitScrubbing() {
     TransportControl& t = *p.transport();
     t.seekTo(30);
-    co_await sleep(0.8);
+    {
+        auto there = settled([&t] { return std::abs(t.position() - 30) < 1; }, 0.8);
+        co_await there;
+    }
     t.pause();
-    co_await sleep(0.5);
+    {
+        auto paused = settled([&t] { return !t.isPlaying(); }, 0.5);
+        co_await paused;
+    }
     const double p0 = t.position();
     const double duration = t.durationSeconds();
     t.beginScrub();
-    t.scrub(duration > 0 ? std::min(p0 + 25, duration - 2) : 58);
-    co_await sleep(0.4);
+    const double target = duration > 0 ? std::min(p0 + 25, duration - 2) : 58;
+    t.scrub(target);
+    {
+        auto moved = settled([&t, target] { return std::abs(t.position() - target) < 1; }, 0.4);
+        co_await moved;
+    }
     const double p1 = t.position();
     {
         auto press = esc();
@@ -386,16 +446,23 @@ Task<> SelfTest::exitScrubbing() {
                "按下 " + fixed1(p0) + " 秒拖到 " + fixed1(p1) + " 秒 → Esc 放弃，回到 " + fixed1(position) +
                    " 秒（mpv " + fixed1(timePos) + "），松手不再跳");
     t.togglePlay();
-    co_await sleep(0.5);
+    {
+        auto playing = settled([&t] { return t.isPlaying(); }, 0.5);
+        co_await playing;
+    }
 }
 
 Task<> SelfTest::exitScanning() {
     TransportControl& t = *p.transport();
     t.seekTo(10);
-    co_await sleep(0.5);
+    {
+        auto there = settled([&t] { return std::abs(t.position() - 10) < 1; }, 0.5);
+        co_await there;
+    }
     if (!t.isPlaying()) {
         t.togglePlay();
-        co_await sleep(0.5);
+        auto playing = settled([&t] { return t.isPlaying(); }, 0.5);
+        co_await playing;
     }
     const bool wasPlaying = t.isPlaying();
     {
@@ -414,7 +481,16 @@ Task<> SelfTest::exitScanning() {
         co_await press;
     }
     postArrow(Qt::Key_Right, false, false);
-    co_await sleep(0.5);
+    {
+        // The scan stopped and the engine back at normal speed.
+        auto stopped = settled(
+            [this] {
+                const auto now = engine_ ? engine_->getDouble("speed") : std::nullopt;
+                return p.scan()->scanDirection() == 0 && now && std::abs(*now - 1) <= 0.01;
+            },
+            0.5);
+        co_await stopped;
+    }
     const auto speed = engine_ ? engine_->getDouble("speed") : std::nullopt;
     const bool passed = direction == 1 && p.scan()->scanDirection() == 0 && speed && std::abs(*speed - 1) <= 0.01 &&
                         t.isPlaying() == wasPlaying;
@@ -428,13 +504,29 @@ Task<> SelfTest::exitScanning() {
 
 Task<> SelfTest::exitFullScreen() {
     p.window()->toggleFullScreen();
-    co_await sleep(2.0);
+    {
+        // A song goes full screen in the cover viewer: that is open and landed too.
+        auto full = settled(
+            [this] {
+                const ViewerViewPort* view = p.viewer()->view();
+                const bool flying = view && (view->phase() == ViewerViewPort::Phase::flyingIn ||
+                                             view->phase() == ViewerViewPort::Phase::flyingOut);
+                const bool viewerLanded = p.viewer()->isOpen() && !flying && !p.viewer()->opening();
+                return mainFullScreen() && p.window()->windowFullScreen() && (p.isVideo() || viewerLanded);
+            },
+            2.0);
+        co_await full;
+    }
     const bool full = mainFullScreen();
     {
         auto press = esc();
         co_await press;
     }
-    co_await sleep(1.6);
+    {
+        auto left = settled(
+            [this] { return mainWindow() && !mainFullScreen() && !p.window()->windowFullScreen(); }, 1.6);
+        co_await left;
+    }
     const bool passed = full && mainWindow() && !mainFullScreen();
     closureRow(ExitState::fullScreen, passed, "进入全屏 " + yesNo(full) + " → Esc 退出");
 }
@@ -446,7 +538,12 @@ Task<> SelfTest::exitMini() {
     };
     const QRectF f0 = frameOf();
     p.window()->togglePinnedMini();
-    co_await sleep(1.4);
+    {
+        // The window shrunk to the mini size by the window manager.
+        auto small = settled(
+            [&] { return p.window()->isPinnedMini() && std::abs(frameOf().width() - f0.width()) >= 2; }, 1.4);
+        co_await small;
+    }
     const bool mini = p.window()->isPinnedMini();
     {
         auto shot = requestShot("r7-03-mini", false, std::string("small"));
@@ -456,7 +553,16 @@ Task<> SelfTest::exitMini() {
         auto press = esc();
         co_await press;
     }
-    co_await sleep(1.0);
+    {
+        auto back = settled(
+            [&] {
+                const QRectF now = frameOf();
+                return !p.window()->isPinnedMini() && std::abs(f0.width() - now.width()) < 2 &&
+                       std::abs(f0.height() - now.height()) < 2;
+            },
+            1.0);
+        co_await back;
+    }
     const QRectF f1 = frameOf();
     const bool passed = mini && !p.window()->isPinnedMini() && std::abs(f0.width() - f1.width()) < 2 &&
                         std::abs(f0.height() - f1.height()) < 2;
@@ -469,7 +575,10 @@ Task<> SelfTest::exitTab(ExitState state) {
     const bool equalizer = state == ExitState::equalizerTab;
     const MainTab tab = equalizer ? MainTab::equalizer : MainTab::playlist;
     p.window()->selectTab(tab);
-    co_await sleep(0.9);
+    {
+        auto shown = settled([this, tab] { return p.window()->tab() == tab; }, 0.9);
+        co_await shown;
+    }
     const bool there = p.window()->tab() == tab;
     {
         auto press = esc();

@@ -121,12 +121,22 @@ bool SelfTest::clickNamed(const QString& name) {
 Task<> SelfTest::exitPlaylistBrowse() {
     LibraryControl& lib = *p.library();
     p.window()->selectTab(MainTab::playlist);
-    co_await sleep(0.6);
+    {
+        auto shown = settled([this] { return p.window()->tab() == MainTab::playlist; }, 0.6);
+        co_await shown;
+    }
     // The "+" way: a new empty playlist is shown with its name field open; the name is left as is.
     const std::string id = lib.createPlaylist(std::vector<MediaItem>{});
-    co_await sleep(0.5);
+    {
+        auto created =
+            settled([&lib, &id] { return lib.viewingPlaylistID() == id && lib.renamingPlaylistID(); }, 0.5);
+        co_await created;
+    }
     lib.cancelRenamePlaylist();
-    co_await sleep(0.3);
+    {
+        auto named = settled([&lib] { return !lib.renamingPlaylistID(); }, 0.3);
+        co_await named;
+    }
     const bool entered = lib.viewingPlaylistID() == id;
     closureMark("歌单 · 新建后进入", entered, "（正在看 " + lib.viewingPlaylistID().value_or("当前列表") + "）");
     {
@@ -139,18 +149,32 @@ Task<> SelfTest::exitPlaylistBrowse() {
     closureMark("歌单 · Esc 后还在播放列表页", stillTab, "");
     // The 「当前列表」 chip, clicked.
     lib.viewPlaylist(QString::fromStdString(id));
-    co_await sleep(0.4);
+    {
+        auto viewed = settled(
+            [this, &lib, &id] {
+                return lib.viewingPlaylistID() == id &&
+                       layerAtRest(mainWindow(), QStringLiteral("queueChip"));
+            },
+            0.4);
+        co_await viewed;
+    }
     const bool reentered = lib.viewingPlaylistID() == id;
     {
         auto front = ensureKeyWindow();
         co_await front;
     }
     const bool chipThere = clickNamed(QStringLiteral("queueChip"));
-    co_await sleep(0.6);
+    {
+        auto back = settled([&lib] { return !lib.viewingPlaylistID(); }, 0.6);
+        co_await back;
+    }
     const bool chipOK = reentered && chipThere && !lib.viewingPlaylistID() && p.window()->tab() == MainTab::playlist;
     closureMark("歌单 · 点「当前列表」回来", chipOK, "（按钮在 " + yesNo(chipThere) + "）");
     lib.deletePlaylist(QString::fromStdString(id));
-    co_await sleep(0.3);
+    {
+        auto deleted = settled([&lib, &id] { return !lib.library().list(id); }, 0.3);
+        co_await deleted;
+    }
     const bool deleted = !lib.library().list(id);
     closureMark("歌单 · 测完删掉", deleted, "");
     {
@@ -165,9 +189,21 @@ Task<> SelfTest::exitPlaylistBrowse() {
 Task<> SelfTest::exitPlaylistRename() {
     LibraryControl& lib = *p.library();
     p.window()->selectTab(MainTab::playlist);
-    co_await sleep(0.6);
+    {
+        auto shown = settled([this] { return p.window()->tab() == MainTab::playlist; }, 0.6);
+        co_await shown;
+    }
     const std::string id = lib.createPlaylist(std::vector<MediaItem>{});
-    co_await sleep(0.5);
+    // The new playlist shown with its name field open and holding the keyboard focus.
+    const auto nameField = [this]() -> QQuickItem* {
+        return mainWindow() ? selftest::itemNamed(mainWindow()->contentItem(), QStringLiteral("renameField"))
+                            : nullptr;
+    };
+    {
+        auto created = settled(
+            [&] { return lib.renamingPlaylistID() && nameField() && nameField()->hasActiveFocus(); }, 0.5);
+        co_await created;
+    }
     auto nameOf = [&lib, &id]() -> std::optional<std::string> {
         const auto list = lib.library().list(id);
         return list ? std::optional<std::string>(list->name) : std::nullopt;
@@ -181,7 +217,15 @@ Task<> SelfTest::exitPlaylistRename() {
         co_await front;
     }
     postKeyMods(Qt::Key_Q, QStringLiteral("Q"), Qt::NoModifier);
-    co_await sleep(0.3);
+    {
+        auto typed = settled(
+            [&] {
+                return nameField() &&
+                       nameField()->property("text").toString().toStdString() != name0.value_or("");
+            },
+            0.3);
+        co_await typed;
+    }
     QQuickItem* field = mainWindow() ? selftest::itemNamed(mainWindow()->contentItem(), QStringLiteral("renameField")) : nullptr;
     const std::string typed = field ? field->property("text").toString().toStdString() : std::string();
     const bool edited = field && typed != name0.value_or("");
@@ -198,7 +242,10 @@ Task<> SelfTest::exitPlaylistRename() {
     closureMark("起名 · 名字不变", sameName, "（" + name0.value_or("（没有）") + " → " + name1.value_or("（没有）") + "）");
     closureMark("起名 · 仍停在这个歌单", stayed, "");
     lib.deletePlaylist(QString::fromStdString(id));
-    co_await sleep(0.3);
+    {
+        auto deleted = settled([&lib, &id] { return !lib.library().list(id); }, 0.3);
+        co_await deleted;
+    }
     const bool deleted = !lib.library().list(id);
     closureMark("起名 · 测完删掉", deleted, "");
     {
@@ -213,7 +260,10 @@ Task<> SelfTest::exitThemeReorder() {
     ThemeControl& theme = *p.theme();
     const auto order0 = theme.themeOrder();
     theme.beginThemeReorder();
-    co_await sleep(0.4);
+    {
+        auto begun = settled([&theme] { return theme.isReorderingThemes(); }, 0.4);
+        co_await begun;
+    }
     const bool reordering = theme.isReorderingThemes();
     {
         auto press = esc();
@@ -230,7 +280,10 @@ Task<> SelfTest::exitThemeReorder() {
 Task<> SelfTest::exitProperties() {
     const std::string note = "点文件名翻到属性 → Esc 翻回来（还在播放列表页）";
     p.window()->selectTab(MainTab::playlist);
-    co_await sleep(0.6);
+    {
+        auto shown = settled([this] { return p.window()->tab() == MainTab::playlist; }, 0.6);
+        co_await shown;
+    }
     if (p.queue().items().empty()) {
         {
             auto press = esc();
@@ -241,7 +294,10 @@ Task<> SelfTest::exitProperties() {
     }
     const std::string id = p.queue().items().front().id();
     p.covers()->toggleProperties(QString::fromStdString(id));
-    co_await sleep(0.6);
+    {
+        auto flipped = settled([this, &id] { return p.covers()->flippedRowID() == id; }, 0.6);
+        co_await flipped;
+    }
     const bool open = p.covers()->flippedRowID() == id;
     {
         auto press = esc();
@@ -263,7 +319,10 @@ Task<> SelfTest::exitTagEditor() {
     const std::string note = "打开编辑标签 → Esc 关闭（不写文件）";
     LibraryControl& lib = *p.library();
     p.window()->selectTab(MainTab::playlist);
-    co_await sleep(0.6);
+    {
+        auto shown = settled([this] { return p.window()->tab() == MainTab::playlist; }, 0.6);
+        co_await shown;
+    }
     if (p.queue().items().empty()) {
         {
             auto press = esc();
@@ -295,7 +354,15 @@ Task<> SelfTest::exitTagEditor() {
     for (const Way& way : ways) {
         const auto hash0 = fileHash(id);
         lib.openTagEditor(QString::fromStdString(id));
-        co_await sleep(0.6);
+        {
+            auto shown = settled(
+                [this, &lib, &id] {
+                    return lib.tagEditorItemID() == id &&
+                           layerAtRest(mainWindow(), QStringLiteral("field_title"));
+                },
+                0.6);
+            co_await shown;
+        }
         const bool open = lib.tagEditorItemID() == id;
         {
             auto front = ensureKeyWindow();
@@ -310,9 +377,17 @@ Task<> SelfTest::exitTagEditor() {
             before = title->property("text").toString().toStdString();
             const QPointF at = title->mapToScene(QPointF(title->width() - 4, title->height() / 2));
             postClick(at.y(), at.x());
-            co_await sleep(0.3);
+            {
+                auto focused = settled([title] { return title->hasActiveFocus(); }, 0.3);
+                co_await focused;
+            }
             postKeyMods(Qt::Key_Q, QStringLiteral("Q"), Qt::NoModifier);
-            co_await sleep(0.3);
+            {
+                auto typed = settled(
+                    [title, &before] { return title->property("text").toString().toStdString() != before; },
+                    0.3);
+                co_await typed;
+            }
             after = title->property("text").toString().toStdString();
         }
         const bool edited = title && after != before;
@@ -329,7 +404,10 @@ Task<> SelfTest::exitTagEditor() {
                 const QPointF at = cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2));
                 postClick(at.y(), at.x());
             }
-            co_await sleep(0.9);
+            {
+                auto closed = settled([&lib] { return !lib.tagEditorItemID(); }, 0.9);
+                co_await closed;
+            }
         }
         const bool closed = !lib.tagEditorItemID();
         // A save that had started would be under way by now; the bytes are compared after it.
@@ -345,7 +423,10 @@ Task<> SelfTest::exitTagEditor() {
                         hash1.value_or("读不出").substr(0, 12) + "）");
         if (lib.tagEditorItemID()) {
             lib.closeTagEditor();
-            co_await sleep(0.3);
+            {
+                auto closed = settled([&lib] { return !lib.tagEditorItemID(); }, 0.3);
+                co_await closed;
+            }
         }
         const bool ok = open && edited && closed && untouched;
         passed = passed && ok;
@@ -361,7 +442,10 @@ Task<> SelfTest::exitTagEditor() {
 Task<> SelfTest::exitAutoEqBrand() {
     AudioControl& audio = *p.audio();
     p.window()->selectTab(MainTab::equalizer);
-    co_await sleep(0.5);
+    {
+        auto shown = settled([this] { return p.window()->tab() == MainTab::equalizer; }, 0.5);
+        co_await shown;
+    }
     p.cards()->setActiveCard(ParamCard::autoEq);
     if (audio.autoEqIndex().empty()) {
         audio.loadAutoEqIndex(false);
@@ -371,7 +455,15 @@ Task<> SelfTest::exitAutoEqBrand() {
             co_await sleep(0.1);
         }
     }
-    co_await sleep(0.5);
+    {
+        auto card = settled(
+            [this] {
+                return p.cards()->activeCard() == ParamCard::autoEq &&
+                       layerAtRest(mainWindow(), QStringLiteral("autoEqCardSlot"));
+            },
+            0.5);
+        co_await card;
+    }
     const auto& index = audio.autoEqBrandIndex();
     // The first popular brand; an index without one (the small shipped sample) gives its first
     // brand by letter, so the list opened has models; no index at all gives "Sennheiser".
@@ -382,7 +474,10 @@ Task<> SelfTest::exitAutoEqBrand() {
         brand = index->sections.front().brands.front().name;
     }
     audio.openAutoEqBrand(brand);
-    co_await sleep(0.5);
+    {
+        auto opened = settled([&audio] { return audio.autoEqBrandOpen(); }, 0.5);
+        co_await opened;
+    }
     const bool opened = audio.autoEqBrandOpen();
     const size_t models = audio.autoEqBrandModels().size();
     {
@@ -405,16 +500,34 @@ Task<> SelfTest::exitAutoEqBrand() {
     closureMark("品牌 · 第二次 Esc 收起卡片", cardClosed, "");
     // The 「‹ 品牌」 button, clicked: back to the brands with the card still open.
     p.cards()->setActiveCard(ParamCard::autoEq);
-    co_await sleep(0.6);
+    {
+        auto card = settled(
+            [this] {
+                return p.cards()->activeCard() == ParamCard::autoEq &&
+                       layerAtRest(mainWindow(), QStringLiteral("autoEqCardSlot"));
+            },
+            0.6);
+        co_await card;
+    }
     audio.openAutoEqBrand(brand);
-    co_await sleep(0.5);
+    {
+        auto opened = settled(
+            [this, &audio] {
+                return audio.autoEqBrandOpen() && layerAtRest(mainWindow(), QStringLiteral("autoEqBack"));
+            },
+            0.5);
+        co_await opened;
+    }
     const bool reopened = audio.autoEqBrandOpen();
     {
         auto front = ensureKeyWindow();
         co_await front;
     }
     const bool backThere = clickNamed(QStringLiteral("autoEqBack"));
-    co_await sleep(0.6);
+    {
+        auto back = settled([&audio] { return !audio.autoEqBrandOpen(); }, 0.6);
+        co_await back;
+    }
     const bool backOK = reopened && backThere && !audio.autoEqBrandOpen() && p.cards()->activeCard() == ParamCard::autoEq;
     closureMark("品牌 · 点「‹ 品牌」回品牌列表", backOK, "（按钮在 " + yesNo(backThere) + "）");
     {

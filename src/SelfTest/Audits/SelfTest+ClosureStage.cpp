@@ -53,7 +53,13 @@ bool SelfTest::backOnCarousel(int index) const {
 
 Task<> SelfTest::enterVideo(int index) {
     p.transport()->play(index, 2.0);
-    co_await sleep(1.8);
+    auto staged = settled(
+        [this] {
+            return p.window()->videoStageOpen() && p.transport()->isPlaying() &&
+                   p.transport()->position() > 2.2;
+        },
+        1.8);
+    co_await staged;
 }
 
 Task<> SelfTest::exitVideoStageBlock() {
@@ -79,7 +85,11 @@ Task<> SelfTest::exitVideoStageBlock() {
         auto press = esc();
         co_await press;
     }
-    co_await sleep(0.6);
+    {
+        auto left =
+            settled([this, video] { return backOnCarousel(video) && !p.transport()->isPlaying(); }, 0.6);
+        co_await left;
+    }
     const bool escOK = wasOpen && backOnCarousel(video) && !p.transport()->isPlaying();
     {
         auto shot = requestShot("r8-02-video-stage-exited");
@@ -92,22 +102,29 @@ Task<> SelfTest::exitVideoStageBlock() {
         co_await in;
     }
     p.window()->pokeChrome();
-    co_await sleep(0.4);
     {
         auto front = ensureKeyWindow();
         co_await front;
     }
-    co_await sleep(0.2);
+    {
+        // The chrome faded in far enough for its back button to take the click.
+        auto shown = settled([this] { return backButtonAt(mainWindow(), QPointF(112, 29)); }, 0.6);
+        co_await shown;
+    }
     const bool buttonThere = backButtonAt(mainWindow(), QPointF(112, 29));
     if (!buttonThere) {
         log("  视频舞台左上 (112, 29) 没有「返回」按钮，点到的是下面的空白处");
     }
     postClick(29, 112);
-    co_await sleep(1.2);
+    {
+        auto left = settled([this, video] { return backOnCarousel(video); }, 1.2);
+        co_await left;
+    }
     const bool backOK = buttonThere && backOnCarousel(video);
     if (p.window()->videoStageOpen()) {
         p.window()->exitVideoStage();
-        co_await sleep(0.8);
+        auto left = settled([this] { return !p.window()->videoStageOpen(); }, 0.8);
+        co_await left;
     }
 
     // The blank edge beside the picture.
@@ -124,7 +141,8 @@ Task<> SelfTest::exitVideoStageBlock() {
     }
     if (p.window()->videoStageOpen()) {
         p.window()->exitVideoStage();
-        co_await sleep(0.8);
+        auto left = settled([this] { return !p.window()->videoStageOpen(); }, 0.8);
+        co_await left;
     }
 
     // Two-finger swipes, right and then left.
@@ -140,11 +158,15 @@ Task<> SelfTest::exitVideoStageBlock() {
             co_await sleep(0.016);
         }
         p.window()->videoSwipe(0, 0, false, true);
-        co_await sleep(1.0);
+        {
+            auto left = settled([this, video] { return backOnCarousel(video); }, 1.0);
+            co_await left;
+        }
         swipeOK = swipeOK && backOnCarousel(video);
         if (p.window()->videoStageOpen()) {
             p.window()->exitVideoStage();
-            co_await sleep(0.8);
+            auto left = settled([this] { return !p.window()->videoStageOpen(); }, 0.8);
+            co_await left;
         }
     }
 
@@ -161,21 +183,29 @@ Task<> SelfTest::exitVideoStageBlock() {
         co_await shot;
     }
     fireMenu(MenuCatalog::videoSurface(p), {}, "返回卡片模式");
-    co_await sleep(1.0);
+    {
+        auto left = settled([this, video] { return backOnCarousel(video); }, 1.0);
+        co_await left;
+    }
     const bool menuOK = surfaceTop && blankTop && backOnCarousel(video);
     // A menu that did not leave the stage must not spoil the double-click way that follows.
     if (p.window()->videoStageOpen()) {
         p.window()->exitVideoStage();
-        co_await sleep(0.8);
+        auto left = settled([this] { return !p.window()->videoStageOpen(); }, 0.8);
+        co_await left;
     }
     {
         auto front = ensureKeyWindow();
         co_await front;
     }
-    co_await sleep(0.3);
+    {
+        auto shown = frameDrawn();
+        co_await shown;
+    }
 
     // A double click on the video card enters the stage (never full screen); Escape leaves it.
     postDoubleClick(0.4 * h);
+    // A fixed watch: a full screen the double click must not bring may come late.
     co_await sleep(1.8);
     const bool dblEnter = p.window()->videoStageOpen() && p.transport()->isPlaying() && !mainFullScreen();
     log(std::string("  双击视频卡后：舞台 ") + (p.window()->videoStageOpen() ? "true" : "false") + "，播放 " +
@@ -184,7 +214,10 @@ Task<> SelfTest::exitVideoStageBlock() {
         auto press = esc();
         co_await press;
     }
-    co_await sleep(0.6);
+    {
+        auto left = settled([this, video] { return backOnCarousel(video); }, 0.6);
+        co_await left;
+    }
     const bool dblOK = dblEnter && backOnCarousel(video);
 
     // Return enters the stage of the video card in front; Escape leaves it.
@@ -193,13 +226,19 @@ Task<> SelfTest::exitVideoStageBlock() {
         co_await front;
     }
     postKeyCode(Qt::Key_Return);
-    co_await sleep(1.2);
+    {
+        auto staged = settled([this] { return p.window()->videoStageOpen(); }, 1.2);
+        co_await staged;
+    }
     const bool retEnter = p.window()->videoStageOpen();
     {
         auto press = esc();
         co_await press;
     }
-    co_await sleep(0.6);
+    {
+        auto left = settled([this, video] { return backOnCarousel(video); }, 0.6);
+        co_await left;
+    }
     const bool retOK = retEnter && backOnCarousel(video);
 
     const bool passed = escOK && backOK && blankOK && swipeOK && menuOK && dblOK && retOK;
@@ -208,7 +247,15 @@ Task<> SelfTest::exitVideoStageBlock() {
                              "；右键「返回卡片模式」" + closure::mark(menuOK) + "；双击视频卡进入（不误进全屏）再退出 " +
                              closure::mark(dblOK) + "；回车进入再退出 " + closure::mark(retOK);
     p.transport()->play(closureItem_, 20.0);
-    co_await sleep(1.6);
+    {
+        auto playing = settled(
+            [this] {
+                return p.transport()->isPlaying() && p.transport()->position() > 20.2 &&
+                       carouselAt(closureItem_);
+            },
+            1.6);
+        co_await playing;
+    }
     closureRow(ExitState::videoStage, passed, note);
 }
 
@@ -219,7 +266,10 @@ Task<> SelfTest::exitLiftedBlock() {
         p.carousel()->carouselTap(p.queue().currentIndex().value_or(closureItem_));
     };
     relift();
-    co_await sleep(0.9);
+    {
+        auto up = settled([this] { return p.window()->isLifted(); }, 0.9);
+        co_await up;
+    }
 
     const bool liftedAtStart = p.window()->isLifted();
     {
@@ -232,7 +282,10 @@ Task<> SelfTest::exitLiftedBlock() {
     }
     const bool escOK = liftedAtStart && !p.window()->isLifted() && p.carousel()->physics().target() == startTarget;
     relift();
-    co_await sleep(0.9);
+    {
+        auto up = settled([this] { return p.window()->isLifted(); }, 0.9);
+        co_await up;
+    }
     // Every way below starts from a card seen lifted; one that was not counts as failed.
     int notLifted = 0;
     std::string unlifted;
@@ -250,11 +303,17 @@ Task<> SelfTest::exitLiftedBlock() {
     p.carousel()->carouselBeginDrag();
     p.carousel()->carouselDrag(-1.2);
     p.carousel()->carouselEndDrag();
-    co_await sleep(1.2);
+    {
+        auto down = settled([this] { return !p.window()->isLifted(); }, 1.2);
+        co_await down;
+    }
     const bool dragOK = dragFrom && !p.window()->isLifted() && p.carousel()->physics().target() == startTarget &&
                         p.queue().currentIndex() == startCurrent;
     relift();
-    co_await sleep(0.9);
+    {
+        auto up = settled([this] { return p.window()->isLifted(); }, 0.9);
+        co_await up;
+    }
 
     const auto blankMenu = MenuCatalog::blank(p);
     const bool topIsFlip = firstTitleIs(blankMenu, "翻回封面");
@@ -265,39 +324,64 @@ Task<> SelfTest::exitLiftedBlock() {
     }
     const bool menuFrom = confirmLifted("右键");
     fireMenu(MenuCatalog::blank(p), {}, "翻回封面");
-    co_await sleep(0.9);
+    {
+        auto down = settled([this] { return !p.window()->isLifted(); }, 0.9);
+        co_await down;
+    }
     const bool menuOK = menuFrom && topIsFlip && !p.window()->isLifted();
     relift();
-    co_await sleep(0.9);
+    {
+        auto up = settled([this] { return p.window()->isLifted(); }, 0.9);
+        co_await up;
+    }
 
     {
         auto front = ensureKeyWindow();
         co_await front;
     }
-    co_await sleep(0.3);
+    {
+        auto shown = frameDrawn();
+        co_await shown;
+    }
     const bool clickFrom = confirmLifted("点空白处");
     postClick(0.3 * h, 40);
-    co_await sleep(1.0);
+    {
+        auto down = settled([this] { return !p.window()->isLifted(); }, 1.0);
+        co_await down;
+    }
     const bool stillLifted = p.window()->isLifted();
     if (stillLifted) {
         p.window()->exitLift();
-        co_await sleep(0.6);
+        auto down = settled([this] { return !p.window()->isLifted(); }, 0.6);
+        co_await down;
     }
     relift();
-    co_await sleep(0.9);
+    {
+        auto up = settled([this] { return p.window()->isLifted(); }, 0.9);
+        co_await up;
+    }
 
     // The card back's own back button.
     const bool backFrom = confirmLifted("返回按钮");
     p.window()->exitLift();
-    co_await sleep(0.9);
+    {
+        auto down = settled([this] { return !p.window()->isLifted(); }, 0.9);
+        co_await down;
+    }
     const bool backOK = backFrom && !p.window()->isLifted() && p.carousel()->physics().target() == startTarget;
     relift();
-    co_await sleep(0.9);
+    {
+        auto up = settled([this] { return p.window()->isLifted(); }, 0.9);
+        co_await up;
+    }
 
     // The change-card key on a lifted card only turns it back.
     const bool stepFrom = confirmLifted("换卡键");
     p.carousel()->carouselStep(1);
-    co_await sleep(1.0);
+    {
+        auto down = settled([this] { return !p.window()->isLifted(); }, 1.0);
+        co_await down;
+    }
     const bool stepOK = stepFrom && !p.window()->isLifted() && p.carousel()->physics().target() == startTarget;
 
     const bool clickOK = clickFrom && !stillLifted;

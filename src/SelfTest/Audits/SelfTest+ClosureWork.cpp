@@ -96,7 +96,11 @@ Task<bool> SelfTest::clickWorkItem(QString objectName) {
         auto front = ensureKeyWindow();
         co_await front;
     }
-    co_await sleep(0.3);
+    {
+        // The play bar faded in with the control on it.
+        auto shown = settled([this, objectName] { return layerAtRest(mainWindow(), objectName); }, 0.3);
+        co_await shown;
+    }
     // The pointer comes to rest over the control first, as a hand does: the play bar widens its
     // time label under a hovering pointer, which moves the chips, so the click aims only after.
     for (int approach = 0; approach < 2; ++approach) {
@@ -127,7 +131,13 @@ Task<bool> SelfTest::clickWorkItem(QString objectName) {
 Task<> SelfTest::playWorkItem() {
     if (!p.current() || p.isVideo()) {
         p.transport()->play(closureItem_, 20.0);
-        co_await sleep(1.5);
+        auto playing = settled(
+            [this] {
+                return p.transport()->isPlaying() && p.transport()->position() > 20.2 &&
+                       carouselAt(closureItem_);
+            },
+            1.5);
+        co_await playing;
     }
 }
 
@@ -184,7 +194,14 @@ Task<> SelfTest::exitAbLoop() {
     }
     p.window()->pokeChrome();
     loop.setLoopRange(22, 28, true);
-    co_await sleep(0.8);
+    {
+        auto chip = settled(
+            [this, &loop] {
+                return loop.abA() && loop.abB() && layerAtRest(mainWindow(), QStringLiteral("loopChip"));
+            },
+            0.8);
+        co_await chip;
+    }
     const bool a0 = loop.abA().has_value();
     {
         auto shot = requestShot("r7-04-ab-chip");
@@ -199,13 +216,19 @@ Task<> SelfTest::exitAbLoop() {
 
     // The visible way: the chip "A-B ×" on the play bar, clicked.
     loop.setLoopRange(22, 28, true);
-    co_await sleep(0.6);
+    {
+        auto set = settled([&loop] { return loop.abA() && loop.abB(); }, 0.6);
+        co_await set;
+    }
     bool clicked = false;
     {
         auto click = clickWorkItem(QStringLiteral("loopChip"));
         clicked = co_await click;
     }
-    co_await sleep(0.6);
+    {
+        auto cleared = settled([&loop] { return !loop.abA() && !loop.abB(); }, 0.6);
+        co_await cleared;
+    }
     const bool chipOK = clicked && !loop.abA() && !loop.abB();
     if (loop.abA() || loop.abB()) {
         loop.clearABLoop();
@@ -225,7 +248,15 @@ Task<> SelfTest::exitSpeedPitch() {
     p.window()->pokeChrome();
     transport.setSpeed(1.25, true);
     audio.pitchStepSemitones(2);
-    co_await sleep(0.8);
+    {
+        auto chip = settled(
+            [&] {
+                return transport.speed() == 1.25 && audio.pitchSemitones() == 2 &&
+                       layerAtRest(mainWindow(), QStringLiteral("speedPitchReset"));
+            },
+            0.8);
+        co_await chip;
+    }
     {
         auto shot = requestShot("r7-05-speed-reset-chip");
         co_await shot;
@@ -238,17 +269,29 @@ Task<> SelfTest::exitSpeedPitch() {
 
     // The visible way: the ↺ beside the speed label, clicked.
     transport.setSpeed(0.8, true);
-    co_await sleep(0.4);
+    {
+        auto set = settled([&transport] { return transport.speed() == 0.8; }, 0.4);
+        co_await set;
+    }
     bool clicked = false;
     {
         auto click = clickWorkItem(QStringLiteral("speedPitchReset"));
         clicked = co_await click;
     }
-    co_await sleep(0.6);
+    // The model and the engine back at normal speed.
+    const auto engineAtOne = [this] {
+        const std::optional<double> now = engine_ ? engine_->getDouble("speed") : std::nullopt;
+        return now && std::abs(*now - 1) <= 0.001;
+    };
+    {
+        auto reset = settled([&] { return transport.speed() == 1.0 && engineAtOne(); }, 0.6);
+        co_await reset;
+    }
     const bool resetOK = clicked && transport.speed() == 1.0;
     if (!resetOK) {
         audio.resetSpeedPitch();
-        co_await sleep(0.4);
+        auto reset = settled(engineAtOne, 0.4);
+        co_await reset;
     }
     const std::optional<double> engineSpeed = engine_ ? engine_->getDouble("speed") : std::nullopt;
     const bool passed = escOK && resetOK && engineSpeed && std::abs(*engineSpeed - 1) <= 0.001;
@@ -290,7 +333,15 @@ Task<> SelfTest::exitAuxWindow() {
         toString(UpdateModel::shared().phase().kind) + " keyWindow=" + focusText);
 
     postKeyToTestWindow(Qt::Key_Escape);
-    co_await sleep(0.9);
+    {
+        auto closed = settled(
+            [this] {
+                const QWindow* window = updateWindow();
+                return !window || !window->isVisible();
+            },
+            0.9);
+        co_await closed;
+    }
     bool passed = false;
     const QWindow* after = updateWindow();
     if (after && after->isVisible()) {
@@ -302,7 +353,10 @@ Task<> SelfTest::exitAuxWindow() {
         auto front = ensureKeyWindow();
         co_await front;
     }
-    co_await sleep(0.4);
+    {
+        auto shown = frameDrawn();
+        co_await shown;
+    }
     closureRow(ExitState::auxWindow, passed, "「检查更新」小窗 → Esc 关掉（窗口关了，更新流程回到空闲）");
 }
 
@@ -311,7 +365,10 @@ Task<> SelfTest::exitPlayHistory() {
     const size_t count = p.queue().items().size();
     const std::optional<int> current = p.queue().currentIndex();
     history.openPlayHistory();
-    co_await sleep(0.8);
+    {
+        auto open = settled([&history] { return history.showPlayHistory(); }, 0.8);
+        co_await open;
+    }
     const bool open = history.showPlayHistory();
     {
         auto press = esc();

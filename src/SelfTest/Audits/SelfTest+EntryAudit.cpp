@@ -104,7 +104,10 @@ Task<std::string> SelfTest::entrySettle(int index) {
     while (std::abs(p.carousel()->physics().position() - index) > 0.002 && waited.elapsed() < 5000) {
         co_await sleep(0.05);
     }
-    co_await sleep(0.4);
+    {
+        auto shown = frameDrawn();
+        co_await shown;
+    }
     const MediaItem* current = p.current();
     co_return "停稳用时 " + selftest::printfText("%.1f", waited.elapsed() / 1000.0) + " 秒，位置 " +
         selftest::printfText("%.3f", p.carousel()->physics().position()) + "，当前曲目 " + (current ? current->title : "-");
@@ -148,14 +151,21 @@ Task<> SelfTest::entryAtVideoCard() {
         p.window()->exitVideoStage();
         auto back = poll(0.05, 80, [this] { return !p.window()->videoStageOpen(); });
         const bool left = co_await back;
-        co_await sleep(0.4);
+        {
+            auto shown = frameDrawn();
+            co_await shown;
+        }
         log(std::string("      这个视频还没离开过舞台，停在它的卡上就显示舞台：先退回轮播") + (left ? "" : "（没退回）"));
     }
 }
 
 Task<> SelfTest::entryPress(int key) {
     entryFront();
-    co_await sleep(0.1);
+    {
+        auto front =
+            settled([this] { return mainWindow() && QGuiApplication::focusWindow() == mainWindow(); }, 0.1);
+        co_await front;
+    }
     if (mainWindow()) {
         if (key == Qt::Key_Escape) {
             postKey(key);
@@ -243,7 +253,15 @@ Task<> SelfTest::entryAction(int probe) {
     case 9:
     case 10: {
         p.transport()->play(entryVideo_, 2.0);
-        co_await sleep(1.5);
+        {
+            auto staged = settled(
+                [this] {
+                    return p.window()->videoStageOpen() && p.transport()->isPlaying() &&
+                           p.transport()->position() > 2.2;
+                },
+                1.5);
+            co_await staged;
+        }
         // Back to the carousel as a listener goes: Escape on the stage.
         {
             auto pressed = entryPress(Qt::Key_Escape);
@@ -260,7 +278,15 @@ Task<> SelfTest::entryAction(int probe) {
     }
     case 11: {
         p.window()->selectTab(MainTab::playlist);
-        co_await sleep(1.0);
+        {
+            auto shown = settled(
+                [this] {
+                    return p.window()->tab() == MainTab::playlist &&
+                           layerAtRest(mainWindow(), QStringLiteral("playlistList"));
+                },
+                1.0);
+            co_await shown;
+        }
         // A double click on the video's row of the playlist, where the row shows.
         QQuickWindow* w = mainWindow();
         QQuickItem* rows = w ? selftest::itemNamed(w->contentItem(), QStringLiteral("playlistList")) : nullptr;
@@ -273,7 +299,15 @@ Task<> SelfTest::entryAction(int probe) {
         if (rows && !(row && list.contains(centre(row)))) {
             // Scrolled to, as a listener scrolls the list to the row (4: the row wholly in view).
             QMetaObject::invokeMethod(rows, "positionViewAtIndex", Q_ARG(int, entryVideo_), Q_ARG(int, 4));
-            co_await sleep(0.4);
+            {
+                auto scrolled = settled(
+                    [&] {
+                        QQuickItem* now = selftest::itemNamed(rows, name);
+                        return now && now->isVisible() && list.contains(centre(now));
+                    },
+                    0.4);
+                co_await scrolled;
+            }
             row = selftest::itemNamed(rows, name);
         }
         const QPointF at = centre(row);
@@ -287,11 +321,16 @@ Task<> SelfTest::entryAction(int probe) {
         log("    在播放列表页双击视频后：" + entrySig() + "（" +
             (p.window()->tab() == MainTab::nowPlaying ? "自动切回正在播放页" : "仍在播放列表页") + "）");
         p.window()->selectTab(MainTab::nowPlaying);
-        co_await sleep(1.2);
+        {
+            auto back = settled([this] { return p.window()->tab() == MainTab::nowPlaying; }, 1.2);
+            co_await back;
+        }
         break;
     }
     case 12: {
         p.transport()->play(entryVideo_, 2.0);
+        // A fixed pause: the double click must land on the stage's picture once it has moved in,
+        // which no state of the controller tells.
         co_await sleep(1.6);
         QQuickWindow* now = mainWindow();
         postDoubleClick(0.4 * (now ? now->height() : 0.0), std::nullopt);
@@ -311,7 +350,15 @@ Task<> SelfTest::entryProbe(int probe) {
     }
     p.window()->selectTab(MainTab::nowPlaying);
     entryFront();
-    co_await sleep(0.5);
+    {
+        auto front = settled(
+            [this] {
+                return p.window()->tab() == MainTab::nowPlaying && mainWindow() &&
+                       QGuiApplication::focusWindow() == mainWindow();
+            },
+            0.5);
+        co_await front;
+    }
     const std::string before = entrySig();
     {
         auto gesture = entryAction(probe);

@@ -66,7 +66,10 @@ Task<> SelfTest::addFlowTests() {
         co_await plain;
     }
     p.window()->selectTab(MainTab::nowPlaying);
-    co_await sleep(0.6);
+    {
+        auto shown = settled([this] { return p.window()->tab() == MainTab::nowPlaying; }, 0.6);
+        co_await shown;
+    }
 
     // The test folders: one pick at the top of "add-test-folder", the others in its subfolder.
     const fs::path out = outDir();
@@ -166,7 +169,10 @@ Task<> SelfTest::addFlowTests() {
         auto added = poll(0.1, 8, [&] { return count() > folderCount && !queueing.isListingFiles(); });
         co_await added;
     }
-    co_await sleep(0.4);
+    {
+        auto shown = frameDrawn();
+        co_await shown;
+    }
     const int singleCount = count();
     log(std::string(singleCount == folderCount + 1 ? "✓" : "✗") + " 列表行右键「添加歌曲…」：" +
         std::to_string(folderCount) + " → " + std::to_string(singleCount) + " 项");
@@ -183,19 +189,33 @@ Task<> SelfTest::addFlowTests() {
 
     logWindows("p.selectTab(.p");
     p.window()->selectTab(MainTab::playlist);
-    co_await sleep(1.2);
+    {
+        auto shown = settled(
+            [this] {
+                return p.window()->tab() == MainTab::playlist &&
+                       layerAtRest(mainWindow(), QStringLiteral("playlistList"));
+            },
+            1.2);
+        co_await shown;
+    }
     {
         auto shot = requestShot("r7-07-added-in-playlist");
         co_await shot;
     }
     p.window()->selectTab(MainTab::nowPlaying);
-    co_await sleep(0.6);
+    {
+        auto shown = settled([this] { return p.window()->tab() == MainTab::nowPlaying; }, 0.6);
+        co_await shown;
+    }
 
     logWindows("// 收拾：把刚加的删掉，恢");
     while (count() > baseCount) {
         queueing.remove(count() - 1);
     }
-    co_await sleep(0.6);
+    {
+        auto removed = settled([&] { return count() == baseCount; }, 0.6);
+        co_await removed;
+    }
     log("  （收拾：删掉刚加的，列表回到 " + std::to_string(count()) + " 项）");
 
     logWindows("// 空库：醒目的添加入口");
@@ -206,7 +226,10 @@ Task<> SelfTest::addFlowTests() {
     const std::optional<int> savedIndex = p.queue().currentIndex();
     const double savedPosition = transport.position();
     queueing.clearQueue(false);
-    co_await sleep(1.2);
+    {
+        auto cleared = settled([&] { return count() == 0 && !transport.hasMedia(); }, 1.2);
+        co_await cleared;
+    }
     {
         auto shot = requestShot("r7-08-empty-library");
         co_await shot;
@@ -234,11 +257,14 @@ Task<> SelfTest::addFlowTests() {
         auto back = poll(0.1, 150, [&] { return count() == savedUrls.size() && !queueing.isListingFiles(); });
         co_await back;
     }
-    co_await sleep(0.5);
     if (count() > 0) {
         transport.play(savedIndex.value_or(0), savedPosition);
+        {
+            auto playing = settled(
+                [&] { return transport.isPlaying() && transport.position() > savedPosition + 0.1; }, 1.5);
+            co_await playing;
+        }
     }
-    co_await sleep(1.0);
 
     logWindows("// 拖入高亮");
     p.window()->setDropTargeted(true);

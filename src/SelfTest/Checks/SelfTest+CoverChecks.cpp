@@ -2,8 +2,9 @@
 // Art Archive, iTunes only when asked, the generated cover last; the card menu's cover actions,
 // the switch kept in the sandbox, iTunes by itself against a decoy, local lyrics before the online
 // service, media files never written, and what the cover cache holds.
-#include "SelfTest/SelfTest.h"
+#include "SelfTest/CheckText.h"
 #include "SelfTest/Checks/ServiceMedia.h"
+#include "SelfTest/SelfTest.h"
 
 #include "Engine/PlaybackEngine.h"
 #include "Media/CoverArt.h"
@@ -33,6 +34,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace quarl {
@@ -147,15 +149,30 @@ Task<> SelfTest::coverTests() {
             log("✗ 没打开 " + name);
             continue;
         }
-        co_await sleep(1.0);
+        // The cover is drawn on a worker once the item is ready: it must be held within a second (×
+        // the wait factor). A later one is still waited for, up to ten seconds more, only to say
+        // how late it came.
+        const auto drawnNow = [&] {
+            const auto now = itemAt(c.file);
+            return now && covers.art(*now).has_value();
+        };
+        const auto readyAt = std::chrono::steady_clock::now();
+        const auto sinceReady = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - readyAt).count();
+        };
         {
-            // The cover is drawn on a worker, behind the other covers' work: up to ten seconds more
-            // for one to be held before judging which it is.
-            auto drawn = poll(0.1, 100, [&] {
-                const auto now = itemAt(c.file);
-                return now && covers.art(*now).has_value();
-            });
+            auto drawn = poll(0.05, 20, drawnNow);
             co_await drawn;
+        }
+        if (!drawnNow() || !within(sinceReady(), 1.0)) {
+            {
+                auto late = poll(0.1, 100, drawnNow);
+                co_await late;
+            }
+            log("✗ " + name + "：封面" +
+                (drawnNow() ? "画得太晚，" + selftest::fixedText(sinceReady(), 1) + " 秒才画出"
+                            : selftest::fixedText(sinceReady(), 1) + " 秒后还没画出") +
+                "（限 " + selftest::fixedText(limit(1.0), 1) + " 秒）");
         }
         item = itemAt(c.file);
         if (!item) {

@@ -19,9 +19,13 @@
 #include "PlayerCore/Foundation/Numbers.h"
 #include "PlayerCore/Foundation/TimeFormat.h"
 #include "PlayerCore/ViewMath/PlayBar/LoopScrub.h"
-#include "SelfTest/FrameStats.h"
 #include "SelfTest/Checks/LoopWatch.h"
 #include "SelfTest/Checks/SeamJumps.h"
+#include "SelfTest/FrameStats.h"
+#include "SelfTest/ItemNamed.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <chrono>
 #include <cmath>
@@ -142,15 +146,19 @@ std::optional<LoopSeam::Audio> readRender(const std::filesystem::path& path) {
 Task<bool> SelfTest::playLoaded(int index, double from, double settle) {
     auto loads = std::make_shared<int>(0);
     const QMetaObject::Connection counting =
-            connect(p.transport(), &TransportControl::fileLoaded, this, [loads] { ++*loads; });
-    const auto start = std::chrono::steady_clock::now();
+        connect(p.transport(), &TransportControl::fileLoaded, this, [loads] { ++*loads; });
     p.transport()->play(index, from);
-    auto loaded = poll(0.1, static_cast<int>(std::lround(settle * 10)), [loads] { return *loads > 0; });
-    const bool done = co_await loaded;
+    // Loaded, and its sound running from there.
+    auto loaded = poll(0.05, static_cast<int>(std::lround(settle * 20)), [this, loads, from] {
+        return *loads > 0 && p.transport()->isPlaying() && p.transport()->position() > from + 0.1;
+    });
+    co_await loaded;
     disconnect(counting);
-    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    co_await sleep(settle - spent);
-    co_return done;
+    {
+        auto shown = frameDrawn();
+        co_await shown;
+    }
+    co_return *loads > 0;
 }
 
 std::optional<bool> SelfTest::enginePaused() const {
@@ -185,7 +193,11 @@ Task<> SelfTest::loopTests() {
             co_await start;
         }
         p.loop()->setLoopRange(3.0, 5.0, false);
-        co_await sleep(0.3);
+        {
+            auto set =
+                settled([this] { return p.loop()->abB() && engineText("ab-loop-b", "no") != "no"; }, 0.3);
+            co_await set;
+        }
 
         auto watching = watchLoop(engine_, p.transport()->position());
         const LoopWatch watch = co_await watching;
@@ -213,7 +225,17 @@ Task<> SelfTest::loopTests() {
             if (!file) {
                 log("✗ 视频截图失败");
             } else {
-                co_await sleep(0.5);
+                {
+                    // The picture written out by the engine.
+                    auto written = settled(
+                        [path = std::filesystem::path(file->path())] {
+                            std::error_code error;
+                            const auto bytes = std::filesystem::file_size(path, error);
+                            return !error && bytes > 1000;
+                        },
+                        0.5);
+                    co_await written;
+                }
                 std::error_code error;
                 const std::filesystem::path path = file->path();
                 const auto bytes = std::filesystem::file_size(path, error);
@@ -223,7 +245,11 @@ Task<> SelfTest::loopTests() {
             }
         }
         p.loop()->clearABLoop();
-        co_await sleep(0.6);
+        {
+            auto cleared =
+                settled([this] { return !p.loop()->abA() && engineText("ab-loop-a", "no") == "no"; }, 0.6);
+            co_await cleared;
+        }
         const auto& a = p.loop()->abA();
         log("  取消后：abA=" + (a ? plain(*a) : std::string("nil")) + " mpv ab-loop-a=" + engineText("ab-loop-a", "-"));
     }
@@ -322,10 +348,24 @@ Task<> SelfTest::loopEditorTest() {
     if (!loopCardOpen(p)) {
         p.loop()->toggleLoopEditor();
     }
-    co_await sleep(0.8);
+    {
+        auto open = settled(
+            [this] { return loopCardOpen(p) && layerAtRest(mainWindow(), QStringLiteral("loopCardSlot")); },
+            0.8);
+        co_await open;
+    }
     p.loop()->setLoopStart(TimeFormat::parse("00:13.250"));
     p.loop()->nudgeLoop(false, 0.1);
-    co_await sleep(0.6);
+    {
+        auto landed = settled(
+            [this] {
+                const auto& a = p.loop()->abA();
+                const auto& b = p.loop()->abB();
+                return a && std::abs(*a - 13.25) < 0.002 && b && std::abs(*b - 21.6) < 0.002;
+            },
+            0.6);
+        co_await landed;
+    }
 
     const auto& a = p.loop()->abA();
     const auto& b = p.loop()->abB();
@@ -339,7 +379,10 @@ Task<> SelfTest::loopEditorTest() {
     }
     p.loop()->toggleLoopEditor();
     p.loop()->clearABLoop();
-    co_await sleep(0.6);
+    {
+        auto closed = settled([this] { return !loopCardOpen(p) && !p.loop()->abA(); }, 0.6);
+        co_await closed;
+    }
     restorePause(pausedAtStart);
 }
 
@@ -387,7 +430,12 @@ Task<> SelfTest::loopPanelTests() {
     }
 
     fireMenu(MenuCatalog::playBar(p), {"区间循环（A-B）"}, "展开循环区");
-    co_await sleep(1.0);
+    {
+        auto open = settled(
+            [this] { return loopCardOpen(p) && layerAtRest(mainWindow(), QStringLiteral("loopCardSlot")); },
+            1.0);
+        co_await open;
+    }
     log(std::string(loopCardOpen(p) ? "✓" : "✗") +
         " 右键菜单「展开循环区」：循环区展开，进度条显示区间和两端手柄，可直接拖选（不必按 ⌥）");
     {
@@ -395,7 +443,19 @@ Task<> SelfTest::loopPanelTests() {
         co_await shot;
     }
     fireMenu(MenuCatalog::playBar(p), {"区间循环（A-B）"}, "收起循环区");
-    co_await sleep(1.0);
+    {
+        // Closed, and the card faded out.
+        auto closed = settled(
+            [this] {
+                QQuickWindow* window = mainWindow();
+                QQuickItem* slot =
+                    window ? selftest::itemNamed(window->contentItem(), QStringLiteral("loopCardSlot"))
+                           : nullptr;
+                return !loopCardOpen(p) && (!slot || !slot->isVisible());
+            },
+            1.0);
+        co_await closed;
+    }
     {
         const bool kept = p.loop()->abA().has_value();
         log(std::string(!loopCardOpen(p) && kept ? "✓" : "✗") + " 右键菜单「收起循环区」：循环区收起，循环继续生效 " +
@@ -406,7 +466,10 @@ Task<> SelfTest::loopPanelTests() {
         co_await shot;
     }
     p.loop()->clearABLoop();
-    co_await sleep(0.4);
+    {
+        auto cleared = settled([this] { return !p.loop()->abA(); }, 0.4);
+        co_await cleared;
+    }
 
     const int video = firstVideoIndex();
     if (video < 0) {
@@ -451,7 +514,11 @@ Task<> SelfTest::loopDragOnOriginalTimelineTest() {
     log("== 循环点拖选（原曲时间轴，不换新媒体）");
     if (p.window()->windowFullScreen()) {
         p.window()->toggleFullScreen();
-        co_await sleep(2.0);
+        {
+            auto left = settled(
+                [this] { return !p.window()->windowFullScreen() && mainWindow() && !mainFullScreen(); }, 2.0);
+            co_await left;
+        }
         p.window()->syncWindowFullScreen();
     }
     const int index = firstAudioIndex("雾中灯", true);
@@ -493,7 +560,10 @@ Task<> SelfTest::loopDragOnOriginalTimelineTest() {
 
     if (!loopCardOpen(p)) {
         p.loop()->toggleLoopEditor();
-        co_await sleep(0.8);
+        auto open = settled(
+            [this] { return loopCardOpen(p) && layerAtRest(mainWindow(), QStringLiteral("loopCardSlot")); },
+            0.8);
+        co_await open;
     }
     const LoopScrubHit hit = LoopScrub::hit(true, false, 12, std::nullopt, std::nullopt, before.duration, 1.0);
     log("  模式指针/命中：展开后不按 ⌥ 拖 12s → " + describe(hit));
@@ -524,7 +594,10 @@ Task<> SelfTest::loopDragOnOriginalTimelineTest() {
 
     if (!p.transport()->isPlaying()) {
         p.transport()->play();
-        co_await sleep(0.2);
+        auto playing = settled(
+            [this] { return p.transport()->isPlaying() && enginePaused() == std::optional<bool>(false); },
+            0.2);
+        co_await playing;
     }
     auto watching = watchLoop(engine_, from);
     const LoopWatch watch = co_await watching;
@@ -547,7 +620,10 @@ Task<> SelfTest::loopDragOnOriginalTimelineTest() {
     if (loopCardOpen(p)) {
         p.loop()->toggleLoopEditor();
     }
-    co_await sleep(0.5);
+    {
+        auto closed = settled([this] { return !loopCardOpen(p) && !p.loop()->abA(); }, 0.5);
+        co_await closed;
+    }
     log(std::string(p.loop()->abA() ? "✗" : "✓") + " 取消/清除后循环已去掉，仍在原曲 " + currentTitle(p));
     restorePause(pausedAtStart);
 }

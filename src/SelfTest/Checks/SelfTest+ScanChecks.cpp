@@ -84,7 +84,10 @@ Task<> SelfTest::scanHoldChecks(int i) {
     ScanControl& scan = *p.scan();
     p.window()->selectTab(MainTab::nowPlaying);
     t.play(i, 5.0);
-    co_await sleep(1.5);
+    {
+        auto playing = settled([&t] { return t.isPlaying() && t.position() > 5.2; }, 1.5);
+        co_await playing;
+    }
 
     // The repeat button: off → all → one, pictured in each state, then back to where it was.
     const RepeatMode start = p.queue().repeatMode();
@@ -130,16 +133,25 @@ Task<> SelfTest::scanHoldChecks(int i) {
     // A tap on next changes the track; a long press on forward scans with the sound faded out.
     log("== 长按快进 / 快退（音频）");
     t.play(i, 5.0);
-    co_await sleep(1.5);
+    {
+        auto playing = settled([&t] { return t.isPlaying() && t.position() > 5.2; }, 1.5);
+        co_await playing;
+    }
     const double volumeBefore = engineDouble("volume", -1);
     scan.tapScanButton(1);
-    co_await sleep(1.0);
+    {
+        auto next = settled([this, i] { return p.queue().currentIndex() != i; }, 1.0);
+        co_await next;
+    }
     const auto afterTap = p.queue().current();
     log(std::string(p.queue().currentIndex() == i ? "✗" : "✓") + " 轻点「下一首」：切到下一首（" +
         (afterTap ? afterTap->title : std::string("-")) + "）");
 
     t.play(i, 5.0);
-    co_await sleep(1.5);
+    {
+        auto playing = settled([&t] { return t.isPlaying() && t.position() > 5.2; }, 1.5);
+        co_await playing;
+    }
     const double before = t.position();
     const bool playingBefore = t.isPlaying();
     scan.beginScan(1);
@@ -162,7 +174,16 @@ Task<> SelfTest::scanHoldChecks(int i) {
     co_await sleep(0.05);
     // The tap right after the long press neither ends a scan nor changes the track.
     scan.tapScanButton(1);
-    co_await sleep(0.6);
+    {
+        // The sound faded back in at normal speed.
+        auto restored = settled(
+            [&] {
+                return std::abs(engineDouble("volume", -1) - volumeBefore) <= 0.5 &&
+                       std::abs(engineDouble("speed", -1) - 1) <= 0.001;
+            },
+            0.6);
+        co_await restored;
+    }
     const double volumeAfter = engineDouble("volume", -1);
     const double now = t.position();
     std::string rateText;
@@ -189,7 +210,10 @@ Task<> SelfTest::scanHoldChecks(int i) {
         co_await shot;
     }
     scan.endScan();
-    co_await sleep(0.6);
+    {
+        auto ended = settled([&] { return scan.scanDirection() == 0 && t.isPlaying(); }, 0.6);
+        co_await ended;
+    }
     log(std::string(posA - posB > 3 && t.isPlaying() ? "✓" : "✗") + " 长按快退 2 秒：" + fixedText(posA, 1) +
         " → " + fixedText(posB, 1) + " 秒，松手继续播放");
     co_await sleep(0.3);
@@ -202,13 +226,19 @@ Task<> SelfTest::scanHoldChecks(int i) {
     const double room = t.duration() ? *t.duration() - 25 : 35;
     if (t.position() < 12 || t.position() > room) {
         t.seekTo(20);
-        co_await sleep(0.6);
+        {
+            auto there = settled([&t] { return std::abs(t.position() - 20) < 1; }, 0.6);
+            co_await there;
+        }
     }
     const double p0 = t.position();
     postArrow(Qt::Key_Right, true, false);
     co_await sleep(0.05);
     postArrow(Qt::Key_Right, false, false);
-    co_await sleep(0.6);
+    {
+        auto jumped = settled([&t, p0] { return t.position() - p0 > 14; }, 0.6);
+        co_await jumped;
+    }
     const double p1 = t.position();
     log(std::string(p1 - p0 > 14 && p1 - p0 < 17 && scan.scanDirection() == 0 ? "✓" : "✗") + " 按一下 →：" +
         fixedText(p0, 1) + " → " + fixedText(p1, 1) + " 秒（跳 15 秒，不进入连续快进）");
@@ -221,7 +251,10 @@ Task<> SelfTest::scanHoldChecks(int i) {
     const int held = scan.scanDirection();
     const double p2 = t.position();
     postArrow(Qt::Key_Left, false, false);
-    co_await sleep(0.6);
+    {
+        auto ended = settled([&] { return scan.scanDirection() == 0 && t.isPlaying(); }, 0.6);
+        co_await ended;
+    }
     log("  （按住期间 scanDirection=" + std::to_string(held) + "，松开后 " + std::to_string(scan.scanDirection()) +
         "，播放中 " + flagText(t.isPlaying()) + "）");
     log(std::string(held == -1 && p1 - p2 > 6 && scan.scanDirection() == 0 && t.isPlaying() ? "✓" : "✗") +
@@ -302,7 +335,10 @@ Task<> SelfTest::scanReplayChecks(int i) {
     TransportControl& t = *p.transport();
     ScanControl& scan = *p.scan();
     t.play(video, 2.0);
-    co_await sleep(2.0);
+    {
+        auto playing = settled([&t] { return t.isPlaying() && t.position() > 2.2; }, 2.0);
+        co_await playing;
+    }
     MPVGLLayer* layer = videoLayer();
     auto stats = std::make_shared<FrameStats>();
     if (layer) {
