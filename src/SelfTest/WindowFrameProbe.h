@@ -1,14 +1,10 @@
 #pragma once
-// WindowFrameProbe: what the main window finally shows of the video, frame by frame. After every
-// swap of the window the X server's copy of the window is read at the 5 × 5 sample points of the
-// video surface's rectangle (as the frame just swapped placed it), so a frame in which the window
+// WindowFrameProbe: what the main window finally shows of the video, frame by frame. When the
+// window has drawn its whole scene, before the frame is shown, the window's own framebuffer is
+// read at the 5 × 5 sample points of the video surface's rectangle, so a frame in which the window
 // drew no picture there counts as black whatever libmpv's own frame held.
 
-#include <QPointer>
-
-#include <atomic>
 #include <memory>
-#include <mutex>
 
 class QQuickItem;
 class QQuickWindow;
@@ -19,7 +15,7 @@ class FrameStats;
 
 class WindowFrameProbe {
 public:
-    // Counts into `stats` until destroyed; nothing is counted off X11 (no frame, so no pass).
+    // Counts into `stats` until destroyed.
     WindowFrameProbe(QQuickWindow* window, QQuickItem* surface, std::shared_ptr<FrameStats> stats);
     ~WindowFrameProbe();
     WindowFrameProbe(const WindowFrameProbe&) = delete;
