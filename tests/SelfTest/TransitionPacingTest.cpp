@@ -149,6 +149,7 @@ TEST(TransitionPacing, TheMotionsOwnFramesAreJudged) {
               "动作只有 1 帧（跳到终点）");
     EXPECT_EQ(TransitionPacing::judgeMotion(flight(0.030, 20, 12, 1), period, reference, 1, false).text(),
               "11 帧，慢帧 0（长于 1.8 × 30.0 ms；至多 3）；层没有到达终态");
+    EXPECT_EQ(TransitionPacing::judgeMotion({}, period, reference, 1, false).text(), "没有记到一帧；层没有到达终态");
 }
 
 } // namespace

@@ -91,18 +91,16 @@ TransitionPacing TransitionPacing::judgeMotion(std::span<const MotionFrame> fram
 }
 
 std::string TransitionPacing::text() const {
-    std::string tail;
+    std::string said = frames == 0 ? "没有记到一帧"
+                                   : std::to_string(frames) + " 帧，慢帧 " + std::to_string(slow) + "（长于 1.8 × " +
+                                             printfText("%.1f", periodMs) + " ms；至多 " + std::to_string(allowed) + "）";
     if (motionFrames > 0 && jumped) {
-        tail += "；动作只有 " + std::to_string(motionFrames) + " 帧（跳到终点）";
+        said = "动作只有 " + std::to_string(motionFrames) + " 帧（跳到终点）";
     }
     if (!reached) {
-        tail += "；层没有到达终态";
+        said += "；层没有到达终态";
     }
-    if (frames == 0) {
-        return (tail.empty() ? "没有记到一帧" : tail.substr(std::string("；").size()));
-    }
-    return std::to_string(frames) + " 帧，慢帧 " + std::to_string(slow) + "（长于 1.8 × " +
-           printfText("%.1f", periodMs) + " ms；至多 " + std::to_string(allowed) + "）" + tail;
+    return said;
 }
 
 } // namespace quarl::selftest
