@@ -434,7 +434,7 @@ private:
     selftest::Task<FrameFigures> measureCards(std::vector<std::optional<ParamCard>> steps, double hold);
     // One black-frame line of the resize checks: every frame the window showed since the last
     // line; it passes only when the picture took at least `sizes` sizes on the way.
-    void resizeReport(FrameStats& stats, const std::string& label, int sizes = 1);
+    void resizeReport(FrameStats& stats, WindowFrameProbe& probe, const std::string& label, int sizes = 1);
     // Before each stage: the video item `video` current and playing before 6 s (started again
     // or sent back to 2 s), and the window showing frames again (`probe` counts them).
     selftest::Task<> videoReady(const WindowFrameProbe& probe, int video);

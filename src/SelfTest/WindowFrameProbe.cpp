@@ -11,8 +11,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace quarl {
 
@@ -25,7 +28,10 @@ struct WindowFrameProbe::State {
     // Of the frame being drawn, in device pixels; render thread only.
     QRect place;
     QSize target;
+    std::vector<QRect> over; // the message capsules over the picture, not judged
+    bool laidOutSmaller = false;
     std::atomic<int> frames{0};
+    std::atomic<int> lagging{0};
     QMetaObject::Connection synced;
     QMetaObject::Connection rendered;
 };
@@ -41,6 +47,24 @@ QRect placeOf(QQuickItem* surface, QQuickWindow* window) {
     const QRectF scene = surface->mapRectToScene(surface->boundingRect());
     const QRectF pixels(scene.x() * dpr, scene.y() * dpr, scene.width() * dpr, scene.height() * dpr);
     return pixels.toAlignedRect().intersected(QRect(QPoint(0, 0), window->size() * dpr));
+}
+
+// The message capsules shown (they lie over the middle of the picture for a moment after a change
+// such as the aspect), in device pixels.
+std::vector<QRect> capsulesOf(QQuickWindow* window) {
+    std::vector<QRect> out;
+    if (!window || !window->contentItem()) {
+        return out;
+    }
+    const double dpr = window->effectiveDevicePixelRatio();
+    for (const QQuickItem* item : window->contentItem()->findChildren<QQuickItem*>(QStringLiteral("hud"))) {
+        if (item->isVisible() && item->opacity() > 0) {
+            const QRectF scene = item->mapRectToScene(item->boundingRect());
+            out.push_back(QRectF(scene.x() * dpr, scene.y() * dpr, scene.width() * dpr, scene.height() * dpr)
+                                  .toAlignedRect());
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -63,6 +87,10 @@ WindowFrameProbe::WindowFrameProbe(QQuickWindow* window, QQuickItem* surface, st
             QQuickWindow* w = s->window.data();
             s->place = s->on ? placeOf(s->surface.data(), w) : QRect();
             s->target = w ? w->size() * w->effectiveDevicePixelRatio() : QSize();
+            s->over = s->place.isEmpty() ? std::vector<QRect>() : capsulesOf(w);
+            const QQuickItem* content = w ? w->contentItem() : nullptr;
+            s->laidOutSmaller = content && (std::lround(content->width()) != w->width() ||
+                                            std::lround(content->height()) != w->height());
         },
         Qt::DirectConnection);
     s->rendered = QObject::connect(
@@ -71,18 +99,41 @@ WindowFrameProbe::WindowFrameProbe(QQuickWindow* window, QQuickItem* surface, st
             std::lock_guard guard(s->lock);
             QQuickWindow* w = s->window.data();
             QOpenGLContext* context = QOpenGLContext::currentContext();
+            // Right after a resize the scene may still be laid out at the window's former size
+            // (its content not resized yet): that frame is counted apart, its samples would not
+            // fall on the picture.
+            if (s->on && s->laidOutSmaller) {
+                ++s->lagging;
+                return;
+            }
             if (!s->on || !w || !context || s->place.width() <= 8 || s->place.height() <= 8) {
                 return;
             }
             // The scene's commands so far are carried out first, so the framebuffer holds them all.
             w->beginExternalCommands();
-            context->functions()->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+            QOpenGLFunctions* f = context->functions();
+            f->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+            f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
             const QRect& r = s->place;
-            const int black = MPVGLLayer::countBlack(r.width(), r.height(), true, r.x(),
-                                                     s->target.height() - r.y() - r.height());
+            int black = 0;
+            int judged = 0;
+            for (const auto& [x, y] : MPVGLLayer::samplePoints(r.width(), r.height())) {
+                const QPoint at(r.x() + x, r.y() + y);
+                if (std::any_of(s->over.begin(), s->over.end(), [at](const QRect& o) { return o.contains(at); })) {
+                    continue;
+                }
+                uint8_t pixel[4] = {0, 0, 0, 0};
+                // The framebuffer's rows count from the bottom.
+                f->glReadPixels(at.x(), s->target.height() - 1 - at.y(), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                ++judged;
+                black += MPVGLLayer::isBlackSample(pixel[0], pixel[1], pixel[2]) ? 1 : 0;
+            }
             w->endExternalCommands();
-            s->stats->probe(r.width(), r.height(), black, 25);
-            ++s->frames;
+            // With most of the picture under capsules there is too little left to judge.
+            if (judged >= 12) {
+                s->stats->probe(r.width(), r.height(), black, judged);
+                ++s->frames;
+            }
         },
         Qt::DirectConnection);
 }
@@ -96,6 +147,10 @@ WindowFrameProbe::~WindowFrameProbe() {
 
 int WindowFrameProbe::frames() const {
     return state_->frames.load();
+}
+
+int WindowFrameProbe::takeLagging() {
+    return state_->lagging.exchange(0);
 }
 
 } // namespace quarl

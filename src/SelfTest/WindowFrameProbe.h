@@ -2,7 +2,8 @@
 // WindowFrameProbe: what the main window finally shows of the video, frame by frame. When the
 // window has drawn its whole scene, before the frame is shown, the window's own framebuffer is
 // read at the 5 × 5 sample points of the video surface's rectangle, so a frame in which the window
-// drew no picture there counts as black whatever libmpv's own frame held.
+// drew no picture there counts as black whatever libmpv's own frame held. Points under a message
+// capsule (shown over the middle of the picture after a change) are not judged.
 
 #include <memory>
 
@@ -23,6 +24,9 @@ public:
 
     // Frames read so far.
     int frames() const;
+    // Frames whose scene was still laid out at a size other than the window's (just after a
+    // resize) since the last call; they are not read.
+    int takeLagging();
 
 private:
     struct State;

@@ -145,13 +145,15 @@ Task<> SelfTest::videoFullscreenFitTest() {
     p.transport()->setRepeat(repeat);
 }
 
-void SelfTest::resizeReport(FrameStats& stats, const std::string& label, int sizes) {
+void SelfTest::resizeReport(FrameStats& stats, WindowFrameProbe& probe, const std::string& label, int sizes) {
     const FrameStats::Counts c = stats.take();
+    const int lagging = probe.takeLagging();
     const bool clean = c.frames >= 1 && c.blackFrames == 0 && c.sizes >= sizes;
     log(std::string(clean ? "✓" : "✗") + " " + label + "：窗口显示 " + std::to_string(c.frames) + " 帧（画面 " +
         std::to_string(c.sizes) + " 种尺寸" + (sizes > 1 ? "，应至少 " + std::to_string(sizes) + " 种" : "") +
         "），整帧黑 " + std::to_string(c.blackFrames) + " 帧，局部黑点帧 " + std::to_string(c.partial) +
-        "，单帧最多黑点 " + std::to_string(c.maxBlack) + "/25");
+        "，单帧最多黑点 " + std::to_string(c.maxBlack) + "（每帧 25 个取样点，提示框盖住的不算）；另有 " +
+        std::to_string(lagging) + " 帧界面还按改之前的窗口尺寸排（未判）");
 }
 
 Task<> SelfTest::videoReady(const WindowFrameProbe& probe, int video) {
@@ -201,6 +203,7 @@ Task<> SelfTest::resizeTests() {
         co_await ready;
     }
     stats->take();
+    probe->takeLagging();
     const QRect start = window->geometry();
 
     // A live resize: one period of a sine over 90 steps, the origin kept, the window first shrinking.
@@ -222,7 +225,7 @@ Task<> SelfTest::resizeTests() {
         auto wait = waitBurst("r1-resize-burst");
         co_await wait;
     }
-    resizeReport(*stats, "拖动改窗口大小", 2);
+    resizeReport(*stats, *probe, "拖动改窗口大小", 2);
 
     // The window's own full screen, in and out.
     {
@@ -252,7 +255,7 @@ Task<> SelfTest::resizeTests() {
         auto wait = waitBurst("r2-fullscreen-burst");
         co_await wait;
     }
-    resizeReport(*stats, "全屏进入/退出", 2);
+    resizeReport(*stats, *probe, "全屏进入/退出", 2);
 
     {
         auto ready = videoReady(*probe, video);
@@ -271,18 +274,25 @@ Task<> SelfTest::resizeTests() {
         auto wait = waitBurst("r3-mini-burst");
         co_await wait;
     }
-    resizeReport(*stats, "迷你窗切换", 2);
+    resizeReport(*stats, *probe, "迷你窗切换", 2);
 
     // The test video is 4:3 itself: 16:9 widens the picture, the original aspect narrows it again.
+    // The play bar is hidden first, so that nothing but the picture lies at the sample points.
     {
         auto ready = videoReady(*probe, video);
         co_await ready;
     }
+    const bool chrome = w.chromeVisible();
+    w.setChromeVisible(false);
+    co_await sleep(0.5);
     w.setAspect(QStringLiteral("16:9"));
     co_await sleep(1.2);
     w.setAspect(QStringLiteral("no"));
     co_await sleep(1.2);
-    resizeReport(*stats, "改画面比例（16:9 → 原始）", 2);
+    resizeReport(*stats, *probe, "改画面比例（16:9 → 原始）", 2);
+    if (w.chromeVisible() != chrome) {
+        w.setChromeVisible(chrome);
+    }
 
     probe.reset();
     p.transport()->setRepeat(repeat);
