@@ -5,11 +5,15 @@
 #include "Engine/Video/MPVGLLayer.h"
 #include "SelfTest/FrameStats.h"
 
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,8 +32,10 @@ struct WindowFrameProbe::State {
     // Of the frame being drawn, in device pixels; render thread only.
     QRect place;
     QSize target;
+    xcb_window_t native = 0;
     std::vector<QRect> over; // the message capsules over the picture, not judged
     bool laidOutSmaller = false;
+    xcb_connection_t* connection = nullptr;
     std::atomic<int> frames{0};
     std::atomic<int> lagging{0};
     QMetaObject::Connection synced;
@@ -67,6 +73,22 @@ std::vector<QRect> capsulesOf(QQuickWindow* window) {
     return out;
 }
 
+// The window's size as the X server has it now, in pixels; none when it cannot be asked. The
+// window's framebuffer takes that size whenever the GL driver next looks, which may be in the middle
+// of a frame that Qt lays out at the size it last heard of.
+QSize serverSize(xcb_connection_t* connection, xcb_window_t window) {
+    if (!connection || window == 0) {
+        return {};
+    }
+    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!reply) {
+        return {};
+    }
+    const QSize size(reply->width, reply->height);
+    free(reply);
+    return size;
+}
+
 } // namespace
 
 WindowFrameProbe::WindowFrameProbe(QQuickWindow* window, QQuickItem* surface, std::shared_ptr<FrameStats> stats)
@@ -76,6 +98,9 @@ WindowFrameProbe::WindowFrameProbe(QQuickWindow* window, QQuickItem* surface, st
     state_->window = window;
     if (!window) {
         return;
+    }
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        state_->connection = x11->connection();
     }
     const std::shared_ptr<State> s = state_;
     // Both run where the window renders: the place is read while the main thread waits for the
@@ -87,6 +112,7 @@ WindowFrameProbe::WindowFrameProbe(QQuickWindow* window, QQuickItem* surface, st
             QQuickWindow* w = s->window.data();
             s->place = s->on ? placeOf(s->surface.data(), w) : QRect();
             s->target = w ? w->size() * w->effectiveDevicePixelRatio() : QSize();
+            s->native = w && w->handle() ? static_cast<xcb_window_t>(w->winId()) : 0;
             s->over = s->place.isEmpty() ? std::vector<QRect>() : capsulesOf(w);
             const QQuickItem* content = w ? w->contentItem() : nullptr;
             s->laidOutSmaller = content && (std::lround(content->width()) != w->width() ||
@@ -98,15 +124,24 @@ WindowFrameProbe::WindowFrameProbe(QQuickWindow* window, QQuickItem* surface, st
         [s] {
             std::lock_guard guard(s->lock);
             QQuickWindow* w = s->window.data();
-            QOpenGLContext* context = QOpenGLContext::currentContext();
-            // Right after a resize the scene may still be laid out at the window's former size
-            // (its content not resized yet): that frame is counted apart, its samples would not
-            // fall on the picture.
-            if (s->on && s->laidOutSmaller) {
-                ++s->lagging;
+            if (!s->on || !w || s->place.width() <= 8 || s->place.height() <= 8) {
                 return;
             }
-            if (!s->on || !w || !context || s->place.width() <= 8 || s->place.height() <= 8) {
+            // Only the scene graph's own context, current on this window (not on a stand-in
+            // surface while the window has no native one), reads the window's framebuffer.
+            QOpenGLContext* context = QOpenGLContext::currentContext();
+            QSGRendererInterface* renderer = w->rendererInterface();
+            if (!context || !renderer || context->surface() != w ||
+                context != renderer->getResource(w, QSGRendererInterface::OpenGLContextResource)) {
+                return;
+            }
+            // Right after a resize the scene may still be laid out at the window's former size
+            // (its content not resized yet), or the X server may already hold the window at a
+            // new size that Qt has not heard of, so that the framebuffer took that size while the
+            // frame was drawn at the old one: such a frame is counted apart and not read, its
+            // samples would not fall on the picture, or not inside the framebuffer at all.
+            if (s->laidOutSmaller || serverSize(s->connection, s->native) != s->target) {
+                ++s->lagging;
                 return;
             }
             // The scene's commands so far are carried out first, so the framebuffer holds them all.

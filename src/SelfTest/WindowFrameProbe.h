@@ -24,8 +24,9 @@ public:
 
     // Frames read so far.
     int frames() const;
-    // Frames whose scene was still laid out at a size other than the window's (just after a
-    // resize) since the last call; they are not read.
+    // Frames since the last call drawn at a size other than the window's (just after a resize:
+    // the scene still laid out at the former size, or the X server already holding the window,
+    // and so its framebuffer, at a size Qt has not heard of); they are not read.
     int takeLagging();
 
 private:
