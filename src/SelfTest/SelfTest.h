@@ -36,6 +36,7 @@ namespace quarl {
 class MPVGLLayer;
 class PlaybackEngine;
 class FrameStats;
+class WindowFrameProbe;
 class PlayerController;
 
 // The one self-test object of a run in self-test mode: it drives the real player and its windows
@@ -442,12 +443,12 @@ private:
     // Each step in turn, held `hold` seconds.
     selftest::Task<> cardSequence(std::vector<std::optional<ParamCard>> steps, double hold);
     selftest::Task<FrameFigures> measureCards(std::vector<std::optional<ParamCard>> steps, double hold);
-    // One black-frame line of the resize checks: the counts since the last line.
-    void resizeReport(FrameStats& stats, const std::string& label);
+    // One black-frame line of the resize checks: every frame the window showed since the last
+    // line; it passes only when the picture took at least `sizes` sizes on the way.
+    void resizeReport(FrameStats& stats, WindowFrameProbe& probe, const std::string& label, int sizes = 1);
     // Before each stage: the video item `video` current and playing before 6 s (started again
-    // or sent back to 2 s), and the layer drawing again (`drawn` counts its frames); the frames
-    // of that wait are not counted.
-    selftest::Task<> videoReady(FrameStats& stats, const std::atomic<int>& drawn, int video);
+    // or sent back to 2 s), and the window showing frames again (`probe` counts them).
+    selftest::Task<> videoReady(const WindowFrameProbe& probe, int video);
 
     // The A-B loop checks: their steps.
     // Renders one seam variant off the GUI thread, measures it and writes its line.

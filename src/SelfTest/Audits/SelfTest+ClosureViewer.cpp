@@ -31,6 +31,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -57,34 +59,74 @@ bool flying(const CoverViewerView* view) {
                     view->phase() == ViewerViewPort::Phase::flyingOut);
 }
 
-// The frame clock's intervals while it is subscribed, for judging a transition against the
-// clock's period (the figures of a measurement compare its frames only with one another).
-class IntervalRecorder {
+// The main window's frames while it lives, each with the cover viewer's flight as that frame drew
+// it: read when the frame is synchronised (the main thread waits then), stamped on a steady clock,
+// so a slow frame keeps its whole length.
+class MotionRecorder {
 public:
-    IntervalRecorder() {
-        id_ = FrameClock::shared().subscribe([this](double dt, double) {
-            intervals_.push_back(dt);
-            return true;
-        });
+    MotionRecorder(QQuickWindow* window, PlayerController& player) : state_(std::make_shared<State>()) {
+        if (!window) {
+            return;
+        }
+        const std::shared_ptr<State> s = state_;
+        PlayerController* p = &player;
+        connection_ = QObject::connect(
+                window, &QQuickWindow::afterSynchronizing, window,
+                [s, p] {
+                    selftest::MotionFrame frame;
+                    frame.at = FrameClock::monotonicSeconds();
+                    if (const CoverViewerView* view = viewerView(*p)) {
+                        frame.moving = flying(view);
+                        const QRectF rect = view->imageRectQt();
+                        frame.x = rect.x();
+                        frame.y = rect.y();
+                        frame.width = rect.width();
+                        frame.height = rect.height();
+                        frame.opacity = view->imageOpacity();
+                        frame.backdrop = view->backdropOpacity();
+                    }
+                    std::lock_guard guard(s->lock);
+                    s->frames.push_back(frame);
+                },
+                Qt::DirectConnection);
     }
-    ~IntervalRecorder() { FrameClock::shared().unsubscribe(id_); }
-    IntervalRecorder(const IntervalRecorder&) = delete;
-    IntervalRecorder& operator=(const IntervalRecorder&) = delete;
-    std::vector<double> take() { return std::exchange(intervals_, {}); }
+    ~MotionRecorder() { QObject::disconnect(connection_); }
+    MotionRecorder(const MotionRecorder&) = delete;
+    MotionRecorder& operator=(const MotionRecorder&) = delete;
+
+    std::vector<selftest::MotionFrame> frames() const {
+        std::lock_guard guard(state_->lock);
+        return state_->frames;
+    }
+    // The intervals between all frames: the still redraws' reference.
+    std::vector<double> intervals() const {
+        const std::vector<selftest::MotionFrame> all = frames();
+        std::vector<double> out;
+        for (size_t k = 1; k < all.size(); ++k) {
+            out.push_back(all[k].at - all[k - 1].at);
+        }
+        return out;
+    }
 
 private:
-    std::string id_;
-    std::vector<double> intervals_;
+    struct State {
+        mutable std::mutex lock;
+        std::vector<selftest::MotionFrame> frames;
+    };
+    std::shared_ptr<State> state_;
+    QMetaObject::Connection connection_;
 };
 
 // The opening and closing transitions of the block's first entry, judged at the block's end.
 // Each comes with its reference: the window redrawn on every frame, still, in the state the
 // transition starts from, measured right before it.
 struct TransitionIntervals {
-    std::vector<double> open;
-    std::vector<double> close;
+    std::vector<selftest::MotionFrame> open;
+    std::vector<selftest::MotionFrame> close;
     std::vector<double> openReference;
     std::vector<double> closeReference;
+    bool opened = false;
+    bool closed = false;
 };
 TransitionIntervals& transitionIntervals() {
     static TransitionIntervals kept;
@@ -445,14 +487,17 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
     const double cardX = 0.5 * box.width();
     FrameFigures openStats;
     {
-        auto referred = measureRedraws(1.5, &transitionIntervals().openReference);
+        MotionRecorder still(mainWindow(), p);
+        auto referred = measureRedraws(1.5);
         co_await referred;
+        transitionIntervals().openReference = still.intervals();
     }
     {
-        IntervalRecorder recorder;
+        MotionRecorder recorder(mainWindow(), p);
         auto measured = measureFrames([this, cardTop, cardX] { return viewerOpenByDoubleClick(cardTop, cardX); });
         openStats = co_await measured;
-        transitionIntervals().open = recorder.take();
+        transitionIntervals().open = recorder.frames();
+        transitionIntervals().opened = viewer.isOpen() && !viewer.closing();
     }
     while (!flip.done()) {
         co_await sleep(0.02);
@@ -494,14 +539,17 @@ Task<std::pair<SelfTest::FrameFigures, SelfTest::FrameFigures>> SelfTest::viewer
     // Escape flies the cover back onto the centre card.
     FrameFigures closeStats;
     {
-        auto referred = measureRedraws(1.5, &transitionIntervals().closeReference);
+        MotionRecorder still(mainWindow(), p);
+        auto referred = measureRedraws(1.5);
         co_await referred;
+        transitionIntervals().closeReference = still.intervals();
     }
     {
-        IntervalRecorder recorder;
+        MotionRecorder recorder(mainWindow(), p);
         auto measured = measureFrames([this] { return viewerEscapeAndWait(); });
         closeStats = co_await measured;
-        transitionIntervals().close = recorder.take();
+        transitionIntervals().close = recorder.frames();
+        transitionIntervals().closed = !viewer.isOpen();
     }
     {
         const bool back = closureClean() && !p.window()->isLifted();
@@ -1423,9 +1471,11 @@ Task<> SelfTest::exitCoverViewerBlock() {
         auto others = viewerOtherChecks();
         co_await others;
     }
-    // Each transition is judged by its intervals against the period the window reached in this
-    // run (redrawn on every frame, still; never shorter than the clock's period) with the run's
-    // wait factor: none recorded, or four or more longer than 1.8 periods, fails it.
+    // Each transition is judged by the frames of its flight (those in which the cover moved or
+    // faded) against the period the window reached in this run (redrawn on every frame, still;
+    // never shorter than the clock's period) with the run's wait factor: fewer than three frames
+    // of motion, a layer that did not open (or close), or too many intervals longer than 1.8
+    // periods fails it.
     const double period = clockPeriod(mainWindow());
     // A transition runs between the carousel and the viewer: the slower of the two still states is
     // its reference.
@@ -1436,8 +1486,10 @@ Task<> SelfTest::exitCoverViewerBlock() {
     };
     const std::vector<double>& reference =
             median(kept.openReference) >= median(kept.closeReference) ? kept.openReference : kept.closeReference;
-    const auto opening = selftest::TransitionPacing::judge(kept.open, period, reference, waitScale());
-    const auto closing = selftest::TransitionPacing::judge(kept.close, period, reference, waitScale());
+    const auto opening =
+            selftest::TransitionPacing::judgeMotion(kept.open, period, reference, waitScale(), kept.opened);
+    const auto closing =
+            selftest::TransitionPacing::judgeMotion(kept.close, period, reference, waitScale(), kept.closed);
     closureMark("打开过渡", opening.passed, " " + figuresText(stats.first) + "；" + opening.text());
     closureMark("关闭过渡", closing.passed, " " + figuresText(stats.second) + "；" + closing.text());
     transitionIntervals() = {};

@@ -4,7 +4,6 @@
 #include "SelfTest/SelfTest.h"
 
 #include "Engine/PlaybackEngine.h"
-#include "Engine/Video/MPVGLLayer.h"
 #include "Engine/Video/VideoSurfaceView.h"
 #include "Player/PlayerController.h"
 #include "Player/Transport/TransportControl.h"
@@ -14,6 +13,7 @@
 #include "PlayerCore/Media/RepeatMode.h"
 #include "PlayerCore/ViewMath/Stage/VideoLayout.h"
 #include "SelfTest/FrameStats.h"
+#include "SelfTest/WindowFrameProbe.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -145,15 +145,18 @@ Task<> SelfTest::videoFullscreenFitTest() {
     p.transport()->setRepeat(repeat);
 }
 
-void SelfTest::resizeReport(FrameStats& stats, const std::string& label) {
+void SelfTest::resizeReport(FrameStats& stats, WindowFrameProbe& probe, const std::string& label, int sizes) {
     const FrameStats::Counts c = stats.take();
-    const bool clean = c.frames >= 1 && c.blackFrames == 0;
-    log(std::string(clean ? "✓" : "✗") + " " + label + "：渲染 " + std::to_string(c.frames) + " 帧（" +
-        std::to_string(c.sizes) + " 种尺寸），整帧黑 " + std::to_string(c.blackFrames) + " 帧，局部黑点帧 " +
-        std::to_string(c.partial) + "，单帧最多黑点 " + std::to_string(c.maxBlack) + "/25");
+    const int lagging = probe.takeLagging();
+    const bool clean = c.frames >= 1 && c.blackFrames == 0 && c.sizes >= sizes;
+    log(std::string(clean ? "✓" : "✗") + " " + label + "：窗口显示 " + std::to_string(c.frames) + " 帧（画面 " +
+        std::to_string(c.sizes) + " 种尺寸" + (sizes > 1 ? "，应至少 " + std::to_string(sizes) + " 种" : "") +
+        "），整帧黑 " + std::to_string(c.blackFrames) + " 帧，局部黑点帧 " + std::to_string(c.partial) +
+        "，单帧最多黑点 " + std::to_string(c.maxBlack) + "（每帧 25 个取样点，提示框盖住的不算）；另有 " +
+        std::to_string(lagging) + " 帧界面还按改之前的窗口尺寸排（未判）");
 }
 
-Task<> SelfTest::videoReady(FrameStats& stats, const std::atomic<int>& drawn, int video) {
+Task<> SelfTest::videoReady(const WindowFrameProbe& probe, int video) {
     TransportControl& t = *p.transport();
     const auto playing = [this, &t, video] { return p.queue().currentIndex() == video && t.isPlaying(); };
     if (!playing()) {
@@ -165,20 +168,20 @@ Task<> SelfTest::videoReady(FrameStats& stats, const std::atomic<int>& drawn, in
         auto back = poll(0.1, 150, [&] { return playing() && t.position() < 6.0; });
         co_await back;
     }
-    const int before = drawn.load();
+    const int before = probe.frames();
     {
-        auto frames = poll(0.1, 150, [&] { return drawn.load() >= before + 3; });
+        auto frames = poll(0.1, 150, [&] { return probe.frames() >= before + 3; });
         co_await frames;
     }
-    stats.take();
 }
 
 Task<> SelfTest::resizeTests() {
-    log("== 改尺寸 / 全屏 / 迷你窗 / 改比例：黑帧检测");
+    log("== 改尺寸 / 全屏 / 迷你窗 / 改比例：黑帧检测（读窗口最终显示的像素）");
     const int video = firstVideoIndex();
     QQuickWindow* window = mainWindow();
-    MPVGLLayer* layer = videoLayer();
-    if (video < 0 || !window || !layer) {
+    QQuickItem* surface = p.videoSurface();
+    if (video < 0 || !window || !surface) {
+        log("✗ 没有视频素材或视频画面");
         co_return;
     }
     WindowControl& w = *p.window();
@@ -191,16 +194,16 @@ Task<> SelfTest::resizeTests() {
     p.transport()->play(video, 2.0);
     co_await sleep(2.0);
 
+    // Frames are counted only once the picture is up; from then on every frame the window shows
+    // belongs to one line or the next.
     auto stats = std::make_shared<FrameStats>();
-    auto drawn = std::make_shared<std::atomic<int>>(0);
-    layer->setFrameProbe([stats, drawn](int width, int height, int black, int samples) {
-        stats->probe(width, height, black, samples);
-        ++*drawn;
-    });
+    auto probe = std::make_unique<WindowFrameProbe>(window, surface, stats);
     {
-        auto ready = videoReady(*stats, *drawn, video);
+        auto ready = videoReady(*probe, video);
         co_await ready;
     }
+    stats->take();
+    probe->takeLagging();
     const QRect start = window->geometry();
 
     // A live resize: one period of a sine over 90 steps, the origin kept, the window first shrinking.
@@ -218,15 +221,15 @@ Task<> SelfTest::resizeTests() {
         live->setGeometry(start);
     }
     co_await sleep(0.5);
-    resizeReport(*stats, "拖动改窗口大小");
     {
         auto wait = waitBurst("r1-resize-burst");
         co_await wait;
     }
+    resizeReport(*stats, *probe, "拖动改窗口大小", 2);
 
     // The window's own full screen, in and out.
     {
-        auto ready = videoReady(*stats, *drawn, video);
+        auto ready = videoReady(*probe, video);
         co_await ready;
     }
     startBurst("r2-fullscreen-burst", 4.0);
@@ -248,14 +251,14 @@ Task<> SelfTest::resizeTests() {
         }
         co_await sleep(2.2);
     }
-    resizeReport(*stats, "全屏进入/退出");
     {
         auto wait = waitBurst("r2-fullscreen-burst");
         co_await wait;
     }
+    resizeReport(*stats, *probe, "全屏进入/退出", 2);
 
     {
-        auto ready = videoReady(*stats, *drawn, video);
+        auto ready = videoReady(*probe, video);
         co_await ready;
     }
     startBurst("r3-mini-burst", 3.0);
@@ -267,23 +270,31 @@ Task<> SelfTest::resizeTests() {
         }
         co_await sleep(1.5);
     }
-    resizeReport(*stats, "迷你窗切换");
     {
         auto wait = waitBurst("r3-mini-burst");
         co_await wait;
     }
+    resizeReport(*stats, *probe, "迷你窗切换", 2);
 
+    // The test video is 4:3 itself: 16:9 widens the picture, the original aspect narrows it again.
+    // The play bar is hidden first, so that nothing but the picture lies at the sample points.
     {
-        auto ready = videoReady(*stats, *drawn, video);
+        auto ready = videoReady(*probe, video);
         co_await ready;
     }
-    w.setAspect(QStringLiteral("4:3"));
+    const bool chrome = w.chromeVisible();
+    w.setChromeVisible(false);
+    co_await sleep(0.5);
+    w.setAspect(QStringLiteral("16:9"));
     co_await sleep(1.2);
     w.setAspect(QStringLiteral("no"));
     co_await sleep(1.2);
-    resizeReport(*stats, "改画面比例（4:3 → 原始）");
+    resizeReport(*stats, *probe, "改画面比例（16:9 → 原始）", 2);
+    if (w.chromeVisible() != chrome) {
+        w.setChromeVisible(chrome);
+    }
 
-    layer->setFrameProbe({});
+    probe.reset();
     p.transport()->setRepeat(repeat);
     pauseEngine();
 }
