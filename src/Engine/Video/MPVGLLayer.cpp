@@ -391,7 +391,7 @@ bool MPVGLLayer::ensureBuffer(Buffer& buffer, QSize size) {
 
 void MPVGLLayer::deleteBuffers() {
     auto* f = gl();
-    for (int index = 0; index < 2; ++index) {
+    for (int index = 0; index < VideoFrameExchange::kBuffers; ++index) {
         Buffer& buffer = buffers_[index];
         if (GLsync fence = frames_->takeReadFence(index)) {
             f->glDeleteSync(fence);
@@ -464,8 +464,12 @@ void MPVGLLayer::draw(bool catchUp) {
         return;
     }
     const int index = frames_->backIndex();
+    if (index < 0) {
+        // Renderers hold every other buffer: the exchange asks again once one is given back.
+        return;
+    }
     Buffer& buffer = buffers_[index];
-    // The renderer may still be reading this texture from the frame before last.
+    // The renderer's commands that read this texture the last time may still be running.
     waitAndDelete(frames_->takeReadFence(index));
     if (!ensureBuffer(buffer, size)) {
         return;

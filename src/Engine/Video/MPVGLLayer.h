@@ -20,6 +20,8 @@
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 
+#include "Engine/Video/VideoFrameExchange.h"
+
 class QOffscreenSurface;
 class QOpenGLContext;
 class QWindow;
@@ -27,7 +29,6 @@ class QWindow;
 namespace quarl {
 
 class SerialQueue;
-class VideoFrameExchange;
 
 // The layer libmpv draws video into through its OpenGL render API. It owns an OpenGL context
 // (sharing objects with Qt Quick's contexts) and a render thread, "kelmo.mpv.render", on which
@@ -137,7 +138,7 @@ private:
 
     mutable std::recursive_mutex displayLock_;
     mpv_render_context* renderContext_ = nullptr; // guarded by displayLock_
-    Buffer buffers_[2];                           // render thread only
+    Buffer buffers_[VideoFrameExchange::kBuffers]; // render thread only
     Buffer scratch_; // render thread only: frames nothing shows
 
     std::mutex probeMutex_;

@@ -70,6 +70,20 @@ void main() {
 }
 )";
 
+// One texel of the shrunk picture: the mean of the frame's texels it covers, from four linear reads
+// (each the mean of two by two texels for a factor of 4, one texel for a factor of 2). `spread` is
+// a quarter of the shrunk texel, in texture units.
+const char* kShrinkFragment = R"(
+VARYING vec2 uv;
+uniform sampler2D source;
+uniform vec2 spread;
+void main() {
+    fragColor = 0.25 * (TEXTURE(source, uv - spread) + TEXTURE(source, uv + spread) +
+                        TEXTURE(source, uv + vec2(spread.x, -spread.y)) +
+                        TEXTURE(source, uv + vec2(-spread.x, spread.y)));
+}
+)";
+
 const char* kFinalFragment = R"(
 VARYING vec2 uv;
 uniform sampler2D source;
@@ -180,6 +194,7 @@ void VideoSurfaceRenderer::deleteResources() {
         return;
     }
     blurProgram_.reset();
+    shrinkProgram_.reset();
     finalProgram_.reset();
     plainProgram_.reset();
     if (nearestSampler_ != 0) {
@@ -195,6 +210,7 @@ void VideoSurfaceRenderer::deleteResources() {
     itemQuadSize_ = {};
     passA_.reset();
     passB_.reset();
+    blurredSerial_ = 0;
 }
 
 QSGRenderNode::StateFlags VideoSurfaceRenderer::changedStates() const {
@@ -219,11 +235,13 @@ bool VideoSurfaceRenderer::ensureResources() {
     }
     const ShaderDialect shaders = dialect();
     blurProgram_ = makeProgram(shaders, kBlurFragment);
+    shrinkProgram_ = makeProgram(shaders, kShrinkFragment);
     finalProgram_ = makeProgram(shaders, kFinalFragment);
     plainProgram_ = makeProgram(shaders, kPlainFragment);
-    if (!blurProgram_ || !finalProgram_ || !plainProgram_) {
+    if (!blurProgram_ || !shrinkProgram_ || !finalProgram_ || !plainProgram_) {
         failed_ = true;
         blurProgram_.reset();
+        shrinkProgram_.reset();
         finalProgram_.reset();
         plainProgram_.reset();
         return false;
@@ -256,6 +274,7 @@ void VideoSurfaceRenderer::ensurePassBuffers(QSize size) {
     format.setInternalTextureFormat(GL_RGBA8);
     passA_ = std::make_unique<QOpenGLFramebufferObject>(size, format);
     passB_ = std::make_unique<QOpenGLFramebufferObject>(size, format);
+    blurredSerial_ = 0;
     setLinear(passA_->texture());
     setLinear(passB_->texture());
 }
@@ -281,6 +300,54 @@ void VideoSurfaceRenderer::blurPass(unsigned source, QOpenGLFramebufferObject& t
                                        static_cast<int>(kernel.weights.size()), 1);
     drawQuad(*blurProgram_, unitQuad_);
     blurProgram_->release();
+}
+
+void VideoSurfaceRenderer::shrinkPass(unsigned source, QOpenGLFramebufferObject& target) {
+    auto* f = QOpenGLContext::currentContext()->functions();
+    f->glBindFramebuffer(GL_FRAMEBUFFER, target.handle());
+    f->glViewport(0, 0, target.width(), target.height());
+    shrinkProgram_->bind();
+    QMatrix4x4 unit;
+    unit.ortho(0, 1, 0, 1, -1, 1);
+    shrinkProgram_->setUniformValue("matrix", unit);
+    shrinkProgram_->setUniformValue("size", 1.0f, 1.0f);
+    f->glActiveTexture(GL_TEXTURE0);
+    f->glBindTexture(GL_TEXTURE_2D, source);
+    shrinkProgram_->setUniformValue("source", 0);
+    shrinkProgram_->setUniformValue("spread", 0.25f / target.width(), 0.25f / target.height());
+    drawQuad(*shrinkProgram_, unitQuad_);
+    shrinkProgram_->release();
+}
+
+bool VideoSurfaceRenderer::blur(const VideoFrameExchange::Frame& frame) {
+    const BlurPlan plan = blurPlan(frame.size, blurPixels_);
+    ensurePassBuffers(plan.size);
+    if (blurredSerial_ == frame.serial && blurredFrameSize_ == frame.size && blurredSigma_ == blurPixels_) {
+        return false; // the same picture, blurred so already
+    }
+    auto* f = QOpenGLContext::currentContext()->functions();
+    if (frame.ready != nullptr) {
+        QOpenGLContext::currentContext()->extraFunctions()->glWaitSync(frame.ready, 0, GL_TIMEOUT_IGNORED);
+    }
+    // Off-screen passes: no clip, no blending.
+    f->glDisable(GL_BLEND);
+    f->glDisable(GL_SCISSOR_TEST);
+    f->glDisable(GL_STENCIL_TEST);
+    const BlurKernel kernel = blurKernel(plan.sigma, kMaxBlurTaps);
+    const float stepX = 1.0f / plan.size.width();
+    const float stepY = 1.0f / plan.size.height();
+    if (plan.factor > 1) {
+        shrinkPass(frame.texture, *passB_);
+        blurPass(passB_->texture(), *passA_, stepX, 0, kernel);
+    } else {
+        blurPass(frame.texture, *passA_, stepX, 0, kernel);
+    }
+    blurPass(passA_->texture(), *passB_, 0, stepY, kernel);
+    blurredSerial_ = frame.serial;
+    blurredFrameSize_ = frame.size;
+    blurredSigma_ = blurPixels_;
+    frames_->noteBlur(plan.size, frame.serial);
+    return true;
 }
 
 void VideoSurfaceRenderer::render(const RenderState* state) {
@@ -354,24 +421,19 @@ void VideoSurfaceRenderer::render(const RenderState* state) {
 
     GLsync replaced = frames_->read([&](const VideoFrameExchange::Frame& frame) -> GLsync {
         GLuint source = frame.texture;
-        if (source != 0 && frame.ready != nullptr) {
-            f->glWaitSync(frame.ready, 0, GL_TIMEOUT_IGNORED);
-        }
+        bool readFrame = false; // whether this pass reads the frame's texture
         f->glDisable(GL_CULL_FACE);
         f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (source != 0 && blurPixels_ > 0.01 && !frame.size.isEmpty()) {
-            // Off-screen passes first: no clip, no blending, then back to the window's target.
-            f->glDisable(GL_BLEND);
-            f->glDisable(GL_SCISSOR_TEST);
-            f->glDisable(GL_STENCIL_TEST);
-            const QSize size = frame.size;
-            ensurePassBuffers(size);
-            const BlurKernel kernel = blurKernel(blurPixels_, kMaxBlurTaps);
-            blurPass(source, *passA_, 1.0f / size.width(), 0, kernel);
-            blurPass(passA_->texture(), *passB_, 0, 1.0f / size.height(), kernel);
+            readFrame = blur(frame);
             source = passB_->texture();
             f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
             f->glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        } else if (source != 0) {
+            readFrame = true;
+            if (frame.ready != nullptr) {
+                f->glWaitSync(frame.ready, 0, GL_TIMEOUT_IGNORED);
+            }
         }
 
         // The item's clip: a rectangle as scissor, any other shape in the stencil buffer.
@@ -437,7 +499,7 @@ void VideoSurfaceRenderer::render(const RenderState* state) {
             finalProgram_->release();
         }
         f->glBindTexture(GL_TEXTURE_2D, 0);
-        if (frame.texture == 0) {
+        if (!readFrame) {
             return nullptr;
         }
         GLsync fence = f->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -521,6 +583,25 @@ bool VideoSurfaceRenderer::coversPixelForPixel(const QMatrix4x4& matrix, QSizeF 
     return whole(topLeft.x()) && whole(topLeft.y()) && near(topRight.y(), topLeft.y()) &&
            near(bottomLeft.x(), topLeft.x()) && near(std::abs(topRight.x() - topLeft.x()), texture.width()) &&
            near(std::abs(bottomLeft.y() - topLeft.y()), texture.height());
+}
+
+VideoSurfaceRenderer::BlurPlan VideoSurfaceRenderer::blurPlan(QSize frame, double sigma) {
+    BlurPlan plan;
+    // At least about 1.5 shrunk texels of deviation are left to blur there, so that the stretched
+    // picture shows no texel's edges.
+    plan.factor = sigma >= 6 ? 4 : sigma >= 3 ? 2 : 1;
+    const int factor = plan.factor;
+    plan.size = QSize(std::max(1, static_cast<int>(std::lround(double(frame.width()) / factor))),
+                      std::max(1, static_cast<int>(std::lround(double(frame.height()) / factor))));
+    if (factor == 1) {
+        plan.sigma = std::max(0.0, sigma);
+        return plan;
+    }
+    // Variances add: the box of factor texels adds (factor² - 1) / 12, the linear stretch (a
+    // triangle of factor texels on each side) factor² / 6, in the frame's texels.
+    const double added = (factor * factor - 1) / 12.0 + factor * factor / 6.0;
+    plan.sigma = std::sqrt(std::max(sigma * sigma - added, 0.0)) / factor;
+    return plan;
 }
 
 VideoSurfaceRenderer::BlurKernel VideoSurfaceRenderer::blurKernel(double sigma, int maxTaps) {

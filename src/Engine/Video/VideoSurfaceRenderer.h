@@ -2,6 +2,7 @@
 
 // The render-thread side of the video surface: a scene-graph node that draws the video frame.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,13 +14,13 @@
 #include <QSize>
 #include <QSizeF>
 
+#include "Engine/Video/VideoFrameExchange.h"
+
 class QOpenGLFramebufferObject;
 class QOpenGLShaderProgram;
 class QWindow;
 
 namespace quarl {
-
-class VideoFrameExchange;
 
 // The scene-graph node of the video surface. It draws the video layer's front frame straight into
 // the window's render pass on Qt Quick's render thread, clipped to the rounded rectangle (corners
@@ -27,9 +28,10 @@ class VideoFrameExchange;
 // once. A square, opaque picture shown texel for pixel with nothing in front of it is drawn by
 // libmpv straight into the window's framebuffer (the layer's texture is then neither drawn nor
 // read), or, when that cannot be done, copied into it, which costs a software renderer less than
-// drawing it. While a blur is
-// shown, two separable Gaussian passes into its own buffers come first. Without a frame the
-// surface is black. Lives on the render thread; the item hands it its values in updatePaintNode().
+// drawing it. While a blur is shown, the frame is shrunk and blurred there by two separable
+// Gaussian passes into buffers of its own, which the pass into the window stretches back; a picture
+// already blurred at that deviation is not blurred again. Without a frame the surface is black.
+// Lives on the render thread; the item hands it its values in updatePaintNode().
 class VideoSurfaceRenderer : public QSGRenderNode {
 public:
     explicit VideoSurfaceRenderer(std::shared_ptr<VideoFrameExchange> frames);
@@ -61,6 +63,18 @@ public:
 
     static constexpr int kMaxBlurTaps = 40;
 
+    // How a blur of standard deviation `sigma` (pixels) over a frame of `frame` pixels is drawn:
+    // the frame shrunk `factor` times (each texel of `size` the mean of factor × factor of the
+    // frame's), blurred there with `sigma` in those texels, and stretched back linearly. Shrinking
+    // and stretching blur a little themselves; the blur there leaves out what they add. A wide blur
+    // keeps nothing the shrunk picture lacks, so it looks the same at a small part of the cost.
+    struct BlurPlan {
+        int factor = 1;
+        QSize size;
+        double sigma = 0;
+    };
+    static BlurPlan blurPlan(QSize frame, double sigma);
+
     // Whether the item of `size` (its own units), drawn with `matrix` (to clip space) into a target
     // of the given pixels, lays a texture of `texture` texels one texel on each whole pixel.
     static bool coversPixelForPixel(const QMatrix4x4& matrix, QSizeF size, QSize texture, int targetWidth,
@@ -75,6 +89,10 @@ private:
     void ensurePassBuffers(QSize size);
     void blurPass(unsigned source, QOpenGLFramebufferObject& target, float stepX, float stepY,
                   const BlurKernel& kernel);
+    void shrinkPass(unsigned source, QOpenGLFramebufferObject& target);
+    // Blurs the frame into passB_ unless it holds that picture blurred so already; true when the
+    // frame's texture was read.
+    bool blur(const VideoFrameExchange::Frame& frame);
     // Copies the frame into the window's framebuffer at `place`; false when it could not.
     bool copyIntoWindow(unsigned texture, QSize size, const QRect& place);
     void deleteResources();
@@ -87,6 +105,7 @@ private:
     bool failed_ = false;
     bool canBlit_ = false; // framebuffer blits (OpenGL 3.0, OpenGL ES 3.0)
     std::unique_ptr<QOpenGLShaderProgram> blurProgram_;
+    std::unique_ptr<QOpenGLShaderProgram> shrinkProgram_;
     std::unique_ptr<QOpenGLShaderProgram> finalProgram_;
     std::unique_ptr<QOpenGLShaderProgram> plainProgram_;
     unsigned nearestSampler_ = 0;  // 0: the context has no sampler objects
@@ -100,6 +119,11 @@ private:
     double opacity_ = 1;
     std::unique_ptr<QOpenGLFramebufferObject> passA_;
     std::unique_ptr<QOpenGLFramebufferObject> passB_;
+    // What passB_ holds: the picture of that serial, at that frame size and deviation (serial 0:
+    // nothing).
+    uint64_t blurredSerial_ = 0;
+    QSize blurredFrameSize_;
+    double blurredSigma_ = 0;
 };
 
 } // namespace quarl

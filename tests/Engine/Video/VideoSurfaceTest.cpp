@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <QAction>
@@ -842,5 +845,170 @@ TEST_F(VideoSurface, ALayerOverThePictureDrawnStraightShowsThePictureWithoutABla
     const auto frames = log.frames();
     for (size_t i = before; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].black, 0) << "frame " << i;
+    }
+}
+
+namespace {
+
+// The share of blue in a pixel of the blurred red-over-blue picture.
+double blueShare(QRgb c) {
+    const int total = qRed(c) + qBlue(c);
+    return total > 0 ? double(qBlue(c)) / total : 0.0;
+}
+
+// The frames the window has drawn, counted on its render thread.
+class DrawnFrames {
+public:
+    explicit DrawnFrames(QQuickWindow* window) {
+        QObject::connect(
+            window, &QQuickWindow::afterRendering, window, [count = count_] { ++*count; },
+            Qt::DirectConnection);
+    }
+    int count() const { return *count_; }
+
+private:
+    std::shared_ptr<std::atomic<int>> count_ = std::make_shared<std::atomic<int>>(0);
+};
+
+// A renderer's read of the layer's front frame on a thread of its own, holding the frame until
+// let go. A guard lets go by itself so that a test that waits on the read ends (and fails) instead
+// of hanging; it is no time budget.
+class HeldFrame {
+public:
+    explicit HeldFrame(VideoFrameExchange& frames) {
+        thread_ = std::thread([this, &frames] {
+            frames.read([this](const VideoFrameExchange::Frame& frame) {
+                std::unique_lock lock(mutex_);
+                texture_ = frame.texture;
+                holding_ = true;
+                changed_.notify_all();
+                guardRanOut_ = !changed_.wait_for(lock, std::chrono::seconds(60), [this] { return letGo_; });
+                return GLsync(nullptr);
+            });
+        });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return holding_; });
+    }
+    ~HeldFrame() { letGo(); }
+    GLuint texture() const {
+        std::lock_guard lock(mutex_);
+        return texture_;
+    }
+    // False when the guard had to let go.
+    bool letGo() {
+        {
+            std::lock_guard lock(mutex_);
+            letGo_ = true;
+            changed_.notify_all();
+        }
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        std::lock_guard lock(mutex_);
+        return !guardRanOut_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    GLuint texture_ = 0;
+    bool holding_ = false;
+    bool letGo_ = false;
+    bool guardRanOut_ = false;
+    std::thread thread_;
+};
+
+} // namespace
+
+TEST_F(VideoSurface, TheBlurredPictureIsAGaussianOfTheBlurRadius) {
+    startEngine();
+    play(redOverBlue());
+    engine_->setFlag("pause", true);
+    ASSERT_TRUE(waitFor([&] { return isRed(grab().pixel(320, 175)); }, 5000));
+    surface_->setBlur(6, 0);
+    ASSERT_TRUE(waitFor([&] { return surface_->glLayer().frames()->blurNote().blurred > 0; }, 5000));
+    // Across the red/blue boundary (row 180) each row holds as much blue as a Gaussian of a
+    // deviation of 6 pixels puts past the boundary, although the picture was blurred shrunk.
+    QImage image;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            image = grab();
+            return std::abs(blueShare(image.pixel(320, 180)) - 0.53) < 0.1;
+        },
+        5000));
+    keepPixels(image, "video-blurred.png");
+    for (int y = 160; y <= 200; y += 2) {
+        const double expected = 0.5 * std::erfc(-(y + 0.5 - 180) / (6 * std::sqrt(2.0)));
+        for (const int x : {100, 320, 540}) {
+            EXPECT_NEAR(blueShare(image.pixel(x, y)), expected, 0.05)
+                << "(" << x << "," << y << ") is " << std::hex << image.pixel(x, y);
+        }
+    }
+}
+
+TEST_F(VideoSurface, AStillPictureIsBlurredOnceAndShrunkAQuarter) {
+    startEngine();
+    play(redOverBlue());
+    engine_->setFlag("pause", true);
+    ASSERT_TRUE(waitFor([&] { return engine_->getFlag("pause").value_or(false); }, 5000));
+    const std::shared_ptr<VideoFrameExchange> frames = surface_->glLayer().frames();
+    DrawnFrames drawn(window_);
+    surface_->setBlur(6, 0);
+    ASSERT_TRUE(waitFor([&] { return frames->blurNote().blurred > 0; }, 5000));
+    // Shrunk a quarter each way from the 640 × 360 the layer draws.
+    EXPECT_EQ(frames->targetSize(), QSize(640, 360));
+    EXPECT_EQ(frames->blurNote().passSize, QSize(160, 90));
+    const VideoFrameExchange::BlurNote first = frames->blurNote();
+    // The window draws on (the corners spring to a new radius) while the picture stands still: the
+    // blurred picture is kept, and only a new frame of the layer's (libmpv may draw the paused
+    // picture once more) is blurred anew.
+    const int before = drawn.count();
+    surface_->setCornerRadius(40, true);
+    ASSERT_TRUE(waitFor([&] { return drawn.count() >= before + 10; }, 10000));
+    const VideoFrameExchange::BlurNote then = frames->blurNote();
+    EXPECT_LE(then.blurred - first.blurred, then.serial - first.serial)
+        << "a picture that did not change was blurred again";
+    ASSERT_LE(then.serial - first.serial, 2u) << "the paused picture kept changing";
+    const uint64_t blurred = then.blurred;
+    // Each new picture of the playing video is blurred.
+    engine_->setFlag("pause", false);
+    EXPECT_TRUE(waitFor([&] { return frames->blurNote().blurred >= blurred + 5; }, 10000));
+}
+
+TEST_F(VideoSurface, TheLayerAndTheWindowGoOnWhileARendererDrawsWithTheFrame) {
+    startEngine();
+    play(redOverBlue());
+    engine_->setFlag("pause", true);
+    ASSERT_TRUE(waitFor([&] { return engine_->getFlag("pause").value_or(false); }, 5000));
+    // Blurred, the picture comes from the layer's frames rather than straight from libmpv.
+    surface_->setBlur(6, 0);
+    const std::shared_ptr<VideoFrameExchange> frames = surface_->glLayer().frames();
+    ASSERT_TRUE(waitFor([&] { return frames->blurNote().blurred > 0; }, 5000));
+    DrawnFrames drawn(window_);
+    struct Case {
+        const char* what;
+        std::function<bool()> goesOn; // runs on the GUI thread
+    };
+    const Case cases[] = {
+        {"a redraw of the layer, then a snapshot behind it on the layer's thread",
+         [&] {
+             surface_->glLayer().requestDraw();
+             return surface_->glLayer().snapshot(64, 36).has_value();
+         }},
+        {"the surface resized: the window draws it at its new size",
+         [&] {
+             const int before = drawn.count();
+             slot_->setSize(QSizeF(600, 340));
+             return waitFor(
+                 [&] { return frames->targetSize() == QSize(600, 340) && drawn.count() >= before + 2; },
+                 30000);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeldFrame held(*frames);
+        EXPECT_NE(held.texture(), 0u);
+        EXPECT_TRUE(c.goesOn());
+        EXPECT_TRUE(held.letGo()) << "it waited for the renderer's draw to end";
     }
 }

@@ -299,6 +299,21 @@ TEST(VideoStagePath, StraightIntoTheWindowWhileNothingCoversThePictureAndThrough
         for (const Path path : log.paths()) {
             EXPECT_EQ(name(path), std::string(name(c.path)));
         }
+        if (!c.sharp) {
+            // Once the card's blur has come in, the playing picture is blurred shrunk a quarter each way.
+            const std::shared_ptr<VideoFrameExchange> frames = w.surface->glLayer().frames();
+            const auto quarter = [&] {
+                const QSize shown = frames->targetSize();
+                return QSize(qRound(shown.width() / 4.0), qRound(shown.height() / 4.0));
+            };
+            EXPECT_TRUE(waitFor([&] { return frames->blurNote().passSize == quarter(); }))
+                << "the blur's buffers are " << frames->blurNote().passSize.width() << " × "
+                << frames->blurNote().passSize.height() << " for a picture of "
+                << frames->targetSize().width() << " × " << frames->targetSize().height();
+            const uint64_t blurred = frames->blurNote().blurred;
+            EXPECT_TRUE(waitFor([&] { return frames->blurNote().blurred >= blurred + 3; }))
+                << "the playing picture's new frames were not blurred";
+        }
         // The screen once it shows the picture (a loaded X server may show a frame a while after
         // it was drawn); the last look's mistakes are told when it never does.
         const QRectF picture = w.surface->mapRectToScene(w.surface->boundingRect());
