@@ -67,7 +67,7 @@ TEST(PressTarget, WhatLiesAboveTheKeyTakesThePress) {
         Scene s;
         // A sheet over the lower half whose press area reaches over the key; clipped, only its top
         // strip (above the key) can be pressed.
-        QQuickItem* sheet = child(s.root.get(), {0, 300, 800, c.clipped ? 100 : 300}, "sheet", false);
+        QQuickItem* sheet = child(s.root.get(), {0, 300, 800, c.clipped ? 100.0 : 300.0}, "sheet", false);
         child(sheet, {0, 0, 800, 300}, "sheetPress", true);
         sheet->setVisible(c.visible);
         sheet->setEnabled(c.enabled);

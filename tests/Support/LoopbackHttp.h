@@ -28,9 +28,9 @@ public:
     struct Request {
         QByteArray target; // path and query as sent, percent-encoding included
         QString path;      // decoded
-        QUrlQuery query;
-        QMap<QByteArray, QByteArray> headers; // names lower-cased, values trimmed
-        QByteArray method;
+        QUrlQuery query{};
+        QMap<QByteArray, QByteArray> headers{}; // names lower-cased, values trimmed
+        QByteArray method{};
         double time = 0; // the test clock's time on arrival
 
         QByteArray header(const QByteArray& lowerName) const { return headers.value(lowerName); }

@@ -42,22 +42,6 @@ QQuickItem* shownWith(QQuickItem* from, const QString& name, const char* propert
     return nullptr;
 }
 
-// The text of the tooltip on show in the window, or "" for none.
-QString shownToolTip(QQuickWindow* window) {
-    for (QQuickItem* layer : window->contentItem()->childItems()) {
-        if (!layer->inherits("QQuickOverlay")) {
-            continue;
-        }
-        for (QQuickItem* item : layer->childItems()) {
-            QObject* popup = item->parent();
-            if (item->isVisible() && popup && popup->inherits("QQuickToolTip")) {
-                return popup->property("text").toString();
-            }
-        }
-    }
-    return {};
-}
-
 // The runtime copy of the index, written before the card first opens: Sony's WH-1000XM4 measured
 // twice, and two HD names that a search for "HD 600" finds.
 const char* const fixtureIndex =
