@@ -23,8 +23,18 @@ bool onScreen(const QWindow* window) {
 } // namespace
 
 MotionWindow::MotionWindow(QQuickItem* parent)
-    : QQuickItem(parent), mailbox_(std::make_shared<MotionFrameMailbox>()) {
+    : QQuickItem(parent), mailbox_(std::make_shared<MotionFrameMailbox>()), clock_(new DriftTime(this)) {
     setFlag(ItemHasContents, true);
+    clock_->setFine(true);
+    connect(clock_, &DriftTime::timeChanged, this, &MotionWindow::onClockStep);
+    // Half a step: a window that draws for a beat has begun its frame by then.
+    mainLate_.setSingleShot(true);
+    mainLate_.setInterval(1000 / DriftClock::rate / 2);
+    connect(&mainLate_, &QTimer::timeout, this, [this] {
+        if (waitingForMain_ && !mainAnimating_) {
+            applyTime();
+        }
+    });
     mailbox_->setReceiver(this, [this] { takeFrame(); });
     connect(this, &QQuickItem::visibleChanged, this, &MotionWindow::evaluate);
     // A dialog or a menu of the player's usually takes the focus as it opens.
@@ -201,6 +211,8 @@ void MotionWindow::itemChange(ItemChange change, const ItemChangeData& value) {
         // as the frame reaches the screen.
         mainConnections_.append(connect(main, &QQuickWindow::afterAnimating, this, &MotionWindow::evaluate,
                                         Qt::DirectConnection));
+        mainConnections_.append(connect(
+            main, &QQuickWindow::afterAnimating, this, [this] { mainAnimating_ = true; }, Qt::DirectConnection));
         mainConnections_.append(connect(main, &QQuickWindow::beforeSynchronizing, this,
                                         &MotionWindow::onMainSynchronizing, Qt::DirectConnection));
         mainConnections_.append(connect(main, &QQuickWindow::frameSwapped, this,
@@ -245,6 +257,10 @@ void MotionWindow::takeFrame() {
     }
     frame_ = std::move(*next);
     emit frameChanged();
+    // The step that waited for this frame is drawn with its backdrop.
+    if (waitingForMain_) {
+        applyTime();
+    }
     if (phase_ == Phase::Capturing) {
         ensureChild();
         if (child_ == nullptr) {
@@ -271,11 +287,17 @@ void MotionWindow::ensureChild() {
     child->setFlags(Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     child->setColor(Qt::black);
     child->setParent(window());
+    // The content starts at the clock's present step.
+    clock_->setRunning(true);
+    waitingForMain_ = false;
+    pendingTime_ = clock_->time();
+    applyTime();
     QObject* object = content_->create(content_->creationContext());
     auto* item = qobject_cast<QQuickItem*>(object);
     if (item == nullptr) {
         delete object;
         delete child;
+        clock_->setRunning(false);
         return;
     }
     item->setParent(child->contentItem());
@@ -317,6 +339,10 @@ void MotionWindow::onMainSynchronizing() {
 }
 
 void MotionWindow::onMainSwapped() {
+    // A frame without a read-back (the child is on its way out, or the item is not upright).
+    if (waitingForMain_) {
+        applyTime();
+    }
     if (phase_ != Phase::Releasing || !releaseSynced_) {
         return;
     }
@@ -342,12 +368,35 @@ void MotionWindow::setHeld(bool held) {
 
 void MotionWindow::dropChild() {
     stale_ = false;
+    clock_->setRunning(false);
+    waitingForMain_ = false;
+    mainLate_.stop();
     if (child_ == nullptr) {
         return;
     }
     child_->hide();
     child_->deleteLater();
     child_ = nullptr;
+}
+
+void MotionWindow::onClockStep() {
+    pendingTime_ = clock_->time();
+    if (DriftClock::shared().beating() && child_ != nullptr) {
+        waitingForMain_ = true;
+        mainAnimating_ = false;
+        mainLate_.start();
+        return;
+    }
+    applyTime();
+}
+
+void MotionWindow::applyTime() {
+    waitingForMain_ = false;
+    mainLate_.stop();
+    if (pendingTime_ != time_) {
+        time_ = pendingTime_;
+        emit timeChanged();
+    }
 }
 
 } // namespace quarl

@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include "UI/Items/Motion/MotionFrame.h"
@@ -15,6 +16,7 @@
 
 namespace quarl {
 
+class DriftTime;
 class MotionFrameMailbox;
 
 // Qt Quick redraws its whole window for any change, so a motion that runs on while music plays
@@ -32,6 +34,10 @@ class MotionFrameMailbox;
 // (MotionCover). When `shown` ends or something covers it, `held` clears first and the child goes
 // once the main window has drawn that frame without the hold, so nothing stale shows. The child
 // takes no input: the pointer reaches the main window through it.
+//
+// `time` is the drift clock's seconds for `content`'s motion. On a step that the main window
+// draws too (a beat of the clock), it waits for that frame's read-back (or its swap, when it has
+// none), so that the child draws the step and the new backdrop in one frame instead of two.
 class MotionWindow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -45,6 +51,7 @@ class MotionWindow : public QQuickItem {
     Q_PROPERTY(QQuickItem* maskSource READ maskSource WRITE setMaskSource NOTIFY maskSourceChanged)
     Q_PROPERTY(bool held READ held NOTIFY heldChanged)
     Q_PROPERTY(QPointF itemOffset READ itemOffset NOTIFY frameChanged)
+    Q_PROPERTY(double time READ time NOTIFY timeChanged)
 
 public:
     explicit MotionWindow(QQuickItem* parent = nullptr);
@@ -63,6 +70,7 @@ public:
     QQuickItem* maskSource() const { return mask_; }
     void setMaskSource(QQuickItem* mask);
     bool held() const { return held_; }
+    double time() const { return time_; }
 
     // The newest frame read back; its pictures are empty before the first.
     const MotionFrame& frame() const { return frame_; }
@@ -80,6 +88,7 @@ signals:
     void maskSourceChanged();
     void heldChanged();
     void frameChanged();
+    void timeChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
@@ -109,6 +118,8 @@ private:
     // Hands the motion back to the main window; `stale`: what the child shows is out of date.
     void release(bool stale);
     void dropChild();
+    void onClockStep();
+    void applyTime();
 
     bool shown_ = false;
     QPointer<MotionWindowGate> gate_;
@@ -127,6 +138,15 @@ private:
     std::atomic<bool> releasePending_{false};
     // The child's picture is older than the main window's: it is dropped, not shown again.
     bool stale_ = false;
+    // The content's clock: runs while the child exists.
+    DriftTime* clock_ = nullptr;
+    double time_ = 0;
+    double pendingTime_ = 0;
+    // A beat's step waits for the main window's frame; `mainAnimating_`: that frame has begun.
+    bool waitingForMain_ = false;
+    bool mainAnimating_ = false;
+    // A beat on which the main window begins no frame soon: the step is drawn without it.
+    QTimer mainLate_;
 };
 
 } // namespace quarl
