@@ -17,6 +17,7 @@
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "SelfTest/CheckText.h"
+#include "SelfTest/Checks/FrameClockStamps.h"
 #include "SelfTest/Checks/FramePacing.h"
 #include "SelfTest/FrameStats.h"
 #include "System/Prefs/Prefs.h"
@@ -153,12 +154,18 @@ Task<> SelfTest::cardSequence(std::vector<std::optional<ParamCard>> steps, doubl
 }
 
 Task<SelfTest::FrameFigures> SelfTest::measureCards(std::vector<std::optional<ParamCard>> steps, double hold) {
-    auto body = [this, steps, hold]() -> Task<> {
+    // The figures come from the display's own intervals over the sequence (the frame clock's steps
+    // are clamped); the clock's measurement around it writes its diagnostic lines.
+    auto intervals = std::make_shared<std::vector<double>>();
+    auto body = [this, steps, hold, intervals]() -> Task<> {
+        FrameClockStamps stamps;
         auto run = cardSequence(steps, hold);
         co_await run;
+        *intervals = stamps.finish();
     };
     auto measured = measureFrames(body);
-    co_return co_await measured;
+    co_await measured;
+    co_return figures(*intervals);
 }
 
 Task<> SelfTest::cardSteps() {
@@ -226,13 +233,20 @@ Task<> SelfTest::cardSteps() {
     const bool softwareGL = glLayer && glLayer->softwareRenderer();
     const bool visible = exposed;
     char line[320];
-    // The reference of a motion: the window redrawn on every frame in the state the motion starts
-    // from, measured right before it, so that the verdict follows this renderer under this
-    // machine's load at that moment.
-    const auto reference = [this](const char* state) -> Task<RedrawReference> {
-        auto measured = measureRedraws(1.5);
-        const FrameFigures r = co_await measured;
-        log(std::string("  参照（") + state + "，整窗每帧重画 1.5 秒）：" + selftest::printfText("%.0f", r.fps) +
+    // The reference of a motion: the window redrawn on every frame in the motion's state, measured
+    // right before it and right after it, so that the verdict follows this renderer under this
+    // machine's load at that moment; the harder-pressed of the two is used. Its figures come from
+    // the display's own intervals, as the motion's do.
+    const auto reference = [this](std::string state, const char* when) -> Task<RedrawReference> {
+        auto intervals = std::make_shared<std::vector<double>>();
+        {
+            FrameClockStamps stamps;
+            auto measured = measureRedraws(1.5);
+            co_await measured;
+            *intervals = stamps.finish();
+        }
+        const FrameFigures r = figures(*intervals);
+        log("  参照（" + state + "，" + when + "，整窗每帧重画 1.5 秒）：" + selftest::printfText("%.0f", r.fps) +
             " fps，慢帧 " + std::to_string(r.slow) + "/" + std::to_string(r.n));
         co_return RedrawReference{r.fps, r.slow, r.n};
     };
@@ -263,16 +277,18 @@ Task<> SelfTest::cardSteps() {
     }
     co_await sleep(1.2);
     {
-        auto referred = reference("卡片开着");
-        const RedrawReference ref = co_await referred;
+        auto referred = reference("卡片开着", "动作前");
+        const RedrawReference before = co_await referred;
         auto measured = measureCards({ParamCard::subtitle, ParamCard::autoEq, ParamCard::speedPitch, ParamCard::loop,
                                       ParamCard::subtitle},
                                      0.6);
         const FrameFigures f = co_await measured;
+        auto referredAfter = reference("卡片开着", "动作后");
+        const RedrawReference ref = RedrawReference::harder(before, co_await referredAfter);
         std::snprintf(line, sizeof line,
                       " 卡片来回切换 5 次（音频界面）：显示刷新 %.0f fps，帧间隔 p95 %.1f ms、最长 %.1f ms，超过 1.8 倍正常间隔的 %d/%d 帧",
                       f.fps, f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref) + line);
     }
 
     // Closing the card: Escape, then a click outside it.
@@ -303,21 +319,27 @@ Task<> SelfTest::cardSteps() {
             "）");
     }
     {
-        // The reference with the frosted backdrop up (the heavier of the two states), then the
-        // motion from a closed card as before.
+        // The references with the frosted backdrop up (the heavier of the two states), before and
+        // after the motion from a closed card.
         p.cards()->setActiveCard(ParamCard::speedPitch);
         co_await sleep(0.9);
-        auto referred = reference("磨砂背景在");
-        const RedrawReference ref = co_await referred;
+        auto referred = reference("磨砂背景在", "动作前");
+        const RedrawReference before = co_await referred;
         closeCardIfOpen();
         co_await sleep(0.9);
         auto measured = measureCards({ParamCard::speedPitch, std::nullopt, ParamCard::speedPitch, std::nullopt,
                                       ParamCard::speedPitch, std::nullopt},
                                      0.55);
         const FrameFigures f = co_await measured;
+        p.cards()->setActiveCard(ParamCard::speedPitch);
+        co_await sleep(0.9);
+        auto referredAfter = reference("磨砂背景在", "动作后");
+        const RedrawReference ref = RedrawReference::harder(before, co_await referredAfter);
+        closeCardIfOpen();
+        co_await sleep(0.5);
         std::snprintf(line, sizeof line, " 磨砂背景出现 / 消失 3 次：%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps,
                       f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref) + line);
     }
 
     // The speed/pitch card over three themes.
@@ -367,8 +389,8 @@ Task<> SelfTest::cardSteps() {
             co_await wait;
         }
         co_await sleep(1.2);
-        auto referred = reference("视频在放、卡片开着");
-        const RedrawReference ref = co_await referred;
+        auto referred = reference("视频在放、卡片开着", "动作前");
+        const RedrawReference before = co_await referred;
         auto measured = measureCards({ParamCard::subtitle, ParamCard::loop, ParamCard::speedPitch, std::nullopt,
                                       ParamCard::speedPitch},
                                      0.6);
@@ -377,6 +399,8 @@ Task<> SelfTest::cardSteps() {
         if (layer) {
             layer->setFrameProbe({});
         }
+        auto referredAfter = reference("视频在放、卡片开着", "动作后");
+        const RedrawReference ref = RedrawReference::harder(before, co_await referredAfter);
         double sourceFps = 0;
         double drops = 0;
         if (engine_ && engine_->hasHandle()) {
@@ -390,7 +414,7 @@ Task<> SelfTest::cardSteps() {
             "/25；mpv 累计丢帧 " + std::to_string(static_cast<long long>(drops)));
         std::snprintf(line, sizeof line, " 视频上卡片过渡的界面帧间隔：%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps,
                       f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref) + line);
         {
             auto shot = requestShot("k10-card-on-video");
             co_await shot;
