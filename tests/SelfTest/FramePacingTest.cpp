@@ -77,29 +77,6 @@ TEST(SelfTestFramePacing, AReferenceFollowsThisRendererUnderLoad) {
     }
 }
 
-// Of a reference before and one after a motion, the lower rate and the larger share of hiccups
-// are asked for, whichever saw the load; a reference that measured nothing gives no rate.
-TEST(SelfTestFramePacing, TheHarderPressedReferenceOfTwo) {
-    struct Case {
-        const char* what;
-        RedrawReference before, after;
-        double fps;
-        int slow, intervals;
-    };
-    const Case cases[]{
-        {"the load rose during the motion", {57, 1, 86}, {30, 4, 45}, 30, 4, 45},
-        {"the load fell during the motion", {30, 4, 45}, {57, 1, 86}, 30, 4, 45},
-        {"the faster one hiccupped more", {57, 9, 86}, {30, 0, 45}, 30, 9, 86},
-        {"nothing measured after", {40, 2, 60}, {0, 0, 0}, 40, 2, 60},
-    };
-    for (const Case& c : cases) {
-        const RedrawReference r = RedrawReference::harder(c.before, c.after);
-        EXPECT_DOUBLE_EQ(r.fps, c.fps) << c.what;
-        EXPECT_EQ(r.slow, c.slow) << c.what;
-        EXPECT_EQ(r.intervals, c.intervals) << c.what;
-    }
-}
-
 // A frame link the test drives by hand.
 class HandLink final : public FrameLink {
 public:

@@ -6,25 +6,6 @@
 
 namespace quarl {
 
-namespace {
-
-double slowShare(const RedrawReference& r) {
-    return r.intervals > 0 ? static_cast<double>(r.slow) / r.intervals : 0.0;
-}
-
-} // namespace
-
-RedrawReference RedrawReference::harder(const RedrawReference& a, const RedrawReference& b) {
-    RedrawReference r = slowShare(a) >= slowShare(b) ? a : b;
-    // A reference that measured nothing (0 fps) says nothing of the rate.
-    if (a.fps > 0 && b.fps > 0) {
-        r.fps = std::min(a.fps, b.fps);
-    } else {
-        r.fps = std::max(a.fps, b.fps);
-    }
-    return r;
-}
-
 std::string pacingMark(bool windowVisible, double fps, double screenHz, int slow, int intervals,
                        const RedrawReference& reference) {
     if (!windowVisible) {

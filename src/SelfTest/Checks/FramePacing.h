@@ -5,18 +5,13 @@
 
 namespace quarl {
 
-// What the renderer reached in a motion's own state with nothing moving and the window redrawn
-// on every frame: its refresh and its slow intervals (each longer than 1.8 × that measurement's
-// median) among its intervals.
+// What the renderer reached in a motion's own states with nothing moving and the window redrawn
+// on every frame, measured in slices between the motion's steps: its refresh and its slow
+// intervals (each longer than 1.8 × that measurement's median) among its intervals.
 struct RedrawReference {
     double fps = 0;
     int slow = 0;
     int intervals = 0;
-
-    // The harder-pressed of two references of one state (one measured right before a motion, one
-    // right after): the lower rate and the larger share of slow intervals. A load that rose or fell
-    // during the motion is then met by the reference that saw it.
-    static RedrawReference harder(const RedrawReference& a, const RedrawReference& b);
 };
 
 // The mark of a refresh measurement: "–" when the window was not seen unobscured (nothing is

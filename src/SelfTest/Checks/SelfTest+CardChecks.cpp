@@ -22,6 +22,7 @@
 #include "SelfTest/FrameStats.h"
 #include "System/Prefs/Prefs.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -233,22 +234,52 @@ Task<> SelfTest::cardSteps() {
     const bool softwareGL = glLayer && glLayer->softwareRenderer();
     const bool visible = exposed;
     char line[320];
-    // The reference of a motion: the window redrawn on every frame in the motion's state, measured
-    // right before it and right after it, so that the verdict follows this renderer under this
-    // machine's load at that moment; the harder-pressed of the two is used. Its figures come from
-    // the display's own intervals, as the motion's do.
-    const auto reference = [this](std::string state, const char* when) -> Task<RedrawReference> {
-        auto intervals = std::make_shared<std::vector<double>>();
-        {
-            FrameClockStamps stamps;
-            auto measured = measureRedraws(1.5);
-            co_await measured;
-            *intervals = stamps.finish();
+    // A card sequence measured with its reference interleaved: before each step, once the step
+    // before has settled (long enough that what a card change costs afterwards is not taken for
+    // this machine's load), the window is redrawn on every frame for half a second when a card is
+    // open (the heavier state, frosted backdrop up: the rate this renderer reaches there under the
+    // load of that moment), then the step is made and its `hold` measured. Reference and motion
+    // share every swing of the load. Both are figured from the display's own tick intervals, not
+    // the frame clock's clamped steps.
+    const auto interleaved = [this](std::vector<CardStep> steps, double hold,
+                                    std::string state) -> Task<std::pair<FrameFigures, RedrawReference>> {
+        constexpr double settle = 1.5;
+        constexpr double slice = 0.5;
+        std::vector<double> motion;
+        std::vector<double> still;
+        int slices = 0;
+        for (const CardStep& step : steps) {
+            co_await sleep(settle);
+            if (p.cards()->activeCard()) {
+                ++slices;
+                FrameClockStamps stamps;
+                QPointer<QQuickWindow> window = mainWindow();
+                QMetaObject::Connection again;
+                if (window) {
+                    again = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
+                        if (window) {
+                            window->update();
+                        }
+                    });
+                    window->update();
+                }
+                co_await sleep(slice);
+                QObject::disconnect(again);
+                const std::vector<double> gaps = stamps.finish();
+                still.insert(still.end(), gaps.begin(), gaps.end());
+            }
+            {
+                FrameClockStamps stamps;
+                openCard(step);
+                co_await sleep(hold);
+                const std::vector<double> gaps = stamps.finish();
+                motion.insert(motion.end(), gaps.begin(), gaps.end());
+            }
         }
-        const FrameFigures r = figures(*intervals);
-        log("  参照（" + state + "，" + when + "，整窗每帧重画 1.5 秒）：" + selftest::printfText("%.0f", r.fps) +
-            " fps，慢帧 " + std::to_string(r.slow) + "/" + std::to_string(r.n));
-        co_return RedrawReference{r.fps, r.slow, r.n};
+        const FrameFigures r = figures(still);
+        log("  参照（" + state + "，与每步交替，整窗每帧重画 " + std::to_string(slices) + " × 0.5 秒）：" +
+            selftest::printfText("%.0f", r.fps) + " fps，慢帧 " + std::to_string(r.slow) + "/" + std::to_string(r.n));
+        co_return std::pair{figures(motion), RedrawReference{r.fps, r.slow, r.n}};
     };
     {
         auto still = [] () -> Task<> { co_await sleep(1.5); };
@@ -277,14 +308,10 @@ Task<> SelfTest::cardSteps() {
     }
     co_await sleep(1.2);
     {
-        auto referred = reference("卡片开着", "动作前");
-        const RedrawReference before = co_await referred;
-        auto measured = measureCards({ParamCard::subtitle, ParamCard::autoEq, ParamCard::speedPitch, ParamCard::loop,
-                                      ParamCard::subtitle},
-                                     0.6);
-        const FrameFigures f = co_await measured;
-        auto referredAfter = reference("卡片开着", "动作后");
-        const RedrawReference ref = RedrawReference::harder(before, co_await referredAfter);
+        auto measured = interleaved({ParamCard::subtitle, ParamCard::autoEq, ParamCard::speedPitch, ParamCard::loop,
+                                     ParamCard::subtitle},
+                                    0.6, "卡片开着");
+        const auto [f, ref] = co_await measured;
         std::snprintf(line, sizeof line,
                       " 卡片来回切换 5 次（音频界面）：显示刷新 %.0f fps，帧间隔 p95 %.1f ms、最长 %.1f ms，超过 1.8 倍正常间隔的 %d/%d 帧",
                       f.fps, f.p95, f.maxDt, f.slow, f.n);
@@ -319,24 +346,13 @@ Task<> SelfTest::cardSteps() {
             "）");
     }
     {
-        // The references with the frosted backdrop up (the heavier of the two states), before and
-        // after the motion from a closed card.
-        p.cards()->setActiveCard(ParamCard::speedPitch);
-        co_await sleep(0.9);
-        auto referred = reference("磨砂背景在", "动作前");
-        const RedrawReference before = co_await referred;
+        // From a closed card; the reference is taken before each step that starts with the backdrop up.
         closeCardIfOpen();
         co_await sleep(0.9);
-        auto measured = measureCards({ParamCard::speedPitch, std::nullopt, ParamCard::speedPitch, std::nullopt,
-                                      ParamCard::speedPitch, std::nullopt},
-                                     0.55);
-        const FrameFigures f = co_await measured;
-        p.cards()->setActiveCard(ParamCard::speedPitch);
-        co_await sleep(0.9);
-        auto referredAfter = reference("磨砂背景在", "动作后");
-        const RedrawReference ref = RedrawReference::harder(before, co_await referredAfter);
-        closeCardIfOpen();
-        co_await sleep(0.5);
+        auto measured = interleaved({ParamCard::speedPitch, std::nullopt, ParamCard::speedPitch, std::nullopt,
+                                     ParamCard::speedPitch, std::nullopt},
+                                    0.55, "磨砂背景在");
+        const auto [f, ref] = co_await measured;
         std::snprintf(line, sizeof line, " 磨砂背景出现 / 消失 3 次：%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps,
                       f.p95, f.maxDt, f.slow, f.n);
         log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref) + line);
@@ -389,18 +405,14 @@ Task<> SelfTest::cardSteps() {
             co_await wait;
         }
         co_await sleep(1.2);
-        auto referred = reference("视频在放、卡片开着", "动作前");
-        const RedrawReference before = co_await referred;
-        auto measured = measureCards({ParamCard::subtitle, ParamCard::loop, ParamCard::speedPitch, std::nullopt,
-                                      ParamCard::speedPitch},
-                                     0.6);
-        const FrameFigures f = co_await measured;
+        auto measured = interleaved({ParamCard::subtitle, ParamCard::loop, ParamCard::speedPitch, std::nullopt,
+                                     ParamCard::speedPitch},
+                                    0.6, "视频在放、卡片开着");
+        const auto [f, ref] = co_await measured;
         const FrameStats::Counts counts = stats->take();
         if (layer) {
             layer->setFrameProbe({});
         }
-        auto referredAfter = reference("视频在放、卡片开着", "动作后");
-        const RedrawReference ref = RedrawReference::harder(before, co_await referredAfter);
         double sourceFps = 0;
         double drops = 0;
         if (engine_ && engine_->hasHandle()) {
@@ -409,7 +421,7 @@ Task<> SelfTest::cardSteps() {
         }
         const bool clean = counts.frames >= 1 && counts.blackFrames == 0;
         log(std::string(clean ? "✓" : "✗") + " 视频上开关 / 切换卡片：视频渲染 " + std::to_string(counts.frames) + " 帧（片源 " +
-            selftest::printfText("%.0f", sourceFps) + " fps，连拍 + 测量共约 7 秒），整帧黑 " + std::to_string(counts.blackFrames) +
+            selftest::printfText("%.0f", sourceFps) + " fps，连拍 + 测量共约 17 秒），整帧黑 " + std::to_string(counts.blackFrames) +
             " 帧，局部黑点帧 " + std::to_string(counts.partial) + "，单帧最多黑点 " + std::to_string(counts.maxBlack) +
             "/25；mpv 累计丢帧 " + std::to_string(static_cast<long long>(drops)));
         std::snprintf(line, sizeof line, " 视频上卡片过渡的界面帧间隔：%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps,
