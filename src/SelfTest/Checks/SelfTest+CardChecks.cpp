@@ -247,6 +247,7 @@ Task<> SelfTest::cardSteps() {
         constexpr double slice = 0.5;
         std::vector<double> motion;
         std::vector<double> still;
+        std::vector<size_t> stepEnds; // where each step's intervals end in `motion`
         int slices = 0;
         for (const CardStep& step : steps) {
             co_await sleep(settle);
@@ -274,12 +275,24 @@ Task<> SelfTest::cardSteps() {
                 co_await sleep(hold);
                 const std::vector<double> gaps = stamps.finish();
                 motion.insert(motion.end(), gaps.begin(), gaps.end());
+                stepEnds.push_back(motion.size());
             }
         }
+        // Which steps the slow intervals fell in (by the whole motion's median), for the log.
+        const FrameFigures m = figures(motion);
+        std::string perStep;
+        for (size_t k = 0, begin = 0; k < stepEnds.size(); begin = stepEnds[k], ++k) {
+            const auto slowHere = std::count_if(motion.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                motion.begin() + static_cast<std::ptrdiff_t>(stepEnds[k]),
+                                                [&m](double dt) { return dt * 1000.0 > m.median * 1.8; });
+            perStep += (perStep.empty() ? "" : " ") + std::string(steps[k] ? title(*steps[k]) : "收起") + " " +
+                       std::to_string(slowHere) + "/" + std::to_string(stepEnds[k] - begin);
+        }
+        log("    诊断 每步慢帧 [" + perStep + "]");
         const FrameFigures r = figures(still);
         log("  参照（" + state + "，与每步交替，整窗每帧重画 " + std::to_string(slices) + " × 0.5 秒）：" +
             selftest::printfText("%.0f", r.fps) + " fps，慢帧 " + std::to_string(r.slow) + "/" + std::to_string(r.n));
-        co_return std::pair{figures(motion), RedrawReference{r.fps, r.slow, r.n}};
+        co_return std::pair{m, RedrawReference{r.fps, r.slow, r.n}};
     };
     {
         auto still = [] () -> Task<> { co_await sleep(1.5); };
