@@ -278,13 +278,15 @@ Task<> SelfTest::cardSteps() {
                 stepEnds.push_back(motion.size());
             }
         }
-        // Which steps the slow intervals fell in (by the whole motion's median), for the log.
-        const FrameFigures m = figures(motion);
+        // A slow interval is one longer than 1.8 × the median of its own step: the steps' states
+        // differ in cost (a card over a playing video draws far slower than none), and one median
+        // over them all would take a heavier step's every frame for a hiccup.
+        FrameFigures m = figures(motion);
+        m.slow = 0;
         std::string perStep;
         for (size_t k = 0, begin = 0; k < stepEnds.size(); begin = stepEnds[k], ++k) {
-            const auto slowHere = std::count_if(motion.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                motion.begin() + static_cast<std::ptrdiff_t>(stepEnds[k]),
-                                                [&m](double dt) { return dt * 1000.0 > m.median * 1.8; });
+            const int slowHere = figures(std::span<const double>(motion).subspan(begin, stepEnds[k] - begin)).slow;
+            m.slow += slowHere;
             perStep += (perStep.empty() ? "" : " ") + std::string(steps[k] ? title(*steps[k]) : "收起") + " " +
                        std::to_string(slowHere) + "/" + std::to_string(stepEnds[k] - begin);
         }
