@@ -12,6 +12,7 @@
 #include "Player/Transport/TransportControl.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <QScreen>
 #include <QtQml/qqml.h>
 
@@ -100,11 +101,17 @@ TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChang
     }
     ASSERT_EQ(motion->childWindow(), nullptr);
     const QImage handedBack = window->grabWindow();
+    // The child handed back is hidden, not gone: the motion's return shows the same window again
+    // (a new one's first frame would hold the application's thread while its graphics start up).
+    const QPointer<QQuickWindow> kept = motion->keptWindow();
+    ASSERT_EQ(kept.data(), child) << "the child was not kept for the next showing";
+    EXPECT_FALSE(kept->isVisible());
     gate->setOpen(true);
     for (int i = 0; i < 100 && !motion->held(); ++i) {
         runFrames(h, 10);
     }
     ASSERT_TRUE(motion->held()) << "the child window took the motion again";
+    EXPECT_EQ(motion->childWindow(), kept.data()) << "the motion came back in a new child window";
     // The pointer resting on the card (the card tilted towards it, its glow over the card): once the
     // tilt has come to rest the child draws the motion again, and the main window goes on gathering.
     const QPoint onCard = window->mapToGlobal((cardRect.center() + QPointF(0.2 * cardRect.width(), 0)).toPoint());

@@ -35,6 +35,14 @@ MotionWindow::MotionWindow(QQuickItem* parent)
             applyTime();
         }
     });
+    // A child not shown for a while goes with its window system and graphics resources.
+    idle_.setSingleShot(true);
+    idle_.setInterval(keptFor);
+    connect(&idle_, &QTimer::timeout, this, [this] {
+        if (!shown_ && phase_ == Phase::Off) {
+            deleteChild();
+        }
+    });
     mailbox_->setReceiver(this, [this] { takeFrame(); });
     connect(this, &QQuickItem::visibleChanged, this, &MotionWindow::evaluate);
     // A dialog or a menu of the player's usually takes the focus as it opens.
@@ -58,6 +66,11 @@ void MotionWindow::setShown(bool shown) {
         return;
     }
     shown_ = shown;
+    if (shown_) {
+        idle_.stop();
+    } else if (child_ != nullptr && phase_ == Phase::Off) {
+        idle_.start();
+    }
     emit shownChanged();
     evaluate();
 }
@@ -135,7 +148,7 @@ QRect MotionWindow::globalRect() const {
     }
     // The main window's place as last configured (no round trip to the X server).
     const QPoint origin = window()->geometry().topLeft();
-    if (child_ != nullptr) {
+    if (childShows()) {
         return child_->geometry().translated(origin);
     }
     return mapRectToScene(boundingRect()).toAlignedRect().translated(origin);
@@ -175,7 +188,7 @@ void MotionWindow::evaluate() {
         }
         break;
     case Phase::Releasing:
-        if (want && child_ != nullptr && !stale_) {
+        if (want && childShows() && !stale_) {
             releasePending_ = false;
             phase_ = Phase::Showing;
             update();
@@ -221,6 +234,7 @@ void MotionWindow::itemChange(ItemChange change, const ItemChangeData& value) {
     } else {
         setHeld(false);
         dropChild();
+        deleteChild();
         phase_ = Phase::Off;
     }
     evaluate();
@@ -262,11 +276,21 @@ void MotionWindow::takeFrame() {
         applyTime();
     }
     if (phase_ == Phase::Capturing) {
+        // A kept child made of a former content gives way to one of the present.
+        if (child_ != nullptr && childContent_ != content_) {
+            deleteChild();
+        }
         ensureChild();
         if (child_ == nullptr) {
             phase_ = Phase::Off;
             return;
         }
+        idle_.stop();
+        // The content starts at the clock's present step.
+        clock_->setRunning(true);
+        waitingForMain_ = false;
+        pendingTime_ = clock_->time();
+        applyTime();
         placeChild();
         child_->show();
         phase_ = Phase::Showing;
@@ -279,6 +303,9 @@ void MotionWindow::takeFrame() {
 }
 
 void MotionWindow::ensureChild() {
+    // Made once and kept while hidden: a new window's first frame (its graphics context, every
+    // shader compiled anew) holds the application's thread until it is on the screen, which
+    // stalls the main window's frames each time the motion comes back to the child.
     if (child_ != nullptr || window() == nullptr || content_ == nullptr) {
         return;
     }
@@ -287,23 +314,18 @@ void MotionWindow::ensureChild() {
     child->setFlags(Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     child->setColor(Qt::black);
     child->setParent(window());
-    // The content starts at the clock's present step.
-    clock_->setRunning(true);
-    waitingForMain_ = false;
-    pendingTime_ = clock_->time();
-    applyTime();
     QObject* object = content_->create(content_->creationContext());
     auto* item = qobject_cast<QQuickItem*>(object);
     if (item == nullptr) {
         delete object;
         delete child;
-        clock_->setRunning(false);
         return;
     }
     item->setParent(child->contentItem());
     item->setParentItem(child->contentItem());
     connect(child, &QQuickWindow::frameSwapped, this, &MotionWindow::onChildSwapped, Qt::QueuedConnection);
     child_ = child;
+    childContent_ = content_;
 }
 
 void MotionWindow::placeChild() {
@@ -375,8 +397,23 @@ void MotionWindow::dropChild() {
         return;
     }
     child_->hide();
+    if (!shown_) {
+        idle_.start();
+    }
+}
+
+void MotionWindow::deleteChild() {
+    idle_.stop();
+    if (child_ == nullptr) {
+        return;
+    }
+    child_->hide();
     child_->deleteLater();
     child_ = nullptr;
+}
+
+bool MotionWindow::childShows() const {
+    return child_ != nullptr && child_->isVisible();
 }
 
 void MotionWindow::onClockStep() {

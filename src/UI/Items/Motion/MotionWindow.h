@@ -31,9 +31,12 @@ class MotionFrameMailbox;
 // child shows only while nothing lies over its rectangle: before every frame of the main window
 // (and on every frame of its own, for the other windows) it asks the scene whether an item drawn
 // after `scope` meets the rectangle, and the application whether another of its windows does
-// (MotionCover). When `shown` ends or something covers it, `held` clears first and the child goes
-// once the main window has drawn that frame without the hold, so nothing stale shows. The child
-// takes no input: the pointer reaches the main window through it.
+// (MotionCover). When `shown` ends or something covers it, `held` clears first and the child hides
+// once the main window has drawn that frame without the hold, so nothing stale shows. The hidden
+// child is kept, with its content and graphics resources, for the next showing (a card layer
+// opening and closing over the card hands the motion back and forth each time); it goes once
+// `shown` has stayed off for `keptFor`, or with the item's scene. The child takes no input: the
+// pointer reaches the main window through it.
 //
 // `time` is the drift clock's seconds for `content`'s motion. On a step that the main window
 // draws too (a beat of the clock), it waits for that frame's read-back (or its swap, when it has
@@ -76,8 +79,12 @@ public:
     const MotionFrame& frame() const { return frame_; }
     // Where this item lies in the child window, in the child's points.
     QPointF itemOffset() const;
-    // The child window while it exists.
-    QQuickWindow* childWindow() const { return child_; }
+    // The child window while it shows (a hidden one is kept for the next showing).
+    QQuickWindow* childWindow() const { return childShows() ? child_.data() : nullptr; }
+    // The child window, shown or kept hidden; null before the first showing and once it has gone.
+    QQuickWindow* keptWindow() const { return child_; }
+    // How long a child is kept hidden once the motion no longer asks to show, in milliseconds.
+    static constexpr int keptFor = 10000;
 
 signals:
     void shownChanged();
@@ -117,7 +124,10 @@ private:
     void setHeld(bool held);
     // Hands the motion back to the main window; `stale`: what the child shows is out of date.
     void release(bool stale);
+    // Hides the child and stops its clock; the window itself is kept for the next showing.
     void dropChild();
+    void deleteChild();
+    bool childShows() const;
     void onClockStep();
     void applyTime();
 
@@ -132,6 +142,8 @@ private:
     MotionFrame frame_;
     std::shared_ptr<MotionFrameMailbox> mailbox_;
     QPointer<QQuickWindow> child_;
+    // The content the child was made of.
+    QPointer<QQmlComponent> childContent_;
     QList<QMetaObject::Connection> mainConnections_;
     // Set on the main window's render thread once it has synchronised the release.
     std::atomic<bool> releaseSynced_{false};
@@ -147,6 +159,8 @@ private:
     bool mainAnimating_ = false;
     // A beat on which the main window begins no frame soon: the step is drawn without it.
     QTimer mainLate_;
+    // Ends a hidden child that `shown` has not asked for during `keptFor`.
+    QTimer idle_;
 };
 
 } // namespace quarl
