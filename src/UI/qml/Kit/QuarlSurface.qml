@@ -104,6 +104,7 @@ Item {
         // out over the body's outer points instead of ending at its rectangle in a visible edge.
         Item {
             id: shadows
+            objectName: "surfaceShadows"
             width: body.width
             height: body.height
             // Whether the surface casts anything, not whether it shows: `visible` follows the
