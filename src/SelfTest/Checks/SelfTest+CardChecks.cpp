@@ -17,10 +17,12 @@
 #include "Player/Window/MainTab.h"
 #include "Player/Window/WindowControl.h"
 #include "SelfTest/CheckText.h"
+#include "SelfTest/Checks/FrameClockStamps.h"
 #include "SelfTest/Checks/FramePacing.h"
 #include "SelfTest/FrameStats.h"
 #include "System/Prefs/Prefs.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -153,12 +155,18 @@ Task<> SelfTest::cardSequence(std::vector<std::optional<ParamCard>> steps, doubl
 }
 
 Task<SelfTest::FrameFigures> SelfTest::measureCards(std::vector<std::optional<ParamCard>> steps, double hold) {
-    auto body = [this, steps, hold]() -> Task<> {
+    // The figures come from the display's own intervals over the sequence (the frame clock's steps
+    // are clamped); the clock's measurement around it writes its diagnostic lines.
+    auto intervals = std::make_shared<std::vector<double>>();
+    auto body = [this, steps, hold, intervals]() -> Task<> {
+        FrameClockStamps stamps;
         auto run = cardSequence(steps, hold);
         co_await run;
+        *intervals = stamps.finish();
     };
     auto measured = measureFrames(body);
-    co_return co_await measured;
+    co_await measured;
+    co_return figures(*intervals);
 }
 
 Task<> SelfTest::cardSteps() {
@@ -226,15 +234,67 @@ Task<> SelfTest::cardSteps() {
     const bool softwareGL = glLayer && glLayer->softwareRenderer();
     const bool visible = exposed;
     char line[320];
-    // The reference of a motion: the window redrawn on every frame in the state the motion starts
-    // from, measured right before it, so that the verdict follows this renderer under this
-    // machine's load at that moment.
-    const auto reference = [this](const char* state) -> Task<RedrawReference> {
-        auto measured = measureRedraws(1.5);
-        const FrameFigures r = co_await measured;
-        log(std::string("  参照（") + state + "，整窗每帧重画 1.5 秒）：" + selftest::printfText("%.0f", r.fps) +
-            " fps，慢帧 " + std::to_string(r.slow) + "/" + std::to_string(r.n));
-        co_return RedrawReference{r.fps, r.slow, r.n};
+    // A card sequence measured with its reference interleaved: before each step, once the step
+    // before has settled (long enough that what a card change costs afterwards is not taken for
+    // this machine's load), the window is redrawn on every frame for half a second when a card is
+    // open (the heavier state, frosted backdrop up: the rate this renderer reaches there under the
+    // load of that moment), then the step is made and its `hold` measured. Reference and motion
+    // share every swing of the load. Both are figured from the display's own tick intervals, not
+    // the frame clock's clamped steps.
+    const auto interleaved = [this](std::vector<CardStep> steps, double hold,
+                                    std::string state) -> Task<std::pair<FrameFigures, RedrawReference>> {
+        constexpr double settle = 1.5;
+        constexpr double slice = 0.5;
+        std::vector<double> motion;
+        std::vector<double> still;
+        std::vector<size_t> stepEnds; // where each step's intervals end in `motion`
+        int slices = 0;
+        for (const CardStep& step : steps) {
+            co_await sleep(settle);
+            if (p.cards()->activeCard()) {
+                ++slices;
+                FrameClockStamps stamps;
+                QPointer<QQuickWindow> window = mainWindow();
+                QMetaObject::Connection again;
+                if (window) {
+                    again = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
+                        if (window) {
+                            window->update();
+                        }
+                    });
+                    window->update();
+                }
+                co_await sleep(slice);
+                QObject::disconnect(again);
+                const std::vector<double> gaps = stamps.finish();
+                still.insert(still.end(), gaps.begin(), gaps.end());
+            }
+            {
+                FrameClockStamps stamps;
+                openCard(step);
+                co_await sleep(hold);
+                const std::vector<double> gaps = stamps.finish();
+                motion.insert(motion.end(), gaps.begin(), gaps.end());
+                stepEnds.push_back(motion.size());
+            }
+        }
+        // A slow interval is one longer than 1.8 × the median of its own step: the steps' states
+        // differ in cost (a card over a playing video draws far slower than none), and one median
+        // over them all would take a heavier step's every frame for a hiccup.
+        FrameFigures m = figures(motion);
+        m.slow = 0;
+        std::string perStep;
+        for (size_t k = 0, begin = 0; k < stepEnds.size(); begin = stepEnds[k], ++k) {
+            const int slowHere = figures(std::span<const double>(motion).subspan(begin, stepEnds[k] - begin)).slow;
+            m.slow += slowHere;
+            perStep += (perStep.empty() ? "" : " ") + std::string(steps[k] ? title(*steps[k]) : "收起") + " " +
+                       std::to_string(slowHere) + "/" + std::to_string(stepEnds[k] - begin);
+        }
+        log("    诊断 每步慢帧 [" + perStep + "]");
+        const FrameFigures r = figures(still);
+        log("  参照（" + state + "，与每步交替，整窗每帧重画 " + std::to_string(slices) + " × 0.5 秒）：" +
+            selftest::printfText("%.0f", r.fps) + " fps，慢帧 " + std::to_string(r.slow) + "/" + std::to_string(r.n));
+        co_return std::pair{m, RedrawReference{r.fps, r.slow, r.n}};
     };
     {
         auto still = [] () -> Task<> { co_await sleep(1.5); };
@@ -263,16 +323,14 @@ Task<> SelfTest::cardSteps() {
     }
     co_await sleep(1.2);
     {
-        auto referred = reference("卡片开着");
-        const RedrawReference ref = co_await referred;
-        auto measured = measureCards({ParamCard::subtitle, ParamCard::autoEq, ParamCard::speedPitch, ParamCard::loop,
-                                      ParamCard::subtitle},
-                                     0.6);
-        const FrameFigures f = co_await measured;
+        auto measured = interleaved({ParamCard::subtitle, ParamCard::autoEq, ParamCard::speedPitch, ParamCard::loop,
+                                     ParamCard::subtitle},
+                                    0.6, "卡片开着");
+        const auto [f, ref] = co_await measured;
         std::snprintf(line, sizeof line,
                       " 卡片来回切换 5 次（音频界面）：显示刷新 %.0f fps，帧间隔 p95 %.1f ms、最长 %.1f ms，超过 1.8 倍正常间隔的 %d/%d 帧",
                       f.fps, f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref) + line);
     }
 
     // Closing the card: Escape, then a click outside it.
@@ -303,21 +361,16 @@ Task<> SelfTest::cardSteps() {
             "）");
     }
     {
-        // The reference with the frosted backdrop up (the heavier of the two states), then the
-        // motion from a closed card as before.
-        p.cards()->setActiveCard(ParamCard::speedPitch);
-        co_await sleep(0.9);
-        auto referred = reference("磨砂背景在");
-        const RedrawReference ref = co_await referred;
+        // From a closed card; the reference is taken before each step that starts with the backdrop up.
         closeCardIfOpen();
         co_await sleep(0.9);
-        auto measured = measureCards({ParamCard::speedPitch, std::nullopt, ParamCard::speedPitch, std::nullopt,
-                                      ParamCard::speedPitch, std::nullopt},
-                                     0.55);
-        const FrameFigures f = co_await measured;
+        auto measured = interleaved({ParamCard::speedPitch, std::nullopt, ParamCard::speedPitch, std::nullopt,
+                                     ParamCard::speedPitch, std::nullopt},
+                                    0.55, "磨砂背景在");
+        const auto [f, ref] = co_await measured;
         std::snprintf(line, sizeof line, " 磨砂背景出现 / 消失 3 次：%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps,
                       f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref) + line);
     }
 
     // The speed/pitch card over three themes.
@@ -367,12 +420,10 @@ Task<> SelfTest::cardSteps() {
             co_await wait;
         }
         co_await sleep(1.2);
-        auto referred = reference("视频在放、卡片开着");
-        const RedrawReference ref = co_await referred;
-        auto measured = measureCards({ParamCard::subtitle, ParamCard::loop, ParamCard::speedPitch, std::nullopt,
-                                      ParamCard::speedPitch},
-                                     0.6);
-        const FrameFigures f = co_await measured;
+        auto measured = interleaved({ParamCard::subtitle, ParamCard::loop, ParamCard::speedPitch, std::nullopt,
+                                     ParamCard::speedPitch},
+                                    0.6, "视频在放、卡片开着");
+        const auto [f, ref] = co_await measured;
         const FrameStats::Counts counts = stats->take();
         if (layer) {
             layer->setFrameProbe({});
@@ -385,12 +436,12 @@ Task<> SelfTest::cardSteps() {
         }
         const bool clean = counts.frames >= 1 && counts.blackFrames == 0;
         log(std::string(clean ? "✓" : "✗") + " 视频上开关 / 切换卡片：视频渲染 " + std::to_string(counts.frames) + " 帧（片源 " +
-            selftest::printfText("%.0f", sourceFps) + " fps，连拍 + 测量共约 7 秒），整帧黑 " + std::to_string(counts.blackFrames) +
+            selftest::printfText("%.0f", sourceFps) + " fps，连拍 + 测量共约 17 秒），整帧黑 " + std::to_string(counts.blackFrames) +
             " 帧，局部黑点帧 " + std::to_string(counts.partial) + "，单帧最多黑点 " + std::to_string(counts.maxBlack) +
             "/25；mpv 累计丢帧 " + std::to_string(static_cast<long long>(drops)));
         std::snprintf(line, sizeof line, " 视频上卡片过渡的界面帧间隔：%.0f fps，p95 %.1f ms，最长 %.1f ms，慢帧 %d/%d", f.fps,
                       f.p95, f.maxDt, f.slow, f.n);
-        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref, waitScale()) + line);
+        log(pacingMark(visible, f.fps, screenHz, f.slow, f.n, ref) + line);
         {
             auto shot = requestShot("k10-card-on-video");
             co_await shot;

@@ -12,6 +12,7 @@
 #include "Player/Transport/TransportControl.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <QScreen>
 #include <QtQml/qqml.h>
 
@@ -27,8 +28,8 @@ using namespace quarl::testing;
 // pointer rests elsewhere: the main window then holds its own copy still and gathers its slow
 // changes (here a seek bar that moves a pixel on every tick) on its beats, so it draws a fraction
 // of the frames the child draws. The child shows what the main window would: over the
-// card (where nothing moves but the bars) its pixels are the main window's. The pointer on the
-// card gives the motion back to the main window, and the child goes.
+// card (where nothing moves but the bars) its pixels are the main window's. The pointer resting on
+// the card leaves the motion in the child.
 TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChanges) {
     Harness h;
     PlayerController& player = h.make();
@@ -100,20 +101,32 @@ TEST(MotionWindow, TheBreathDrawsInAChildWindowWhileTheMainWindowGathersItsChang
     }
     ASSERT_EQ(motion->childWindow(), nullptr);
     const QImage handedBack = window->grabWindow();
+    // The child handed back is hidden, not gone: the motion's return shows the same window again
+    // (a new one's first frame would hold the application's thread while its graphics start up).
+    const QPointer<QQuickWindow> kept = motion->keptWindow();
+    ASSERT_EQ(kept.data(), child) << "the child was not kept for the next showing";
+    EXPECT_FALSE(kept->isVisible());
     gate->setOpen(true);
     for (int i = 0; i < 100 && !motion->held(); ++i) {
         runFrames(h, 10);
     }
     ASSERT_TRUE(motion->held()) << "the child window took the motion again";
-    // The pointer on the card: the main window takes the motion back and the child goes.
-    const QPoint centre = window->mapToGlobal(cardRect.center().toPoint());
-    QCursor::setPos(screen, centre);
-    for (int i = 0; i < 100 && (motion->held() || motion->childWindow() != nullptr); ++i) {
+    EXPECT_EQ(motion->childWindow(), kept.data()) << "the motion came back in a new child window";
+    // The pointer resting on the card (the card tilted towards it, its glow over the card): once the
+    // tilt has come to rest the child draws the motion again, and the main window goes on gathering.
+    const QPoint onCard = window->mapToGlobal((cardRect.center() + QPointF(0.2 * cardRect.width(), 0)).toPoint());
+    QCursor::setPos(screen, onCard);
+    for (int i = 0; i < 100 && !card->property("hovering").toBool(); ++i) {
         runFrames(h, 10);
     }
-    EXPECT_FALSE(motion->held());
-    EXPECT_EQ(motion->childWindow(), nullptr);
-    EXPECT_FALSE(drift.gathered());
+    ASSERT_TRUE(card->property("hovering").toBool()) << "the pointer never reached the card";
+    ASSERT_NE(card->property("tiltX").toDouble(), 0.0);
+    for (int i = 0; i < 100 && !(motion->held() && motion->childWindow() != nullptr); ++i) {
+        runFrames(h, 10);
+    }
+    EXPECT_TRUE(motion->held()) << "the main window kept the motion under the resting pointer";
+    EXPECT_NE(motion->childWindow(), nullptr);
+    EXPECT_TRUE(drift.gathered());
     QCursor::setPos(screen, desk.right(), desk.bottom());
     // With the gate closed the child cannot return; the comparison is of the card at rest again
     // (its tilt and the pointer's glow gone: what the motion window waits for to show).

@@ -233,10 +233,9 @@ struct MotionStage : MainWindowStage {
     QList<Rim> rims() {
         QList<Rim> found;
         for (MotionWindow* motion : motionsOf(window)) {
-            for (QQuickItem* sibling : motion->parentItem()->childItems()) {
-                if (sibling->objectName() == QStringLiteral("breathRing") && sibling->isVisible()) {
-                    found.append({sibling->mapRectToScene(sibling->boundingRect()),
-                                  sibling->property("cornerRadius").toDouble()});
+            for (QQuickItem* ring : motion->parentItem()->findChildren<QQuickItem*>(QStringLiteral("breathRing"))) {
+                if (ring->isVisible()) {
+                    found.append({ring->mapRectToScene(ring->boundingRect()), ring->property("cornerRadius").toDouble()});
                 }
             }
         }
@@ -415,7 +414,7 @@ MotionStage::Comparison dialogKeepsTheCovers(MotionStage& s, const char* name, c
 }
 
 // The pointer resting on the playing card (the card tilts towards it under its glow), and resting
-// beside the card, over the ring's glow.
+// beside the card, over the ring's glow: the motion window keeps the card in both.
 std::function<MotionStage::Comparison(MotionStage&)> pointerAt(const char* name, double acrossCard) {
     return [name, acrossCard](MotionStage& s) {
         const QList<Rim> rims = s.rims();
@@ -428,7 +427,9 @@ std::function<MotionStage::Comparison(MotionStage&)> pointerAt(const char* name,
         const QPointF at(card.left() + acrossCard * card.width(), card.center().y());
         xdotool({QStringLiteral("mousemove"), QString::number(frame.x() + qRound(at.x())),
                  QString::number(frame.y() + qRound(at.y()))});
-        return settleAndCompare(s, name);
+        const MotionStage::Comparison c = settleAndCompare(s, name);
+        EXPECT_TRUE(c.childWasShown) << name << ": the motion window gave the card up under the resting pointer";
+        return c;
     };
 }
 

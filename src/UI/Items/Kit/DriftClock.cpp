@@ -70,11 +70,13 @@ void DriftClock::tick() {
     const bool beat = gatherHolds_ == 0 || ticks_ % gatheredEvery == 0;
     // A user may leave (or another join) while it follows; the copy keeps the walk safe.
     const std::vector<DriftTime*> current = users_;
+    beating_ = beat;
     for (DriftTime* user : current) {
         if ((beat || user->fine()) && std::find(users_.begin(), users_.end(), user) != users_.end()) {
             user->follow(seconds_);
         }
     }
+    beating_ = false;
     if (beat) {
         emit ticked();
     }

@@ -32,6 +32,9 @@ public:
     // Ticks delivered so far.
     long long ticks() const { return ticks_; }
     bool running() const { return timer_.isActive(); }
+    // True while a tick that reaches every user (not only the fine ones) delivers its step: the
+    // windows draw their slow changes in the frame that follows it.
+    bool beating() const { return beating_; }
 
     void join(DriftTime* user);
     void leave(DriftTime* user);
@@ -71,6 +74,7 @@ private:
     long long ticks_ = 0;
     int gatherHolds_ = 0;
     bool frozen_ = false;
+    bool beating_ = false;
 };
 
 // A view's hold on the drift clock: while `running`, `time` follows the shared clock's seconds at

@@ -23,8 +23,26 @@ bool onScreen(const QWindow* window) {
 } // namespace
 
 MotionWindow::MotionWindow(QQuickItem* parent)
-    : QQuickItem(parent), mailbox_(std::make_shared<MotionFrameMailbox>()) {
+    : QQuickItem(parent), mailbox_(std::make_shared<MotionFrameMailbox>()), clock_(new DriftTime(this)) {
     setFlag(ItemHasContents, true);
+    clock_->setFine(true);
+    connect(clock_, &DriftTime::timeChanged, this, &MotionWindow::onClockStep);
+    // Half a step: a window that draws for a beat has begun its frame by then.
+    mainLate_.setSingleShot(true);
+    mainLate_.setInterval(1000 / DriftClock::rate / 2);
+    connect(&mainLate_, &QTimer::timeout, this, [this] {
+        if (waitingForMain_ && !mainAnimating_) {
+            applyTime();
+        }
+    });
+    // A child not shown for a while goes with its window system and graphics resources.
+    idle_.setSingleShot(true);
+    idle_.setInterval(keptFor);
+    connect(&idle_, &QTimer::timeout, this, [this] {
+        if (!shown_ && phase_ == Phase::Off) {
+            deleteChild();
+        }
+    });
     mailbox_->setReceiver(this, [this] { takeFrame(); });
     connect(this, &QQuickItem::visibleChanged, this, &MotionWindow::evaluate);
     // A dialog or a menu of the player's usually takes the focus as it opens.
@@ -48,6 +66,11 @@ void MotionWindow::setShown(bool shown) {
         return;
     }
     shown_ = shown;
+    if (shown_) {
+        idle_.stop();
+    } else if (child_ != nullptr && phase_ == Phase::Off) {
+        idle_.start();
+    }
     emit shownChanged();
     evaluate();
 }
@@ -125,7 +148,7 @@ QRect MotionWindow::globalRect() const {
     }
     // The main window's place as last configured (no round trip to the X server).
     const QPoint origin = window()->geometry().topLeft();
-    if (child_ != nullptr) {
+    if (childShows()) {
         return child_->geometry().translated(origin);
     }
     return mapRectToScene(boundingRect()).toAlignedRect().translated(origin);
@@ -165,7 +188,7 @@ void MotionWindow::evaluate() {
         }
         break;
     case Phase::Releasing:
-        if (want && child_ != nullptr && !stale_) {
+        if (want && childShows() && !stale_) {
             releasePending_ = false;
             phase_ = Phase::Showing;
             update();
@@ -201,6 +224,8 @@ void MotionWindow::itemChange(ItemChange change, const ItemChangeData& value) {
         // as the frame reaches the screen.
         mainConnections_.append(connect(main, &QQuickWindow::afterAnimating, this, &MotionWindow::evaluate,
                                         Qt::DirectConnection));
+        mainConnections_.append(connect(
+            main, &QQuickWindow::afterAnimating, this, [this] { mainAnimating_ = true; }, Qt::DirectConnection));
         mainConnections_.append(connect(main, &QQuickWindow::beforeSynchronizing, this,
                                         &MotionWindow::onMainSynchronizing, Qt::DirectConnection));
         mainConnections_.append(connect(main, &QQuickWindow::frameSwapped, this,
@@ -209,6 +234,7 @@ void MotionWindow::itemChange(ItemChange change, const ItemChangeData& value) {
     } else {
         setHeld(false);
         dropChild();
+        deleteChild();
         phase_ = Phase::Off;
     }
     evaluate();
@@ -245,12 +271,26 @@ void MotionWindow::takeFrame() {
     }
     frame_ = std::move(*next);
     emit frameChanged();
+    // The step that waited for this frame is drawn with its backdrop.
+    if (waitingForMain_) {
+        applyTime();
+    }
     if (phase_ == Phase::Capturing) {
+        // A kept child made of a former content gives way to one of the present.
+        if (child_ != nullptr && childContent_ != content_) {
+            deleteChild();
+        }
         ensureChild();
         if (child_ == nullptr) {
             phase_ = Phase::Off;
             return;
         }
+        idle_.stop();
+        // The content starts at the clock's present step.
+        clock_->setRunning(true);
+        waitingForMain_ = false;
+        pendingTime_ = clock_->time();
+        applyTime();
         placeChild();
         child_->show();
         phase_ = Phase::Showing;
@@ -263,6 +303,9 @@ void MotionWindow::takeFrame() {
 }
 
 void MotionWindow::ensureChild() {
+    // Made once and kept while hidden: a new window's first frame (its graphics context, every
+    // shader compiled anew) holds the application's thread until it is on the screen, which
+    // stalls the main window's frames each time the motion comes back to the child.
     if (child_ != nullptr || window() == nullptr || content_ == nullptr) {
         return;
     }
@@ -282,6 +325,7 @@ void MotionWindow::ensureChild() {
     item->setParentItem(child->contentItem());
     connect(child, &QQuickWindow::frameSwapped, this, &MotionWindow::onChildSwapped, Qt::QueuedConnection);
     child_ = child;
+    childContent_ = content_;
 }
 
 void MotionWindow::placeChild() {
@@ -317,6 +361,10 @@ void MotionWindow::onMainSynchronizing() {
 }
 
 void MotionWindow::onMainSwapped() {
+    // A frame without a read-back (the child is on its way out, or the item is not upright).
+    if (waitingForMain_) {
+        applyTime();
+    }
     if (phase_ != Phase::Releasing || !releaseSynced_) {
         return;
     }
@@ -342,12 +390,50 @@ void MotionWindow::setHeld(bool held) {
 
 void MotionWindow::dropChild() {
     stale_ = false;
+    clock_->setRunning(false);
+    waitingForMain_ = false;
+    mainLate_.stop();
+    if (child_ == nullptr) {
+        return;
+    }
+    child_->hide();
+    if (!shown_) {
+        idle_.start();
+    }
+}
+
+void MotionWindow::deleteChild() {
+    idle_.stop();
     if (child_ == nullptr) {
         return;
     }
     child_->hide();
     child_->deleteLater();
     child_ = nullptr;
+}
+
+bool MotionWindow::childShows() const {
+    return child_ != nullptr && child_->isVisible();
+}
+
+void MotionWindow::onClockStep() {
+    pendingTime_ = clock_->time();
+    if (DriftClock::shared().beating() && child_ != nullptr) {
+        waitingForMain_ = true;
+        mainAnimating_ = false;
+        mainLate_.start();
+        return;
+    }
+    applyTime();
+}
+
+void MotionWindow::applyTime() {
+    waitingForMain_ = false;
+    mainLate_.stop();
+    if (pendingTime_ != time_) {
+        time_ = pendingTime_;
+        emit timeChanged();
+    }
 }
 
 } // namespace quarl

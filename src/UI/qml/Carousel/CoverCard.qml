@@ -66,8 +66,67 @@ Item {
     property real hoverY: hovering ? hover.point.position.y / Math.max(height, 1) : 0.5
     property real tiltX: hovering && !lifted ? (hoverX - 0.5) * 5 : 0
     property real tiltY: hovering && !lifted ? (hoverY - 0.5) * -4 : 0
-    Behavior on tiltX { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
-    Behavior on tiltY { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover } }
+    Behavior on tiltX {
+        id: tiltXMotion
+        NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover }
+    }
+    Behavior on tiltY {
+        id: tiltYMotion
+        NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hover }
+    }
+    // The tilt has reached where the pointer puts it (the card at rest under a resting pointer;
+    // an animation's last step may miss its end by a rounding).
+    function tiltAt(value: real, target: var): bool {
+        return target === undefined || Math.abs(value - target) < 1e-6
+    }
+    readonly property bool tiltResting: tiltAt(tiltX, tiltXMotion.targetValue) && tiltAt(tiltY, tiltYMotion.targetValue)
+    readonly property bool tilted: tiltX !== 0 || tiltY !== 0
+
+    // The pointer's glow on the centre card: white fading to clear 0.6 × side from the pointer
+    // (a radial gradient's position 1 lies at its radius).
+    // Kept as a texture of the card's own pixels, drawn through the tilt: it is worked out again only
+    // when the pointer moves, and the main window and the motion window lay the same texture the
+    // same way.
+    component PointerGlow: RadialGradient {
+        layer.enabled: true
+        layer.smooth: true
+        // The pointer in unit coordinates, and the card's side.
+        property real pointX: 0.5
+        property real pointY: 0.5
+        property real side: 0
+        horizontalOffset: (pointX - 0.5) * width
+        verticalOffset: (pointY - 0.5) * height
+        horizontalRadius: 0.6 * side
+        verticalRadius: 0.6 * side
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.14) }
+            GradientStop { position: 1; color: "transparent" }
+        }
+    }
+
+    // The body's tilt towards the pointer and the lift's rise, for the body and for the motion
+    // window's copy of the card.
+    component BodyTilt: Item {
+        id: tiltFrame
+        property real tiltX: 0
+        property real tiltY: 0
+        property real rise: 0
+        transform: [
+            Rotation {
+                origin.x: tiltFrame.width / 2
+                origin.y: tiltFrame.height / 2
+                axis { x: 1; y: 0; z: 0 }
+                angle: tiltFrame.tiltY
+            },
+            Rotation {
+                origin.x: tiltFrame.width / 2
+                origin.y: tiltFrame.height / 2
+                axis { x: 0; y: 1; z: 0 }
+                angle: tiltFrame.tiltX
+            },
+            Translate { y: tiltFrame.rise }
+        ]
+    }
 
     width: side
     height: cardHeight
@@ -111,27 +170,188 @@ Item {
         key: "card:" + card.path
     }
 
-    Item {
+    // The breathing card's motion in a native window of its own over the card and the ring's
+    // reach (the shadow and the reflection beyond it hold still), while nothing moves or lies
+    // over it: it reads back what the window has drawn there under the breath and the composite's
+    // two kept textures, and lays the glows, the playing bars, the pointer's glow and the rim over
+    // them on each step, tilted as the body is, so that the main window holds still. It stands
+    // before the body, upright, so that its read-back is a rectangle of the window's pixels
+    // whatever the tilt (nothing of the body is drawn in the window before the breath's pass).
+    // The pointer resting on the card keeps it; a tilt on its way to the pointer does not.
+    MotionWindow {
+        id: motion
+        objectName: "cardMotion"
+        x: -ring.reach
+        y: -ring.reach
+        width: card.width + 2 * ring.reach
+        height: card.height + 2 * ring.reach
+        gate: MotionWindowGate
+        scope: card
+        frontSource: breath.item ? breath.item.front : null
+        maskSource: breath.item ? breath.item.mask : null
+        shown: body.breathing && card.poseOpacity === 1 && card.poseScale === 1 && card.turn === 0
+               && card.dim === 0 && card.tiltResting
+               && card.flipAngle === 0 && card.rise === 0 && card.liftLevel === 0 && ring.opacity === 1
+               && front.badge.settled && !liftedHide.hidden && !cardHide.hidden
+        content: Item {
+            id: motionScene
+            // Where the card's rectangle (the body's, before its tilt) lies in the main window's
+            // pixels, from the child's corner.
+            readonly property point cardOrigin: Qt.point(motion.itemOffset.x - motion.x, motion.itemOffset.y - motion.y)
+            FlatScene {}
+            MotionImage {
+                id: motionBackdrop
+                source: motion
+                picture: MotionImage.Backdrop
+                visible: false
+            }
+            MotionImage {
+                id: motionFront
+                source: motion
+                picture: MotionImage.Front
+                visible: false
+            }
+            MotionImage {
+                id: motionMask
+                source: motion
+                picture: MotionImage.Mask
+                visible: false
+            }
+            // The composite's two kept textures sampled as the main window samples them (between
+            // texels, at the same fraction of a pixel, through the same tilt) into textures on the
+            // child's own pixels: drawn again only when they change, so each step reads them texel
+            // for texel.
+            Item {
+                id: frontOnPixels
+                width: motionScene.Window.width
+                height: motionScene.Window.height
+                BodyTilt {
+                    x: motionScene.cardOrigin.x
+                    y: motionScene.cardOrigin.y
+                    width: card.width
+                    height: card.height
+                    tiltX: card.tiltX
+                    tiltY: card.tiltY
+                    rise: card.rise
+                    ShaderEffect {
+                        x: composite.x
+                        y: composite.y
+                        width: composite.width
+                        height: composite.height
+                        blending: false
+                        property variant source: motionFront
+                    }
+                }
+            }
+            Item {
+                id: maskOnPixels
+                width: motionScene.Window.width
+                height: motionScene.Window.height
+                BodyTilt {
+                    x: motionScene.cardOrigin.x
+                    y: motionScene.cardOrigin.y
+                    width: card.width
+                    height: card.height
+                    tiltX: card.tiltX
+                    tiltY: card.tiltY
+                    rise: card.rise
+                    ShaderEffect {
+                        x: composite.x
+                        y: composite.y
+                        width: composite.width
+                        height: composite.height
+                        blending: false
+                        property variant source: motionMask
+                    }
+                }
+            }
+            ShaderEffectSource {
+                id: alignedFront
+                sourceItem: frontOnPixels
+                hideSource: true
+                smooth: false
+                visible: false
+            }
+            ShaderEffectSource {
+                id: alignedMask
+                sourceItem: maskOnPixels
+                hideSource: true
+                smooth: false
+                visible: false
+            }
+            // The backdrop with the composite over it, in one opaque pass over the whole window.
+            ShaderEffect {
+                width: motionScene.Window.width
+                height: motionScene.Window.height
+                blending: false
+                property color ringColor: motionRing.glowColor
+                property point ringOpacity: Qt.point(motionRing.innerOpacity, motionRing.outerOpacity)
+                property variant backdropLayer: motionBackdrop
+                property variant maskLayer: alignedMask
+                property variant frontLayer: alignedFront
+                fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/motionbreath.frag.qsb"
+            }
+            // What the body draws over its faces, in its order: the badge, the pointer's glow, the rim.
+            BodyTilt {
+                x: motionScene.cardOrigin.x
+                y: motionScene.cardOrigin.y
+                width: card.width
+                height: card.height
+                tiltX: card.tiltX
+                tiltY: card.tiltY
+                rise: card.rise
+
+                PlayingBreathRing {
+                    id: motionRing
+                    anchors.fill: parent
+                    cornerRadius: ring.cornerRadius
+                    color: ring.color
+                    active: ring.active
+                    intensity: ring.intensity
+                    ownClock: false
+                    time: motion.time
+                }
+                PlayingBadge {
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: card.margin + 8
+                    shown: true
+                    barsPhase: front.badge.barsPhase
+                    barsOwnClock: false
+                    barsTime: motion.time
+                }
+                Rectangle {
+                    id: motionShape
+                    anchors.fill: parent
+                    radius: card.radius
+                    visible: false
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: card.hovering
+                    sourceComponent: PointerGlow {
+                        source: motionShape
+                        pointX: card.hoverX
+                        pointY: card.hoverY
+                        side: card.side
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
+                    sourceComponent: motionRing.rim
+                }
+            }
+        }
+    }
+
+    BodyTilt {
         id: body
         width: card.width
         height: card.height
         opacity: liftedHide.hidden ? 0 : 1
-
-        transform: [
-            Rotation {
-                origin.x: body.width / 2
-                origin.y: body.height / 2
-                axis { x: 1; y: 0; z: 0 }
-                angle: card.tiltY
-            },
-            Rotation {
-                origin.x: body.width / 2
-                origin.y: body.height / 2
-                axis { x: 0; y: 1; z: 0 }
-                angle: card.tiltX
-            },
-            Translate { y: card.rise }
-        ]
+        tiltX: card.tiltX
+        tiltY: card.tiltY
+        rise: card.rise
 
         // The shadow's measures (a rectangular glow beneath the card, lower and softer when lifted).
         readonly property real shadowOpacity: 0.06 + 0.12 * card.lift + 0.1 * card.liftLevel
@@ -197,17 +417,19 @@ Item {
             mipmap: true
         }
 
-        // The shadow with the playing ring's glow over a rectangle that holds them all; the reflection
-        // and the front above it each over their own rectangle, so that the costlier passes (the
-        // front's mipmapped reads) cover only the pixels they draw.
-        ShaderEffect {
+        // The card's passes in a rectangle that holds them all (the breathing card's kept front is
+        // read from it): the shadow with the playing ring's glow, then the reflection and the front,
+        // each over its own rectangle, so that the costlier passes (the front's mipmapped reads)
+        // cover only the pixels they draw.
+        Item {
             id: composite
             objectName: "cardComposite"
             readonly property real shadowMargin: 2 * body.shadowGlow + card.radius
             readonly property real ringReach: ring.visible ? ring.reach : 0
             readonly property real margin: Math.max(shadowMargin, ringReach)
-            readonly property real lowest: Math.max(body.shadowY + card.height + shadowMargin,
-                                                    reflection.y + reflection.height, card.height + ringReach)
+            // The shadow's and the glows' lowest row; the reflection reaches lower.
+            readonly property real glowBottom: Math.max(body.shadowY + card.height + shadowMargin, card.height + ringReach)
+            readonly property real lowest: Math.max(glowBottom, reflection.y + reflection.height)
             x: -margin
             y: Math.min(-ringReach, body.shadowY - shadowMargin)
             width: card.width + 2 * margin
@@ -217,7 +439,6 @@ Item {
             property rect quad: Qt.rect(x, y, width, height)
             property rect shadowRect: Qt.rect(-shadowMargin, body.shadowY - shadowMargin, card.width + 2 * shadowMargin,
                                               card.height + 2 * shadowMargin)
-            property color shadowColor: body.breathing ? "transparent" : Qt.rgba(0, 0, 0, body.shadowOpacity)
             property point shadowFalloff: {
                 const relativeX = (0.81 * body.shadowGlow + 2 * (card.radius + body.shadowGlow)) / shadowRect.width
                 return Qt.point(relativeX, relativeX * shadowRect.width / shadowRect.height)
@@ -233,9 +454,29 @@ Item {
             }
             property color ringColor: ring.glowColor
             readonly property bool drawsRing: ring.visible && !body.breathing
-            property point ringOpacity: drawsRing ? Qt.point(ring.innerOpacity, ring.outerOpacity) : Qt.point(0, 0)
-            fragmentShader: drawsRing ? "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadowring.frag.qsb"
-                                      : "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadow.frag.qsb"
+
+            // The shadow and the ring's glows down to their lowest row only: below it (under the
+            // reflection) they draw nothing, and the pass costs its whole code on every pixel. The
+            // breathing card draws them from its mask instead.
+            ShaderEffect {
+                id: shadowPass
+                objectName: "cardShadowPass"
+                width: composite.width
+                height: composite.glowBottom - composite.y
+                visible: !body.breathing
+                property rect quad: Qt.rect(composite.x, composite.y, width, height)
+                property rect shadowRect: composite.shadowRect
+                property color shadowColor: Qt.rgba(0, 0, 0, body.shadowOpacity)
+                property point shadowFalloff: composite.shadowFalloff
+                property real shadowSpread: composite.shadowSpread
+                property rect ringInnerRect: composite.ringInnerRect
+                property rect ringOuterRect: composite.ringOuterRect
+                property vector4d ringFalloff: composite.ringFalloff
+                property color ringColor: composite.ringColor
+                property point ringOpacity: composite.drawsRing ? Qt.point(ring.innerOpacity, ring.outerOpacity) : Qt.point(0, 0)
+                fragmentShader: composite.drawsRing ? "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadowring.frag.qsb"
+                                                    : "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadow.frag.qsb"
+            }
 
             ShaderEffect {
                 id: reflectionPass
@@ -277,136 +518,6 @@ Item {
                 property variant face: pictureTexture
                 property variant captions: captionTexture
                 fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardfront.frag.qsb"
-            }
-        }
-
-        // The breathing card's motion in a native window of its own over the card and the ring's
-        // reach (the shadow and the reflection beyond it hold still), while nothing moves or lies
-        // over it and the pointer is elsewhere: it reads back what the window has drawn there
-        // under the breath and the composite's two kept textures, and lays the glows, the playing
-        // bars and the rim over them on each step, so that the main window holds still.
-        MotionWindow {
-            id: motion
-            objectName: "cardMotion"
-            x: -ring.reach
-            y: -ring.reach
-            width: card.width + 2 * ring.reach
-            height: card.height + 2 * ring.reach
-            gate: MotionWindowGate
-            scope: card
-            frontSource: breath.item ? breath.item.front : null
-            maskSource: breath.item ? breath.item.mask : null
-            shown: body.breathing && card.poseOpacity === 1 && card.poseScale === 1 && card.turn === 0
-                   && card.dim === 0 && !card.hovering && card.tiltX === 0 && card.tiltY === 0
-                   && card.flipAngle === 0 && card.rise === 0 && card.liftLevel === 0 && ring.opacity === 1
-                   && front.badge.settled && !liftedHide.hidden && !cardHide.hidden
-            content: Item {
-                id: motionScene
-                // Where the composite's rectangle lies in the main window's pixels, from the child's corner.
-                readonly property point origin: Qt.point(motion.itemOffset.x + composite.x - motion.x,
-                                                         motion.itemOffset.y + composite.y - motion.y)
-                FlatScene {}
-                MotionImage {
-                    id: motionBackdrop
-                    source: motion
-                    picture: MotionImage.Backdrop
-                    visible: false
-                }
-                MotionImage {
-                    id: motionFront
-                    source: motion
-                    picture: MotionImage.Front
-                    visible: false
-                }
-                MotionImage {
-                    id: motionMask
-                    source: motion
-                    picture: MotionImage.Mask
-                    visible: false
-                }
-                // The composite's two kept textures sampled as the main window samples them (between
-                // texels, at the same fraction of a pixel) into textures on the child's own pixels:
-                // drawn again only when they change, so each step reads them texel for texel.
-                ShaderEffect {
-                    id: frontOnPixels
-                    x: motionScene.origin.x
-                    y: motionScene.origin.y
-                    width: composite.width
-                    height: composite.height
-                    blending: false
-                    property variant source: motionFront
-                }
-                ShaderEffect {
-                    id: maskOnPixels
-                    x: motionScene.origin.x
-                    y: motionScene.origin.y
-                    width: composite.width
-                    height: composite.height
-                    blending: false
-                    property variant source: motionMask
-                }
-                ShaderEffectSource {
-                    id: alignedFront
-                    sourceItem: frontOnPixels
-                    sourceRect: Qt.rect(-frontOnPixels.x, -frontOnPixels.y, motionScene.Window.width, motionScene.Window.height)
-                    hideSource: true
-                    smooth: false
-                    visible: false
-                }
-                ShaderEffectSource {
-                    id: alignedMask
-                    sourceItem: maskOnPixels
-                    sourceRect: Qt.rect(-maskOnPixels.x, -maskOnPixels.y, motionScene.Window.width, motionScene.Window.height)
-                    hideSource: true
-                    smooth: false
-                    visible: false
-                }
-                // The backdrop with the composite over it, in one opaque pass over the whole window.
-                ShaderEffect {
-                    width: motionScene.Window.width
-                    height: motionScene.Window.height
-                    blending: false
-                    property color ringColor: motionRing.glowColor
-                    property point ringOpacity: Qt.point(motionRing.innerOpacity, motionRing.outerOpacity)
-                    property variant backdropLayer: motionBackdrop
-                    property variant maskLayer: alignedMask
-                    property variant frontLayer: alignedFront
-                    fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/motionbreath.frag.qsb"
-                }
-                Item {
-                    x: motionScene.origin.x
-                    y: motionScene.origin.y
-                    width: composite.width
-                    height: composite.height
-
-                    // The card's rectangle.
-                    Item {
-                        x: -composite.x
-                        y: -composite.y
-                        width: card.width
-                        height: card.height
-
-                        PlayingBreathRing {
-                            id: motionRing
-                            anchors.fill: parent
-                            cornerRadius: ring.cornerRadius
-                            color: ring.color
-                            active: ring.active
-                            intensity: ring.intensity
-                        }
-                        PlayingBadge {
-                            anchors.top: parent.top
-                            anchors.right: parent.right
-                            anchors.margins: card.margin + 8
-                            shown: true
-                            barsPhase: front.badge.barsPhase
-                        }
-                        Loader {
-                            anchors.fill: parent
-                            sourceComponent: motionRing.rim
-                        }
-                    }
-                }
             }
         }
 
@@ -460,7 +571,8 @@ Item {
                     property point ringOpacity: Qt.point(ring.innerOpacity, ring.outerOpacity)
                     // While the motion window draws over the card, the pixels it covers are left out
                     // here: nothing of them shows, and the composite is a window's costliest pass.
-                    property vector4d heldRect: motion.held
+                    // Tilted, the child's rectangle is no rectangle of the composite: it is all drawn.
+                    property vector4d heldRect: motion.held && !card.tilted
                         ? Qt.vector4d((motion.x - composite.x) / composite.width, (motion.y - composite.y) / composite.height,
                                       (motion.x + motion.width - composite.x) / composite.width,
                                       (motion.y + motion.height - composite.y) / composite.height)
@@ -552,22 +664,16 @@ Item {
             visible: false
         }
 
-        // The pointer's glow on the centre card: white fading to clear 0.6 × side from the pointer
-        // (a radial gradient's position 1 lies at its radius).
+        // The pointer's glow on the centre card.
         Loader {
             objectName: "pointerGlow"
             anchors.fill: parent
             active: card.isCenter && card.hovering
-            sourceComponent: RadialGradient {
+            sourceComponent: PointerGlow {
                 source: shape
-                horizontalOffset: (card.hoverX - 0.5) * width
-                verticalOffset: (card.hoverY - 0.5) * height
-                horizontalRadius: 0.6 * card.side
-                verticalRadius: 0.6 * card.side
-                gradient: Gradient {
-                    GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.14) }
-                    GradientStop { position: 1; color: "transparent" }
-                }
+                pointX: card.hoverX
+                pointY: card.hoverY
+                side: card.side
             }
         }
 

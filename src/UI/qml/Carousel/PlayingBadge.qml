@@ -9,8 +9,10 @@ Rectangle {
     property bool shown: false
     property bool animated: true
     property bool held: false
-    // The meter's phase (a copy drawn in a motion window takes the original's).
+    // The meter's phase (a copy drawn in a motion window takes the original's) and its clock.
     property alias barsPhase: bars.t0
+    property alias barsOwnClock: bars.ownClock
+    property alias barsTime: bars.t
     // Wholly grown in: what a copy drawn without the animations shows.
     readonly property bool settled: shown && scale === 1 && opacity === 1
 

@@ -12,8 +12,10 @@ Item {
     // Held while a motion window draws this meter's copy: the steps stop here.
     property bool held: false
     // The drift clock's seconds, stepping at its rate while the meter runs and shows in a window
-    // on screen (a minimised window draws nothing, so nothing steps for it).
-    readonly property real t: clock.time
+    // on screen (a minimised window draws nothing, so nothing steps for it); a copy in a motion
+    // window follows that window's steps instead of a clock of its own.
+    property bool ownClock: true
+    property real t: clock.time
     // The meter's own phase; a copy drawn elsewhere takes the original's.
     property real t0: Date.now() / 1000
     // Read on this item: attached to the clock (not an item) it would see no window.
@@ -22,7 +24,7 @@ Item {
     DriftTime {
         id: clock
         fine: true
-        running: bars.running && bars.visible && bars.onScreen && !bars.held
+        running: bars.ownClock && bars.running && bars.visible && bars.onScreen && !bars.held
     }
 
     Repeater {

@@ -15,9 +15,13 @@ Item {
     property real intensity: 1
     // Held while a motion window draws this ring's copy: the breath stops here.
     property bool held: false
+    // The drift clock's seconds the breath follows; a copy in a motion window follows that
+    // window's steps instead of a clock of its own.
+    property bool ownClock: true
+    property real time: clock.time
     // One breath every 3.8 s on the drift clock, which ticks only while the ring shows; slow
     // motion like this is smooth at the clock's rate.
-    readonly property real breath: 0.5 - 0.5 * Math.cos(2 * Math.PI / 3.8 * clock.time)
+    readonly property real breath: 0.5 - 0.5 * Math.cos(2 * Math.PI / 3.8 * time)
     readonly property real glowOpacity: (0.26 + 0.38 * breath) * intensity
     readonly property real rimOpacity: (0.32 + 0.44 * breath) * intensity
     readonly property real spread: 14 + 14 * breath
@@ -37,7 +41,7 @@ Item {
     DriftTime {
         id: clock
         fine: true
-        running: ring.visible && ring.onScreen && !ring.held
+        running: ring.ownClock && ring.visible && ring.onScreen && !ring.held
     }
 
     // The glow at the breath's two extremes (spread 14 and 28), cross-faded by the breath: two

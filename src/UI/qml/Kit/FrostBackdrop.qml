@@ -25,12 +25,22 @@ Item {
     readonly property bool throttled: refreshKey !== undefined
 
     property real lastRefresh: 0
+    // A frosted surface that comes into view (a card, a panel) is drawn for the first time and
+    // fades in over the next frames; a refresh in those frames would draw the blur and every
+    // surface over it again on top of that, so it waits until the surface has appeared.
+    property real quietUntil: 0
+    function holdRefresh(ms: real) {
+        quietUntil = Math.max(quietUntil, Date.now() + ms)
+    }
     // A refresh goes with a change of the source, so it adds no frame of its own to the window's;
     // the last change is always shown, once the source has been still for a moment.
     onRefreshKeyChanged: {
         const now = Date.now()
         const gap = 1000 / refreshRate
-        if (now - lastRefresh >= gap) {
+        if (now < quietUntil) {
+            pending.interval = Math.max(1, Math.round(Math.max(quietUntil - now, gap - (now - lastRefresh))))
+            pending.restart()
+        } else if (now - lastRefresh >= gap) {
             pending.stop()
             lastRefresh = now
             grab.scheduleUpdate()

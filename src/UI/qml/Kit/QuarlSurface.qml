@@ -36,6 +36,9 @@ Item {
     readonly property bool pressed: interactive && press.active
     readonly property alias recipe: recipe
 
+    // Coming into view over the shared blurred copy: the copy holds its picture while this appears.
+    onVisibleChanged: if (visible && backdrop && backdrop.throttled) backdrop.holdRefresh(Motion.panelDuration)
+
     SurfaceRecipe {
         id: recipe
         look: surface.look
@@ -101,10 +104,15 @@ Item {
         // out over the body's outer points instead of ending at its rectangle in a visible edge.
         Item {
             id: shadows
+            objectName: "surfaceShadows"
             width: body.width
             height: body.height
-            visible: recipe.shadowOpacity > 0 || recipe.glowOpacity > 0
-            layer.enabled: visible
+            // Whether the surface casts anything, not whether it shows: `visible` follows the
+            // ancestors too, and a layer tied to it would be made anew, drawn again and its
+            // surface's texture with it, each time a hidden panel or card shows again.
+            readonly property bool casts: recipe.shadowOpacity > 0 || recipe.glowOpacity > 0
+            visible: casts
+            layer.enabled: casts
             layer.effect: ShaderEffect {
                 property size size: Qt.size(width, height)
                 property real fade: Math.max(1, body.margin / 2)
