@@ -145,17 +145,7 @@ SelfTest::FrameFigures SelfTest::figures(std::span<const double> intervals) {
 }
 
 Task<SelfTest::FrameFigures> SelfTest::measureRedraws(double seconds, std::vector<double>* intervals) {
-    QPointer<QQuickWindow> window = mainWindow();
-    QMetaObject::Connection again;
-    if (window) {
-        // Each finished frame asks for the next: the whole window is drawn as often as it can be.
-        again = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
-            if (window) {
-                window->update();
-            }
-        });
-        window->update();
-    }
+    const QMetaObject::Connection again = redrawEveryFrame(mainWindow());
     auto recorded = std::make_shared<std::vector<double>>();
     const std::string id = FrameClock::shared().subscribe([recorded](double dt, double) {
         recorded->push_back(dt);

@@ -208,14 +208,8 @@ Task<> SelfTest::shots() {
         co_await step12;
     }
 
-    p.window()->selectTab(MainTab::playlist);
     {
-        auto shown = settled(
-            [this] {
-                return p.window()->tab() == MainTab::playlist &&
-                       layerAtRest(mainWindow(), QStringLiteral("playlistList"));
-            },
-            1.0);
+        auto shown = showPlaylistTab(1.0);
         co_await shown;
     }
     {

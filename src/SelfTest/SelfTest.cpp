@@ -356,6 +356,41 @@ Task<bool> SelfTest::settled(std::function<bool()> condition, double seconds) {
     co_return came;
 }
 
+Task<bool> SelfTest::playClosureItemFrom20(double seconds) {
+    p.transport()->play(closureItem_, 20.0);
+    auto playing = settled(
+        [this] {
+            return p.transport()->isPlaying() && p.transport()->position() > 20.2 && carouselAt(closureItem_);
+        },
+        seconds);
+    co_return co_await playing;
+}
+
+Task<bool> SelfTest::showPlaylistTab(double seconds) {
+    p.window()->selectTab(MainTab::playlist);
+    auto shown = settled(
+        [this] {
+            return p.window()->tab() == MainTab::playlist &&
+                   layerAtRest(mainWindow(), QStringLiteral("playlistList"));
+        },
+        seconds);
+    co_return co_await shown;
+}
+
+QMetaObject::Connection SelfTest::redrawEveryFrame(QQuickWindow* window) {
+    if (!window) {
+        return {};
+    }
+    QPointer<QQuickWindow> watched(window);
+    QMetaObject::Connection again = QObject::connect(window, &QQuickWindow::frameSwapped, window, [watched] {
+        if (watched) {
+            watched->update();
+        }
+    });
+    window->update();
+    return again;
+}
+
 bool SelfTest::carouselAt(int index) const {
     const auto& physics = p.carousel()->physics();
     return physics.target() == index && std::abs(physics.position() - index) <= 0.002;

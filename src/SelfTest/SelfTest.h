@@ -106,6 +106,14 @@ public:
     static bool layerAtRest(QQuickWindow* window, const QString& name);
     // Whether the carousel has come to rest centred on queue item `index`.
     bool carouselAt(int index) const;
+    // The closure audits' song plays from 20 s: settled once it plays past 20.2 s with the carousel
+    // at rest on it, within `seconds` × the wait factor.
+    selftest::Task<bool> playClosureItemFrom20(double seconds);
+    // The playlist tab chosen and its list shown at rest, within `seconds` × the wait factor.
+    selftest::Task<bool> showPlaylistTab(double seconds);
+    // Makes every finished frame of `window` ask for the next, so that it is drawn as often as it
+    // can be; disconnect the returned connection to stop. Nothing without a window.
+    static QMetaObject::Connection redrawEveryFrame(QQuickWindow* window);
     // Logs the end, writes "selftest.done" and quits the application half a second later.
     void finish();
     // The user's own stored value of a preference as text, or "（没有）"; the sandbox is never read.

@@ -202,14 +202,8 @@ Task<> SelfTest::closureTests() {
         log("✗ 没有音频素材");
         co_return;
     }
-    p.transport()->play(closureItem_, 20.0);
     {
-        auto playing = settled(
-            [this] {
-                return p.transport()->isPlaying() && p.transport()->position() > 20.2 &&
-                       carouselAt(closureItem_);
-            },
-            1.6);
+        auto playing = playClosureItemFrom20(1.6);
         co_await playing;
     }
     {

@@ -246,14 +246,8 @@ Task<> SelfTest::exitVideoStageBlock() {
                              "；点空白处 " + closure::mark(blankOK) + "；双指右滑 / 左滑 " + closure::mark(swipeOK) +
                              "；右键「返回卡片模式」" + closure::mark(menuOK) + "；双击视频卡进入（不误进全屏）再退出 " +
                              closure::mark(dblOK) + "；回车进入再退出 " + closure::mark(retOK);
-    p.transport()->play(closureItem_, 20.0);
     {
-        auto playing = settled(
-            [this] {
-                return p.transport()->isPlaying() && p.transport()->position() > 20.2 &&
-                       carouselAt(closureItem_);
-            },
-            1.6);
+        auto playing = playClosureItemFrom20(1.6);
         co_await playing;
     }
     closureRow(ExitState::videoStage, passed, note);

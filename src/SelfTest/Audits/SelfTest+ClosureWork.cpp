@@ -130,13 +130,7 @@ Task<bool> SelfTest::clickWorkItem(QString objectName) {
 
 Task<> SelfTest::playWorkItem() {
     if (!p.current() || p.isVideo()) {
-        p.transport()->play(closureItem_, 20.0);
-        auto playing = settled(
-            [this] {
-                return p.transport()->isPlaying() && p.transport()->position() > 20.2 &&
-                       carouselAt(closureItem_);
-            },
-            1.5);
+        auto playing = playClosureItemFrom20(1.5);
         co_await playing;
     }
 }

@@ -277,14 +277,8 @@ Task<> SelfTest::entryAction(int probe) {
         break;
     }
     case 11: {
-        p.window()->selectTab(MainTab::playlist);
         {
-            auto shown = settled(
-                [this] {
-                    return p.window()->tab() == MainTab::playlist &&
-                           layerAtRest(mainWindow(), QStringLiteral("playlistList"));
-                },
-                1.0);
+            auto shown = showPlaylistTab(1.0);
             co_await shown;
         }
         // A double click on the video's row of the playlist, where the row shows.

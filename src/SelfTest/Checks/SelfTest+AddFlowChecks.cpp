@@ -188,14 +188,8 @@ Task<> SelfTest::addFlowTests() {
         std::to_string(count()) + " 项，提示「这首已经在列表里了」）");
 
     logWindows("p.selectTab(.p");
-    p.window()->selectTab(MainTab::playlist);
     {
-        auto shown = settled(
-            [this] {
-                return p.window()->tab() == MainTab::playlist &&
-                       layerAtRest(mainWindow(), QStringLiteral("playlistList"));
-            },
-            1.2);
+        auto shown = showPlaylistTab(1.2);
         co_await shown;
     }
     {

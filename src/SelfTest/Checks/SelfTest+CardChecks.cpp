@@ -254,16 +254,7 @@ Task<> SelfTest::cardSteps() {
             if (p.cards()->activeCard()) {
                 ++slices;
                 FrameClockStamps stamps;
-                QPointer<QQuickWindow> window = mainWindow();
-                QMetaObject::Connection again;
-                if (window) {
-                    again = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
-                        if (window) {
-                            window->update();
-                        }
-                    });
-                    window->update();
-                }
+                const QMetaObject::Connection again = redrawEveryFrame(mainWindow());
                 co_await sleep(slice);
                 QObject::disconnect(again);
                 const std::vector<double> gaps = stamps.finish();
