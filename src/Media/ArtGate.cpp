@@ -1,4 +1,5 @@
-// ArtGate: at most four cover renderings at once, waiters served first in, first out.
+// ArtGate: at most four cover renderings at once, waiters served first in, first out, and one more
+// kept for the cover the window waits for.
 #include "Media/ArtGate.h"
 
 #include <algorithm>
@@ -12,16 +13,21 @@ ArtGate& ArtGate::shared() {
     return gate;
 }
 
-void ArtGate::acquire(std::function<void(PermitHandle)> work, std::string tag) {
+void ArtGate::acquire(std::function<void(PermitHandle)> work, std::string tag, bool waitedFor) {
+    bool kept = false;
     {
         std::lock_guard guard(lock_);
-        if (free_ <= 0 || holds_ > 0) {
-            waiters_.emplace_back(std::move(tag), std::move(work));
+        if (holds_ == 0 && free_ > 0) {
+            --free_;
+        } else if (holds_ == 0 && waitedFor && keptFree_) {
+            keptFree_ = false;
+            kept = true;
+        } else {
+            waiters_.push_back(Waiter{std::move(tag), std::move(work), waitedFor});
             return;
         }
-        --free_;
     }
-    work(PermitHandle(new Permit(*this)));
+    work(PermitHandle(new Permit(*this, kept)));
 }
 
 ArtGate::PermitHandle ArtGate::acquireBlocking() {
@@ -49,48 +55,63 @@ void ArtGate::putFirst(const std::vector<std::string>& tags) {
     }
     std::lock_guard guard(lock_);
     std::stable_sort(waiters_.begin(), waiters_.end(), [&rank](const Waiter& a, const Waiter& b) {
-        const auto ra = rank.find(a.first);
-        const auto rb = rank.find(b.first);
+        const auto ra = rank.find(a.tag);
+        const auto rb = rank.find(b.tag);
         const size_t last = rank.size();
         return (ra != rank.end() ? ra->second : last) < (rb != rank.end() ? rb->second : last);
     });
 }
 
-std::vector<std::function<void(ArtGate::PermitHandle)>> ArtGate::takeRunnable() {
-    std::vector<std::function<void(PermitHandle)>> runnable;
-    while (holds_ == 0 && free_ > 0 && !waiters_.empty()) {
-        runnable.push_back(std::move(waiters_.front().second));
+std::vector<ArtGate::Grant> ArtGate::takeRunnable() {
+    std::vector<Grant> runnable;
+    if (holds_ > 0) {
+        return runnable;
+    }
+    while (free_ > 0 && !waiters_.empty()) {
+        runnable.push_back(Grant{std::move(waiters_.front().work), false});
         waiters_.pop_front();
         --free_;
+    }
+    if (keptFree_) {
+        const auto waited = std::find_if(waiters_.begin(), waiters_.end(), [](const Waiter& w) { return w.waitedFor; });
+        if (waited != waiters_.end()) {
+            runnable.push_back(Grant{std::move(waited->work), true});
+            waiters_.erase(waited);
+            keptFree_ = false;
+        }
     }
     return runnable;
 }
 
+void ArtGate::run(std::vector<Grant> grants) {
+    for (Grant& grant : grants) {
+        grant.work(PermitHandle(new Permit(*this, grant.kept)));
+    }
+}
+
 void ArtGate::endHold() {
-    std::vector<std::function<void(PermitHandle)>> runnable;
+    std::vector<Grant> runnable;
     {
         std::lock_guard guard(lock_);
         --holds_;
         runnable = takeRunnable();
     }
-    for (auto& work : runnable) {
-        work(PermitHandle(new Permit(*this)));
-    }
+    run(std::move(runnable));
 }
 
-void ArtGate::release() {
-    std::function<void(PermitHandle)> next;
+void ArtGate::release(bool kept) {
+    std::vector<Grant> runnable;
     {
         std::lock_guard guard(lock_);
-        if (waiters_.empty() || holds_ > 0) {
+        if (kept) {
+            keptFree_ = true;
+        } else {
             ++free_;
-            return;
         }
-        next = std::move(waiters_.front().second);
-        waiters_.pop_front();
+        // A returned permit passes straight to the oldest waiter (the kept one to a waited-for one).
+        runnable = takeRunnable();
     }
-    // The permit passes to the oldest waiter without going back to the free count.
-    next(PermitHandle(new Permit(*this)));
+    run(std::move(runnable));
 }
 
 int ArtGate::freePermits() const {

@@ -1,5 +1,6 @@
 #pragma once
-// ArtGate: at most four cover renderings at once, waiters served first in, first out.
+// ArtGate: at most four cover renderings at once, waiters served first in, first out, and one more
+// kept for the cover the window waits for.
 
 #include <deque>
 #include <functional>
@@ -18,18 +19,24 @@ namespace quarl {
 // While the gate is held (the carousel moves), no rendering begins: permits coming back stay free
 // and every caller waits, so the renderings give the cores and the window's frames to the motion.
 // When the last hold ends, the free permits go to the waiters, those put first ahead of the others.
+//
+// One permit more is kept for the cover the window waits for (the song now playing, `waitedFor`):
+// such a call takes an ordinary permit when one is free and the kept one otherwise, so it never waits
+// behind the renderings in flight. Only one rendering runs on the kept permit at a time; the hold
+// stops it as it stops the others.
 class ArtGate {
 public:
     class Permit {
     public:
         Permit(const Permit&) = delete;
         Permit& operator=(const Permit&) = delete;
-        ~Permit() { gate_.release(); }
+        ~Permit() { gate_.release(kept_); }
 
     private:
         friend class ArtGate;
-        explicit Permit(ArtGate& gate) : gate_(gate) {}
+        Permit(ArtGate& gate, bool kept) : gate_(gate), kept_(kept) {}
         ArtGate& gate_;
+        bool kept_; // the permit kept for the cover the window waits for
     };
     using PermitHandle = std::shared_ptr<Permit>;
 
@@ -61,7 +68,7 @@ public:
     // the calls. `work` should hand the rendering to a worker thread and keep the permit until it
     // is done; it never blocks here. `tag` names what the rendering is for (an item's path), for
     // `putFirst`.
-    void acquire(std::function<void(PermitHandle)> work, std::string tag = {});
+    void acquire(std::function<void(PermitHandle)> work, std::string tag = {}, bool waitedFor = false);
     // Waits on this thread for a permit (for tools and benchmarks; the player uses `acquire`).
     // While the gate is held it waits for the hold to end.
     PermitHandle acquireBlocking();
@@ -73,19 +80,31 @@ public:
     // (the others keep theirs).
     void putFirst(const std::vector<std::string>& tags);
 
+    // The ordinary permits free (the kept one not counted).
     int freePermits() const;
     size_t waiting() const;
 
 private:
-    using Waiter = std::pair<std::string, std::function<void(PermitHandle)>>;
+    struct Waiter {
+        std::string tag;
+        std::function<void(PermitHandle)> work;
+        bool waitedFor = false;
+    };
+    struct Grant {
+        std::function<void(PermitHandle)> work;
+        bool kept = false;
+    };
 
-    void release();
+    void release(bool kept);
     void endHold();
-    // Takes as many waiters as there are free permits (none while held); called under the lock.
-    std::vector<std::function<void(PermitHandle)>> takeRunnable();
+    // Takes as many waiters as there are free permits, and a waited-for one for the kept permit
+    // (none while held); called under the lock.
+    std::vector<Grant> takeRunnable();
+    void run(std::vector<Grant> grants);
 
     mutable std::mutex lock_;
     int free_;
+    bool keptFree_ = true;
     int holds_ = 0;
     std::deque<Waiter> waiters_;
 };

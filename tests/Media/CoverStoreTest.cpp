@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace quarl;
@@ -202,4 +204,56 @@ TEST(ArtGate, AFailedRenderingReturnsItsPermit) {
     EXPECT_EQ(gate.freePermits(), 0);
     permit.reset();
     EXPECT_EQ(gate.freePermits(), 1);
+}
+
+// The cover the window waits for never queues behind the renderings in flight: it takes the kept
+// permit when every ordinary one is out; a second one waits for that permit, ahead of nobody's
+// turn; a hold stops it like the others.
+TEST(ArtGate, TheWaitedForCoverTakesTheKeptPermit) {
+    ArtGate gate(2);
+    std::vector<ArtGate::PermitHandle> ordinary;
+    for (int i = 0; i < 2; ++i) {
+        gate.acquire([&](ArtGate::PermitHandle permit) { ordinary.push_back(std::move(permit)); });
+    }
+    std::vector<std::string> started;
+    std::map<std::string, ArtGate::PermitHandle> held;
+    const auto ask = [&](const std::string& tag, bool waitedFor) {
+        gate.acquire(
+            [&, tag](ArtGate::PermitHandle permit) {
+                started.push_back(tag);
+                held[tag] = std::move(permit);
+            },
+            tag, waitedFor);
+    };
+    ask("background", false);
+    ask("playing", true);
+    EXPECT_EQ(started, (std::vector<std::string>{"playing"}));
+    EXPECT_EQ(gate.freePermits(), 0);
+    ask("next playing", true);
+    EXPECT_EQ(gate.waiting(), 2u);
+    // The kept permit goes to the next waited-for cover, not to the older background one.
+    ArtGate::PermitHandle done = std::move(held["playing"]);
+    held.erase("playing");
+    done.reset();
+    EXPECT_EQ(started, (std::vector<std::string>{"playing", "next playing"}));
+    // An ordinary permit goes to the oldest waiter.
+    ordinary.pop_back();
+    EXPECT_EQ(started, (std::vector<std::string>{"playing", "next playing", "background"}));
+    held.clear();
+    ordinary.clear();
+    EXPECT_EQ(gate.freePermits(), 2);
+    EXPECT_EQ(gate.waiting(), 0u);
+
+    // While the carousel holds the gate, the waited-for cover waits too, and goes first after.
+    started.clear();
+    {
+        ArtGate::HoldHandle hold = gate.hold();
+        ask("background", false);
+        ask("playing", true);
+        gate.putFirst({"playing"});
+        EXPECT_TRUE(started.empty());
+    }
+    EXPECT_EQ(started, (std::vector<std::string>{"playing", "background"}));
+    held.clear();
+    EXPECT_EQ(gate.freePermits(), 2);
 }

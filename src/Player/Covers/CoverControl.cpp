@@ -469,13 +469,19 @@ void CoverControl::renderArt(const MediaItem& item,
                              DefaultCoverStyle style, const std::string& origin,
                              std::function<void(std::optional<CoverArt>)> done,
                              std::shared_ptr<const std::atomic<bool>> dropped) {
-    if (!covers_.rows) {
-        covers_.rows = std::make_shared<CoverRowPool>();
+    // The cover of the song now playing is the one the window waits for: it takes the gate's kept
+    // permit when the others are all out (and goes ahead of those waiting), runs at the player's
+    // priority however many others are made, and has row threads of its own.
+    const MediaItem* playing = queue_.current();
+    const bool waitedFor = playing != nullptr && playing->id() == item.id();
+    std::shared_ptr<CoverRowPool>& pool = waitedFor ? covers_.playingRows : covers_.rows;
+    if (!pool) {
+        pool = std::make_shared<CoverRowPool>();
     }
     if (!covers_.budget) {
         covers_.budget = std::make_shared<RenderBudget>();
     }
-    std::shared_ptr<const CoverRowPool> rows = covers_.rows;
+    std::shared_ptr<const CoverRowPool> rows = pool;
     std::shared_ptr<RenderBudget> budget = covers_.budget;
     const std::string seed = item.coverSeed(coverRerolls_);
     QPointer<CoverControl> self(this);
@@ -484,25 +490,33 @@ void CoverControl::renderArt(const MediaItem& item,
     const auto unwanted = [alive, dropped] {
         return alive.expired() || (dropped && dropped->load(std::memory_order_relaxed));
     };
-    // The cover of the song now playing is the one the window waits for: it goes ahead of the
-    // others waiting at the gate, and runs at the player's priority however many others are made.
-    const MediaItem* playing = queue_.current();
-    const bool waitedFor = playing != nullptr && playing->id() == item.id();
+    // How long the playing song's cover waited for a permit and took to make, for the self-test's log.
+    QElapsedTimer asked;
+    asked.start();
     ArtGate::shared().acquire([self, unwanted, item, picture = std::move(picture), style, origin, rows, budget,
-                               seed, waitedFor, done = std::move(done)](ArtGate::PermitHandle permit) mutable {
+                               seed, waitedFor, asked, done = std::move(done)](ArtGate::PermitHandle permit) mutable {
         if (unwanted()) {
             return;
         }
+        const qint64 granted = asked.elapsed();
         CoverRowPool::startRendering([self, unwanted, item, picture = std::move(picture), style, origin, rows,
-                                      budget, seed, done = std::move(done), permit = std::move(permit)]() mutable {
+                                      budget, seed, waitedFor, asked, granted, done = std::move(done),
+                                      permit = std::move(permit)]() mutable {
             if (unwanted()) {
                 return;
             }
+            const qint64 began = asked.elapsed();
             std::optional<CoverArt> art;
             if (const std::optional<std::optional<QImage>> cover = picture()) {
                 art = CoverProduction::makeArt(*cover, item, seed, style, origin, *rows, budget.get());
             }
             permit.reset(); // the next rendering may start while this result travels
+            if (waitedFor && art) {
+                TestHooks::log("  封面：正在播放的「" + item.title + "」等许可 " + std::to_string(granted) +
+                               " ms，等线程 " + std::to_string(began - granted) + " ms，画 " +
+                               std::to_string(asked.elapsed() - began) + " ms（" +
+                               (art->isGenerated ? std::string(coverstyle::name(style)) : art->origin) + "）");
+            }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, art = std::move(art), done = std::move(done)] {
@@ -512,7 +526,7 @@ void CoverControl::renderArt(const MediaItem& item,
                 },
                 Qt::QueuedConnection);
         }, waitedFor);
-    }, item.id());
+    }, item.id(), waitedFor);
     if (waitedFor) {
         ArtGate::shared().putFirst({item.id()});
     }

@@ -45,6 +45,10 @@ struct CoverFlowState {
     std::unique_ptr<CoverService> service; // made on first use
     // The row threads of generated covers; renders in flight share it, so it outlives the concern.
     std::shared_ptr<CoverRowPool> rows;
+    // The row threads of the cover of the song now playing, apart from the others: every rendering
+    // keeps a helper on each of the shared threads until its rows are done, so the playing song's
+    // rows would otherwise wait behind those of the renderings begun before it.
+    std::shared_ptr<CoverRowPool> playingRows;
     // The bytes of full-size images the renderings in flight may make at once; shared the same way.
     std::shared_ptr<RenderBudget> budget;
     // Renderings waiting for a permit watch this token: once the concern is gone they hand their

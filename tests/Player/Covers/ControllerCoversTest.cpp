@@ -110,6 +110,16 @@ struct CoversHarness : Harness {
     }
 };
 
+// Every permit of the rendering gate, the one kept for the playing song's cover included.
+std::vector<ArtGate::PermitHandle> takeEveryPermit() {
+    std::vector<ArtGate::PermitHandle> held;
+    for (int i = 0; i < ArtGate::defaultPermits; ++i) {
+        held.push_back(ArtGate::shared().acquireBlocking());
+    }
+    ArtGate::shared().acquire([&held](ArtGate::PermitHandle permit) { held.push_back(std::move(permit)); }, {}, true);
+    return held;
+}
+
 } // namespace
 
 TEST(ControllerCovers, TwoSongsOfOneAlbumShareOneSearch) {
@@ -376,10 +386,9 @@ TEST(ControllerCovers, AGeneratedCoverInAnOldStyleIsMadeAgainOnce) {
     c.covers()->applyCover(old, queued.id());
     {
         // While every rendering permit is taken, the views' reads queue one rendering only.
-        std::vector<ArtGate::PermitHandle> held;
-        for (int i = 0; i < 4; ++i) {
-            held.push_back(ArtGate::shared().acquireBlocking());
-        }
+        // (The kept one too: this song is the current one.)
+        std::vector<ArtGate::PermitHandle> held = takeEveryPermit();
+        ASSERT_EQ(held.size(), 5u);
         for (int i = 0; i < 3; ++i) {
             EXPECT_TRUE(c.covers()->art(queued));
         }
@@ -405,7 +414,9 @@ TEST(ControllerCovers, RenderingsStillWaitingWhenTheControllerGoesAreDropped) {
         held.push_back(ArtGate::shared().acquireBlocking());
     }
     openAndWait(c, urls, true);
-    h.pump([&] { return ArtGate::shared().waiting() == 3; });
+    // The playing song's cover runs on the permit kept for it; the two others wait.
+    h.pump([&] { return ArtGate::shared().waiting() == 2; });
+    ASSERT_EQ(ArtGate::shared().waiting(), 2u);
     h.controller.reset();
     // The permits come back, and none is taken again by a rendering nobody will show.
     held.clear();
@@ -428,10 +439,7 @@ TEST(ControllerCovers, SwitchingOnlineCoversBackOnSkipsTheDefaultCoversItSuperse
     });
     // Every permit is taken: switching off queues the default cover of `a`; switching back on
     // finds its cover in the cache and queues the online one behind it.
-    std::vector<ArtGate::PermitHandle> held;
-    for (int i = 0; i < 4; ++i) {
-        held.push_back(ArtGate::shared().acquireBlocking());
-    }
+    std::vector<ArtGate::PermitHandle> held = takeEveryPermit();
     c.covers()->setOnlineCoversEnabled(false, true);
     EXPECT_EQ(ArtGate::shared().waiting(), 1u);
     std::vector<std::string> shown;
