@@ -401,6 +401,8 @@ private:
     void closureMark(const std::string& label, bool passed, const std::string& detail);
     // No viewer, no hidden cover, the Now Playing tab, no full screen, no mini window.
     bool closureClean() const;
+    // What `closureClean` found left over, in words ("" when clean).
+    std::string closureLeftText() const;
     bool mainFullScreen() const;
     selftest::Task<bool> waitViewerOpen();
     selftest::Task<bool> waitViewerClosed();

@@ -72,6 +72,30 @@ bool SelfTest::closureClean() const {
            p.window()->tab() == MainTab::nowPlaying && !mainFullScreen() && !p.window()->isPinnedMini();
 }
 
+std::string SelfTest::closureLeftText() const {
+    std::vector<std::string> left;
+    if (p.viewer()->isOpen()) {
+        left.push_back("观赏还开着");
+    }
+    if (!p.viewer()->hiddenKeyText().isEmpty()) {
+        left.push_back("还藏着一张卡片");
+    }
+    if (p.window()->tab() != MainTab::nowPlaying) {
+        left.push_back("不在正在播放页");
+    }
+    if (mainFullScreen()) {
+        left.push_back("还在全屏");
+    }
+    if (p.window()->isPinnedMini()) {
+        left.push_back("还在迷你窗");
+    }
+    std::string text;
+    for (const std::string& part : left) {
+        text += (text.empty() ? "" : "、") + part;
+    }
+    return text;
+}
+
 Task<bool> SelfTest::waitViewerOpen() {
     auto stable = [this] {
         const ViewerViewPort* view = p.viewer()->view();

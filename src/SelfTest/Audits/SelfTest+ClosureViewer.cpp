@@ -1493,7 +1493,13 @@ Task<> SelfTest::exitCoverViewerBlock() {
     closureMark("打开过渡", opening.passed, " " + figuresText(stats.first) + "；" + opening.text());
     closureMark("关闭过渡", closing.passed, " " + figuresText(stats.second) + "；" + closing.text());
     transitionIntervals() = {};
-    const bool passed = closureAllPassed_ && closureClean();
+    // Left as it should be after the block: the viewer shut, the now-playing tab, no full screen, no
+    // pinned mini player. A row failing on this as well says so, beside the other reasons.
+    const bool clean = closureClean();
+    if (!clean) {
+        closureMark("最后收干净", false, "：" + closureLeftText());
+    }
+    const bool passed = closureAllPassed_ && clean;
     std::string note;
     for (const std::string& line : closureChecks_) {
         note += (note.empty() ? "" : "；") + line;
