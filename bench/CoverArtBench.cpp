@@ -80,17 +80,21 @@ void pictureCover(benchmark::State& state) {
         (processCpuSeconds() - cpu) / static_cast<double>(state.iterations());
 }
 
+// A generated cover in each style, whole (rendering, text block, thumbnail and both blurs), at the
+// side the player keeps it at: what a song without a picture waits for.
 void generatedCover(benchmark::State& state) {
     const CoverRowPool rows;
     const MediaItem item = benchItem();
+    const auto style = static_cast<DefaultCoverStyle>(state.range(0));
     const double cpu = processCpuSeconds();
     for (auto _ : state) {
-        CoverArt art = CoverProduction::makeArt(std::nullopt, item, item.baseCoverSeed(),
-                                                DefaultCoverStyle::mesh, "file", rows);
+        CoverArt art = CoverProduction::makeArt(std::nullopt, item, item.baseCoverSeed(), style, "file", rows);
         benchmark::DoNotOptimize(art.backdrop.constBits());
     }
     state.counters["cpuSecondsPerRender"] =
         (processCpuSeconds() - cpu) / static_cast<double>(state.iterations());
+    state.counters["side"] = CoverProduction::renderedSide(style);
+    state.SetLabel(std::string(coverstyle::name(style)));
 }
 
 // The peak resident memory above `idle` while four renderings run at once through the gate, each
@@ -148,7 +152,7 @@ void fourPicturesAtOnce(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(pictureCover)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(generatedCover)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(generatedCover)->DenseRange(0, coverstyle::count - 1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(fourPicturesAtOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(fourGeneratedAtOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
 
