@@ -19,7 +19,7 @@ void ArtGate::acquire(std::function<void(PermitHandle)> work, std::string tag, b
         std::lock_guard guard(lock_);
         if (holds_ == 0 && free_ > 0) {
             --free_;
-        } else if (holds_ == 0 && waitedFor && keptFree_) {
+        } else if (waitedFor && keptFree_) {
             keptFree_ = false;
             kept = true;
         } else {
@@ -64,10 +64,7 @@ void ArtGate::putFirst(const std::vector<std::string>& tags) {
 
 std::vector<ArtGate::Grant> ArtGate::takeRunnable() {
     std::vector<Grant> runnable;
-    if (holds_ > 0) {
-        return runnable;
-    }
-    while (free_ > 0 && !waiters_.empty()) {
+    while (holds_ == 0 && free_ > 0 && !waiters_.empty()) {
         runnable.push_back(Grant{std::move(waiters_.front().work), false});
         waiters_.pop_front();
         --free_;

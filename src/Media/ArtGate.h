@@ -16,14 +16,16 @@ namespace quarl {
 // back to the gate when the last copy of its handle is destroyed, also when the rendering throws,
 // so no failure can lose one. A returned permit passes straight to the oldest waiter.
 //
-// While the gate is held (the carousel moves), no rendering begins: permits coming back stay free
-// and every caller waits, so the renderings give the cores and the window's frames to the motion.
+// While the gate is held (the carousel moves), no rendering begins but the waited-for one (below):
+// permits coming back stay free and every other caller waits, so the renderings give the cores and
+// the window's frames to the motion.
 // When the last hold ends, the free permits go to the waiters, those put first ahead of the others.
 //
 // One permit more is kept for the cover the window waits for (the song now playing, `waitedFor`):
 // such a call takes an ordinary permit when one is free and the kept one otherwise, so it never waits
-// behind the renderings in flight. Only one rendering runs on the kept permit at a time; the hold
-// stops it as it stops the others.
+// behind the renderings in flight. Only one rendering runs on the kept permit at a time, and a hold
+// does not stop it: the carousel glides to the card of a song just opened, and its cover should be
+// there when the card lands, not begin then.
 class ArtGate {
 public:
     class Permit {
@@ -97,8 +99,8 @@ private:
 
     void release(bool kept);
     void endHold();
-    // Takes as many waiters as there are free permits, and a waited-for one for the kept permit
-    // (none while held); called under the lock.
+    // Takes as many waiters as there are free permits (none while held), and a waited-for one for
+    // the kept permit; called under the lock.
     std::vector<Grant> takeRunnable();
     void run(std::vector<Grant> grants);
 

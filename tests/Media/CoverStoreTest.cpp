@@ -208,7 +208,7 @@ TEST(ArtGate, AFailedRenderingReturnsItsPermit) {
 
 // The cover the window waits for never queues behind the renderings in flight: it takes the kept
 // permit when every ordinary one is out; a second one waits for that permit, ahead of nobody's
-// turn; a hold stops it like the others.
+// turn; a hold stops the others but not it.
 TEST(ArtGate, TheWaitedForCoverTakesTheKeptPermit) {
     ArtGate gate(2);
     std::vector<ArtGate::PermitHandle> ordinary;
@@ -244,14 +244,14 @@ TEST(ArtGate, TheWaitedForCoverTakesTheKeptPermit) {
     EXPECT_EQ(gate.freePermits(), 2);
     EXPECT_EQ(gate.waiting(), 0u);
 
-    // While the carousel holds the gate, the waited-for cover waits too, and goes first after.
+    // While the carousel holds the gate, the others wait; the waited-for cover does not.
     started.clear();
     {
         ArtGate::HoldHandle hold = gate.hold();
         ask("background", false);
         ask("playing", true);
-        gate.putFirst({"playing"});
-        EXPECT_TRUE(started.empty());
+        EXPECT_EQ(started, (std::vector<std::string>{"playing"}));
+        EXPECT_EQ(gate.freePermits(), 2);
     }
     EXPECT_EQ(started, (std::vector<std::string>{"playing", "background"}));
     held.clear();
