@@ -402,14 +402,14 @@ QImage CoverProduction::lanczosScale(const QImage& image, int maxSide, const Row
 }
 
 QImage CoverProduction::gradedBlur(const QImage& image, double sigma, double saturation, double brightness,
-                                   const RowExecutor& rows) {
-    const int longer = std::max(image.width(), image.height());
-    if (longer < 1) {
+                                   const RowExecutor& rows, QSize shapeOf) {
+    if (std::max(image.width(), image.height()) < 1) {
         return image;
     }
-    const double k = static_cast<double>(variantSide) / longer;
-    const int W = std::max(2, static_cast<int>(std::lround(k * image.width())));
-    const int H = std::max(2, static_cast<int>(std::lround(k * image.height())));
+    const QSize shape = shapeOf.isEmpty() ? image.size() : shapeOf;
+    const double k = static_cast<double>(variantSide) / std::max(shape.width(), shape.height());
+    const int W = std::max(2, static_cast<int>(std::lround(k * shape.width())));
+    const int H = std::max(2, static_cast<int>(std::lround(k * shape.height())));
     // Sigma in pixels of the variant.
     sigma *= static_cast<double>(variantSide) / blurReferenceSide;
     // The working copy: sigma becomes about `workingSigma` pixels. It is averaged straight from
@@ -622,8 +622,10 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
         art.palette = samplePalette(*cover);
         art.thumbnail = lanczosScale(*cover, shownSide(), rows);
         art.image = art.thumbnail;
-        art.frosted = gradedBlur(*cover, 249.6, 0.85, 0.02, rows);
-        art.backdrop = gradedBlur(*cover, 576, 0.75, -0.04, rows);
+        // The variants are blurred from the thumbnail, which holds every detail they keep: it is
+        // at least twice their side, and reading it costs a small part of reading the picture.
+        art.frosted = gradedBlur(art.thumbnail, 249.6, 0.85, 0.02, rows, cover->size());
+        art.backdrop = gradedBlur(art.thumbnail, 576, 0.75, -0.04, rows, cover->size());
         art.origin = origin;
         releaseFreedPages();
         return art;
@@ -646,8 +648,9 @@ CoverArt CoverProduction::makeArt(const std::optional<QImage>& cover, const Medi
         art.thumbnail = lanczosScale(canvas, shownSide(), rows);
         art.image = art.thumbnail;
         art.palette = specPalette(spec, style);
-        art.frosted = gradedBlur(canvas, 249.6, 0.9, 0.02, rows);
-        art.backdrop = gradedBlur(canvas, 576, 0.85, -0.03, rows);
+        // From the thumbnail, as for a picture: the rendering is read once.
+        art.frosted = gradedBlur(art.thumbnail, 249.6, 0.9, 0.02, rows, canvas.size());
+        art.backdrop = gradedBlur(art.thumbnail, 576, 0.85, -0.03, rows, canvas.size());
     }
     releaseFreedPages();
     art.isGenerated = true;

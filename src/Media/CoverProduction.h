@@ -57,6 +57,7 @@ struct CoverProduction {
     // kept ("file" or "online"). Without one: the generated cover of `coverSeed` in `style`, with
     // its text block (album or title, artist), ring and, for the monogram style, the initial,
     // rendered at `renderedSide(style)` and kept at `shownSide()`; the origin is then "generated".
+    // The variants are blurred from the thumbnail in both cases, not from the full picture.
     // Always returns complete art, unless the application is ending (`CoverRowPool::stopAll`): then
     // the steps not yet begun are left out and the art comes back empty, for nobody. With a budget,
     // the new images' bytes are charged to it before they are made, so renderings that would not fit
@@ -78,9 +79,11 @@ struct CoverProduction {
     static QImage lanczosScale(const QImage& image, int maxSide, const RowExecutor& rows = serialExecutor());
     // Blur of the image, sigma in pixels of the image scaled to `blurReferenceSide` on its longer
     // side, with the saturation and brightness of a colour-controls filter; edges repeat outwards.
-    // The result is `variantSide` on its longer side: the blur runs on a small averaged copy.
+    // The result is `variantSide` on its longer side: the blur runs on a small averaged copy. With
+    // `shapeOf`, the result has the proportions of a picture of that size, of which `image` is a
+    // smaller copy (a thumbnail's sides are rounded up).
     static QImage gradedBlur(const QImage& image, double sigma, double saturation, double brightness,
-                             const RowExecutor& rows = serialExecutor());
+                             const RowExecutor& rows = serialExecutor(), QSize shapeOf = {});
     // The large initial letter of a generated cover on a canvas of side n (y downwards).
     static void drawMonogram(QPainter& painter, std::string_view title, double n, bool light);
     // The film-grain tile of GrainTile::make as an opaque image of size × size (a null image for a

@@ -180,6 +180,59 @@ TEST(CoverProduction, VariantsAreBlurredAndGraded) {
     EXPECT_EQ(CoverProduction::samplePalette(QImage()), AmbientPalette::fallback);
 }
 
+// The variants are blurred from the thumbnail, not read again from the full picture: they are the
+// variants of the full picture to within a level or two, for a detailed photo-sized picture and
+// for a generated cover rendered at its design size.
+TEST(CoverProduction, VariantsFromTheThumbnailMatchThoseOfTheFullPicture) {
+    const CoverRowPool rows(2);
+    // Fine detail: a checker of 7-pixel squares over a gradient, and thin diagonal lines.
+    QImage detailed = gradient(2400, 1800);
+    for (int y = 0; y < detailed.height(); ++y) {
+        for (int x = 0; x < detailed.width(); ++x) {
+            if (((x / 7) + (y / 7)) % 2 == 0 || (x + y) % 23 == 0) {
+                detailed.setPixelColor(x, y, QColor(250, 230, 20));
+            }
+        }
+    }
+    const MediaItem item = song("Detail", "Grid");
+    const std::string seed = item.baseCoverSeed();
+    struct Case {
+        const char* name;
+        QImage full;
+        CoverArt art;
+        double frostedSaturation, frostedBrightness, backdropSaturation, backdropBrightness;
+    };
+    const int n = CoverProduction::renderedSide(DefaultCoverStyle::orbit);
+    const Case cases[] = {
+        {"picture", detailed,
+         CoverProduction::makeArt(detailed, item, seed, DefaultCoverStyle::softQuarl, "file", rows), 0.85, 0.02,
+         0.75, -0.04},
+        {"generated", CoverProduction::generatedPicture(item, seed, DefaultCoverStyle::orbit, n, rows),
+         CoverProduction::makeArt(std::nullopt, item, seed, DefaultCoverStyle::orbit, "file", rows), 0.9, 0.02,
+         0.85, -0.03},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.full.isNull()) << c.name;
+        const QImage frosted =
+            CoverProduction::gradedBlur(c.full, 249.6, c.frostedSaturation, c.frostedBrightness, rows);
+        const QImage backdrop =
+            CoverProduction::gradedBlur(c.full, 576, c.backdropSaturation, c.backdropBrightness, rows);
+        for (const auto& [made, expected] : {std::pair{c.art.frosted, frosted}, std::pair{c.art.backdrop, backdrop}}) {
+            ASSERT_EQ(made.size(), expected.size()) << c.name;
+            int largest = 0;
+            for (int y = 0; y < made.height(); ++y) {
+                for (int x = 0; x < made.width(); ++x) {
+                    const QRgb a = made.pixel(x, y);
+                    const QRgb b = expected.pixel(x, y);
+                    largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                }
+            }
+            EXPECT_LE(largest, 2) << c.name;
+        }
+    }
+}
+
 TEST(CoverProduction, GeneratedCover) {
     const CoverRowPool rows(2);
     const MediaItem item =
