@@ -303,7 +303,12 @@ QString NowPlayingBridge::writeArtwork(const QImage& artwork) {
     QPointer<NowPlayingBridge> guard(this);
     artWriter_.start([guard, artwork, file, key] {
         QSaveFile out(QString::fromStdString(file.string()));
-        const bool written = out.open(QIODevice::WriteOnly) && artwork.save(&out, "PNG") && out.commit();
+        // Written at the fastest level that still compresses (Qt's PNG quality 80 is deflate level 1):
+        // the file lives in the private folder only while the track plays, and a noisy cover takes a
+        // sixth of the default level's time for a sixth more bytes.
+        constexpr int fastCompression = 80;
+        const bool written =
+            out.open(QIODevice::WriteOnly) && artwork.save(&out, "PNG", fastCompression) && out.commit();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, file, key, written] {
