@@ -20,21 +20,6 @@ OKLab::OKLab(const RGB& color) {
     b = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
 }
 
-RGB OKLab::linearRGB() const {
-    const double l1 = L + 0.3963377774 * a + 0.2158037573 * b;
-    const double m1 = L - 0.1055613458 * a - 0.0638541728 * b;
-    const double s1 = L - 0.0894841775 * a - 1.2914855480 * b;
-    const double l = l1 * l1 * l1;
-    const double m = m1 * m1 * m1;
-    const double s = s1 * s1 * s1;
-
-    const double lr = 4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s;
-    const double lg = -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s;
-    const double lb = -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s;
-
-    return RGB(lr, lg, lb);
-}
-
 RGB OKLab::rgb() const {
     const RGB linear = linearRGB();
     return RGB(linearToSrgb(linear.r), linearToSrgb(linear.g), linearToSrgb(linear.b)).clamped();
@@ -50,10 +35,6 @@ double OKLab::hue() const {
 
 OKLab OKLab::lch(double lightness, double C, double h) {
     return OKLab(lightness, C * std::cos(h), C * std::sin(h));
-}
-
-OKLab OKLab::mix(const OKLab& other, double t) const {
-    return OKLab(L + (other.L - L) * t, a + (other.a - a) * t, b + (other.b - b) * t);
 }
 
 double OKLab::distance(const OKLab& other) const {
