@@ -286,14 +286,8 @@ Task<> SelfTest::shots() {
             settled([&] { return !p.window()->isPinnedMini() && std::abs(widthNow() - bigWidth) < 2; }, 1.4);
         co_await big;
     }
-    p.window()->toggleShortcutsHelp();
     {
-        auto shown = settled(
-            [this] {
-                return p.window()->showShortcuts() &&
-                       layerAtRest(mainWindow(), QStringLiteral("shortcutsPanel"));
-            },
-            1.0);
+        auto shown = showShortcutsPanel(1.0);
         co_await shown;
     }
     {

@@ -377,6 +377,16 @@ Task<bool> SelfTest::showPlaylistTab(double seconds) {
     co_return co_await shown;
 }
 
+Task<bool> SelfTest::showShortcutsPanel(double seconds) {
+    p.window()->toggleShortcutsHelp();
+    auto shown = settled(
+        [this] {
+            return p.window()->showShortcuts() && layerAtRest(mainWindow(), QStringLiteral("shortcutsPanel"));
+        },
+        seconds);
+    co_return co_await shown;
+}
+
 QMetaObject::Connection SelfTest::redrawEveryFrame(QQuickWindow* window) {
     if (!window) {
         return {};

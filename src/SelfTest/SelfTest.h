@@ -111,6 +111,8 @@ public:
     selftest::Task<bool> playClosureItemFrom20(double seconds);
     // The playlist tab chosen and its list shown at rest, within `seconds` × the wait factor.
     selftest::Task<bool> showPlaylistTab(double seconds);
+    // The shortcuts panel toggled open and shown at rest, within `seconds` × the wait factor.
+    selftest::Task<bool> showShortcutsPanel(double seconds);
     // Makes every finished frame of `window` ask for the next, so that it is drawn as often as it
     // can be; disconnect the returned connection to stop. Nothing without a window.
     static QMetaObject::Connection redrawEveryFrame(QQuickWindow* window);
@@ -391,6 +393,8 @@ private:
     bool underTestMedia(const std::string& path) const;
     // Clicks the centre of the visible main-window item named `name`; false when there is none.
     bool clickNamed(const QString& name);
+    // Plays item `index` (a video) from 2 s, until its stage is open and it plays past 2.2 s
+    // (1.8 s × the wait factor at most).
     selftest::Task<> enterVideo(int index);
     // The carousel in front again with item `index` centred: no video stage, the Now Playing tab,
     // no full screen.

@@ -403,14 +403,8 @@ Task<> SelfTest::exitParamCard() {
 }
 
 Task<> SelfTest::exitShortcuts() {
-    p.window()->toggleShortcutsHelp();
     {
-        auto open = settled(
-            [this] {
-                return p.window()->showShortcuts() &&
-                       layerAtRest(mainWindow(), QStringLiteral("shortcutsPanel"));
-            },
-            0.8);
+        auto open = showShortcutsPanel(0.8);
         co_await open;
     }
     const bool shown = p.window()->showShortcuts();

@@ -252,14 +252,8 @@ Task<> SelfTest::entryAction(int probe) {
     }
     case 9:
     case 10: {
-        p.transport()->play(entryVideo_, 2.0);
         {
-            auto staged = settled(
-                [this] {
-                    return p.window()->videoStageOpen() && p.transport()->isPlaying() &&
-                           p.transport()->position() > 2.2;
-                },
-                1.5);
+            auto staged = enterVideo(entryVideo_);
             co_await staged;
         }
         // Back to the carousel as a listener goes: Escape on the stage.
