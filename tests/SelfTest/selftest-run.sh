@@ -11,6 +11,7 @@ set -uo pipefail
 player=${1:?usage: selftest-run.sh QUARLPLAYER SHOT_RESPONDER [WAIT_SCALE]}
 responder=${2:?usage: selftest-run.sh QUARLPLAYER SHOT_RESPONDER [WAIT_SCALE]}
 wait_scale=${3:-1}
+here=$(cd "$(dirname "$0")" && pwd)
 : "${DISPLAY:?needs an X display (./test.sh starts one)}"
 for tool in ffmpeg ffprobe xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: needs $tool"; exit 0; }
@@ -129,28 +130,12 @@ run_selector() {
     wait "$pid"
     local status=$?
     [[ $status -eq 0 ]] || { fail "$name: exit status $status"; tail -20 "$work/$name.stdout"; }
-    ((status < 128)) || report_crash "$out"
+    ((status < 128)) || "$here/../../tools/crash-report" "$out" "$player"
     [[ "$(cat "$out/selftest.done" 2>/dev/null)" == "done" ]] || fail "$name: no selftest.done"
     grep -qF '] == 自测结束' "$out/selftest.log" || fail "$name: no end line"
     check_log_form "$out/selftest.log"
     # Documents, caches and runtime output of the run stay in its output folder.
     [[ -d "$out/documents" ]] || fail "$name: the run's documents are not in its output folder"
-}
-
-# After a crash: where the run was (the log's last lines) and every thread's stack from the core.
-report_crash() {
-    local out=$1 core
-    echo "---- the last lines of $out/selftest.log"
-    tail -15 "$out/selftest.log" 2>/dev/null
-    core=$(find "$out" -maxdepth 1 -name 'core*' -type f | head -1)
-    if [[ -n "$core" ]] && command -v gdb >/dev/null; then
-        echo "---- the stacks in $core"
-        gdb -batch -nx -ex 'bt 40' -ex 'thread apply all bt 15' "$player" "$core" 2>&1 |
-            grep -vE '^\[New LWP|^warning: ' | head -400
-    else
-        echo "---- no core dump to read (core: ${core:-none}; gdb: $(command -v gdb || echo none))"
-    fi
-    rm -f "$out"/core*
 }
 
 # A picture of the main window: the window's size, not the screen's.
