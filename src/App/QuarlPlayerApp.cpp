@@ -89,6 +89,15 @@ int QuarlPlayerApp::run(int argc, char** argv) {
 
     // Qt Quick renders through OpenGL, sharing objects with the video layer's context.
     VideoSurfaceView::prepareGraphics();
+    // Each window's texture atlas for small images (symbols, blobs) is 512 × 512 pixels, 1 MiB,
+    // instead of the window's size rounded up to powers of two (8 MiB for the main window); a full
+    // atlas is followed by another, and an image of 256 pixels or more on a side gets a texture of
+    // its own.
+    for (const char* name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(name)) {
+            qputenv(name, "512");
+        }
+    }
     const EndStep applicationEnd{"application destroyed"};
     QApplication app(arguments.qtArgc(), arguments.qtArgv());
     QApplication::setApplicationName(QStringLiteral("QuarlPlayer"));
