@@ -531,6 +531,7 @@ Item {
             height: composite.height
             active: body.breathing
             sourceComponent: Item {
+                id: breathPasses
                 readonly property Item front: frontTexture
                 readonly property Item mask: maskTexture
                 ShaderEffectSource {
@@ -563,23 +564,72 @@ Item {
                     hideSource: true
                     visible: false
                 }
-                ShaderEffect {
-                    objectName: "breathComposite"
-                    width: composite.width
-                    height: composite.height
-                    property color ringColor: composite.ringColor
-                    property point ringOpacity: Qt.point(ring.innerOpacity, ring.outerOpacity)
-                    // While the motion window draws over the card, the pixels it covers are left out
-                    // here: nothing of them shows, and the composite is a window's costliest pass.
-                    // Tilted, the child's rectangle is no rectangle of the composite: it is all drawn.
-                    property vector4d heldRect: motion.held && !card.tilted
-                        ? Qt.vector4d((motion.x - composite.x) / composite.width, (motion.y - composite.y) / composite.height,
-                                      (motion.x + motion.width - composite.x) / composite.width,
-                                      (motion.y + motion.height - composite.y) / composite.height)
-                        : Qt.vector4d(0, 0, 0, 0)
-                    property variant maskLayer: maskTexture
-                    property variant frontLayer: frontTexture
-                    fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/breathcard.frag.qsb"
+                // While the motion window draws over the card, the pixels it covers are left out: the
+                // composite is a window's costliest pass. Its shader discards them, but a software
+                // renderer still works out every read of a discarded pixel, so the pass is also cut (by
+                // the scissor) to the bands around the child's rectangle, shrunk by a pixel so that no
+                // pixel the child leaves uncovered is cut. Tilted, the child's rectangle is no rectangle
+                // of the composite: it is all drawn.
+                readonly property bool cut: motion.held && !card.tilted
+                readonly property vector4d heldRect: cut
+                    ? Qt.vector4d((motion.x - composite.x) / composite.width, (motion.y - composite.y) / composite.height,
+                                  (motion.x + motion.width - composite.x) / composite.width,
+                                  (motion.y + motion.height - composite.y) / composite.height)
+                    : Qt.vector4d(0, 0, 0, 0)
+                // The part left out, in the composite's points (empty unless cut).
+                readonly property real pixel: 1 / Math.max(Screen.devicePixelRatio, 1)
+                readonly property rect hole: {
+                    const left = Math.max(0, motion.x - composite.x + pixel)
+                    const top = Math.max(0, motion.y - composite.y + pixel)
+                    const right = Math.min(composite.width, motion.x + motion.width - composite.x - pixel)
+                    const bottom = Math.min(composite.height, motion.y + motion.height - composite.y - pixel)
+                    return cut && right > left && bottom > top ? Qt.rect(left, top, right - left, bottom - top)
+                                                               : Qt.rect(0, 0, 0, 0)
+                }
+                readonly property bool holed: hole.width > 0
+                // The bands reach a pixel beyond the composite, so the pass's own edge is never cut.
+                component BreathBand: Item {
+                    id: band
+                    clip: true
+                    visible: width > 0 && height > 0
+                    ShaderEffect {
+                        objectName: "breathComposite"
+                        x: -band.x
+                        y: -band.y
+                        width: composite.width
+                        height: composite.height
+                        property color ringColor: composite.ringColor
+                        property point ringOpacity: Qt.point(ring.innerOpacity, ring.outerOpacity)
+                        property vector4d heldRect: breathPasses.heldRect
+                        property variant maskLayer: maskTexture
+                        property variant frontLayer: frontTexture
+                        fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/breathcard.frag.qsb"
+                    }
+                }
+                // Above the hole (or everything), below it, and left and right of it.
+                BreathBand {
+                    x: -breathPasses.pixel
+                    y: -breathPasses.pixel
+                    width: composite.width + 2 * breathPasses.pixel
+                    height: (breathPasses.holed ? breathPasses.hole.y : composite.height + breathPasses.pixel) + breathPasses.pixel
+                }
+                BreathBand {
+                    x: -breathPasses.pixel
+                    y: breathPasses.hole.y + breathPasses.hole.height
+                    width: breathPasses.holed ? composite.width + 2 * breathPasses.pixel : 0
+                    height: composite.height + breathPasses.pixel - y
+                }
+                BreathBand {
+                    x: -breathPasses.pixel
+                    y: breathPasses.hole.y
+                    width: breathPasses.holed ? breathPasses.hole.x + breathPasses.pixel : 0
+                    height: breathPasses.hole.height
+                }
+                BreathBand {
+                    x: breathPasses.hole.x + breathPasses.hole.width
+                    y: breathPasses.hole.y
+                    width: breathPasses.holed ? composite.width + breathPasses.pixel - x : 0
+                    height: breathPasses.hole.height
                 }
             }
         }
