@@ -2,6 +2,7 @@
 // quarter of their size and blurred once per change, sampled by every surface that names it.
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import QuarlPlayer
 
 Item {
     id: root
@@ -25,6 +26,9 @@ Item {
     readonly property bool throttled: refreshKey !== undefined
 
     property real lastRefresh: 0
+    property real lastChange: 0
+    // A change of the source the blur does not show yet.
+    property bool owed: false
     // A frosted surface that comes into view (a card, a panel) is drawn for the first time and
     // fades in over the next frames; a refresh in those frames would draw the blur and every
     // surface over it again on top of that, so it waits until the surface has appeared.
@@ -32,28 +36,31 @@ Item {
     function holdRefresh(ms: real) {
         quietUntil = Math.max(quietUntil, Date.now() + ms)
     }
-    // A refresh goes with a change of the source, so it adds no frame of its own to the window's;
-    // the last change is always shown, once the source has been still for a moment.
+    function refresh(now: real) {
+        owed = false
+        lastRefresh = now
+        grab.scheduleUpdate()
+    }
+    // A refresh goes with a change of the source, so it adds no frame of its own to the window's.
     onRefreshKeyChanged: {
         const now = Date.now()
-        const gap = 1000 / refreshRate
-        if (now < quietUntil) {
-            pending.interval = Math.max(1, Math.round(Math.max(quietUntil - now, gap - (now - lastRefresh))))
-            pending.restart()
-        } else if (now - lastRefresh >= gap) {
-            pending.stop()
-            lastRefresh = now
-            grab.scheduleUpdate()
-        } else {
-            pending.interval = Math.max(1, Math.round(gap))
-            pending.restart()
-        }
+        lastChange = now
+        if (now >= quietUntil && now - lastRefresh >= 1000 / refreshRate)
+            refresh(now)
+        else
+            owed = true
     }
-    Timer {
-        id: pending
-        onTriggered: {
-            root.lastRefresh = Date.now()
-            grab.scheduleUpdate()
+    // The last change is always shown: a change left owed goes with a later one, or once the
+    // source has been still for a refresh's gap. That wait follows the drift clock, not a QML
+    // timer: a timer runs on the animation driver, and each of its stops asks every window of the
+    // application for a frame.
+    DriftTime {
+        running: root.owed
+        onTimeChanged: {
+            const now = Date.now()
+            const gap = 1000 / root.refreshRate
+            if (now >= root.quietUntil && now - root.lastRefresh >= gap && now - root.lastChange >= gap)
+                root.refresh(now)
         }
     }
 
