@@ -42,6 +42,13 @@ QQuickWindow* loadMain(QQmlApplicationEngine& engine, PlayerController& player) 
 // The item of that name in the visual tree under `item` (delegates are not QObject children).
 QQuickItem* findUnder(QQuickItem* item, const QString& name) { return quarl::testing::findItemUnder(item, name); }
 
+// Frames until the drift clock has stopped, for at most some ten seconds of them.
+void runFramesUntilDriftStops(Harness& h, const DriftClock& drift) {
+    for (int turn = 0; turn < 20 && drift.running(); ++turn) {
+        runFrames(h, 30);
+    }
+}
+
 } // namespace
 
 TEST(WindowRenders, NoneWhilePausedAndAFewASecondWhileAudioPlays) {
@@ -159,9 +166,10 @@ TEST(WindowRenders, PlayingInTheFullWindowAtMostOncePerDriftTick) {
     // Paused: the motion stops with the music, the clock with it, and nothing is drawn.
     h.send(flagProperty("pause", true));
     ASSERT_FALSE(player.transport()->isPlaying());
-    // The ring's fade and the frosted copy's last refresh of the drift (half a second behind it)
-    // are done by then.
+    // The ring's fade is done by then; the frosted copy's last refresh of the drift follows on the
+    // clock once the drift has been still for the copy's refresh gap, and the clock stops after it.
     runFrames(h, 120);
+    runFramesUntilDriftStops(h, drift);
     settleMainWindow(h, player, window);
     EXPECT_FALSE(drift.running());
     swaps = 0;
@@ -211,6 +219,7 @@ TEST(WindowRenders, TheSeekBarAndTheTimeTextStepOnTheDriftClocksTicks) {
     // Paused: the motion and the clock stop; the text shows the paused position.
     h.send(flagProperty("pause", true));
     runFrames(h, 60);
+    runFramesUntilDriftStops(h, drift);
     settleMainWindow(h, player, window);
     EXPECT_FALSE(drift.running());
     EXPECT_EQ(time->text().toStdString(),
