@@ -36,6 +36,10 @@ Item {
     function holdRefresh(ms: real) {
         quietUntil = Math.max(quietUntil, Date.now() + ms)
     }
+    // Whether a refresh now would keep to the refresh rate and stay out of a surface's appearing.
+    function mayRefresh(now: real): bool {
+        return now >= quietUntil && now - lastRefresh >= 1000 / refreshRate
+    }
     function refresh(now: real) {
         owed = false
         lastRefresh = now
@@ -45,7 +49,7 @@ Item {
     onRefreshKeyChanged: {
         const now = Date.now()
         lastChange = now
-        if (now >= quietUntil && now - lastRefresh >= 1000 / refreshRate)
+        if (mayRefresh(now))
             refresh(now)
         else
             owed = true
@@ -58,8 +62,7 @@ Item {
         running: root.owed
         onTimeChanged: {
             const now = Date.now()
-            const gap = 1000 / root.refreshRate
-            if (now >= root.quietUntil && now - root.lastRefresh >= gap && now - root.lastChange >= gap)
+            if (root.mayRefresh(now) && now - root.lastChange >= 1000 / root.refreshRate)
                 root.refresh(now)
         }
     }
