@@ -455,15 +455,47 @@ Item {
             property color ringColor: ring.glowColor
             readonly property bool drawsRing: ring.visible && !body.breathing
 
-            // The shadow and the ring's glows down to their lowest row only: below it (under the
-            // reflection) they draw nothing, and the pass costs its whole code on every pixel. The
-            // breathing card draws them from its mask instead.
+            // The shadow, and the playing ring's glows with it while the ring moves with the card; the
+            // breathing card draws them from its mask instead. The shadow alone is a frame: the card's
+            // front, drawn at full opacity in this pass, covers the shadow under it (the card's
+            // rectangle inset by its corner radius, in the same coordinates whatever the pose), so
+            // the frame leaves that out; otherwise its hole is a point, and it covers all.
+            readonly property rect shadowHole: body.composed && card.poseOpacity === 1
+                ? Qt.rect(card.radius, card.radius, card.width - 2 * card.radius, card.height - 2 * card.radius)
+                : Qt.rect(card.width / 2, card.height / 2, 0, 0)
+            // How far in from the glow rectangle's edges its ramps rise, and the strip along them where
+            // the glow is still nothing (a ramp below the spread of 0.05 there: below 0.135 of its
+            // width), which the shadow's frame leaves out.
+            readonly property real shadowRamp: shadowFalloff.x * shadowRect.width
+            readonly property real shadowInset: 0.13 * shadowRamp
             ShaderEffect {
                 id: shadowPass
                 objectName: "cardShadowPass"
+                x: composite.shadowRect.x + composite.shadowInset - composite.x
+                y: composite.shadowRect.y + composite.shadowInset - composite.y
+                width: composite.shadowRect.width - 2 * composite.shadowInset
+                height: composite.shadowRect.height - 2 * composite.shadowInset
+                visible: !body.breathing && !composite.drawsRing
+                // The frame's four sides, each a cell between the outer and the inner rectangle.
+                mesh: GridMesh { resolution: Qt.size(4, 1) }
+                property rect quad: Qt.rect(composite.x + x, composite.y + y, width, height)
+                property rect hole: composite.shadowHole
+                property rect shadowRect: composite.shadowRect
+                property real shadowRamp: composite.shadowRamp
+                property point shadowLevel: Qt.point(1 / (1 - 2 * composite.shadowSpread),
+                                                     composite.shadowSpread / (1 - 2 * composite.shadowSpread))
+                property real shadowAlpha: body.shadowOpacity
+                vertexShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadowedges.vert.qsb"
+                fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadowedges.frag.qsb"
+            }
+            // With the ring: the shadow and the glows over the whole rectangle, down to the glows'
+            // lowest row (below it, under the reflection, they draw nothing).
+            ShaderEffect {
+                id: ringShadowPass
+                objectName: "cardRingShadowPass"
                 width: composite.width
                 height: composite.glowBottom - composite.y
-                visible: !body.breathing
+                visible: composite.drawsRing
                 property rect quad: Qt.rect(composite.x, composite.y, width, height)
                 property rect shadowRect: composite.shadowRect
                 property color shadowColor: Qt.rgba(0, 0, 0, body.shadowOpacity)
@@ -473,9 +505,8 @@ Item {
                 property rect ringOuterRect: composite.ringOuterRect
                 property vector4d ringFalloff: composite.ringFalloff
                 property color ringColor: composite.ringColor
-                property point ringOpacity: composite.drawsRing ? Qt.point(ring.innerOpacity, ring.outerOpacity) : Qt.point(0, 0)
-                fragmentShader: composite.drawsRing ? "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadowring.frag.qsb"
-                                                    : "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadow.frag.qsb"
+                property point ringOpacity: Qt.point(ring.innerOpacity, ring.outerOpacity)
+                fragmentShader: "qrc:/QuarlPlayer/qml/Carousel/shaders/cardshadowring.frag.qsb"
             }
 
             ShaderEffect {

@@ -1,11 +1,10 @@
-// A carousel card's shadow, with the breathing ring's two glows over it on the playing card, over
+// A carousel card's shadow with the breathing ring's two glows over it on the playing card, over
 // the rectangle that holds them; the card's reflection and front are drawn over their own, smaller
-// rectangles above it. Premultiplied, in the card's coordinates. Built three times: with RING
-// defined it draws the ring's glows too; a software renderer works out every branch of a shader
-// for every pixel, so the cards without a ring draw from the build that has none (a third of the
-// work). With MASK defined it draws the breathing card's mask instead: the ring's inner and outer
-// glows at full strength in red and green and the shadow's cover in blue (the shadow is black),
-// opaque, so that each step of the breath only scales them (see breathcard.frag).
+// rectangles above it. Premultiplied, in the card's coordinates. Built twice: with RING defined it
+// draws the shadow and the ring's glows (the cards without a ring draw their shadow alone, from
+// cardshadowedges); with MASK defined it draws the breathing card's mask instead: the ring's inner
+// and outer glows at full strength in red and green and the shadow's cover in blue (the shadow is
+// black), opaque, so that each step of the breath only scales them (see breathcard.frag).
 #version 440
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
