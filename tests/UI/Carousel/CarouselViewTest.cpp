@@ -677,6 +677,89 @@ TEST_F(CarouselOneSong, ThePlayingCardsGlowTintsTheWindowAroundItUntilThePause) 
     }
 }
 
+// The resting card's shadow: paused (the ring faded out), the window's background around the centre
+// card is darkened as its glow lays it out (black at 0.18 for the centre card, ramping up over
+// 0.81 × 14 + 2 × (radius + 14) points from 62 points beyond the card's edges, 16 points lower),
+// beside the card and in the gap above its reflection.
+TEST_F(CarouselOneSong, TheCentreCardsShadowDarkensTheBackgroundAsItsGlowLaysItOut) {
+    h.send(flagProperty("pause", true));
+    QQuickItem* ring = item(QStringLiteral("breathRing"));
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ring->isVisible(); }, 120000)) << "the ring fades out";
+    QQuickItem* card = item(QStringLiteral("card0"));
+    ASSERT_NE(card, nullptr);
+    QTest::mouseMove(window, QPoint(8, 8));
+    QTest::qWait(300);
+    const double w = card->width(), hgt = card->height(), radius = card->property("radius").toDouble();
+    ASSERT_EQ(radius, 34);
+    const double margin = 2 * 14 + radius, ramp = 0.81 * 14 + 2 * (radius + 14), shadowY = 16;
+    // The glow's cover at a point of the card's coordinates.
+    const auto cover = [&](QPointF p) {
+        const auto s = [](double d) {
+            d = std::clamp(d, 0.0, 1.0);
+            return d * d * (3 - 2 * d);
+        };
+        const double dx = std::min(p.x() + margin, w + margin - p.x()) / ramp;
+        const double dy = std::min(p.y() - shadowY + margin, hgt + shadowY + margin - p.y()) / ramp;
+        const double m = std::clamp((s(dx) * s(dy) - 0.05) / 0.9, 0.0, 1.0);
+        return 0.18 * m * m;
+    };
+    const double dpr = window->effectiveDevicePixelRatio();
+    const QImage shot = window->grabWindow();
+    keepShot("carousel-shadow.png");
+    const QColor background = shot.pixelColor(QPoint(8, 8) * dpr);
+    const int level = background.red() + background.green() + background.blue();
+    ASSERT_GT(level, 60) << "the background is too dark to show a shadow";
+    // Beside the card at its middle height, in its lower corner's reach, and just below it.
+    for (const QPointF p : {QPointF(-3, hgt / 2), QPointF(-15, hgt / 2), QPointF(-40, hgt / 2), QPointF(w + 3, hgt / 2),
+                            QPointF(w + 15, hgt / 2), QPointF(-8, hgt - 10), QPointF(w / 2, hgt + 4),
+                            QPointF(w + 50, hgt / 2), QPointF(w / 2, -50)}) {
+        const QColor colour = shot.pixelColor((card->mapToScene(p) * dpr).toPoint());
+        const double darkened = level - (colour.red() + colour.green() + colour.blue());
+        EXPECT_NEAR(darkened, level * cover(p), 3) << "at (" << p.x() << ", " << p.y() << ") of the card";
+    }
+}
+
+// The flipping card turns edge-on half way: its front no longer covers the middle of the card's
+// rectangle, and the shadow under it shows there on both sides of the turning card.
+TEST_F(CarouselOneSong, TheShadowUnderTheFlippingCardShowsAsItTurnsEdgeOn) {
+    h.send(flagProperty("pause", true));
+    QQuickItem* ring = item(QStringLiteral("breathRing"));
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ring->isVisible(); }, 120000)) << "the ring fades out";
+    QQuickItem* card = item(QStringLiteral("card0"));
+    ASSERT_NE(card, nullptr);
+    const double dpr = window->effectiveDevicePixelRatio();
+    // Inside the card's corners and out of the flipping card's sheen, 0.38 × side from its middle.
+    const std::vector<QPoint> points = {(card->mapToScene(QPointF(0.12 * card->width(), 0.2 * card->height())) * dpr).toPoint(),
+                                        (card->mapToScene(QPointF(0.88 * card->width(), 0.5 * card->height())) * dpr).toPoint()};
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, cardCentre(0));
+    // Away from the card, so that the pointer's glow does not light it.
+    QTest::mouseMove(window, QPoint(8, 8));
+    h.clock.advance(0.17);
+    ASSERT_TRUE(c().window()->isLifted());
+    QImage edgeOn;
+    double angle = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            angle = card->property("flipAngle").toDouble();
+            if (angle > 60 && angle < 120) {
+                edgeOn = window->grabWindow();
+            }
+            return !edgeOn.isNull() || angle > 179;
+        },
+        60000));
+    ASSERT_FALSE(edgeOn.isNull()) << "no frame drawn while the card was edge-on";
+    const QColor background = edgeOn.pixelColor(QPoint(8, 8) * dpr);
+    for (const QPoint p : points) {
+        const QColor colour = edgeOn.pixelColor(p);
+        EXPECT_GE(background.red() + background.green() + background.blue() -
+                      (colour.red() + colour.green() + colour.blue()),
+                  12)
+            << "no shadow at (" << p.x() << ", " << p.y() << ") under the card at " << angle << "°";
+    }
+}
+
 // The pointer's glow on the centre card: with the pointer resting on the middle of a dark cover,
 // the card brightens near the pointer and still 0.4 × side away (the glow fades out at 0.6 × side).
 TEST_F(CarouselOneSong, ThePointersGlowReachesMostOfTheWayToTheCardsEdges) {
