@@ -268,6 +268,34 @@ TEST(RootView, HudIsACentredCardThatTakesNoClicksAndANewMessageIsANewCard) {
     EXPECT_EQ(w.item("hudLeaving"), nullptr);
 }
 
+// The leaving card's fade reaches 0 about a third of the way through its spring, which then swings
+// past 0 (held there) and back; from then on the card shows nothing, so it goes then, and the
+// window draws no more frames for its scale.
+TEST(RootView, ALeavingHudCardGoesOnceItHasFadedOut) {
+    Harness h;
+    PlayerController& player = h.make();
+    RootWindow w(player);
+    ASSERT_NE(w.window, nullptr);
+    w.resize(1540, 660);
+    player.hud()->show("plus.circle", "已添加 1 项");
+    ASSERT_TRUE(waitFor([&] { return w.item("hud") && w.item("hud")->opacity() == 1.0; }));
+    QPointer<QQuickItem> card(w.item("hud"));
+    w.settle(300);
+
+    bool faded = false;
+    int framesAfterFade = 0;
+    QObject::connect(card, &QQuickItem::opacityChanged, card, [&] {
+        faded = faded || card->opacity() <= 0;
+    });
+    QObject context;
+    QObject::connect(w.window, &QQuickWindow::frameSwapped, &context, [&] { framesAfterFade += faded ? 1 : 0; });
+    h.clock.advance(1.4);
+    ASSERT_TRUE(waitFor([&] { return card.isNull(); }));
+    ASSERT_TRUE(faded) << "the card faded out before it went";
+    w.settle(300);
+    EXPECT_LE(framesAfterFade, 2) << "frames drawn once the leaving card showed nothing";
+}
+
 // Skipping a file that cannot play right after an add: the add's card and the failure's never
 // show together (no frame draws two cards), and a message that comes while the failure shows
 // waits for the failure's full 1.3 s, then shows for its own.

@@ -434,17 +434,27 @@ Item {
                 Behavior on opacity { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
                 Behavior on scale { NumberAnimation { duration: Motion.toggleDuration; easing: Motion.toggle } }
 
+                property bool leaving: false
                 function leave() {
                     objectName = "hudLeaving"
+                    leaving = true
                     opacity = 0
                     scale = 0.82
                     removal.start()
                 }
-                // Destroyed once the exit has played, so nothing is left to draw.
+                // Destroyed once the exit has played, so nothing is left to draw. The fade's spring
+                // reaches 0 about a third of the way through and swings below it (held at 0) for most
+                // of the rest: from then on the card shows nothing, and the frames its scale would
+                // still ask for would draw the window for nothing.
+                onOpacityChanged: if (leaving && opacity <= 0) gone()
+                function gone() {
+                    visible = false
+                    destroy()
+                }
                 Timer {
                     id: removal
                     interval: Motion.toggleDuration
-                    onTriggered: card.destroy()
+                    onTriggered: card.gone()
                 }
             }
         }
