@@ -9,6 +9,7 @@
 #include "Player/PlayerController.h"
 #include "App/PlayerRuntime.h"
 #include "App/QtTexts.h"
+#include "App/QuietStartTrim.h"
 #include "System/Time/SystemClock.h"
 #include "App/TerminationSignals.h"
 #include "App/Update/UpdateTestMarker.h"
@@ -26,6 +27,7 @@
 #include "System/Prefs/LaunchArguments.h"
 #include "System/Prefs/Prefs.h"
 #include "System/TestHooks/TestHooks.h"
+#include "UI/Items/Kit/DriftClock.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -191,6 +193,8 @@ int QuarlPlayerApp::run(int argc, char** argv) {
     }
     // Settings window: it reads and changes the same controller; made when it is first asked for.
     SettingsWindow::setMaker([&engine] { engine.load(QUrl(QStringLiteral("qrc:/QuarlPlayer/qml/Settings/Settings.qml"))); });
+    // The start's freed pages go back to the system once the window first holds still.
+    const QuietStartTrim startTrim(DriftClock::shared());
     const int status = app.exec();
     SettingsWindow::setMaker({});
     TerminationSignals::logStep("event loop ended");
