@@ -98,6 +98,13 @@ void VideoSurfaceView::itemChange(ItemChange change, const ItemChangeData& value
                 Qt::DirectConnection);
         }
     }
+    // Hidden, the corner takes its radius at once: a running animation keeps every window of the
+    // application drawing frames, and none of them would show it.
+    if (change == ItemVisibleHasChanged && !value.boolValue && cornerAnimation_->state() == QAbstractAnimation::Running) {
+        cornerAnimation_->stop();
+        presentedCorner_ = cornerRadius_;
+        update();
+    }
     QQuickItem::itemChange(change, value);
 }
 
@@ -183,7 +190,7 @@ void VideoSurfaceView::setCornerRadius(qreal radius, bool animated) {
     }
     radius = std::max<qreal>(radius, 0);
     cornerAnimation_->stop();
-    if (animated) {
+    if (animated && window() != nullptr && isVisible()) {
         cornerAnimation_->setStartValue(presentedCorner_);
         cornerAnimation_->setEndValue(radius);
         cornerAnimation_->setDuration(milliseconds(SurfaceMotion::cornerSettlingDuration()));

@@ -303,6 +303,21 @@ TEST_F(VideoSurface, CornersAreClippedAndTheSpringSettles) {
     EXPECT_EQ(surface_->cornerRadius(), 20);
 }
 
+// A hidden surface's corner takes its new radius at once, and one that is hidden while its corner
+// moves ends the move there: a running animation would keep the window drawing frames that show
+// nothing of it.
+TEST_F(VideoSurface, AHiddenSurfacesCornerTakesItsRadiusAtOnce) {
+    slot_->setVisible(false);
+    slot_->setCornerRadius(30);
+    EXPECT_EQ(surface_->presentedCornerRadius(), 30);
+
+    slot_->setVisible(true);
+    slot_->setCornerRadius(10);
+    EXPECT_EQ(surface_->presentedCornerRadius(), 30); // shown, it springs toward 10
+    slot_->setVisible(false);
+    EXPECT_EQ(surface_->presentedCornerRadius(), 10);
+}
+
 TEST_F(VideoSurface, BlurComesAndGoes) {
     MPVEngine& engine = startEngine();
     play(redOverBlue());
