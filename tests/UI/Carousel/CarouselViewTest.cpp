@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -721,7 +722,9 @@ TEST_F(CarouselOneSong, TheCentreCardsShadowDarkensTheBackgroundAsItsGlowLaysItO
 }
 
 // The flipping card turns edge-on half way: its front no longer covers the middle of the card's
-// rectangle, and the shadow under it shows there on both sides of the turning card.
+// rectangle, and the shadow under it shows there on both sides of the turning card. The flip's
+// spring runs in real time, and on a loaded machine its frames can pass the edge-on angles between
+// two looks, so the lifted card is held edge-on here with its spring off.
 TEST_F(CarouselOneSong, TheShadowUnderTheFlippingCardShowsAsItTurnsEdgeOn) {
     h.send(flagProperty("pause", true));
     QQuickItem* ring = item(QStringLiteral("breathRing"));
@@ -729,6 +732,15 @@ TEST_F(CarouselOneSong, TheShadowUnderTheFlippingCardShowsAsItTurnsEdgeOn) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ring->isVisible(); }, 120000)) << "the ring fades out";
     QQuickItem* card = item(QStringLiteral("card0"));
     ASSERT_NE(card, nullptr);
+    QObject* flipSpring = nullptr;
+    for (QObject* child : card->findChildren<QObject*>()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickBehavior") == 0 &&
+            child->property("targetProperty").value<QQmlProperty>().name() == QLatin1String("flipAngle")) {
+            flipSpring = child;
+        }
+    }
+    ASSERT_NE(flipSpring, nullptr) << "the card's flip has no spring";
+    flipSpring->setProperty("enabled", false);
     const double dpr = window->effectiveDevicePixelRatio();
     // Inside the card's corners and out of the flipping card's sheen, 0.38 × side from its middle.
     const std::vector<QPoint> points = {(card->mapToScene(QPointF(0.12 * card->width(), 0.2 * card->height())) * dpr).toPoint(),
@@ -738,25 +750,18 @@ TEST_F(CarouselOneSong, TheShadowUnderTheFlippingCardShowsAsItTurnsEdgeOn) {
     QTest::mouseMove(window, QPoint(8, 8));
     h.clock.advance(0.17);
     ASSERT_TRUE(c().window()->isLifted());
-    QImage edgeOn;
-    double angle = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            angle = card->property("flipAngle").toDouble();
-            if (angle > 60 && angle < 120) {
-                edgeOn = window->grabWindow();
-            }
-            return !edgeOn.isNull() || angle > 179;
-        },
-        60000));
-    ASSERT_FALSE(edgeOn.isNull()) << "no frame drawn while the card was edge-on";
+    ASSERT_TRUE(QQmlProperty::write(card, QStringLiteral("flipAngle"), 90.0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->property("liftLevel").toDouble() > 0.999; }, 60000))
+        << "the card is lifted";
+    const QImage edgeOn = window->grabWindow();
+    keepShot("carousel-edge-on.png");
     const QColor background = edgeOn.pixelColor(QPoint(8, 8) * dpr);
     for (const QPoint p : points) {
         const QColor colour = edgeOn.pixelColor(p);
         EXPECT_GE(background.red() + background.green() + background.blue() -
                       (colour.red() + colour.green() + colour.blue()),
                   12)
-            << "no shadow at (" << p.x() << ", " << p.y() << ") under the card at " << angle << "°";
+            << "no shadow at (" << p.x() << ", " << p.y() << ") under the card turned edge-on";
     }
 }
 
