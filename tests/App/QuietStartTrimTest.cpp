@@ -9,14 +9,23 @@
 
 using namespace quarl;
 
-TEST(QuietStartTrim, TrimsOnceOnTheFirstGatheredBeatNotWhileTheWindowMoves) {
+namespace {
+
+// A drift clock with a view running on it, the trim counted instead of made.
+class StartTrim : public ::testing::Test {
+protected:
     DriftClock clock;
     int trims = 0;
-    const QuietStartTrim trim(clock, [&] { ++trims; });
-    DriftTime drift(clock);
-    drift.setRunning(true);
-    QSignalSpy ticked(&clock, &DriftClock::ticked);
+    const QuietStartTrim trim{clock, [this] { ++trims; }};
+    DriftTime drift{clock};
+    QSignalSpy ticked{&clock, &DriftClock::ticked};
 
+    void SetUp() override { drift.setRunning(true); }
+};
+
+} // namespace
+
+TEST_F(StartTrim, TrimsOnceOnTheFirstGatheredBeatNotWhileTheWindowMoves) {
     // The start's own motion: every tick reaches the window, nothing is quiet yet.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(ticked.wait(5000));
@@ -40,13 +49,7 @@ TEST(QuietStartTrim, TrimsOnceOnTheFirstGatheredBeatNotWhileTheWindowMoves) {
     EXPECT_EQ(trims, 1);
 }
 
-TEST(QuietStartTrim, AClockThatStopsBeforeAnyBeatTrimsWhenItStops) {
-    DriftClock clock;
-    int trims = 0;
-    const QuietStartTrim trim(clock, [&] { ++trims; });
-    DriftTime drift(clock);
-    drift.setRunning(true);
-    QSignalSpy ticked(&clock, &DriftClock::ticked);
+TEST_F(StartTrim, AClockThatStopsBeforeAnyBeatTrimsWhenItStops) {
     ASSERT_TRUE(ticked.wait(5000));
     EXPECT_EQ(trims, 0);
 

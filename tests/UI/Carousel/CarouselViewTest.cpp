@@ -240,6 +240,17 @@ namespace {
 class CarouselOneSong : public CarouselView {
 protected:
     void makeFiles() override { files.push_back(h.file("song.mp3")); }
+
+    // Paused, once the playing ring has faded out: the centre card at rest, nothing breathing on it
+    // (null if the ring never fades).
+    QQuickItem* pausedCentreCard() {
+        h.send(flagProperty("pause", true));
+        QQuickItem* ring = item(QStringLiteral("breathRing"));
+        if (ring == nullptr || !QTest::qWaitFor([&] { return !ring->isVisible(); }, 120000)) {
+            return nullptr;
+        }
+        return item(QStringLiteral("card0"));
+    }
 };
 
 } // namespace
@@ -683,12 +694,8 @@ TEST_F(CarouselOneSong, ThePlayingCardsGlowTintsTheWindowAroundItUntilThePause) 
 // 0.81 × 14 + 2 × (radius + 14) points from 62 points beyond the card's edges, 16 points lower),
 // beside the card and in the gap above its reflection.
 TEST_F(CarouselOneSong, TheCentreCardsShadowDarkensTheBackgroundAsItsGlowLaysItOut) {
-    h.send(flagProperty("pause", true));
-    QQuickItem* ring = item(QStringLiteral("breathRing"));
-    ASSERT_NE(ring, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ring->isVisible(); }, 120000)) << "the ring fades out";
-    QQuickItem* card = item(QStringLiteral("card0"));
-    ASSERT_NE(card, nullptr);
+    QQuickItem* card = pausedCentreCard();
+    ASSERT_NE(card, nullptr) << "the ring fades out and leaves the centre card";
     QTest::mouseMove(window, QPoint(8, 8));
     QTest::qWait(300);
     const double w = card->width(), hgt = card->height(), radius = card->property("radius").toDouble();
@@ -726,12 +733,8 @@ TEST_F(CarouselOneSong, TheCentreCardsShadowDarkensTheBackgroundAsItsGlowLaysItO
 // spring runs in real time, and on a loaded machine its frames can pass the edge-on angles between
 // two looks, so the lifted card is held edge-on here with its spring off.
 TEST_F(CarouselOneSong, TheShadowUnderTheFlippingCardShowsAsItTurnsEdgeOn) {
-    h.send(flagProperty("pause", true));
-    QQuickItem* ring = item(QStringLiteral("breathRing"));
-    ASSERT_NE(ring, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ring->isVisible(); }, 120000)) << "the ring fades out";
-    QQuickItem* card = item(QStringLiteral("card0"));
-    ASSERT_NE(card, nullptr);
+    QQuickItem* card = pausedCentreCard();
+    ASSERT_NE(card, nullptr) << "the ring fades out and leaves the centre card";
     QObject* flipSpring = nullptr;
     for (QObject* child : card->findChildren<QObject*>()) {
         if (qstrcmp(child->metaObject()->className(), "QQuickBehavior") == 0 &&
