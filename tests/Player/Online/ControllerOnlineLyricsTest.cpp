@@ -125,12 +125,15 @@ TEST(ControllerOnlineLyrics, MissIsNotAskedAgainAndFailureIs) {
     EXPECT_EQ(o.server.requests().size(), 2u);
     EXPECT_FALSE(c.lyrics());
 
-    // A failure: forgotten as tried, so the next call asks again; no marker written.
+    // A failure: forgotten as tried, so the next call asks again; no marker written. Each later
+    // change of the item's details (its length, its cover made) is such a call, so the lookup is
+    // turned on once the item's length and cover are there.
     Online f;
     f.server.answer = [](const Request&) { return Reply{500, "boom"}; };
     auto& d = f.make();
-    d.lyricsControl()->setLyricsEnabled(true, true);
     f.open(d, flac(f.h, "music/sky.flac", "Blue Sky", "Nova"));
+    ASSERT_TRUE(waitFor([&] { return d.transport()->duration() && d.covers()->art(*d.current()).has_value(); }));
+    d.lyricsControl()->setLyricsEnabled(true, true);
     f.settle(d);
     ASSERT_EQ(f.log.size(), 1u) << ::testing::PrintToString(f.log);
     EXPECT_EQ(f.log[0].rfind("  歌词：「Blue Sky」查询失败（", 0), 0u) << f.log[0];
