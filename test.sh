@@ -38,5 +38,10 @@ export DISPLAY=":$display_num"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
 export LC_ALL=C.UTF-8
 
+root=$PWD
 cd "$BUILD_DIR"
-dbus-run-session -- ctest --output-on-failure -j "$(nproc)" "$@"
+status=0
+dbus-run-session -- ctest --output-on-failure -j "$(nproc)" "$@" || status=$?
+# The failed tests' own words once more at the end, where a reader of the run's last lines looks.
+((status == 0)) || "$root/tools/failure-digest" . || true
+exit "$status"
