@@ -12,6 +12,8 @@
 
 #include "Engine/MPVEngine.h"
 #include "Engine/Threads/SerialQueue.h"
+#include "Engine/Video/GLPassGate.h"
+#include "Engine/Video/GLPassWindows.h"
 #include "Engine/Video/VideoFrameExchange.h"
 
 namespace quarl {
@@ -171,6 +173,8 @@ void QOPENGLF_APIENTRY keptInvalidateSub(GLenum target, GLsizei count, const GLe
 MPVGLLayer::MPVGLLayer(QObject* parent)
     : QObject(parent), queue_(std::make_unique<SerialQueue>(QStringLiteral("kelmo.mpv.render"))),
       frames_(std::make_shared<VideoFrameExchange>()) {
+    // The layer's own drawing waits for the windows' frames and they for it.
+    GLPassWindows::watch();
     QOpenGLContext* share = QOpenGLContext::globalShareContext();
     if (share == nullptr) {
         qWarning("MPVGLLayer: no shared OpenGL context; call VideoSurfaceView::prepareGraphics() first");
@@ -190,9 +194,14 @@ MPVGLLayer::MPVGLLayer(QObject* parent)
     context_ = std::move(context);
     frames_->setSizeHandler([this] { requestDraw(); });
     VideoFrameExchange::Drawer drawer;
+    // Both run in a window's frame, which waits for the layer meanwhile.
     drawer.direct = [this](QWindow* window, const QRect& place, GLsync& fence) {
         bool drawn = false;
-        queue_->sync([&] { drawn = drawDirect(window, place, fence); });
+        GLPassGate::FrameWait waits(GLPassGate::shared());
+        queue_->sync([&] {
+            GLPassGate::LayerTurn turn(GLPassGate::shared());
+            drawn = drawDirect(window, place, fence);
+        });
         return drawn;
     };
     drawer.catchUp = [this] {
@@ -200,7 +209,9 @@ MPVGLLayer::MPVGLLayer(QObject* parent)
         if (!frontStale_) {
             return;
         }
+        GLPassGate::FrameWait waits(GLPassGate::shared());
         queue_->sync([this] {
+            GLPassGate::LayerTurn turn(GLPassGate::shared());
             if (frontStale_) {
                 draw(true);
             }
@@ -215,6 +226,7 @@ MPVGLLayer::~MPVGLLayer() {
     releaseRenderContext();
     if (context_) {
         queue_->sync([this] {
+            GLPassGate::LayerTurn turn(GLPassGate::shared());
             if (makeCurrent()) {
                 frames_->clear();
                 deleteBuffers();
@@ -236,6 +248,7 @@ bool MPVGLLayer::attach(mpv_handle* handle) {
     }
     bool attached = false;
     queue_->sync([&] {
+        GLPassGate::LayerTurn turn(GLPassGate::shared());
         std::lock_guard display(displayLock_);
         if (renderContext_ != nullptr || !makeCurrent()) {
             return;
@@ -272,6 +285,7 @@ void MPVGLLayer::releaseRenderContext() {
         return;
     }
     queue_->sync([this] {
+        GLPassGate::LayerTurn turn(GLPassGate::shared());
         std::lock_guard display(displayLock_);
         freeRenderContextLocked();
     });
@@ -447,6 +461,7 @@ void MPVGLLayer::draw(bool catchUp) {
         frames_->setFramesDirect(false);
     }
     directWaiting_ = false;
+    GLPassGate::LayerTurn turn(GLPassGate::shared());
     if (!makeCurrent()) {
         return;
     }
@@ -553,6 +568,7 @@ std::optional<QImage> MPVGLLayer::snapshot(int width, int height) {
     }
     std::optional<QImage> image;
     queue_->sync([&] {
+        GLPassGate::LayerTurn turn(GLPassGate::shared());
         std::lock_guard display(displayLock_);
         if (renderContext_ == nullptr || !makeCurrent()) {
             return;

@@ -9,6 +9,7 @@
 #include "UI/Support/ItemTree.h"
 
 #include "Engine/MPVEngine.h"
+#include "Engine/Video/GLPassGate.h"
 #include "Engine/Video/MPVGLLayer.h"
 #include "Engine/Video/VideoFrameExchange.h"
 #include "Player/Cards/CardControl.h"
@@ -239,6 +240,7 @@ TEST(VideoStagePath, StraightIntoTheWindowWhileNothingCoversThePictureAndThrough
     })) << "the clip never played on the video stage";
     ASSERT_NE(waitShown(w.window->contentItem(), QStringLiteral("stageVideoSlot")), nullptr);
     PathLog log(w.window, w.surface->glLayer().frames());
+    const GLPassGate::Counts gateBefore = GLPassGate::shared().counts();
 
     struct Case {
         const char* what;
@@ -334,4 +336,11 @@ TEST(VideoStagePath, StraightIntoTheWindowWhileNothingCoversThePictureAndThrough
                       3);
         }
     }
+    // The layer's drawing and the window's frames took turns at the gate the whole time: the
+    // window's frames were counted there, the layer drew in turns, and none of its turns waited
+    // out a frame (a frame that waits for the layer lets it in).
+    const GLPassGate::Counts gate = GLPassGate::shared().counts();
+    EXPECT_GT(gate.frames, gateBefore.frames + 40) << "the window's frames were not counted at the gate";
+    EXPECT_GT(gate.layerTurns, gateBefore.layerTurns + 40) << "the layer drew without taking turns";
+    EXPECT_EQ(gate.overdue, gateBefore.overdue) << "the layer waited out a window's frame";
 }
