@@ -12,8 +12,12 @@ Item {
     required property Item source
     property real downscale: 4
     property real blurRadius: 14
-    // The texture the surfaces sample.
-    readonly property Item texture: blurred
+    // The texture the surfaces sample. While the source is an ambient background showing only its
+    // field, the copy is worked out from the field's own maths: no grab of the drawn layers, no
+    // blur on the GPU, and so no frame of the window's own after each refresh. A picture under
+    // the field is grabbed and blurred.
+    readonly property bool computed: root.source.fieldOnly === true
+    readonly property Item texture: computed ? field : blurred
     // A source that changes all the time (the drifting background) names a value that changes
     // with it; the blur then follows at most `refreshRate` times a second, which a heavy blur of a
     // slow drift never shows. Each refresh re-renders the blur and every surface over it and costs
@@ -43,8 +47,13 @@ Item {
     function refresh(now: real) {
         owed = false
         lastRefresh = now
-        grab.scheduleUpdate()
+        if (computed)
+            field.refresh()
+        else
+            grab.scheduleUpdate()
     }
+    // The copy now shown was made the other way: make it again this way at once.
+    onComputedChanged: refresh(Date.now())
     // A refresh goes with a change of the source, so it adds no frame of its own to the window's.
     onRefreshKeyChanged: {
         const now = Date.now()
@@ -70,6 +79,15 @@ Item {
     visible: true
     width: 0
     height: 0
+
+    FrostField {
+        id: field
+        first: root.computed ? root.source.firstLayer : null
+        second: root.computed ? root.source.secondLayer : null
+        lightGround: root.computed && root.source.lightGround
+        textureSize: grab.textureSize
+        blurRadius: Math.round(root.blurRadius)
+    }
 
     ShaderEffectSource {
         id: grab
