@@ -1,5 +1,5 @@
 // The frosted copy of an ambient background worked out from the field: the same picture as the
-// drawn background grabbed and blurred, and a refresh that draws the window once.
+// drawn background grabbed and blurred.
 #include "KitGallery.h"
 
 #include <QQmlEngine>

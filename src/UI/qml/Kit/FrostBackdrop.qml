@@ -16,13 +16,14 @@ Item {
     // field, the copy is worked out from the field's own maths: no grab of the drawn layers, no
     // blur on the GPU, and so no frame of the window's own after each refresh. A picture under
     // the field is grabbed and blurred.
-    readonly property bool computed: root.source.fieldOnly === true
+    // A copy that follows every change of its source (no key) stays a live grab.
+    readonly property bool computed: throttled && root.source.fieldOnly === true
     readonly property Item texture: computed ? field : blurred
     // A source that changes all the time (the drifting background) names a value that changes
     // with it; the blur then follows at most `refreshRate` times a second, which a heavy blur of a
-    // slow drift never shows. Each refresh re-renders the blur and every surface over it and costs
-    // the window a frame of its own (the blur's layers follow the grab a frame later), so it is
-    // kept rare: every two seconds, in which a drifting blob moves some twenty points, five in
+    // slow drift never shows. Each refresh draws every surface over the copy again, and a layer
+    // drawn again (a grabbed copy's, a surface's own) costs the window a frame of its own after
+    // it, so it is kept rare: every two seconds, in which a drifting blob moves some twenty points, five in
     // the quarter-size copy, well inside the blur's radius of 14 there. Without a key the blur
     // follows every change of the source.
     property var refreshKey: undefined
