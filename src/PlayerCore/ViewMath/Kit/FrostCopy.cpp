@@ -21,23 +21,28 @@ Rgba withGrain(Rgba c, const Grain& grain) {
     return {add + c.r * keep, add + c.g * keep, add + c.b * keep, grain.alpha * grain.strength + c.a * keep};
 }
 
-// One pass of the blur along rows (`alongRows`) or columns.
+// One pass of the blur along rows (`alongRows`) or columns: each line is copied with its edge
+// texels repeated `reach` times either side, then weighed in one straight run.
 Image blurPass(const Image& image, const std::vector<double>& weights, bool alongRows) {
     Image out(image.width, image.height);
     const int reach = static_cast<int>(weights.size() / 2);
     const int length = alongRows ? image.width : image.height;
     const int lines = alongRows ? image.height : image.width;
+    std::vector<Rgba> padded(static_cast<size_t>(length + 2 * reach));
     for (int line = 0; line < lines; ++line) {
+        for (int i = -reach; i < length + reach; ++i) {
+            const int j = std::clamp(i, 0, length - 1);
+            padded[static_cast<size_t>(i + reach)] = alongRows ? image.at(j, line) : image.at(line, j);
+        }
         for (int i = 0; i < length; ++i) {
+            const Rgba* t = padded.data() + i;
             Rgba sum;
-            for (int k = -reach; k <= reach; ++k) {
-                const int j = std::clamp(i + k, 0, length - 1);
-                const Rgba& t = alongRows ? image.at(j, line) : image.at(line, j);
-                const double w = weights[static_cast<size_t>(k + reach)];
-                sum.r += t.r * w;
-                sum.g += t.g * w;
-                sum.b += t.b * w;
-                sum.a += t.a * w;
+            for (size_t k = 0; k < weights.size(); ++k) {
+                const double w = weights[k];
+                sum.r += t[k].r * w;
+                sum.g += t[k].g * w;
+                sum.b += t[k].b * w;
+                sum.a += t[k].a * w;
             }
             (alongRows ? out.at(i, line) : out.at(line, i)) = sum;
         }

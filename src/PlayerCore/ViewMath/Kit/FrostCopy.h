@@ -4,6 +4,7 @@
 
 #include "PlayerCore/ViewMath/Kit/AmbientField.h"
 
+#include <cstddef>
 #include <vector>
 
 // The copy is the background at a fraction of its size: each texel the background at the texel's
@@ -22,9 +23,12 @@ struct Image {
 
     Image() = default;
     Image(int w, int h, Rgba fill = {});
-    Rgba& at(int x, int y) { return texels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
-    const Rgba& at(int x, int y) const {
-        return texels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    Rgba& at(int x, int y) { return texels[index(x, y)]; }
+    const Rgba& at(int x, int y) const { return texels[index(x, y)]; }
+
+private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
     }
 };
 
