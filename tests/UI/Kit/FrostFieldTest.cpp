@@ -66,7 +66,7 @@ Difference compare(const QImage& frame) {
 
 // Over the background alone the copy is worked out from the field; its picture is the grabbed and
 // blurred one's to within a few colour levels everywhere, edges included, for a dark and a light
-// palette and at another drift time. Over anything else (here an item holding the background) the
+// palette, at another drift time and for plain black. Over anything else (here an item holding the background) the
 // copy is still grabbed.
 TEST(FrostField, TheWorkedOutCopyIsTheGrabbedAndBlurredOne) {
     QQmlEngine engine;
@@ -85,7 +85,7 @@ TEST(FrostField, TheWorkedOutCopyIsTheGrabbedAndBlurredOne) {
         const char* theme;
         double time;
     };
-    for (const Case c : {Case{"celadon", 0}, Case{"celadon", 9}, Case{"white", 4}}) {
+    for (const Case c : {Case{"celadon", 0}, Case{"celadon", 9}, Case{"white", 4}, Case{"midnight", 2}}) {
         if (look->property("theme").toString() != QLatin1String(c.theme)) {
             look->setProperty("theme", QString::fromLatin1(c.theme));
             QQuickItem* leaving = findItem(window.get(), background->property("front").toInt() == 0 ? "ambientSecond" : "ambientFirst");
