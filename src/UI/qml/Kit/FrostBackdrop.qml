@@ -13,18 +13,18 @@ Item {
     property real downscale: 4
     property real blurRadius: 14
     // The texture the surfaces sample. While the source is an ambient background showing only its
-    // field, the copy is worked out from the field's own maths: no grab of the drawn layers, no
-    // blur on the GPU, and so no frame of the window's own after each refresh. A picture under
-    // the field is grabbed and blurred.
-    // A copy that follows every change of its source (no key) stays a live grab.
+    // field, a throttled copy is worked out from the field's own maths: no grab of the drawn
+    // layers and no blur on the GPU, whose layers cost the window a frame after each refresh. A
+    // picture under the field is grabbed and blurred, and so is a copy that follows every change
+    // of its source (no key).
     readonly property bool computed: throttled && root.source.fieldOnly === true
     readonly property Item texture: computed ? field : blurred
     // A source that changes all the time (the drifting background) names a value that changes
     // with it; the blur then follows at most `refreshRate` times a second, which a heavy blur of a
     // slow drift never shows. Each refresh draws every surface over the copy again, and a layer
     // drawn again (a grabbed copy's, a surface's own) costs the window a frame of its own after
-    // it, so it is kept rare: every two seconds, in which a drifting blob moves some twenty points, five in
-    // the quarter-size copy, well inside the blur's radius of 14 there. Without a key the blur
+    // it, so it is kept rare: every two seconds, in which a drifting blob moves some twenty
+    // points, five in the quarter-size copy, well inside the blur's radius of 14 there. Without a key the blur
     // follows every change of the source.
     property var refreshKey: undefined
     property real refreshRate: 0.5
