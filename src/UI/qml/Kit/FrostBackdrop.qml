@@ -24,8 +24,8 @@ Item {
     // slow drift never shows. Each refresh draws every surface over the copy again, and a layer
     // drawn again (a grabbed copy's, a surface's own) costs the window a frame of its own after
     // it, so it is kept rare: every two seconds, in which a drifting blob moves some twenty
-    // points, five in the quarter-size copy, well inside the blur's radius of 14 there. Without a key the blur
-    // follows every change of the source.
+    // points, five in the quarter-size copy, well inside the blur's radius of 14 there. Without a
+    // key the blur follows every change of the source.
     property var refreshKey: undefined
     property real refreshRate: 0.5
     readonly property bool throttled: refreshKey !== undefined
