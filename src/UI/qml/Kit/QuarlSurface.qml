@@ -171,7 +171,6 @@ Item {
             property vector4d highlightColor: (!obsidian && lightLook) ? Qt.vector4d(0, 0, 0, 0.6 * surface.highlight)
                                                                       : Qt.vector4d(1, 1, 1, surface.highlight)
             property size size: Qt.size(surface.width, surface.height)
-            property size grainScale: Qt.size(surface.width / 512, surface.height / 512)
             property real radius: surface.cornerRadius
             property real hasBackdrop: surface.backdrop ? 1 : 0
             property real grainOpacity: recipe.grainOpacity
