@@ -83,11 +83,14 @@ Item {
                        surface.width / b.source.width, surface.height / b.source.height)
     }
 
-    // The shadow, the glow and the fill drawn together into one texture, again only when an input
-    // changes (the backdrop's blur, the pointer's glint, a press, the size), not on every frame of
-    // the window. The texture reaches a little beyond the surface (the glow's own rectangle is far
-    // larger and mostly clear), so each frame of the window blends one rectangle barely larger
-    // than the surface instead of the shadow's and the fill's rectangles one over the other.
+    // The shadow, the glow and the fill. Over a grabbed copy they are drawn together into one
+    // texture, again only when an input changes (the backdrop's blur, the pointer's glint, a
+    // press, the size), not on every frame of the window: the texture reaches a little beyond the
+    // surface (the glow's own rectangle is far larger and mostly clear), so each frame blends one
+    // rectangle barely larger than the surface instead of the shadow's and the fill's one over the
+    // other. Over a copy worked out from the field they are drawn straight into the window: a
+    // layer drawn again because its input changed costs the window a frame of its own after it,
+    // and such a copy changes at each of its refreshes.
     Item {
         id: body
         // How far the shadow and the glow reach beyond the surface, in whole points.
@@ -97,7 +100,7 @@ Item {
         y: -margin
         width: surface.width + 2 * margin
         height: surface.height + 2 * margin + Math.max(0, recipe.shadowOpacity > 0 ? Math.ceil(recipe.shadowOffset) : 0)
-        layer.enabled: true
+        layer.enabled: !(surface.backdrop && surface.backdrop.computed)
 
         // The drop shadow and, in midnight, the white glow of an elevated surface, drawn once into a
         // texture of their own. The glow's soft edge reaches further than the body does, so it fades
