@@ -32,6 +32,16 @@ Item {
 
     property real lastRefresh: 0
     property real lastChange: 0
+    // How the surfaces over a worked-out copy draw. Through a layer of their own, each frame of
+    // the window blends one texture per surface, but the layer drawn again at each refresh costs
+    // the window a frame after it; drawn straight into the window, each frame runs the surfaces'
+    // shader over them instead. The first pays while the window draws many frames between two
+    // refreshes (the drift's steps, some five between two), the second while it draws few (the
+    // drift gathered on one beat a second while the card's motion draws in its own window, two
+    // between two refreshes).
+    property int changesSinceRefresh: 0
+    property bool fewChanges: false
+    readonly property bool surfacesDirect: computed && fewChanges
     // A change of the source the blur does not show yet.
     property bool owed: false
     // A frosted surface that comes into view (a card, a panel) is drawn for the first time and
@@ -48,6 +58,8 @@ Item {
     function refresh(now: real) {
         owed = false
         lastRefresh = now
+        fewChanges = changesSinceRefresh <= 3
+        changesSinceRefresh = 0
         if (computed)
             field.refresh()
         else
@@ -59,6 +71,7 @@ Item {
     onRefreshKeyChanged: {
         const now = Date.now()
         lastChange = now
+        ++changesSinceRefresh
         if (mayRefresh(now))
             refresh(now)
         else

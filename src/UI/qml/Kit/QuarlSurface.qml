@@ -88,9 +88,10 @@ Item {
     // press, the size), not on every frame of the window: the texture reaches a little beyond the
     // surface (the glow's own rectangle is far larger and mostly clear), so each frame blends one
     // rectangle barely larger than the surface instead of the shadow's and the fill's one over the
-    // other. Over a copy worked out from the field they are drawn straight into the window: a
-    // layer drawn again because its input changed costs the window a frame of its own after it,
-    // and such a copy changes at each of its refreshes.
+    // other. A layer drawn again because its input changed costs the window a frame of its own
+    // after it, and a copy worked out from the field changes at each of its refreshes: while the
+    // window draws few frames between them, they are drawn straight into the window (the copy
+    // says when).
     Item {
         id: body
         // How far the shadow and the glow reach beyond the surface, in whole points.
@@ -100,7 +101,7 @@ Item {
         y: -margin
         width: surface.width + 2 * margin
         height: surface.height + 2 * margin + Math.max(0, recipe.shadowOpacity > 0 ? Math.ceil(recipe.shadowOffset) : 0)
-        layer.enabled: !(surface.backdrop && surface.backdrop.computed)
+        layer.enabled: !(surface.backdrop && surface.backdrop.surfacesDirect)
 
         // The drop shadow and, in midnight, the white glow of an elevated surface, drawn once into a
         // texture of their own. The glow's soft edge reaches further than the body does, so it fades
