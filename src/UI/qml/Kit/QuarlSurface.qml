@@ -120,6 +120,15 @@ Item {
             layer.effect: ShaderEffect {
                 property size size: Qt.size(width, height)
                 property real fade: Math.max(1, body.margin / 2)
+                // Drawn straight into the window, the shadow under an opaque fill would show
+                // through it while an ancestor fades the surface (each is faded on its own, not
+                // the two together as in the body's layer): the shadow leaves out what the fill
+                // covers whole, a point in from its edge, where it never shows at rest.
+                readonly property bool cut: !body.layer.enabled && fill.hasBackdrop > 0 && fill.materialOpacity >= 1
+                property vector4d hole: cut ? Qt.vector4d(body.margin + 1, body.margin + 1,
+                                                          Math.max(0, surface.width - 2), Math.max(0, surface.height - 2))
+                                            : Qt.vector4d(0, 0, 0, 0)
+                property real holeRadius: Math.max(0, surface.cornerRadius - 1)
                 fragmentShader: "qrc:/QuarlPlayer/qml/Kit/shaders/edgefade.frag.qsb"
             }
 
