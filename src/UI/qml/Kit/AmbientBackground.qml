@@ -35,6 +35,16 @@ Item {
     // steps of its fade): the refresh key of a frosted backdrop over it.
     readonly property real revision: time + 1000 * front + Math.round(first.opacity * 8) + 10 * Math.round(second.opacity * 8)
 
+    // What a frosted copy over the background needs to work the copy out from the field itself:
+    // the two layers, the ground beneath them, and whether only fields show (no picture).
+    readonly property AmbientLayer firstLayer: first
+    readonly property AmbientLayer secondLayer: second
+    readonly property bool lightGround: look.light
+    readonly property bool fieldOnly: !root.showsPicture(first) && !root.showsPicture(second)
+    function showsPicture(layer: AmbientLayer): bool {
+        return layer.visible && layer.hasPicture && !layer.plainBlack
+    }
+
     // Each layer covers the whole field on its own, so the ground shows only while both are
     // partly faded (a palette's cross-fade); otherwise it would be drawn under an opaque layer.
     Rectangle {

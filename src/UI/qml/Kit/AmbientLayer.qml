@@ -19,6 +19,8 @@ Item {
     property real time: 0
 
     readonly property real side: Math.max(width, height)
+    // The film grain's strength over the field.
+    readonly property real grainOpacity: 0.055
 
     // How far the farthest blob moves between two times, in points.
     function largestMove(from: real, to: real): real {
@@ -67,7 +69,7 @@ Item {
         accent: root.accent
         light: root.light
         paintsPrimary: !root.hasPicture
-        grainOpacity: 0.055
+        grainOpacity: root.grainOpacity
         time: root.time
     }
 }

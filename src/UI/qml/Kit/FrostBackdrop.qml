@@ -12,21 +12,36 @@ Item {
     required property Item source
     property real downscale: 4
     property real blurRadius: 14
-    // The texture the surfaces sample.
-    readonly property Item texture: blurred
+    // The texture the surfaces sample. While the source is an ambient background showing only its
+    // field, a throttled copy is worked out from the field's own maths: no grab of the drawn
+    // layers and no blur on the GPU, whose layers cost the window a frame after each refresh. A
+    // picture under the field is grabbed and blurred, and so is a copy that follows every change
+    // of its source (no key).
+    readonly property bool computed: throttled && root.source.fieldOnly === true
+    readonly property Item texture: computed ? field : blurred
     // A source that changes all the time (the drifting background) names a value that changes
     // with it; the blur then follows at most `refreshRate` times a second, which a heavy blur of a
-    // slow drift never shows. Each refresh re-renders the blur and every surface over it and costs
-    // the window a frame of its own (the blur's layers follow the grab a frame later), so it is
-    // kept rare: every two seconds, in which a drifting blob moves some twenty points, five in
-    // the quarter-size copy, well inside the blur's radius of 14 there. Without a key the blur
-    // follows every change of the source.
+    // slow drift never shows. Each refresh draws every surface over the copy again, and a layer
+    // drawn again (a grabbed copy's, a surface's own) costs the window a frame of its own after
+    // it, so it is kept rare: every two seconds, in which a drifting blob moves some twenty
+    // points, five in the quarter-size copy, well inside the blur's radius of 14 there. Without a
+    // key the blur follows every change of the source.
     property var refreshKey: undefined
     property real refreshRate: 0.5
     readonly property bool throttled: refreshKey !== undefined
 
     property real lastRefresh: 0
     property real lastChange: 0
+    // How the surfaces over a worked-out copy draw. Through a layer of their own, each frame of
+    // the window blends one texture per surface, but the layer drawn again at each refresh costs
+    // the window a frame after it; drawn straight into the window, each frame runs the surfaces'
+    // shader over them instead. The first pays while the window draws many frames between two
+    // refreshes (the drift's steps, some five between two), the second while it draws few (the
+    // drift gathered on one beat a second while the card's motion draws in its own window, two
+    // between two refreshes).
+    property int changesSinceRefresh: 0
+    property bool fewChanges: false
+    readonly property bool surfacesDirect: computed && fewChanges
     // A change of the source the blur does not show yet.
     property bool owed: false
     // A frosted surface that comes into view (a card, a panel) is drawn for the first time and
@@ -43,12 +58,20 @@ Item {
     function refresh(now: real) {
         owed = false
         lastRefresh = now
-        grab.scheduleUpdate()
+        fewChanges = changesSinceRefresh <= 3
+        changesSinceRefresh = 0
+        if (computed)
+            field.refresh()
+        else
+            grab.scheduleUpdate()
     }
+    // The copy now shown was made the other way: make it again this way at once.
+    onComputedChanged: refresh(Date.now())
     // A refresh goes with a change of the source, so it adds no frame of its own to the window's.
     onRefreshKeyChanged: {
         const now = Date.now()
         lastChange = now
+        ++changesSinceRefresh
         if (mayRefresh(now))
             refresh(now)
         else
@@ -70,6 +93,15 @@ Item {
     visible: true
     width: 0
     height: 0
+
+    FrostField {
+        id: field
+        first: root.computed ? root.source.firstLayer : null
+        second: root.computed ? root.source.secondLayer : null
+        lightGround: root.computed && root.source.lightGround
+        textureSize: grab.textureSize
+        blurRadius: Math.round(root.blurRadius)
+    }
 
     ShaderEffectSource {
         id: grab

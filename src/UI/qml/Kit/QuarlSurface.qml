@@ -83,11 +83,15 @@ Item {
                        surface.width / b.source.width, surface.height / b.source.height)
     }
 
-    // The shadow, the glow and the fill drawn together into one texture, again only when an input
-    // changes (the backdrop's blur, the pointer's glint, a press, the size), not on every frame of
-    // the window. The texture reaches a little beyond the surface (the glow's own rectangle is far
-    // larger and mostly clear), so each frame of the window blends one rectangle barely larger
-    // than the surface instead of the shadow's and the fill's rectangles one over the other.
+    // The shadow, the glow and the fill. Over a grabbed copy they are drawn together into one
+    // texture, again only when an input changes (the backdrop's blur, the pointer's glint, a
+    // press, the size), not on every frame of the window: the texture reaches a little beyond the
+    // surface (the glow's own rectangle is far larger and mostly clear), so each frame blends one
+    // rectangle barely larger than the surface instead of the shadow's and the fill's one over the
+    // other. A layer drawn again because its input changed costs the window a frame of its own
+    // after it, and a copy worked out from the field changes at each of its refreshes: while the
+    // window draws few frames between them, they are drawn straight into the window (the copy
+    // says when).
     Item {
         id: body
         // How far the shadow and the glow reach beyond the surface, in whole points.
@@ -97,7 +101,7 @@ Item {
         y: -margin
         width: surface.width + 2 * margin
         height: surface.height + 2 * margin + Math.max(0, recipe.shadowOpacity > 0 ? Math.ceil(recipe.shadowOffset) : 0)
-        layer.enabled: true
+        layer.enabled: !(surface.backdrop && surface.backdrop.surfacesDirect)
 
         // The drop shadow and, in midnight, the white glow of an elevated surface, drawn once into a
         // texture of their own. The glow's soft edge reaches further than the body does, so it fades
@@ -116,6 +120,15 @@ Item {
             layer.effect: ShaderEffect {
                 property size size: Qt.size(width, height)
                 property real fade: Math.max(1, body.margin / 2)
+                // Drawn straight into the window, the shadow under an opaque fill would show
+                // through it while an ancestor fades the surface (each is faded on its own, not
+                // the two together as in the body's layer): the shadow leaves out what the fill
+                // covers whole, a point in from its edge, where it never shows at rest.
+                readonly property bool cut: !body.layer.enabled && fill.hasBackdrop > 0 && fill.materialOpacity >= 1
+                property vector4d hole: cut ? Qt.vector4d(body.margin + 1, body.margin + 1,
+                                                          Math.max(0, surface.width - 2), Math.max(0, surface.height - 2))
+                                            : Qt.vector4d(0, 0, 0, 0)
+                property real holeRadius: Math.max(0, surface.cornerRadius - 1)
                 fragmentShader: "qrc:/QuarlPlayer/qml/Kit/shaders/edgefade.frag.qsb"
             }
 
@@ -171,7 +184,6 @@ Item {
             property vector4d highlightColor: (!obsidian && lightLook) ? Qt.vector4d(0, 0, 0, 0.6 * surface.highlight)
                                                                       : Qt.vector4d(1, 1, 1, surface.highlight)
             property size size: Qt.size(surface.width, surface.height)
-            property size grainScale: Qt.size(surface.width / 512, surface.height / 512)
             property real radius: surface.cornerRadius
             property real hasBackdrop: surface.backdrop ? 1 : 0
             property real grainOpacity: recipe.grainOpacity

@@ -13,7 +13,6 @@ layout(std140, binding = 0) uniform buf {
     vec4 washColor;      // rgb, opacity
     vec4 highlightColor; // rgb, opacity
     vec2 size;           // points
-    vec2 grainScale;     // the surface's size in grain tiles
     float radius;
     float hasBackdrop;
     float materialOpacity;
@@ -71,8 +70,11 @@ void main() {
         float r = clamp(length(p - vec2(0.18 * size.x, 0.0)) / 260.0, 0.0, 1.0);
         acc = over(premul(vec3(1.0), glint * (1.0 - r)), acc);
     }
-    // Grain as an overlay over mid tones: the tile holds signed light (2·rgb − alpha).
-    vec4 g = texture(grain, fract(qt_TexCoord0 * grainScale));
+    // Grain as an overlay over mid tones: the tile holds signed light (2·rgb − alpha). The tile
+    // spans 512 points in two texels each; a quarter point in, each pixel centre samples the middle
+    // of a texel rather than the border between two, which rounding would decide one way drawn
+    // into a layer and the other drawn straight into the window.
+    vec4 g = texture(grain, fract((p + vec2(0.25)) / 512.0));
     float signedLight = 2.0 * g.r - g.a;
     vec3 toward = signedLight > 0.0 ? (vec3(acc.a) - acc.rgb) : acc.rgb;
     acc.rgb = clamp(acc.rgb + grainOpacity * signedLight * toward, 0.0, 1.0);
