@@ -61,6 +61,10 @@ TEST(ControllerBusyDisk, TheWindowRunsWhileASaveWaitsForTheDiskAndItsOutcomeIsTo
             ASSERT_TRUE(waitFor([&] { return hudText(c) == sessionFailed; }));
             h.clock.advance(10); // the message goes after its time
             ASSERT_EQ(hudText(c), "");
+            // Every document's write started meanwhile ends before the disk is held again: the
+            // writer is serial, and a held write of another document would keep the next save
+            // of the session from starting.
+            c.waitForSaves();
         } else {
             ASSERT_TRUE(waitFor([&] { return SessionStore::load(session).value.volume == step.volume; }));
             c.waitForSaves();
