@@ -2,7 +2,7 @@
 #include "UI/Items/Kit/FrostFieldItem.h"
 
 #include "PlayerCore/ViewMath/Kit/FrostCopy.h"
-#include "UI/Items/Kit/FrostFieldProvider.h"
+#include "UI/Items/Shared/HeldTextureProvider.h"
 #include "UI/Items/Kit/KitImageProvider.h"
 
 #include <algorithm>
@@ -124,7 +124,7 @@ void FrostFieldItem::refresh() {
 
 QSGTextureProvider* FrostFieldItem::textureProvider() const {
     if (provider_ == nullptr) {
-        provider_ = new FrostFieldProvider;
+        provider_ = new HeldTextureProvider;
     }
     return provider_;
 }
@@ -167,14 +167,14 @@ QSGNode* FrostFieldItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         texture->setFiltering(QSGTexture::Linear);
         texture->setHorizontalWrapMode(QSGTexture::ClampToEdge);
         texture->setVerticalWrapMode(QSGTexture::ClampToEdge);
-        static_cast<FrostFieldProvider*>(textureProvider())->setTexture(std::move(texture));
+        static_cast<HeldTextureProvider*>(textureProvider())->setTexture(std::move(texture));
     }
     return nullptr;
 }
 
 void FrostFieldItem::releaseResources() {
     if (provider_ != nullptr && window() != nullptr) {
-        FrostFieldProvider* provider = std::exchange(provider_, nullptr);
+        HeldTextureProvider* provider = std::exchange(provider_, nullptr);
         window()->scheduleRenderJob(QRunnable::create([provider] { delete provider; }),
                                     QQuickWindow::BeforeSynchronizingStage);
     }

@@ -8,7 +8,7 @@
 
 namespace quarl {
 
-class FrostFieldProvider;
+class HeldTextureProvider;
 
 // The blurred small copy of an ambient background that shows only its field (no picture), worked
 // out on the CPU from the field's own inputs and offered as a texture: the same picture a grab of
@@ -63,7 +63,7 @@ private:
     int blurRadius_ = 14;
     bool owed_ = true;
     // Made on the render thread; given to it to delete.
-    mutable FrostFieldProvider* provider_ = nullptr;
+    mutable HeldTextureProvider* provider_ = nullptr;
 };
 
 } // namespace quarl

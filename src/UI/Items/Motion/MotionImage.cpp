@@ -5,7 +5,7 @@
 #include <QRunnable>
 #include <QSGImageNode>
 
-#include "UI/Items/Motion/MotionImageProvider.h"
+#include "UI/Items/Shared/HeldTextureProvider.h"
 #include "UI/Items/Motion/MotionWindow.h"
 #include "UI/Items/Motion/MotionWindowGate.h"
 
@@ -61,13 +61,13 @@ void MotionImage::takeFrame() {
 
 QSGTextureProvider* MotionImage::textureProvider() const {
     if (provider_ == nullptr) {
-        provider_ = new MotionImageProvider;
+        provider_ = new HeldTextureProvider;
     }
     return provider_;
 }
 
 QSGNode* MotionImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* provider = static_cast<MotionImageProvider*>(textureProvider());
+    auto* provider = static_cast<HeldTextureProvider*>(textureProvider());
     if (imageChanged_) {
         imageChanged_ = false;
         std::unique_ptr<QSGTexture> texture;
@@ -98,7 +98,7 @@ QSGNode* MotionImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 
 void MotionImage::releaseResources() {
     if (provider_ != nullptr && window() != nullptr) {
-        MotionImageProvider* provider = std::exchange(provider_, nullptr);
+        HeldTextureProvider* provider = std::exchange(provider_, nullptr);
         window()->scheduleRenderJob(QRunnable::create([provider] { delete provider; }),
                                     QQuickWindow::BeforeSynchronizingStage);
     }

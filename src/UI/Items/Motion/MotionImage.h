@@ -12,7 +12,7 @@ class QSGTexture;
 
 namespace quarl {
 
-class MotionImageProvider;
+class HeldTextureProvider;
 
 // Shows one picture of its motion window's newest frame, texel for pixel, and offers it as a
 // texture to the shaders over it (the still front and the mask of the moving layer), which read it
@@ -55,7 +55,7 @@ private:
     bool imageChanged_ = false;
     QMetaObject::Connection frameConnection_;
     // Made on the render thread; given to it to delete.
-    mutable MotionImageProvider* provider_ = nullptr;
+    mutable HeldTextureProvider* provider_ = nullptr;
 };
 
 } // namespace quarl
