@@ -95,7 +95,6 @@ GLPassGate::LayerTurn::~LayerTurn() {
 GLPassGate::Counts GLPassGate::counts() const {
     std::lock_guard lock(mutex_);
     Counts now = counts_;
-    now.framesActive = activeFrames_;
     now.framesWaiting = waitingFrames_;
     now.framesHeld = framesHeld_;
     now.layerWanted = layerWanted_;

@@ -22,9 +22,8 @@ public:
         uint64_t frames = 0;      // frames begun
         uint64_t layerTurns = 0;  // turns of the layer
         uint64_t overdue = 0;     // turns taken after the wait ran out, with a frame still under way
-        // Now: frames under way, those of them waiting for the layer, frames held back from
-        // beginning, and layer turns asked for and not yet begun.
-        int framesActive = 0;
+        // Now: frames under way that wait for the layer, frames held back from beginning, and
+        // layer turns asked for and not yet begun.
         int framesWaiting = 0;
         int framesHeld = 0;
         int layerWanted = 0;

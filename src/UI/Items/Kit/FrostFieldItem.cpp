@@ -2,8 +2,8 @@
 #include "UI/Items/Kit/FrostFieldItem.h"
 
 #include "PlayerCore/ViewMath/Kit/FrostCopy.h"
-#include "UI/Items/Shared/HeldTextureProvider.h"
 #include "UI/Items/Kit/KitImageProvider.h"
+#include "UI/Items/Shared/HeldTextureProvider.h"
 
 #include <algorithm>
 #include <cmath>

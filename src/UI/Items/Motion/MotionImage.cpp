@@ -5,9 +5,9 @@
 #include <QRunnable>
 #include <QSGImageNode>
 
-#include "UI/Items/Shared/HeldTextureProvider.h"
 #include "UI/Items/Motion/MotionWindow.h"
 #include "UI/Items/Motion/MotionWindowGate.h"
+#include "UI/Items/Shared/HeldTextureProvider.h"
 
 namespace quarl {
 
