@@ -7,6 +7,7 @@
 #include <QQmlContext>
 
 #include "UI/Items/Kit/DriftClock.h"
+#include "UI/Items/Motion/ExposeAsFrame.h"
 #include "UI/Items/Motion/MotionCaptureNode.h"
 #include "UI/Items/Motion/MotionCover.h"
 #include "UI/Items/Motion/MotionFrameMailbox.h"
@@ -220,6 +221,9 @@ void MotionWindow::itemChange(ItemChange change, const ItemChangeData& value) {
     mainConnections_.clear();
     QQuickWindow* main = value.window;
     if (main != nullptr) {
+        // The child's hiding uncovers part of this window: that Expose is answered with a frame
+        // that does not hold this thread.
+        ExposeAsFrame::watch(main);
         // Before each frame is synchronised: a layer that first draws in this frame hides the child
         // as the frame reaches the screen.
         mainConnections_.append(connect(main, &QQuickWindow::afterAnimating, this, &MotionWindow::evaluate,
