@@ -35,7 +35,7 @@ bool waitFor(const std::function<bool()>& done) {
 
 } // namespace
 
-TEST(ExposeAsFrame, AChildsHidingIsRepaintedByAnOrdinaryFrameAndAWindowShownAgainGoesToQt) {
+TEST(ExposeAsFrame, AChildsHidingIsRepaintedByAnOrdinaryFrameAndANewSizeOrAWindowShownAgainGoesToQt) {
     ExposeCountingWindow window;
     window.setColor(Qt::red);
     window.setGeometry(100, 100, 400, 300);
@@ -61,6 +61,13 @@ TEST(ExposeAsFrame, AChildsHidingIsRepaintedByAnOrdinaryFrameAndAWindowShownAgai
     ASSERT_TRUE(waitFor([&] { return frames >= 1 && onScreen(inside) == QColor(Qt::red); }))
         << "the part the child uncovered was not painted again";
     EXPECT_EQ(window.exposes, 0) << "the uncovering Expose went to the render loop's expose pass";
+
+    // A new size keeps Qt's expose pass.
+    window.exposes = 0;
+    frames = 0;
+    window.resize(460, 340);
+    ASSERT_TRUE(waitFor([&] { return window.exposes >= 1 && frames >= 1; }))
+        << "the resized window's Expose did not reach Qt";
 
     // Hidden and shown again, the window's Expose is Qt's as before (its first frame on the screen).
     window.hide();

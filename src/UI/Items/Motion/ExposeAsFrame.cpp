@@ -20,7 +20,8 @@ void ExposeAsFrame::watch(QQuickWindow* window) {
     window->installEventFilter(new ExposeAsFrame(window));
 }
 
-ExposeAsFrame::ExposeAsFrame(QQuickWindow* window) : QObject(window), exposed_(window->isExposed()) {}
+ExposeAsFrame::ExposeAsFrame(QQuickWindow* window)
+    : QObject(window), exposed_(window->isExposed()), size_(window->size()) {}
 
 bool ExposeAsFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Expose) {
@@ -29,8 +30,12 @@ bool ExposeAsFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* window = static_cast<QQuickWindow*>(watched);
     // Qt has set the window's exposed state from this event before delivering it.
     const bool was = exposed_;
+    const QSize before = size_;
     exposed_ = window->isExposed();
-    if (was && exposed_) {
+    size_ = window->size();
+    // A window of a new size keeps Qt's expose pass, which puts the new size's frame on the screen
+    // before anything else happens.
+    if (was && exposed_ && size_ == before) {
         window->update();
         return true;
     }
