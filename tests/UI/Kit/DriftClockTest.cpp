@@ -2,6 +2,9 @@
 // holds it, and a hold that stops or goes away keeps the clock from ticking for it.
 #include "UI/Items/Kit/DriftClock.h"
 #include "UI/Items/Kit/DriftGrid.h"
+#include "UI/Items/Kit/DriftVeil.h"
+
+#include <QQuickItem>
 
 #include <QSignalSpy>
 
@@ -56,8 +59,8 @@ TEST(DriftClock, AHoldStartsAtTheClocksTimeNotAtZero) {
 }
 
 // Gathered (a motion window draws the fast motion), the slow holds and the tick's handlers move
-// only on the beats (every `gatheredEvery`-th tick), on the same ones; a fine hold follows every tick. The last release
-// brings every tick back.
+// only on the beats (every `gatheredEvery`-th tick), on the same ones; a fine hold follows every tick. The
+// last release brings every tick back.
 TEST(DriftClock, GatheredTheSlowHoldsFollowOnlyTheBeatsAndTheFineOnesEveryTick) {
     DriftClock clock;
     DriftTime slow(clock);
@@ -93,6 +96,67 @@ TEST(DriftClock, GatheredTheSlowHoldsFollowOnlyTheBeatsAndTheFineOnesEveryTick) 
     }
     EXPECT_EQ(slowMoves.count(), 3);
     EXPECT_EQ(ticked.count(), 3);
+}
+
+// Veiled (a card's blur fully in hides a part of the window), the holds inside that part, the fine
+// ones too, follow only the beats and the veil tells each beat; a fine hold outside it follows
+// every tick, and the slow ones gather. Lifting the veil, or the veiled part going, ends it.
+TEST(DriftClock, AVeiledPartStepsOnTheBeatsAloneWhileTheRestKeepsItsPace) {
+    DriftClock clock;
+    auto content = std::make_unique<QQuickItem>();
+    auto* card = new QQuickItem(content.get());
+    card->setParentItem(content.get());
+    QQuickItem elsewhere;
+    auto* hidden = new DriftTime(clock, card);
+    DriftTime shown(clock, &elsewhere);
+    DriftTime slow(clock, &elsewhere);
+    for (DriftTime* user : {hidden, &shown}) {
+        user->setFine(true);
+    }
+    for (DriftTime* user : {hidden, &shown, &slow}) {
+        user->setRunning(true);
+    }
+    DriftVeil veil(clock);
+    veil.setScope(content.get());
+    EXPECT_FALSE(clock.gathered()) << "a veil that is not active holds nothing";
+    veil.setActive(true);
+    ASSERT_TRUE(clock.gathered());
+    EXPECT_TRUE(clock.veiled(hidden));
+    EXPECT_FALSE(clock.veiled(&shown));
+
+    QSignalSpy beats(&veil, &DriftVeil::beat);
+    QSignalSpy hiddenMoves(hidden, &DriftTime::timeChanged);
+    QSignalSpy slowMoves(&slow, &DriftTime::timeChanged);
+    QSignalSpy shownMoves(&shown, &DriftTime::timeChanged);
+    const long long first = clock.ticks();
+    while (clock.ticks() - first < 2 * DriftClock::gatheredEvery) {
+        ASSERT_TRUE(shownMoves.wait(5000));
+    }
+    EXPECT_EQ(shownMoves.count(), 2 * DriftClock::gatheredEvery);
+    EXPECT_EQ(hiddenMoves.count(), 2);
+    EXPECT_EQ(slowMoves.count(), 2);
+    EXPECT_EQ(beats.count(), 2);
+    EXPECT_EQ(hidden->time(), shown.time()) << "a beat moves the veiled part with the rest";
+
+    // Lifted, every tick reaches the fine holds again and the veil tells no more beats.
+    veil.setActive(false);
+    EXPECT_FALSE(clock.gathered());
+    hiddenMoves.clear();
+    beats.clear();
+    const long long lifted = clock.ticks();
+    while (clock.ticks() - lifted < 3) {
+        ASSERT_TRUE(shownMoves.wait(5000));
+    }
+    EXPECT_EQ(hiddenMoves.count(), 3);
+    EXPECT_EQ(beats.count(), 0);
+
+    // A veiled part that goes takes its veil with it.
+    veil.setActive(true);
+    ASSERT_TRUE(clock.gathered());
+    hidden->setRunning(false);
+    content.reset();
+    EXPECT_EQ(veil.scope(), nullptr);
+    EXPECT_FALSE(clock.gathered());
 }
 
 // A refresh asked for while the clock runs waits for its next tick and runs once there, however

@@ -1,6 +1,8 @@
 // DriftClock: the shared timer and the holds of the views on it.
 #include "UI/Items/Kit/DriftClock.h"
 
+#include <QQuickItem>
+
 #include <algorithm>
 #include <utility>
 
@@ -46,14 +48,45 @@ void DriftClock::releaseGathered() {
     gatherHolds_ = std::max(0, gatherHolds_ - 1);
 }
 
+void DriftClock::holdVeil(const QQuickItem* scope) {
+    if (scope != nullptr) {
+        veils_.push_back(scope);
+    }
+}
+
+void DriftClock::releaseVeil(const QQuickItem* scope) {
+    if (const auto found = std::find(veils_.begin(), veils_.end(), scope); found != veils_.end()) {
+        veils_.erase(found);
+    }
+}
+
+bool DriftClock::veiled(const DriftTime* user) const {
+    if (veils_.empty()) {
+        return false;
+    }
+    QObject* owner = user->parent();
+    while (owner != nullptr && qobject_cast<QQuickItem*>(owner) == nullptr) {
+        owner = owner->parent();
+    }
+    for (const QQuickItem* item = qobject_cast<QQuickItem*>(owner); item != nullptr;
+         item = item->parentItem()) {
+        if (std::find(veils_.begin(), veils_.end(), item) != veils_.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void DriftClock::freeze() {
     if (frozen_) {
         return;
     }
     // The last step is a beat for every user, so nothing shows an older moment than the rest.
     const int holds = std::exchange(gatherHolds_, 0);
+    std::vector<const QQuickItem*> veils = std::exchange(veils_, {});
     tick();
     gatherHolds_ = holds;
+    veils_ = std::move(veils);
     frozen_ = true;
 }
 
@@ -67,12 +100,13 @@ void DriftClock::tick() {
     }
     seconds_ = since_.nsecsElapsed() / 1e9;
     ++ticks_;
-    const bool beat = gatherHolds_ == 0 || ticks_ % gatheredEvery == 0;
+    const bool beat = !gathered() || ticks_ % gatheredEvery == 0;
     // A user may leave (or another join) while it follows; the copy keeps the walk safe.
     const std::vector<DriftTime*> current = users_;
     beating_ = beat;
     for (DriftTime* user : current) {
-        if ((beat || user->fine()) && std::find(users_.begin(), users_.end(), user) != users_.end()) {
+        if ((beat || (user->fine() && !veiled(user))) &&
+            std::find(users_.begin(), users_.end(), user) != users_.end()) {
             user->follow(seconds_);
         }
     }

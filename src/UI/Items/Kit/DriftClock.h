@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class QQuickItem;
+
 namespace quarl {
 
 class DriftTime;
@@ -49,7 +51,15 @@ public:
     static constexpr int gatheredEvery = 10;
     void holdGathered();
     void releaseGathered();
-    bool gathered() const { return gatherHolds_ > 0; }
+    bool gathered() const { return gatherHolds_ > 0 || !veils_.empty(); }
+
+    // While `scope` is seen only through a copy grabbed on the beats (a card's blur fully in hides
+    // the content it blurs), nothing inside it needs a tick of its own: its users, the fine ones
+    // too, follow only the beats, and the clock gathers as above. Counted per scope.
+    void holdVeil(const QQuickItem* scope);
+    void releaseVeil(const QQuickItem* scope);
+    // Whether `user` lies inside a veiled scope (its nearest item, or an item above that).
+    bool veiled(const DriftTime* user) const;
 
     // Holds every user still at one moment, after a last step that reaches them all (the gathered
     // ones too), until thawed: the screen and the main window drawn alone can then be compared at
@@ -70,6 +80,7 @@ private:
     QTimer timer_;
     QElapsedTimer since_;
     std::vector<DriftTime*> users_;
+    std::vector<const QQuickItem*> veils_;
     double seconds_ = 0;
     long long ticks_ = 0;
     int gatherHolds_ = 0;

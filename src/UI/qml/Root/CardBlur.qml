@@ -4,6 +4,7 @@
 // shader. A grab that follows its content costs a frame of its own after each change (and a chain
 // of blur layers more); while the content moves all the time it follows it now and then instead.
 import QtQuick
+import QuarlPlayer
 
 Item {
     id: blur
@@ -17,13 +18,33 @@ Item {
     property var refreshKey: undefined
     property int stepsSinceRefresh: 0
     onRefreshKeyChanged: {
-        if (visible && refreshKey !== undefined && ++stepsSinceRefresh >= 15) {
+        if (visible && !veil.active && refreshKey !== undefined && ++stepsSinceRefresh >= 15) {
             stepsSinceRefresh = 0
             grab.scheduleUpdate()
         }
     }
     property real radius: active ? 5 : 0
     Behavior on radius { NumberAnimation { duration: 280; easing.type: Easing.InOutQuad } }
+
+    // Fully in, the blurred copy alone shows the content, so what moves in it (the breathing
+    // ring, the playing bars) shows only when the copy is grabbed again. While so, the drift clock
+    // steps it on its beats alone (once a second, with the window's other slow changes) and the
+    // copy is grabbed on every other beat, about as often as the drift's fifteen steps took
+    // before; a grab costs the window a frame after the beat's. Stepped on every tick, the hidden
+    // motion made the window draw ten whole frames a second that nobody saw.
+    property int beatsSinceRefresh: 0
+    DriftVeil {
+        id: veil
+        scope: blur.source
+        active: blur.radius >= 5 && blur.refreshKey !== undefined
+        onActiveChanged: blur.beatsSinceRefresh = 0
+        onBeat: {
+            if (++blur.beatsSinceRefresh >= 2) {
+                blur.beatsSinceRefresh = 0
+                grab.scheduleUpdate()
+            }
+        }
+    }
 
     visible: radius > 0
     enabled: false
@@ -32,6 +53,7 @@ Item {
 
     ShaderEffectSource {
         id: grab
+        objectName: "cardBlurGrab"
         sourceItem: blur.visible ? blur.source : null
         // The sharp content shows under the blur while it eases in and out.
         hideSource: blur.radius >= 5
