@@ -1,5 +1,5 @@
 // SelfTest: the exit-table audit's cover-viewer block: every way into the full-window cover viewer
-// (the carousel, a card's back, ⌘Y, the menus, the play bar, a playlist row, the mini window, full
+// (the carousel, a card's back, Ctrl+Y, the menus, the play bar, a playlist row, the mini window, full
 // screen) and every way out (Escape one layer a press, the close button, a click on the cover or the
 // blank, the menu), with the zoom, pan and transport rules of an open viewer on the way.
 #include "SelfTest/SelfTest.h"
@@ -707,20 +707,20 @@ Task<> SelfTest::viewerZoomChecks() {
     auto zoomed = [&] { return view() && view()->isZoomed(); };
     auto scale = [&] { return view() ? view()->scale() : 0.0; };
 
-    // ⌘Y opens the viewer on the centred card.
+    // Ctrl+Y opens the viewer on the centred card.
     commandY();
     {
         auto open = viewerWaitOpen();
         co_await open;
     }
-    closureMark("⌘Y 进入", viewer.isOpen(), "");
+    closureMark("Ctrl+Y 进入", viewer.isOpen(), "");
     bool fullRes = false;
     {
         auto sharp = viewerUntil([this] { return sharpOrGone(p); }, fullResPolls);
         fullRes = co_await sharp;
     }
     if (!fullRes) {
-        log("  （⌘Y 后原图还没换上，适应比例按当前图计算）");
+        log("  （Ctrl+Y 后原图还没换上，适应比例按当前图计算）");
     }
     const double fit = view() ? view()->fitScale() : 1;
     const double inspect = view() ? view()->inspectFitScale() : 1;
@@ -771,7 +771,7 @@ Task<> SelfTest::viewerZoomChecks() {
         auto settle = viewerSettle();
         co_await settle;
     }
-    closureMark("⌘+ / ⌘− / ⌘0（最大 " + selftest::printfText("%.1f", maximum / fit) + " 倍封顶）",
+    closureMark("Ctrl+= / Ctrl+− / Ctrl+0（最大 " + selftest::printfText("%.1f", maximum / fit) + " 倍封顶）",
                 zoomedAfterPlus && backOK && capped && !zoomed(),
                 "（放大 " + yesNo(zoomedAfterPlus) + " 缩回 " + yesNo(backOK) + " 封顶 " + yesNo(capped) + " 归位 " +
                     yesNo(!zoomed()) + "，现在 " + selftest::printfText("%.2f", scale() / fit) + " 倍）");
@@ -855,7 +855,7 @@ Task<> SelfTest::viewerZoomChecks() {
     // A wide, low window leaves the zoomed picture less room than one press: then ⌥← must reach the edge.
     const double edge = view() ? view()->panBounds().x.hi : 0;
     const double press = std::min(0.1 * viewerArea().width(), edge - x1 - 0.5);
-    closureMark("⌥→ / ⌥← 平移（每下挪窗口宽的 12%，到边为止）", x1 < x0 - 1 && x2 > x1 + press,
+    closureMark("Alt+→ / Alt+← 平移（每下挪窗口宽的 12%，到边为止）", x1 < x0 - 1 && x2 > x1 + press,
                 selftest::printfText("（x %.0f → %.0f → %.0f，左边界 %.0f）", x0, x1, x2, edge));
 
     // A plain arrow still seeks, and the picture stays put. The song has played on through the
@@ -1043,7 +1043,7 @@ Task<> SelfTest::viewerOtherChecks() {
         return QPointF(rect->rect.x + rect->rect.width / 2, rect->rect.y + rect->rect.height / 2);
     };
 
-    // A track change while viewing cross-fades, and ⌘Y closes onto the new card.
+    // A track change while viewing cross-fades, and Ctrl+Y closes onto the new card.
     commandY();
     {
         auto open = viewerWaitOpen();
@@ -1081,7 +1081,7 @@ Task<> SelfTest::viewerOtherChecks() {
         auto closed = viewerWaitClosed();
         co_await closed;
     }
-    closureMark("再按 ⌘Y 退出（飞回切过去的那张）", closureClean() && p.carousel()->physics().centeredIndex() == next,
+    closureMark("再按 Ctrl+Y 退出（飞回切过去的那张）", closureClean() && p.carousel()->physics().centeredIndex() == next,
                 "");
     {
         auto reset = atA(item);
@@ -1118,7 +1118,7 @@ Task<> SelfTest::viewerOtherChecks() {
 
     // The play bar's small cover is the switch between the cards and full screen: on the cards of a
     // song a single click takes the viewer to full screen, and one Escape leaves both. It has no
-    // double-click of its own. On another tab it is where ⌘Y opens the viewer from, and a click on
+    // double-click of its own. On another tab it is where Ctrl+Y opens the viewer from, and a click on
     // the picture flies it back there.
     if (const auto bar = rectCentre("playbar")) {
         {
@@ -1176,7 +1176,7 @@ Task<> SelfTest::viewerOtherChecks() {
             auto wait = viewerWaitClosed();
             closed = co_await wait;
         }
-        closureMark("列表页 ⌘Y 从播放栏小封面进入 → 单击封面飞回",
+        closureMark("列表页 Ctrl+Y 从播放栏小封面进入 → 单击封面飞回",
                     fromBar && startedExit && closed && window.tab() == MainTab::playlist &&
                         viewer.hiddenKeyText().isEmpty(),
                     "（从播放栏 " + yesNo(fromBar) + " 单击即退出 " + yesNo(startedExit) + " 已关闭 " + yesNo(closed) +
@@ -1365,7 +1365,7 @@ Task<> SelfTest::viewerOtherChecks() {
                 "（进全屏 " + yesNo(fullViewing) + " 一下 Esc 后 开着=" + yesNo(viewer.isOpen()) + " 全屏=" +
                     yesNo(mainFullScreen()) + "）");
 
-    // A video never opens the viewer, neither from its card's menu nor with ⌘Y.
+    // A video never opens the viewer, neither from its card's menu nor with Ctrl+Y.
     if (const int video = firstVideoIndex(); video >= 0) {
         const auto card = MenuCatalog::card(p, video);
         p.transport()->play(video, 2.0);

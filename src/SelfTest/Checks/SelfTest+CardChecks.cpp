@@ -212,7 +212,7 @@ Task<> SelfTest::cardSteps() {
     p.audio()->toggleSpeedPitchPanel();
     co_await sleep(0.8);
     log(std::string(p.cards()->activeCard() == ParamCard::speedPitch ? "✓" : "✗") +
-        " 在耳机校正卡片开着时按 ⌥⌘K：换成变速变调卡片（旧卡片收起）");
+        " 在耳机校正卡片开着时按 Ctrl+Alt+K：换成变速变调卡片（旧卡片收起）");
 
     // Refresh on the audio interface. The window is kept above the others for the measurements
     // (the window system's "stay on top"), since a covered window is refreshed less.

@@ -437,7 +437,7 @@ Task<> SelfTest::loopPanelTests() {
         co_await open;
     }
     log(std::string(loopCardOpen(p) ? "✓" : "✗") +
-        " 右键菜单「展开循环区」：循环区展开，进度条显示区间和两端手柄，可直接拖选（不必按 ⌥）");
+        " 右键菜单「展开循环区」：循环区展开，进度条显示区间和两端手柄，可直接拖选（不必按 Alt）");
     {
         auto shot = requestShot("l5-loop-expanded");
         co_await shot;
@@ -566,7 +566,7 @@ Task<> SelfTest::loopDragOnOriginalTimelineTest() {
         co_await open;
     }
     const LoopScrubHit hit = LoopScrub::hit(true, false, 12, std::nullopt, std::nullopt, before.duration, 1.0);
-    log("  模式指针/命中：展开后不按 ⌥ 拖 12s → " + describe(hit));
+    log("  模式指针/命中：展开后不按 Alt 拖 12s → " + describe(hit));
     const std::optional<LoopScrub::Loop> range = LoopScrub::commit(12, 14, before.duration, 0.2);
     if (!range) {
         log("✗ 12–14 秒未能提交区间");
