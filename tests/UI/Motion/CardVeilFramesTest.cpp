@@ -55,9 +55,19 @@ TEST(CardVeil, AFullyOpenCardStepsTheHiddenMotionOnTheBeatsAndTheWindowDrawsAFew
     EXPECT_TRUE(clock.veiled(breath));
     EXPECT_TRUE(clock.gathered());
 
-    // Four beats, from just after one: every tick, the frames, the breath's steps and the grabs.
+    // The card's own entrance (its spring, its surface fading in) draws frames of its own: the
+    // count starts once a beat's interval has drawn no more than a beat's frame and a grab's.
     QSignalSpy beatSpy(&clock, &DriftClock::ticked);
     ASSERT_TRUE(beatSpy.wait(5000));
+    bool quiet = false;
+    for (int beat = 0; beat < 20 && !quiet; ++beat) {
+        const int before = swaps;
+        ASSERT_TRUE(beatSpy.wait(5000));
+        quiet = swaps - before <= 3;
+    }
+    ASSERT_TRUE(quiet) << "every beat's interval drew more frames than its beat and its grab";
+
+    // Four beats, from just after one: every tick, the frames, the breath's steps and the grabs.
     const long long firstTick = clock.ticks();
     const int framesBefore = swaps;
     QSignalSpy steps(breath, &DriftTime::timeChanged);
