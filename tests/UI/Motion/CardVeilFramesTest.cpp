@@ -10,8 +10,6 @@
 #include "UI/Items/Kit/DriftClock.h"
 #include "UI/Items/Motion/MotionWindow.h"
 
-#include <QCursor>
-#include <QScreen>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -27,11 +25,8 @@ TEST(CardVeil, AFullyOpenCardStepsTheHiddenMotionOnTheBeatsAndTheWindowDrawsAFew
     RootStage stage(player);
     QQuickWindow* window = stage.window;
     ASSERT_NE(window, nullptr);
-    QScreen* screen = window->screen();
-    QCursor::setPos(screen, screen->geometry().bottomRight());
     int swaps = 0;
-    countFramesFromTheFirst(window, swaps);
-    settleMainWindow(h, player, window);
+    settleWithThePointerAway(h, player, window, swaps);
     auto* motion =
         qobject_cast<MotionWindow*>(stage.find(window->contentItem(), QStringLiteral("cardMotion")));
     QQuickItem* ring = stage.find(window->contentItem(), QStringLiteral("breathRing"));

@@ -8,8 +8,6 @@
 #include "UI/Items/Kit/DriftClock.h"
 #include "UI/Items/Motion/MotionWindow.h"
 
-#include <QCursor>
-#include <QScreen>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -33,11 +31,8 @@ TEST(FrostRefresh, TheMainWindowDrawsARefreshInItsBeatsFrameAndNoFrameAfterIt) {
     RootStage stage(player);
     QQuickWindow* window = stage.window;
     ASSERT_NE(window, nullptr);
-    QScreen* screen = window->screen();
-    QCursor::setPos(screen, screen->geometry().bottomRight());
     int swaps = 0;
-    countFramesFromTheFirst(window, swaps);
-    settleMainWindow(h, player, window);
+    settleWithThePointerAway(h, player, window, swaps);
     auto* motion = qobject_cast<MotionWindow*>(stage.find(window->contentItem(), QStringLiteral("cardMotion")));
     ASSERT_NE(motion, nullptr);
     for (int i = 0; i < 100 && !motion->held(); ++i) {

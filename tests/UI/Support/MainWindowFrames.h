@@ -11,7 +11,9 @@
 #include "Player/Hud/HudControl.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QQuickWindow>
+#include <QScreen>
 
 namespace quarl::testing {
 
@@ -59,6 +61,15 @@ inline void countFramesFromTheFirst(QQuickWindow* window, int& swaps) {
     while (swaps == 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
+}
+
+// With the pointer moved off the window (over the card it would take the motion back): counts the
+// window's frames into `swaps` from its first and runs frames until what it shows has settled.
+inline void settleWithThePointerAway(Harness& h, PlayerController& player, QQuickWindow* window, int& swaps) {
+    QScreen* screen = window->screen();
+    QCursor::setPos(screen, screen->geometry().bottomRight());
+    countFramesFromTheFirst(window, swaps);
+    settleMainWindow(h, player, window);
 }
 
 } // namespace quarl::testing

@@ -72,6 +72,12 @@ Item {
         height: blur.source.height
         opacity: Math.min(blur.radius / 5, 1)
         property variant source: grab
+        // Worked out on the quarter-size copy's own texels and drawn stretched over the content:
+        // the blur is soft everywhere, so the stretch shows the same picture, while a frame of the
+        // window reads one texel per pixel instead of nine (the ease's opacity is the layer's).
+        layer.enabled: true
+        layer.textureSize: grab.textureSize
+        layer.smooth: true
         // 1.5 texels of the quarter-size copy at the full radius: about a 5-point blur.
         property vector2d spread: Qt.vector2d(1.5 / Math.max(grab.textureSize.width, 1),
                                               1.5 / Math.max(grab.textureSize.height, 1))
