@@ -1,8 +1,9 @@
 // The content behind an open parameter card, blurred (radius 5, easing in and out over 0.28 s).
 // While no card is open and the blur has faded, it draws nothing and the content shows itself.
-// The content is grabbed at a quarter of its size and blurred in the window's own pass by one
-// shader. A grab that follows its content costs a frame of its own after each change (and a chain
-// of blur layers more); while the content moves all the time it follows it now and then instead.
+// The content is grabbed at a quarter of its size and blurred at that size by one shader, whose
+// result the window stretches over the content. A grab that follows its content costs a frame of
+// its own after each change; while the content moves all the time it follows it now and then
+// instead.
 import QtQuick
 import QuarlPlayer
 
