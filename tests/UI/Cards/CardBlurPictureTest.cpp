@@ -72,6 +72,23 @@ double middleCrossing(const std::vector<int>& line) {
     return -1;
 }
 
+// Waits until the window has drawn its present state: a frame already on its way when this is called
+// may have taken an older one, so two frames asked one after the other.
+bool drawnAsItIs(QQuickWindow& window) {
+    for (int asked = 0; asked < 2; ++asked) {
+        int frames = 0;
+        const auto swapped =
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; });
+        window.update();
+        const bool drawn = QTest::qWaitFor([&] { return frames > 0; }, 20000);
+        QObject::disconnect(swapped);
+        if (!drawn) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool risesEvenly(const std::vector<int>& line, int from, int to) {
     for (int i = from + 1; i < to; ++i) {
         if (line[i] + 2 < line[i - 1]) {
@@ -98,10 +115,7 @@ TEST(CardBlur, TheScreenShowsTheContentBlurredInPlaceWhileOpenAndSharpOnceClosed
     window->setProperty("open", true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return effect->isVisible() && effect->opacity() == 1; }, 20000));
     // The blur's full strength is on the screen once the window has drawn it.
-    int frames = 0;
-    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&frames] { ++frames; });
-    window->update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 2; }, 20000));
+    ASSERT_TRUE(drawnAsItIs(*window));
 
     const std::vector<int> across = screenLine(*window, true, 75); // through the square's middle
     const std::vector<int> down = screenLine(*window, false, 100);
@@ -123,9 +137,7 @@ TEST(CardBlur, TheScreenShowsTheContentBlurredInPlaceWhileOpenAndSharpOnceClosed
 
     window->setProperty("open", false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !effect->isVisible(); }, 20000));
-    frames = 0;
-    window->update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 2; }, 20000));
+    ASSERT_TRUE(drawnAsItIs(*window));
     const std::vector<int> sharp = screenLine(*window, true, 75);
     EXPECT_LE(sharp[198], 4);
     EXPECT_GE(sharp[201], 251) << "closed, the content shows sharp again";
