@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,8 @@ TEST(FrostRefresh, TheMainWindowDrawsARefreshInItsBeatsFrameAndNoFrameAfterIt) {
     ASSERT_NE(window, nullptr);
     int swaps = 0;
     settleWithThePointerAway(h, player, window, swaps);
-    auto* motion = qobject_cast<MotionWindow*>(stage.find(window->contentItem(), QStringLiteral("cardMotion")));
+    auto* motion =
+        qobject_cast<MotionWindow*>(stage.find(window->contentItem(), QStringLiteral("cardMotion")));
     ASSERT_NE(motion, nullptr);
     for (int i = 0; i < 100 && !motion->held(); ++i) {
         runFrames(h, 10);
@@ -42,13 +44,30 @@ TEST(FrostRefresh, TheMainWindowDrawsARefreshInItsBeatsFrameAndNoFrameAfterIt) {
     ASSERT_TRUE(DriftClock::shared().gathered());
 
     // The window's copies worked out from the field (the play bar's and the panels' backdrop).
-    std::vector<std::unique_ptr<QSignalSpy>> refreshes;
+    std::vector<QObject*> copies;
     for (QObject* o : window->findChildren<QObject*>()) {
-        if (QByteArray(o->metaObject()->className()).startsWith("FrostBackdrop") && o->property("computed").toBool()) {
-            refreshes.push_back(std::make_unique<QSignalSpy>(o, SIGNAL(lastRefreshChanged())));
+        if (QByteArray(o->metaObject()->className()).startsWith("FrostBackdrop") &&
+            o->property("computed").toBool()) {
+            copies.push_back(o);
         }
     }
-    ASSERT_FALSE(refreshes.empty()) << "no frosted copy is worked out from the field";
+    ASSERT_FALSE(copies.empty()) << "no frosted copy is worked out from the field";
+    // The surfaces over a copy choose at each refresh how they draw, by the changes since the one
+    // before: the first refresh after the hand-over still counts the drift's steps from before it,
+    // and its surfaces take layers of their own for one refresh (drawn in a frame after it). The
+    // count starts once they draw straight into the window, as they do with the drift gathered.
+    const auto direct = [&copies] {
+        return std::all_of(copies.begin(), copies.end(),
+                           [](QObject* o) { return o->property("surfacesDirect").toBool(); });
+    };
+    for (int i = 0; i < 200 && !direct(); ++i) {
+        runFrames(h, 10);
+    }
+    ASSERT_TRUE(direct()) << "the surfaces over the copies still draw through layers of their own";
+    std::vector<std::unique_ptr<QSignalSpy>> refreshes;
+    for (QObject* o : copies) {
+        refreshes.push_back(std::make_unique<QSignalSpy>(o, SIGNAL(lastRefreshChanged())));
+    }
     const auto refreshCount = [&refreshes] {
         qsizetype n = 0;
         for (const auto& spy : refreshes) {
@@ -65,8 +84,9 @@ TEST(FrostRefresh, TheMainWindowDrawsARefreshInItsBeatsFrameAndNoFrameAfterIt) {
     long long beats = 0;
     QObject counting; // the connections end with this scope
     QObject::connect(&DriftClock::shared(), &DriftClock::ticked, &counting, [&beats] { ++beats; });
-    QObject::connect(window, &QQuickWindow::frameSwapped, &counting,
-                     [&] { frames.push_back({beats, refreshCount()}); });
+    QObject::connect(window, &QQuickWindow::frameSwapped, &counting, [&] {
+        frames.push_back({beats, refreshCount()});
+    });
     // Four refreshes, and the beat after the last, by which its frames have all come.
     for (int i = 0; i < 200 && refreshCount() < 4; ++i) {
         runFrames(h, 10);
@@ -91,5 +111,6 @@ TEST(FrostRefresh, TheMainWindowDrawsARefreshInItsBeatsFrameAndNoFrameAfterIt) {
         }
     }
     EXPECT_GE(drawnRefreshes, 3);
-    EXPECT_EQ(followUps, 0) << followUps << " of " << drawnRefreshes << " refreshes cost a frame of their own";
+    EXPECT_EQ(followUps, 0) << followUps << " of " << drawnRefreshes
+                            << " refreshes cost a frame of their own";
 }
