@@ -739,7 +739,7 @@ Task<> SelfTest::viewerZoomChecks() {
         closureMark("回到适应态底栏在窗内", !zoomed() && ok, "（zoomed=" + yesNo(zoomed()) + " " + detail + "）");
     }
 
-    // ⌘+ zooms, ⌘− returns, twelve ⌘+ stop at the largest scale, ⌘0 fits again.
+    // Ctrl+= zooms, Ctrl+− returns, twelve Ctrl+= stop at the largest scale, Ctrl+0 fits again.
     auto zoomKey = [this](int key, const char* text) {
         postKeyMods(key, QString::fromLatin1(text), Qt::ControlModifier);
     };
@@ -837,7 +837,7 @@ Task<> SelfTest::viewerZoomChecks() {
     }
     co_await sleep(0.1);
 
-    // ⌥→ and ⌥← pan the zoomed picture.
+    // Alt+→ and Alt+← pan the zoomed picture.
     auto originX = [&] { return view() ? view()->origin().x : 0.0; };
     const double x0 = originX();
     postKeyMods(Qt::Key_Right, QString(), Qt::AltModifier);
@@ -852,7 +852,7 @@ Task<> SelfTest::viewerZoomChecks() {
         co_await settle;
     }
     const double x2 = originX();
-    // A wide, low window leaves the zoomed picture less room than one press: then ⌥← must reach the edge.
+    // A wide, low window leaves the zoomed picture less room than one press: then Alt+← must reach the edge.
     const double edge = view() ? view()->panBounds().x.hi : 0;
     const double press = std::min(0.1 * viewerArea().width(), edge - x1 - 0.5);
     closureMark("Alt+→ / Alt+← 平移（每下挪窗口宽的 12%，到边为止）", x1 < x0 - 1 && x2 > x1 + press,
